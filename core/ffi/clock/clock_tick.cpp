@@ -67,7 +67,7 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
 // itself.
 void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& clock,
                        const TickSnapshot& snapshot, int64_t unix_ms, Want want, uint64_t frame_no,
-                       GridInstant pts) {
+                       GridInstant pts, GridInstant next_point) {
     PendingFrame pending{.pts = pts,
                          .frame_no = frame_no,
                          .unix_ms = unix_ms,
@@ -146,7 +146,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     }
     vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending, pipelined);
     shared.in_flight.strict()->push_back(std::move(pending));
-    drain_in_flight_frames(shared, !pipelined);
+    drain_in_flight_frames(shared, !pipelined, DeliveryDeadline{clock, next_point});
 }
 
 }  // namespace
@@ -198,7 +198,8 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         }
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
-        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
+        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point,
+                          *next_point);
         switcher_step(shared, *feed, snapshot, unix_ms);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);

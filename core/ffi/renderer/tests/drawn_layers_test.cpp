@@ -410,5 +410,44 @@ TEST(DrawnLayers, AVisualizerWithoutAFrameShowsOnlyTheWaveformsFlatLine) {
     }
 }
 
+// A source recorded on its own is drawn alone at the recording's size in NV12, whether or not a
+// scene shows it: a red colour source gives red's BT.709 limited-range values (about Y 63, U 102,
+// V 240) over the whole picture; a source the collection does not hold is not drawn.
+TEST(DrawnLayers, ASourceRecordedOnItsOwnIsDrawnAloneInNv12AtTheRecordingsSize) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid red = add_source(state, "Red", "tandra.color");
+    set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+    auto model = std::make_shared<const ModelState>(std::move(state));
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made =
+        clock::make_gpu_program_renderer(quiet, clock::program_phases(frame_testing::own_parts()));
+    ASSERT_TRUE(made) << made.error().message;
+    constexpr int64_t now = 1'700'000'000'000;
+    const clock::TickSnapshot snapshot =
+        clock::tick_snapshot_of(model, now, clock::animation_signals());
+    Uuid elsewhere;
+    elsewhere.bytes[0] = 9;
+    EXPECT_TRUE(clock::snapshot_holds_source(snapshot, red));
+    EXPECT_FALSE(clock::snapshot_holds_source(snapshot, elsewhere));
+
+    constexpr uint32_t w = 32;
+    constexpr uint32_t h = 18;
+    const Result<clock::SharedPicture> picture =
+        (*made)->draw_source_picture(snapshot, red, now, w, h);
+    ASSERT_TRUE(picture) << picture.error().message;
+    ASSERT_TRUE(*picture);
+    ASSERT_EQ((*picture)->size(), uint64_t{w} * h * 3 / 2);
+    const std::vector<uint8_t>& nv12 = **picture;
+    for (uint64_t i = 0; i < uint64_t{w} * h; ++i) {
+        ASSERT_NEAR(nv12[i], 63, 12) << "Y at byte " << i;
+    }
+    for (uint64_t i = uint64_t{w} * h; i < nv12.size(); i += 2) {
+        ASSERT_NEAR(nv12[i], 102, 12) << "U at byte " << i;
+        ASSERT_NEAR(nv12[i + 1], 240, 12) << "V at byte " << i + 1;
+    }
+    EXPECT_FALSE((*made)->draw_source_picture(snapshot, elsewhere, now, w, h));
+}
+
 }  // namespace
 }  // namespace tandra
