@@ -131,12 +131,19 @@ SpotDrawer main_canvas_spot_drawer(ClockShared& shared, const PendingFrame& fram
         if (!frame.snapshot.canvas || !frame.snapshot.has_on_air_scene) {
             return fail("nothing on air");
         }
-        auto renderer = shared.renderer_slot.lenient();
-        if (!*renderer) {
-            return fail("the GPU is still starting");
+        Result<SharedPicture> drawn = fail("the GPU is still starting");
+        {
+            auto renderer = shared.renderer_slot.lenient();
+            if (!*renderer) {
+                return drawn;
+            }
+            drawn = (*renderer)->draw_encoder_picture(frame.snapshot, frame.unix_ms, width, height,
+                                                      nv12);
         }
-        return (*renderer)->draw_encoder_picture(frame.snapshot, frame.unix_ms, width, height,
-                                                 nv12);
+        // A group's own drawing fails the renderer as much as the tick's drawings do.
+        note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                          [](const Error& error) { return error.message; });
+        return drawn;
     };
 }
 
