@@ -137,7 +137,8 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
             pending.main = PendingMain{.slot = readback_slot_of(std::move(*drawn)),
                                        .encode_size = decision.size,
                                        .mailbox_wanted = decision.preview_needed,
-                                       .preview_size = wanted};
+                                       .preview_size = wanted,
+                                       .mailbox_flag = shared.cpu_frames.load()};
         }
     }
     for (size_t i = 1; i < inputs.output_sizes.size(); ++i) {

@@ -150,7 +150,8 @@ SpotDrawer main_canvas_spot_drawer(ClockShared& shared, const PendingFrame& fram
 Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame, const SpotDrawer& draw_on_spot,
                            const DeliveryDeadline& deadline) {
     std::string skipped;
-    if (frame.main && frame.main->slot.frame && frame.main->mailbox_wanted) {
+    if (frame.main && frame.main->slot.frame && frame.main->mailbox_wanted &&
+        frame.main->mailbox_flag == shared.cpu_frames.load()) {
         if (Result<bool> taken = deliver_main_preview(shared, *frame.main->slot.frame,
                                                       frame.snapshot.program_marker);
             !taken) {

@@ -159,5 +159,27 @@ TEST(FrameDelivery, MailboxesTakePicturesOnlyWhileCpuFramesAreOn) {
     EXPECT_FALSE(copy_mailbox_picture(rig.shared, PreviewKey::Main));
 }
 
+// A copy drawn while the mailboxes were off and collected after they came on stays out of them;
+// one drawn while they were on goes in.
+TEST(FrameDelivery, AFrameGoesIntoTheMailboxOnlyUnderTheSwitchItWasDrawnUnder) {
+    for (const bool drawn_with_mailboxes : {false, true}) {
+        SCOPED_TRACE(drawn_with_mailboxes ? "drawn while on" : "drawn while off");
+        testing::ClockRig rig;
+        rig.link(2, 2);
+        PendingFrame frame;
+        frame.main =
+            PendingMain{.slot = {.ticket = {},
+                                 .frame = DrawnFrame{std::vector<uint8_t>(16, 5), 2, 2, 8, {}, {}},
+                                 .failed = false},
+                        .encode_size = {2, 2},
+                        .mailbox_wanted = true,
+                        .preview_size = {2, 2},
+                        .mailbox_flag = drawn_with_mailboxes};
+        ASSERT_TRUE(deliver_frame(rig.shared, frame, {}, rig.deadline()));
+        EXPECT_EQ(copy_mailbox_picture(rig.shared, PreviewKey::Main).has_value(),
+                  drawn_with_mailboxes);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::clock

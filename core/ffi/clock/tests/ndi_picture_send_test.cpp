@@ -88,7 +88,8 @@ struct NdiRig {
         f.main = PendingMain{.slot = {.ticket = {}, .frame = std::move(main), .failed = false},
                              .encode_size = {64, 36},
                              .mailbox_wanted = false,
-                             .preview_size = {}};
+                             .preview_size = {},
+                             .mailbox_flag = false};
         DrawnFrame extra;
         extra.width = 32;
         extra.height = 18;

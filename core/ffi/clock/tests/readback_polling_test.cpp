@@ -70,7 +70,8 @@ TEST(ReadbackPolling, WithTheRendererGoneEveryPendingSlotFailsAndTheFrameIsStill
     frame.main = PendingMain{.slot = pending_slot(1),
                              .encode_size = {2, 1},
                              .mailbox_wanted = true,
-                             .preview_size = {2, 1}};
+                             .preview_size = {2, 1},
+                             .mailbox_flag = true};
     frame.extra_pictures.push_back({{1, 1}, pending_slot(2)});
     rig.shared.in_flight.lenient()->push_back(std::move(frame));
     drain_in_flight_frames(rig.shared, false, rig.deadline());

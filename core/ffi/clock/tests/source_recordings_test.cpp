@@ -97,7 +97,8 @@ struct RecordingRig {
         frame.main = PendingMain{.slot = {.ticket = {}, .frame = std::move(drawn), .failed = false},
                                  .encode_size = {64, 36},
                                  .mailbox_wanted = false,
-                                 .preview_size = {}};
+                                 .preview_size = {},
+                                 .mailbox_flag = false};
         return deliver_frame(rig.shared, frame, {}, rig.deadline());
     }
 
