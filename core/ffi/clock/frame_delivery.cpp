@@ -77,6 +77,31 @@ Result<SharedPicture> encode_picture_of(const DrawnFrame& frame) {
     return std::make_shared<const std::vector<uint8_t>>(std::move(packed));
 }
 
+// The Main preview's picture for a frame drawn at another size than the preview wanted (an
+// output's): the program drawn once more at the preview's size; none without anything on air or
+// a renderer, or when the drawing failed (its text kept, the supervisor told).
+std::optional<DrawnFrame> draw_preview_picture(ClockShared& shared, const PendingFrame& frame,
+                                               FrameSize size) {
+    if (!frame.snapshot.canvas || !frame.snapshot.has_on_air_scene) {
+        return std::nullopt;
+    }
+    Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return std::nullopt;
+        }
+        drawn = (*renderer)->draw_program(frame.snapshot, frame.unix_ms, size.width, size.height);
+    }
+    note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                      [](const Error& error) { return error.message; });
+    if (!drawn) {
+        *shared.error_text.strict() = drawn.error().message;
+        return std::nullopt;
+    }
+    return std::move(*drawn);
+}
+
 // The program drawn once more at the camera's size, for a camera the frame has no picture for;
 // none without anything on air or a renderer, or when the drawing failed (a failure the render
 // supervisor hears of).
@@ -152,7 +177,14 @@ Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame, const SpotD
     std::string skipped;
     if (frame.main && frame.main->slot.frame && frame.main->mailbox_wanted &&
         frame.main->mailbox_flag == shared.cpu_frames.load()) {
-        if (Result<bool> taken = deliver_main_preview(shared, *frame.main->slot.frame,
+        const DrawnFrame& drawn = *frame.main->slot.frame;
+        const FrameSize wanted = frame.main->preview_size;
+        std::optional<DrawnFrame> own_size;
+        if (!shared.preview_hidden.load() && wanted.width != 0 && wanted.height != 0 &&
+            FrameSize{drawn.width, drawn.height} != wanted) {
+            own_size = draw_preview_picture(shared, frame, wanted);
+        }
+        if (Result<bool> taken = deliver_main_preview(shared, own_size ? *own_size : drawn,
                                                       frame.snapshot.program_marker);
             !taken) {
             skipped = taken.error().message;
