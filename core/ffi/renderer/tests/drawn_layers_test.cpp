@@ -9,6 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "render/text_engine/serve/text_job_pictures.h"
 #include "render/text_engine/serve/text_style.h"
 #include "render/visualizer/visualizer_registry.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -447,6 +450,72 @@ TEST(DrawnLayers, ASourceRecordedOnItsOwnIsDrawnAloneInNv12AtTheRecordingsSize) 
         ASSERT_NEAR(nv12[i + 1], 240, 12) << "V at byte " << i + 1;
     }
     EXPECT_FALSE((*made)->draw_source_picture(snapshot, elsewhere, now, w, h));
+}
+
+// An encoder's frame queue the clock thread fills while the test reads it.
+class LockedFrames final : public clock::EncoderPort {
+  public:
+    clock::TextureRequest texture_request() override { return {}; }
+    void send_frame(clock::EncoderFrame frame) override {
+        std::lock_guard guard(mutex_);
+        frames_.push_back(std::move(frame));
+    }
+    void send_textures(std::vector<clock::SharedTexture>, clock::GridInstant, uint64_t) override {}
+    std::vector<clock::EncoderFrame> frames() {
+        std::lock_guard guard(mutex_);
+        return frames_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<clock::EncoderFrame> frames_;
+};
+
+// The running clock records a source on its own beside the program recording: its encoder is
+// sent the source drawn alone in NV12 (red's values), frames numbered from 0.
+TEST(DrawnLayers, TheRunningClockSendsASourceRecordingItsSourceDrawnAlone) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid red = add_source(state, "Red", "tandra.color");
+    set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+    auto model = std::make_shared<const ModelState>(std::move(state));
+    auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        return clock::make_gpu_program_renderer(quiet,
+                                                clock::program_phases(frame_testing::own_parts()));
+    });
+    handle->state->log = [](std::string_view) {};
+    auto program = std::make_shared<LockedFrames>();
+    auto own = std::make_shared<LockedFrames>();
+    {
+        clock::EncodeGroup group;
+        group.encoder = program;
+        group.width = 64;
+        group.height = 36;
+        clock::SourceRecording recording;
+        recording.encoder = own;
+        recording.width = 32;
+        recording.height = 18;
+        recording.source = red;
+        group.source_recordings.push_back(recording);
+        *handle->state->main_recording.lenient() = std::move(group);
+    }
+    clock::feed_and_want_main(*handle->state, feed, 0, 0);
+    const bool sent =
+        poll_until([&] { return own->frames().size() >= 2; }, std::chrono::seconds(30));
+    const std::string failure = *handle->state->start_failure.strict();
+    const std::string error = *handle->state->error_text.strict();
+    free_renderer_handle(std::move(handle));
+    ASSERT_TRUE(sent) << "start failure: " << failure << "; last drawing: " << error;
+    const std::vector<clock::EncoderFrame> frames = own->frames();
+    EXPECT_EQ(frames[0].index, 0u);
+    EXPECT_EQ(frames[1].index, 1u);
+    ASSERT_TRUE(frames[0].picture);
+    ASSERT_EQ(frames[0].picture->size(), 32u * 18 * 3 / 2);
+    EXPECT_NEAR(frames[0].picture->front(), 63, 12);
+    EXPECT_TRUE(frames[0].nv12);
+    EXPECT_FALSE(program->frames().empty());
 }
 
 }  // namespace
