@@ -147,7 +147,10 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     }
     vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending, pipelined);
     shared.in_flight.strict()->push_back(std::move(pending));
-    drain_in_flight_frames(shared, !pipelined, DeliveryDeadline{clock, next_point});
+    // A first good drawing re-based the grid on itself: the next tick is then a period after it.
+    const Result<GridInstant> rebased_next = grid_point(pacing, pacing.count + 1);
+    drain_in_flight_frames(shared, !pipelined,
+                           DeliveryDeadline{clock, rebased_next ? *rebased_next : next_point});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "clock_fakes.h"
+#include "ffi/clock/clock_tick.h"
 #include "ffi/clock/frame_delivery.h"
 #include "output/output_record.h"
 #include "output_group_fixtures.h"
@@ -220,6 +221,21 @@ TEST(SourceRecordings, ADrawingSlowerThanATickStopsItsRecordingOnTheNextFrame) {
     ASSERT_TRUE(r.deliver(2));
     EXPECT_EQ(one.encoder->frames.size(), 1u);
     EXPECT_EQ(r.group().source_statuses.at(0).error, std::string(source_recording_no_capacity));
+}
+
+// The clock's first drawing takes three ticks' time and re-bases the grid on itself: the time
+// left for the sources is measured to the re-based grid's next tick, not to the old one's.
+TEST(SourceRecordings, AFirstDrawingSlowerThanATickStillLeavesTheSourcesTheirTime) {
+    RecordingRig r;
+    const Recorded one = r.add(5);
+    r.rig.feed->snapshot = r.snapshot;
+    r.rig.link(0, 0);
+    r.rig.renderer->work_ns = 100'000'000;
+    ClockPacing pacing = testing::fresh_pacing(r.rig.clock);
+    run_clock_tick(r.rig.shared, pacing, r.rig.clock);
+    EXPECT_EQ(r.program_encoder->frames.size(), 1u);
+    EXPECT_EQ(one.encoder->frames.size(), 1u);
+    EXPECT_TRUE(r.group().source_statuses.at(0).ok);
 }
 
 TEST(SourceRecordings, TheVerticalRecordingFeedsItsOwnSourceRecordings) {

@@ -474,7 +474,9 @@ class LockedFrames final : public clock::EncoderPort {
 // The running clock records a source on its own beside the program recording: its encoder is
 // sent the source drawn alone in NV12 (red's values), frames numbered from 0.
 TEST(DrawnLayers, TheRunningClockSendsASourceRecordingItsSourceDrawnAlone) {
-    ModelState state = new_collection(64, 36, 30, "Scene");
+    // One frame a second: a source drawing on llvmpipe, its first one too, ends well before the
+    // next tick, so the recording is never stopped for want of time.
+    ModelState state = new_collection(64, 36, 1, "Scene");
     const Uuid red = add_source(state, "Red", "tandra.color");
     set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
     auto model = std::make_shared<const ModelState>(std::move(state));
@@ -499,6 +501,7 @@ TEST(DrawnLayers, TheRunningClockSendsASourceRecordingItsSourceDrawnAlone) {
         recording.height = 18;
         recording.source = red;
         group.source_recordings.push_back(recording);
+        group.source_statuses.push_back({red, true, std::nullopt});
         *handle->state->main_recording.lenient() = std::move(group);
     }
     clock::feed_and_want_main(*handle->state, feed, 0, 0);
@@ -506,8 +509,11 @@ TEST(DrawnLayers, TheRunningClockSendsASourceRecordingItsSourceDrawnAlone) {
         poll_until([&] { return own->frames().size() >= 2; }, std::chrono::seconds(30));
     const std::string failure = *handle->state->start_failure.strict();
     const std::string error = *handle->state->error_text.strict();
+    const clock::SourceRecordingStatus status =
+        handle->state->main_recording.lenient()->value().source_statuses.at(0);
     free_renderer_handle(std::move(handle));
-    ASSERT_TRUE(sent) << "start failure: " << failure << "; last drawing: " << error;
+    ASSERT_TRUE(sent) << "stopped: " << status.error.value_or("no")
+                      << "; start failure: " << failure << "; last drawing: " << error;
     const std::vector<clock::EncoderFrame> frames = own->frames();
     EXPECT_EQ(frames[0].index, 0u);
     EXPECT_EQ(frames[1].index, 1u);
