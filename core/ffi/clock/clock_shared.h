@@ -39,6 +39,7 @@
 #include "ffi/clock/tick_clock.h"
 #include "ffi/clock/transition_summary.h"
 #include "ffi/clock/vcam_slot.h"
+#include "output/ndi_picture_output.h"
 
 namespace tandra::clock {
 
@@ -150,6 +151,8 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> main_stream{"stream"};
     NamedLock<std::optional<std::string>> vertical_stream{"stream"};
     NamedLock<bool> ndi_output{"ndi"};  // an NDI output is present
+    // The NDI outputs that send the main canvas's pictures; empty where nothing can send NDI.
+    NamedLock<std::vector<std::shared_ptr<output::NdiPictureOutput>>> ndi_pictures{"ndi"};
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};

@@ -67,7 +67,7 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
 // itself.
 void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& clock,
                        const TickSnapshot& snapshot, int64_t unix_ms, Want want, uint64_t frame_no,
-                       GridInstant pts) {
+                       GridInstant pts, GridInstant next_point) {
     PendingFrame pending{.pts = pts,
                          .frame_no = frame_no,
                          .unix_ms = unix_ms,
@@ -137,7 +137,8 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
             pending.main = PendingMain{.slot = readback_slot_of(std::move(*drawn)),
                                        .encode_size = decision.size,
                                        .mailbox_wanted = decision.preview_needed,
-                                       .preview_size = wanted};
+                                       .preview_size = wanted,
+                                       .mailbox_flag = shared.cpu_frames.load()};
         }
     }
     for (size_t i = 1; i < inputs.output_sizes.size(); ++i) {
@@ -146,7 +147,10 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     }
     vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending, pipelined);
     shared.in_flight.strict()->push_back(std::move(pending));
-    drain_in_flight_frames(shared, !pipelined);
+    // A first good drawing re-based the grid on itself: the next tick is then a period after it.
+    const Result<GridInstant> rebased_next = grid_point(pacing, pacing.count + 1);
+    drain_in_flight_frames(shared, !pipelined,
+                           DeliveryDeadline{clock, rebased_next ? *rebased_next : next_point});
 }
 
 }  // namespace
@@ -198,7 +202,8 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         }
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
-        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
+        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point,
+                          *next_point);
         switcher_step(shared, *feed, snapshot, unix_ms);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);

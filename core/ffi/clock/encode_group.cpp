@@ -17,15 +17,11 @@ GroupSlot::Guard take_group(GroupSlot& slot) {
     }
 }
 
-uint64_t divisor_of(const EncodeGroup& group) {
-    return group.divisor == 0 ? 1 : group.divisor;  // a zero would divide by zero
-}
-
 bool frame_is_due(const EncodeGroup& group, uint64_t frame_no) {
     if (group.rebase || group.first_frame == frame_unset) {
         return true;
     }
-    return (frame_no - group.first_frame) % divisor_of(group) == 0;
+    return (frame_no - group.first_frame) % frame_divisor(group) == 0;
 }
 
 TextureRequest request_of(const EncodeGroup& group) {
@@ -66,6 +62,10 @@ void send(EncodeGroup& group, EncoderFrame frame) {
 }
 
 }  // namespace
+
+uint64_t frame_divisor(const EncodeGroup& group) {
+    return group.divisor == 0 ? 1 : group.divisor;  // a zero would divide by zero
+}
 
 bool nv12_sides(uint32_t width, uint32_t height) {
     return width % 2 == 0 && height % 2 == 0;
@@ -116,7 +116,7 @@ bool feed_encode_group(GroupSlot& slot, const TickSnapshot& snapshot, uint64_t f
     } else if (group.first_frame == frame_unset) {
         group.first_frame = frame_no;
     }
-    const uint64_t index = group.index_base + (frame_no - group.first_frame) / divisor_of(group);
+    const uint64_t index = group.index_base + (frame_no - group.first_frame) / frame_divisor(group);
     const bool nv12 = takes_nv12(group);
     const uint64_t marker = snapshot.program_marker;
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
@@ -15,6 +16,10 @@
 #include "ffi/clock/grid_time.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/program_source.h"
+
+namespace tandra::output {
+class EncodingOutput;
+}
 
 namespace tandra::clock {
 
@@ -56,8 +61,32 @@ class EncoderPort {
 inline constexpr uint64_t frame_unset = std::numeric_limits<uint64_t>::max();
 inline constexpr uint32_t textures_alone_mode = 2;
 
+// A source recorded on its own beside the program recording, with an output and encoder of its
+// own: each frame the recording takes, the source is drawn alone at this size and sent, or its
+// last picture again when the drawing fails.
+struct SourceRecording {
+    std::shared_ptr<output::EncodingOutput> output;  // none: nothing to report or finish
+    std::shared_ptr<EncoderPort> encoder;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Uuid source{};
+    uint64_t first_frame = frame_unset;
+    SharedPicture picture;       // the last picture drawn of the source
+    GridDuration render_time{};  // how long its last drawing took
+};
+
+// A source recording's line in its recording's status list; a stopped one says why.
+struct SourceRecordingStatus {
+    Uuid source{};
+    bool ok = true;
+    std::optional<std::string> error;
+    friend bool operator==(const SourceRecordingStatus&, const SourceRecordingStatus&) = default;
+};
+
 struct EncodeGroup {
     std::shared_ptr<EncoderPort> encoder;
+    // The output the group feeds, asked for its status; none: a status with nothing wrong.
+    std::shared_ptr<output::EncodingOutput> output;
     uint32_t width = 0;
     uint32_t height = 0;
     uint64_t last_textures_marker = 0;
@@ -70,7 +99,13 @@ struct EncodeGroup {
     SharedPicture last_picture;
     uint64_t divisor = 1;
     bool rebase = false;
+    // A recording group's sources recorded on their own, and their lines of its status list.
+    std::vector<SourceRecording> source_recordings;
+    std::vector<SourceRecordingStatus> source_statuses;
 };
+
+// The group takes one clock frame in this many (a stored 0 counts as 1).
+uint64_t frame_divisor(const EncodeGroup& group);
 
 // NV12 when both sides are even, else BGRA.
 bool takes_nv12(const EncodeGroup& group);

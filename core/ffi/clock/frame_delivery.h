@@ -1,5 +1,5 @@
 #pragma once
-// A drawn main-canvas frame handed to the Main preview's mailbox.
+// A finished frame handed to the consumers of its pictures.
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
+#include "ffi/clock/source_recordings.h"
 
 namespace tandra::clock {
 
@@ -23,12 +24,14 @@ Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
 
 // Hands one finished frame to its consumers in a fixed order: the Main mailbox (when the preview
 // wanted the picture), then the main canvas's encode groups (recording, stream group, further
-// destinations, replay) with the main drawing and every further size as offers, then the
-// vertical canvas's groups with its own drawing. Counts
-// `output_frames` when a group took the frame. A picture that cannot be packed skips the frame
-// for that consumer with its text in the error.
-Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
-                           const SpotDrawer& draw_on_spot);
+// destinations, replay) with the main drawing and every further size as offers, the virtual
+// camera (drawn on demand when the frame has no picture for it), the NDI outputs, then the
+// vertical canvas's groups with its own drawing, and last the sources recorded on their own
+// beside each canvas's recording. Counts `output_frames` when a main group, the camera or NDI
+// took the frame. A picture that cannot be packed skips the frame for that consumer with its
+// text in the error.
+Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame, const SpotDrawer& draw_on_spot,
+                           const DeliveryDeadline& deadline);
 
 // Draws a group's missing picture with the renderer in the slot (nothing on air or no renderer is
 // an error).

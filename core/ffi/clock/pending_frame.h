@@ -40,6 +40,9 @@ struct PendingMain {
     FrameSize encode_size;
     bool mailbox_wanted = false;  // the preview wanted a size and needed a new picture
     FrameSize preview_size;
+    // Whether the previews took mailbox pictures when the frame was drawn: a frame drawn before
+    // a switch is not put into a mailbox the switch emptied.
+    bool mailbox_flag = false;
 };
 
 struct ExtraPicture {

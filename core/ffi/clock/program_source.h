@@ -68,7 +68,15 @@ struct TickSnapshot {
     // The model state itself, handed unchanged to the renderer bound to the same collection;
     // the clock never looks inside.
     std::shared_ptr<const void> model{};
+    // Whether `model` holds a source of that id, asked by whoever made the snapshot; none: the
+    // snapshot cannot tell, and every source counts as held.
+    bool (*holds_source)(const void* model, const Uuid& source) = nullptr;
 };
+
+// Whether the snapshot's collection still holds the source.
+inline bool snapshot_holds_source(const TickSnapshot& snapshot, const Uuid& source) {
+    return !snapshot.holds_source || snapshot.holds_source(snapshot.model.get(), source);
+}
 
 // The size of the last picture a live source's slot holds.
 struct CapturePicture {
@@ -331,6 +339,13 @@ class ProgramRenderer {
     virtual Result<SharedPicture> draw_encoder_picture(const TickSnapshot& snapshot,
                                                        int64_t unix_ms, uint32_t width,
                                                        uint32_t height, bool nv12);
+    // One source of the snapshot's collection drawn alone at width x height (even sides) in
+    // NV12, for its own recording. None by default.
+    virtual Result<SharedPicture> draw_source_picture(const TickSnapshot& /*snapshot*/,
+                                                      const Uuid& /*source*/, int64_t /*unix_ms*/,
+                                                      uint32_t /*width*/, uint32_t /*height*/) {
+        return fail("this renderer draws no source alone");
+    }
     // Asks after a copy left in flight: without waiting, or blocking until it arrives or fails.
     // A renderer that leaves no copy in flight knows no ticket.
     virtual Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait);

@@ -67,7 +67,8 @@ bool frame_finished(ClockShared& shared, PendingFrame& frame, bool wait) {
 
 }  // namespace
 
-void drain_in_flight_frames(ClockShared& shared, bool force_wait) {
+void drain_in_flight_frames(ClockShared& shared, bool force_wait,
+                            const DeliveryDeadline& deadline) {
     auto queue = shared.in_flight.strict();
     while (!queue->empty()) {
         const bool wait = force_wait || queue->size() > in_flight_limit;
@@ -77,7 +78,7 @@ void drain_in_flight_frames(ClockShared& shared, bool force_wait) {
         PendingFrame frame = std::move(queue->front());
         queue->pop_front();
         if (Result<void> delivered =
-                deliver_frame(shared, frame, main_canvas_spot_drawer(shared, frame));
+                deliver_frame(shared, frame, main_canvas_spot_drawer(shared, frame), deadline);
             !delivered) {
             log_line(shared,
                      "[render-supervisor] frame skipped: " + delivered.error().message + "\n");

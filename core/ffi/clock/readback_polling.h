@@ -7,6 +7,7 @@
 
 #include "ffi/clock/clock_shared.h"
 #include "ffi/clock/pending_frame.h"
+#include "ffi/clock/source_recordings.h"
 
 namespace tandra::clock {
 
@@ -22,7 +23,8 @@ bool poll_readback(ClockShared& shared, ReadbackSlot& slot, bool wait);
 // the queue is over its limit or `force_wait` is set (no pipelined read-back), else only polled;
 // the drain stops at the first frame that is not finished. Texts of frames skipped by a consumer
 // go to the log.
-void drain_in_flight_frames(ClockShared& shared, bool force_wait);
+// `deadline` is the next tick's grid point, which the sources recorded on their own must not pass.
+void drain_in_flight_frames(ClockShared& shared, bool force_wait, const DeliveryDeadline& deadline);
 
 // Whether a tick may leave its frame's copy running, from TANDRA_PIPELINED_READBACK: on when
 // unset or anything but "0" (white space around it ignored).

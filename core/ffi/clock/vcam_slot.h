@@ -40,9 +40,21 @@ inline uint64_t vcam_picture_length(const VcamSlot& slot) {
 // snapshot's marker and nothing animates.
 bool vcam_program_due(const VcamSlot& slot, const TickSnapshot& snapshot);
 
-// Delivery's step for the camera: the frame's camera picture when its length is right, else the
-// cached program picture again when it cannot have changed; true when the camera was written.
-// A camera showing a scene of its own takes nothing here.
+// Whether the camera takes the program's pictures: on, not failed, and showing no scene of its
+// own.
+bool vcam_takes_program(const VcamSlot& slot, const TickSnapshot& snapshot);
+
+// The camera's picture from the frame: its camera form when the length is right (or its BGRA at
+// the camera's size, converted), else the cached program picture again when it cannot have
+// changed; none otherwise.
+SharedPicture vcam_picture_of_frame(const VcamSlot& slot, const TickSnapshot& snapshot,
+                                    const DrawnFrame* main);
+
+// Writes the picture to the camera and keeps it as the cached program picture.
+void write_vcam_picture(VcamSlot& slot, const TickSnapshot& snapshot, SharedPicture picture);
+
+// Delivery's step for the camera without drawing: the frame's picture, else the cached one; true
+// when the camera was written. A camera showing a scene of its own takes nothing here.
 bool deliver_vcam(VcamSlot& slot, const TickSnapshot& snapshot, const DrawnFrame* main);
 
 }  // namespace tandra::clock

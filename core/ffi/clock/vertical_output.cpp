@@ -23,12 +23,18 @@ SpotDrawer vertical_spot_drawer(ClockShared& shared, const PendingFrame& frame) 
         if (!vertical_drawable(frame.snapshot)) {
             return fail("no vertical canvas");
         }
-        auto renderer = shared.renderer_slot.lenient();
-        if (!*renderer) {
-            return fail("the GPU is still starting");
+        Result<DrawnFrame> made = fail("the GPU is still starting");
+        {
+            auto renderer = shared.renderer_slot.lenient();
+            if (!*renderer) {
+                return fail(made.error().message);
+            }
+            made = (*renderer)->draw_vertical_output(frame.snapshot, frame.unix_ms, width, height,
+                                                     nv12);
         }
-        DrawnFrame drawn = TRY(
-            (*renderer)->draw_vertical_output(frame.snapshot, frame.unix_ms, width, height, nv12));
+        note_frame_result(shared.supervisor, *shared.supervisor_clock, made,
+                          [](const Error& error) { return error.message; });
+        DrawnFrame drawn = TRY(std::move(made));
         if (nv12) {
             if (!drawn.encode_picture) {
                 return fail("this renderer draws no NV12 pictures of the vertical canvas");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
+#include "model/records/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/capture_layers/capture_layer_walk.h"
 #include "render/capture_layers/scene_capture_shots.h"
@@ -26,6 +28,7 @@
 #include "render/frames/frame_road.h"
 #include "render/gpu_faults/simulate_gpu_fault.h"
 #include "render/motion_snapshot/motion_snapshot.h"
+#include "render/node_preview/node_preview.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/plugin_frames/manager_choice.h"
 #include "render/plugin_frames/performance_counter.h"
@@ -229,6 +232,39 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         const TransitionThumbnailsAsk& ask) override {
         return draw_caller_transition_thumbnails(renderer_, caller_pipelines_, caller_compiler(),
                                                  ThumbnailSceneRoad{road_, *phases_}, ask);
+    }
+
+    // A source recorded on its own: drawn alone, in NV12, on a private copy of the collection
+    // whose main canvas is the recording's size and whose one scene shows only the source. The
+    // copy's ids stay the same for a source, so its pictures are kept between frames.
+    Result<SharedPicture> draw_source_picture(const TickSnapshot& snapshot, const Uuid& source,
+                                              int64_t unix_ms, uint32_t width,
+                                              uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const Canvas* main = state ? main_canvas(*state) : nullptr;
+        if (!main) {
+            return fail("the collection has no Main canvas");
+        }
+        std::erase_if(source_record_ids_,
+                      [state](const auto& entry) { return !state->sources.find(entry.first); });
+        const render::PreviewIds& ids =
+            source_record_ids_
+                .try_emplace(source, render::PreviewIds{new_id(), new_id(), new_id(), new_id()})
+                .first->second;
+        render::PreviewAsk ask;
+        ask.node = source;
+        Result<ModelState> copy = render::preview_collection(*state, {width, height}, ask, ids);
+        if (!copy) {
+            return fail(copy.error().message);
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        DrawnFrame drawn = TRY(
+            draw_picture_apart(road_, picture_state_, *phases_, *copy,
+                               {main->id, ids.scene, width, height, false, false}, unix_ms, true));
+        if (!drawn.encode_picture) {
+            return fail("this renderer draws no NV12 picture of a source");
+        }
+        return drawn.encode_picture;
     }
 
     Result<DrawnFrame> draw_fitted_scene_picture(const std::shared_ptr<const void>& model,
@@ -678,6 +714,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     // The vertical canvas's and the studio-mode preview's own transitions and times.
     render::FramePassState vertical_state_;
     render::FramePassState studio_state_;
+    // The private copies' ids of each source recorded on its own.
+    std::map<Uuid, render::PreviewIds> source_record_ids_;
     std::unique_ptr<render::FramePhases> phases_;
     // The shaders of transitions drawn between a caller's pictures, apart from the program's.
     render::EffectPipelines caller_pipelines_;

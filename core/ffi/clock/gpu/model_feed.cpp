@@ -109,6 +109,9 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     }
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
+    out.holds_source = [](const void* model, const Uuid& source) {
+        return model && static_cast<const ModelState*>(model)->sources.find(source) != nullptr;
+    };
     // A text showing a token moves when the token's value does, the project unchanged.
     out.animating = is_animating(*state, unix_ms, signals) || render::text_vars_changed(*state);
     out.live_source_in_use = live_source_in_use(*state);

@@ -19,6 +19,7 @@
 #include "ffi/clock/clock_shared.h"
 #include "ffi/clock/draw_decision.h"
 #include "ffi/clock/program_source.h"
+#include "ffi/clock/source_recordings.h"
 #include "ffi/clock/tick_clock.h"
 
 namespace tandra::clock::testing {
@@ -229,6 +230,19 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    // A source drawn alone, taking `source_work_ns` of the clock: NV12 at its size, every byte the
+    // source id's first byte; a source in `failing_sources` fails.
+    Result<SharedPicture> draw_source_picture(const TickSnapshot&, const Uuid& source, int64_t,
+                                              uint32_t width, uint32_t height) override {
+        clock_.advance_ns(source_work_ns);
+        sources_drawn.push_back(source);
+        if (failing_sources.contains(source)) {
+            return fail("the source could not be drawn");
+        }
+        return std::make_shared<const std::vector<uint8_t>>(uint64_t{width} * height * 3 / 2,
+                                                            source.bytes[0]);
+    }
+
     Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait) override {
         polls.push_back({ticket, wait});
         if (on_poll) {
@@ -294,6 +308,9 @@ class FakeRenderer final : public ProgramRenderer {
     std::vector<Uuid> scenes_drawn;       // the scenes drawn apart from the program
     std::string scene_failure;            // those drawings fail with this text
     std::optional<FrameSize> scene_size;  // and come back at this size
+    std::vector<Uuid> sources_drawn;      // the sources drawn alone, in order
+    std::set<Uuid> failing_sources;
+    uint64_t source_work_ns = 0;
 
   private:
     StartedFrame started(DrawnFrame frame, const ProgramFrameAsk& ask) {
@@ -325,6 +342,10 @@ struct ClockRig {
     }
     void link(uint32_t want_w = 64, uint32_t want_h = 36) {
         feed_and_want_main(shared, feed, want_w, want_h);
+    }
+    // A delivery driven by hand: the next tick is a second away on the rig's clock.
+    DeliveryDeadline deadline() const {
+        return {clock, instant_from_ns(clock.now_ns + 1'000'000'000)};
     }
 
     ClockShared shared;

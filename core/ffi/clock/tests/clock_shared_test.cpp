@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "clock_fakes.h"
+#include "ffi/clock/clock_tick.h"
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/program_frame_step.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -157,6 +159,49 @@ TEST(FrameDelivery, MailboxesTakePicturesOnlyWhileCpuFramesAreOn) {
     EXPECT_FALSE(copy_mailbox_picture(rig.shared, PreviewKey::Main));  // the change empties it
     EXPECT_FALSE(*deliver_main_preview(rig.shared, frame, 2));
     EXPECT_FALSE(copy_mailbox_picture(rig.shared, PreviewKey::Main));
+}
+
+// While an output of another size decides the drawing's size, the Main preview still gets its
+// picture at its own size on every tick that changes the picture.
+TEST(FrameDelivery, ThePreviewGetsItsOwnSizeWhileAnOutputOfAnotherSizeIsDrawn) {
+    testing::ClockRig rig;
+    rig.link(64, 36);
+    rig.feed->snapshot.animating = true;
+    auto recording = testing::put_group(rig.shared.main_recording, 32, 18);
+    ClockPacing pacing = testing::fresh_pacing(rig.clock);
+    for (int tick = 0; tick < 2; ++tick) {
+        run_clock_tick(rig.shared, pacing, rig.clock);
+    }
+    EXPECT_EQ(rig.renderer->sizes_drawn,
+              (std::vector<FrameSize>{{32, 18}, {64, 36}, {32, 18}, {64, 36}}));
+    EXPECT_EQ(recording->frames.size(), 2u);
+    EXPECT_EQ(rig.shared.mailbox_sequence[0].load(), 2u);
+    const std::optional<MailboxPicture> shown = copy_mailbox_picture(rig.shared, PreviewKey::Main);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->width, 64u);
+    EXPECT_EQ(shown->height, 36u);
+}
+
+// A copy drawn while the mailboxes were off and collected after they came on stays out of them;
+// one drawn while they were on goes in.
+TEST(FrameDelivery, AFrameGoesIntoTheMailboxOnlyUnderTheSwitchItWasDrawnUnder) {
+    for (const bool drawn_with_mailboxes : {false, true}) {
+        SCOPED_TRACE(drawn_with_mailboxes ? "drawn while on" : "drawn while off");
+        testing::ClockRig rig;
+        rig.link(2, 2);
+        PendingFrame frame;
+        frame.main =
+            PendingMain{.slot = {.ticket = {},
+                                 .frame = DrawnFrame{std::vector<uint8_t>(16, 5), 2, 2, 8, {}, {}},
+                                 .failed = false},
+                        .encode_size = {2, 2},
+                        .mailbox_wanted = true,
+                        .preview_size = {2, 2},
+                        .mailbox_flag = drawn_with_mailboxes};
+        ASSERT_TRUE(deliver_frame(rig.shared, frame, {}, rig.deadline()));
+        EXPECT_EQ(copy_mailbox_picture(rig.shared, PreviewKey::Main).has_value(),
+                  drawn_with_mailboxes);
+    }
 }
 
 }  // namespace

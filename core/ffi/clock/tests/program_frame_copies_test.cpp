@@ -66,7 +66,7 @@ TEST(ProgramFrameCopies, AFurtherEvenSizeIsDrawnInNv12AndCollectedLikeTheMainDra
     EXPECT_TRUE(rig.renderer->program_asks[1].leave_copy_running);
     EXPECT_TRUE(destination->frames.empty());  // its copy has not arrived
     rig.renderer->arrived = {1, 2};
-    drain_in_flight_frames(rig.shared, false);
+    drain_in_flight_frames(rig.shared, false, rig.deadline());
     ASSERT_EQ(destination->frames.size(), 1u);
     EXPECT_TRUE(destination->frames[0].nv12);
     EXPECT_EQ(destination->frames[0].picture->size(), 32u * 18 * 3 / 2);

@@ -67,11 +67,14 @@ TEST(ReadbackPolling, WithTheRendererGoneEveryPendingSlotFailsAndTheFrameIsStill
     rig.renderer_slot_empty();
     auto encoder_slot = std::make_shared<GroupSlot>("group");
     PendingFrame frame;
-    frame.main = PendingMain{.slot = pending_slot(1), .encode_size = {2, 1},
-                             .mailbox_wanted = true, .preview_size = {2, 1}};
+    frame.main = PendingMain{.slot = pending_slot(1),
+                             .encode_size = {2, 1},
+                             .mailbox_wanted = true,
+                             .preview_size = {2, 1},
+                             .mailbox_flag = true};
     frame.extra_pictures.push_back({{1, 1}, pending_slot(2)});
     rig.shared.in_flight.lenient()->push_back(std::move(frame));
-    drain_in_flight_frames(rig.shared, false);
+    drain_in_flight_frames(rig.shared, false, rig.deadline());
     EXPECT_TRUE(rig.shared.in_flight.lenient()->empty());
     EXPECT_EQ(*rig.shared.error_text.lenient(), "readback: the renderer is gone");
     EXPECT_FALSE(copy_mailbox_picture(rig.shared, PreviewKey::Main));
@@ -90,7 +93,7 @@ TEST(ReadbackPolling, FramesLeaveInOrderAndTheOldestIsWaitedForOverTheLimit) {
         frame.frame_no = n;
         frame.extra_pictures.push_back({{2, 1}, pending_slot(n)});
         rig.shared.in_flight.lenient()->push_back(std::move(frame));
-        drain_in_flight_frames(rig.shared, false);
+        drain_in_flight_frames(rig.shared, false, rig.deadline());
     }
     // Three in flight is one over the limit: the oldest was waited for, the others only polled.
     auto queue = rig.shared.in_flight.lenient();

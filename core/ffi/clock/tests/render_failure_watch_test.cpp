@@ -1,7 +1,7 @@
 // The render failure watch sees every drawing that feeds an output, not only the main canvas's:
 // a further output size or the vertical canvas failing while the main drawing succeeds is kept
 // as the first failure (a run of them makes the renderer again), and a tick in which every
-// drawing succeeds forgets it.
+// drawing succeeds forgets it; so is a group's own drawing of a picture the frame lacked.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ffi/clock/clock_tick.h"
+#include "ffi/clock/frame_delivery.h"
 #include "tests/clock_fakes.h"
 
 namespace tandra::clock {
@@ -75,6 +76,29 @@ TEST(RenderFailureWatch, AFailingOutputDrawingBesideAGoodMainOneIsKeptUntilAllSu
         c.mend(rig);
         run_clock_tick(rig.shared, pacing, rig.clock);
         EXPECT_FALSE(rig.shared.supervisor.first_failure.get().has_value());
+    }
+}
+
+// A group that finds no picture of its size in the frame draws one itself; that drawing failing
+// is the renderer failing too, on either canvas.
+TEST(RenderFailureWatch, AGroupsOwnDrawingThatFailsIsKeptAsTheFirstFailure) {
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "the vertical canvas" : "the main canvas");
+        ClockRig rig;
+        rig.link();
+        rig.feed->snapshot.has_vertical_canvas = vertical;
+        // Odd sides: BGRA, which the fake renderer draws as the program at that size.
+        put_group(vertical ? rig.shared.vertical_group : rig.shared.main_group, 31, 17);
+        rig.renderer->failing_sizes = {{31, 17}};
+        rig.renderer->side_failure = "the vertical canvas could not be drawn";
+        PendingFrame frame;
+        frame.snapshot = rig.feed->snapshot;
+        ASSERT_TRUE(deliver_frame(rig.shared, frame, main_canvas_spot_drawer(rig.shared, frame),
+                                  rig.deadline()));
+        const std::optional<FirstFailure> first = rig.shared.supervisor.first_failure.get();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->text,
+                  vertical ? "the vertical canvas could not be drawn" : "the 31x17 drawing failed");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "clock_fakes.h"
 #include "ffi/clock/clock_tick.h"
+#include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/yuyv_picture.h"
 #include "output_group_fixtures.h"
 
@@ -70,6 +71,42 @@ TEST(Vcam, AFailedOrOffCameraGetsNothingAndAWrongLengthIsNotSent) {
     wrong.camera_picture = std::make_shared<const std::vector<uint8_t>>(32 * 18 * 2 - 1);
     EXPECT_FALSE(deliver_vcam(*rig.shared.vcam.lenient(), rig.feed->snapshot, &wrong));
     EXPECT_TRUE(camera->written.empty());
+}
+
+// A recording at another size decides the drawing's size: the camera then has no picture in the
+// frame and is drawn on its own at its size, once while the picture stands still.
+TEST(Vcam, ACameraTheFrameHasNoPictureForIsDrawnAtItsOwnSizeOnce) {
+    ClockRig rig;
+    rig.link(0, 0);
+    auto camera = camera_on(rig.shared, 32, 18);
+    auto recording = testing::put_group(rig.shared.main_recording, 64, 36);
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    EXPECT_EQ(rig.renderer->sizes_drawn, (std::vector<FrameSize>{{64, 36}, {32, 18}}));
+    ASSERT_EQ(camera->written.size(), 2u);
+    EXPECT_EQ(camera->written[0]->size(), 32u * 18 * 2);
+    EXPECT_EQ(camera->written[1], camera->written[0]);
+    EXPECT_EQ(rig.shared.stats.lenient()->vcam_renders, 1u);
+    EXPECT_EQ(recording->frames.size(), 2u);
+}
+
+TEST(Vcam, ACameraDrawnOnItsOwnGetsNothingWhenTheDrawingFailsOrNothingIsOnAir) {
+    for (const bool on_air : {true, false}) {
+        SCOPED_TRACE(on_air ? "the drawing fails" : "nothing on air");
+        ClockRig rig;
+        rig.link(0, 0);
+        rig.feed->snapshot.has_on_air_scene = on_air;
+        auto camera = camera_on(rig.shared, 32, 18);
+        rig.renderer->failing_sizes = {{32, 18}};
+        PendingFrame frame;
+        frame.snapshot = rig.feed->snapshot;
+        ASSERT_TRUE(deliver_frame(rig.shared, frame, {}, rig.deadline()));
+        EXPECT_TRUE(camera->written.empty());
+        EXPECT_EQ(rig.shared.stats.lenient()->vcam_renders, 0u);
+        EXPECT_EQ(rig.renderer->draws, on_air ? 1 : 0);
+        EXPECT_EQ(rig.shared.stats.lenient()->output_frames, 0u);
+    }
 }
 
 TEST(Vcam, BgraBecomesBt709LimitedPairsOfPixels) {

@@ -9,6 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "render/text_engine/serve/text_job_pictures.h"
 #include "render/text_engine/serve/text_style.h"
 #include "render/visualizer/visualizer_registry.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -408,6 +411,117 @@ TEST(DrawnLayers, AVisualizerWithoutAFrameShowsOnlyTheWaveformsFlatLine) {
             }
         }
     }
+}
+
+// A source recorded on its own is drawn alone at the recording's size in NV12, whether or not a
+// scene shows it: a red colour source gives red's BT.709 limited-range values (about Y 63, U 102,
+// V 240) over the whole picture; a source the collection does not hold is not drawn.
+TEST(DrawnLayers, ASourceRecordedOnItsOwnIsDrawnAloneInNv12AtTheRecordingsSize) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid red = add_source(state, "Red", "tandra.color");
+    set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+    auto model = std::make_shared<const ModelState>(std::move(state));
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made =
+        clock::make_gpu_program_renderer(quiet, clock::program_phases(frame_testing::own_parts()));
+    ASSERT_TRUE(made) << made.error().message;
+    constexpr int64_t now = 1'700'000'000'000;
+    const clock::TickSnapshot snapshot =
+        clock::tick_snapshot_of(model, now, clock::animation_signals());
+    Uuid elsewhere;
+    elsewhere.bytes[0] = 9;
+    EXPECT_TRUE(clock::snapshot_holds_source(snapshot, red));
+    EXPECT_FALSE(clock::snapshot_holds_source(snapshot, elsewhere));
+
+    constexpr uint32_t w = 32;
+    constexpr uint32_t h = 18;
+    const Result<clock::SharedPicture> picture =
+        (*made)->draw_source_picture(snapshot, red, now, w, h);
+    ASSERT_TRUE(picture) << picture.error().message;
+    ASSERT_TRUE(*picture);
+    ASSERT_EQ((*picture)->size(), uint64_t{w} * h * 3 / 2);
+    const std::vector<uint8_t>& nv12 = **picture;
+    for (uint64_t i = 0; i < uint64_t{w} * h; ++i) {
+        ASSERT_NEAR(nv12[i], 63, 12) << "Y at byte " << i;
+    }
+    for (uint64_t i = uint64_t{w} * h; i < nv12.size(); i += 2) {
+        ASSERT_NEAR(nv12[i], 102, 12) << "U at byte " << i;
+        ASSERT_NEAR(nv12[i + 1], 240, 12) << "V at byte " << i + 1;
+    }
+    EXPECT_FALSE((*made)->draw_source_picture(snapshot, elsewhere, now, w, h));
+}
+
+// An encoder's frame queue the clock thread fills while the test reads it.
+class LockedFrames final : public clock::EncoderPort {
+  public:
+    clock::TextureRequest texture_request() override { return {}; }
+    void send_frame(clock::EncoderFrame frame) override {
+        std::lock_guard guard(mutex_);
+        frames_.push_back(std::move(frame));
+    }
+    void send_textures(std::vector<clock::SharedTexture>, clock::GridInstant, uint64_t) override {}
+    std::vector<clock::EncoderFrame> frames() {
+        std::lock_guard guard(mutex_);
+        return frames_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<clock::EncoderFrame> frames_;
+};
+
+// The running clock records a source on its own beside the program recording: its encoder is
+// sent the source drawn alone in NV12 (red's values), frames numbered from 0.
+TEST(DrawnLayers, TheRunningClockSendsASourceRecordingItsSourceDrawnAlone) {
+    // One frame a second: a source drawing on llvmpipe, its first one too, ends well before the
+    // next tick, so the recording is never stopped for want of time.
+    ModelState state = new_collection(64, 36, 1, "Scene");
+    const Uuid red = add_source(state, "Red", "tandra.color");
+    set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+    auto model = std::make_shared<const ModelState>(std::move(state));
+    auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        return clock::make_gpu_program_renderer(quiet,
+                                                clock::program_phases(frame_testing::own_parts()));
+    });
+    handle->state->log = [](std::string_view) {};
+    auto program = std::make_shared<LockedFrames>();
+    auto own = std::make_shared<LockedFrames>();
+    {
+        clock::EncodeGroup group;
+        group.encoder = program;
+        group.width = 64;
+        group.height = 36;
+        clock::SourceRecording recording;
+        recording.encoder = own;
+        recording.width = 32;
+        recording.height = 18;
+        recording.source = red;
+        group.source_recordings.push_back(recording);
+        group.source_statuses.push_back({red, true, std::nullopt});
+        *handle->state->main_recording.lenient() = std::move(group);
+    }
+    clock::feed_and_want_main(*handle->state, feed, 0, 0);
+    const bool sent =
+        poll_until([&] { return own->frames().size() >= 2; }, std::chrono::seconds(30));
+    const std::string failure = *handle->state->start_failure.strict();
+    const std::string error = *handle->state->error_text.strict();
+    const clock::SourceRecordingStatus status =
+        handle->state->main_recording.lenient()->value().source_statuses.at(0);
+    free_renderer_handle(std::move(handle));
+    ASSERT_TRUE(sent) << "stopped: " << status.error.value_or("no")
+                      << "; start failure: " << failure << "; last drawing: " << error;
+    const std::vector<clock::EncoderFrame> frames = own->frames();
+    EXPECT_EQ(frames[0].index, 0u);
+    EXPECT_EQ(frames[1].index, 1u);
+    ASSERT_TRUE(frames[0].picture);
+    ASSERT_EQ(frames[0].picture->size(), 32u * 18 * 3 / 2);
+    EXPECT_NEAR(frames[0].picture->front(), 63, 12);
+    EXPECT_TRUE(frames[0].nv12);
+    EXPECT_FALSE(program->frames().empty());
 }
 
 }  // namespace

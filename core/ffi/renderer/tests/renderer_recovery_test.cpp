@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +17,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/tests/clock_fakes.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/renderer_recovery.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
@@ -127,6 +130,99 @@ TEST(RendererRecovery, TheRetiredRendererStopsItsTargetsBeforeItGoes) {
                   "card was unplugged)\n",
                   "[present] the Projector(1) preview stops presenting on the old graphics device "
                   "(the card was unplugged)\n"}));
+}
+
+// The rebuild driven directly on the supervisor's own time, with fake renderers.
+struct RebuildRig {
+    RebuildRig() { rig.shared.supervisor_clock = &time; }
+    // Makes the renderers `arrange` sets up, one per attempt; the last one made is kept.
+    clock::RendererMaker maker(std::function<void(clock::testing::FakeRenderer&, int)> arrange) {
+        return [this, arrange]() -> Result<std::unique_ptr<clock::ProgramRenderer>> {
+            auto renderer = std::make_unique<clock::testing::FakeRenderer>(rig.clock);
+            clock::DrawingAdapter card;
+            card.name = "Test card";
+            renderer->card = card;
+            arrange(*renderer, made++);
+            last = renderer.get();
+            return renderer;
+        };
+    }
+    bool logged(const std::string& line) const {
+        return std::ranges::find(rig.lines, line) != rig.lines.end();
+    }
+
+    clock::testing::ClockRig rig;
+    clock::testing::FakeSupervisorClock time;
+    int made = 0;
+    clock::testing::FakeRenderer* last = nullptr;
+};
+
+TEST(RendererRecovery, ARebuiltRendererDrawsATestFrameAndWhatTheOldDeviceMadeIsForgotten) {
+    RebuildRig r;
+    r.rig.link(64, 36);
+    r.rig.shared.fed.lenient()->emplace(Uuid{}, 3);
+    (*r.rig.shared.mailboxes.lenient())[0] = clock::MailboxPicture{{1, 2, 3, 4}, 7, 1, 1};
+    (*r.rig.shared.mailboxes.lenient())[2] = clock::MailboxPicture{{1, 2, 3, 4}, 7, 1, 1};
+    (*r.rig.shared.presented.lenient())[1] = clock::PresentedPicture{1, 1, 7, 1};
+    r.rig.shared.in_flight.lenient()->emplace_back();
+    int callbacks = 0;
+    *r.rig.shared.callback.lenient() = {[](void* count) { ++*static_cast<int*>(count); },
+                                        &callbacks};
+    ASSERT_TRUE(renderer_recovery(r.maker([](clock::testing::FakeRenderer&, int) {}))(
+        r.rig.shared, "the card was unplugged"));
+    EXPECT_EQ(r.rig.shared.renderer_slot.lenient()->get(), r.last);
+    EXPECT_EQ(r.last->sizes_drawn, (std::vector<clock::FrameSize>{{64, 36}}));
+    EXPECT_TRUE(r.logged("[render-supervisor] GPU ready again in 0 ms: Test card\n"));
+    EXPECT_TRUE(r.logged("[render-supervisor] the new renderer's test frame drew in 0 ms\n"));
+    EXPECT_TRUE(r.rig.shared.fed.lenient()->empty());
+    for (const auto& box : *r.rig.shared.mailboxes.lenient()) {
+        EXPECT_FALSE(box.has_value());
+    }
+    for (const auto& presented : *r.rig.shared.presented.lenient()) {
+        EXPECT_FALSE(presented.has_value());
+    }
+    EXPECT_TRUE(r.rig.shared.in_flight.lenient()->empty());
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST(RendererRecovery, ANewRendererWhoseTestFrameFailsIsDroppedAndTheNextAttemptMakesAnother) {
+    struct Case {
+        std::string name;
+        std::function<void(clock::testing::FakeRenderer&)> spoil;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"its drawing fails", [](clock::testing::FakeRenderer& r) { r.failure = "device lost"; },
+         "[render-supervisor] attempt 1 failed: the new renderer's test frame failed: device "
+         "lost\n"},
+        {"its drawing throws", [](clock::testing::FakeRenderer& r) { r.throw_next = true; },
+         "[render-supervisor] attempt 1 failed: the new renderer's test frame panicked: drawing "
+         "blew up\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RebuildRig r;
+        r.rig.link(64, 36);
+        ASSERT_TRUE(renderer_recovery(r.maker([&](clock::testing::FakeRenderer& made, int n) {
+            if (n == 0) {
+                c.spoil(made);
+            }
+        }))(r.rig.shared, "the card was unplugged"));
+        EXPECT_EQ(r.made, 2);
+        EXPECT_EQ(r.rig.shared.renderer_slot.lenient()->get(), r.last);
+        EXPECT_TRUE(r.logged(c.line));
+    }
+}
+
+TEST(RendererRecovery, WithNoCollectionLinkedTheNewRendererIsGivenUntested) {
+    RebuildRig r;
+    ASSERT_TRUE(renderer_recovery(r.maker([](clock::testing::FakeRenderer&, int) {}))(
+        r.rig.shared, "the card was unplugged"));
+    EXPECT_EQ(r.rig.shared.renderer_slot.lenient()->get(), r.last);
+    EXPECT_EQ(r.last->draws, 0);
+    EXPECT_TRUE(std::ranges::none_of(r.rig.lines, [](const std::string& line) {
+        return line.find("test frame") != std::string::npos;
+    }));
 }
 
 }  // namespace
