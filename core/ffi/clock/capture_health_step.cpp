@@ -41,12 +41,16 @@ CaptureInstant capture_instant(GridInstant at) {
 
 void update_frame_capture_health(ClockShared& shared, const TickClock& clock,
                                  const TickSnapshot& snapshot, const ProgramRenderer& renderer) {
+    const CaptureInstant now = capture_instant(clock.now());
+    if (!capture_health_due(*shared.capture_health.lenient(), now)) {
+        return;  // the renderer is not asked for what the update would drop
+    }
     std::string adapter;
     if (const auto& card = *shared.adapter.strict()) {
         adapter = card->name;
     }
     CaptureHealthCall call;
-    call.now = capture_instant(clock.now());
+    call.now = now;
     call.canvas_fps = canvas_rate(snapshot);
     call.captures = renderer.capture_samples(snapshot);
     if (shared.read_gpu) {

@@ -431,7 +431,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             return {};
         }
         return screen_capture_samples(renderer_.pictures->phase().stores, *state,
-                                      on_air_sources(*state, now_unix_ms()));
+                                      [state] { return on_air_sources(*state, now_unix_ms()); });
     }
     void record_source_info(SourceInfoTables& tables) const override {
         if (renderer_.pictures) {

@@ -83,10 +83,11 @@ uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& so
     return answer->generation + 1;
 }
 
-std::vector<CaptureSample> screen_capture_samples(const render::PictureStores& stores,
-                                                  const ModelState& snapshot,
-                                                  const std::set<Uuid>& on_program) {
+std::vector<CaptureSample> screen_capture_samples(
+    const render::PictureStores& stores, const ModelState& snapshot,
+    const std::function<std::set<Uuid>()>& on_program) {
     std::vector<CaptureSample> samples;
+    std::optional<std::set<Uuid>> shown;
     for (const auto& [id, record] : stores.live) {
         const Shared<Source>* source = snapshot.sources.find(id);
         if (source == nullptr || *source == nullptr) {
@@ -102,7 +103,10 @@ std::vector<CaptureSample> screen_capture_samples(const render::PictureStores& s
         sample.kind = std::string(kind);
         // One more for every new picture the frames took from the capture.
         sample.pictures = record.generation;
-        sample.on_program = on_program.contains(id);
+        if (!shown) {
+            shown = on_program();
+        }
+        sample.on_program = shown->contains(id);
         samples.push_back(std::move(sample));
     }
     std::ranges::sort(samples, {}, &CaptureSample::id);

@@ -3,6 +3,7 @@
 // terms: the size of each one's picture, the text a source shows in place of a picture, and the
 // picture itself where it is in memory.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,9 +40,9 @@ uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& so
 
 // Every screen capture of `snapshot` with a live record, in id order: its name, its kind
 // ("display", "window" or "game"), the record's running count of new pictures, and whether it is
-// among `on_program`.
-std::vector<CaptureSample> screen_capture_samples(const render::PictureStores& stores,
-                                                  const ModelState& snapshot,
-                                                  const std::set<Uuid>& on_program);
+// among the sources `on_program` gives (asked once, and only when there is a capture).
+std::vector<CaptureSample> screen_capture_samples(
+    const render::PictureStores& stores, const ModelState& snapshot,
+    const std::function<std::set<Uuid>()>& on_program);
 
 }  // namespace tandra::clock

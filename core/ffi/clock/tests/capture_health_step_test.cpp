@@ -33,12 +33,22 @@ TEST(CaptureHealthStep, OnlyASuccessfulDrawingUpdatesTheCaptures) {
     rig.renderer->failure.clear();
     ASSERT_TRUE(draw_program_frame(rig.shared, rig.clock, rig.feed->snapshot, 0, 64, 36));
     EXPECT_EQ(rig.renderer->capture_asks, 1);
-    auto health = rig.shared.capture_health.lenient();
-    EXPECT_EQ(health->last_update, capture_instant(rig.clock.now()));
-    EXPECT_EQ(health->canvas_fps, 30);
-    ASSERT_EQ(health->tracked.size(), 1u);
-    EXPECT_EQ(health->tracked.begin()->second.name, "Desk");
-    EXPECT_EQ(health->kinds.at(desk_capture(0).id), "display");
+    {
+        auto health = rig.shared.capture_health.lenient();
+        EXPECT_EQ(health->last_update, capture_instant(rig.clock.now()));
+        EXPECT_EQ(health->canvas_fps, 30);
+        ASSERT_EQ(health->tracked.size(), 1u);
+        EXPECT_EQ(health->tracked.begin()->second.name, "Desk");
+        EXPECT_EQ(health->kinds.at(desk_capture(0).id), "display");
+    }
+
+    // Within half a second of an update the renderer is not asked at all.
+    rig.clock.advance_ns(400'000'000);
+    ASSERT_TRUE(draw_program_frame(rig.shared, rig.clock, rig.feed->snapshot, 0, 64, 36));
+    EXPECT_EQ(rig.renderer->capture_asks, 1);
+    rig.clock.advance_ns(100'000'000);
+    ASSERT_TRUE(draw_program_frame(rig.shared, rig.clock, rig.feed->snapshot, 0, 64, 36));
+    EXPECT_EQ(rig.renderer->capture_asks, 2);
 }
 
 // A capture falling behind has the card asked about, by the name of the card drawn on.

@@ -122,7 +122,12 @@ TEST(LiveSourceFacts, ScreenCapturesAreSampledWithTheirPictureCounts) {
     stores.live[capture].generation = 41;
     stores.live[window].generation = 3;
     stores.live[gone].generation = 9;
-    const std::vector<CaptureSample> samples = screen_capture_samples(stores, state, {window});
+    int asked = 0;
+    const std::vector<CaptureSample> samples = screen_capture_samples(stores, state, [&] {
+        ++asked;
+        return std::set<Uuid>{window};
+    });
+    EXPECT_EQ(asked, 1);
     ASSERT_EQ(samples.size(), 2u);
     EXPECT_EQ(samples[0].id, capture);
     EXPECT_EQ(samples[0].name, "Desk");
@@ -133,6 +138,13 @@ TEST(LiveSourceFacts, ScreenCapturesAreSampledWithTheirPictureCounts) {
     EXPECT_EQ(samples[1].pictures, 3u);
     EXPECT_TRUE(samples[1].on_program);
     EXPECT_FALSE(samples[1].desktop_updates);
+    render::PictureStores no_capture;
+    no_capture.live[camera] = with_picture(1, 1);
+    EXPECT_TRUE(screen_capture_samples(no_capture, state, [&] {
+                    ++asked;
+                    return std::set<Uuid>{};
+                }).empty());
+    EXPECT_EQ(asked, 1) << "without a capture the program is not walked";
 }
 
 }  // namespace

@@ -175,9 +175,13 @@ std::vector<const TrackedCapture*> captures_in_report_order(const CaptureHealth&
     return order;
 }
 
+bool capture_health_due(const CaptureHealth& state, CaptureInstant now) {
+    return !state.last_update || now >= *state.last_update + 500ms;
+}
+
 void capture_health_update(CaptureHealth& state, CaptureHealthCall call) {
     const CaptureInstant now = call.now;
-    if (state.last_update && now < *state.last_update + 500ms) {
+    if (!capture_health_due(state, now)) {
         return;
     }
     std::vector<CaptureSample> samples = std::move(call.captures);

@@ -40,7 +40,10 @@ struct CaptureHealthCall {
     std::function<void(std::string_view line)> log{};
 };
 
+// Drops the call when the last update is under half a second old (or later than `now`).
 void capture_health_update(CaptureHealth& state, CaptureHealthCall call);
+// Whether an update at `now` would run: the first always does.
+bool capture_health_due(const CaptureHealth& state, CaptureInstant now);
 
 // The tracked captures in the order the report and the log walk them: by name (bytes), then id.
 std::vector<const TrackedCapture*> captures_in_report_order(const CaptureHealth& state);
