@@ -497,7 +497,7 @@ TANDRA_API char* core_gpu_status_text(TandraRenderer* renderer);
 TANDRA_API char* core_gpu_usage(TandraRenderer* renderer, const char* status_text);
 /* "vvvv:dddd <name>|<vendor word>|<device key>" of the drawing card; empty when none is known. */
 TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
-/* {"caught_up",...,"woke_late_ms","captures":{"items","notice"},"gpu":{...},"render":{"state"},
+/* {"caught_up",...,"woke_late_ms","captures":{"canvas_fps","items","notice"},"gpu":{...},"render":{"state"},
  * "report":{...}}: the clock's counters and timings (a duration that is not finite is null), and
  * in "report" what the renderer counted since the previous call (phase times, ticks, read-back
  * waits, the players' decoders and pictures, the captures' pictures), taken on the clock thread

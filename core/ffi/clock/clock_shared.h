@@ -156,6 +156,11 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
+    // How fresh the screen captures' pictures are, updated after each drawn program frame; a
+    // broken lock is taken over as it was left. And how busy the card of that name is; none: not
+    // known here.
+    NamedLock<CaptureHealth> capture_health{"capture health"};
+    std::function<GpuReading(std::string_view adapter)> read_gpu;
     // Why the renderer draws on that card rather than the one chosen; none when it is the one.
     NamedLock<std::optional<std::string>> adapter_fallback{"adapter fallback"};
     // The renderer's running transitions after the last program frame.

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "ffi/clock/audio_sink.h"
+#include "ffi/clock/capture_health_step.h"
 #include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/source_info_publication.h"
@@ -98,6 +99,7 @@ Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         pictures = (*renderer)->live_picture_sizes();
         if (drawn) {
             note_transitions(shared, **renderer);
+            update_frame_capture_health(shared, clock, snapshot, **renderer);
             std::optional<ProgramFrameLayout> layout =
                 (*renderer)->lay_out_program(snapshot, unix_ms, width, height);
             if (layout) {

@@ -22,6 +22,7 @@
 #include "ffi/clock/vertical_program.h"
 #include "ffi/clock/window_binding.h"
 #include "json/value.h"
+#include "render/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {
 struct Transition;
@@ -354,6 +355,11 @@ class ProgramRenderer {
     virtual std::string status_text() const { return {}; }
     // The size of the last picture of every live source that has one, after the last frame.
     virtual std::vector<CapturePicture> live_picture_sizes() const { return {}; }
+    // Every open screen capture after the last frame of `snapshot`: its name, kind, running count
+    // of new pictures and whether that frame drew it on the program. None by default.
+    virtual std::vector<CaptureSample> capture_samples(const TickSnapshot& /*snapshot*/) const {
+        return {};
+    }
     // Writes what the last frame found out about its sources (their pictures' sizes, the texts
     // shown in place of a picture) into the clock's tables; nothing by default.
     virtual void record_source_info(SourceInfoTables& /*tables*/) const {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ffi/renderer/capture_gpu_reading.h"
 #include "ffi/renderer/renderer_recovery.h"
 #include "ffi/renderer/shooter_hook.h"
 #include "gpu/cards/gpu_choice.h"
@@ -39,6 +40,8 @@ std::unique_ptr<TandraRenderer> make_renderer_handle(
     handle->state = std::make_shared<clock::ClockShared>();
     // A collection linked with its automation engine hands the engine this clock's screenshots.
     handle->state->make_shooter = shooter_maker(handle->state);
+    // The captures' health reads the card drawn on from the system monitor.
+    read_card_for_captures(*handle->state);
     // The inspector's buffer serves only previews the plug-in manager lists as open; while no
     // plug-in host runs there are none.
     handle->state->plugin_preview_open = [](uint64_t preview) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ffi/reply_steps/capture_health_report.h"
 #include "render/statistics/render_reporting.h"
 
 namespace tandra {
@@ -125,7 +126,8 @@ json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds
     const RenderHealth health = shared.supervisor.render_health.get();
     return json::Object{
         {"caught_up", s.caught_up},
-        {"captures", json::Object{{"items", json::Array{}}, {"notice", nullptr}}},
+        {"captures",
+         capture_health_report(*shared.capture_health.lenient(), std::chrono::steady_clock::now())},
         {"encode_ms", duration(s.encode_ms)},
         {"frame_max_ms", duration(s.frame_max_ms)},
         {"frame_ms", duration(s.frame_ms)},

@@ -16,7 +16,8 @@ namespace tandra {
 inline constexpr std::chrono::milliseconds report_patience{500};
 
 // Durations that are not finite are null; the device health is {} until a renderer reports it;
-// no captures are watched yet, so "captures" has no items; "render" is the render supervisor's
+// "captures" is the screen captures' health as the last program frames left it (see
+// `capture_health_report`); "render" is the render supervisor's
 // recovery state. "report" is what the renderer counted since the previous answer (see
 // `render_report_json`), taken on the clock thread between two ticks; null without a renderer,
 // from a renderer that keeps no statistics, or when the clock thread does not answer within

@@ -6,16 +6,12 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 
 #include "base/uuid.h"
 #include "json/value.h"
-#include "model/usage/uuid_hash_set.h"
+#include "render/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {
-
-// Why a capture is thought to starve.
-enum class StarvingCause : uint8_t { none, gpu_busy, screen_changed_more };
 
 struct CaptureHealthEntry {
     std::optional<double> fresh_fps;  // new pictures per second lately; none when not measured
@@ -26,8 +22,6 @@ struct CaptureHealthEntry {
     bool starved = false;
     StarvingCause why = StarvingCause::none;
 };
-
-using CaptureKinds = std::unordered_map<Uuid, std::string, UuidHash>;
 
 // One object per entry, appended in the given order: "fresh_fps" to one decimal (null when not
 // measured or not finite), "id", "kind" ("other" when the kinds table lacks the id), "name",

@@ -461,6 +461,14 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return renderer_.pictures ? live_pictures_of(renderer_.pictures->phase().stores)
                                   : std::vector<CapturePicture>{};
     }
+    std::vector<CaptureSample> capture_samples(const TickSnapshot& snapshot) const override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        if (!renderer_.pictures || state == nullptr) {
+            return {};
+        }
+        return screen_capture_samples(renderer_.pictures->phase().stores, *state,
+                                      [state] { return on_air_sources(*state, now_unix_ms()); });
+    }
     void record_source_info(SourceInfoTables& tables) const override {
         if (renderer_.pictures) {
             record_live_facts(renderer_.pictures->phase().stores, tables);

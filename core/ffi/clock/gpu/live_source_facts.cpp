@@ -2,9 +2,27 @@
 
 #include <algorithm>
 
+#include "model/state/model_state.h"
 #include "render/capture_specs/capture_specs.h"
 
 namespace tandra::clock {
+namespace {
+
+// The kind a capture-health report names a screen capture by; empty for any other source.
+std::string_view screen_capture_kind(std::string_view type_id) {
+    if (type_id == "tandra.display_capture") {
+        return "display";
+    }
+    if (type_id == "tandra.window_capture") {
+        return "window";
+    }
+    if (type_id == "tandra.game_capture") {
+        return "game";
+    }
+    return "";
+}
+
+}  // namespace
 
 std::vector<CapturePicture> live_pictures_of(const render::PictureStores& stores) {
     std::vector<CapturePicture> pictures;
@@ -63,6 +81,36 @@ uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& so
         return 0;
     }
     return answer->generation + 1;
+}
+
+std::vector<CaptureSample> screen_capture_samples(
+    const render::PictureStores& stores, const ModelState& snapshot,
+    const std::function<std::set<Uuid>()>& on_program) {
+    std::vector<CaptureSample> samples;
+    std::optional<std::set<Uuid>> shown;
+    for (const auto& [id, record] : stores.live) {
+        const Shared<Source>* source = snapshot.sources.find(id);
+        if (source == nullptr || *source == nullptr) {
+            continue;
+        }
+        const std::string_view kind = screen_capture_kind((*source)->type_id);
+        if (kind.empty()) {
+            continue;
+        }
+        CaptureSample sample;
+        sample.id = id;
+        sample.name = std::string((*source)->name.text());
+        sample.kind = std::string(kind);
+        // One more for every new picture the frames took from the capture.
+        sample.pictures = record.generation;
+        if (!shown) {
+            shown = on_program();
+        }
+        sample.on_program = shown->contains(id);
+        samples.push_back(std::move(sample));
+    }
+    std::ranges::sort(samples, {}, &CaptureSample::id);
+    return samples;
 }
 
 }  // namespace tandra::clock

@@ -3,6 +3,8 @@
 // terms: the size of each one's picture, the text a source shows in place of a picture, and the
 // picture itself where it is in memory.
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@
 #include "ffi/clock/source_frame.h"
 #include "ffi/clock/source_info_tables.h"
 #include "render/picture_store/picture_stores.h"
+
+namespace tandra {
+struct ModelState;
+}
 
 namespace tandra::clock {
 
@@ -31,5 +37,12 @@ std::optional<SourceFrame> live_source_frame(const render::PictureStores& stores
                                              const Uuid& source);
 // Changes with every new picture of the source; 0 while it has none.
 uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& source);
+
+// Every screen capture of `snapshot` with a live record, in id order: its name, its kind
+// ("display", "window" or "game"), the record's running count of new pictures, and whether it is
+// among the sources `on_program` gives (asked once, and only when there is a capture).
+std::vector<CaptureSample> screen_capture_samples(
+    const render::PictureStores& stores, const ModelState& snapshot,
+    const std::function<std::set<Uuid>()>& on_program);
 
 }  // namespace tandra::clock

@@ -261,6 +261,13 @@ class FakeRenderer final : public ProgramRenderer {
     }
 
     std::vector<CapturePicture> live_picture_sizes() const override { return live_pictures; }
+    // The open captures it hands over after a frame, and how often it was asked.
+    std::vector<CaptureSample> capture_samples(const TickSnapshot&) const override {
+        ++capture_asks;
+        return captures;
+    }
+    std::vector<CaptureSample> captures;
+    mutable int capture_asks = 0;
     void record_source_info(SourceInfoTables& tables) const override {
         tables.sizes.clear();
         for (const CapturePicture& picture : live_pictures) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/state/model_state.h"
 #include "render/capture_specs/capture_specs.h"
 
 namespace tandra::clock {
@@ -99,6 +100,51 @@ TEST(LiveSourceFacts, OnlyABgraBlockInMemoryIsHandedOutAndTheMarkerFollowsItsPic
     stores.live[capture].current = render::MemoryFrame{pixels, false, 2, 2};  // RGBA
     EXPECT_EQ(live_source_frame(stores, capture), std::nullopt);
     EXPECT_EQ(live_source_frame(stores, Uuid{{0x55}}), std::nullopt);
+}
+
+// The captures' health counts each screen capture's new pictures by its live record: the other
+// live sources and a record whose source has gone are left out.
+TEST(LiveSourceFacts, ScreenCapturesAreSampledWithTheirPictureCounts) {
+    ModelState state;
+    const auto add = [&state](const Uuid& id, std::string name, std::string type_id) {
+        Source source;
+        source.id = id;
+        source.name = *parse_name(name);
+        source.type_id = std::move(type_id);
+        state.sources = state.sources.set(id, std::make_shared<const Source>(std::move(source)));
+    };
+    const Uuid window{{0x60}};
+    const Uuid gone{{0x05}};
+    add(capture, "Desk", "tandra.display_capture");
+    add(window, "Editor", "tandra.window_capture");
+    add(camera, "Cam", "tandra.video_capture");
+    render::PictureStores stores = stores_of_a_frame();
+    stores.live[capture].generation = 41;
+    stores.live[window].generation = 3;
+    stores.live[gone].generation = 9;
+    int asked = 0;
+    const std::vector<CaptureSample> samples = screen_capture_samples(stores, state, [&] {
+        ++asked;
+        return std::set<Uuid>{window};
+    });
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].id, capture);
+    EXPECT_EQ(samples[0].name, "Desk");
+    EXPECT_EQ(samples[0].kind, "display");
+    EXPECT_EQ(samples[0].pictures, 41u);
+    EXPECT_FALSE(samples[0].on_program);
+    EXPECT_EQ(samples[1].kind, "window");
+    EXPECT_EQ(samples[1].pictures, 3u);
+    EXPECT_TRUE(samples[1].on_program);
+    EXPECT_FALSE(samples[1].desktop_updates);
+    render::PictureStores no_capture;
+    no_capture.live[camera] = with_picture(1, 1);
+    EXPECT_TRUE(screen_capture_samples(no_capture, state, [&] {
+                    ++asked;
+                    return std::set<Uuid>{};
+                }).empty());
+    EXPECT_EQ(asked, 1) << "without a capture the program is not walked";
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ TEST(RendererStats, CountersAreCopiedAndDurationsThatAreNotFiniteAreNull) {
         s->frame_ms = std::numeric_limits<double>::infinity();
     }
     EXPECT_EQ(json::to_compact_text(renderer_stats(shared)),
-              "{\"captures\":{\"items\":[],\"notice\":null},\"caught_up\":0,\"encode_ms\":0.0,"
+              "{\"captures\":{\"canvas_fps\":null,\"items\":[],\"notice\":null},\"caught_up\":0,"
+              "\"encode_ms\":0.0,"
               "\"frame_max_ms\":0.0,\"frame_ms\":null,\"gpu\":{},\"gpu_ms\":0.0,\"idle\":0,"
               "\"lagged\":0,\"output_frames\":29,\"output_lagged\":0,\"readback_collected\":0,"
               "\"readback_wait_max_ms\":0.0,\"readback_wait_ms\":0.0,\"readback_waits\":0,"
@@ -33,6 +34,26 @@ TEST(RendererStats, CountersAreCopiedAndDurationsThatAreNotFiniteAreNull) {
               "\"step_max_ms\":0.0,\"step_ms\":0.0,\"steps\":0,\"steps_over\":0,\"ticks\":30,"
               "\"timed\":0,\"vcam_renders\":0,\"wait_max_ms\":null,\"wait_ms\":1.5,"
               "\"woke_late_max_ms\":0.0,\"woke_late_ms\":0.0}");
+}
+
+// The captures' health is what the clock's last update left, read at the time of the answer.
+TEST(RendererStats, CapturesAreTheLastUpdatesHealth) {
+    clock::ClockShared shared;
+    {
+        auto health = shared.capture_health.lenient();
+        health->last_update = std::chrono::steady_clock::now();
+        health->canvas_fps = 59.94;
+        TrackedCapture capture;
+        capture.id.bytes[15] = 1;
+        capture.name = "Desk";
+        capture.fresh_fps = 60;
+        health->tracked.emplace(capture.id, capture);
+        health->kinds.emplace(capture.id, "display");
+    }
+    EXPECT_EQ(json::to_compact_text(*renderer_stats(shared).find("captures")),
+              R"({"canvas_fps":59.9,"items":[{"fresh_fps":60.0,)"
+              R"("id":"00000000-0000-0000-0000-000000000001","kind":"display","name":"Desk",)"
+              R"("on_program":false,"starved":false,"starved_ms":0,"why":null}],"notice":null})");
 }
 
 TEST(RendererStats, TheRenderMemberIsTheSupervisorsRecoveryState) {

@@ -55,7 +55,10 @@ TEST(CRendererSwitches, TheDrawingCardIsNamedOnceTheRendererIsMade) {
     const std::string key = take(core_renderer_adapter_key(renderer));
     const std::string stats = take(core_renderer_stats(renderer));
     core_renderer_free(renderer);
-    EXPECT_EQ(stats.rfind("{\"captures\":{\"items\":[],\"notice\":null},\"caught_up\":", 0), 0u)
+    EXPECT_EQ(
+        stats.rfind(
+            "{\"captures\":{\"canvas_fps\":null,\"items\":[],\"notice\":null},\"caught_up\":", 0),
+        0u)
         << stats;
     EXPECT_NE(status.find("llvmpipe"), std::string::npos) << status;
     // llvmpipe has no PCI slot or LUID: its key is its ids and name.
