@@ -6,7 +6,7 @@ JOB_MEMORY_KB ?= 1572864
 JOBS ?= $(shell n=$$(nproc); m=$$(awk -v per=$(JOB_MEMORY_KB) '/MemAvailable/ {print int($$2 / per)}' /proc/meminfo); \
 	[ "$$m" -ge 1 ] 2>/dev/null || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 
-.PHONY: setup test run bench fuzz jobs
+.PHONY: setup test release run bench fuzz jobs
 
 # The job count the builds use (scripts/build-cost asks for it).
 jobs:
@@ -20,20 +20,18 @@ test: setup
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
 
-run: setup
+# The optimised studio alone: the program and what it loads or starts, not the test programs.
+release: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	@if [ -x build/release/studio/tandra-studio ]; then \
-		exec build/release/studio/tandra-studio; \
-	else \
-		echo "The core is built (build/release/core/libtandra_core.so)."; \
-		echo "The desktop program is not built yet, so there is nothing to start."; \
-	fi
+	cmake --build --preset release -j $(JOBS) --target studio-programs
+
+run: release
+	exec build/release/studio/tandra-studio
 
 # Benchmarks run on the optimised build; they are not part of the test run.
 bench: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target benchmarks
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
 
 # Coverage-guided fuzzing with libFuzzer, on request only.

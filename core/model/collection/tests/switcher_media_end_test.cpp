@@ -138,37 +138,39 @@ TEST(SwitcherMediaEnd, OnlyMediaOfAKnownLengthShownOnAirAndPlayedThroughMovesOn)
         MediaPlaybackStatus status;
         bool moves;
     };
-    const auto with = [](auto change) {
+    // The changes are plain functions: g++ 12 fails (an internal error) on generic lambdas here.
+    using Change = void (*)(MediaPlaybackStatus&);
+    const auto with = [](Change change) {
         MediaPlaybackStatus s = played_out();
         change(s);
         return s;
     };
     const Case cases[] = {
         {"played out", played_out(), true},
-        {"played out on a later pass", with([](auto& s) { s.pass = 3; }), true},
-        {"no length", with([](auto& s) { s.length_s.reset(); }), false},
-        {"length 0", with([](auto& s) { s.length_s = 0.0; }), false},
-        {"negative length", with([](auto& s) { s.length_s = -1.0; }), false},
+        {"played out on a later pass", with([](MediaPlaybackStatus& s) { s.pass = 3; }), true},
+        {"no length", with([](MediaPlaybackStatus& s) { s.length_s.reset(); }), false},
+        {"length 0", with([](MediaPlaybackStatus& s) { s.length_s = 0.0; }), false},
+        {"negative length", with([](MediaPlaybackStatus& s) { s.length_s = -1.0; }), false},
         {"endless length",
-         with([](auto& s) { s.length_s = std::numeric_limits<double>::infinity(); }), false},
+         with([](MediaPlaybackStatus& s) { s.length_s = std::numeric_limits<double>::infinity(); }), false},
         {"not a number",
-         with([](auto& s) { s.length_s = std::numeric_limits<double>::quiet_NaN(); }), false},
-        {"not shown on air", with([](auto& s) { s.shown_on_air = false; }), false},
+         with([](MediaPlaybackStatus& s) { s.length_s = std::numeric_limits<double>::quiet_NaN(); }), false},
+        {"not shown on air", with([](MediaPlaybackStatus& s) { s.shown_on_air = false; }), false},
         {"playing its first pass",
-         with([](auto& s) {
+         with([](MediaPlaybackStatus& s) {
              s.ended = false;
              s.playing = true;
          }),
          false},
         {"playing its second pass",
-         with([](auto& s) {
+         with([](MediaPlaybackStatus& s) {
              s.ended = false;
              s.playing = true;
              s.pass = 1;
          }),
          true},
         {"paused on its second pass",
-         with([](auto& s) {
+         with([](MediaPlaybackStatus& s) {
              s.ended = false;
              s.pass = 1;
          }),
