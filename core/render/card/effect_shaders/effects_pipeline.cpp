@@ -1,7 +1,7 @@
-#include "render/effect_shaders/effects_pipeline.h"
+#include "render/card/effect_shaders/effects_pipeline.h"
 
 #include "gpu/shader.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 

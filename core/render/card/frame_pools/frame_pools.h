@@ -10,8 +10,8 @@
 
 #include "base/error.h"
 #include "gpu/device.h"
-#include "render/conversions/presented_frames.h"
-#include "render/readback/staging_spares.h"
+#include "render/card/readback/staging_spares.h"
+#include "render/common/conversions/presented_frames.h"
 
 namespace tandra::render {
 

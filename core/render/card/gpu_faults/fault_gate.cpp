@@ -1,4 +1,4 @@
-#include "render/gpu_faults/fault_gate.h"
+#include "render/card/gpu_faults/fault_gate.h"
 
 namespace tandra::render {
 

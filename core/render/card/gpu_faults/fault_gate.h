@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "render/gpu_faults/gpu_caches.h"
-#include "render/health/gpu_health.h"
-#include "render/renderer/render_error.h"
+#include "render/card/gpu_faults/gpu_caches.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/renderer/render_error.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/gpu_faults/simulate_gpu_fault.h"
+#include "render/card/gpu_faults/simulate_gpu_fault.h"
 
 #include <cstdio>
 

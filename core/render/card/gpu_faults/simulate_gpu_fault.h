@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "gpu/device.h"
-#include "render/health/gpu_health.h"
+#include "render/card/health/gpu_health.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/health/gpu_health.h"
+#include "render/card/health/gpu_health.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "render/health/halve_rgba.h"
+#include "render/card/health/halve_rgba.h"
 
 #include <algorithm>
 

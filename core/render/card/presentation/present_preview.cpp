@@ -1,8 +1,8 @@
-#include "render/presentation/present_preview.h"
+#include "render/card/presentation/present_preview.h"
 
 #include <algorithm>
 
-#include "render/source_pass/render_stats.h"
+#include "render/frame/source_pass/render_stats.h"
 
 namespace tandra::render {
 

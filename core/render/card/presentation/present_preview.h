@@ -13,13 +13,13 @@
 
 #include "base/uuid.h"
 #include "gpu/device.h"
-#include "render/conversions/bgrx_pass.h"
-#include "render/frames/composed_frame.h"
-#include "render/frames/frame_road.h"
-#include "render/gpu_faults/fault_gate.h"
-#include "render/presentation/present_surface.h"
-#include "render/presentation/preview_copies.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/gpu_faults/fault_gate.h"
+#include "render/card/presentation/present_surface.h"
+#include "render/card/presentation/preview_copies.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/common/conversions/bgrx_pass.h"
+#include "render/frame/frames/composed_frame.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

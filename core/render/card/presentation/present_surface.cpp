@@ -1,4 +1,4 @@
-#include "render/presentation/present_surface.h"
+#include "render/card/presentation/present_surface.h"
 
 #include <cstdio>
 

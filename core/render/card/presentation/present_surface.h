@@ -17,8 +17,8 @@
 #include "base/error.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/presentation/surface_key.h"
-#include "render/presenters/present_records.h"
+#include "render/card/presentation/surface_key.h"
+#include "render/card/presenters/present_records.h"
 
 namespace tandra::render {
 

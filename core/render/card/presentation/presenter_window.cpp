@@ -1,9 +1,9 @@
-#include "render/presentation/presenter_window.h"
+#include "render/card/presentation/presenter_window.h"
 
 #include <mutex>
 #include <optional>
 
-#include "render/presenters/gpu_presenter.h"
+#include "render/card/presenters/gpu_presenter.h"
 
 namespace tandra::render {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "render/presentation/present_surface.h"
-#include "render/presentation/window_road.h"
-#include "render/presenters/present_records.h"
+#include "render/card/presentation/present_surface.h"
+#include "render/card/presentation/window_road.h"
+#include "render/card/presenters/present_records.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/presentation/preview_copies.h"
+#include "render/card/presentation/preview_copies.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/presentation/present_surface.h"
+#include "render/card/presentation/present_surface.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/presentation/window_road.h"
+#include "render/card/presentation/window_road.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 
 #include "gpu/shader.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 

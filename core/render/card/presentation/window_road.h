@@ -15,7 +15,7 @@
 #include "gpu/device.h"
 #include "gpu/instance.h"
 #include "gpu/surface/window_surface.h"
-#include "render/presentation/present_surface.h"
+#include "render/card/presentation/present_surface.h"
 
 namespace tandra::render {
 

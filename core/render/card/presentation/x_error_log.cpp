@@ -1,4 +1,4 @@
-#include "render/presentation/x_error_log.h"
+#include "render/card/presentation/x_error_log.h"
 
 #include <mutex>
 

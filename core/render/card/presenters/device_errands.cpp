@@ -1,4 +1,4 @@
-#include "render/presenters/device_errands.h"
+#include "render/card/presenters/device_errands.h"
 
 #include <algorithm>
 

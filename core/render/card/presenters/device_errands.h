@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/presenters/present_shared.h"
+#include "render/card/presenters/present_shared.h"
 
 namespace tandra::present {
 

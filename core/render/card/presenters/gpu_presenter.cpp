@@ -1,12 +1,12 @@
-#include "render/presenters/gpu_presenter.h"
+#include "render/card/presenters/gpu_presenter.h"
 
 #include <fmt/format.h>
 
 #include "gpu/surface/window_surface.h"
-#include "render/presenters/device_errands.h"
-#include "render/presenters/present_pass.h"
-#include "render/presenters/surface_choices.h"
-#include "render/presenters/x11_visibility.h"
+#include "render/card/presenters/device_errands.h"
+#include "render/card/presenters/present_pass.h"
+#include "render/card/presenters/surface_choices.h"
+#include "render/card/presenters/x11_visibility.h"
 
 namespace tandra::present {
 

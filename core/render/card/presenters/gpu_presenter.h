@@ -17,7 +17,7 @@
 
 #include "gpu/device.h"
 #include "gpu/instance.h"
-#include "render/presenters/presenter.h"
+#include "render/card/presenters/presenter.h"
 
 namespace tandra::present {
 

@@ -1,4 +1,4 @@
-#include "render/presenters/present_layout.h"
+#include "render/card/presenters/present_layout.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/presenters/present_records.h"
+#include "render/card/presenters/present_records.h"
 
 namespace tandra::present {
 

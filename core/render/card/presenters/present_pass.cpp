@@ -1,4 +1,4 @@
-#include "render/presenters/present_pass.h"
+#include "render/card/presenters/present_pass.h"
 
 #include <span>
 #include <string>
@@ -7,7 +7,7 @@
 #include "gpu/shader.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::present {
 

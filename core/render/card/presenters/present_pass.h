@@ -11,8 +11,8 @@
 #include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/presenters/present_layout.h"
-#include "render/presenters/present_shared.h"
+#include "render/card/presenters/present_layout.h"
+#include "render/card/presenters/present_shared.h"
 
 namespace tandra::present {
 

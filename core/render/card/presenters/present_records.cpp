@@ -1,4 +1,4 @@
-#include "render/presenters/present_records.h"
+#include "render/card/presenters/present_records.h"
 
 #include <algorithm>
 #include <cmath>

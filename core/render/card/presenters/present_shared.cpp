@@ -1,4 +1,4 @@
-#include "render/presenters/present_shared.h"
+#include "render/card/presenters/present_shared.h"
 
 #include <cstdio>
 

@@ -16,7 +16,7 @@
 #include <variant>
 
 #include "gpu/owned.h"
-#include "render/presenters/present_records.h"
+#include "render/card/presenters/present_records.h"
 
 namespace tandra::present {
 

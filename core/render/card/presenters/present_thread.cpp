@@ -1,4 +1,4 @@
-#include "render/presenters/present_thread.h"
+#include "render/card/presenters/present_thread.h"
 
 #include <cstdio>
 #include <thread>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "render/presenters/present_shared.h"
+#include "render/card/presenters/present_shared.h"
 
 namespace tandra::present {
 

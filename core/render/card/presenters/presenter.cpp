@@ -1,4 +1,4 @@
-#include "render/presenters/presenter.h"
+#include "render/card/presenters/presenter.h"
 
 #include <cstdio>
 #include <thread>

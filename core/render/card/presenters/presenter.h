@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "render/presenters/present_thread.h"
+#include "render/card/presenters/present_thread.h"
 
 namespace tandra::present {
 

@@ -1,4 +1,4 @@
-#include "render/presenters/surface_choices.h"
+#include "render/card/presenters/surface_choices.h"
 
 #include <algorithm>
 

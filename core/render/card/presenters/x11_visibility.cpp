@@ -1,4 +1,4 @@
-#include "render/presenters/x11_visibility.h"
+#include "render/card/presenters/x11_visibility.h"
 
 #include <X11/Xlib.h>
 

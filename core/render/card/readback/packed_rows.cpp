@@ -1,4 +1,4 @@
-#include "render/readback/packed_rows.h"
+#include "render/card/readback/packed_rows.h"
 
 #include <cstdlib>
 #include <cstring>

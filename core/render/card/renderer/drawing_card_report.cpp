@@ -1,4 +1,4 @@
-#include "render/renderer/drawing_card_report.h"
+#include "render/card/renderer/drawing_card_report.h"
 
 #include <fmt/format.h>
 

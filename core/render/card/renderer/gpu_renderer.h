@@ -14,12 +14,12 @@
 
 #include "gpu/device.h"
 #include "gpu/instance.h"
-#include "render/health/gpu_health.h"
-#include "render/images_phase/still_pictures.h"
-#include "render/renderer/drawing_card_report.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/transport/transport_offer.h"
-#include "render/yuv/yuv_upload.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/renderer/drawing_card_report.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/transport/transport_offer.h"
+#include "render/card/yuv/yuv_upload.h"
+#include "render/images/images_phase/still_pictures.h"
 
 namespace tandra::render {
 

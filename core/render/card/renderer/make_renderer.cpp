@@ -1,4 +1,4 @@
-#include "render/renderer/make_renderer.h"
+#include "render/card/renderer/make_renderer.h"
 
 #include <atomic>
 #include <cstdio>
@@ -11,12 +11,12 @@
 #include "gpu/cards/card_match.h"
 #include "gpu/cards/gpu_choice.h"
 #include "gpu/cards/notices.h"
-#include "media/decode_card/decode_card.h"
 #include "gpu/library.h"
 #include "gpu/render_check.h"
 #include "gpu/surface/window_environment.h"
-#include "render/effect_shaders/effects_pipeline.h"
-#include "render/yuv/yuv_in_program.h"
+#include "media/decode_card/decode_card.h"
+#include "render/card/effect_shaders/effects_pipeline.h"
+#include "render/card/yuv/yuv_in_program.h"
 
 namespace tandra::render {
 

@@ -17,8 +17,8 @@
 #include "gpu/cards/pci_devices.h"
 #include "gpu/device.h"
 #include "gpu/instance.h"
-#include "render/renderer/gpu_renderer.h"
-#include "render/renderer/render_error.h"
+#include "render/card/renderer/gpu_renderer.h"
+#include "render/card/renderer/render_error.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/renderer/render_error.h"
+#include "render/card/renderer/render_error.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "render/renderer_services/renderer_services.h"
+#include "render/card/renderer_services/renderer_services.h"
 
 #include <algorithm>
 #include <utility>

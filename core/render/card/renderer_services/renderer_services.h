@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_store/picture_uploads.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_store/picture_uploads.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 #include <fmt/format.h>
 

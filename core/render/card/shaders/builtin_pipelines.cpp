@@ -1,19 +1,19 @@
-#include "render/shaders/builtin_pipelines.h"
+#include "render/card/shaders/builtin_pipelines.h"
 
 #include <string>
 
 #include "gpu/shader.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/filter_program.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/generated_looks_program.h"
-#include "render/shaders/layer_quad_program.h"
-#include "render/shaders/led_text_program.h"
-#include "render/shaders/picture_conversion_program.h"
-#include "render/shaders/transition_effects_program.h"
-#include "render/shaders/transition_mix_program.h"
-#include "render/shaders/vertex_pipelines.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/generated_looks_program.h"
+#include "render/card/shaders/layer_quad_program.h"
+#include "render/card/shaders/led_text_program.h"
+#include "render/card/shaders/picture_conversion_program.h"
+#include "render/card/shaders/transition_effects_program.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/card/shaders/vertex_pipelines.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
 
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "render/shaders/full_screen_vertex_wgsl.h"
-#include "render/shaders/neon_tube_wgsl.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/neon_tube_wgsl.h"
 
 namespace tandra::render {
 

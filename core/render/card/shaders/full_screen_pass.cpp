@@ -1,4 +1,4 @@
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include "render/shaders/generated_looks_program.h"
+#include "render/card/shaders/generated_looks_program.h"
 
-#include "render/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
 
 namespace tandra::render {
 

@@ -1,6 +1,6 @@
-#include "render/shaders/layer_quad_program.h"
+#include "render/card/shaders/layer_quad_program.h"
 
-#include "render/shaders/neon_tube_wgsl.h"
+#include "render/card/shaders/neon_tube_wgsl.h"
 
 namespace tandra::render {
 

@@ -1,6 +1,6 @@
-#include "render/shaders/led_text_program.h"
+#include "render/card/shaders/led_text_program.h"
 
-#include "render/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
 
 namespace tandra::render {
 

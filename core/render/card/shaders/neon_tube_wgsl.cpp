@@ -1,4 +1,4 @@
-#include "render/shaders/neon_tube_wgsl.h"
+#include "render/card/shaders/neon_tube_wgsl.h"
 
 namespace tandra::render {
 

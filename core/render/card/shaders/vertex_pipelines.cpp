@@ -1,12 +1,12 @@
-#include "render/shaders/vertex_pipelines.h"
+#include "render/card/shaders/vertex_pipelines.h"
 
 #include <cstddef>
 
 #include <fmt/format.h>
 
-#include "gpu/text.h"
 #include "gpu/binding_procs.h"
-#include "render/shaders/layer_quad_program.h"
+#include "gpu/text.h"
+#include "render/card/shaders/layer_quad_program.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/shared_slots/shared_slot_set.h"
+#include "render/card/shared_slots/shared_slot_set.h"
 
 #include <string>
 

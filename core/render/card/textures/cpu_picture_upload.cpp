@@ -1,4 +1,4 @@
-#include "render/textures/cpu_picture_upload.h"
+#include "render/card/textures/cpu_picture_upload.h"
 
 #include <span>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "render/textures/halve_picture.h"
+#include "render/card/textures/halve_picture.h"
 
-#include "render/health/halve_rgba.h"
+#include "render/card/health/halve_rgba.h"
 
 namespace tandra::render {
 

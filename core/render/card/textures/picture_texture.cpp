@@ -1,4 +1,4 @@
-#include "render/textures/picture_texture.h"
+#include "render/card/textures/picture_texture.h"
 
 #include <optional>
 
@@ -7,7 +7,7 @@
 #include "gpu/binding_procs.h"
 #include "gpu/checked.h"
 #include "gpu/transfer.h"
-#include "render/textures/halve_picture.h"
+#include "render/card/textures/halve_picture.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
 
 #include <algorithm>
 

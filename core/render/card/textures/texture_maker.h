@@ -9,8 +9,8 @@
 #include <string>
 
 #include "gpu/device.h"
-#include "render/health/gpu_health.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/gpu_picture.h"
 
 namespace tandra::render {
 

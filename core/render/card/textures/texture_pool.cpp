@@ -1,4 +1,4 @@
-#include "render/textures/texture_pool.h"
+#include "render/card/textures/texture_pool.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gpu/device.h"
-#include "render/health/gpu_health.h"
-#include "render/textures/gpu_picture.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/transport/descriptor_passing.h"
+#include "render/card/transport/descriptor_passing.h"
 
 #include <sys/socket.h>
 #include <sys/uio.h>

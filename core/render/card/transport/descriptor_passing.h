@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "render/transport/unique_fd.h"
+#include "render/card/transport/unique_fd.h"
 
 namespace tandra::render {
 

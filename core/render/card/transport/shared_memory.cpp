@@ -1,4 +1,4 @@
-#include "render/transport/shared_memory.h"
+#include "render/card/transport/shared_memory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/error.h"
-#include "render/transport/unique_fd.h"
+#include "render/card/transport/unique_fd.h"
 
 namespace tandra::render {
 

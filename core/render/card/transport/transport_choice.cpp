@@ -1,4 +1,4 @@
-#include "render/transport/transport_choice.h"
+#include "render/card/transport/transport_choice.h"
 
 namespace tandra::render {
 

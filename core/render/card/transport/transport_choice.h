@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "render/transport/transport_offer.h"
+#include "render/card/transport/transport_offer.h"
 
 namespace tandra::render {
 

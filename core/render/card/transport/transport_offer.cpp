@@ -1,4 +1,4 @@
-#include "render/transport/transport_offer.h"
+#include "render/card/transport/transport_offer.h"
 
 #include <cstdlib>
 #include <cstring>

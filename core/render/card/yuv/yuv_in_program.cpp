@@ -1,4 +1,4 @@
-#include "render/yuv/yuv_in_program.h"
+#include "render/card/yuv/yuv_in_program.h"
 
 namespace tandra::render {
 

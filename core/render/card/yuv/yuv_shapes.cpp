@@ -1,4 +1,4 @@
-#include "render/yuv/yuv_shapes.h"
+#include "render/card/yuv/yuv_shapes.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>

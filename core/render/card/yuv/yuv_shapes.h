@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "render/yuv/yuv_params.h"
+#include "render/card/yuv/yuv_params.h"
 
 namespace tandra::render {
 

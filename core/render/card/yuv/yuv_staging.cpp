@@ -1,4 +1,4 @@
-#include "render/yuv/yuv_staging.h"
+#include "render/card/yuv/yuv_staging.h"
 
 #include <algorithm>
 #include <cstring>

@@ -20,7 +20,7 @@
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
 #include "gpu/procs.h"
-#include "render/yuv/yuv_shapes.h"
+#include "render/card/yuv/yuv_shapes.h"
 
 namespace tandra::render {
 

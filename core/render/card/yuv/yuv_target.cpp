@@ -1,4 +1,4 @@
-#include "render/yuv/yuv_target.h"
+#include "render/card/yuv/yuv_target.h"
 
 #include <dlfcn.h>
 
@@ -8,7 +8,7 @@
 #include "gpu/library.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 namespace {

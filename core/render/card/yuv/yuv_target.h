@@ -10,8 +10,8 @@
 
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/yuv/yuv_staging.h"
-#include "render/yuv/yuv_upload.h"
+#include "render/card/yuv/yuv_staging.h"
+#include "render/card/yuv/yuv_upload.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/yuv/yuv_upload.h"
+#include "render/card/yuv/yuv_upload.h"
 
 #include "gpu/binding_procs.h"
 #include "gpu/shader.h"
 #include "gpu/text.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/yuv/yuv_in_program.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/yuv/yuv_in_program.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/audio_levels/audio_levels.h"
+#include "render/common/audio_levels/audio_levels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/audio_levels/audio_levels.h"
+#include "render/common/audio_levels/audio_levels.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/colour_ramps/colour_ramps.h"
+#include "render/common/colour_ramps/colour_ramps.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 

@@ -3,7 +3,7 @@
 // the colours the passes upload: a ramp read at a position, one ramp morphed into another during
 // a transition, colour lists encoded from linear light to sRGB, percentages as fractions, and the
 // pieces of a CSS-style colour text. The 4096-entry fill table and a look's moving stripes are
-// render/colours' `fill_table` and `scrolling_gradient_row`.
+// render/common/colours' `fill_table` and `scrolling_gradient_row`.
 
 #include <array>
 #include <span>

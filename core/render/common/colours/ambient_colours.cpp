@@ -1,9 +1,9 @@
-#include "render/colours/ambient_colours.h"
+#include "render/common/colours/ambient_colours.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 

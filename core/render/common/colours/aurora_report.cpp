@@ -1,6 +1,6 @@
-#include "render/colours/aurora_report.h"
+#include "render/common/colours/aurora_report.h"
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 

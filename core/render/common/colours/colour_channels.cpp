@@ -1,4 +1,4 @@
-#include "render/colours/colour_channels.h"
+#include "render/common/colours/colour_channels.h"
 
 namespace tandra::render {
 

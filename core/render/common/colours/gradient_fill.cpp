@@ -1,6 +1,6 @@
-#include "render/colours/gradient_fill.h"
+#include "render/common/colours/gradient_fill.h"
 
-#include "render/colours/hex_colours.h"
+#include "render/common/colours/hex_colours.h"
 
 #include <algorithm>
 #include <cmath>

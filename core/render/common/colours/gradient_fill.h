@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/value.h"
-#include "render/colours/colour_lists.h"
+#include "render/common/colours/colour_lists.h"
 
 namespace tandra::render {
 

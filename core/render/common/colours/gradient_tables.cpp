@@ -1,4 +1,4 @@
-#include "render/colours/gradient_tables.h"
+#include "render/common/colours/gradient_tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 #include <cmath>
 

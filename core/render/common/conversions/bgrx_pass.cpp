@@ -1,10 +1,10 @@
-#include "render/conversions/bgrx_pass.h"
+#include "render/common/conversions/bgrx_pass.h"
 
 #include <algorithm>
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 

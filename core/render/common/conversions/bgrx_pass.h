@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "gpu/binding_abi.h"
-#include "render/shaders/builtin_pipelines.h"
+#include "render/card/shaders/builtin_pipelines.h"
 
 namespace tandra::render {
 

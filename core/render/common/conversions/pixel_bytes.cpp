@@ -1,4 +1,4 @@
-#include "render/conversions/pixel_bytes.h"
+#include "render/common/conversions/pixel_bytes.h"
 
 #include <algorithm>
 

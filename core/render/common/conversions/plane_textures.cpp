@@ -1,4 +1,4 @@
-#include "render/conversions/plane_textures.h"
+#include "render/common/conversions/plane_textures.h"
 
 #include "gpu/transfer.h"
 

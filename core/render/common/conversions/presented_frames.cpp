@@ -1,4 +1,4 @@
-#include "render/conversions/presented_frames.h"
+#include "render/common/conversions/presented_frames.h"
 
 #include <algorithm>
 

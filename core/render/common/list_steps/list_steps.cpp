@@ -1,4 +1,4 @@
-#include "render/list_steps/list_steps.h"
+#include "render/common/list_steps/list_steps.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "render/pass_values/pass_values.h"
+#include "render/common/pass_values/pass_values.h"
 
 namespace tandra::render {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/pass_values/pass_values.h"
+#include "render/common/pass_values/pass_values.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 

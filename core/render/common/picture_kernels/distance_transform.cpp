@@ -1,4 +1,4 @@
-#include "render/picture_kernels/distance_transform.h"
+#include "render/common/picture_kernels/distance_transform.h"
 
 #include <limits>
 

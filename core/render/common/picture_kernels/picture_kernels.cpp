@@ -1,4 +1,4 @@
-#include "render/picture_kernels/picture_kernels.h"
+#include "render/common/picture_kernels/picture_kernels.h"
 
 #include <algorithm>
 

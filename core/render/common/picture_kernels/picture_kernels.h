@@ -4,8 +4,8 @@
 // seed of a distance field, run and gap readings for the LED layer's dot pitch, marked chunks
 // and the second peak of a 32 x 32 colour histogram.
 //
-// The covered mask (alpha not 0) and the alpha plane are render/conversions' `opaque_mask` and
-// `alpha_plane`.
+// The covered mask (alpha not 0) and the alpha plane are render/common/conversions' `opaque_mask`
+// and `alpha_plane`.
 //
 // A picture is read as whole pixels of `stride` bytes (at least 4), at most `limit` of them; a
 // trailing partial pixel is never read.

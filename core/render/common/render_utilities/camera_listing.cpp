@@ -1,8 +1,8 @@
-#include "render/render_utilities/camera_listing.h"
+#include "render/common/render_utilities/camera_listing.h"
 
 #include <algorithm>
 
-#include "render/selections/source_selections.h"
+#include "render/common/selections/source_selections.h"
 
 namespace tandra::render {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/uuid.h"
-#include "render/selections/snapshot_view.h"
+#include "render/common/selections/snapshot_view.h"
 
 namespace tandra::render {
 

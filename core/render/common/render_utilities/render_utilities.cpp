@@ -1,10 +1,10 @@
-#include "render/render_utilities/render_utilities.h"
+#include "render/common/render_utilities/render_utilities.h"
 
 #include <algorithm>
 #include <array>
 
 #include "base/unicode.h"
-#include "render/text_engine/font_database.h"
+#include "render/lettering/text_engine/font_database.h"
 
 namespace tandra::render {
 

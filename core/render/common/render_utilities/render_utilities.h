@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/renderer_rules/renderer_rules.h"
+#include "render/common/renderer_rules/renderer_rules.h"
 
 #include <variant>
 

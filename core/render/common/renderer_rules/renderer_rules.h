@@ -17,7 +17,7 @@
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
 #include "model/usage/uuid_hash_set.h"
-#include "render/chat_overlay/services/adapter_description.h"
+#include "render/generated/chat_overlay/services/adapter_description.h"
 
 namespace tandra::render {
 

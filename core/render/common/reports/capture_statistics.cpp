@@ -1,4 +1,4 @@
-#include "render/reports/capture_statistics.h"
+#include "render/common/reports/capture_statistics.h"
 
 #include "json/write.h"
 

@@ -1,10 +1,10 @@
-#include "render/reports/memory_report.h"
+#include "render/common/reports/memory_report.h"
 
 #include <algorithm>
 
 #include "json/value.h"
 #include "json/write.h"
-#include "render/reports/memory_labels.h"
+#include "render/common/reports/memory_labels.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/reports/picture_cache_candidates.h"
+#include "render/common/reports/picture_cache_candidates.h"
 
 namespace tandra::render {
 

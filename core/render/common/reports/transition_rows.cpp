@@ -1,4 +1,4 @@
-#include "render/reports/transition_rows.h"
+#include "render/common/reports/transition_rows.h"
 
 #include <algorithm>
 #include <array>

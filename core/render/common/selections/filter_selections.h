@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/selections/snapshot_view.h"
+#include "render/common/selections/snapshot_view.h"
 
 namespace tandra::render {
 

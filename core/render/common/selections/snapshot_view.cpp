@@ -1,4 +1,4 @@
-#include "render/selections/snapshot_view.h"
+#include "render/common/selections/snapshot_view.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "render/selections/source_selections.h"
+#include "render/common/selections/source_selections.h"
 
 #include <algorithm>
 

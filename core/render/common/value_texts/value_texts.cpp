@@ -1,4 +1,4 @@
-#include "render/value_texts/value_texts.h"
+#include "render/common/value_texts/value_texts.h"
 
 #include <algorithm>
 #include <charconv>

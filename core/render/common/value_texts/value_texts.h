@@ -13,8 +13,8 @@
 #include "model/records/property_value.h"
 #include "model/records/rgba.h"
 #include "model/sources/node_settings.h"
-#include "render/chat_overlay/services/text_outline.h"
-#include "render/colours/gradient_fill.h"
+#include "render/common/colours/gradient_fill.h"
+#include "render/generated/chat_overlay/services/text_outline.h"
 
 namespace tandra::render {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/shaders/layer_quad_program.h"
+#include "render/card/shaders/layer_quad_program.h"
 
 namespace tandra::render {
 

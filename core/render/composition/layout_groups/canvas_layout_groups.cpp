@@ -1,4 +1,4 @@
-#include "render/layout_groups/canvas_layout_groups.h"
+#include "render/composition/layout_groups/canvas_layout_groups.h"
 
 namespace tandra::render {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "render/frame_pass/frame_phases.h"
-#include "render/layout_spine/scene_layout.h"
+#include "render/composition/layout_spine/scene_layout.h"
+#include "render/frame/frame_pass/frame_phases.h"
 
 namespace tandra::render {
 

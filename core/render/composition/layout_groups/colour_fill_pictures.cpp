@@ -1,13 +1,13 @@
-#include "render/layout_groups/colour_fill_pictures.h"
+#include "render/composition/layout_groups/colour_fill_pictures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "model/records/property_bag.h"
-#include "render/fills/fill_pictures.h"
-#include "render/layout_spine/layer_quads.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/composition/layout_spine/layer_quads.h"
+#include "render/generated/fills/fill_pictures.h"
 
 namespace tandra::render {
 namespace {

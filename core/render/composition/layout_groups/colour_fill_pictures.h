@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "model/state/model_state.h"
-#include "render/fills/fills.h"
-#include "render/text/text_pictures.h"
-#include "render/textures/picture_texture.h"
+#include "render/card/textures/picture_texture.h"
+#include "render/generated/fills/fills.h"
+#include "render/lettering/text/text_pictures.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/layout_groups/filtered_layer_pictures.h"
+#include "render/composition/layout_groups/filtered_layer_pictures.h"
 
 #include <algorithm>
 
 #include "model/sources/node_settings.h"
 #include "model/state/live_source_kinds.h"
-#include "render/scenes/scene_filters.h"
+#include "render/composition/scenes/scene_filters.h"
 
 namespace tandra::render {
 

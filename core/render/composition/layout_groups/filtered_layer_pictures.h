@@ -13,8 +13,8 @@
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
 #include "model/records/source.h"
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
 
 namespace tandra::render {
 

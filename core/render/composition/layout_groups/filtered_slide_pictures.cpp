@@ -1,8 +1,8 @@
-#include "render/layout_groups/filtered_slide_pictures.h"
+#include "render/composition/layout_groups/filtered_slide_pictures.h"
 
 #include <memory>
 
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render {
 

@@ -10,8 +10,8 @@
 
 #include "base/uuid.h"
 #include "gpu/device.h"
-#include "render/layout_groups/filtered_layer_pictures.h"
-#include "render/textures/picture_texture.h"
+#include "render/card/textures/picture_texture.h"
+#include "render/composition/layout_groups/filtered_layer_pictures.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layout_groups/layer_borders.h"
+#include "render/composition/layout_groups/layer_borders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 
 #include "model/records/look.h"
 #include "model/state/model_state.h"
-#include "render/border_reactions/border_reactions.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/layout_groups/look_params.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/layout_groups/look_params.h"
+#include "render/passes/border_reactions/border_reactions.h"
 
 namespace tandra::render {
 

@@ -1,12 +1,12 @@
-#include "render/layout_groups/layer_list_tables.h"
+#include "render/composition/layout_groups/layer_list_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <variant>
 
-#include "render/blur/blur_box_settings.h"
-#include "render/capture_layers/scene_clip_groups.h"
+#include "render/passes/blur/blur_box_settings.h"
+#include "render/sources/capture_layers/scene_clip_groups.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 // and the look of each blur box, in units of the drawn picture's height.
 
 #include "model/state/model_state.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/layout_groups/look_halos.h"
+#include "render/composition/layout_groups/look_halos.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/filter_params/filter_tables.h"
-#include "render/layer_filters/cast_halos.h"
+#include "render/passes/filter_params/filter_tables.h"
+#include "render/passes/layer_filters/cast_halos.h"
 
 namespace tandra::render {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "model/records/source.h"
-#include "render/shaders/layer_quad_program.h"
+#include "render/card/shaders/layer_quad_program.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layout_groups/look_params.h"
+#include "render/composition/layout_groups/look_params.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "model/neon/neon_ignition.h"
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "base/uuid.h"
 #include "model/records/look.h"
-#include "render/border_reactions/border_reactions.h"
-#include "render/shaders/layer_quad_program.h"
+#include "render/card/shaders/layer_quad_program.h"
+#include "render/passes/border_reactions/border_reactions.h"
 
 namespace tandra::render {
 

@@ -1,18 +1,18 @@
-#include "render/layout_groups/still_picture_layout.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
 
 #include <cmath>
 
 #include "model/state/model_queries.h"
-#include "render/images_phase/still_pictures.h"
-#include "render/layer_crops/crop_filter_steps.h"
-#include "render/layout_spine/layer_quads.h"
-#include "render/layout_groups/canvas_layout_groups.h"
-#include "render/layout_groups/layer_borders.h"
-#include "render/layout_groups/look_halos.h"
-#include "render/picture_wants/shown_pictures.h"
-#include "render/picture_wants/shown_slideshows.h"
-#include "render/scenes/scene_filters.h"
-#include "render/text/text_effects.h"
+#include "render/composition/layout_groups/canvas_layout_groups.h"
+#include "render/composition/layout_groups/layer_borders.h"
+#include "render/composition/layout_groups/look_halos.h"
+#include "render/composition/layout_spine/layer_quads.h"
+#include "render/composition/scenes/scene_filters.h"
+#include "render/images/images_phase/still_pictures.h"
+#include "render/images/picture_wants/shown_pictures.h"
+#include "render/images/picture_wants/shown_slideshows.h"
+#include "render/lettering/text/text_effects.h"
+#include "render/passes/layer_crops/crop_filter_steps.h"
 
 namespace tandra::render {
 namespace {

@@ -9,14 +9,14 @@
 #include <optional>
 
 #include "model/state/model_state.h"
-#include "render/border_reactions/border_reactions.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/layout_groups/colour_fill_pictures.h"
-#include "render/layout_groups/filtered_layer_pictures.h"
-#include "render/layout_groups/filtered_slide_pictures.h"
-#include "render/layout_groups/visualizer_pictures.h"
-#include "render/renderer/gpu_renderer.h"
-#include "render/text/text_pictures.h"
+#include "render/card/renderer/gpu_renderer.h"
+#include "render/composition/layout_groups/colour_fill_pictures.h"
+#include "render/composition/layout_groups/filtered_layer_pictures.h"
+#include "render/composition/layout_groups/filtered_slide_pictures.h"
+#include "render/composition/layout_groups/visualizer_pictures.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/lettering/text/text_pictures.h"
+#include "render/passes/border_reactions/border_reactions.h"
 
 namespace tandra::render {
 

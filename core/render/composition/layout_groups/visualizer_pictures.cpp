@@ -1,4 +1,4 @@
-#include "render/layout_groups/visualizer_pictures.h"
+#include "render/composition/layout_groups/visualizer_pictures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "gpu/owned.h"
 #include "gpu/text.h"
-#include "render/visualizer/visualizer_settings.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra::render {
 namespace {

@@ -15,10 +15,10 @@
 #include "base/uuid.h"
 #include "gpu/device.h"
 #include "model/state/model_state.h"
-#include "render/fills/fills.h"
-#include "render/filter_chain/generated_pictures.h"
-#include "render/visualizer/visualizer_params.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/fills/fills.h"
+#include "render/generated/visualizer/visualizer_params.h"
+#include "render/generated/visualizer/visualizer_registry.h"
+#include "render/passes/filter_chain/generated_pictures.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/layout_spine/layer_boxes.h"
+#include "render/composition/layout_spine/layer_boxes.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "render/layout_spine/layer_transform.h"
-#include "render/layout_spine/scene_layout.h"
+#include "render/composition/layout_spine/layer_transform.h"
+#include "render/composition/layout_spine/scene_layout.h"
 
 namespace tandra::render {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "render/layout_spine/layer_measure.h"
+#include "render/composition/layout_spine/layer_measure.h"
 
 namespace tandra::render {
 

@@ -1,12 +1,12 @@
-#include "render/layout_spine/layer_measure.h"
+#include "render/composition/layout_spine/layer_measure.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
-#include "render/layout_spine/layer_quads.h"
-#include "render/visualizer/visualizer_settings.h"
+#include "render/composition/layout_spine/layer_quads.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra::render {
 namespace {

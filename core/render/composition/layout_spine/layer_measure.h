@@ -13,8 +13,8 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/layout_spine/layer_transform.h"
-#include "render/slideshows/slideshow.h"
+#include "render/composition/layout_spine/layer_transform.h"
+#include "render/sources/slideshows/slideshow.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layout_spine/layer_quads.h"
+#include "render/composition/layout_spine/layer_quads.h"
 
 #include <algorithm>
 #include <cmath>

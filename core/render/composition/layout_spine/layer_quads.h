@@ -7,8 +7,8 @@
 
 #include "model/records/blend_mode.h"
 #include "model/records/crop.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/layout_spine/layer_transform.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layout_spine/layer_transform.h"
+#include "render/composition/layout_spine/layer_transform.h"
 
 #include <algorithm>
 #include <cmath>

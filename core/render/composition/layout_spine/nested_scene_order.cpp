@@ -1,4 +1,4 @@
-#include "render/layout_spine/nested_scene_order.h"
+#include "render/composition/layout_spine/nested_scene_order.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "render/layout_spine/quad_spin.h"
+#include "render/composition/layout_spine/quad_spin.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "render/layout/laid_out_scene.h"
+#include "render/composition/layout/laid_out_scene.h"
 
 namespace tandra::render {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "model/records/turn3d.h"
-#include "render/layout/laid_out_scene.h"
+#include "render/composition/layout/laid_out_scene.h"
 
 namespace tandra::render {
 

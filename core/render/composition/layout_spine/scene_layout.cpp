@@ -1,15 +1,15 @@
-#include "render/layout_spine/scene_layout.h"
+#include "render/composition/layout_spine/scene_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "model/dynamic/switcher_drawing.h"
 #include "model/state/model_queries.h"
-#include "render/layout_spine/layer_quads.h"
-#include "render/layout_spine/nested_scene_order.h"
-#include "render/layout_spine/quad_turns.h"
-#include "render/layout_spine/showing_sets.h"
-#include "render/layout_spine/slideshow_layer.h"
+#include "render/composition/layout_spine/layer_quads.h"
+#include "render/composition/layout_spine/nested_scene_order.h"
+#include "render/composition/layout_spine/quad_turns.h"
+#include "render/composition/layout_spine/showing_sets.h"
+#include "render/composition/layout_spine/slideshow_layer.h"
 
 namespace tandra::render {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/layout/laid_out_scene.h"
-#include "render/layout_spine/layer_measure.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/layout_spine/layer_measure.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layout_spine/showing_sets.h"
+#include "render/composition/layout_spine/showing_sets.h"
 
 #include <limits>
 #include <utility>

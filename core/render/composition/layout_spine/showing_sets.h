@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/layout_spine/layer_measure.h"
+#include "render/composition/layout_spine/layer_measure.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/layout_spine/slideshow_layer.h"
+#include "render/composition/layout_spine/slideshow_layer.h"
 
 #include <algorithm>
 #include <string>
 
 #include "model/records/property_bag.h"
-#include "render/layout_spine/layer_quads.h"
+#include "render/composition/layout_spine/layer_quads.h"
 
 namespace tandra::render {
 namespace {

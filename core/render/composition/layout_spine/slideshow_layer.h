@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/layout_spine/scene_layout.h"
+#include "render/composition/layout_spine/scene_layout.h"
 
 namespace tandra::render {
 

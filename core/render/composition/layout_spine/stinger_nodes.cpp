@@ -1,8 +1,8 @@
-#include "render/layout_spine/stinger_nodes.h"
+#include "render/composition/layout_spine/stinger_nodes.h"
 
 #include "model/clip_wall/clip_wall_ops.h"
 #include "model/state/model_queries.h"
-#include "render/layout_spine/showing_sets.h"
+#include "render/composition/layout_spine/showing_sets.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/layout_spine/visible_layers.h"
+#include "render/composition/layout_spine/visible_layers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "render/lit_scenes/ambient_lit_scene.h"
+#include "render/composition/lit_scenes/ambient_lit_scene.h"
 
-#include "render/layer_crops/filter_layer_picture.h"
+#include "render/passes/layer_crops/filter_layer_picture.h"
 
 namespace tandra::render {
 

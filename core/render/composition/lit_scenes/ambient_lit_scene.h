@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "render/filter_passes/filter_pass.h"
-#include "render/frames/frame_road.h"
-#include "render/layer_crops/crop_plan.h"
-#include "render/lit_scenes/lit_scene_plan.h"
+#include "render/composition/lit_scenes/lit_scene_plan.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/passes/filter_passes/filter_pass.h"
+#include "render/passes/layer_crops/crop_plan.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/lit_scenes/chained_lit_scenes.h"
+#include "render/composition/lit_scenes/chained_lit_scenes.h"
 
 #include <memory>
 
-#include "render/filter_chain/linked_filter_chain.h"
-#include "render/scenes/scene_filters.h"
+#include "render/composition/scenes/scene_filters.h"
+#include "render/passes/filter_chain/linked_filter_chain.h"
 
 namespace tandra::render {
 

@@ -2,8 +2,8 @@
 // The lighting step's pieces filtered by the renderer's layer filter chain, each piece under its
 // own key so the chain's caches keep it from one frame to the next.
 
-#include "render/layer_chain_hook/layer_chain_hook.h"
-#include "render/lit_scenes/lit_scene_services.h"
+#include "render/composition/lit_scenes/lit_scene_services.h"
+#include "render/passes/layer_chain_hook/layer_chain_hook.h"
 
 namespace tandra::render {
 

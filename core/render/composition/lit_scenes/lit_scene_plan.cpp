@@ -1,8 +1,8 @@
-#include "render/lit_scenes/lit_scene_plan.h"
+#include "render/composition/lit_scenes/lit_scene_plan.h"
 
 #include <string_view>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 

@@ -1,14 +1,14 @@
-#include "render/lit_scenes/lit_scene_services.h"
+#include "render/composition/lit_scenes/lit_scene_services.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "render/layer_crops/crop_filter_steps.h"
-#include "render/layer_lists/draw_layer_list.h"
-#include "render/layer_lists/layer_list_slice.h"
-#include "render/lit_scenes/ambient_lit_scene.h"
-#include "render/scenes/layer_pack_transitions.h"
-#include "render/scenes/scene_layer_list.h"
+#include "render/composition/lit_scenes/ambient_lit_scene.h"
+#include "render/composition/scenes/layer_pack_transitions.h"
+#include "render/composition/scenes/scene_layer_list.h"
+#include "render/passes/layer_crops/crop_filter_steps.h"
+#include "render/passes/layer_lists/draw_layer_list.h"
+#include "render/passes/layer_lists/layer_list_slice.h"
 
 namespace tandra::render {
 

@@ -13,12 +13,12 @@
 
 #include "model/records/filter.h"
 #include "model/state/model_state.h"
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/filter_passes/pass_target.h"
-#include "render/lit_scenes/lit_scene_plan.h"
-#include "render/quads/draw_layer_quads.h"
-#include "render/scenes/scene_services.h"
+#include "render/composition/lit_scenes/lit_scene_plan.h"
+#include "render/composition/quads/draw_layer_quads.h"
+#include "render/composition/scenes/scene_services.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/passes/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/pass_target.h"
 
 namespace tandra::render {
 

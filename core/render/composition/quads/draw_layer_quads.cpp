@@ -1,4 +1,4 @@
-#include "render/quads/draw_layer_quads.h"
+#include "render/composition/quads/draw_layer_quads.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "gpu/binding_procs.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
-#include "render/frames/frame_road.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/quads/layer_coverage.h"
-#include "render/quads/quad_batches.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/quads/layer_coverage.h"
+#include "render/composition/quads/quad_batches.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/quads/layer_coverage.h"
+#include "render/composition/quads/layer_coverage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "render/layout/laid_out_scene.h"
+#include "render/composition/layout/laid_out_scene.h"
 
 namespace tandra::render {
 

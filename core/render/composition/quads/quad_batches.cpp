@@ -1,4 +1,4 @@
-#include "render/quads/quad_batches.h"
+#include "render/composition/quads/quad_batches.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gpu/binding_abi.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/quads/layer_coverage.h"
-#include "render/shaders/layer_quad_program.h"
+#include "render/card/shaders/layer_quad_program.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/quads/layer_coverage.h"
 
 namespace tandra::render {
 

@@ -8,9 +8,9 @@
 
 #include "base/uuid.h"
 #include "gpu/owned.h"
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/scenes/scene_groups.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
 
 namespace tandra::render {
 

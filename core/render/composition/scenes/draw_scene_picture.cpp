@@ -1,16 +1,16 @@
-#include "render/scenes/draw_scene_picture.h"
+#include "render/composition/scenes/draw_scene_picture.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "render/filter_passes/pass_target.h"
-#include "render/layer_lists/draw_layer_list.h"
-#include "render/scenes/layer_pack_transitions.h"
-#include "render/scenes/nested_sizes.h"
-#include "render/scenes/scene_filters.h"
-#include "render/scenes/scene_layer_list.h"
-#include "render/shaders/bindings.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/composition/scenes/layer_pack_transitions.h"
+#include "render/composition/scenes/nested_sizes.h"
+#include "render/composition/scenes/scene_filters.h"
+#include "render/composition/scenes/scene_layer_list.h"
+#include "render/passes/filter_passes/pass_target.h"
+#include "render/passes/layer_lists/draw_layer_list.h"
 
 namespace tandra::render {
 namespace {

@@ -9,12 +9,12 @@
 #include <unordered_set>
 
 #include "base/uuid.h"
-#include "render/frames/frame_road.h"
-#include "render/quads/draw_layer_quads.h"
-#include "render/scenes/draw_context.h"
-#include "render/scenes/scene_groups.h"
-#include "render/scenes/scene_services.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/composition/quads/draw_layer_quads.h"
+#include "render/composition/scenes/draw_context.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_services.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

@@ -1,13 +1,13 @@
-#include "render/scenes/layer_pack_transitions.h"
+#include "render/composition/scenes/layer_pack_transitions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "render/frames/frame_road.h"
-#include "render/scenes/draw_context.h"
-#include "render/scenes/nested_sizes.h"
-#include "render/scenes/scene_groups.h"
-#include "render/scenes/scene_services.h"
+#include "render/composition/scenes/draw_context.h"
+#include "render/composition/scenes/nested_sizes.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_services.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/scenes/look_shadows.h"
+#include "render/composition/scenes/look_shadows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "render/layer_lists/prepared_layer_list.h"
-#include "render/layout/laid_out_scene.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

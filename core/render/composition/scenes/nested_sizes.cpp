@@ -1,6 +1,6 @@
-#include "render/scenes/nested_sizes.h"
+#include "render/composition/scenes/nested_sizes.h"
 
-#include "render/scenes/scene_filters.h"
+#include "render/composition/scenes/scene_filters.h"
 
 #include <algorithm>
 #include <cmath>

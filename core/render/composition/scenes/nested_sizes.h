@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/scenes/scene_filters.h"
+#include "render/composition/scenes/scene_filters.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
 
 namespace tandra::render {
 

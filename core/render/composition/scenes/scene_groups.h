@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/layer_lists/prepared_layer_list.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/quads/quad_batches.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/quads/quad_batches.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

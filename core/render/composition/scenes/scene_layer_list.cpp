@@ -1,6 +1,6 @@
-#include "render/scenes/scene_layer_list.h"
+#include "render/composition/scenes/scene_layer_list.h"
 
-#include "render/scenes/look_shadows.h"
+#include "render/composition/scenes/look_shadows.h"
 
 namespace tandra::render {
 

@@ -4,10 +4,10 @@
 // boxes, and the halos of its looks cast as shadows of their shapes. The whole scene and each
 // run of a scene drawn run by run are drawn from it.
 
-#include "render/layer_lists/prepared_layer_list.h"
-#include "render/scenes/draw_context.h"
-#include "render/scenes/scene_groups.h"
-#include "render/scenes/scene_services.h"
+#include "render/composition/scenes/draw_context.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_services.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

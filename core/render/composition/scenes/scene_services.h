@@ -9,11 +9,11 @@
 #include <optional>
 #include <unordered_map>
 
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/frames/frame_road.h"
-#include "render/scenes/draw_context.h"
-#include "render/scenes/nested_sizes.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/draw_context.h"
+#include "render/composition/scenes/nested_sizes.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

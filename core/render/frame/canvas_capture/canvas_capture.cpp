@@ -1,7 +1,7 @@
-#include "render/canvas_capture/canvas_capture.h"
+#include "render/frame/canvas_capture/canvas_capture.h"
 
-#include "render/frames/frame_tickets.h"
-#include "render/frames/readback_submission.h"
+#include "render/frame/frames/frame_tickets.h"
+#include "render/frame/frames/readback_submission.h"
 
 namespace tandra::render {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/frames/composed_frame.h"
-#include "render/frames/frame_outputs.h"
-#include "render/frames/frame_road.h"
+#include "render/frame/frames/composed_frame.h"
+#include "render/frame/frames/frame_outputs.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/canvas_state/canvas_layer_state.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
 
 #include <cstring>
 #include <functional>

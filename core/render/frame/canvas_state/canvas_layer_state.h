@@ -15,7 +15,7 @@
 
 #include "base/uuid.h"
 #include "gpu/owned.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/clock_scheduling/clock_scheduling.h"
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 
 #include <pthread.h>
 #include <sched.h>

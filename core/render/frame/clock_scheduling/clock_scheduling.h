@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "render/clock_scheduling/realtime_kit.h"
+#include "render/frame/clock_scheduling/realtime_kit.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/clock_scheduling/realtime_kit.h"
+#include "render/frame/clock_scheduling/realtime_kit.h"
 
 #include <systemd/sd-bus.h>
 

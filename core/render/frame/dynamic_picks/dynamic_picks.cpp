@@ -1,4 +1,4 @@
-#include "render/dynamic_picks/dynamic_picks.h"
+#include "render/frame/dynamic_picks/dynamic_picks.h"
 
 namespace tandra::render {
 

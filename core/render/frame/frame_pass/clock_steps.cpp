@@ -1,10 +1,10 @@
-#include "render/frame_pass/clock_steps.h"
+#include "render/frame/frame_pass/clock_steps.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "render/conversions/bgrx_pass.h"
-#include "render/frames/deliver_frame.h"
+#include "render/common/conversions/bgrx_pass.h"
+#include "render/frame/frames/deliver_frame.h"
 
 namespace tandra::render {
 

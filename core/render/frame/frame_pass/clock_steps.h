@@ -8,9 +8,9 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/frames/frame_road.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

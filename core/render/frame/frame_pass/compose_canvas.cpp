@@ -1,4 +1,4 @@
-#include "render/frame_pass/compose_canvas.h"
+#include "render/frame/frame_pass/compose_canvas.h"
 
 #include <utility>
 

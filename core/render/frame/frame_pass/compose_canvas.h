@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/frames/composed_frame.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/frames/composed_frame.h"
 
 namespace tandra::render {
 

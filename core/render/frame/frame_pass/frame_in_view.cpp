@@ -1,4 +1,4 @@
-#include "render/frame_pass/frame_in_view.h"
+#include "render/frame/frame_pass/frame_in_view.h"
 
 namespace tandra::render {
 

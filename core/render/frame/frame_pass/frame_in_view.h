@@ -10,8 +10,8 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/clock_steps.h"
-#include "render/frame_pass/sources_in_view.h"
+#include "render/frame/frame_pass/clock_steps.h"
+#include "render/frame/frame_pass/sources_in_view.h"
 
 namespace tandra::render {
 

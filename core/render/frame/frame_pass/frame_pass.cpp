@@ -1,4 +1,4 @@
-#include "render/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_pass.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/filter_params/filter_tables.h"
-#include "render/frame_pass/live_start_check.h"
-#include "render/scenes/draw_scene_picture.h"
-#include "render/text/text_reveal.h"
+#include "render/composition/scenes/draw_scene_picture.h"
+#include "render/frame/frame_pass/live_start_check.h"
+#include "render/lettering/text/text_reveal.h"
+#include "render/passes/filter_params/filter_tables.h"
 
 namespace tandra::render {
 namespace {

@@ -1,7 +1,7 @@
-#include "render/frame_pass/live_start_check.h"
+#include "render/frame/frame_pass/live_start_check.h"
 
 #include "model/state/live_source_kinds.h"
-#include "render/live/live_queries.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 

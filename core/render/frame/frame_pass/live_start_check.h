@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_phases.h"
+#include "render/frame/frame_pass/frame_phases.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/frame_pass/phase_times.h"
+#include "render/frame/frame_pass/phase_times.h"
 
 #include <algorithm>
 #include <compare>

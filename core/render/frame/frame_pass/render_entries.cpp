@@ -1,4 +1,4 @@
-#include "render/frame_pass/render_entries.h"
+#include "render/frame/frame_pass/render_entries.h"
 
 namespace tandra::render {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/frames/deliver_frame.h"
-#include "render/frames/frame_outputs.h"
-#include "render/frames/frame_ticket.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/frame_outputs.h"
+#include "render/frame/frames/frame_ticket.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/frame_pass/scene_draw_times.h"
+#include "render/frame/frame_pass/scene_draw_times.h"
 
 #include <fmt/format.h>
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "model/state/model_state.h"
-#include "render/scenes/scene_services.h"
+#include "render/composition/scenes/scene_services.h"
 
 namespace tandra::render {
 

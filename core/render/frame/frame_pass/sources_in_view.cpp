@@ -1,4 +1,4 @@
-#include "render/frame_pass/sources_in_view.h"
+#include "render/frame/frame_pass/sources_in_view.h"
 
 #include "model/state/model_queries.h"
 

@@ -12,7 +12,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/quads/draw_layer_quads.h"
+#include "render/composition/quads/draw_layer_quads.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/frame_selections/frame_selections.h"
+#include "render/frame/frame_selections/frame_selections.h"
 
 #include "model/sources/iso_recording.h"
 #include "model/state/live_source_kinds.h"

@@ -1,4 +1,4 @@
-#include "render/frame_signal/frame_signal.h"
+#include "render/frame/frame_signal/frame_signal.h"
 
 namespace tandra::render {
 

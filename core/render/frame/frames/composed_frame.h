@@ -4,7 +4,7 @@
 
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
 
 namespace tandra::render {
 

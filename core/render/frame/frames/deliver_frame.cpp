@@ -1,16 +1,16 @@
-#include "render/frames/deliver_frame.h"
+#include "render/frame/frames/deliver_frame.h"
 
 #include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "render/frames/frame_tickets.h"
-#include "render/frames/nv12_planes.h"
-#include "render/frames/readback_submission.h"
-#include "render/frames/scale_picture.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/frame/frames/frame_tickets.h"
+#include "render/frame/frames/nv12_planes.h"
+#include "render/frame/frames/readback_submission.h"
+#include "render/frame/frames/scale_picture.h"
 
 namespace tandra::render {
 namespace {

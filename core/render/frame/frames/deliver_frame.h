@@ -7,11 +7,11 @@
 #include <variant>
 
 #include "gpu/owned.h"
-#include "render/frames/frame_outputs.h"
-#include "render/frames/frame_result.h"
-#include "render/frames/frame_road.h"
-#include "render/frames/frame_ticket.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/frame/frames/frame_outputs.h"
+#include "render/frame/frames/frame_result.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/frames/frame_ticket.h"
 
 namespace tandra::render {
 

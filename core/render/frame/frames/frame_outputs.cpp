@@ -1,4 +1,4 @@
-#include "render/frames/frame_outputs.h"
+#include "render/frame/frames/frame_outputs.h"
 
 #include <utility>
 

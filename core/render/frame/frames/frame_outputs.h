@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "render/frames/frame_result.h"
-#include "render/frames/readback_layout.h"
+#include "render/frame/frames/frame_result.h"
+#include "render/frame/frames/readback_layout.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/frames/frame_road.h"
+#include "render/frame/frames/frame_road.h"
 
 #include <cstdio>
 

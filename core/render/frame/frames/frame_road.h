@@ -12,15 +12,15 @@
 #include <string_view>
 
 #include "gpu/device.h"
-#include "render/frames/pending_readback.h"
-#include "render/gpu_faults/fault_gate.h"
-#include "render/gpu_faults/gpu_caches.h"
-#include "render/health/gpu_health.h"
-#include "render/readback/staging_spares.h"
-#include "render/renderer/render_error.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/textures/texture_maker.h"
-#include "render/textures/texture_pool.h"
+#include "render/card/gpu_faults/fault_gate.h"
+#include "render/card/gpu_faults/gpu_caches.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/readback/staging_spares.h"
+#include "render/card/renderer/render_error.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/card/textures/texture_pool.h"
+#include "render/frame/frames/pending_readback.h"
 
 namespace tandra::render {
 

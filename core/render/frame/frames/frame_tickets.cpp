@@ -1,4 +1,4 @@
-#include "render/frames/frame_tickets.h"
+#include "render/frame/frames/frame_tickets.h"
 
 #include <cstring>
 #include <thread>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "render/frames/readback_submission.h"
-#include "render/readback/staging_spares.h"
+#include "render/card/readback/staging_spares.h"
+#include "render/frame/frames/readback_submission.h"
 
 namespace tandra::render {
 namespace {

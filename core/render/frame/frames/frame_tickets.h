@@ -6,10 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "render/frames/frame_outputs.h"
-#include "render/frames/frame_result.h"
-#include "render/frames/frame_road.h"
-#include "render/frames/frame_ticket.h"
+#include "render/frame/frames/frame_outputs.h"
+#include "render/frame/frames/frame_result.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/frames/frame_ticket.h"
 
 namespace tandra::render {
 

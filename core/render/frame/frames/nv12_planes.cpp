@@ -1,9 +1,9 @@
-#include "render/frames/nv12_planes.h"
+#include "render/frame/frames/nv12_planes.h"
 
 #include <algorithm>
 
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 namespace {

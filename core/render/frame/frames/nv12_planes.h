@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/frames/frame_road.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/frames/pending_readback.h"
+#include "render/frame/frames/pending_readback.h"
 
 #include <algorithm>
 #include <utility>

@@ -17,9 +17,9 @@
 
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
-#include "render/frames/frame_result.h"
-#include "render/frames/readback_layout.h"
-#include "render/readback/inflight_ring.h"
+#include "render/card/readback/inflight_ring.h"
+#include "render/frame/frames/frame_result.h"
+#include "render/frame/frames/readback_layout.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/frames/readback_submission.h"
+#include "render/frame/frames/readback_submission.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,8 +9,8 @@
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/gpu_faults/fault_gate.h"
-#include "render/readback/staging_spares.h"
+#include "render/card/gpu_faults/fault_gate.h"
+#include "render/card/readback/staging_spares.h"
 
 namespace tandra::render {
 namespace {

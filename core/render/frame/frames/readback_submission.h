@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "gpu/owned.h"
-#include "render/frames/frame_result.h"
-#include "render/frames/frame_road.h"
-#include "render/frames/readback_layout.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/frame/frames/frame_result.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/frames/readback_layout.h"
 
 namespace tandra::render {
 

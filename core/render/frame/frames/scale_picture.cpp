@@ -1,13 +1,13 @@
-#include "render/frames/scale_picture.h"
+#include "render/frame/frames/scale_picture.h"
 
 #include <algorithm>
 #include <array>
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/transition_mix_program.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gpu/binding_abi.h"
-#include "render/frames/frame_road.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

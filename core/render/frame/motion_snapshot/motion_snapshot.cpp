@@ -1,4 +1,4 @@
-#include "render/motion_snapshot/motion_snapshot.h"
+#include "render/frame/motion_snapshot/motion_snapshot.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "render/node_preview/node_preview.h"
+#include "render/frame/node_preview/node_preview.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/previews/color_layer.h"
+#include "render/frame/previews/color_layer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "render/previews/move_preview.h"
+#include "render/frame/previews/move_preview.h"
 
 namespace tandra::render::previews {
 

@@ -1,7 +1,7 @@
-#include "render/previews/pack_frames.h"
+#include "render/frame/previews/pack_frames.h"
 
-#include "render/previews/preview_frames.h"
-#include "render/previews/preview_picture.h"
+#include "render/frame/previews/preview_frames.h"
+#include "render/frame/previews/preview_picture.h"
 
 namespace tandra::render::previews {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "gpu/device.h"
-#include "render/previews/pack_request.h"
 #include "gpu/binding_abi.h"
+#include "gpu/device.h"
+#include "render/frame/previews/pack_request.h"
 
 namespace tandra::render::previews {
 

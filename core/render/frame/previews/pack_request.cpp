@@ -1,4 +1,4 @@
-#include "render/previews/pack_request.h"
+#include "render/frame/previews/pack_request.h"
 
 #include <fmt/format.h>
 

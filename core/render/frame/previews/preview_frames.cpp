@@ -1,4 +1,4 @@
-#include "render/previews/preview_frames.h"
+#include "render/frame/previews/preview_frames.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "gpu/read_back.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/previews/straight_alpha.h"
+#include "render/frame/previews/straight_alpha.h"
 
 namespace tandra::render::previews {
 

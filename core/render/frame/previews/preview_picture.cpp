@@ -1,7 +1,7 @@
-#include "render/previews/preview_picture.h"
+#include "render/frame/previews/preview_picture.h"
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render::previews {
 

@@ -1,4 +1,4 @@
-#include "render/previews/stinger_strip.h"
+#include "render/frame/previews/stinger_strip.h"
 
 #include <algorithm>
 #include <cmath>

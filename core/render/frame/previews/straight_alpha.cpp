@@ -1,4 +1,4 @@
-#include "render/previews/straight_alpha.h"
+#include "render/frame/previews/straight_alpha.h"
 
 #include <algorithm>
 

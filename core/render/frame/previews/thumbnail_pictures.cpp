@@ -1,4 +1,4 @@
-#include "render/previews/thumbnail_pictures.h"
+#include "render/frame/previews/thumbnail_pictures.h"
 
 #include <array>
 #include <cmath>

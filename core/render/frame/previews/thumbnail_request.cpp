@@ -1,4 +1,4 @@
-#include "render/previews/thumbnail_request.h"
+#include "render/frame/previews/thumbnail_request.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "render/previews/thumbnail_schedule.h"
+#include "render/frame/previews/thumbnail_schedule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/previews/transition_thumbnails.h"
+#include "render/frame/previews/transition_thumbnails.h"
 
 #include <algorithm>
 #include <array>
@@ -6,14 +6,14 @@
 
 #include "base/saturating_to_int.h"
 #include "gpu/transfer.h"
-#include "render/previews/preview_frames.h"
-#include "render/previews/preview_picture.h"
-#include "render/previews/thumbnail_pictures.h"
-#include "render/previews/thumbnail_request.h"
-#include "render/previews/thumbnail_schedule.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/transition_mix_program.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/frame/previews/preview_frames.h"
+#include "render/frame/previews/preview_picture.h"
+#include "render/frame/previews/thumbnail_pictures.h"
+#include "render/frame/previews/thumbnail_request.h"
+#include "render/frame/previews/thumbnail_schedule.h"
 
 namespace tandra::render::previews {
 namespace {

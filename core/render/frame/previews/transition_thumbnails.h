@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "gpu/device.h"
 #include "gpu/binding_abi.h"
-#include "render/shaders/builtin_pipelines.h"
+#include "gpu/device.h"
+#include "render/card/shaders/builtin_pipelines.h"
 
 namespace tandra::render::previews {
 

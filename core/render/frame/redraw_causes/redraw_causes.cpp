@@ -1,4 +1,4 @@
-#include "render/redraw_causes/redraw_causes.h"
+#include "render/frame/redraw_causes/redraw_causes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/filter_keys/filter_motion.h"
+#include "render/passes/filter_keys/filter_motion.h"
 
 namespace tandra::render {
 

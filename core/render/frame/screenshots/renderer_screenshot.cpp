@@ -1,4 +1,4 @@
-#include "render/screenshots/renderer_screenshot.h"
+#include "render/frame/screenshots/renderer_screenshot.h"
 
 #include <utility>
 #include <variant>
@@ -10,11 +10,11 @@
 #include "model/records/new_id.h"
 #include "model/records/property_bag.h"
 #include "model/state/model_queries.h"
-#include "render/canvas_capture/canvas_capture.h"
-#include "render/filter_params/pass_records.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/filter_passes/pass_target.h"
-#include "render/natural_sizes/natural_size.h"
+#include "render/frame/canvas_capture/canvas_capture.h"
+#include "render/images/natural_sizes/natural_size.h"
+#include "render/passes/filter_params/pass_records.h"
+#include "render/passes/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/pass_target.h"
 
 namespace tandra::render {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/frames/frame_road.h"
-#include "render/screenshots/screenshots.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/screenshots/screenshots.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/screenshots/screenshots.h"
+#include "render/frame/screenshots/screenshots.h"
 
 #include <png.h>
 

@@ -14,7 +14,7 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "render/frames/frame_road.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

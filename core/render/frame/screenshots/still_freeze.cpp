@@ -1,11 +1,11 @@
-#include "render/screenshots/still_freeze.h"
+#include "render/frame/screenshots/still_freeze.h"
 
 #include <optional>
 #include <variant>
 
 #include "model/edit/still_plan.h"
 #include "model/records/new_id.h"
-#include "render/stills/missing_pictures.h"
+#include "render/images/stills/missing_pictures.h"
 
 namespace tandra::render {
 

@@ -10,10 +10,10 @@
 
 #include "model/records/shot.h"
 #include "model/state/model_state.h"
-#include "render/picture_store/picture_stores.h"
-#include "render/picture_store/picture_uploads.h"
-#include "render/screenshots/renderer_screenshot.h"
-#include "render/screenshots/screenshots.h"
+#include "render/frame/screenshots/renderer_screenshot.h"
+#include "render/frame/screenshots/screenshots.h"
+#include "render/images/picture_store/picture_stores.h"
+#include "render/images/picture_store/picture_uploads.h"
 
 namespace tandra::render {
 

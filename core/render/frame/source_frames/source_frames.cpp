@@ -1,4 +1,4 @@
-#include "render/source_frames/source_frames.h"
+#include "render/frame/source_frames/source_frames.h"
 
 #include <fmt/format.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/frames/frame_road.h"
-#include "render/layout/laid_out_scene.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/source_pass/render_stats.h"
+#include "render/frame/source_pass/render_stats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/live/live_queries.h"
-#include "render/reports/capture_statistics.h"
+#include "render/common/reports/capture_statistics.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 

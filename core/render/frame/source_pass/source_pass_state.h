@@ -12,10 +12,10 @@
 
 #include "base/channel.h"
 #include "base/uuid.h"
-#include "render/live/live_queries.h"
-#include "render/media_commands/media_commands.h"
-#include "render/source_pass/render_stats.h"
-#include "render/source_pass/source_runtime.h"
+#include "render/frame/source_pass/render_stats.h"
+#include "render/frame/source_pass/source_runtime.h"
+#include "render/sources/live/live_queries.h"
+#include "render/sources/media_commands/media_commands.h"
 
 namespace tandra::render {
 

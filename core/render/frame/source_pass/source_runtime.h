@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/live/live_queries.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/source_pass/source_sets.h"
+#include "render/frame/source_pass/source_sets.h"
 
 namespace tandra::render {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/source_pass/source_pass_state.h"
+#include "render/frame/source_pass/source_pass_state.h"
 
 namespace tandra::render {
 

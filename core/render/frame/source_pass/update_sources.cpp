@@ -1,11 +1,11 @@
-#include "render/source_pass/update_sources.h"
+#include "render/frame/source_pass/update_sources.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include <fmt/format.h>
 
-#include "render/source_pass/playlist_order.h"
+#include "render/frame/source_pass/playlist_order.h"
 
 namespace tandra::render {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/live/live_queries.h"
-#include "render/source_pass/source_kinds.h"
-#include "render/source_pass/source_pass_state.h"
-#include "render/source_pass/source_sets.h"
+#include "render/frame/source_pass/source_kinds.h"
+#include "render/frame/source_pass/source_pass_state.h"
+#include "render/frame/source_pass/source_sets.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 

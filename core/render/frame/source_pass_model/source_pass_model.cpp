@@ -1,4 +1,4 @@
-#include "render/source_pass_model/source_pass_model.h"
+#include "render/frame/source_pass_model/source_pass_model.h"
 
 #include "model/records/property_bag.h"
 #include "model/usage/unused_sources.h"

@@ -3,7 +3,7 @@
 // services that answer from the snapshot alone (the sources the collection uses).
 
 #include "model/state/model_state.h"
-#include "render/source_pass/update_sources.h"
+#include "render/frame/source_pass/update_sources.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/statistics/render_report.h"
+#include "render/frame/statistics/render_report.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/source_pass/render_stats.h"
+#include "render/frame/source_pass/render_stats.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/statistics/render_reporting.h"
+#include "render/frame/statistics/render_reporting.h"
 
 namespace tandra::render {
 

@@ -4,7 +4,7 @@
 // counted. Both are reached from the renderer's base interfaces with a cast, so renderers and
 // phases that count nothing need not know of them.
 
-#include "render/statistics/render_report.h"
+#include "render/frame/statistics/render_report.h"
 
 namespace tandra::render {
 

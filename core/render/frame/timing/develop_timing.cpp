@@ -1,4 +1,4 @@
-#include "render/timing/develop_timing.h"
+#include "render/frame/timing/develop_timing.h"
 
 #include <algorithm>
 #include <cmath>

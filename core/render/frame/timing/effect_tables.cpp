@@ -1,4 +1,4 @@
-#include "render/timing/effect_tables.h"
+#include "render/frame/timing/effect_tables.h"
 
 namespace tandra::render {
 namespace {

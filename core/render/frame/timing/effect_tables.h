@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/timing/develop_timing.h"
-#include "render/timing/id_hash.h"
-#include "render/timing/shown_sources.h"
+#include "render/frame/timing/develop_timing.h"
+#include "render/frame/timing/id_hash.h"
+#include "render/frame/timing/shown_sources.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/timing/frame_timing.h"
+#include "render/frame/timing/frame_timing.h"
 
 #include <algorithm>
 #include <string_view>

@@ -11,9 +11,9 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/timing/effect_tables.h"
-#include "render/timing/shown_sources.h"
-#include "render/timing/text_effect_state.h"
+#include "render/frame/timing/effect_tables.h"
+#include "render/frame/timing/shown_sources.h"
+#include "render/frame/timing/text_effect_state.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/timing/shown_sources.h"
+#include "render/frame/timing/shown_sources.h"
 
 namespace tandra::render {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/uuid.h"
-#include "render/timing/id_hash.h"
+#include "render/frame/timing/id_hash.h"
 
 namespace tandra::render {
 

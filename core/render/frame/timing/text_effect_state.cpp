@@ -1,4 +1,4 @@
-#include "render/timing/text_effect_state.h"
+#include "render/frame/timing/text_effect_state.h"
 
 namespace tandra::render {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "base/uuid.h"
-#include "render/timing/id_hash.h"
-#include "render/timing/text_reveal_state.h"
+#include "render/frame/timing/id_hash.h"
+#include "render/frame/timing/text_reveal_state.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/timing/text_reveal_state.h"
+#include "render/frame/timing/text_reveal_state.h"
 
 #include <algorithm>
 

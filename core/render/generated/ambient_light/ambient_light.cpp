@@ -1,4 +1,4 @@
-#include "render/ambient_light/ambient_light.h"
+#include "render/generated/ambient_light/ambient_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "render/colours/colour_channels.h"
-#include "render/colours/srgb.h"
-#include "render/orderings/orderings.h"
+#include "render/common/colours/colour_channels.h"
+#include "render/common/colours/srgb.h"
+#include "render/common/orderings/orderings.h"
 
 namespace tandra::render {
 namespace {

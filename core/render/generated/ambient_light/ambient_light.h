@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/colours/ambient_colours.h"
+#include "render/common/colours/ambient_colours.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/ambient_match/ambient_cache_key.h"
+#include "render/generated/ambient_match/ambient_cache_key.h"
 
 #include <fmt/format.h>
 
 #include <limits>
 
-#include "render/ambient_match/ambient_match.h"
+#include "render/generated/ambient_match/ambient_match.h"
 
 namespace tandra::render {
 

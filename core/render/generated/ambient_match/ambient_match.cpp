@@ -1,4 +1,4 @@
-#include "render/ambient_match/ambient_match.h"
+#include "render/generated/ambient_match/ambient_match.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "base/ascii.h"
 #include "model/audio/filter_property_default.h"
 #include "model/records/property_bag.h"
-#include "render/chat_overlay/values/unit_byte.h"
-#include "render/orderings/orderings.h"
+#include "render/common/orderings/orderings.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::render {
 

@@ -3,7 +3,7 @@
 // the pictures it follows. Colours are linear red, green, blue; a sample adds its coverage and
 // holds its colour premultiplied by it. Encoding and decoding are the sRGB curves; luminance is
 // 0.2126 r + 0.7152 g + 0.0722 b. Half precision for the tint texture is `half_float`
-// (render/conversions).
+// (render/common/conversions).
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 #include "base/uuid.h"
 #include "model/records/filter.h"
-#include "render/colours/ambient_colours.h"
+#include "render/common/colours/ambient_colours.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/ambient_sampling/ambient_sampling.h"
+#include "render/generated/ambient_sampling/ambient_sampling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
 
 namespace tandra::render {
 

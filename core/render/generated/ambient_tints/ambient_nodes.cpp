@@ -1,10 +1,10 @@
-#include "render/ambient_tints/ambient_nodes.h"
+#include "render/generated/ambient_tints/ambient_nodes.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "render/ambient_light/ambient_light.h"
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/ambient_light/ambient_light.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::render {
 namespace {

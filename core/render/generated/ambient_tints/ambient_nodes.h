@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/colours/ambient_colours.h"
+#include "render/common/colours/ambient_colours.h"
 
 namespace tandra::render {
 

@@ -1,8 +1,8 @@
-#include "render/ambient_tints/ambient_placements.h"
+#include "render/generated/ambient_tints/ambient_placements.h"
 
 #include <algorithm>
 
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::render {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/ambient_match/ambient_cache_key.h"
-#include "render/ambient_match/ambient_match.h"
-#include "render/ambient_tints/ambient_tints.h"
+#include "render/generated/ambient_match/ambient_cache_key.h"
+#include "render/generated/ambient_match/ambient_match.h"
+#include "render/generated/ambient_tints/ambient_tints.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/ambient_tints/ambient_tints.h"
+#include "render/generated/ambient_tints/ambient_tints.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/ambient_light/ambient_light.h"
-#include "render/ambient_match/ambient_match.h"
-#include "render/ambient_tints/ambient_nodes.h"
+#include "render/generated/ambient_light/ambient_light.h"
+#include "render/generated/ambient_match/ambient_match.h"
+#include "render/generated/ambient_tints/ambient_nodes.h"
 
 namespace tandra::render {
 

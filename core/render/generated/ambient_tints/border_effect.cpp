@@ -1,4 +1,4 @@
-#include "render/ambient_tints/border_effect.h"
+#include "render/generated/ambient_tints/border_effect.h"
 
 #include <string_view>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/ambient_tints/ambient_tints.h"
+#include "render/generated/ambient_tints/ambient_tints.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/ambient_tints/followed_nodes.h"
+#include "render/generated/ambient_tints/followed_nodes.h"
 
 #include <set>
 

@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/follow_graph/follow_graph.h"
+#include "render/generated/follow_graph/follow_graph.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/aurora_frame/aurora_frame_facts.h"
+#include "render/generated/aurora_frame/aurora_frame_facts.h"
 
 #include <set>
 #include <string_view>
 
-#include "render/follow_graph/follow_graph.h"
+#include "render/generated/follow_graph/follow_graph.h"
 
 namespace tandra::render {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/ambient_tints/ambient_placements.h"
-#include "render/chat_overlay/aurora/aurora_update.h"
+#include "render/generated/ambient_tints/ambient_placements.h"
+#include "render/generated/chat_overlay/aurora/aurora_update.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/aurora_points/aurora_points.h"
+#include "render/generated/aurora_points/aurora_points.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 namespace {

@@ -1,12 +1,12 @@
-#include "render/fills/fill_pictures.h"
+#include "render/generated/fills/fill_pictures.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 
-#include "render/colours/gradient_tables.h"
-#include "render/picture_kernels/distance_transform.h"
+#include "render/common/colours/gradient_tables.h"
+#include "render/common/picture_kernels/distance_transform.h"
 
 namespace tandra::render {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "render/fills/fills.h"
+#include "render/generated/fills/fills.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/fills/fills.h"
+#include "render/generated/fills/fills.h"
 
 #include <algorithm>
 #include <cmath>

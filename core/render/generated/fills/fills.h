@@ -7,7 +7,7 @@
 
 #include "json/value.h"
 #include "model/records/property_bag.h"
-#include "render/colours/gradient_fill.h"
+#include "render/common/colours/gradient_fill.h"
 
 namespace tandra::render {
 

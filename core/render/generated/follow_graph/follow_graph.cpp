@@ -1,11 +1,11 @@
-#include "render/follow_graph/follow_graph.h"
+#include "render/generated/follow_graph/follow_graph.h"
 
 #include <algorithm>
 #include <functional>
 #include <variant>
 
 #include "model/state/model_queries.h"
-#include "render/ambient_match/ambient_match.h"
+#include "render/generated/ambient_match/ambient_match.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/followed_scenes/followed_scene_picture.h"
+#include "render/generated/followed_scenes/followed_scene_picture.h"
 
 #include <utility>
 
-#include "render/ambient_sampling/ambient_sampling.h"
-#include "render/scenes/draw_context.h"
-#include "render/scenes/draw_scene_picture.h"
+#include "render/composition/scenes/draw_context.h"
+#include "render/composition/scenes/draw_scene_picture.h"
+#include "render/generated/ambient_sampling/ambient_sampling.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/input_overlay/layout_cache.h"
+#include "render/generated/input_overlay/layout_cache.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "render/shader_check/small_file.h"
+#include "render/passes/shader_check/small_file.h"
 
 namespace tandra::render {
 

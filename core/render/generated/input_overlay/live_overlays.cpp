@@ -1,4 +1,4 @@
-#include "render/input_overlay/live_overlays.h"
+#include "render/generated/input_overlay/live_overlays.h"
 
 #include <utility>
 

@@ -9,8 +9,8 @@
 #include "input/input_hub.h"
 #include "input/layout_inputs.h"
 #include "input/overlay_layout.h"
-#include "render/input_overlay/layout_cache.h"
-#include "render/input_overlay/overlay_state.h"
+#include "render/generated/input_overlay/layout_cache.h"
+#include "render/generated/input_overlay/overlay_state.h"
 
 namespace tandra::render {
 

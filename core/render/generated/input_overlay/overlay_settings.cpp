@@ -1,9 +1,9 @@
-#include "render/input_overlay/overlay_settings.h"
+#include "render/generated/input_overlay/overlay_settings.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "render/filter_keys/seeds.h"
+#include "render/passes/filter_keys/seeds.h"
 
 namespace tandra::render {
 

@@ -18,8 +18,8 @@
 
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
-#include "render/input_overlay/layout_cache.h"
-#include "render/input_overlay/overlay_settings.h"
+#include "render/generated/input_overlay/layout_cache.h"
+#include "render/generated/input_overlay/overlay_settings.h"
 
 namespace tandra::render {
 

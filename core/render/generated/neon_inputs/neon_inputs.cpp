@@ -1,4 +1,4 @@
-#include "render/neon_inputs/neon_inputs.h"
+#include "render/generated/neon_inputs/neon_inputs.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-#include "render/neon_lettering/neon_lettering.h"
+#include "render/generated/neon_lettering/neon_lettering.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "render/picture_reads/read_picture.h"
-#include "render/previews/stinger_strip.h"
+#include "render/frame/previews/stinger_strip.h"
+#include "render/images/picture_reads/read_picture.h"
 
 namespace tandra::render {
 

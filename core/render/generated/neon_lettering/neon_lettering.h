@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "render/neon_letters/neon_letters.h"
-#include "render/pictures/decoded_picture.h"
+#include "render/generated/neon_letters/neon_letters.h"
+#include "render/images/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

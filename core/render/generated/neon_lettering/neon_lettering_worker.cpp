@@ -1,4 +1,4 @@
-#include "render/neon_lettering/neon_lettering_worker.h"
+#include "render/generated/neon_lettering/neon_lettering_worker.h"
 
 #include <string>
 #include <system_error>

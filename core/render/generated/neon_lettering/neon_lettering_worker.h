@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "base/thread.h"
-#include "render/neon_lettering/neon_lettering.h"
+#include "render/generated/neon_lettering/neon_lettering.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/neon_letters/neon_letters.h"
+#include "render/generated/neon_letters/neon_letters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numeric>
 
-#include "render/picture_kernels/distance_transform.h"
+#include "render/common/picture_kernels/distance_transform.h"
 
 namespace tandra::render {
 namespace {

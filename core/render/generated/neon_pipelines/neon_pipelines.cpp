@@ -1,12 +1,12 @@
-#include "render/neon_pipelines/neon_pipelines.h"
+#include "render/generated/neon_pipelines/neon_pipelines.h"
 
 #include "gpu/binding_procs.h"
 #include "gpu/shader.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/neon_pipelines/neon_sign_program.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/generated/neon_pipelines/neon_sign_program.h"
 
 namespace tandra::render {
 

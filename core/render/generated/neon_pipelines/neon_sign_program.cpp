@@ -1,9 +1,9 @@
-#include "render/neon_pipelines/neon_sign_program.h"
+#include "render/generated/neon_pipelines/neon_sign_program.h"
 
 #include <string>
 
-#include "render/shaders/full_screen_vertex_wgsl.h"
-#include "render/shaders/neon_tube_wgsl.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/neon_tube_wgsl.h"
 
 namespace tandra::render {
 

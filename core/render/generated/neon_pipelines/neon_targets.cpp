@@ -1,8 +1,8 @@
-#include "render/neon_pipelines/neon_targets.h"
+#include "render/generated/neon_pipelines/neon_targets.h"
 
 #include <algorithm>
 
-#include "render/neon_pipelines/neon_pipelines.h"
+#include "render/generated/neon_pipelines/neon_pipelines.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/overlay_input/overlay_input.h"
+#include "render/generated/overlay_input/overlay_input.h"
 
 #include <algorithm>
 
-#include "render/input_overlay/overlay_settings.h"
-#include "render/overlay_quads/overlay_quads.h"
+#include "render/generated/input_overlay/overlay_settings.h"
+#include "render/generated/overlay_quads/overlay_quads.h"
 
 namespace tandra::render {
 namespace {

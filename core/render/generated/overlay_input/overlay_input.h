@@ -16,10 +16,10 @@
 #include "input/input_hub.h"
 #include "input/overlay_layout.h"
 #include "model/records/property_bag.h"
-#include "render/filter_chain/overlay_pictures.h"
-#include "render/filter_inputs/generated_inputs.h"
-#include "render/filter_phase/filter_input.h"
-#include "render/input_overlay/layout_cache.h"
+#include "render/generated/input_overlay/layout_cache.h"
+#include "render/passes/filter_chain/overlay_pictures.h"
+#include "render/passes/filter_inputs/generated_inputs.h"
+#include "render/passes/filter_phase/filter_input.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/overlay_quads/overlay_quads.h"
+#include "render/generated/overlay_quads/overlay_quads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 
 #include "input/input_hub.h"
 #include "input/overlay_layout.h"
-#include "render/filter_inputs/generated_inputs.h"
-#include "render/input_overlay/overlay_settings.h"
+#include "render/generated/input_overlay/overlay_settings.h"
+#include "render/passes/filter_inputs/generated_inputs.h"
 
 namespace tandra::render {
 

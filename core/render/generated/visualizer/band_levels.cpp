@@ -1,4 +1,4 @@
-#include "render/visualizer/band_levels.h"
+#include "render/generated/visualizer/band_levels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/visualizer/fft.h"
+#include "render/generated/visualizer/fft.h"
 
 #include <bit>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "render/visualizer/visualizer_analysis.h"
+#include "render/generated/visualizer/visualizer_analysis.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/saturate.h"
-#include "render/effects/spectrum_tables.h"
-#include "render/visualizer/band_levels.h"
+#include "render/generated/visualizer/band_levels.h"
+#include "render/passes/effects/spectrum_tables.h"
 
 namespace tandra::visualizer {
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "render/visualizer/fft.h"
-#include "render/visualizer/visualizer_settings.h"
+#include "render/generated/visualizer/fft.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra::visualizer {
 

@@ -1,11 +1,11 @@
-#include "render/visualizer/visualizer_params.h"
+#include "render/generated/visualizer/visualizer_params.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::visualizer {
 namespace {

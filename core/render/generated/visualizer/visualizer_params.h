@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "render/colours/colour_lists.h"
-#include "render/colours/gradient_fill.h"
-#include "render/shaders/generated_looks_program.h"
-#include "render/visualizer/visualizer_analysis.h"
-#include "render/visualizer/visualizer_settings.h"
+#include "render/card/shaders/generated_looks_program.h"
+#include "render/common/colours/colour_lists.h"
+#include "render/common/colours/gradient_fill.h"
+#include "render/generated/visualizer/visualizer_analysis.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra::visualizer {
 

@@ -1,4 +1,4 @@
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 
 #include <cstring>
 #include <utility>

@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "base/uuid.h"
-#include "render/visualizer/visualizer_analysis.h"
+#include "render/generated/visualizer/visualizer_analysis.h"
 
 namespace tandra::visualizer {
 

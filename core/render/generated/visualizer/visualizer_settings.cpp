@@ -1,4 +1,4 @@
-#include "render/visualizer/visualizer_settings.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/file_watch/file_stamps.h"
+#include "render/images/file_watch/file_stamps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "render/file_watch/file_watch.h"
+#include "render/images/file_watch/file_watch.h"
 
 namespace tandra::render {
 namespace {

@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "base/thread.h"
-#include "render/file_watch/file_watch.h"
-#include "render/file_watch/polling_rounds.h"
+#include "render/images/file_watch/file_watch.h"
+#include "render/images/file_watch/polling_rounds.h"
 
 namespace tandra::render {
 namespace {

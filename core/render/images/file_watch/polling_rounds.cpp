@@ -1,4 +1,4 @@
-#include "render/file_watch/polling_rounds.h"
+#include "render/images/file_watch/polling_rounds.h"
 
 #include <algorithm>
 #include <unordered_set>

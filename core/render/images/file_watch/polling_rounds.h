@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/file_watch/file_stamps.h"
+#include "render/images/file_watch/file_stamps.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/images_phase/animation_reads.h"
+#include "render/images/images_phase/animation_reads.h"
 
 #include <unistd.h>
 
@@ -13,13 +13,13 @@
 
 #include <fmt/format.h>
 
-#include "render/edge_bleed/edge_bleed.h"
-#include "render/previews/stinger_strip.h"
+#include "render/frame/previews/stinger_strip.h"
+#include "render/images/edge_bleed/edge_bleed.h"
 
-#include "render/picture_reads/gif_decoder.h"
-#include "render/picture_reads/png_file.h"
-#include "render/picture_reads/regular_file.h"
-#include "render/picture_reads/webp_decoder.h"
+#include "render/images/picture_reads/gif_decoder.h"
+#include "render/images/picture_reads/png_file.h"
+#include "render/images/picture_reads/regular_file.h"
+#include "render/images/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
 namespace {

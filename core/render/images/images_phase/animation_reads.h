@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/thread.h"
-#include "render/picture_reads/picture_frames.h"
-#include "render/picture_reads/picture_read_queue.h"
-#include "render/pictures/picture_threads.h"
-#include "render/stills/animation_updates.h"
+#include "render/images/picture_reads/picture_frames.h"
+#include "render/images/picture_reads/picture_read_queue.h"
+#include "render/images/pictures/picture_threads.h"
+#include "render/images/stills/animation_updates.h"
 
 namespace tandra::render {
 

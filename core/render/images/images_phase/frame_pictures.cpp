@@ -1,4 +1,4 @@
-#include "render/images_phase/frame_pictures.h"
+#include "render/images/images_phase/frame_pictures.h"
 
 #include <memory>
 #include <utility>

@@ -4,11 +4,11 @@
 // the ones whose pictures the frame cannot do without; the rest is read in the background.
 
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_in_view.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/images_phase/still_pictures.h"
-#include "render/picture_wants/frame_sources_now.h"
-#include "render/picture_wants/picture_wants.h"
+#include "render/frame/frame_pass/frame_in_view.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/images/images_phase/still_pictures.h"
+#include "render/images/picture_wants/frame_sources_now.h"
+#include "render/images/picture_wants/picture_wants.h"
 
 namespace tandra::render {
 

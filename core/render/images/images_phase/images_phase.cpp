@@ -1,9 +1,9 @@
-#include "render/images_phase/images_phase.h"
+#include "render/images/images_phase/images_phase.h"
 
 #include <utility>
 
-#include "render/picture_store/animation_frames.h"
-#include "render/picture_wants/transition_pictures.h"
+#include "render/images/picture_store/animation_frames.h"
+#include "render/images/picture_wants/transition_pictures.h"
 
 namespace tandra::render {
 

@@ -8,9 +8,9 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/images_phase/animation_reads.h"
-#include "render/picture_store/picture_loading.h"
-#include "render/picture_wants/picture_wants.h"
+#include "render/images/images_phase/animation_reads.h"
+#include "render/images/picture_store/picture_loading.h"
+#include "render/images/picture_wants/picture_wants.h"
 
 namespace tandra::render {
 

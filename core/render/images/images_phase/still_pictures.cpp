@@ -1,4 +1,4 @@
-#include "render/images_phase/still_pictures.h"
+#include "render/images/images_phase/still_pictures.h"
 
 #include <cstdio>
 #include <thread>

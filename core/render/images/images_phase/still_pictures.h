@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "model/state/model_state.h"
-#include "render/file_watch/file_watch.h"
-#include "render/images_phase/animation_reads.h"
-#include "render/images_phase/images_phase.h"
-#include "render/picture_reads/picture_readers.h"
+#include "render/images/file_watch/file_watch.h"
+#include "render/images/images_phase/animation_reads.h"
+#include "render/images/images_phase/images_phase.h"
+#include "render/images/picture_reads/picture_readers.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/natural_sizes/natural_size.h"
+#include "render/images/natural_sizes/natural_size.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "model/state/model_queries.h"
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_wants/shown_pictures.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_wants/shown_pictures.h"
 
 namespace tandra::render {
 namespace {

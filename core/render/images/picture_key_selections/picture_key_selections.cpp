@@ -1,4 +1,4 @@
-#include "render/picture_key_selections/picture_key_selections.h"
+#include "render/images/picture_key_selections/picture_key_selections.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/picture_lookup/layer_picture_copies.h"
+#include "render/images/picture_lookup/layer_picture_copies.h"
 
 namespace tandra::render {
 

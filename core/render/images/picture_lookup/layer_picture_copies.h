@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "render/picture_lookup/picture_lookup.h"
+#include "render/images/picture_lookup/picture_lookup.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/picture_lookup/picture_lookup.h"
+#include "render/images/picture_lookup/picture_lookup.h"
 
 namespace tandra::render {
 

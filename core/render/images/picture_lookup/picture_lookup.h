@@ -12,8 +12,8 @@
 
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/picture_lookup/picture_ref.h"
+#include "render/images/picture_lookup/picture_ref.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

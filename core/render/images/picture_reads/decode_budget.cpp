@@ -1,4 +1,4 @@
-#include "render/picture_reads/decode_budget.h"
+#include "render/images/picture_reads/decode_budget.h"
 
 #include <limits>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "render/picture_reads/gif_decoder.h"
+#include "render/images/picture_reads/gif_decoder.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "render/picture_reads/jpeg_decoder.h"
+#include "render/images/picture_reads/jpeg_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>

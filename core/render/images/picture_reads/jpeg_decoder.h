@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "render/picture_reads/decode_budget.h"
-#include "render/pictures/decoded_picture.h"
+#include "render/images/picture_reads/decode_budget.h"
+#include "render/images/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

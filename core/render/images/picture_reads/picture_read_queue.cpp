@@ -1,4 +1,4 @@
-#include "render/picture_reads/picture_read_queue.h"
+#include "render/images/picture_reads/picture_read_queue.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "render/picture_reads/picture_readers.h"
+#include "render/images/picture_reads/picture_readers.h"
 
 #include <algorithm>
 #include <atomic>

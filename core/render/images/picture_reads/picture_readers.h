@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "base/thread.h"
-#include "render/picture_reads/picture_read_queue.h"
-#include "render/picture_reads/read_picture.h"
-#include "render/pictures/picture_threads.h"
+#include "render/images/picture_reads/picture_read_queue.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/pictures/picture_threads.h"
 
 namespace tandra::render {
 

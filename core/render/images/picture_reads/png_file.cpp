@@ -1,4 +1,4 @@
-#include "render/picture_reads/png_file.h"
+#include "render/images/picture_reads/png_file.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "render/pictures/png_decoder.h"
+#include "render/images/pictures/png_decoder.h"
 
 namespace tandra::render {
 namespace {

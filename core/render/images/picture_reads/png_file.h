@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/error.h"
-#include "render/picture_reads/decode_budget.h"
-#include "render/picture_reads/picture_frames.h"
-#include "render/pictures/decoded_picture.h"
+#include "render/images/picture_reads/decode_budget.h"
+#include "render/images/picture_reads/picture_frames.h"
+#include "render/images/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

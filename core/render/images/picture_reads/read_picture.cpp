@@ -1,14 +1,14 @@
-#include "render/picture_reads/read_picture.h"
+#include "render/images/picture_reads/read_picture.h"
 
 #include <array>
 #include <cstdio>
 
-#include "render/edge_bleed/edge_bleed.h"
-#include "render/picture_reads/gif_decoder.h"
-#include "render/picture_reads/jpeg_decoder.h"
-#include "render/picture_reads/png_file.h"
-#include "render/picture_reads/regular_file.h"
-#include "render/picture_reads/webp_decoder.h"
+#include "render/images/edge_bleed/edge_bleed.h"
+#include "render/images/picture_reads/gif_decoder.h"
+#include "render/images/picture_reads/jpeg_decoder.h"
+#include "render/images/picture_reads/png_file.h"
+#include "render/images/picture_reads/regular_file.h"
+#include "render/images/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "render/border_key/border_key.h"
-#include "render/picture_reads/decode_budget.h"
-#include "render/pictures/decoded_picture.h"
+#include "render/images/picture_reads/decode_budget.h"
+#include "render/images/pictures/decoded_picture.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 

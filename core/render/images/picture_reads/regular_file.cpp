@@ -1,4 +1,4 @@
-#include "render/picture_reads/regular_file.h"
+#include "render/images/picture_reads/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "render/picture_reads/webp_decoder.h"
+#include "render/images/picture_reads/webp_decoder.h"
 
 #include <algorithm>
 #include <cstring>

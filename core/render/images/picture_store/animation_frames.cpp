@@ -1,4 +1,4 @@
-#include "render/picture_store/animation_frames.h"
+#include "render/images/picture_store/animation_frames.h"
 
 #include "gpu/transfer.h"
 

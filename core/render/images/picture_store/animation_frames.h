@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "gpu/device.h"
-#include "render/picture_store/picture_stores.h"
-#include "render/stills/animation_updates.h"
+#include "render/images/picture_store/picture_stores.h"
+#include "render/images/stills/animation_updates.h"
 
 namespace tandra::render {
 

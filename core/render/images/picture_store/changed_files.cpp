@@ -1,4 +1,4 @@
-#include "render/picture_store/changed_files.h"
+#include "render/images/picture_store/changed_files.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "render/picture_store/finished_reads.h"
+#include "render/images/picture_store/finished_reads.h"
 
 namespace tandra::render {
 

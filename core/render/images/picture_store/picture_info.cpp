@@ -1,4 +1,4 @@
-#include "render/picture_store/picture_info.h"
+#include "render/images/picture_store/picture_info.h"
 
 namespace tandra::render {
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "render/picture_store/picture_stores.h"
+#include "render/images/picture_store/picture_stores.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/picture_store/picture_loading.h"
+#include "render/images/picture_store/picture_loading.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,13 +11,13 @@
 
 #include <fmt/format.h>
 
-#include "render/picture_reads/picture_readers.h"
-#include "render/picture_store/changed_files.h"
-#include "render/picture_store/finished_reads.h"
-#include "render/picture_store/pushed_stills.h"
-#include "render/picture_store/store_pruning.h"
-#include "render/stills/missing_pictures.h"
-#include "render/stills/still_budget.h"
+#include "render/images/picture_reads/picture_readers.h"
+#include "render/images/picture_store/changed_files.h"
+#include "render/images/picture_store/finished_reads.h"
+#include "render/images/picture_store/pushed_stills.h"
+#include "render/images/picture_store/store_pruning.h"
+#include "render/images/stills/missing_pictures.h"
+#include "render/images/stills/still_budget.h"
 
 namespace tandra::render {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "render/file_watch/file_watch.h"
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_store/picture_stores.h"
-#include "render/picture_store/picture_uploads.h"
+#include "render/images/file_watch/file_watch.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_store/picture_stores.h"
+#include "render/images/picture_store/picture_uploads.h"
 
 namespace tandra::render {
 

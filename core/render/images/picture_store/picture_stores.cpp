@@ -1,4 +1,4 @@
-#include "render/picture_store/picture_stores.h"
+#include "render/images/picture_store/picture_stores.h"
 
 #include <algorithm>
 

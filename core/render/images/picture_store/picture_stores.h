@@ -18,9 +18,9 @@
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
-#include "render/live/live_queries.h"
-#include "render/stills/missing_pictures.h"
-#include "render/textures/picture_texture.h"
+#include "render/card/textures/picture_texture.h"
+#include "render/images/stills/missing_pictures.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 

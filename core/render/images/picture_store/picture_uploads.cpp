@@ -1,4 +1,4 @@
-#include "render/picture_store/picture_uploads.h"
+#include "render/images/picture_store/picture_uploads.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 
 #include "gpu/binding_procs.h"
 #include "gpu/checked.h"
-#include "render/stills/picture_pouring.h"
+#include "render/images/stills/picture_pouring.h"
 
 namespace tandra::render {
 namespace {

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "gpu/device.h"
-#include "render/border_key/border_key.h"
-#include "render/health/gpu_health.h"
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_store/picture_stores.h"
-#include "render/picture_store/store_pruning.h"
-#include "render/stills/animation_updates.h"
-#include "render/stills/missing_pictures.h"
-#include "render/textures/picture_texture.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/picture_texture.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_store/picture_stores.h"
+#include "render/images/picture_store/store_pruning.h"
+#include "render/images/stills/animation_updates.h"
+#include "render/images/stills/missing_pictures.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 

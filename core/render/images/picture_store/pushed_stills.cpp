@@ -1,4 +1,4 @@
-#include "render/picture_store/pushed_stills.h"
+#include "render/images/picture_store/pushed_stills.h"
 
 namespace tandra::render {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "render/picture_store/picture_stores.h"
+#include "render/images/picture_store/picture_stores.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/picture_store/store_pruning.h"
+#include "render/images/picture_store/store_pruning.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/picture_wants/follow_lists.h"
+#include "render/images/picture_wants/follow_lists.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "render/picture_wants/frame_sources_now.h"
+#include "render/images/picture_wants/frame_sources_now.h"
 
 #include <cstring>
 #include <random>

@@ -1,11 +1,11 @@
-#include "render/picture_wants/picture_wants.h"
+#include "render/images/picture_wants/picture_wants.h"
 
 #include <algorithm>
 #include <map>
 
 #include "model/records/property_bag.h"
 #include "model/state/model_queries.h"
-#include "render/stills/still_budget.h"
+#include "render/images/stills/still_budget.h"
 
 namespace tandra::render {
 namespace {

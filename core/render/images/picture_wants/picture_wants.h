@@ -15,7 +15,7 @@
 #include "base/uuid.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
-#include "render/picture_wants/follow_lists.h"
+#include "render/images/picture_wants/follow_lists.h"
 
 namespace tandra::render {
 

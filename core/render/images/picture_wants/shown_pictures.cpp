@@ -1,9 +1,9 @@
-#include "render/picture_wants/shown_pictures.h"
+#include "render/images/picture_wants/shown_pictures.h"
 
 #include <chrono>
 
-#include "render/random_pick/image_sources.h"
-#include "render/random_pick/random_pick.h"
+#include "render/images/random_pick/image_sources.h"
+#include "render/images/random_pick/random_pick.h"
 
 namespace tandra::render {
 

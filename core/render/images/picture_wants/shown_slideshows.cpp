@@ -1,8 +1,8 @@
-#include "render/picture_wants/shown_slideshows.h"
+#include "render/images/picture_wants/shown_slideshows.h"
 
 #include "model/records/property_bag.h"
-#include "render/picture_wants/shown_pictures.h"
-#include "render/slideshows/slideshow_shows.h"
+#include "render/images/picture_wants/shown_pictures.h"
+#include "render/sources/slideshows/slideshow_shows.h"
 
 namespace tandra::render {
 

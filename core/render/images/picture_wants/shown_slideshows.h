@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "model/records/source.h"
-#include "render/picture_wants/picture_wants.h"
-#include "render/slideshows/slideshow.h"
+#include "render/images/picture_wants/picture_wants.h"
+#include "render/sources/slideshows/slideshow.h"
 
 namespace tandra::render {
 

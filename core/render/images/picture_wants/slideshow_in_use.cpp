@@ -1,4 +1,4 @@
-#include "render/picture_wants/slideshow_in_use.h"
+#include "render/images/picture_wants/slideshow_in_use.h"
 
 #include <optional>
 

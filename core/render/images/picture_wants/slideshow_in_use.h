@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/picture_wants/picture_wants.h"
+#include "render/images/picture_wants/picture_wants.h"
 
 namespace tandra::render {
 

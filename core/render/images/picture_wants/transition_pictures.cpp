@@ -1,4 +1,4 @@
-#include "render/picture_wants/transition_pictures.h"
+#include "render/images/picture_wants/transition_pictures.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
-#include "render/picture_wants/picture_wants.h"
+#include "render/images/picture_wants/picture_wants.h"
 
 namespace tandra::render {
 

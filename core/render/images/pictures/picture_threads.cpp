@@ -1,4 +1,4 @@
-#include "render/pictures/picture_threads.h"
+#include "render/images/pictures/picture_threads.h"
 
 #include <algorithm>
 #include <system_error>

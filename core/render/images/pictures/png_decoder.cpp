@@ -1,4 +1,4 @@
-#include "render/pictures/png_decoder.h"
+#include "render/images/pictures/png_decoder.h"
 
 #include <png.h>
 

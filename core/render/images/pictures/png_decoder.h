@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "render/pictures/decoded_picture.h"
+#include "render/images/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

@@ -1,8 +1,8 @@
-#include "render/random_pick/image_sources.h"
+#include "render/images/random_pick/image_sources.h"
 
 #include <algorithm>
 
-#include "render/slideshows/slideshow.h"
+#include "render/sources/slideshows/slideshow.h"
 
 namespace tandra::render {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/records/source.h"
-#include "render/random_pick/random_pick.h"
-#include "render/slideshows/folder_listings.h"
+#include "render/images/random_pick/random_pick.h"
+#include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra::render {
 

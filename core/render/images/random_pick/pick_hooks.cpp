@@ -1,4 +1,4 @@
-#include "render/random_pick/pick_hooks.h"
+#include "render/images/random_pick/pick_hooks.h"
 
 #include <memory>
 #include <utility>

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "model/records/source.h"
-#include "render/random_pick/image_sources.h"
-#include "render/timing/shown_sources.h"
+#include "render/frame/timing/shown_sources.h"
+#include "render/images/random_pick/image_sources.h"
 
 namespace tandra::render {
 

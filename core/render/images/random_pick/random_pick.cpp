@@ -1,4 +1,4 @@
-#include "render/random_pick/random_pick.h"
+#include "render/images/random_pick/random_pick.h"
 
 #include <sys/stat.h>
 

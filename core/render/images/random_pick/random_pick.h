@@ -17,7 +17,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "render/stills/missing_pictures.h"
+#include "render/images/stills/missing_pictures.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/still_warmup/still_warmup.h"
+#include "render/images/still_warmup/still_warmup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "render/stills/animation_updates.h"
+#include "render/images/stills/animation_updates.h"
 
 #include <iterator>
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/stills/picture_animation.h"
+#include "render/images/stills/picture_animation.h"
 
 namespace tandra::render {
 

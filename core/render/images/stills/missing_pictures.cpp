@@ -1,4 +1,4 @@
-#include "render/stills/missing_pictures.h"
+#include "render/images/stills/missing_pictures.h"
 
 #include <fmt/format.h>
 

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/stills/still_budget.h"
+#include "render/images/stills/still_budget.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/stills/picture_animation.h"
+#include "render/images/stills/picture_animation.h"
 
 #include <algorithm>
 #include <numeric>

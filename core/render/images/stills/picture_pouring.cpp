@@ -1,4 +1,4 @@
-#include "render/stills/picture_pouring.h"
+#include "render/images/stills/picture_pouring.h"
 
 #include <algorithm>
 #include <numeric>

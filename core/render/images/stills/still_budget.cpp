@@ -1,4 +1,4 @@
-#include "render/stills/still_budget.h"
+#include "render/images/stills/still_budget.h"
 
 #include <algorithm>
 #include <cstdint>

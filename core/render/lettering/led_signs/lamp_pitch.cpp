@@ -1,4 +1,4 @@
-#include "render/led_signs/lamp_pitch.h"
+#include "render/lettering/led_signs/lamp_pitch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/led_signs/led_glyphs.h"
+#include "render/lettering/led_signs/led_glyphs.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/led_signs/led_glyphs.h"
+#include "render/lettering/led_signs/led_glyphs.h"
 
 namespace tandra::render {
 

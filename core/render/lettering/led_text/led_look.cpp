@@ -1,11 +1,11 @@
-#include "render/led_text/led_look.h"
+#include "render/lettering/led_text/led_look.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
-#include "render/text_engine/text_images.h"
+#include "render/lettering/text_engine/text_images.h"
 
 namespace tandra::render {
 namespace {

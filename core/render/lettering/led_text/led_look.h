@@ -10,9 +10,9 @@
 
 #include "model/records/rgba.h"
 #include "model/sources/node_settings.h"
-#include "render/led_signs/lamp_pitch.h"
-#include "render/shaders/led_text_program.h"
-#include "render/text_engine/text_engine.h"
+#include "render/card/shaders/led_text_program.h"
+#include "render/lettering/led_signs/lamp_pitch.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::render {
 

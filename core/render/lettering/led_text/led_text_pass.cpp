@@ -1,12 +1,12 @@
-#include "render/led_text/led_text_pass.h"
+#include "render/lettering/led_text/led_text_pass.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/saturating_to_int.h"
-#include "render/filter_passes/gpu_buffer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/passes/filter_passes/gpu_buffer.h"
 
 namespace tandra::render {
 

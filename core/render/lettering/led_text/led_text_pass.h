@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/filter_passes/filter_pass.h"
-#include "render/shaders/led_text_program.h"
+#include "render/card/shaders/led_text_program.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

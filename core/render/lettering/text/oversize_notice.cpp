@@ -1,4 +1,4 @@
-#include "render/text/oversize_notice.h"
+#include "render/lettering/text/oversize_notice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/text/text_effects.h"
+#include "render/lettering/text/text_effects.h"
 
 #include <fmt/format.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "model/records/property_bag.h"
-#include "render/chat_overlay/services/text_outline.h"
-#include "render/fills/fills.h"
+#include "render/generated/chat_overlay/services/text_outline.h"
+#include "render/generated/fills/fills.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/text/text_pictures.h"
+#include "render/lettering/text/text_pictures.h"
 
 #include <algorithm>
 
 #include "base/unicode.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 

@@ -17,10 +17,10 @@
 #include "gpu/device.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
-#include "render/health/gpu_health.h"
-#include "render/text/oversize_notice.h"
-#include "render/text/text_job.h"
-#include "render/textures/picture_texture.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/picture_texture.h"
+#include "render/lettering/text/oversize_notice.h"
+#include "render/lettering/text/text_job.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/text/text_reveal.h"
+#include "render/lettering/text/text_reveal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include "model/records/property_bag.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
-#include "render/text/text_job.h"
-#include "render/timing/frame_timing.h"
+#include "render/frame/timing/frame_timing.h"
+#include "render/lettering/text/text_job.h"
 
 namespace tandra::render {
 

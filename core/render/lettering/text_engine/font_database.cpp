@@ -1,4 +1,4 @@
-#include "render/text_engine/font_database.h"
+#include "render/lettering/text_engine/font_database.h"
 
 #include <algorithm>
 #include <cstdio>

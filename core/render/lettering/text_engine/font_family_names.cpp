@@ -1,4 +1,4 @@
-#include "render/text_engine/font_family_names.h"
+#include "render/lettering/text_engine/font_family_names.h"
 
 #include <algorithm>
 #include <set>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/text_engine/font_database.h"
+#include "render/lettering/text_engine/font_database.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/text_engine/font_matching.h"
+#include "render/lettering/text_engine/font_matching.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/text_engine/font_database.h"
+#include "render/lettering/text_engine/font_database.h"
 
 namespace tandra::render {
 

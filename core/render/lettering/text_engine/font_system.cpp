@@ -1,4 +1,4 @@
-#include "render/text_engine/font_system.h"
+#include "render/lettering/text_engine/font_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include FT_OUTLINE_H
 #include <hb-ot.h>
 
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {

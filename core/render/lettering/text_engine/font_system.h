@@ -13,7 +13,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
-#include "render/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/text_engine/glyph_image.h"
+#include "render/lettering/text_engine/glyph_image.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "render/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 #include <array>
 
 #include "base/unicode.h"
-#include "render/text_engine/font_system.h"
-#include "render/woff_fonts/woff_font.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/woff_fonts/woff_font.h"
 
 namespace tandra::render {
 namespace {

@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/text_engine/font_database.h"
-#include "render/text_engine/font_matching.h"
-#include "render/text_engine/glyph_image.h"
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text_engine/font_database.h"
+#include "render/lettering/text_engine/font_matching.h"
+#include "render/lettering/text_engine/glyph_image.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_fitting.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "base/unicode.h"
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {

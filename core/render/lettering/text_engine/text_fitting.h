@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "render/text_engine/text_engine.h"
-#include "render/text_engine/text_layout.h"
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_layout.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 namespace tandra::render {
 

@@ -1,13 +1,13 @@
-#include "render/text_engine/text_images.h"
+#include "render/lettering/text_engine/text_images.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/unicode.h"
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/text_fitting.h"
-#include "render/text_engine/text_layout.h"
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_layout.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {

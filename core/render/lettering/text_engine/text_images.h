@@ -7,9 +7,9 @@
 #include <memory>
 #include <unordered_set>
 
-#include "render/text_engine/text_engine.h"
-#include "render/text_engine/text_numbers.h"
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/text_engine/text_layout.h"
+#include "render/lettering/text_engine/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include <unicode/utf16.h>
 
 #include "base/unicode.h"
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {

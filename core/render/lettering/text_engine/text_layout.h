@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::render {
 

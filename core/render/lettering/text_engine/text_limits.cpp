@@ -1,12 +1,12 @@
-#include "render/text_engine/text_limits.h"
+#include "render/lettering/text_engine/text_limits.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/text_engine/text_fitting.h"
-#include "render/text_engine/text_images.h"
-#include "render/text_engine/text_layout.h"
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_images.h"
+#include "render/lettering/text_engine/text_layout.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {

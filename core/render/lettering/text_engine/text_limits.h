@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "render/text_engine/text_engine.h"
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {

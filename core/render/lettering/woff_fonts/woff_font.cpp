@@ -1,4 +1,4 @@
-#include "render/woff_fonts/woff_font.h"
+#include "render/lettering/woff_fonts/woff_font.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "render/blur/blur_box_settings.h"
+#include "render/passes/blur/blur_box_settings.h"
 
 #include <algorithm>
 #include <cmath>

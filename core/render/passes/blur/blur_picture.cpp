@@ -1,6 +1,6 @@
-#include "render/blur/blur_picture.h"
+#include "render/passes/blur/blur_picture.h"
 
-#include "render/blur/blur_plan.h"
+#include "render/passes/blur/blur_plan.h"
 
 namespace tandra::render {
 

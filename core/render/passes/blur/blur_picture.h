@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

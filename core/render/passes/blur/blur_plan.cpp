@@ -1,9 +1,9 @@
-#include "render/blur/blur_plan.h"
+#include "render/passes/blur/blur_plan.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/blur_passes/blur_passes.h"
+#include "render/passes/blur_passes/blur_passes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/border_key/border_key.h"
+#include "render/passes/border_key/border_key.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "render/border_reactions/border_reactions.h"
+#include "render/passes/border_reactions/border_reactions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "render/effect_params/effect_params.h"
+#include "render/passes/effect_params/effect_params.h"
 
 #include <string_view>
 #include <variant>
 
-#include "render/chat_overlay/pixels/look_masks.h"
-#include "render/chat_overlay/services/effect_formulas.h"
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/services/effect_formulas.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::render {
 

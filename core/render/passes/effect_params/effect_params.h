@@ -13,7 +13,7 @@
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
 #include "model/records/rgba.h"
-#include "render/selections/filter_selections.h"
+#include "render/common/selections/filter_selections.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/effect_pipelines/effect_pipelines.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
 
 #include <cassert>
 #include <cstring>

@@ -11,7 +11,7 @@
 
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/shader_check/shader_text_key.h"
+#include "render/passes/shader_check/shader_text_key.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/effect_pipelines/transition_effect_passes.h"
+#include "render/passes/effect_pipelines/transition_effect_passes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "base/saturate.h"
 #include "model/effects/shader_values.h"
-#include "render/renderer_rules/renderer_rules.h"
+#include "render/common/renderer_rules/renderer_rules.h"
 
 namespace tandra::render {
 namespace {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "model/records/transition_effect.h"
-#include "render/effect_pipelines/effect_pipelines.h"
-#include "render/effect_pipelines/transition_shaders.h"
-#include "render/scenes/layer_pack_transitions.h"
-#include "render/shaders/transition_effects_program.h"
-#include "render/transitions/draw_transition.h"
+#include "render/card/shaders/transition_effects_program.h"
+#include "render/composition/scenes/layer_pack_transitions.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
+#include "render/passes/effect_pipelines/transition_shaders.h"
+#include "render/passes/transitions/draw_transition.h"
 
 namespace tandra::render {
 

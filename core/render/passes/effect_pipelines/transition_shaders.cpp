@@ -1,4 +1,4 @@
-#include "render/effect_pipelines/transition_shaders.h"
+#include "render/passes/effect_pipelines/transition_shaders.h"
 
 #include <filesystem>
 #include <optional>
@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "model/effects/pack_transition.h"
-#include "render/shader_check/check_shader.h"
-#include "render/shader_check/small_file.h"
+#include "render/passes/shader_check/check_shader.h"
+#include "render/passes/shader_check/small_file.h"
 
 namespace tandra::render {
 namespace {

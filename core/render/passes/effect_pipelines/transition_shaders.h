@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "model/effects/shader_header.h"
 #include "model/effects/shader_template.h"
-#include "render/effect_pipelines/effect_pipelines.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/effects/spectrum_tables.h"
+#include "render/passes/effects/spectrum_tables.h"
 
 #include <algorithm>
 #include <cmath>

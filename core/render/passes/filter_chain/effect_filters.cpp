@@ -1,4 +1,4 @@
-#include "render/filter_chain/effect_filters.h"
+#include "render/passes/filter_chain/effect_filters.h"
 
 namespace tandra::render {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "base/error.h"
-#include "render/filter_chain/filter_passes.h"
+#include "render/passes/filter_chain/filter_passes.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/filter_chain/filter_passes.h"
+#include "render/passes/filter_chain/filter_passes.h"
 
 #include <array>
 #include <memory>
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 namespace {

@@ -9,8 +9,8 @@
 #include "base/error.h"
 #include "gpu/binding_abi.h"
 #include "gpu/device.h"
-#include "render/shaders/filter_program.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/card/textures/gpu_picture.h"
 
 namespace tandra::render {
 

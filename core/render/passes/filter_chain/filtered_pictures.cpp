@@ -1,12 +1,12 @@
-#include "render/filter_chain/filtered_pictures.h"
+#include "render/passes/filter_chain/filtered_pictures.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "render/filter_keys/seeds.h"
-#include "render/filter_phase/filter_phase.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/passes/filter_keys/seeds.h"
+#include "render/passes/filter_phase/filter_phase.h"
 
 namespace tandra::render {
 

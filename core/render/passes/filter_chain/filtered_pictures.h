@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "gpu/device.h"
-#include "render/filter_chain/effect_filters.h"
-#include "render/filter_chain/linked_filter_chain.h"
-#include "render/filter_keys/chain_keys.h"
-#include "render/filter_keys/filter_motion.h"
-#include "render/filter_keys/shader_filters_key.h"
-#include "render/scenes/scene_services.h"
+#include "render/composition/scenes/scene_services.h"
+#include "render/passes/filter_chain/effect_filters.h"
+#include "render/passes/filter_chain/linked_filter_chain.h"
+#include "render/passes/filter_keys/chain_keys.h"
+#include "render/passes/filter_keys/filter_motion.h"
+#include "render/passes/filter_keys/shader_filters_key.h"
 
 namespace tandra::render {
 

@@ -14,10 +14,10 @@
 #include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/filter_inputs/generated_inputs.h"
-#include "render/filter_phase/filter_input.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/passes/filter_inputs/generated_inputs.h"
+#include "render/passes/filter_phase/filter_input.h"
 
 namespace tandra::render {
 

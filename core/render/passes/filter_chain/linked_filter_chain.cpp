@@ -1,4 +1,4 @@
-#include "render/filter_chain/linked_filter_chain.h"
+#include "render/passes/filter_chain/linked_filter_chain.h"
 
 namespace tandra::render {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "render/border_key/border_key.h"
-#include "render/filter_chain/filter_passes.h"
-#include "render/filter_phase/filter_input.h"
+#include "render/passes/border_key/border_key.h"
+#include "render/passes/filter_chain/filter_passes.h"
+#include "render/passes/filter_phase/filter_input.h"
 
 namespace tandra::render {
 

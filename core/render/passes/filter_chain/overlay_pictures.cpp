@@ -1,4 +1,4 @@
-#include "render/filter_chain/overlay_pictures.h"
+#include "render/passes/filter_chain/overlay_pictures.h"
 
 #include <memory>
 
@@ -7,7 +7,7 @@
 #include "base/fatal.h"
 #include "gpu/binding_procs.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render {
 namespace {

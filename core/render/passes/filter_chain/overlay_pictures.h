@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "render/filter_chain/generated_pictures.h"
-#include "render/filter_inputs/generated_inputs.h"
+#include "render/passes/filter_chain/generated_pictures.h"
+#include "render/passes/filter_inputs/generated_inputs.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/filter_inputs/generated_inputs.h"
+#include "render/passes/filter_inputs/generated_inputs.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 
 #include "base/fatal.h"
 #include "base/saturating_to_int.h"
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/shaders/vertex_pipelines.h"
+#include "render/card/shaders/vertex_pipelines.h"
 
 namespace tandra::render {
 

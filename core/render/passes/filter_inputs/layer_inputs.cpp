@@ -1,4 +1,4 @@
-#include "render/filter_inputs/layer_inputs.h"
+#include "render/passes/filter_inputs/layer_inputs.h"
 
 #include <algorithm>
 

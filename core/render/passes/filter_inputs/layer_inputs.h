@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/filter_inputs/layer_pixels.h"
-#include "render/filter_phase/filter_input.h"
-#include "render/filter_phase/phase_source.h"
-#include "render/textures/picture_texture.h"
+#include "render/card/textures/picture_texture.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/passes/filter_inputs/layer_pixels.h"
+#include "render/passes/filter_phase/filter_input.h"
+#include "render/passes/filter_phase/phase_source.h"
 
 namespace tandra::render {
 

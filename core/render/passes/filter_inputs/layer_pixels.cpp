@@ -1,4 +1,4 @@
-#include "render/filter_inputs/layer_pixels.h"
+#include "render/passes/filter_inputs/layer_pixels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/filter_keys/chain_keys.h"
+#include "render/passes/filter_keys/chain_keys.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/uuid.h"
-#include "render/border_key/border_key.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 

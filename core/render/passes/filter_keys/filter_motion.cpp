@@ -1,4 +1,4 @@
-#include "render/filter_keys/filter_motion.h"
+#include "render/passes/filter_keys/filter_motion.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "render/filter_keys/seeds.h"
+#include "render/passes/filter_keys/seeds.h"
 
 #include <array>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/filter_keys/shader_filters_key.h"
+#include "render/passes/filter_keys/shader_filters_key.h"
 
 #include <cstdint>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 

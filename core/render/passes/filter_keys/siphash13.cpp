@@ -1,4 +1,4 @@
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 #include <bit>
 

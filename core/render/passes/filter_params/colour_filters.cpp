@@ -1,4 +1,4 @@
-#include "render/filter_params/colour_filters.h"
+#include "render/passes/filter_params/colour_filters.h"
 
 #include <cmath>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include "model/audio/filter_property_default.h"
 #include "model/records/property_bag.h"
-#include "render/filter_params/filter_tables.h"
-#include "render/filter_params/pass_records.h"
+#include "render/passes/filter_params/filter_tables.h"
+#include "render/passes/filter_params/pass_records.h"
 
 namespace tandra::render {
 namespace {

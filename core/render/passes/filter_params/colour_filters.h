@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "model/records/filter.h"
-#include "render/border_key/border_key.h"
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 

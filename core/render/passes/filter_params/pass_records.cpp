@@ -1,4 +1,4 @@
-#include "render/filter_params/pass_records.h"
+#include "render/passes/filter_params/pass_records.h"
 
 namespace tandra::render {
 namespace {

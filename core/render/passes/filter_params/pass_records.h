@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
 
 namespace tandra::render {
 

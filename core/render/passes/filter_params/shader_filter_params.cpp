@@ -1,10 +1,10 @@
-#include "render/filter_params/shader_filter_params.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 #include <string_view>
 
 #include "model/records/property_bag.h"
-#include "render/filter_params/colour_filters.h"
-#include "render/filter_params/filter_tables.h"
+#include "render/passes/filter_params/colour_filters.h"
+#include "render/passes/filter_params/filter_tables.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/filter_params/shader_sources.h"
+#include "render/passes/filter_params/shader_sources.h"
 
 #include <cstdint>
 #include <filesystem>

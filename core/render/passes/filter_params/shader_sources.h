@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/records/filter.h"
-#include "render/filter_keys/shader_filters_key.h"
+#include "render/passes/filter_keys/shader_filters_key.h"
 
 namespace tandra::render {
 

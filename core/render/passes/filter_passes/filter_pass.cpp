@@ -1,11 +1,11 @@
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 #include <algorithm>
 #include <span>
 
-#include "render/filter_passes/gpu_buffer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/passes/filter_passes/gpu_buffer.h"
 
 namespace tandra::render {
 

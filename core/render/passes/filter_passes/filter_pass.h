@@ -8,9 +8,9 @@
 
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
-#include "render/filter_passes/pass_target.h"
-#include "render/shaders/filter_program.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/passes/filter_passes/pass_target.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/filter_passes/gpu_buffer.h"
+#include "render/passes/filter_passes/gpu_buffer.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "render/filter_passes/pass_target.h"
+#include "render/passes/filter_passes/pass_target.h"
 
 #include <algorithm>
 
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render {
 

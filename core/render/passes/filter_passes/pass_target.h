@@ -8,9 +8,9 @@
 
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
-#include "render/frames/frame_road.h"
-#include "render/textures/gpu_picture.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render {
 

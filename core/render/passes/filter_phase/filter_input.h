@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "render/border_key/border_key.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 

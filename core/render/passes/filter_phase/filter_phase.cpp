@@ -1,11 +1,11 @@
-#include "render/filter_phase/filter_phase.h"
+#include "render/passes/filter_phase/filter_phase.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "render/filter_keys/chain_keys.h"
-#include "render/filter_keys/seeds.h"
+#include "render/passes/filter_keys/chain_keys.h"
+#include "render/passes/filter_keys/seeds.h"
 
 namespace tandra::render {
 namespace {

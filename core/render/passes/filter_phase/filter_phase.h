@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/filter_phase/filter_input.h"
-#include "render/filter_phase/phase_source.h"
-#include "render/filter_phase/source_style.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/passes/filter_phase/filter_input.h"
+#include "render/passes/filter_phase/phase_source.h"
+#include "render/passes/filter_phase/source_style.h"
 
 namespace tandra::render {
 

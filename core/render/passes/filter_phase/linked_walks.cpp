@@ -3,10 +3,10 @@
 
 #include <fmt/format.h>
 
-#include "render/filter_keys/chain_keys.h"
-#include "render/filter_keys/seeds.h"
-#include "render/filter_keys/siphash13.h"
-#include "render/filter_phase/filter_phase.h"
+#include "render/passes/filter_keys/chain_keys.h"
+#include "render/passes/filter_keys/seeds.h"
+#include "render/passes/filter_keys/siphash13.h"
+#include "render/passes/filter_phase/filter_phase.h"
 
 namespace tandra::render {
 namespace {

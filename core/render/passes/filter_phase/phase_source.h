@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/border_key/border_key.h"
-#include "render/filter_keys/filter_motion.h"
-#include "render/filter_keys/shader_filters_key.h"
+#include "render/passes/border_key/border_key.h"
+#include "render/passes/filter_keys/filter_motion.h"
+#include "render/passes/filter_keys/shader_filters_key.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/filter_phase/source_pixel_size.h"
+#include "render/passes/filter_phase/source_pixel_size.h"
 
 namespace tandra::render {
 

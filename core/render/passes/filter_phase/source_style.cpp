@@ -1,4 +1,4 @@
-#include "render/filter_phase/source_style.h"
+#include "render/passes/filter_phase/source_style.h"
 
 #include <algorithm>
 #include <cmath>

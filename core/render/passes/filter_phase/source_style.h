@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/filter_phase/phase_source.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/passes/filter_phase/phase_source.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/filter_snapshot/filter_snapshot.h"
+#include "render/passes/filter_snapshot/filter_snapshot.h"
 
 #include <cmath>
 #include <string_view>

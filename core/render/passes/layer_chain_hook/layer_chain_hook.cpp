@@ -1,7 +1,7 @@
-#include "render/layer_chain_hook/layer_chain_hook.h"
+#include "render/passes/layer_chain_hook/layer_chain_hook.h"
 
-#include "render/layer_crops/crop_filter_steps.h"
-#include "render/layer_crops/filter_layer_picture.h"
+#include "render/passes/layer_crops/crop_filter_steps.h"
+#include "render/passes/layer_crops/filter_layer_picture.h"
 
 namespace tandra::render {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_chain/linked_filter_chain.h"
-#include "render/layer_filters/apply_layer_filters.h"
-#include "render/shader_effects/shader_effect_pass.h"
+#include "render/passes/filter_chain/linked_filter_chain.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
+#include "render/passes/shader_effects/shader_effect_pass.h"
 
 namespace tandra::render {
 

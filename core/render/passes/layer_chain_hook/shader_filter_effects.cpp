@@ -1,10 +1,10 @@
-#include "render/layer_chain_hook/shader_filter_effects.h"
+#include "render/passes/layer_chain_hook/shader_filter_effects.h"
 
 #include "model/effects/shader_header.h"
 #include "model/effects/shader_template.h"
 #include "model/effects/shader_values.h"
-#include "render/filter_params/shader_sources.h"
-#include "render/renderer_rules/renderer_rules.h"
+#include "render/common/renderer_rules/renderer_rules.h"
+#include "render/passes/filter_params/shader_sources.h"
 
 namespace tandra::render {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "model/records/filter.h"
-#include "render/shader_effects/shader_effect_pass.h"
+#include "render/passes/shader_effects/shader_effect_pass.h"
 
 namespace tandra::render {
 

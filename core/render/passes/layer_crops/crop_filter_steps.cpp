@@ -1,4 +1,4 @@
-#include "render/layer_crops/crop_filter_steps.h"
+#include "render/passes/layer_crops/crop_filter_steps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/records/filter.h"
-#include "render/layer_crops/crop_plan.h"
+#include "render/passes/layer_crops/crop_plan.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/layer_crops/crop_plan.h"
+#include "render/passes/layer_crops/crop_plan.h"
 
 #include <algorithm>
 
 #include "base/saturating_to_int.h"
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

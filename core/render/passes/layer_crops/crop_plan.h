@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
 
 namespace tandra::render {
 

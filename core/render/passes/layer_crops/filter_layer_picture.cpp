@@ -1,8 +1,8 @@
-#include "render/layer_crops/filter_layer_picture.h"
+#include "render/passes/layer_crops/filter_layer_picture.h"
 
 #include <vector>
 
-#include "render/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/filter_handling.h"
 
 namespace tandra::render {
 

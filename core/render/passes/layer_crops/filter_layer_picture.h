@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "render/layer_crops/crop_plan.h"
-#include "render/layer_filters/apply_layer_filters.h"
+#include "render/passes/layer_crops/crop_plan.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/layer_filters/ambient_params.h"
+#include "render/passes/layer_filters/ambient_params.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

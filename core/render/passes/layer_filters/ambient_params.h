@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/records/property_bag.h"
-#include "render/layer_filters/layer_filter_caches.h"
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/passes/layer_filters/layer_filter_caches.h"
 
 namespace tandra::render {
 

@@ -1,14 +1,14 @@
-#include "render/layer_filters/apply_layer_filters.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "gpu/transfer.h"
-#include "render/blur/blur_picture.h"
-#include "render/layer_filters/ambient_params.h"
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/shape_filter_settings.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/passes/blur/blur_picture.h"
+#include "render/passes/layer_filters/ambient_params.h"
+#include "render/passes/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/shape_filter_settings.h"
 
 namespace tandra::render {
 

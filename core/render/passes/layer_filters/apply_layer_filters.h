@@ -15,10 +15,10 @@
 
 #include "base/uuid.h"
 #include "model/records/filter.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/layer_filters/ambient_params.h"
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/layer_filter_caches.h"
+#include "render/passes/filter_passes/filter_pass.h"
+#include "render/passes/layer_filters/ambient_params.h"
+#include "render/passes/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/layer_filter_caches.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/layer_filters/background_removal_plan.h"
+#include "render/passes/layer_filters/background_removal_plan.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

@@ -11,8 +11,8 @@
 
 #include "base/uuid.h"
 #include "model/records/property_bag.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

@@ -1,7 +1,7 @@
-#include "render/layer_filters/cast_halos.h"
+#include "render/passes/layer_filters/cast_halos.h"
 
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/shape_filter_settings.h"
+#include "render/passes/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/shape_filter_settings.h"
 
 namespace tandra::render {
 

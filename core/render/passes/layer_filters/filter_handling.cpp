@@ -1,4 +1,4 @@
-#include "render/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/filter_handling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "render/layer_filters/filter_reach.h"
+#include "render/passes/layer_filters/filter_reach.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/shape_filter_settings.h"
+#include "render/passes/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/shape_filter_settings.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/layer_filters/layer_filter_caches.h"
+#include "render/passes/layer_filters/layer_filter_caches.h"
 
 #include <algorithm>
 #include <vector>

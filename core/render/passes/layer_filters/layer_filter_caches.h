@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/layer_filters/background_removal_plan.h"
+#include "render/passes/filter_passes/filter_pass.h"
+#include "render/passes/layer_filters/background_removal_plan.h"
 
 namespace tandra::render {
 

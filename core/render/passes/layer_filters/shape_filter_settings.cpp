@@ -1,9 +1,9 @@
-#include "render/layer_filters/shape_filter_settings.h"
+#include "render/passes/layer_filters/shape_filter_settings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

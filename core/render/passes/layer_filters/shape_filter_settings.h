@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "model/records/property_bag.h"
-#include "render/blur_passes/blur_passes.h"
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/passes/blur_passes/blur_passes.h"
 
 namespace tandra::render {
 

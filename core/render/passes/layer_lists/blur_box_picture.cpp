@@ -1,10 +1,10 @@
-#include "render/layer_lists/blur_box_picture.h"
+#include "render/passes/layer_lists/blur_box_picture.h"
 
 #include <memory>
 
-#include "render/blur/blur_picture.h"
-#include "render/layer_lists/blur_box_plan.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/passes/blur/blur_picture.h"
+#include "render/passes/layer_lists/blur_box_plan.h"
 
 namespace tandra::render {
 

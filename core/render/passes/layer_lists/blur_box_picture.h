@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "render/filter_passes/filter_pass.h"
-#include "render/layer_lists/draw_layer_list.h"
+#include "render/passes/filter_passes/filter_pass.h"
+#include "render/passes/layer_lists/draw_layer_list.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layer_lists/blur_box_plan.h"
+#include "render/passes/layer_lists/blur_box_plan.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "base/saturating_to_int.h"
-#include "render/filter_passes/filter_pass.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "render/blur/blur_box_settings.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/passes/blur/blur_box_settings.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layer_lists/clip_mask.h"
+#include "render/passes/layer_lists/clip_mask.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "render/layer_lists/draw_layer_list.h"
+#include "render/passes/layer_lists/draw_layer_list.h"
 
 #include <algorithm>
 #include <set>
@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/layer_lists/blur_box_picture.h"
-#include "render/layer_lists/clip_mask.h"
-#include "render/layer_lists/layer_draw_order.h"
-#include "render/layer_lists/shaped_layer_shadows.h"
+#include "render/passes/layer_lists/blur_box_picture.h"
+#include "render/passes/layer_lists/clip_mask.h"
+#include "render/passes/layer_lists/layer_draw_order.h"
+#include "render/passes/layer_lists/shaped_layer_shadows.h"
 
 namespace tandra::render {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "render/filter_passes/pass_target.h"
-#include "render/layer_lists/prepared_layer_list.h"
-#include "render/quads/draw_layer_quads.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/composition/quads/draw_layer_quads.h"
+#include "render/passes/filter_passes/pass_target.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/layer_lists/layer_draw_order.h"
+#include "render/passes/layer_lists/layer_draw_order.h"
 
 #include <algorithm>
 

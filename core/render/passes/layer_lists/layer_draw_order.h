@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "render/layer_lists/prepared_layer_list.h"
-#include "render/quads/layer_coverage.h"
+#include "render/composition/quads/layer_coverage.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

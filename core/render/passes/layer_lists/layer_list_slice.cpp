@@ -1,4 +1,4 @@
-#include "render/layer_lists/layer_list_slice.h"
+#include "render/passes/layer_lists/layer_list_slice.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/layer_lists/prepared_layer_list.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

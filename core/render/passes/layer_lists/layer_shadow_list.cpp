@@ -1,4 +1,4 @@
-#include "render/layer_lists/layer_shadow_list.h"
+#include "render/passes/layer_lists/layer_shadow_list.h"
 
 #include <algorithm>
 #include <cmath>

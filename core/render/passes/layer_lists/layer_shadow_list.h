@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "render/layer_filters/cast_halos.h"
-#include "render/layer_lists/prepared_layer_list.h"
+#include "render/passes/layer_filters/cast_halos.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

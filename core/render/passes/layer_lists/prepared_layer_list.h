@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gpu/binding_abi.h"
-#include "render/blur/blur_box_settings.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/quads/quad_batches.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/quads/quad_batches.h"
+#include "render/passes/blur/blur_box_settings.h"
 
 namespace tandra::render {
 

@@ -1,10 +1,10 @@
-#include "render/layer_lists/shaped_layer_shadows.h"
+#include "render/passes/layer_lists/shaped_layer_shadows.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "render/blur/blur_picture.h"
-#include "render/layer_lists/clip_mask.h"
+#include "render/passes/blur/blur_picture.h"
+#include "render/passes/layer_lists/clip_mask.h"
 
 namespace tandra::render {
 

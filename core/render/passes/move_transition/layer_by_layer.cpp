@@ -1,4 +1,4 @@
-#include "render/move_transition/layer_by_layer.h"
+#include "render/passes/move_transition/layer_by_layer.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "model/records/item_motion.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
-#include "render/move_transition/layer_moment.h"
+#include "render/passes/move_transition/layer_moment.h"
 
 namespace tandra::render {
 namespace {

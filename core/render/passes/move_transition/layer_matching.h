@@ -18,7 +18,7 @@
 #include "model/records/item.h"
 #include "model/records/scene_layout.h"
 #include "model/state/model_state.h"
-#include "render/move_transition/layer_shape.h"
+#include "render/passes/move_transition/layer_shape.h"
 
 namespace tandra::render {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/records/item.h"
-#include "render/layout_spine/layer_transform.h"
+#include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "model/records/look.h"
-#include "render/layout_spine/layer_transform.h"
+#include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {
 

@@ -11,8 +11,8 @@
 
 #include "model/records/filter.h"
 #include "model/records/item.h"
-#include "render/layout_spine/layer_measure.h"
-#include "render/move_transition/layer_matching.h"
+#include "render/composition/layout_spine/layer_measure.h"
+#include "render/passes/move_transition/layer_matching.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/move_transition/move_frame.h"
+#include "render/passes/move_transition/move_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include "model/records/glide_path.h"
 #include "model/records/item_motion.h"
 #include "model/records/new_id.h"
-#include "render/move_transition/layer_moment.h"
-#include "render/move_transition/move_motion.h"
-#include "render/move_transition/nested_opening.h"
+#include "render/passes/move_transition/layer_moment.h"
+#include "render/passes/move_transition/move_motion.h"
+#include "render/passes/move_transition/nested_opening.h"
 
 namespace tandra::render {
 namespace {

@@ -13,9 +13,9 @@
 #include "base/uuid.h"
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
-#include "render/layout_spine/layer_measure.h"
-#include "render/move_transition/layer_shapes_at.h"
-#include "render/move_transition/move_groups.h"
+#include "render/composition/layout_spine/layer_measure.h"
+#include "render/passes/move_transition/layer_shapes_at.h"
+#include "render/passes/move_transition/move_groups.h"
 
 namespace tandra::render {
 

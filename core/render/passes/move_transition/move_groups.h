@@ -15,8 +15,8 @@
 #include "model/records/frame_size.h"
 #include "model/records/item.h"
 #include "model/state/model_state.h"
-#include "render/move_transition/layer_matching.h"
-#include "render/pass_values/pass_values.h"  // derive_id
+#include "render/common/pass_values/pass_values.h"  // derive_id
+#include "render/passes/move_transition/layer_matching.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/move_transition/move_mask_layers.h"
+#include "render/passes/move_transition/move_mask_layers.h"
 
 namespace tandra::render {
 namespace {

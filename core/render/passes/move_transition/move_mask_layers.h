@@ -3,8 +3,8 @@
 // an item is marked to be drawn into the masks of the layers clipped to it and never onto the
 // picture, so the white mask layer never shows.
 
-#include "render/move_transition/move_groups.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/passes/move_transition/move_groups.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/move_transition/move_motion.h"
+#include "render/passes/move_transition/move_motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "model/records/placement.h"
 #include "model/records/transition_move.h"
-#include "render/layout_spine/layer_transform.h"
+#include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {
 

@@ -1,12 +1,12 @@
-#include "render/move_transition/nested_opening.h"
+#include "render/passes/move_transition/nested_opening.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "model/state/item_at_moment.h"
-#include "render/move_transition/layer_moment.h"
-#include "render/move_transition/placement_maps.h"
+#include "render/passes/move_transition/layer_moment.h"
+#include "render/passes/move_transition/placement_maps.h"
 
 namespace tandra::render {
 namespace {

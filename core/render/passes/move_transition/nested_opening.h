@@ -11,9 +11,9 @@
 #include <map>
 
 #include "model/records/filter.h"
-#include "render/layout_spine/layer_measure.h"
-#include "render/move_transition/layer_matching.h"
-#include "render/move_transition/layer_shapes_at.h"
+#include "render/composition/layout_spine/layer_measure.h"
+#include "render/passes/move_transition/layer_matching.h"
+#include "render/passes/move_transition/layer_shapes_at.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/reveal_effects/reveal_effects.h"
+#include "render/passes/reveal_effects/reveal_effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "model/effects/toss_motion.h"
 #include "model/state/item_at_moment.h"
 #include "model/state/reveal_timing.h"
-#include "render/effects/roll_quads.h"
+#include "render/passes/effects/roll_quads.h"
 
 namespace tandra::render {
 namespace {

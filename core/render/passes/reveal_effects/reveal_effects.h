@@ -12,7 +12,7 @@
 #include "base/uuid.h"
 #include "model/records/item.h"
 #include "model/state/model_state.h"
-#include "render/layout/laid_out_scene.h"
+#include "render/composition/layout/laid_out_scene.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/reveal_effects/reveal_groups.h"
+#include "render/passes/reveal_effects/reveal_groups.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "model/state/item_at_moment.h"
 #include "model/state/reveal_timing.h"
-#include "render/reveal_effects/reveal_effects.h"
+#include "render/passes/reveal_effects/reveal_effects.h"
 
 namespace tandra::render {
 namespace {

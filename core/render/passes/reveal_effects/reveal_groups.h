@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "model/state/model_state.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/segmentation/matte_kernels.h"
+#include "render/passes/segmentation/matte_kernels.h"
 
 #include <array>
 

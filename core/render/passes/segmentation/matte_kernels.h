@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "render/segmentation/matte_plan.h"
+#include "render/passes/segmentation/matte_plan.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/segmentation/matte_plan.h"
+#include "render/passes/segmentation/matte_plan.h"
 
 #include <algorithm>
 #include <bit>

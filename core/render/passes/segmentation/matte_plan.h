@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "render/layer_filters/background_removal_plan.h"
+#include "render/passes/layer_filters/background_removal_plan.h"
 
 namespace tandra::render {
 

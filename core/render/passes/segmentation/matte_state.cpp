@@ -1,4 +1,4 @@
-#include "render/segmentation/matte_state.h"
+#include "render/passes/segmentation/matte_state.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "gpu/binding_procs.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 

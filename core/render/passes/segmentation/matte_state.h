@@ -12,9 +12,9 @@
 #include "base/error.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/segmentation/matte_plan.h"
-#include "render/segmentation/segment_network.h"
-#include "render/segmentation/segmentation_kit.h"
+#include "render/passes/segmentation/matte_plan.h"
+#include "render/passes/segmentation/segment_network.h"
+#include "render/passes/segmentation/segmentation_kit.h"
 
 namespace tandra::render {
 

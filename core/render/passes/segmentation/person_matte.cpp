@@ -1,8 +1,8 @@
-#include "render/segmentation/person_matte.h"
+#include "render/passes/segmentation/person_matte.h"
 
 #include <memory>
 
-#include "render/segmentation/matte_state.h"
+#include "render/passes/segmentation/matte_state.h"
 
 namespace tandra::render {
 

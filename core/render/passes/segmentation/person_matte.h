@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "render/layer_filters/apply_layer_filters.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
 #include "segment/segment_network_cache.h"
 
 namespace tandra::render {

@@ -1,4 +1,4 @@
-#include "render/segmentation/segment_kernels.h"
+#include "render/passes/segmentation/segment_kernels.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "render/segmentation/segment_lowering.h"
+#include "render/passes/segmentation/segment_lowering.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/segmentation/segment_lowering.h"
+#include "render/passes/segmentation/segment_lowering.h"
 
 #include <bit>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "render/segmentation/segment_network.h"
+#include "render/passes/segmentation/segment_network.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "gpu/shader.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/segmentation/segment_kernels.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/passes/segmentation/segment_kernels.h"
 
 namespace tandra::render {
 

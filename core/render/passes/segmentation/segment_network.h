@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "gpu/compute_procs.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "gpu/compute_procs.h"
-#include "render/segmentation/segment_lowering.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/passes/segmentation/segment_lowering.h"
 
 namespace tandra::render {
 

@@ -1,11 +1,11 @@
-#include "render/segmentation/segmentation_kit.h"
+#include "render/passes/segmentation/segmentation_kit.h"
 
 #include <fmt/format.h>
 
 #include "gpu/binding_procs.h"
 #include "gpu/shader.h"
 #include "gpu/text.h"
-#include "render/segmentation/matte_kernels.h"
+#include "render/passes/segmentation/matte_kernels.h"
 
 namespace tandra::render {
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "base/error.h"
+#include "gpu/compute_procs.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "gpu/compute_procs.h"
-#include "render/segmentation/matte_plan.h"
+#include "render/passes/segmentation/matte_plan.h"
 
 namespace tandra::render {
 

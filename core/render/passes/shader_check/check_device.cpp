@@ -1,4 +1,4 @@
-#include "render/shader_check/check_device.h"
+#include "render/passes/shader_check/check_device.h"
 
 #include <charconv>
 

@@ -1,9 +1,9 @@
-#include "render/shader_check/check_shader.h"
+#include "render/passes/shader_check/check_shader.h"
 
 #include <fmt/format.h>
 
-#include "render/shader_check/shader_scan.h"
-#include "render/shader_check/shader_text_key.h"
+#include "render/passes/shader_check/shader_scan.h"
+#include "render/passes/shader_check/shader_text_key.h"
 
 namespace tandra::render {
 

@@ -16,7 +16,7 @@
 #include "base/error.h"
 #include "model/effects/shader_header.h"
 #include "model/effects/shader_template.h"
-#include "render/shader_check/check_device.h"
+#include "render/passes/shader_check/check_device.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/shader_check/shader_scan.h"
+#include "render/passes/shader_check/shader_scan.h"
 
 #include <array>
 #include <charconv>

@@ -1,9 +1,9 @@
-#include "render/shader_check/shader_text_key.h"
+#include "render/passes/shader_check/shader_text_key.h"
 
 #include <cstring>
 #include <vector>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 

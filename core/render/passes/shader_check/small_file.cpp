@@ -1,4 +1,4 @@
-#include "render/shader_check/small_file.h"
+#include "render/passes/shader_check/small_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

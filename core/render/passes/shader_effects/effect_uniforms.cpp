@@ -1,4 +1,4 @@
-#include "render/shader_effects/effect_uniforms.h"
+#include "render/passes/shader_effects/effect_uniforms.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/layer_filter_caches.h"
+#include "render/passes/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/layer_filter_caches.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/shader_effects/shader_effect_pass.h"
+#include "render/passes/shader_effects/shader_effect_pass.h"
 
-#include "render/filter_passes/gpu_buffer.h"
-#include "render/shader_effects/effect_uniforms.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/passes/filter_passes/gpu_buffer.h"
+#include "render/passes/shader_effects/effect_uniforms.h"
 
 namespace tandra::render {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "render/effect_pipelines/effect_pipelines.h"
-#include "render/layer_filters/apply_layer_filters.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
 
 namespace tandra::render {
 

@@ -1,6 +1,6 @@
-#include "render/stepwise_scale/downscale_in_steps.h"
+#include "render/passes/stepwise_scale/downscale_in_steps.h"
 
-#include "render/frames/scale_picture.h"
+#include "render/frame/frames/scale_picture.h"
 
 namespace tandra::render {
 

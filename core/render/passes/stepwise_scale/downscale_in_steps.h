@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/filter_passes/pass_target.h"
-#include "render/layer_lists/draw_layer_list.h"
-#include "render/textures/gpu_picture.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/passes/filter_passes/pass_target.h"
+#include "render/passes/layer_lists/draw_layer_list.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/stingers/stinger_pictures.h"
+#include "render/passes/stingers/stinger_pictures.h"
 
 #include "gpu/transfer.h"
 

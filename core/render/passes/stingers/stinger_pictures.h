@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "gpu/device.h"
-#include "render/health/gpu_health.h"
-#include "render/stingers/stinger_players.h"
-#include "render/textures/gpu_picture.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/gpu_picture.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/passes/stingers/stinger_players.h"
 
 namespace tandra::render {
 

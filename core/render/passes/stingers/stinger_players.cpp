@@ -1,4 +1,4 @@
-#include "render/stingers/stinger_players.h"
+#include "render/passes/stingers/stinger_players.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "render/renderer_rules/renderer_rules.h"
+#include "render/common/renderer_rules/renderer_rules.h"
 
 namespace tandra::render {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "render/pictures/picture_threads.h"
-#include "render/transitions/program_changes.h"
-#include "render/transitions/running_transition.h"
+#include "render/images/pictures/picture_threads.h"
+#include "render/passes/transitions/program_changes.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra::render {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "render/stingers/stinger_pictures.h"
-#include "render/transitions/draw_transition.h"
+#include "render/passes/stingers/stinger_pictures.h"
+#include "render/passes/transitions/draw_transition.h"
 
 namespace tandra::render {
 

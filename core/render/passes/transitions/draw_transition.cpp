@@ -1,12 +1,12 @@
-#include "render/transitions/draw_transition.h"
+#include "render/passes/transitions/draw_transition.h"
 
 #include <array>
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/textures/texture_maker.h"
-#include "render/transitions/transition_mix_block.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/passes/transitions/transition_mix_block.h"
 
 namespace tandra::render {
 namespace {

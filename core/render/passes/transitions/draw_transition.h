@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "render/scenes/draw_scene_picture.h"
-#include "render/shaders/transition_effects_program.h"
-#include "render/transitions/running_transition.h"
+#include "render/card/shaders/transition_effects_program.h"
+#include "render/composition/scenes/draw_scene_picture.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra::render {
 

@@ -1,9 +1,9 @@
-#include "render/transitions/program_changes.h"
+#include "render/passes/transitions/program_changes.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "render/transitions/transition_sound.h"
+#include "render/passes/transitions/transition_sound.h"
 
 namespace tandra::render {
 namespace {

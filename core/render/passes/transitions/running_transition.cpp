@@ -1,4 +1,4 @@
-#include "render/transitions/running_transition.h"
+#include "render/passes/transitions/running_transition.h"
 
 #include <algorithm>
 #include <cmath>

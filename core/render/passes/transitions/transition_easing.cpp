@@ -1,4 +1,4 @@
-#include "render/transitions/transition_easing.h"
+#include "render/passes/transitions/transition_easing.h"
 
 namespace tandra::render {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "model/records/easing.h"
-#include "render/transitions/running_transition.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra::render {
 

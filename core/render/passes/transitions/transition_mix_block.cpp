@@ -1,9 +1,9 @@
-#include "render/transitions/transition_mix_block.h"
+#include "render/passes/transitions/transition_mix_block.h"
 
 #include <array>
 #include <cmath>
 
-#include "render/transitions/transition_easing.h"
+#include "render/passes/transitions/transition_easing.h"
 
 namespace tandra::render {
 namespace {

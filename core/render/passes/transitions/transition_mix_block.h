@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/shaders/transition_mix_program.h"
-#include "render/transitions/running_transition.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra::render {
 

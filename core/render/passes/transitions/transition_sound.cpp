@@ -1,11 +1,11 @@
-#include "render/transitions/transition_sound.h"
+#include "render/passes/transitions/transition_sound.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/saturate.h"
 #include "model/records/easing.h"
-#include "render/transitions/transition_easing.h"
+#include "render/passes/transitions/transition_easing.h"
 
 namespace tandra::render {
 namespace {

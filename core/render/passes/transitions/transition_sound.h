@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/transitions/running_transition.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra::render {
 

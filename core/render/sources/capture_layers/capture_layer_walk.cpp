@@ -1,4 +1,4 @@
-#include "render/capture_layers/capture_layer_walk.h"
+#include "render/sources/capture_layers/capture_layer_walk.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "model/state/model_queries.h"
-#include "render/capture_layers/scene_clip_groups.h"
+#include "render/sources/capture_layers/scene_clip_groups.h"
 
 namespace tandra::render {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model/state/model_state.h"
-#include "render/capture_layers/capture_layers.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/sources/capture_layers/capture_layers.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/capture_layers/scene_capture_shots.h"
+#include "render/sources/capture_layers/scene_capture_shots.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/capture_layers/capture_layers.h"
-#include "render/frames/frame_road.h"
-#include "render/screenshots/screenshots.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/screenshots/screenshots.h"
+#include "render/sources/capture_layers/capture_layers.h"
 
 namespace tandra::render {
 

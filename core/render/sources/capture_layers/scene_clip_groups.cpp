@@ -1,4 +1,4 @@
-#include "render/capture_layers/scene_clip_groups.h"
+#include "render/sources/capture_layers/scene_clip_groups.h"
 
 #include <algorithm>
 #include <map>

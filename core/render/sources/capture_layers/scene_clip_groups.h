@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/state/model_state.h"
-#include "render/layer_lists/prepared_layer_list.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/passes/layer_lists/prepared_layer_list.h"
 
 namespace tandra::render {
 

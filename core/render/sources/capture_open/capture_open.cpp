@@ -1,4 +1,4 @@
-#include "render/capture_open/capture_open.h"
+#include "render/sources/capture_open/capture_open.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "render/capture_opening/capture_retries.h"
+#include "render/sources/capture_opening/capture_retries.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "render/capture_opening/open_failure_status.h"
+#include "render/sources/capture_opening/open_failure_status.h"
 
 #include <type_traits>
 

@@ -4,7 +4,7 @@
 // the failure carries.
 
 #include "media/open/open_failure.h"
-#include "render/capture_open/capture_open.h"
+#include "render/sources/capture_open/capture_open.h"
 
 namespace tandra::render {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/pictures/picture_threads.h"
+#include "render/images/pictures/picture_threads.h"
 
 namespace tandra::render {
 

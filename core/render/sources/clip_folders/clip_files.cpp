@@ -1,4 +1,4 @@
-#include "render/clip_folders/clip_files.h"
+#include "render/sources/clip_folders/clip_files.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "model/clip_wall/clip_wall_settings.h"
-#include "render/clip_walls/file_time.h"
+#include "render/sources/clip_walls/file_time.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/clip_folders/clip_folder_listing.h"
+#include "render/sources/clip_folders/clip_folder_listing.h"
 
 #include <map>
 #include <thread>

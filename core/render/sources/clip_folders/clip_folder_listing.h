@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/clip_folders/clip_files.h"
-#include "render/clip_walls/folder_listing.h"
+#include "render/sources/clip_folders/clip_files.h"
+#include "render/sources/clip_walls/folder_listing.h"
 
 namespace tandra::render {
 

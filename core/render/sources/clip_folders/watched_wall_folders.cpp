@@ -1,8 +1,8 @@
-#include "render/clip_folders/watched_wall_folders.h"
+#include "render/sources/clip_folders/watched_wall_folders.h"
 
 #include <utility>
 
-#include "render/clip_folders/clip_folder_listing.h"
+#include "render/sources/clip_folders/clip_folder_listing.h"
 
 namespace tandra::render {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "render/clip_walls/clip_wall_services.h"
-#include "render/clip_walls/folder_listing.h"
+#include "render/sources/clip_walls/clip_wall_services.h"
+#include "render/sources/clip_walls/folder_listing.h"
 
 namespace tandra::render {
 

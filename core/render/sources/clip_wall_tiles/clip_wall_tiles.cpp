@@ -1,4 +1,4 @@
-#include "render/clip_wall_tiles/clip_wall_tiles.h"
+#include "render/sources/clip_wall_tiles/clip_wall_tiles.h"
 
 #include <algorithm>
 #include <cmath>

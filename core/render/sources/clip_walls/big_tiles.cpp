@@ -1,4 +1,4 @@
-#include "render/clip_walls/big_tiles.h"
+#include "render/sources/clip_walls/big_tiles.h"
 
 #include <algorithm>
 #include <cmath>

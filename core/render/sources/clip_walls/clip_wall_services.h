@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/clip_walls/folder_listing.h"
-#include "render/clip_walls/wall_player.h"
-#include "render/clip_walls/wall_players.h"
-#include "render/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/folder_listing.h"
+#include "render/sources/clip_walls/wall_player.h"
+#include "render/sources/clip_walls/wall_players.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
 
 namespace tandra::render::clip_walls {
 

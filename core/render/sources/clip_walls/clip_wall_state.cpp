@@ -1,8 +1,8 @@
-#include "render/clip_walls/clip_wall_state.h"
+#include "render/sources/clip_walls/clip_wall_state.h"
 
 #include <cstring>
 
-#include "render/clip_walls/wall_retention.h"
+#include "render/sources/clip_walls/wall_retention.h"
 
 namespace tandra::render::clip_walls {
 

@@ -12,9 +12,9 @@
 
 #include "base/uuid.h"
 #include "model/clip_wall/clip_wall_schedule.h"
-#include "render/clip_walls/folder_listing.h"
-#include "render/clip_walls/wall_player.h"
-#include "render/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/folder_listing.h"
+#include "render/sources/clip_walls/wall_player.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
 
 namespace tandra::render::clip_walls {
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls/decode_height.h"
+#include "render/sources/clip_walls/decode_height.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls/file_time.h"
+#include "render/sources/clip_walls/file_time.h"
 
 namespace tandra::render::clip_walls {
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls/listing_log.h"
+#include "render/sources/clip_walls/listing_log.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls/quad_as_rect.h"
+#include "render/sources/clip_walls/quad_as_rect.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls/update_clip_walls.h"
+#include "render/sources/clip_walls/update_clip_walls.h"
 
 #include <algorithm>
 #include <array>
@@ -16,14 +16,14 @@
 #include "model/clip_wall/clip_wall_settings.h"
 #include "model/records/canvas.h"
 #include "model/records/source.h"
-#include "render/clip_walls/decode_height.h"
-#include "render/clip_walls/file_time.h"
-#include "render/clip_walls/listing_log.h"
-#include "render/clip_walls/wall_players.h"
-#include "render/clip_walls/wall_retention.h"
-#include "render/clip_walls/wall_sound.h"
-#include "render/clip_walls/wall_sound_player.h"
-#include "render/clip_walls/wanted_clips.h"
+#include "render/sources/clip_walls/decode_height.h"
+#include "render/sources/clip_walls/file_time.h"
+#include "render/sources/clip_walls/listing_log.h"
+#include "render/sources/clip_walls/wall_players.h"
+#include "render/sources/clip_walls/wall_retention.h"
+#include "render/sources/clip_walls/wall_sound.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/wanted_clips.h"
 
 namespace tandra::render::clip_walls {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/clip_walls/clip_wall_services.h"
-#include "render/clip_walls/clip_wall_state.h"
+#include "render/sources/clip_walls/clip_wall_services.h"
+#include "render/sources/clip_walls/clip_wall_state.h"
 
 namespace tandra::render::clip_walls {
 

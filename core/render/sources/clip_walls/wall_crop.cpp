@@ -1,4 +1,4 @@
-#include "render/clip_walls/wall_crop.h"
+#include "render/sources/clip_walls/wall_crop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/clip_walls/wall_player.h"
+#include "render/sources/clip_walls/wall_player.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "render/clip_walls/wall_crop.h"
-#include "render/clip_walls/wall_sound.h"
+#include "render/sources/clip_walls/wall_crop.h"
+#include "render/sources/clip_walls/wall_sound.h"
 
 namespace tandra::render::clip_walls {
 namespace {

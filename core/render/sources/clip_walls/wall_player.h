@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "render/clip_walls/one_shot_job.h"
+#include "render/sources/clip_walls/one_shot_job.h"
 
 namespace tandra::render::clip_walls {
 

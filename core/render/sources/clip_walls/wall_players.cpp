@@ -1,4 +1,4 @@
-#include "render/clip_walls/wall_players.h"
+#include "render/sources/clip_walls/wall_players.h"
 
 #include <unordered_set>
 

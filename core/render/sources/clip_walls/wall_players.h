@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/clip_walls/wall_player.h"
+#include "render/sources/clip_walls/wall_player.h"
 
 namespace tandra::render::clip_walls {
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls/wall_retention.h"
+#include "render/sources/clip_walls/wall_retention.h"
 
 namespace tandra::render::clip_walls {
 

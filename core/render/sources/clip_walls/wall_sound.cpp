@@ -1,4 +1,4 @@
-#include "render/clip_walls/wall_sound.h"
+#include "render/sources/clip_walls/wall_sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "render/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
 
 #include <utility>
 #include <variant>
 
-#include "render/clip_walls/wall_sound.h"
+#include "render/sources/clip_walls/wall_sound.h"
 
 namespace tandra::render::clip_walls {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/clip_walls/one_shot_job.h"
+#include "render/sources/clip_walls/one_shot_job.h"
 
 namespace tandra::render::clip_walls {
 

@@ -1,9 +1,9 @@
-#include "render/clip_walls/wanted_clips.h"
+#include "render/sources/clip_walls/wanted_clips.h"
 
 #include <algorithm>
 
-#include "render/clip_walls/big_tiles.h"
-#include "render/clip_walls/decode_height.h"
+#include "render/sources/clip_walls/big_tiles.h"
+#include "render/sources/clip_walls/decode_height.h"
 
 namespace tandra::render::clip_walls {
 

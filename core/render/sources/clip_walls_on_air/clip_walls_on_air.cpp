@@ -1,4 +1,4 @@
-#include "render/clip_walls_on_air/clip_walls_on_air.h"
+#include "render/sources/clip_walls_on_air/clip_walls_on_air.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,14 +13,14 @@
 #include "model/clip_wall/clip_wall_settings.h"
 #include "model/records/canvas.h"
 #include "model/records/source.h"
-#include "render/clip_folders/watched_wall_folders.h"
-#include "render/clip_wall_tiles/clip_wall_tiles.h"
-#include "render/clip_walls/wall_retention.h"
-#include "render/clip_walls_on_air/wall_clip_sound.h"
-#include "render/clip_walls_on_air/wall_picture.h"
-#include "render/clip_walls_on_air/wall_tile_shade.h"
-#include "render/shaders/bindings.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/sources/clip_folders/watched_wall_folders.h"
+#include "render/sources/clip_wall_tiles/clip_wall_tiles.h"
+#include "render/sources/clip_walls/wall_retention.h"
+#include "render/sources/clip_walls_on_air/wall_clip_sound.h"
+#include "render/sources/clip_walls_on_air/wall_picture.h"
+#include "render/sources/clip_walls_on_air/wall_tile_shade.h"
 
 namespace tandra::render {
 namespace {

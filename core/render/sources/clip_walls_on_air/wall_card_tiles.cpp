@@ -1,11 +1,11 @@
-#include "render/clip_walls_on_air/wall_card_tiles.h"
+#include "render/sources/clip_walls_on_air/wall_card_tiles.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/clip_walls_on_air/wall_picture.h"
-#include "render/clip_walls_on_air/wall_tile_shade.h"
-#include "render/layout_groups/layer_borders.h"
+#include "render/composition/layout_groups/layer_borders.h"
+#include "render/sources/clip_walls_on_air/wall_picture.h"
+#include "render/sources/clip_walls_on_air/wall_tile_shade.h"
 
 namespace tandra::render {
 namespace {

@@ -20,10 +20,10 @@
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
 #include "model/clip_wall/clip_wall_settings.h"
-#include "render/clip_wall_tiles/clip_wall_tiles.h"
-#include "render/layout/laid_out_scene.h"
-#include "render/quads/layer_coverage.h"
-#include "render/quads/quad_batches.h"
+#include "render/composition/layout/laid_out_scene.h"
+#include "render/composition/quads/layer_coverage.h"
+#include "render/composition/quads/quad_batches.h"
+#include "render/sources/clip_wall_tiles/clip_wall_tiles.h"
 
 namespace tandra::render {
 

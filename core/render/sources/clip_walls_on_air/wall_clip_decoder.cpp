@@ -1,4 +1,4 @@
-#include "render/clip_walls_on_air/wall_clip_decoder.h"
+#include "render/sources/clip_walls_on_air/wall_clip_decoder.h"
 
 #include <algorithm>
 #include <atomic>

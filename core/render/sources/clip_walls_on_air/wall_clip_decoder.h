@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/clip_walls/wall_player.h"
+#include "render/sources/clip_walls/wall_player.h"
 
 namespace tandra::render {
 

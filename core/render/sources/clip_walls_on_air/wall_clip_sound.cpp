@@ -1,4 +1,4 @@
-#include "render/clip_walls_on_air/wall_clip_sound.h"
+#include "render/sources/clip_walls_on_air/wall_clip_sound.h"
 
 #include <memory>
 
@@ -9,8 +9,8 @@ extern "C" {
 
 #include "media/capture/sound_decoding.h"
 #include "media/open/media_input.h"
-#include "render/clip_walls/wall_sound.h"
-#include "render/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/wall_sound.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
 
 namespace tandra::render {
 

@@ -1,6 +1,6 @@
-#include "render/clip_walls_on_air/wall_picture.h"
+#include "render/sources/clip_walls_on_air/wall_picture.h"
 
-#include "render/clip_walls_on_air/wall_tile_shade.h"
+#include "render/sources/clip_walls_on_air/wall_tile_shade.h"
 
 #include <algorithm>
 #include <array>

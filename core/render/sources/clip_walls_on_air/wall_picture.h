@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "model/clip_wall/clip_wall_settings.h"
-#include "render/clip_wall_tiles/clip_wall_tiles.h"
-#include "render/clip_walls_on_air/wall_clip_decoder.h"
+#include "render/sources/clip_wall_tiles/clip_wall_tiles.h"
+#include "render/sources/clip_walls_on_air/wall_clip_decoder.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/clip_walls_on_air/wall_tile_shade.h"
+#include "render/sources/clip_walls_on_air/wall_tile_shade.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "model/clip_wall/clip_wall_settings.h"
-#include "render/clip_wall_tiles/clip_wall_tiles.h"
+#include "render/sources/clip_wall_tiles/clip_wall_tiles.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/decoded_frames/auto_key_sampling.h"
+#include "render/sources/decoded_frames/auto_key_sampling.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/records/filter.h"
-#include "render/border_key/border_key.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/decoded_frames/decoded_frames.h"
+#include "render/sources/decoded_frames/decoded_frames.h"
 
 namespace tandra::render {
 

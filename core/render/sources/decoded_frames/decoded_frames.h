@@ -9,7 +9,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/decoded_frames/auto_key_sampling.h"
+#include "render/sources/decoded_frames/auto_key_sampling.h"
 
 namespace tandra::render {
 

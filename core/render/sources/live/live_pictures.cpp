@@ -1,4 +1,4 @@
-#include "render/live/live_pictures.h"
+#include "render/sources/live/live_pictures.h"
 
 #include "gpu/binding_procs.h"
 #include "gpu/text.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "gpu/device.h"
-#include "render/health/gpu_health.h"
-#include "render/live/live_record.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/sources/live/live_record.h"
 
 namespace tandra::render {
 

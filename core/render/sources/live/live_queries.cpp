@@ -1,4 +1,4 @@
-#include "render/live/live_queries.h"
+#include "render/sources/live/live_queries.h"
 
 #include <cstring>
 #include <functional>

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "base/uuid.h"
-#include "render/live/live_record.h"
+#include "render/sources/live/live_record.h"
 
 namespace tandra::render {
 

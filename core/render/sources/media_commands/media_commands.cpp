@@ -1,4 +1,4 @@
-#include "render/media_commands/media_commands.h"
+#include "render/sources/media_commands/media_commands.h"
 
 #include <algorithm>
 #include <cmath>

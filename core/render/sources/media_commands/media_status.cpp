@@ -1,4 +1,4 @@
-#include "render/media_commands/media_status.h"
+#include "render/sources/media_commands/media_status.h"
 
 #include <cmath>
 #include <limits>

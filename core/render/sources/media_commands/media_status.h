@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/media_commands/media_commands.h"
+#include "render/sources/media_commands/media_commands.h"
 
 namespace tandra::render {
 

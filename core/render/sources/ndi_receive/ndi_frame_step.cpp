@@ -1,8 +1,8 @@
-#include "render/ndi_receive/ndi_frame_step.h"
+#include "render/sources/ndi_receive/ndi_frame_step.h"
 
 #include <utility>
 
-#include "render/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_receive/ndi_sound_split.h"
 
 namespace tandra::render {
 

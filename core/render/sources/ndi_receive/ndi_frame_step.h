@@ -10,10 +10,10 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "render/ndi_receive/ndi_receive_settings.h"
-#include "render/ndi_receive/ndi_receiver.h"
-#include "render/ndi_runtime/ndi_runtime_probe.h"
-#include "render/source_pass/source_runtime.h"
+#include "render/frame/source_pass/source_runtime.h"
+#include "render/sources/ndi_receive/ndi_receive_settings.h"
+#include "render/sources/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {
 

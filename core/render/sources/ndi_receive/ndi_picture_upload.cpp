@@ -1,4 +1,4 @@
-#include "render/ndi_receive/ndi_picture_upload.h"
+#include "render/sources/ndi_receive/ndi_picture_upload.h"
 
 #include <vector>
 

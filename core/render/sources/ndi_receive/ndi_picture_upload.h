@@ -3,8 +3,8 @@
 // size before anything is read, and a frame that does not hold them is dropped (the last picture
 // stays).
 
-#include "render/live/live_pictures.h"
-#include "render/ndi_receive/ndi_receiver.h"
+#include "render/sources/live/live_pictures.h"
+#include "render/sources/ndi_receive/ndi_receiver.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/ndi_receive/ndi_receive_settings.h"
+#include "render/sources/ndi_receive/ndi_receive_settings.h"
 
 #include <charconv>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/records/property_bag.h"
-#include "render/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_receive/ndi_receiver.h"
 
 namespace tandra::render {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/ndi_listeners/ndi_listeners.h"
+#include "render/sources/ndi_listeners/ndi_listeners.h"
 
 namespace tandra::render {
 

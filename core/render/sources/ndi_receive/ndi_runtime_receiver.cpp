@@ -1,4 +1,4 @@
-#include "render/ndi_receive/ndi_runtime_receiver.h"
+#include "render/sources/ndi_receive/ndi_runtime_receiver.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <utility>
 
-#include "render/ndi_receive/ndi_sound_split.h"
-#include "render/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "render/ndi_receive/ndi_receiver.h"
-#include "render/ndi_receive/ndi_runtime_abi.h"
+#include "render/sources/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_receive/ndi_runtime_abi.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_receive/ndi_sound_split.h"
 
 #include <cmath>
 #include <span>

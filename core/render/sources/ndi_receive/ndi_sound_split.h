@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/ndi_listeners/ndi_listeners.h"
+#include "render/sources/ndi_listeners/ndi_listeners.h"
 
 namespace tandra::render {
 

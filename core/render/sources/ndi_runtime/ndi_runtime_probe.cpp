@@ -1,4 +1,4 @@
-#include "render/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 #include <dlfcn.h>
 

@@ -14,7 +14,7 @@
 
 #include "base/channel.h"
 #include "base/latest_job_worker.h"
-#include "render/media_open/media_open.h"
+#include "render/sources/media_open/media_open.h"
 
 namespace tandra::render {
 

@@ -12,7 +12,7 @@
 
 #include "base/channel.h"
 #include "base/latest_job_worker.h"
-#include "render/capture_specs/capture_specs.h"
+#include "render/sources/capture_specs/capture_specs.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/page_frames/dirty_rects.h"
+#include "render/sources/page_frames/dirty_rects.h"
 
 #include <vector>
 

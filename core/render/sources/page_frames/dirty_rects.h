@@ -11,7 +11,7 @@
 #include <span>
 
 #include "gpu/device.h"
-#include "render/upload_checks/upload_checks.h"
+#include "render/card/upload_checks/upload_checks.h"
 
 namespace tandra::render {
 

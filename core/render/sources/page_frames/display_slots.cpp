@@ -1,4 +1,4 @@
-#include "render/page_frames/display_slots.h"
+#include "render/sources/page_frames/display_slots.h"
 
 namespace tandra::render {
 

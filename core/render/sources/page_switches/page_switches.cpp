@@ -1,4 +1,4 @@
-#include "render/page_switches/page_switches.h"
+#include "render/sources/page_switches/page_switches.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "render/playlists/playlist_files.h"
+#include "render/sources/playlists/playlist_files.h"
 
-#include "render/slideshows/slideshow.h"
+#include "render/sources/slideshows/slideshow.h"
 
 namespace tandra::render {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/records/property_bag.h"
-#include "render/slideshows/folder_listings.h"
+#include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/frame_notice.h"
+#include "render/sources/plugin_frames/frame_notice.h"
 
 namespace tandra::render::plugin_frames {
 

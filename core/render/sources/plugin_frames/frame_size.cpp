@@ -1,4 +1,4 @@
-#include "render/plugin_frames/frame_size.h"
+#include "render/sources/plugin_frames/frame_size.h"
 
 namespace tandra::render::plugin_frames {
 

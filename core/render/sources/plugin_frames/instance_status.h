@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "render/plugin_frames/frame_size.h"
+#include "render/sources/plugin_frames/frame_size.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/live_plugin_picture.h"
+#include "render/sources/plugin_frames/live_plugin_picture.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "render/live/live_pictures.h"
-#include "render/plugin_frames/plugin_picture.h"
+#include "render/sources/live/live_pictures.h"
+#include "render/sources/plugin_frames/plugin_picture.h"
 
 namespace tandra::render::plugin_frames {
 

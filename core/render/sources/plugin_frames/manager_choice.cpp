@@ -1,4 +1,4 @@
-#include "render/plugin_frames/manager_choice.h"
+#include "render/sources/plugin_frames/manager_choice.h"
 
 #include <mutex>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "render/plugin_frames/plugin_manager.h"
-#include "render/transport/transport_offer.h"
+#include "render/card/transport/transport_offer.h"
+#include "render/sources/plugin_frames/plugin_manager.h"
 
 namespace tandra::render::plugin_frames {
 

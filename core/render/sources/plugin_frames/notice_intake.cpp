@@ -1,4 +1,4 @@
-#include "render/plugin_frames/notice_intake.h"
+#include "render/sources/plugin_frames/notice_intake.h"
 
 #include <algorithm>
 #include <vector>

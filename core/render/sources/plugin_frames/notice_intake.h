@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "render/plugin_frames/frame_notice.h"
-#include "render/plugin_frames/plugin_link.h"
+#include "render/sources/plugin_frames/frame_notice.h"
+#include "render/sources/plugin_frames/plugin_link.h"
 
 namespace tandra::render::plugin_frames {
 

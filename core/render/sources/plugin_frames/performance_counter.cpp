@@ -1,4 +1,4 @@
-#include "render/plugin_frames/performance_counter.h"
+#include "render/sources/plugin_frames/performance_counter.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/placeholder.h"
+#include "render/sources/plugin_frames/placeholder.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/plugin_frames/frame_size.h"
+#include "render/sources/plugin_frames/frame_size.h"
 
 namespace tandra::render::plugin_frames {
 

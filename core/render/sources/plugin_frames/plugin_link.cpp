@@ -1,4 +1,4 @@
-#include "render/plugin_frames/plugin_link.h"
+#include "render/sources/plugin_frames/plugin_link.h"
 
 namespace tandra::render::plugin_frames {
 

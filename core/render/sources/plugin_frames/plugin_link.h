@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/plugin_frames/frame_notice.h"
-#include "render/plugin_frames/frame_size.h"
-#include "render/plugin_frames/plugin_slots.h"
+#include "render/sources/plugin_frames/frame_notice.h"
+#include "render/sources/plugin_frames/frame_size.h"
+#include "render/sources/plugin_frames/plugin_slots.h"
 
 namespace tandra::render::plugin_frames {
 

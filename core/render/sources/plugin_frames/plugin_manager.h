@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "plugin/manager/plugin_instances.h"
-#include "render/plugin_frames/frame_notice.h"
-#include "render/plugin_frames/instance_status.h"
-#include "render/plugin_frames/plugin_slots.h"
-#include "render/plugin_frames/render_request.h"
+#include "render/sources/plugin_frames/frame_notice.h"
+#include "render/sources/plugin_frames/instance_status.h"
+#include "render/sources/plugin_frames/plugin_slots.h"
+#include "render/sources/plugin_frames/render_request.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "render/plugin_frames/frame_size.h"
+#include "render/sources/plugin_frames/frame_size.h"
 
 namespace tandra::render::plugin_frames {
 

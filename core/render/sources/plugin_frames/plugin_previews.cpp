@@ -1,10 +1,10 @@
-#include "render/plugin_frames/plugin_previews.h"
+#include "render/sources/plugin_frames/plugin_previews.h"
 
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "render/plugin_frames/pump.h"
+#include "render/sources/plugin_frames/pump.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -11,10 +11,10 @@
 #include <variant>
 
 #include "gpu/transfer.h"
-#include "render/plugin_frames/plugin_link.h"
-#include "render/plugin_frames/plugin_manager.h"
-#include "render/plugin_frames/plugin_picture.h"
-#include "render/transport/transport_offer.h"
+#include "render/card/transport/transport_offer.h"
+#include "render/sources/plugin_frames/plugin_link.h"
+#include "render/sources/plugin_frames/plugin_manager.h"
+#include "render/sources/plugin_frames/plugin_picture.h"
 
 namespace tandra::render::plugin_frames {
 

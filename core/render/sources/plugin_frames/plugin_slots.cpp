@@ -1,4 +1,4 @@
-#include "render/plugin_frames/plugin_slots.h"
+#include "render/sources/plugin_frames/plugin_slots.h"
 
 #include <cstdint>
 

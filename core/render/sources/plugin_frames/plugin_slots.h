@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "render/plugin_frames/frame_size.h"
-#include "render/transport/shared_memory.h"
-#include "render/transport/transport_offer.h"
-#include "render/transport/unique_fd.h"
+#include "render/card/transport/shared_memory.h"
+#include "render/card/transport/transport_offer.h"
+#include "render/card/transport/unique_fd.h"
+#include "render/sources/plugin_frames/frame_size.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -1,9 +1,9 @@
-#include "render/plugin_frames/plugin_source_step.h"
+#include "render/sources/plugin_frames/plugin_source_step.h"
 
 #include <utility>
 
-#include "render/plugin_frames/pump.h"
-#include "render/plugin_frames/status_text.h"
+#include "render/sources/plugin_frames/pump.h"
+#include "render/sources/plugin_frames/status_text.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -16,10 +16,10 @@
 
 #include "base/uuid.h"
 #include "plugin/manager/plugin_instances.h"
-#include "render/plugin_frames/manager_choice.h"
-#include "render/plugin_frames/plugin_link.h"
-#include "render/plugin_frames/plugin_picture.h"
-#include "render/transport/transport_offer.h"
+#include "render/card/transport/transport_offer.h"
+#include "render/sources/plugin_frames/manager_choice.h"
+#include "render/sources/plugin_frames/plugin_link.h"
+#include "render/sources/plugin_frames/plugin_picture.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -1,9 +1,9 @@
-#include "render/plugin_frames/plugin_source_texture.h"
+#include "render/sources/plugin_frames/plugin_source_texture.h"
 
 #include <utility>
 
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render::plugin_frames {
 

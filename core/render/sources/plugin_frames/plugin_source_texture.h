@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
+#include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/plugin_frames/plugin_picture.h"
-#include "gpu/binding_abi.h"
+#include "render/sources/plugin_frames/plugin_picture.h"
 
 namespace tandra::render::plugin_frames {
 

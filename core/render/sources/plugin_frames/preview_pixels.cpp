@@ -1,4 +1,4 @@
-#include "render/plugin_frames/preview_pixels.h"
+#include "render/sources/plugin_frames/preview_pixels.h"
 
 #include <utility>
 #include <variant>

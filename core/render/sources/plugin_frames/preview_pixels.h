@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "render/plugin_frames/plugin_previews.h"
+#include "render/sources/plugin_frames/plugin_previews.h"
 
 namespace tandra::render::plugin_frames {
 

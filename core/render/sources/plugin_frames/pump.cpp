@@ -1,4 +1,4 @@
-#include "render/plugin_frames/pump.h"
+#include "render/sources/plugin_frames/pump.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "render/plugin_frames/notice_intake.h"
-#include "render/plugin_frames/placeholder.h"
-#include "render/plugin_frames/status_text.h"
-#include "render/transport/transport_choice.h"
+#include "render/card/transport/transport_choice.h"
+#include "render/sources/plugin_frames/notice_intake.h"
+#include "render/sources/plugin_frames/placeholder.h"
+#include "render/sources/plugin_frames/status_text.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/render_request.h"
+#include "render/sources/plugin_frames/render_request.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/status_text.h"
+#include "render/sources/plugin_frames/status_text.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/plugin_frames/instance_status.h"
+#include "render/sources/plugin_frames/instance_status.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -1,4 +1,4 @@
-#include "render/screen_capture/screen_capture.h"
+#include "render/sources/screen_capture/screen_capture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "render/capture_specs/capture_specs.h"
-#include "render/screen_capture/screen_grab.h"
+#include "render/sources/capture_specs/capture_specs.h"
+#include "render/sources/screen_capture/screen_grab.h"
 
 namespace tandra::render {
 

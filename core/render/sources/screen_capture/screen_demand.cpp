@@ -1,4 +1,4 @@
-#include "render/screen_capture/screen_demand.h"
+#include "render/sources/screen_capture/screen_demand.h"
 
 namespace tandra::render {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-#include "render/screen_capture/screen_capture.h"
+#include "render/sources/screen_capture/screen_capture.h"
 
 namespace tandra::render {
 

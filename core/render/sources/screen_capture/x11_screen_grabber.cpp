@@ -1,4 +1,4 @@
-#include "render/screen_capture/x11_screen_grabber.h"
+#include "render/sources/screen_capture/x11_screen_grabber.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

@@ -1,4 +1,4 @@
-#include "render/slideshows/folder_listings.h"
+#include "render/sources/slideshows/folder_listings.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "render/orderings/orderings.h"
+#include "render/common/orderings/orderings.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/slideshows/slideshow.h"
+#include "render/sources/slideshows/slideshow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "base/saturating_to_int.h"
 #include "model/records/property_bag.h"
-#include "render/selections/file_lists.h"
+#include "render/common/selections/file_lists.h"
 
 namespace tandra::render {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/records/source.h"
-#include "render/slideshows/folder_listings.h"
+#include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/slideshows/slideshow_shows.h"
+#include "render/sources/slideshows/slideshow_shows.h"
 
 #include <array>
 #include <string_view>

@@ -15,8 +15,8 @@
 #include "base/uuid.h"
 #include "model/records/property_value.h"
 #include "model/records/source.h"
-#include "render/slideshows/folder_listings.h"
-#include "render/slideshows/slideshow.h"
+#include "render/sources/slideshows/folder_listings.h"
+#include "render/sources/slideshows/slideshow.h"
 
 namespace tandra::render {
 

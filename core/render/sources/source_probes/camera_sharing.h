@@ -10,7 +10,7 @@
 
 #include "base/uuid.h"
 #include "model/records/source.h"
-#include "render/live/live_queries.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 

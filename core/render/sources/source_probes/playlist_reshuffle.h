@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "render/source_pass/playlist_order.h"
+#include "render/frame/source_pass/playlist_order.h"
 
 namespace tandra::render {
 

@@ -1,6 +1,6 @@
-#include "render/source_probes/spout_step.h"
+#include "render/sources/source_probes/spout_step.h"
 
-#include "render/source_probes/camera_sharing.h"
+#include "render/sources/source_probes/camera_sharing.h"
 
 namespace tandra::render {
 

@@ -1,4 +1,4 @@
-#include "render/web_pages/page_memory_latch.h"
+#include "render/sources/web_pages/page_memory_latch.h"
 
 #include <utility>
 

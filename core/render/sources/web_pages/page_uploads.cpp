@@ -1,8 +1,8 @@
-#include "render/web_pages/page_uploads.h"
+#include "render/sources/web_pages/page_uploads.h"
 
 #include <algorithm>
 
-#include "render/page_frames/dirty_rects.h"
+#include "render/sources/page_frames/dirty_rects.h"
 
 namespace tandra::render {
 

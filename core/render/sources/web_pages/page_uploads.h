@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "render/live/live_pictures.h"
-#include "render/upload_checks/upload_checks.h"
+#include "render/card/upload_checks/upload_checks.h"
+#include "render/sources/live/live_pictures.h"
 #include "web/page_link.h"
 
 namespace tandra::render {

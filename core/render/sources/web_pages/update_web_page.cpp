@@ -1,4 +1,4 @@
-#include "render/web_pages/update_web_page.h"
+#include "render/sources/web_pages/update_web_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "model/records/property_bag.h"
-#include "render/browser_settings/browser_settings.h"
-#include "render/decoded_frames/auto_key_sampling.h"
-#include "render/page_switches/page_switches.h"
-#include "render/upload_checks/upload_checks.h"
+#include "render/card/upload_checks/upload_checks.h"
+#include "render/sources/browser_settings/browser_settings.h"
+#include "render/sources/decoded_frames/auto_key_sampling.h"
+#include "render/sources/page_switches/page_switches.h"
 
 namespace tandra::render {
 

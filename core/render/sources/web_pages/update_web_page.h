@@ -15,13 +15,13 @@
 
 #include "base/error.h"
 #include "model/records/source.h"
-#include "render/live/live_record.h"
-#include "render/shared_slots/shared_slot_set.h"
-#include "render/source_pass/render_stats.h"
-#include "render/source_pass/source_pass_state.h"
-#include "render/web_pages/page_memory_latch.h"
-#include "render/web_pages/page_uploads.h"
-#include "render/web_pages/web_page_part.h"
+#include "render/card/shared_slots/shared_slot_set.h"
+#include "render/frame/source_pass/render_stats.h"
+#include "render/frame/source_pass/source_pass_state.h"
+#include "render/sources/live/live_record.h"
+#include "render/sources/web_pages/page_memory_latch.h"
+#include "render/sources/web_pages/page_uploads.h"
+#include "render/sources/web_pages/web_page_part.h"
 #include "web/page_link.h"
 
 namespace tandra::render {

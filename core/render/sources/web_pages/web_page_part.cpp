@@ -1,4 +1,4 @@
-#include "render/web_pages/web_page_part.h"
+#include "render/sources/web_pages/web_page_part.h"
 
 namespace tandra::render {
 

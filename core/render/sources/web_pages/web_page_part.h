@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "render/browser_settings/browser_settings.h"
-#include "render/decoded_frames/auto_key_sampling.h"
-#include "render/shared_slots/shared_slot_set.h"
-#include "render/source_pass/source_runtime.h"
+#include "render/card/shared_slots/shared_slot_set.h"
+#include "render/frame/source_pass/source_runtime.h"
+#include "render/sources/browser_settings/browser_settings.h"
+#include "render/sources/decoded_frames/auto_key_sampling.h"
 #include "web/page_link.h"
 
 namespace tandra::render {

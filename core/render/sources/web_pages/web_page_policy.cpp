@@ -1,10 +1,10 @@
-#include "render/web_pages/web_page_policy.h"
+#include "render/sources/web_pages/web_page_policy.h"
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "render/browser_settings/browser_settings.h"
+#include "render/sources/browser_settings/browser_settings.h"
 
 namespace tandra::render {
 

@@ -3,8 +3,8 @@
 // page counts as shown, throttling it while it is hidden, shutting it down after 2 s hidden when
 // the source says so, and refreshing it when it comes on air when the source says so.
 
-#include "render/source_pass/source_sets.h"
-#include "render/web_pages/update_web_page.h"
+#include "render/frame/source_pass/source_sets.h"
+#include "render/sources/web_pages/update_web_page.h"
 
 namespace tandra::render {
 

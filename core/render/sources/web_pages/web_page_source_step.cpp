@@ -1,6 +1,6 @@
-#include "render/web_pages/web_page_source_step.h"
+#include "render/sources/web_pages/web_page_source_step.h"
 
-#include "render/web_pages/web_page_policy.h"
+#include "render/sources/web_pages/web_page_policy.h"
 
 namespace tandra::render {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <span>
 
-#include "render/live/live_pictures.h"
-#include "render/source_pass/update_sources.h"
-#include "render/web_pages/update_web_page.h"
+#include "render/frame/source_pass/update_sources.h"
+#include "render/sources/live/live_pictures.h"
+#include "render/sources/web_pages/update_web_page.h"
 
 namespace tandra::render {
 

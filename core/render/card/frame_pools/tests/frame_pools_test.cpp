@@ -1,4 +1,4 @@
-#include "render/frame_pools/frame_pools.h"
+#include "render/card/frame_pools/frame_pools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/gpu_faults/gpu_caches.h"
+#include "render/card/gpu_faults/gpu_caches.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/health/gpu_health.h"
+#include "render/card/health/gpu_health.h"
 
 namespace tandra::render {
 namespace {

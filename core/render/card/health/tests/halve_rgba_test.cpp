@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/health/halve_rgba.h"
+#include "render/card/health/halve_rgba.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/presentation/present_preview.h"
+#include "render/card/presentation/present_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gpu/transfer.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

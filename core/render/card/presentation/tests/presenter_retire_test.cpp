@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "render/presentation/present_surface.h"
-#include "render/presentation/x_error_log.h"
+#include "render/card/presentation/present_surface.h"
+#include "render/card/presentation/x_error_log.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 

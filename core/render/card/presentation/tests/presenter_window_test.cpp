@@ -14,8 +14,8 @@
 #include "gpu/surface/window_surface.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/presentation/present_preview.h"
-#include "render/presentation/presenter_window.h"
+#include "render/card/presentation/present_preview.h"
+#include "render/card/presentation/presenter_window.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 

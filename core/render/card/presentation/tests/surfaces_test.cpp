@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/presentation/present_preview.h"
-#include "render/presentation/preview_copies.h"
+#include "render/card/presentation/present_preview.h"
+#include "render/card/presentation/preview_copies.h"
 
 namespace tandra::render {
 namespace {

@@ -9,9 +9,9 @@
 #include "gpu/surface/window_environment.h"
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/presentation/present_surface.h"
-#include "render/presentation/preview_copies.h"
-#include "render/presentation/window_road.h"
+#include "render/card/presentation/present_surface.h"
+#include "render/card/presentation/preview_copies.h"
+#include "render/card/presentation/window_road.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 

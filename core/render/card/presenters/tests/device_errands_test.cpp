@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/presenters/device_errands.h"
+#include "render/card/presenters/device_errands.h"
 #include "tests/fake_target.h"
 
 namespace tandra::present {

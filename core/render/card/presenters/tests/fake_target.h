@@ -16,7 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "render/presenters/presenter.h"
+#include "render/card/presenters/presenter.h"
 #include "testing/poll_until.h"
 
 namespace tandra::present::testing {

@@ -8,7 +8,7 @@
 #include "gpu/surface/tests/window_gpu.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/presenters/gpu_presenter.h"
+#include "render/card/presenters/gpu_presenter.h"
 #include "tests/fake_target.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/presenters/present_layout.h"
+#include "render/card/presenters/present_layout.h"
 
 namespace tandra::present {
 namespace {

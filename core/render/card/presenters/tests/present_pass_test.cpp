@@ -10,7 +10,7 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/presenters/present_pass.h"
+#include "render/card/presenters/present_pass.h"
 
 namespace tandra::present {
 namespace {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "gpu/surface/surface_abi.h"
-#include "render/presenters/present_records.h"
-#include "render/presenters/surface_choices.h"
+#include "render/card/presenters/present_records.h"
+#include "render/card/presenters/surface_choices.h"
 
 namespace tandra::present {
 namespace {

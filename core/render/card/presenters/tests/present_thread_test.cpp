@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/presenters/presenter.h"
+#include "render/card/presenters/presenter.h"
 #include "tests/fake_target.h"
 
 namespace tandra::present {

@@ -7,7 +7,7 @@
 #include "gpu/surface/tests/weston_server.h"
 #include "gpu/surface/tests/window_gpu.h"
 #include "gpu/surface/window_surface.h"
-#include "render/presenters/gpu_presenter.h"
+#include "render/card/presenters/gpu_presenter.h"
 
 namespace tandra::present {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/readback/inflight_ring.h"
+#include "render/card/readback/inflight_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/readback/staging_spares.h"
+#include "render/card/readback/staging_spares.h"
 
 #include <gtest/gtest.h>
 

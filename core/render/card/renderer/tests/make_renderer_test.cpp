@@ -8,7 +8,7 @@
 #include "gpu/cards/notices.h"
 #include "gpu/tests/gpu_testing.h"
 #include "media/decode_card/decode_card.h"
-#include "render/renderer/make_renderer.h"
+#include "render/card/renderer/make_renderer.h"
 
 namespace tandra::render {
 namespace {

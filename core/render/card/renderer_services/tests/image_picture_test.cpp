@@ -10,8 +10,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/renderer_services/renderer_services.h"
-#include "render/shaders/bindings.h"
+#include "render/card/renderer_services/renderer_services.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::render {
 namespace {

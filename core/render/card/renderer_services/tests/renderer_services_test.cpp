@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/renderer_services/renderer_services.h"
+#include "render/card/renderer_services/renderer_services.h"
 
 namespace tandra::render {
 namespace {

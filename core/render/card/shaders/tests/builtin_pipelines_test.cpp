@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "render/shaders/builtin_pipelines.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/layer_quad_program.h"
-#include "render/shaders/transition_mix_program.h"
-#include "render/shaders/vertex_pipelines.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/layer_quad_program.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/card/shaders/vertex_pipelines.h"
 #include "shader_testing.h"
 
 namespace tandra::render {

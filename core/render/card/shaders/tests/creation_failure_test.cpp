@@ -3,9 +3,9 @@
 #include <string>
 
 #include "gpu/shader.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/picture_conversion_program.h"
-#include "render/shaders/vertex_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/picture_conversion_program.h"
+#include "render/card/shaders/vertex_pipelines.h"
 #include "shader_testing.h"
 
 namespace tandra::render {

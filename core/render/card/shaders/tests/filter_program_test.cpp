@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gpu/shader.h"
-#include "render/shaders/filter_program.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/filter_program.h"
+#include "render/card/shaders/full_screen_pass.h"
 #include "shader_testing.h"
 
 namespace tandra::render {

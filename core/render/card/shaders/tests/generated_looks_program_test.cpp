@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gpu/shader.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/generated_looks_program.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/generated_looks_program.h"
 #include "shader_testing.h"
 
 namespace tandra::render {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gpu/shader.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/led_text_program.h"
-#include "render/shaders/vertex_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/led_text_program.h"
+#include "render/card/shaders/vertex_pipelines.h"
 #include "shader_testing.h"
 
 namespace tandra::render {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/shared_slots/shared_slot_set.h"
+#include "render/card/shared_slots/shared_slot_set.h"
 
 namespace tandra::render {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/health/gpu_health.h"
-#include "render/textures/cpu_picture_upload.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/cpu_picture_upload.h"
 
 namespace tandra::render {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/textures/halve_picture.h"
-#include "render/textures/picture_texture.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/textures/halve_picture.h"
+#include "render/card/textures/picture_texture.h"
 
 namespace tandra::render {
 namespace {

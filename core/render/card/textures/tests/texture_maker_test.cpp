@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/health/gpu_health.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 namespace {

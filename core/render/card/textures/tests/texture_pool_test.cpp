@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/health/gpu_health.h"
-#include "render/textures/texture_pool.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/textures/texture_pool.h"
 
 namespace tandra::render {
 namespace {

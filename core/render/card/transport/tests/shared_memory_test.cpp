@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "render/transport/descriptor_passing.h"
-#include "render/transport/shared_memory.h"
+#include "render/card/transport/descriptor_passing.h"
+#include "render/card/transport/shared_memory.h"
 
 namespace tandra::render {
 namespace {

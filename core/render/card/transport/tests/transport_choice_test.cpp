@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "render/transport/transport_choice.h"
+#include "render/card/transport/transport_choice.h"
 
 namespace tandra::render {
 namespace {

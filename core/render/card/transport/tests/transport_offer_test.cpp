@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/transport/transport_offer.h"
+#include "render/card/transport/transport_offer.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/upload_checks/upload_checks.h"
+#include "render/card/upload_checks/upload_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "media/pictures/decoded_picture.h"
-#include "render/yuv/yuv_staging.h"
+#include "render/card/yuv/yuv_staging.h"
 
 namespace tandra::render {
 

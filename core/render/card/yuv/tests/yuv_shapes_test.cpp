@@ -1,4 +1,4 @@
-#include "render/yuv/yuv_shapes.h"
+#include "render/card/yuv/yuv_shapes.h"
 
 #include <gtest/gtest.h>
 

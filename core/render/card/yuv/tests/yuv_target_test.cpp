@@ -1,4 +1,4 @@
-#include "render/yuv/yuv_target.h"
+#include "render/card/yuv/yuv_target.h"
 
 #include <gtest/gtest.h>
 

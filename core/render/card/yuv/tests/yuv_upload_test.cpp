@@ -11,9 +11,9 @@
 #include "gpu/binding_procs.h"
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/yuv/yuv_params.h"
-#include "render/yuv/yuv_upload.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/yuv/yuv_params.h"
+#include "render/card/yuv/yuv_upload.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/audio_levels/meter_board.h"
+#include "render/common/audio_levels/meter_board.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/colour_ramps/colour_ramps.h"
+#include "render/common/colour_ramps/colour_ramps.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 namespace {

@@ -1,12 +1,12 @@
-#include "render/colours/ambient_colours.h"
+#include "render/common/colours/ambient_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "render/colours/aurora_report.h"
-#include "render/colours/srgb.h"
+#include "render/common/colours/aurora_report.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "render/colours/colour_channels.h"
+#include "render/common/colours/colour_channels.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/colours/colour_lists.h"
+#include "render/common/colours/colour_lists.h"
 
 #include <gtest/gtest.h>
 

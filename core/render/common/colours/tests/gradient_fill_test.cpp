@@ -1,4 +1,4 @@
-#include "render/colours/gradient_fill.h"
+#include "render/common/colours/gradient_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/colours/hex_colours.h"
+#include "render/common/colours/hex_colours.h"
 
 #include <gtest/gtest.h>
 

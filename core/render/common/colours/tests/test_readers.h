@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "render/colours/colour_lists.h"
+#include "render/common/colours/colour_lists.h"
 
 namespace tandra::render::testing {
 

@@ -9,11 +9,11 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/conversions/bgrx_pass.h"
-#include "render/conversions/plane_textures.h"
-#include "render/conversions/presented_frames.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/shaders/tests/shader_testing.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/shaders/tests/shader_testing.h"
+#include "render/common/conversions/bgrx_pass.h"
+#include "render/common/conversions/plane_textures.h"
+#include "render/common/conversions/presented_frames.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/conversions/half_float.h"
+#include "render/common/conversions/half_float.h"
 
 #include <gtest/gtest.h>
 

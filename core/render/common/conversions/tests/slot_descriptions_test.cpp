@@ -1,4 +1,4 @@
-#include "render/conversions/slot_descriptions.h"
+#include "render/common/conversions/slot_descriptions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/list_steps/id_lookups.h"
+#include "render/common/list_steps/id_lookups.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/list_steps/list_steps.h"
+#include "render/common/list_steps/list_steps.h"
 
 #include <gtest/gtest.h>
 

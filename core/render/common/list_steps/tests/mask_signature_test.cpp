@@ -1,4 +1,4 @@
-#include "render/list_steps/mask_signature.h"
+#include "render/common/list_steps/mask_signature.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/list_upkeep/invalidated_entries.h"
+#include "render/common/list_upkeep/invalidated_entries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/orderings/orderings.h"
+#include "render/common/orderings/orderings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/pass_values/pass_values.h"
+#include "render/common/pass_values/pass_values.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/colours/srgb.h"
+#include "render/common/colours/srgb.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/render_utilities/camera_listing.h"
+#include "render/common/render_utilities/camera_listing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "render/render_utilities/render_utilities.h"
+#include "render/common/render_utilities/render_utilities.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "render/text_engine/font_matching.h"
+#include "render/lettering/text_engine/font_matching.h"
 
 namespace tandra::render {
 namespace {

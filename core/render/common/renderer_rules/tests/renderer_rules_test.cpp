@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/renderer_rules/readback_frame.h"
-#include "render/renderer_rules/renderer_rules.h"
+#include "render/common/renderer_rules/readback_frame.h"
+#include "render/common/renderer_rules/renderer_rules.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/reports/memory_labels.h"
+#include "render/common/reports/memory_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/reports/memory_report.h"
+#include "render/common/reports/memory_report.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "render/reports/picture_cache_candidates.h"
-#include "render/reports/transition_rows.h"
+#include "render/common/reports/picture_cache_candidates.h"
+#include "render/common/reports/transition_rows.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/selections/file_lists.h"
+#include "render/common/selections/file_lists.h"
 
 #include <gtest/gtest.h>
 

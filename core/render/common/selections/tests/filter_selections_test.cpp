@@ -1,4 +1,4 @@
-#include "render/selections/filter_selections.h"
+#include "render/common/selections/filter_selections.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_groups/canvas_layout_groups.h"
+#include "render/composition/layout_groups/canvas_layout_groups.h"
 
 namespace tandra::render {
 namespace {

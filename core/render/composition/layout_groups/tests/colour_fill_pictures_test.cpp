@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_groups/colour_fill_pictures.h"
+#include "render/composition/layout_groups/colour_fill_pictures.h"
 
 namespace tandra::render {
 namespace {

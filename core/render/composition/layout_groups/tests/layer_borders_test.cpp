@@ -9,7 +9,7 @@
 
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_groups/layer_borders.h"
+#include "render/composition/layout_groups/layer_borders.h"
 
 namespace tandra::render {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_groups/layer_list_tables.h"
+#include "render/composition/layout_groups/layer_list_tables.h"
 
 namespace tandra::render {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/layout_groups/look_halos.h"
+#include "render/composition/layout_groups/look_halos.h"
 
 namespace tandra::render {
 namespace {

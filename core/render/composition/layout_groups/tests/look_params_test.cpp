@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "model/records/new_id.h"
-#include "render/layout_groups/look_params.h"
+#include "render/composition/layout_groups/look_params.h"
 
 namespace tandra::render {
 namespace {

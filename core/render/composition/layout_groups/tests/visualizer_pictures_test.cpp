@@ -7,8 +7,8 @@
 #include <set>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/layout_groups/visualizer_pictures.h"
+#include "render/composition/layout_groups/visualizer_pictures.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/layout_spine/layer_boxes.h"
+#include "render/composition/layout_spine/layer_boxes.h"
 
 #include <gtest/gtest.h>
 

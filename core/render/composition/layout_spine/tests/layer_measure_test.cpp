@@ -5,7 +5,7 @@
 
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_spine/layer_measure.h"
+#include "render/composition/layout_spine/layer_measure.h"
 
 namespace tandra::render {
 namespace {

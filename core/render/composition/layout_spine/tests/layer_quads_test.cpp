@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/layout_spine/layer_quads.h"
+#include "render/composition/layout_spine/layer_quads.h"
 
 namespace tandra::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "render/layout_spine/nested_scene_order.h"
+#include "render/composition/layout_spine/nested_scene_order.h"
 
 namespace tandra::render {
 namespace {

@@ -1,5 +1,5 @@
-#include "render/layout_spine/quad_turns.h"
-#include "render/layout_spine/quad_spin.h"
+#include "render/composition/layout_spine/quad_turns.h"
+#include "render/composition/layout_spine/quad_spin.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_spine/scene_layout.h"
+#include "render/composition/layout_spine/scene_layout.h"
 
 namespace tandra::render {
 namespace {

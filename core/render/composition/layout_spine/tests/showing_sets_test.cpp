@@ -2,7 +2,7 @@
 
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_spine/showing_sets.h"
+#include "render/composition/layout_spine/showing_sets.h"
 
 namespace tandra::render {
 namespace {

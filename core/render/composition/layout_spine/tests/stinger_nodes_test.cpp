@@ -7,8 +7,8 @@
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/layout_spine/showing_sets.h"
-#include "render/layout_spine/stinger_nodes.h"
+#include "render/composition/layout_spine/showing_sets.h"
+#include "render/composition/layout_spine/stinger_nodes.h"
 
 namespace tandra::render {
 namespace {

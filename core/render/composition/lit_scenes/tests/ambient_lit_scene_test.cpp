@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/lit_scenes/ambient_lit_scene.h"
+#include "render/composition/lit_scenes/ambient_lit_scene.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
 
 namespace tandra::render {
 namespace {

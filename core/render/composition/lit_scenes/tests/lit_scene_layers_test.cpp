@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/lit_scenes/lit_scene_services.h"
+#include "render/composition/lit_scenes/lit_scene_services.h"
 
 namespace tandra::render {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_keys/siphash13.h"
-#include "render/lit_scenes/lit_scene_plan.h"
+#include "render/composition/lit_scenes/lit_scene_plan.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {

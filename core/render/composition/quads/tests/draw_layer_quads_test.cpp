@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "gpu/transfer.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/quads/draw_layer_quads.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/composition/quads/draw_layer_quads.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

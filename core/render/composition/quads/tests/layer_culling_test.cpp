@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/quads/layer_coverage.h"
+#include "render/composition/quads/layer_coverage.h"
 
 namespace tandra::render {
 namespace {

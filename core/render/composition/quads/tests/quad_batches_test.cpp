@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/quads/quad_batches.h"
+#include "render/composition/quads/quad_batches.h"
 
 namespace tandra::render {
 namespace {

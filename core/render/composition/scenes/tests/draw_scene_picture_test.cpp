@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "render/frames/deliver_frame.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/scenes/draw_scene_picture.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/composition/scenes/draw_scene_picture.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

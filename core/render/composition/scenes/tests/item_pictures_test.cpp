@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/scenes/draw_scene_picture.h"
+#include "render/composition/scenes/draw_scene_picture.h"
 
 namespace tandra::render {
 namespace {

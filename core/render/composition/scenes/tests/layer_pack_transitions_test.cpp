@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "gpu/shader.h"
-#include "render/frames/deliver_frame.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/scenes/draw_scene_picture.h"
-#include "render/scenes/layer_pack_transitions.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
+#include "render/composition/scenes/draw_scene_picture.h"
+#include "render/composition/scenes/layer_pack_transitions.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

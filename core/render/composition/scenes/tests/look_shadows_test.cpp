@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/scenes/look_shadows.h"
+#include "render/composition/scenes/look_shadows.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/scenes/nested_sizes.h"
+#include "render/composition/scenes/nested_sizes.h"
 
 namespace tandra::render {
 namespace {

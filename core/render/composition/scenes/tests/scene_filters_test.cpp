@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/scenes/scene_filters.h"
+#include "render/composition/scenes/scene_filters.h"
 
 namespace tandra::render {
 namespace {

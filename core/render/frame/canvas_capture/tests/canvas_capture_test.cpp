@@ -1,10 +1,10 @@
-#include "render/canvas_capture/canvas_capture.h"
+#include "render/frame/canvas_capture/canvas_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

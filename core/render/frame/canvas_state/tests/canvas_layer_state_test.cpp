@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/canvas_state/canvas_layer_state.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/clock_scheduling/clock_scheduling.h"
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/clock_scheduling/clock_scheduling.h"
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 
 extern char** environ;
 

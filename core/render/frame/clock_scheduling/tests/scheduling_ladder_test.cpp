@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/clock_scheduling/clock_scheduling.h"
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "render/dynamic_picks/dynamic_picks.h"
+#include "render/frame/dynamic_picks/dynamic_picks.h"
 
 namespace tandra::render {
 namespace {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/frame_pass/clock_steps.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frame_pass/clock_steps.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <map>
 
-#include "render/frame_pass/frame_in_view.h"
+#include "render/frame/frame_pass/frame_in_view.h"
 
 namespace tandra::render {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/filter_params/filter_tables.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frames/deliver_frame.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/filter_params/filter_tables.h"
 
 namespace tandra::render {
 namespace {

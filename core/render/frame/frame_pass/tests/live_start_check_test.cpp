@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/frame_pass/live_start_check.h"
+#include "render/frame/frame_pass/live_start_check.h"
 
 namespace tandra::render {
 namespace {

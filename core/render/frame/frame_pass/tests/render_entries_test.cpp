@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/frames/frame_tickets.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/frames/frame_tickets.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/frame_pass/sources_in_view.h"
+#include "render/frame/frame_pass/sources_in_view.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/frame_selections/frame_selections.h"
+#include "render/frame/frame_selections/frame_selections.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "render/frames/deliver_frame.h"
-#include "render/frames/nv12_planes.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/nv12_planes.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/frames/frame_road.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::render::testing {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "render/frames/frame_tickets.h"
-#include "render/frames/readback_submission.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/frame_tickets.h"
+#include "render/frame/frames/readback_submission.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

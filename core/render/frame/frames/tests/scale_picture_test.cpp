@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/frames/deliver_frame.h"
-#include "render/frames/scale_picture.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/scale_picture.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

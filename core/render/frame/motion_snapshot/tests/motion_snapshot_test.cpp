@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/motion_snapshot/motion_snapshot.h"
+#include "render/frame/motion_snapshot/motion_snapshot.h"
 
 namespace tandra::render {
 namespace {

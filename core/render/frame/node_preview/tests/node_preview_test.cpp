@@ -9,7 +9,7 @@
 #include "model/commands/commands_sources.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
-#include "render/node_preview/node_preview.h"
+#include "render/frame/node_preview/node_preview.h"
 
 namespace tandra::render {
 namespace {

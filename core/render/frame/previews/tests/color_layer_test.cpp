@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/previews/color_layer.h"
+#include "render/frame/previews/color_layer.h"
 
 namespace tandra::render::previews {
 namespace {

@@ -9,11 +9,11 @@
 #include "gpu/shader.h"
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/previews/pack_frames.h"
-#include "render/previews/preview_frames.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
+#include "render/frame/previews/pack_frames.h"
+#include "render/frame/previews/preview_frames.h"
 
 namespace tandra::render::previews {
 namespace {

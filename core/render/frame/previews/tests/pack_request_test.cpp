@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/previews/pack_request.h"
+#include "render/frame/previews/pack_request.h"
 
 namespace tandra::render::previews {
 namespace {

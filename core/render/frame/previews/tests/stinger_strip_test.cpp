@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/previews/move_preview.h"
-#include "render/previews/stinger_strip.h"
+#include "render/frame/previews/move_preview.h"
+#include "render/frame/previews/stinger_strip.h"
 
 namespace tandra::render::previews {
 namespace {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "render/previews/straight_alpha.h"
-#include "render/previews/thumbnail_pictures.h"
-#include "render/previews/thumbnail_request.h"
-#include "render/previews/thumbnail_schedule.h"
+#include "render/frame/previews/straight_alpha.h"
+#include "render/frame/previews/thumbnail_pictures.h"
+#include "render/frame/previews/thumbnail_request.h"
+#include "render/frame/previews/thumbnail_schedule.h"
 
 namespace tandra::render::previews {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/previews/preview_frames.h"
-#include "render/previews/thumbnail_pictures.h"
-#include "render/previews/transition_thumbnails.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/transition_mix_program.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/frame/previews/preview_frames.h"
+#include "render/frame/previews/thumbnail_pictures.h"
+#include "render/frame/previews/transition_thumbnails.h"
 
 namespace tandra::render::previews {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/redraw_causes/redraw_causes.h"
+#include "render/frame/redraw_causes/redraw_causes.h"
 
 namespace tandra::render {
 namespace {

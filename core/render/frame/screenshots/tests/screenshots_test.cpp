@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "render/screenshots/screenshots.h"
+#include "render/frame/screenshots/screenshots.h"
 
 namespace tandra::render {
 namespace {

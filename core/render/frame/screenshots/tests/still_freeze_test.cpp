@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/renderer/render_error.h"
-#include "render/screenshots/renderer_screenshot.h"
-#include "render/screenshots/still_freeze.h"
+#include "render/card/renderer/render_error.h"
+#include "render/frame/screenshots/renderer_screenshot.h"
+#include "render/frame/screenshots/still_freeze.h"
 
 namespace tandra::render {
 namespace {

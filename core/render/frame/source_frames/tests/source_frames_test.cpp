@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/source_frames/source_frames.h"
+#include "render/frame/source_frames/source_frames.h"
 
 namespace tandra::render {
 namespace {

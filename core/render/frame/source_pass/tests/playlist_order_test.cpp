@@ -1,4 +1,4 @@
-#include "render/source_pass/playlist_order.h"
+#include "render/frame/source_pass/playlist_order.h"
 
 #include <gtest/gtest.h>
 

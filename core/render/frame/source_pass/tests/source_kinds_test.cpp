@@ -1,4 +1,4 @@
-#include "render/source_pass/source_kinds.h"
+#include "render/frame/source_pass/source_kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/source_pass/update_sources.h"
+#include "render/frame/source_pass/update_sources.h"
 
 #include <gtest/gtest.h>
 

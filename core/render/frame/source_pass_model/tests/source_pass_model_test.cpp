@@ -1,4 +1,4 @@
-#include "render/source_pass_model/source_pass_model.h"
+#include "render/frame/source_pass_model/source_pass_model.h"
 
 #include <gtest/gtest.h>
 

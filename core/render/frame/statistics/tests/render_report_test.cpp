@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "render/statistics/render_report.h"
+#include "render/frame/statistics/render_report.h"
 
 namespace tandra::render {
 namespace {

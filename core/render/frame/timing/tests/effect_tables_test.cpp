@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/timing/effect_tables.h"
+#include "render/frame/timing/effect_tables.h"
 
 namespace tandra::render {
 namespace {

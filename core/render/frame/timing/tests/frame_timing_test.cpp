@@ -10,7 +10,7 @@
 
 #include "model/records/look.h"
 #include "model/state/model_queries.h"
-#include "render/timing/frame_timing.h"
+#include "render/frame/timing/frame_timing.h"
 
 namespace tandra::render {
 namespace {

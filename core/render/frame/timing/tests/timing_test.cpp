@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "render/timing/develop_timing.h"
-#include "render/timing/shown_sources.h"
-#include "render/timing/text_reveal_state.h"
+#include "render/frame/timing/develop_timing.h"
+#include "render/frame/timing/shown_sources.h"
+#include "render/frame/timing/text_reveal_state.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/ambient_light/ambient_light.h"
+#include "render/generated/ambient_light/ambient_light.h"
 
 namespace tandra::render {
 namespace {

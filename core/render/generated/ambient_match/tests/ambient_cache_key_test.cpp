@@ -1,4 +1,4 @@
-#include "render/ambient_match/ambient_cache_key.h"
+#include "render/generated/ambient_match/ambient_cache_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/ambient_match/ambient_match.h"
+#include "render/generated/ambient_match/ambient_match.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::render {
 namespace {

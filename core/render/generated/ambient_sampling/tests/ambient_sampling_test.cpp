@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "render/ambient_sampling/ambient_sampling.h"
+#include "render/generated/ambient_sampling/ambient_sampling.h"
 
 namespace tandra::render {
 namespace {

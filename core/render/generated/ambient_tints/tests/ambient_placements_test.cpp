@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "render/ambient_tints/ambient_placements.h"
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/ambient_tints/ambient_placements.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::render {
 namespace {

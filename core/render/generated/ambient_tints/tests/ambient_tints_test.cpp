@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "render/ambient_tints/ambient_nodes.h"
-#include "render/ambient_tints/ambient_tints.h"
+#include "render/generated/ambient_tints/ambient_nodes.h"
+#include "render/generated/ambient_tints/ambient_tints.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/ambient_tints/border_effect.h"
+#include "render/generated/ambient_tints/border_effect.h"
 
 namespace tandra::render {
 namespace {
@@ -68,7 +68,7 @@ TEST(BorderEffect, TheNamedLayersFirstTintedEffectOrTheSmallestTintedIdOfAll) {
 }  // namespace
 }  // namespace tandra::render
 
-#include "render/ambient_tints/followed_nodes.h"
+#include "render/generated/ambient_tints/followed_nodes.h"
 
 namespace tandra::render {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/aurora_frame/aurora_frame_facts.h"
+#include "render/generated/aurora_frame/aurora_frame_facts.h"
 
 namespace tandra::render {
 namespace {

@@ -1,11 +1,11 @@
-#include "render/aurora_points/aurora_points.h"
+#include "render/generated/aurora_points/aurora_points.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "render/pass_values/pass_values.h"
+#include "render/common/pass_values/pass_values.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/adapters/adapter_descriptions.h"
+#include "render/generated/chat_overlay/adapters/adapter_descriptions.h"
 
 namespace tandra::chat_overlay {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gpu/card_listing.h"
-#include "render/chat_overlay/services/adapter_description.h"
+#include "render/generated/chat_overlay/services/adapter_description.h"
 
 namespace tandra::chat_overlay {
 

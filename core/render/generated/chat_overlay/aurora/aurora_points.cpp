@@ -1,11 +1,11 @@
-#include "render/chat_overlay/aurora/aurora_points.h"
+#include "render/generated/chat_overlay/aurora/aurora_points.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::chat_overlay {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "render/chat_overlay/aurora/aurora_settings.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
 
 namespace tandra::chat_overlay {
 

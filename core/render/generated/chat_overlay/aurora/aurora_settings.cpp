@@ -1,10 +1,10 @@
-#include "render/chat_overlay/aurora/aurora_settings.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/unicode.h"
-#include "render/visualizer/visualizer_settings.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/aurora/aurora_state.h"
+#include "render/generated/chat_overlay/aurora/aurora_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/chat_overlay/aurora/aurora_points.h"
+#include "render/generated/chat_overlay/aurora/aurora_points.h"
 
 namespace tandra::chat_overlay {
 

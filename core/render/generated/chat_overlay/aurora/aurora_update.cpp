@@ -1,12 +1,12 @@
-#include "render/chat_overlay/aurora/aurora_update.h"
+#include "render/generated/chat_overlay/aurora/aurora_update.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 
-#include "render/aurora_points/aurora_points.h"
-#include "render/list_steps/id_lookups.h"
+#include "render/common/list_steps/id_lookups.h"
+#include "render/generated/aurora_points/aurora_points.h"
 
 namespace tandra::chat_overlay {
 

@@ -13,7 +13,7 @@
 
 #include "base/uuid.h"
 #include "model/records/source.h"
-#include "render/chat_overlay/aurora/aurora_state.h"
+#include "render/generated/chat_overlay/aurora/aurora_state.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/cards/card_design.h"
+#include "render/generated/chat_overlay/cards/card_design.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "base/unicode.h"
 #include "json/record.h"
-#include "render/chat_overlay/pixels/look_masks.h"
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/values/lenient_codec.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/values/lenient_codec.h"
 
 namespace tandra::chat_overlay {
 

@@ -12,8 +12,8 @@
 #include "chat/chat_images.h"
 #include "ffi/chat_records/chat_event.h"
 #include "json/value.h"
-#include "render/chat_overlay/cards/card_text.h"
-#include "render/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/cards/card_text.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,11 +1,11 @@
-#include "render/chat_overlay/cards/card_style.h"
+#include "render/generated/chat_overlay/cards/card_style.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "json/record.h"
-#include "render/chat_overlay/values/colour_texts.h"
-#include "render/chat_overlay/values/lenient_codec.h"
+#include "render/generated/chat_overlay/values/colour_texts.h"
+#include "render/generated/chat_overlay/values/lenient_codec.h"
 
 namespace tandra::chat_overlay {
 

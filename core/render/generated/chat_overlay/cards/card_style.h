@@ -11,7 +11,7 @@
 
 #include "ffi/chat_records/chat_event.h"
 #include "json/value.h"
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/chat_overlay/pixels/card_canvas.h"
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

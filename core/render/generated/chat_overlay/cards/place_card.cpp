@@ -1,11 +1,11 @@
-#include "render/chat_overlay/cards/place_card.h"
+#include "render/generated/chat_overlay/cards/place_card.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "render/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
 
 namespace tandra::chat_overlay {
 

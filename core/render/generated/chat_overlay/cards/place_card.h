@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ffi/chat_records/chat_event.h"
-#include "render/chat_overlay/cards/card_text.h"
-#include "render/chat_overlay/layer/row_painter.h"
-#include "render/chat_overlay/pixels/row_picture.h"
-#include "render/chat_overlay/settings/overlay_settings.h"
+#include "render/generated/chat_overlay/cards/card_text.h"
+#include "render/generated/chat_overlay/layer/row_painter.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,10 +1,10 @@
-#include "render/chat_overlay/frame/chat_overlay_layers.h"
+#include "render/generated/chat_overlay/frame/chat_overlay_layers.h"
 
-#include "render/chat_overlay/settings/alert_sounds.h"
-#include "render/chat_overlay/settings/overlay_scale.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
-#include "render/chat_overlay/settings/row_filter.h"
-#include "render/chat_overlay/text/engine_row_painter.h"
+#include "render/generated/chat_overlay/settings/alert_sounds.h"
+#include "render/generated/chat_overlay/settings/overlay_scale.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/settings/row_filter.h"
+#include "render/generated/chat_overlay/text/engine_row_painter.h"
 
 namespace tandra::chat_overlay {
 

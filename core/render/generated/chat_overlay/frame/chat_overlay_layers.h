@@ -13,9 +13,9 @@
 #include "chat/chat_bus_reader.h"
 #include "chat/chat_images.h"
 #include "model/state/model_state.h"
-#include "render/chat_overlay/layer/overlay_state.h"
-#include "render/chat_overlay/layer/update_overlay.h"
-#include "render/text_engine/text_engine.h"
+#include "render/generated/chat_overlay/layer/overlay_state.h"
+#include "render/generated/chat_overlay/layer/update_overlay.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,10 +1,10 @@
-#include "render/chat_overlay/layer/alert_picture.h"
+#include "render/generated/chat_overlay/layer/alert_picture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/layer/history_sync.h"
-#include "render/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/layer/history_sync.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
 
 namespace tandra::chat_overlay {
 

@@ -7,8 +7,8 @@
 
 #include "chat/chat_images.h"
 #include "ffi/chat_records/chat_event.h"
-#include "render/chat_overlay/pixels/row_picture.h"
-#include "render/chat_overlay/settings/overlay_settings.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,15 +1,15 @@
-#include "render/chat_overlay/layer/compose_overlay.h"
+#include "render/generated/chat_overlay/layer/compose_overlay.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/saturate.h"
-#include "render/chat_overlay/layer/scaled_images.h"
-#include "render/chat_overlay/pixels/animate_content.h"
-#include "render/chat_overlay/pixels/draw_picture.h"
-#include "render/chat_overlay/pixels/look_state.h"
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/pixels/row_pixels.h"
+#include "render/generated/chat_overlay/layer/scaled_images.h"
+#include "render/generated/chat_overlay/pixels/animate_content.h"
+#include "render/generated/chat_overlay/pixels/draw_picture.h"
+#include "render/generated/chat_overlay/pixels/look_state.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/row_pixels.h"
 
 namespace tandra::chat_overlay {
 

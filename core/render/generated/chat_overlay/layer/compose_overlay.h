@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chat/chat_images.h"
-#include "render/chat_overlay/layer/overlay_state.h"
-#include "render/chat_overlay/settings/overlay_settings.h"
+#include "render/generated/chat_overlay/layer/overlay_state.h"
+#include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {
 

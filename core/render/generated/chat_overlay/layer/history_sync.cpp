@@ -1,4 +1,4 @@
-#include "render/chat_overlay/layer/history_sync.h"
+#include "render/generated/chat_overlay/layer/history_sync.h"
 
 #include <algorithm>
 #include <variant>

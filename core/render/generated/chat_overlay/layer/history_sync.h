@@ -6,7 +6,7 @@
 
 #include "chat/chat_bus_reader.h"
 #include "chat/chat_images.h"
-#include "render/chat_overlay/layer/overlay_state.h"
+#include "render/generated/chat_overlay/layer/overlay_state.h"
 
 namespace tandra::chat_overlay {
 

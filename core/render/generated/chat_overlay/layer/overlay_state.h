@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ffi/chat_records/chat_event.h"
-#include "render/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
 
 namespace tandra::chat_overlay {
 

@@ -8,8 +8,8 @@
 
 #include "ffi/chat_records/chat_event.h"
 #include "json/value.h"
-#include "render/chat_overlay/pixels/row_picture.h"
-#include "render/chat_overlay/settings/overlay_settings.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,12 +1,12 @@
-#include "render/chat_overlay/layer/scaled_images.h"
+#include "render/generated/chat_overlay/layer/scaled_images.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "render/chat_overlay/pixels/easing.h"
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/pixels/row_pixels.h"
+#include "render/generated/chat_overlay/pixels/easing.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/row_pixels.h"
 
 namespace tandra::chat_overlay {
 

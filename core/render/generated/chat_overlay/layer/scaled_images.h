@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "chat/chat_images.h"
-#include "render/chat_overlay/layer/overlay_state.h"
+#include "render/generated/chat_overlay/layer/overlay_state.h"
 
 namespace tandra::chat_overlay {
 

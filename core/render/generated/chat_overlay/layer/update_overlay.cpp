@@ -1,4 +1,4 @@
-#include "render/chat_overlay/layer/update_overlay.h"
+#include "render/generated/chat_overlay/layer/update_overlay.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,13 +7,13 @@
 #include <variant>
 
 #include "base/saturate.h"
-#include "render/chat_overlay/layer/alert_picture.h"
-#include "render/chat_overlay/layer/compose_overlay.h"
-#include "render/chat_overlay/layer/history_sync.h"
-#include "render/chat_overlay/pixels/draw_picture.h"
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/settings/row_filter.h"
-#include "render/chat_overlay/values/shown_text.h"
+#include "render/generated/chat_overlay/layer/alert_picture.h"
+#include "render/generated/chat_overlay/layer/compose_overlay.h"
+#include "render/generated/chat_overlay/layer/history_sync.h"
+#include "render/generated/chat_overlay/pixels/draw_picture.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/settings/row_filter.h"
+#include "render/generated/chat_overlay/values/shown_text.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/live/alert_sound_decoding.h"
+#include "render/generated/chat_overlay/live/alert_sound_decoding.h"
 
 extern "C" {
 #include <libavcodec/packet.h>

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-#include "render/chat_overlay/live/overlay_alert_sounds.h"
+#include "render/generated/chat_overlay/live/overlay_alert_sounds.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,9 +1,9 @@
-#include "render/chat_overlay/live/chat_overlay_live_step.h"
+#include "render/generated/chat_overlay/live/chat_overlay_live_step.h"
 
 #include <memory>
 
-#include "render/chat_overlay/live/overlay_live_picture.h"
-#include "render/chat_overlay/settings/alert_sounds.h"
+#include "render/generated/chat_overlay/live/overlay_live_picture.h"
+#include "render/generated/chat_overlay/settings/alert_sounds.h"
 
 namespace tandra::chat_overlay {
 

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "render/chat_overlay/frame/chat_overlay_layers.h"
-#include "render/chat_overlay/live/overlay_alert_sounds.h"
-#include "render/live/live_pictures.h"
-#include "render/source_pass/update_sources.h"
+#include "render/frame/source_pass/update_sources.h"
+#include "render/generated/chat_overlay/frame/chat_overlay_layers.h"
+#include "render/generated/chat_overlay/live/overlay_alert_sounds.h"
+#include "render/sources/live/live_pictures.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/live/local_chat_pictures.h"
+#include "render/generated/chat_overlay/live/local_chat_pictures.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 
 #include "chat/picture_address.h"
 #include "chat/web_picture_fetch.h"
-#include "render/picture_reads/gif_decoder.h"
-#include "render/picture_reads/png_file.h"
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_reads/webp_decoder.h"
+#include "render/images/picture_reads/gif_decoder.h"
+#include "render/images/picture_reads/png_file.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_reads/webp_decoder.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/live/overlay_alert_sounds.h"
+#include "render/generated/chat_overlay/live/overlay_alert_sounds.h"
 
 #include <algorithm>
 

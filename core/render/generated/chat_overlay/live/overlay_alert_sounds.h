@@ -18,7 +18,7 @@
 #include "base/channel.h"
 #include "base/latest_job_worker.h"
 #include "base/uuid.h"
-#include "render/one_shot_opens/alert_sound_open.h"
+#include "render/sources/one_shot_opens/alert_sound_open.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/live/overlay_live_picture.h"
+#include "render/generated/chat_overlay/live/overlay_live_picture.h"
 
 #include "gpu/transfer.h"
 

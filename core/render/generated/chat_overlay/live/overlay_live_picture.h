@@ -2,8 +2,8 @@
 // A chat overlay's new box picture written into its source's live picture (sRGB RGBA, straight
 // alpha), made anew when the box changed size. The frame's layers draw live sources from there.
 
-#include "render/chat_overlay/layer/update_overlay.h"
-#include "render/live/live_pictures.h"
+#include "render/generated/chat_overlay/layer/update_overlay.h"
+#include "render/sources/live/live_pictures.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/live/process_chat_overlay_step.h"
+#include "render/generated/chat_overlay/live/process_chat_overlay_step.h"
 
 #include <memory>
 #include <utility>
@@ -6,8 +6,8 @@
 #include "chat/chat_services.h"
 #include "chat/image_workers.h"
 #include "media/capture/source_sound_board.h"
-#include "render/chat_overlay/live/alert_sound_decoding.h"
-#include "render/chat_overlay/live/local_chat_pictures.h"
+#include "render/generated/chat_overlay/live/alert_sound_decoding.h"
+#include "render/generated/chat_overlay/live/local_chat_pictures.h"
 
 namespace tandra::chat_overlay {
 

@@ -4,8 +4,8 @@
 // over the system's fonts, made on the first overlay frame (on the thread that draws). From then
 // on the picture store reads allowed local pictures on its picture threads.
 
-#include "render/chat_overlay/live/chat_overlay_live_step.h"
-#include "render/text_engine/text_engine.h"
+#include "render/generated/chat_overlay/live/chat_overlay_live_step.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::chat_overlay {
 

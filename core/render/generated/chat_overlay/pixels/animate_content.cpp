@@ -1,10 +1,10 @@
-#include "render/chat_overlay/pixels/animate_content.h"
+#include "render/generated/chat_overlay/pixels/animate_content.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/pixels/easing.h"
-#include "render/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/easing.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
 
 namespace tandra::chat_overlay {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
 
 namespace tandra::chat_overlay {
 

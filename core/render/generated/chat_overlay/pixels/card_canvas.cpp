@@ -1,4 +1,4 @@
-#include "render/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/unicode.h"
-#include "render/chat_overlay/pixels/look_masks.h"
-#include "render/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
 
 namespace tandra::chat_overlay {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

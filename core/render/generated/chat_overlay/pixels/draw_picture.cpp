@@ -1,10 +1,10 @@
-#include "render/chat_overlay/pixels/draw_picture.h"
+#include "render/generated/chat_overlay/pixels/draw_picture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/pixels/row_pixels.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/row_pixels.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,9 +1,9 @@
-#include "render/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
 
 namespace tandra::chat_overlay {
 

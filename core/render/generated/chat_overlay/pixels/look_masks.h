@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
 
 namespace tandra::chat_overlay {
 

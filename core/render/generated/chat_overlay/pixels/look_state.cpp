@@ -1,10 +1,10 @@
-#include "render/chat_overlay/pixels/look_state.h"
+#include "render/generated/chat_overlay/pixels/look_state.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/pixels/easing.h"
-#include "render/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/easing.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
 
 namespace tandra::chat_overlay {
 

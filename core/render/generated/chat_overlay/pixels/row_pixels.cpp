@@ -1,9 +1,9 @@
-#include "render/chat_overlay/pixels/row_pixels.h"
+#include "render/generated/chat_overlay/pixels/row_pixels.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
 
 namespace tandra::chat_overlay {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,9 +1,9 @@
-#include "render/chat_overlay/rows/chat_row.h"
+#include "render/generated/chat_overlay/rows/chat_row.h"
 
 #include "base/unicode.h"
-#include "render/chat_overlay/cards/card_design.h"
-#include "render/chat_overlay/cards/place_card.h"
-#include "render/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/cards/card_design.h"
+#include "render/generated/chat_overlay/cards/place_card.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
 
 namespace tandra::chat_overlay {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "chat/chat_images.h"
-#include "render/chat_overlay/cards/card_text.h"
-#include "render/chat_overlay/layer/row_painter.h"
-#include "render/chat_overlay/rows/row_paint.h"
+#include "render/generated/chat_overlay/cards/card_text.h"
+#include "render/generated/chat_overlay/layer/row_painter.h"
+#include "render/generated/chat_overlay/rows/row_paint.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,12 +1,12 @@
-#include "render/chat_overlay/rows/row_head.h"
+#include "render/generated/chat_overlay/rows/row_head.h"
 
 #include <algorithm>
 #include <array>
 
 #include "base/unicode.h"
-#include "render/chat_overlay/cards/card_style.h"
-#include "render/chat_overlay/settings/row_filter.h"
-#include "render/chat_overlay/values/colour_texts.h"
+#include "render/generated/chat_overlay/cards/card_style.h"
+#include "render/generated/chat_overlay/settings/row_filter.h"
+#include "render/generated/chat_overlay/values/colour_texts.h"
 
 namespace tandra::chat_overlay {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/chat_overlay/rows/row_spans.h"
+#include "render/generated/chat_overlay/rows/row_spans.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,12 +1,12 @@
-#include "render/chat_overlay/rows/row_layout.h"
+#include "render/generated/chat_overlay/rows/row_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/unicode.h"
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/rows/row_head.h"
-#include "render/chat_overlay/values/colour_texts.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/rows/row_head.h"
+#include "render/generated/chat_overlay/values/colour_texts.h"
 
 namespace tandra::chat_overlay {
 

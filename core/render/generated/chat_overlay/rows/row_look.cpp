@@ -1,10 +1,10 @@
-#include "render/chat_overlay/rows/row_look.h"
+#include "render/generated/chat_overlay/rows/row_look.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/pixels/card_canvas.h"
-#include "render/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
 
 namespace tandra::chat_overlay {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "chat/message_look.h"
-#include "render/chat_overlay/pixels/look_state.h"
+#include "render/generated/chat_overlay/pixels/look_state.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,14 +1,14 @@
-#include "render/chat_overlay/rows/row_paint.h"
+#include "render/generated/chat_overlay/rows/row_paint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "render/chat_overlay/layer/alert_picture.h"
-#include "render/chat_overlay/pixels/card_canvas.h"
-#include "render/chat_overlay/pixels/numbers.h"
-#include "render/chat_overlay/pixels/row_pixels.h"
-#include "render/chat_overlay/rows/row_look.h"
+#include "render/generated/chat_overlay/layer/alert_picture.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/pixels/numbers.h"
+#include "render/generated/chat_overlay/pixels/row_pixels.h"
+#include "render/generated/chat_overlay/rows/row_look.h"
 
 namespace tandra::chat_overlay {
 

@@ -11,10 +11,10 @@
 
 #include "chat/chat_images.h"
 #include "chat/message_look.h"
-#include "render/chat_overlay/cards/card_style.h"
-#include "render/chat_overlay/pixels/row_picture.h"
-#include "render/chat_overlay/rows/row_layout.h"
-#include "render/chat_overlay/rows/row_spans.h"
+#include "render/generated/chat_overlay/cards/card_style.h"
+#include "render/generated/chat_overlay/pixels/row_picture.h"
+#include "render/generated/chat_overlay/rows/row_layout.h"
+#include "render/generated/chat_overlay/rows/row_spans.h"
 
 namespace tandra::chat_overlay {
 

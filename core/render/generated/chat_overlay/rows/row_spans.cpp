@@ -1,12 +1,12 @@
-#include "render/chat_overlay/rows/row_spans.h"
+#include "render/generated/chat_overlay/rows/row_spans.h"
 
 #include <algorithm>
 #include <variant>
 
 #include "json/record.h"
-#include "render/chat_overlay/rows/row_head.h"
-#include "render/chat_overlay/values/colour_texts.h"
-#include "render/chat_overlay/values/lenient_codec.h"
+#include "render/generated/chat_overlay/rows/row_head.h"
+#include "render/generated/chat_overlay/values/colour_texts.h"
+#include "render/generated/chat_overlay/values/lenient_codec.h"
 
 namespace tandra::chat_overlay {
 

@@ -11,8 +11,8 @@
 
 #include "chat/chat_images.h"
 #include "ffi/chat_records/chat_event.h"
-#include "render/chat_overlay/settings/overlay_settings.h"
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/settings/overlay_settings.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

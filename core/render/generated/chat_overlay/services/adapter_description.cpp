@@ -1,4 +1,4 @@
-#include "render/chat_overlay/services/adapter_description.h"
+#include "render/generated/chat_overlay/services/adapter_description.h"
 
 #include <fmt/format.h>
 

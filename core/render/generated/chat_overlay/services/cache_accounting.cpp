@@ -1,7 +1,7 @@
-#include "render/chat_overlay/services/cache_accounting.h"
+#include "render/generated/chat_overlay/services/cache_accounting.h"
 
-#include "render/chat_overlay/services/saturating_u64.h"
-#include "render/stills/still_budget.h"
+#include "render/generated/chat_overlay/services/saturating_u64.h"
+#include "render/images/stills/still_budget.h"
 
 namespace tandra::chat_overlay {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "render/chat_overlay/services/keep_ready.h"
+#include "render/generated/chat_overlay/services/keep_ready.h"
 
 namespace tandra::chat_overlay {
 

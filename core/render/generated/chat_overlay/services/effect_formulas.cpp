@@ -1,4 +1,4 @@
-#include "render/chat_overlay/services/effect_formulas.h"
+#include "render/generated/chat_overlay/services/effect_formulas.h"
 
 #include <algorithm>
 #include <climits>

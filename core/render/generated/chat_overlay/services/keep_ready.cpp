@@ -1,10 +1,10 @@
-#include "render/chat_overlay/services/keep_ready.h"
+#include "render/generated/chat_overlay/services/keep_ready.h"
 
 #include <limits>
 
 #include "base/unicode.h"
 #include "model/usage/unused_sources.h"
-#include "render/chat_overlay/services/saturating_u64.h"
+#include "render/generated/chat_overlay/services/saturating_u64.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/services/priority_calls.h"
+#include "render/generated/chat_overlay/services/priority_calls.h"
 
 #include <fmt/format.h>
 

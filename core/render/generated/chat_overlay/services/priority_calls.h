@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/chat_overlay/services/priority_policy.h"
+#include "render/generated/chat_overlay/services/priority_policy.h"
 
 namespace tandra::chat_overlay {
 

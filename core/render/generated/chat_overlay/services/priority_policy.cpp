@@ -1,4 +1,4 @@
-#include "render/chat_overlay/services/priority_policy.h"
+#include "render/generated/chat_overlay/services/priority_policy.h"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
-#include "render/chat_overlay/services/text_outline.h"
+#include "render/generated/chat_overlay/services/text_outline.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/settings/alert_sounds.h"
+#include "render/generated/chat_overlay/settings/alert_sounds.h"
 
 #include <algorithm>
 

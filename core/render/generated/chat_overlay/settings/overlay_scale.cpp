@@ -1,4 +1,4 @@
-#include "render/chat_overlay/settings/overlay_scale.h"
+#include "render/generated/chat_overlay/settings/overlay_scale.h"
 
 #include <algorithm>
 

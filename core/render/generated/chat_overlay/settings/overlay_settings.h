@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "base/unicode.h"
 #include "chat/picture_address.h"
-#include "render/chat_overlay/values/shown_text.h"
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/values/shown_text.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::chat_overlay {
 

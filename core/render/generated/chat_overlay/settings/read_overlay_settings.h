@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/records/property_bag.h"
-#include "render/chat_overlay/settings/overlay_settings.h"
+#include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {
 

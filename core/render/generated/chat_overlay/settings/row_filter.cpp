@@ -1,4 +1,4 @@
-#include "render/chat_overlay/settings/row_filter.h"
+#include "render/generated/chat_overlay/settings/row_filter.h"
 
 #include <algorithm>
 #include <variant>

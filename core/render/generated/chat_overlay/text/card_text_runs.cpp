@@ -1,13 +1,13 @@
-#include "render/chat_overlay/text/card_text_runs.h"
+#include "render/generated/chat_overlay/text/card_text_runs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/glyph_image.h"
-#include "render/text_engine/text_layout.h"
-#include "render/text_engine/text_numbers.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/glyph_image.h"
+#include "render/lettering/text_engine/text_layout.h"
+#include "render/lettering/text_engine/text_numbers.h"
 
 namespace tandra::chat_overlay {
 namespace {

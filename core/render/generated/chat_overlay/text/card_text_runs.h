@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/chat_overlay/cards/card_text.h"
-#include "render/text_engine/text_engine.h"
+#include "render/generated/chat_overlay/cards/card_text.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::chat_overlay {
 

@@ -1,11 +1,11 @@
-#include "render/chat_overlay/text/engine_row_layout.h"
+#include "render/generated/chat_overlay/text/engine_row_layout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/glyph_image.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/glyph_image.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "render/chat_overlay/rows/chat_row.h"
-#include "render/text_engine/text_layout.h"
+#include "render/generated/chat_overlay/rows/chat_row.h"
+#include "render/lettering/text_engine/text_layout.h"
 
 namespace tandra::chat_overlay {
 

@@ -4,9 +4,9 @@
 // painter's lifetime; nothing else may use it meanwhile.
 
 #include "chat/chat_images.h"
-#include "render/chat_overlay/rows/chat_row.h"
-#include "render/chat_overlay/text/card_text_runs.h"
-#include "render/chat_overlay/text/engine_row_layout.h"
+#include "render/generated/chat_overlay/rows/chat_row.h"
+#include "render/generated/chat_overlay/text/card_text_runs.h"
+#include "render/generated/chat_overlay/text/engine_row_layout.h"
 
 namespace tandra::chat_overlay {
 

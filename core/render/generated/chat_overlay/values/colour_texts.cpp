@@ -1,4 +1,4 @@
-#include "render/chat_overlay/values/colour_texts.h"
+#include "render/generated/chat_overlay/values/colour_texts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

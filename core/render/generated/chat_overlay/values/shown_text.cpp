@@ -1,4 +1,4 @@
-#include "render/chat_overlay/values/shown_text.h"
+#include "render/generated/chat_overlay/values/shown_text.h"
 
 #include <optional>
 

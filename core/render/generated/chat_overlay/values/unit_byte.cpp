@@ -1,4 +1,4 @@
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 #include <cmath>
 #include <map>

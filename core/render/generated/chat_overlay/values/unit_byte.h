@@ -9,7 +9,7 @@
 #include "json/value.h"
 #include "model/records/property_bag.h"
 #include "model/records/rgba.h"
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 

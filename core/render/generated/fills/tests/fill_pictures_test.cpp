@@ -1,10 +1,10 @@
-#include "render/fills/fill_pictures.h"
+#include "render/generated/fills/fill_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "render/picture_kernels/distance_transform.h"
+#include "render/common/picture_kernels/distance_transform.h"
 
 namespace tandra::render {
 namespace {

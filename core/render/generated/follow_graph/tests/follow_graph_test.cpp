@@ -1,4 +1,4 @@
-#include "render/follow_graph/follow_graph.h"
+#include "render/generated/follow_graph/follow_graph.h"
 
 #include <gtest/gtest.h>
 

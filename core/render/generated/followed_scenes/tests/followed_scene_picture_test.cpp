@@ -3,7 +3,7 @@
 // own filters run over the whole, and the records those pictures are kept in follow what the
 // scene shows.
 
-#include "render/followed_scenes/followed_scene_picture.h"
+#include "render/generated/followed_scenes/followed_scene_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "render/frames/deliver_frame.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/tests/frame_testing.h"
 
 namespace tandra::render {
 namespace {

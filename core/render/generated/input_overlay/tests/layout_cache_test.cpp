@@ -1,4 +1,4 @@
-#include "render/input_overlay/layout_cache.h"
+#include "render/generated/input_overlay/layout_cache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

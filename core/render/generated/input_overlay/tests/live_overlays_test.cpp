@@ -2,7 +2,7 @@
 // what its layout shows, a watched key pressed is drawn in the next frame, and an overlay taken
 // off air leaves the hub watching nothing.
 
-#include "render/input_overlay/live_overlays.h"
+#include "render/generated/input_overlay/live_overlays.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/input_overlay/overlay_settings.h"
+#include "render/generated/input_overlay/overlay_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {

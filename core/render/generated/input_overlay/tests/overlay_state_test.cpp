@@ -1,4 +1,4 @@
-#include "render/input_overlay/overlay_state.h"
+#include "render/generated/input_overlay/overlay_state.h"
 
 #include <gtest/gtest.h>
 

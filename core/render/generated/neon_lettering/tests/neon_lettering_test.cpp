@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "ffi/screenshots/png_file.h"
-#include "render/neon_lettering/neon_lettering.h"
-#include "render/neon_lettering/neon_lettering_worker.h"
-#include "render/picture_reads/read_picture.h"
+#include "render/generated/neon_lettering/neon_lettering.h"
+#include "render/generated/neon_lettering/neon_lettering_worker.h"
+#include "render/images/picture_reads/read_picture.h"
 
 namespace tandra::render {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/neon_lettering/neon_lettering_worker.h"
+#include "render/generated/neon_lettering/neon_lettering_worker.h"
 
 namespace tandra::render {
 namespace {

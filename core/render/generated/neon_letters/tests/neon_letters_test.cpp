@@ -1,4 +1,4 @@
-#include "render/neon_letters/neon_letters.h"
+#include "render/generated/neon_letters/neon_letters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/neon_pipelines/neon_pipelines.h"
+#include "render/generated/neon_pipelines/neon_pipelines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/neon_inputs/neon_inputs.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/generated/neon_inputs/neon_inputs.h"
 
 namespace tandra::render {
 namespace {

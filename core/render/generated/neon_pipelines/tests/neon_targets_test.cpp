@@ -1,11 +1,11 @@
-#include "render/neon_pipelines/neon_targets.h"
+#include "render/generated/neon_pipelines/neon_targets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/neon_pipelines/neon_pipelines.h"
+#include "render/generated/neon_pipelines/neon_pipelines.h"
 
 namespace tandra::render {
 namespace {

@@ -10,9 +10,9 @@
 #include "gpu/transfer.h"
 #include "input/input_hub.h"
 #include "input/layout_inputs.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/overlay_input/overlay_input.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/generated/overlay_input/overlay_input.h"
 
 namespace tandra::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/overlay_input/overlay_input.h"
+#include "render/generated/overlay_input/overlay_input.h"
 
 namespace tandra::render {
 namespace {

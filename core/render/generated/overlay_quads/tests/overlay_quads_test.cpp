@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/overlay_quads/overlay_quads.h"
+#include "render/generated/overlay_quads/overlay_quads.h"
 
 namespace tandra::render {
 namespace {

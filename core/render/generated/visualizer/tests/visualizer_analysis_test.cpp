@@ -1,7 +1,7 @@
 // The visualizer's analysis: the transform against a direct DFT, band levels, and how bars,
 // caps, the pulse, the quiet flag and the waveform move from one analysis to the next.
 
-#include "render/visualizer/visualizer_analysis.h"
+#include "render/generated/visualizer/visualizer_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "render/visualizer/band_levels.h"
-#include "render/visualizer/fft.h"
+#include "render/generated/visualizer/band_levels.h"
+#include "render/generated/visualizer/fft.h"
 
 namespace tandra::visualizer {
 namespace {

@@ -1,6 +1,6 @@
 // The visualizer shader's parameter block from settings and frames, and its fingerprint.
 
-#include "render/visualizer/visualizer_params.h"
+#include "render/generated/visualizer/visualizer_params.h"
 
 #include <gtest/gtest.h>
 

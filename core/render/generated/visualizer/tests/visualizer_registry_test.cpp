@@ -1,6 +1,6 @@
 // The registry between the visualizer worker and the compositor, on a clock the test sets.
 
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 
 #include <gtest/gtest.h>
 

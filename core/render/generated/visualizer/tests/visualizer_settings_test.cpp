@@ -1,7 +1,7 @@
 // The visualizer's settings read from a source's properties, with the rules that follow from
 // them, against the examples of their definitions.
 
-#include "render/visualizer/visualizer_settings.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/edge_bleed/edge_bleed.h"
+#include "render/images/edge_bleed/edge_bleed.h"
 
 #include <gtest/gtest.h>
 

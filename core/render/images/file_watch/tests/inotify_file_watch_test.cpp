@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/file_watch/file_watch.h"
+#include "render/images/file_watch/file_watch.h"
 
 namespace tandra::render {
 namespace {

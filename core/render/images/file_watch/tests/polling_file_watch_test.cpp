@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "render/file_watch/file_stamps.h"
-#include "render/file_watch/file_watch.h"
-#include "render/file_watch/polling_rounds.h"
+#include "render/images/file_watch/file_stamps.h"
+#include "render/images/file_watch/file_watch.h"
+#include "render/images/file_watch/polling_rounds.h"
 
 namespace tandra::render {
 namespace {

@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "render/images_phase/animation_reads.h"
-#include "render/picture_reads/picture_frames.h"
-#include "render/picture_reads/tests/apng_testing.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/images/images_phase/animation_reads.h"
+#include "render/images/picture_reads/picture_frames.h"
+#include "render/images/picture_reads/tests/apng_testing.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra::render {
 namespace {

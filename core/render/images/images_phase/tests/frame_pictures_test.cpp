@@ -11,10 +11,10 @@
 #include "model/records/name.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
-#include "render/images_phase/frame_pictures.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/images/images_phase/frame_pictures.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -9,10 +9,10 @@
 #include "gpu/transfer.h"
 #include "model/records/name.h"
 #include "model/records/property_value.h"
-#include "render/images_phase/images_phase.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/images/images_phase/images_phase.h"
 
 namespace tandra::render {
 namespace {

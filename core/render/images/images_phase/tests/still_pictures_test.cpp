@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
+#include "gpu/transfer.h"
 #include "model/records/name.h"
 #include "model/records/property_value.h"
-#include "render/images_phase/still_pictures.h"
-#include "gpu/transfer.h"
-#include "render/picture_reads/tests/gif_testing.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/images/images_phase/still_pictures.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra::render {
 namespace {

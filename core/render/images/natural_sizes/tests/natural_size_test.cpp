@@ -15,8 +15,8 @@
 
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/natural_sizes/natural_size.h"
-#include "render/picture_reads/tests/picture_files.h"
+#include "render/images/natural_sizes/natural_size.h"
+#include "render/images/picture_reads/tests/picture_files.h"
 
 namespace tandra::render {
 namespace {

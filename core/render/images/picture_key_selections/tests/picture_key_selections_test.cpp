@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "render/picture_key_selections/picture_key_selections.h"
+#include "render/images/picture_key_selections/picture_key_selections.h"
 
 namespace tandra::render {
 namespace {

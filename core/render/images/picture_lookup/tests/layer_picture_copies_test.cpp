@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/picture_lookup/layer_picture_copies.h"
+#include "render/images/picture_lookup/layer_picture_copies.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "render/picture_reads/decode_budget.h"
-#include "render/picture_reads/picture_readers.h"
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_reads/tests/picture_files.h"
+#include "render/images/picture_reads/decode_budget.h"
+#include "render/images/picture_reads/picture_readers.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_reads/tests/picture_files.h"
 
 namespace tandra::render {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/gif_decoder.h"
-#include "render/picture_reads/read_picture.h"
+#include "render/images/picture_reads/gif_decoder.h"
+#include "render/images/picture_reads/read_picture.h"
 #include "tests/gif_testing.h"
 
 namespace tandra::render {

@@ -9,8 +9,8 @@
 
 #include <jpeglib.h>
 
-#include "render/picture_reads/jpeg_decoder.h"
-#include "render/picture_reads/read_picture.h"
+#include "render/images/picture_reads/jpeg_decoder.h"
+#include "render/images/picture_reads/read_picture.h"
 
 namespace tandra::render {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra::render::picture_files {
 

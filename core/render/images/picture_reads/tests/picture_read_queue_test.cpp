@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/picture_read_queue.h"
+#include "render/images/picture_reads/picture_read_queue.h"
 
 namespace tandra::render {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/picture_readers.h"
+#include "render/images/picture_reads/picture_readers.h"
 
 namespace tandra::render {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/png_file.h"
-#include "render/picture_reads/read_picture.h"
+#include "render/images/picture_reads/png_file.h"
+#include "render/images/picture_reads/read_picture.h"
 #include "tests/apng_testing.h"
 
 namespace tandra::render {

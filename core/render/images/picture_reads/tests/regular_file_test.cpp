@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_reads/regular_file.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_reads/regular_file.h"
 
 namespace tandra::render {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_reads/read_picture.h"
+#include "render/images/picture_reads/read_picture.h"
 
 namespace tandra::render {
 namespace {

@@ -9,8 +9,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include "render/picture_reads/read_picture.h"
-#include "render/picture_reads/webp_decoder.h"
+#include "render/images/picture_reads/read_picture.h"
+#include "render/images/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
 namespace {

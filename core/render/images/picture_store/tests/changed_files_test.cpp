@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_store/changed_files.h"
+#include "render/images/picture_store/changed_files.h"
 
 namespace tandra::render {
 namespace {

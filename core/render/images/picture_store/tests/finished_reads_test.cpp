@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_store/finished_reads.h"
+#include "render/images/picture_store/finished_reads.h"
 
 namespace tandra::render {
 namespace {

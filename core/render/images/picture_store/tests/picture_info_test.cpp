@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/picture_store/picture_info.h"
+#include "render/images/picture_store/picture_info.h"
 
 namespace tandra::render {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/picture_store/picture_loading.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/images/picture_store/picture_loading.h"
 
 namespace tandra::render {
 namespace {

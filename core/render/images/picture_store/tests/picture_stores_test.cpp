@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/picture_store/picture_stores.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/images/picture_store/picture_stores.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "render/picture_store/pushed_stills.h"
+#include "render/images/picture_store/pushed_stills.h"
 
 namespace tandra::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "render/picture_store/store_pruning.h"
+#include "render/images/picture_store/store_pruning.h"
 
 namespace tandra::render {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "model/records/name.h"
 #include "model/records/property_value.h"
-#include "render/picture_wants/follow_lists.h"
-#include "render/picture_wants/picture_wants.h"
+#include "render/images/picture_wants/follow_lists.h"
+#include "render/images/picture_wants/picture_wants.h"
 
 namespace tandra::render {
 namespace {

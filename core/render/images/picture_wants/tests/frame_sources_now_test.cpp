@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
-#include "render/picture_wants/frame_sources_now.h"
+#include "render/images/picture_wants/frame_sources_now.h"
 
 namespace tandra::render {
 namespace {

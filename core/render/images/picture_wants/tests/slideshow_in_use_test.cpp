@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "model/records/name.h"
-#include "render/picture_wants/slideshow_in_use.h"
+#include "render/images/picture_wants/slideshow_in_use.h"
 
 namespace tandra::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/state/model_state.h"
-#include "render/picture_wants/transition_pictures.h"
+#include "render/images/picture_wants/transition_pictures.h"
 
 namespace tandra::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "render/pictures/picture_threads.h"
+#include "render/images/pictures/picture_threads.h"
 
 namespace tandra::render {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pictures/png_decoder.h"
+#include "render/images/pictures/png_decoder.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/random_pick/image_sources.h"
+#include "render/images/random_pick/image_sources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame pass's shown-source tracking driving the picks: a picture source coming onto the main
 // program picks again unless its last pick is under a second old, and other renders pick nothing.
 
-#include "render/random_pick/pick_hooks.h"
+#include "render/images/random_pick/pick_hooks.h"
 
 #include <gtest/gtest.h>
 

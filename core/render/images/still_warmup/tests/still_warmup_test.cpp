@@ -12,7 +12,7 @@
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/still_warmup/still_warmup.h"
+#include "render/images/still_warmup/still_warmup.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/stills/animation_updates.h"
+#include "render/images/stills/animation_updates.h"
 
 namespace tandra::render {
 namespace {

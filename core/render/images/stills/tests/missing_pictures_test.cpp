@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/stills/missing_pictures.h"
+#include "render/images/stills/missing_pictures.h"
 
 namespace tandra::render {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/stills/picture_animation.h"
+#include "render/images/stills/picture_animation.h"
 
 namespace tandra::render {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/stills/picture_pouring.h"
-#include "render/stills/still_budget.h"
+#include "render/images/stills/picture_pouring.h"
+#include "render/images/stills/still_budget.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/led_signs/led_signs.h"
+#include "render/lettering/led_signs/led_signs.h"
 
 #include <gtest/gtest.h>
 

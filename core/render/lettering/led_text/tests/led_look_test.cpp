@@ -1,10 +1,10 @@
-#include "render/led_text/led_look.h"
+#include "render/lettering/led_text/led_look.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::render {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/led_text/led_text_pass.h"
+#include "render/lettering/led_text/led_text_pass.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
 
 namespace tandra::render {
 namespace {

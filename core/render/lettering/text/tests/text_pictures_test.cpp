@@ -8,8 +8,8 @@
 #include "model/records/name.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
-#include "render/shaders/bindings.h"
-#include "render/text/text_pictures.h"
+#include "render/card/shaders/bindings.h"
+#include "render/lettering/text/text_pictures.h"
 
 namespace tandra::render {
 namespace {

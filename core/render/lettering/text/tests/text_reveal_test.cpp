@@ -8,8 +8,8 @@
 
 #include "model/records/name.h"
 #include "model/records/property_value.h"
-#include "render/text/oversize_notice.h"
-#include "render/text/text_reveal.h"
+#include "render/lettering/text/oversize_notice.h"
+#include "render/lettering/text/text_reveal.h"
 
 namespace tandra::render {
 namespace {

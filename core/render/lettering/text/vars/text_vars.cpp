@@ -1,4 +1,4 @@
-#include "render/text/vars/text_vars.h"
+#include "render/lettering/text/vars/text_vars.h"
 
 #include <array>
 
@@ -7,7 +7,7 @@
 #include "model/records/property_bag.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens_clock.h"
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/text_engine/serve/text_job_pictures.h"
+#include "render/lettering/text_engine/serve/text_job_pictures.h"
 
 #include <charconv>
 #include <string_view>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "render/text_engine/text_images.h"
-#include "render/text_engine/text_limits.h"
+#include "render/lettering/text_engine/text_images.h"
+#include "render/lettering/text_engine/text_limits.h"
 
 namespace tandra::render {
 namespace {

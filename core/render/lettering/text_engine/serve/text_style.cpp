@@ -1,4 +1,4 @@
-#include "render/text_engine/serve/text_style.h"
+#include "render/lettering/text_engine/serve/text_style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include "model/sources/node_settings.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens.h"
-#include "render/fills/fill_pictures.h"
-#include "render/led_text/led_look.h"
-#include "render/text/text_effects.h"
-#include "render/text/vars/text_vars.h"
-#include "render/text_engine/serve/text_job_pictures.h"
+#include "render/generated/fills/fill_pictures.h"
+#include "render/lettering/led_text/led_look.h"
+#include "render/lettering/text/text_effects.h"
+#include "render/lettering/text/vars/text_vars.h"
+#include "render/lettering/text_engine/serve/text_job_pictures.h"
 
 namespace tandra::render {
 namespace {

@@ -9,10 +9,10 @@
 #include "base/clock.h"
 
 #include "model/records/source.h"
-#include "render/text/text_job.h"
-#include "render/text/text_pictures.h"
-#include "render/text_engine/text_engine.h"
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text/text_job.h"
+#include "render/lettering/text/text_pictures.h"
+#include "render/lettering/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 namespace tandra::render {
 

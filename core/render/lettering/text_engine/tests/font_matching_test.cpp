@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "render/text_engine/font_family_names.h"
-#include "render/text_engine/font_matching.h"
-#include "render/text_engine/text_engine.h"
+#include "render/lettering/text_engine/font_family_names.h"
+#include "render/lettering/text_engine/font_matching.h"
+#include "render/lettering/text_engine/text_engine.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

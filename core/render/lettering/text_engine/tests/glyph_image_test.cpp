@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/text_engine/glyph_image.h"
+#include "render/lettering/text_engine/glyph_image.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_engine.h"
 
 namespace tandra::render::testing {
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/text_engine.h"
-#include "render/text_engine/text_fitting.h"
-#include "render/text_engine/text_layout.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_layout.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_fitting.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

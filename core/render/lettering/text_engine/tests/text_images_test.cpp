@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "render/text_engine/text_fitting.h"
-#include "render/text_engine/text_images.h"
-#include "render/text_engine/text_layout.h"
+#include "render/lettering/text_engine/text_fitting.h"
+#include "render/lettering/text_engine/text_images.h"
+#include "render/lettering/text_engine/text_layout.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/text_layout.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/text_layout.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "render/text_engine/text_images.h"
-#include "render/text_engine/text_limits.h"
+#include "render/lettering/text_engine/text_images.h"
+#include "render/lettering/text_engine/text_limits.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

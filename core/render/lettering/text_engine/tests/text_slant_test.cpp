@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "render/text_engine/font_system.h"
-#include "render/text_engine/text_layout.h"
+#include "render/lettering/text_engine/font_system.h"
+#include "render/lettering/text_engine/text_layout.h"
 #include "test_fonts.h"
 
 namespace tandra::render {

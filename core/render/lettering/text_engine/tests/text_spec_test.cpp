@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "render/text_engine/text_spec.h"
+#include "render/lettering/text_engine/text_spec.h"
 
 namespace tandra::render {
 namespace {

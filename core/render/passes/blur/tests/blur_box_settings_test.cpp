@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/blur/blur_box_settings.h"
+#include "render/passes/blur/blur_box_settings.h"
 
 namespace tandra::render {
 namespace {

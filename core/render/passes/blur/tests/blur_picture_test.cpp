@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "render/blur/blur_picture.h"
-#include "render/blur/blur_plan.h"
-#include "render/filter_passes/tests/pass_testing.h"
+#include "render/passes/blur/blur_picture.h"
+#include "render/passes/blur/blur_plan.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/blur/blur_plan.h"
+#include "render/passes/blur/blur_plan.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/blur_passes/blur_passes.h"
+#include "render/passes/blur_passes/blur_passes.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/border_key/border_key.h"
+#include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "render/border_reactions/border_reactions.h"
+#include "render/passes/border_reactions/border_reactions.h"
 
 namespace tandra::render {
 namespace {

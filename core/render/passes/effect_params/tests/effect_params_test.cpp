@@ -1,4 +1,4 @@
-#include "render/effect_params/effect_params.h"
+#include "render/passes/effect_params/effect_params.h"
 
 #include <gtest/gtest.h>
 

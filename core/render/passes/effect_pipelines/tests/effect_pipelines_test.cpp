@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "render/effect_pipelines/effect_pipelines.h"
-#include "render/effect_pipelines/transition_shaders.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
+#include "render/passes/effect_pipelines/transition_shaders.h"
 
 namespace tandra::render {
 namespace {

@@ -6,11 +6,11 @@
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
 #include "model/effects/pack_transition.h"
-#include "render/effect_pipelines/effect_pipelines.h"
-#include "render/effect_pipelines/transition_shaders.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/tests/shader_testing.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/tests/shader_testing.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
+#include "render/passes/effect_pipelines/transition_shaders.h"
 
 namespace tandra::render {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/records/property_value.h"
-#include "render/effect_pipelines/transition_effect_passes.h"
+#include "render/passes/effect_pipelines/transition_effect_passes.h"
 
 namespace tandra::render {
 namespace {

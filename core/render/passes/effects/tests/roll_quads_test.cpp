@@ -1,4 +1,4 @@
-#include "render/effects/roll_quads.h"
+#include "render/passes/effects/roll_quads.h"
 
 #include <gtest/gtest.h>
 

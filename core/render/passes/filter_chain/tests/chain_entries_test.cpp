@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "render/filter_chain/effect_filters.h"
-#include "render/filter_chain/linked_filter_chain.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/filter_chain/effect_filters.h"
+#include "render/passes/filter_chain/linked_filter_chain.h"
 
 namespace tandra::render {
 namespace {
@@ -69,7 +69,7 @@ TEST(ChainEntries, TheLinkedChainRunsInModeZeroAndLetsTheSecondPictureGo) {
 }  // namespace
 }  // namespace tandra::render
 
-#include "render/filter_chain/filtered_pictures.h"
+#include "render/passes/filter_chain/filtered_pictures.h"
 
 namespace tandra::render {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gpu/transfer.h"
-#include "render/filter_chain/filtered_pictures.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/filter_chain/filtered_pictures.h"
 
 namespace tandra::render {
 namespace {

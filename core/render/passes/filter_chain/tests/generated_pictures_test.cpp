@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "gpu/transfer.h"
-#include "render/filter_chain/generated_pictures.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/generated_looks_program.h"
+#include "render/card/shaders/generated_looks_program.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/filter_chain/generated_pictures.h"
 
 namespace tandra::render {
 namespace {

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "gpu/transfer.h"
-#include "render/filter_chain/overlay_pictures.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/filter_chain/overlay_pictures.h"
 
 namespace tandra::render {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/filter_inputs/generated_inputs.h"
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_inputs/generated_inputs.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/filter_inputs/layer_inputs.h"
+#include "render/passes/filter_inputs/layer_inputs.h"
 
 namespace tandra::render {
 namespace {

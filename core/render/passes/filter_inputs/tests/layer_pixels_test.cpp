@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/filter_inputs/layer_pixels.h"
+#include "render/passes/filter_inputs/layer_pixels.h"
 
 namespace tandra::render {
 namespace {

@@ -6,11 +6,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "render/filter_keys/chain_keys.h"
-#include "render/filter_keys/filter_motion.h"
-#include "render/filter_keys/seeds.h"
-#include "render/filter_keys/shader_filters_key.h"
-#include "render/filter_keys/siphash13.h"
+#include "render/passes/filter_keys/chain_keys.h"
+#include "render/passes/filter_keys/filter_motion.h"
+#include "render/passes/filter_keys/seeds.h"
+#include "render/passes/filter_keys/shader_filters_key.h"
+#include "render/passes/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_params/colour_filters.h"
-#include "render/filter_params/filter_tables.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/filter_passes/tests/pass_testing.h"
+#include "render/passes/filter_params/colour_filters.h"
+#include "render/passes/filter_params/filter_tables.h"
+#include "render/passes/filter_params/shader_filter_params.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/filter_params/filter_tables.h"
+#include "render/passes/filter_params/filter_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/filter_params/shader_filter_params.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_params/colour_filters.h"
-#include "render/filter_params/filter_tables.h"
+#include "render/passes/filter_params/colour_filters.h"
+#include "render/passes/filter_params/filter_tables.h"
 
 namespace tandra::render {
 namespace {

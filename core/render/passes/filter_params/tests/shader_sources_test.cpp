@@ -1,4 +1,4 @@
-#include "render/filter_params/shader_sources.h"
+#include "render/passes/filter_params/shader_sources.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/effects/builtin_effects.h"
-#include "render/filter_keys/shader_filters_key.h"
+#include "render/passes/filter_keys/shader_filters_key.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/filter_passes/gpu_buffer.h"
+#include "render/passes/filter_passes/gpu_buffer.h"
 
 namespace tandra::render {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "render/filter_passes/pass_target.h"
-#include "render/filter_passes/tests/pass_testing.h"
+#include "render/passes/filter_passes/pass_target.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
 
 namespace tandra::render {
 namespace {

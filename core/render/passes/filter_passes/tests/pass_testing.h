@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gpu/transfer.h"
-#include "render/filter_passes/filter_pass.h"
-#include "render/frames/tests/frame_testing.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/filter_passes/filter_pass.h"
 
 namespace tandra::render::testing {
 

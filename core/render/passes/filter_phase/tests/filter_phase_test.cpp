@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/filter_phase/filter_phase.h"
+#include "render/passes/filter_phase/filter_phase.h"
 
 namespace tandra::render {
 namespace {

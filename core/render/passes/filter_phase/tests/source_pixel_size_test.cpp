@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/filter_phase/source_pixel_size.h"
+#include "render/passes/filter_phase/source_pixel_size.h"
 
 namespace tandra::render {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/filter_phase/source_style.h"
+#include "render/passes/filter_phase/source_style.h"
 
 namespace tandra::render {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/layer_chain_hook/layer_chain_hook.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/layer_chain_hook/layer_chain_hook.h"
 
 namespace tandra::render {
 namespace {

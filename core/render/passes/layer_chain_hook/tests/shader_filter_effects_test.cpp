@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/layer_chain_hook/shader_filter_effects.h"
+#include "render/passes/layer_chain_hook/shader_filter_effects.h"
 
 namespace tandra::render {
 namespace {

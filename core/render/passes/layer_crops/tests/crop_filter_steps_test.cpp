@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/layer_crops/crop_filter_steps.h"
+#include "render/passes/layer_crops/crop_filter_steps.h"
 
 namespace tandra::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "render/layer_crops/crop_plan.h"
+#include "render/passes/layer_crops/crop_plan.h"
 
 namespace tandra::render {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/layer_crops/filter_layer_picture.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/layer_crops/filter_layer_picture.h"
 
 namespace tandra::render {
 namespace {

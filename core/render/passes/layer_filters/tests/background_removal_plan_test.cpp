@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/layer_filters/background_removal_plan.h"
-#include "render/layer_filters/layer_filter_caches.h"
+#include "render/passes/layer_filters/background_removal_plan.h"
+#include "render/passes/layer_filters/layer_filter_caches.h"
 
 namespace tandra::render {
 namespace {

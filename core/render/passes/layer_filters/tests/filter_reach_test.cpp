@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/layer_filters/filter_reach.h"
+#include "render/passes/layer_filters/filter_reach.h"
 
 namespace tandra::render {
 namespace {

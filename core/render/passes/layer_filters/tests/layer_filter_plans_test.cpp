@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "render/layer_filters/ambient_params.h"
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/layer_filter_caches.h"
-#include "render/layer_filters/shape_filter_settings.h"
+#include "render/passes/layer_filters/ambient_params.h"
+#include "render/passes/layer_filters/filter_handling.h"
+#include "render/passes/layer_filters/layer_filter_caches.h"
+#include "render/passes/layer_filters/shape_filter_settings.h"
 
 namespace tandra::render {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/layer_filters/apply_layer_filters.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
 
 namespace tandra::render {
 namespace {

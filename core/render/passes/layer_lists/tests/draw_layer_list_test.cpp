@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/layer_lists/clip_mask.h"
-#include "render/layer_lists/draw_layer_list.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/layer_lists/clip_mask.h"
+#include "render/passes/layer_lists/draw_layer_list.h"
 
 namespace tandra::render {
 namespace {

@@ -7,11 +7,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "render/layer_lists/blur_box_plan.h"
-#include "render/layer_lists/clip_mask.h"
-#include "render/layer_lists/layer_draw_order.h"
-#include "render/layer_lists/layer_list_slice.h"
-#include "render/layer_lists/shaped_layer_shadows.h"
+#include "render/passes/layer_lists/blur_box_plan.h"
+#include "render/passes/layer_lists/clip_mask.h"
+#include "render/passes/layer_lists/layer_draw_order.h"
+#include "render/passes/layer_lists/layer_list_slice.h"
+#include "render/passes/layer_lists/shaped_layer_shadows.h"
 
 namespace tandra::render {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/layer_lists/layer_shadow_list.h"
+#include "render/passes/layer_lists/layer_shadow_list.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/move_transition/layer_by_layer.h"
+#include "render/passes/move_transition/layer_by_layer.h"
 
 #include <gtest/gtest.h>
 

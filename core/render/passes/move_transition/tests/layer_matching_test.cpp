@@ -1,4 +1,4 @@
-#include "render/move_transition/layer_matching.h"
+#include "render/passes/move_transition/layer_matching.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/move_transition/layer_shape.h"
+#include "render/passes/move_transition/layer_shape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/move_transition/layer_shapes_at.h"
+#include "render/passes/move_transition/layer_shapes_at.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/move_transition/move_frame.h"
+#include "render/passes/move_transition/move_frame.h"
 
 #include <gtest/gtest.h>
 

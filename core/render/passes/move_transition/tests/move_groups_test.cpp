@@ -1,4 +1,4 @@
-#include "render/move_transition/move_groups.h"
+#include "render/passes/move_transition/move_groups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "render/move_transition/nested_opening.h"
+#include "render/passes/move_transition/nested_opening.h"
 
 #include <gtest/gtest.h>
 
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/move_transition/move_frame.h"
+#include "render/passes/move_transition/move_frame.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/move_transition/placement_maps.h"
+#include "render/passes/move_transition/placement_maps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/reveal_effects/reveal_effects.h"
+#include "render/passes/reveal_effects/reveal_effects.h"
 
 #include <gtest/gtest.h>
 

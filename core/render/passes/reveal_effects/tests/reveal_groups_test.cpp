@@ -1,4 +1,4 @@
-#include "render/reveal_effects/reveal_groups.h"
+#include "render/passes/reveal_effects/reveal_groups.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/segmentation/matte_plan.h"
+#include "render/passes/segmentation/matte_plan.h"
 
 namespace tandra::render {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/segmentation/matte_plan.h"
+#include "render/passes/segmentation/matte_plan.h"
 
 namespace tandra::render::testing {
 

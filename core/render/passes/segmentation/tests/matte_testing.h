@@ -10,9 +10,9 @@
 #include <string>
 
 #include "matte_reference.h"
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/segmentation/matte_state.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/segmentation/matte_state.h"
 #include "segment/onnx_model.h"
 #include "segment/tests/onnx_bytes.h"
 

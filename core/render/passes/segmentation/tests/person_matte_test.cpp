@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "matte_testing.h"
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/layer_filters/apply_layer_filters.h"
-#include "render/segmentation/person_matte.h"
-#include "render/segmentation/segment_network.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/layer_filters/apply_layer_filters.h"
+#include "render/passes/segmentation/person_matte.h"
+#include "render/passes/segmentation/segment_network.h"
 #include "segment/segment_plan.h"
 #include "segment/tests/onnx_bytes.h"
 #include "segment_reference.h"

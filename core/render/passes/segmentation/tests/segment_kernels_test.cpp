@@ -7,7 +7,7 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/segmentation/segment_network.h"
+#include "render/passes/segmentation/segment_network.h"
 #include "segment_reference.h"
 
 namespace tandra::render {

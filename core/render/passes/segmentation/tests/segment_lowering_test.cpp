@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/segmentation/segment_lowering.h"
+#include "render/passes/segmentation/segment_lowering.h"
 
 namespace tandra::render {
 namespace {

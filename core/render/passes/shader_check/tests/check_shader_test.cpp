@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gpu/tests/gpu_testing.h"
-#include "render/shader_check/check_shader.h"
+#include "render/passes/shader_check/check_shader.h"
 
 namespace tandra::render {
 namespace {

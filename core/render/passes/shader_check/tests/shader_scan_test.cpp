@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "render/shader_check/shader_scan.h"
+#include "render/passes/shader_check/shader_scan.h"
 
 namespace tandra::render {
 namespace {

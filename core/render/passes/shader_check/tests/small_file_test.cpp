@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "render/shader_check/small_file.h"
+#include "render/passes/shader_check/small_file.h"
 
 namespace tandra::render {
 namespace {

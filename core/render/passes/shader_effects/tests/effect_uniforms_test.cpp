@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/shader_effects/effect_uniforms.h"
+#include "render/passes/shader_effects/effect_uniforms.h"
 
 namespace tandra::render {
 namespace {

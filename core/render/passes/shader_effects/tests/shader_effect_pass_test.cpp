@@ -5,8 +5,8 @@
 
 #include "model/effects/shader_slots.h"
 #include "model/effects/shader_template.h"
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/shader_effects/shader_effect_pass.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/shader_effects/shader_effect_pass.h"
 
 namespace tandra::render {
 namespace {

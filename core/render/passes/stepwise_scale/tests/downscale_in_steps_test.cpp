@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "render/filter_passes/tests/pass_testing.h"
-#include "render/stepwise_scale/downscale_in_steps.h"
+#include "render/passes/filter_passes/tests/pass_testing.h"
+#include "render/passes/stepwise_scale/downscale_in_steps.h"
 
 namespace tandra::render {
 namespace {

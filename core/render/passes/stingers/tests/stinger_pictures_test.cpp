@@ -4,8 +4,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/stingers/stinger_pictures.h"
-#include "render/stingers/stinger_services.h"
+#include "render/passes/stingers/stinger_pictures.h"
+#include "render/passes/stingers/stinger_services.h"
 
 namespace tandra::render {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/stingers/stinger_players.h"
+#include "render/passes/stingers/stinger_players.h"
 
 namespace tandra::render {
 namespace {

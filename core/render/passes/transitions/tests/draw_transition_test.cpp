@@ -4,10 +4,10 @@
 #include <map>
 #include <vector>
 
-#include "render/frames/deliver_frame.h"
-#include "render/frames/tests/frame_testing.h"
-#include "render/shaders/bindings.h"
-#include "render/transitions/draw_transition.h"
+#include "render/card/shaders/bindings.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/tests/frame_testing.h"
+#include "render/passes/transitions/draw_transition.h"
 
 namespace tandra::render {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/transitions/program_changes.h"
+#include "render/passes/transitions/program_changes.h"
 
 namespace tandra::render {
 namespace {

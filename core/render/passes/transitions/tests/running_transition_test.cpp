@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "render/transitions/running_transition.h"
-#include "render/transitions/transition_mix_block.h"
+#include "render/passes/transitions/running_transition.h"
+#include "render/passes/transitions/transition_mix_block.h"
 
 namespace tandra::render {
 namespace {

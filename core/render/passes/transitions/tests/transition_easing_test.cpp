@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "render/transitions/transition_easing.h"
-#include "render/transitions/transition_mix_block.h"
+#include "render/passes/transitions/transition_easing.h"
+#include "render/passes/transitions/transition_mix_block.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/transitions/transition_sound.h"
+#include "render/passes/transitions/transition_sound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/browser_settings/browser_settings.h"
+#include "render/sources/browser_settings/browser_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/capture_layers/scene_capture_shots.h"
-#include "render/capture_layers/tests/capture_scenes.h"
+#include "render/sources/capture_layers/scene_capture_shots.h"
+#include "render/sources/capture_layers/tests/capture_scenes.h"
 
 namespace tandra::render {
 namespace {

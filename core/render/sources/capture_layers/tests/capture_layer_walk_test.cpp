@@ -2,7 +2,7 @@
 // shows), which hide what lies under them, and how nested scenes clip and place the captures
 // inside them.
 
-#include "render/capture_layers/capture_layer_walk.h"
+#include "render/sources/capture_layers/capture_layer_walk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/capture_layers/capture_layers.h"
+#include "render/sources/capture_layers/capture_layers.h"
 
 #include <gtest/gtest.h>
 

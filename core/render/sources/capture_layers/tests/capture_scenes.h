@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/capture_layers/capture_layer_walk.h"
+#include "render/sources/capture_layers/capture_layer_walk.h"
 
 namespace tandra::render::testing {
 

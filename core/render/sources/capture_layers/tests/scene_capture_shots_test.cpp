@@ -2,14 +2,14 @@
 // layer does not count, one seen twice counts once, the order runs across the canvas, and a
 // scene with none says so by its name.
 
-#include "render/capture_layers/scene_capture_shots.h"
+#include "render/sources/capture_layers/scene_capture_shots.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "render/renderer/render_error.h"
+#include "render/card/renderer/render_error.h"
 
 namespace tandra::render {
 namespace {

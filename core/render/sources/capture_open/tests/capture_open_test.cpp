@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/capture_open/capture_open.h"
+#include "render/sources/capture_open/capture_open.h"
 
 namespace tandra::render {
 namespace {

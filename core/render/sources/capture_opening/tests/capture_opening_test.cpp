@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "render/capture_opening/capture_retries.h"
-#include "render/capture_opening/opener_thread.h"
+#include "render/sources/capture_opening/capture_retries.h"
+#include "render/sources/capture_opening/opener_thread.h"
 
 namespace tandra::render {
 namespace {

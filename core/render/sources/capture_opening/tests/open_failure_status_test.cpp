@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/capture_opening/open_failure_status.h"
+#include "render/sources/capture_opening/open_failure_status.h"
 
 namespace tandra::render {
 namespace {

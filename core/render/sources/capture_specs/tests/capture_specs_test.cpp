@@ -1,4 +1,4 @@
-#include "render/capture_specs/capture_specs.h"
+#include "render/sources/capture_specs/capture_specs.h"
 
 #include <gtest/gtest.h>
 

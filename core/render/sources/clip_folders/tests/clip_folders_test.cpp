@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "render/clip_folders/clip_files.h"
-#include "render/clip_folders/clip_folder_listing.h"
-#include "render/clip_walls/file_time.h"
+#include "render/sources/clip_folders/clip_files.h"
+#include "render/sources/clip_folders/clip_folder_listing.h"
+#include "render/sources/clip_walls/file_time.h"
 
 namespace tandra::render {
 namespace {

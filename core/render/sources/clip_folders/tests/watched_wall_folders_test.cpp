@@ -17,8 +17,8 @@
 #include "model/records/property_value.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
-#include "render/clip_folders/watched_wall_folders.h"
-#include "render/clip_walls/update_clip_walls.h"
+#include "render/sources/clip_folders/watched_wall_folders.h"
+#include "render/sources/clip_walls/update_clip_walls.h"
 
 namespace tandra::render {
 namespace {

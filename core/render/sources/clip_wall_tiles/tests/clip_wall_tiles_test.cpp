@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/clip_wall_tiles/clip_wall_tiles.h"
+#include "render/sources/clip_wall_tiles/clip_wall_tiles.h"
 
 namespace tandra::render {
 namespace {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "render/clip_walls/big_tiles.h"
-#include "render/clip_walls/decode_height.h"
-#include "render/clip_walls/file_time.h"
-#include "render/clip_walls/quad_as_rect.h"
-#include "render/clip_walls/wall_crop.h"
+#include "render/sources/clip_walls/big_tiles.h"
+#include "render/sources/clip_walls/decode_height.h"
+#include "render/sources/clip_walls/file_time.h"
+#include "render/sources/clip_walls/quad_as_rect.h"
+#include "render/sources/clip_walls/wall_crop.h"
 
 namespace tandra::render::clip_walls {
 namespace {

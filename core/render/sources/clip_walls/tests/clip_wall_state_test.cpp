@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "render/clip_walls/clip_wall_state.h"
+#include "render/sources/clip_walls/clip_wall_state.h"
 
 namespace tandra::render::clip_walls {
 namespace {

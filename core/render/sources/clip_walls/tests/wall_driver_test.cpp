@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "render/clip_walls/big_tiles.h"
-#include "render/clip_walls/one_shot_job.h"
-#include "render/clip_walls/wall_retention.h"
-#include "render/clip_walls/wall_sound_player.h"
-#include "render/clip_walls/wanted_clips.h"
+#include "render/sources/clip_walls/big_tiles.h"
+#include "render/sources/clip_walls/one_shot_job.h"
+#include "render/sources/clip_walls/wall_retention.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/wanted_clips.h"
 
 namespace tandra::render::clip_walls {
 namespace {

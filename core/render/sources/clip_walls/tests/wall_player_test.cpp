@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "render/clip_walls/listing_log.h"
-#include "render/clip_walls/wall_player.h"
-#include "render/clip_walls/wall_sound_player.h"
+#include "render/sources/clip_walls/listing_log.h"
+#include "render/sources/clip_walls/wall_player.h"
+#include "render/sources/clip_walls/wall_sound_player.h"
 
 namespace tandra::render::clip_walls {
 namespace {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/clip_walls/wall_players.h"
+#include "render/sources/clip_walls/wall_players.h"
 
 namespace tandra::render::clip_walls {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/clip_walls/wall_sound.h"
+#include "render/sources/clip_walls/wall_sound.h"
 
 namespace tandra::render::clip_walls {
 namespace {

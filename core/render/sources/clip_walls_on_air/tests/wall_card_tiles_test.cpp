@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/clip_walls_on_air/wall_card_tiles.h"
+#include "render/sources/clip_walls_on_air/wall_card_tiles.h"
 
 namespace tandra::render {
 namespace {

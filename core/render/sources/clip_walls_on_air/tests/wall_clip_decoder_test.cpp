@@ -12,8 +12,8 @@
 #include <variant>
 
 #include "media/test_media/test_media.h"
-#include "render/clip_walls_on_air/wall_clip_decoder.h"
-#include "render/clip_walls_on_air/wall_clip_sound.h"
+#include "render/sources/clip_walls_on_air/wall_clip_decoder.h"
+#include "render/sources/clip_walls_on_air/wall_clip_sound.h"
 
 namespace tandra::render {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/clip_walls_on_air/wall_picture.h"
+#include "render/sources/clip_walls_on_air/wall_picture.h"
 
 namespace tandra::render {
 namespace {

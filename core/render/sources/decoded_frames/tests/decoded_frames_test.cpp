@@ -7,8 +7,8 @@
 
 #include "model/records/name.h"
 #include "model/records/property_value.h"
-#include "render/decoded_frames/auto_key_sampling.h"
-#include "render/decoded_frames/decoded_frames.h"
+#include "render/sources/decoded_frames/auto_key_sampling.h"
+#include "render/sources/decoded_frames/decoded_frames.h"
 
 namespace tandra::render {
 namespace {

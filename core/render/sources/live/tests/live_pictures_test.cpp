@@ -5,8 +5,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/live/live_pictures.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/sources/live/live_pictures.h"
 
 namespace tandra::render {
 namespace {
@@ -88,7 +88,7 @@ TEST(LivePictures, AFinishedSlotIsCopiedOnceWhenItsProducerHasWrittenIt) {
 }  // namespace
 }  // namespace tandra::render
 
-#include "render/live/live_queries.h"
+#include "render/sources/live/live_queries.h"
 
 namespace tandra::render {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/media_commands/media_commands.h"
+#include "render/sources/media_commands/media_commands.h"
 
 namespace tandra::render {
 namespace {

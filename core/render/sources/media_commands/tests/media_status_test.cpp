@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/media_commands/media_status.h"
+#include "render/sources/media_commands/media_status.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/media_control/media_control.h"
+#include "render/sources/media_control/media_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/media_open/media_open.h"
+#include "render/sources/media_open/media_open.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "render/ndi_listeners/ndi_listeners.h"
+#include "render/sources/ndi_listeners/ndi_listeners.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "render/ndi_receive/ndi_frame_step.h"
-#include "render/source_pass/update_sources.h"
+#include "render/frame/source_pass/update_sources.h"
+#include "render/sources/ndi_receive/ndi_frame_step.h"
 
 namespace tandra::render {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/records/property_value.h"
-#include "render/ndi_receive/ndi_receive_settings.h"
+#include "render/sources/ndi_receive/ndi_receive_settings.h"
 
 namespace tandra::render {
 namespace {

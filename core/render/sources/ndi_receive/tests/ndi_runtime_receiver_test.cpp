@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "render/ndi_receive/ndi_frame_step.h"
-#include "render/ndi_receive/ndi_runtime_receiver.h"
-#include "render/ndi_receive/ndi_sound_split.h"
-#include "render/ndi_runtime/ndi_runtime_probe.h"
-#include "render/ndi_runtime/tests/fixture/stand_in_runtime.h"
+#include "render/sources/ndi_receive/ndi_frame_step.h"
+#include "render/sources/ndi_receive/ndi_runtime_receiver.h"
+#include "render/sources/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_runtime/tests/fixture/stand_in_runtime.h"
 
 namespace tandra::render {
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "render/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {
 namespace {

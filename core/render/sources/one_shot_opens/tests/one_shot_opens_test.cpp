@@ -16,8 +16,8 @@
 #include <variant>
 
 #include "base/thread.h"
-#include "render/one_shot_opens/alert_sound_open.h"
-#include "render/one_shot_opens/screen_open.h"
+#include "render/sources/one_shot_opens/alert_sound_open.h"
+#include "render/sources/one_shot_opens/screen_open.h"
 
 namespace tandra::render {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/page_frames/dirty_rects.h"
+#include "render/sources/page_frames/dirty_rects.h"
 
 namespace tandra::render {
 namespace {

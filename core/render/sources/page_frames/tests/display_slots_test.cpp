@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/page_frames/display_slots.h"
+#include "render/sources/page_frames/display_slots.h"
 
 namespace tandra::render {
 namespace {

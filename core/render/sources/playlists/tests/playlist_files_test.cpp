@@ -1,4 +1,4 @@
-#include "render/playlists/playlist_files.h"
+#include "render/sources/playlists/playlist_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

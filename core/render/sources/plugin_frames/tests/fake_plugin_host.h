@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/plugin_frames/plugin_manager.h"
-#include "render/plugin_frames/plugin_picture.h"
+#include "render/sources/plugin_frames/plugin_manager.h"
+#include "render/sources/plugin_frames/plugin_picture.h"
 
 namespace tandra::render::plugin_frames::testing {
 

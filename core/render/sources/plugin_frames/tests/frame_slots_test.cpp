@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "render/plugin_frames/frame_size.h"
-#include "render/plugin_frames/plugin_slots.h"
-#include "render/transport/descriptor_passing.h"
-#include "render/transport/shared_memory.h"
-#include "render/transport/transport_offer.h"
-#include "render/transport/unique_fd.h"
+#include "render/card/transport/descriptor_passing.h"
+#include "render/card/transport/shared_memory.h"
+#include "render/card/transport/transport_offer.h"
+#include "render/card/transport/unique_fd.h"
+#include "render/sources/plugin_frames/frame_size.h"
+#include "render/sources/plugin_frames/plugin_slots.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/plugin_frames/live_plugin_picture.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/sources/plugin_frames/live_plugin_picture.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "fake_plugin_host.h"
-#include "render/plugin_frames/manager_choice.h"
-#include "render/plugin_frames/plugin_previews.h"
+#include "render/sources/plugin_frames/manager_choice.h"
+#include "render/sources/plugin_frames/plugin_previews.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "fake_plugin_host.h"
-#include "render/plugin_frames/plugin_source_step.h"
+#include "render/sources/plugin_frames/plugin_source_step.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/plugin_frames/placeholder.h"
-#include "render/plugin_frames/plugin_source_texture.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
+#include "render/sources/plugin_frames/placeholder.h"
+#include "render/sources/plugin_frames/plugin_source_texture.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

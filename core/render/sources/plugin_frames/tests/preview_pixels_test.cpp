@@ -1,7 +1,7 @@
 // Plug-in window previews as pixels in memory: nothing until the preview has a picture, then its
 // frames (or its placeholder) packed width x height x 4.
 
-#include "render/plugin_frames/preview_pixels.h"
+#include "render/sources/plugin_frames/preview_pixels.h"
 
 #include <gtest/gtest.h>
 

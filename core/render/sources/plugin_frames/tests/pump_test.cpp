@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "render/plugin_frames/notice_intake.h"
-#include "render/plugin_frames/pump.h"
 #include "fake_plugin_host.h"
+#include "render/sources/plugin_frames/notice_intake.h"
+#include "render/sources/plugin_frames/pump.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

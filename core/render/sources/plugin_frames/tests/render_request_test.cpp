@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "render/plugin_frames/frame_notice.h"
-#include "render/plugin_frames/performance_counter.h"
-#include "render/plugin_frames/render_request.h"
+#include "render/sources/plugin_frames/frame_notice.h"
+#include "render/sources/plugin_frames/performance_counter.h"
+#include "render/sources/plugin_frames/render_request.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "render/plugin_frames/placeholder.h"
-#include "render/plugin_frames/status_text.h"
+#include "render/sources/plugin_frames/placeholder.h"
+#include "render/sources/plugin_frames/status_text.h"
 
 namespace tandra::render::plugin_frames {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/values/plugin_source_values.h"
+#include "render/sources/plugin_frames/values/plugin_source_values.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "render/screen_capture/capture_health/capture_evaluation.h"
+#include "render/sources/screen_capture/capture_health/capture_evaluation.h"
 
 #include <compare>
 

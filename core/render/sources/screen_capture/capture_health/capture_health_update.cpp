@@ -1,4 +1,4 @@
-#include "render/screen_capture/capture_health/capture_health_update.h"
+#include "render/sources/screen_capture/capture_health/capture_health_update.h"
 
 #include <fmt/format.h>
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "render/screen_capture/screen_capture.h"
-#include "render/screen_capture/x11_screen_grabber.h"
+#include "render/sources/screen_capture/screen_capture.h"
+#include "render/sources/screen_capture/x11_screen_grabber.h"
 #include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/screen_capture/screen_demand.h"
+#include "render/sources/screen_capture/screen_demand.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/slideshows/slideshow.h"
+#include "render/sources/slideshows/slideshow.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "render/source_probes/camera_sharing.h"
+#include "render/sources/source_probes/camera_sharing.h"
 
 #include <gtest/gtest.h>
 

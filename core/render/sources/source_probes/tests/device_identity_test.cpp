@@ -1,4 +1,4 @@
-#include "render/source_probes/device_identity.h"
+#include "render/sources/source_probes/device_identity.h"
 
 #include <gtest/gtest.h>
 

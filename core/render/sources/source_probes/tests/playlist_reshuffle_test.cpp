@@ -1,4 +1,4 @@
-#include "render/source_probes/playlist_reshuffle.h"
+#include "render/sources/source_probes/playlist_reshuffle.h"
 
 #include <gtest/gtest.h>
 

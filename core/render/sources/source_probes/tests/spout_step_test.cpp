@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/source_probes/spout_step.h"
+#include "render/sources/source_probes/spout_step.h"
 
 namespace tandra::render {
 

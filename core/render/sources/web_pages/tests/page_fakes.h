@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/web_pages/update_web_page.h"
+#include "render/sources/web_pages/update_web_page.h"
 
 namespace tandra::render::page_testing {
 

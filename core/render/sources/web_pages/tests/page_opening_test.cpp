@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/web_pages/tests/page_fakes.h"
+#include "render/sources/web_pages/tests/page_fakes.h"
 
 namespace tandra::render {
 namespace {

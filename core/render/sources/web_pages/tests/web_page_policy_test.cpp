@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/web_pages/tests/page_fakes.h"
-#include "render/web_pages/web_page_policy.h"
+#include "render/sources/web_pages/tests/page_fakes.h"
+#include "render/sources/web_pages/web_page_policy.h"
 
 namespace tandra::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/yuv/captured/captured_picture.h"
+#include "render/card/yuv/captured/captured_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "render/chat_overlay/aurora/aurora_points.h"
-#include "render/chat_overlay/aurora/aurora_settings.h"
-#include "render/chat_overlay/aurora/aurora_state.h"
+#include "render/generated/chat_overlay/aurora/aurora_points.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
+#include "render/generated/chat_overlay/aurora/aurora_state.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/aurora/aurora_update.h"
+#include "render/generated/chat_overlay/aurora/aurora_update.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "fake_text_engine.h"
 #include "json/text_reader.h"
-#include "render/chat_overlay/cards/card_design.h"
+#include "render/generated/chat_overlay/cards/card_design.h"
 
 namespace tandra::chat_overlay {
 namespace {

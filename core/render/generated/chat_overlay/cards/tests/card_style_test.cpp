@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "json/text_reader.h"
-#include "render/chat_overlay/cards/card_style.h"
+#include "render/generated/chat_overlay/cards/card_style.h"
 
 namespace tandra::chat_overlay {
 namespace {

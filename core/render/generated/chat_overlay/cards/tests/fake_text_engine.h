@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "render/chat_overlay/cards/card_text.h"
+#include "render/generated/chat_overlay/cards/card_text.h"
 
 namespace tandra::chat_overlay {
 

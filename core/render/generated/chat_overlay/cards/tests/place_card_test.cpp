@@ -2,8 +2,8 @@
 
 #include "fake_text_engine.h"
 #include "json/text_reader.h"
-#include "render/chat_overlay/cards/place_card.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/cards/place_card.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,11 +1,11 @@
-#include "render/chat_overlay/frame/chat_overlay_layers.h"
+#include "render/generated/chat_overlay/frame/chat_overlay_layers.h"
 
 #include <gtest/gtest.h>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/chat_overlay/layer/tests/overlay_fakes.h"
-#include "render/chat_overlay/settings/tests/settings_testing.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/generated/chat_overlay/layer/tests/overlay_fakes.h"
+#include "render/generated/chat_overlay/settings/tests/settings_testing.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "overlay_fakes.h"
-#include "render/chat_overlay/layer/history_sync.h"
+#include "render/generated/chat_overlay/layer/history_sync.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "chat/chat_bus_reader.h"
 #include "chat/chat_images.h"
-#include "render/chat_overlay/layer/row_painter.h"
+#include "render/generated/chat_overlay/layer/row_painter.h"
 
 namespace tandra::chat_overlay {
 

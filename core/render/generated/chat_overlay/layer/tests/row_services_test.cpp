@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "overlay_fakes.h"
-#include "render/chat_overlay/layer/alert_picture.h"
-#include "render/chat_overlay/layer/scaled_images.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/layer/alert_picture.h"
+#include "render/generated/chat_overlay/layer/scaled_images.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "model/records/property_bag.h"
 #include "overlay_fakes.h"
-#include "render/chat_overlay/layer/update_overlay.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/layer/update_overlay.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 namespace tandra::chat_overlay {
 namespace {

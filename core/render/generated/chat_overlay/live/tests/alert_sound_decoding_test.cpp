@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "media/test_media/test_media.h"
-#include "render/chat_overlay/live/alert_sound_decoding.h"
+#include "render/generated/chat_overlay/live/alert_sound_decoding.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -14,14 +14,14 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "gpu/transfer.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/chat_overlay/layer/tests/overlay_fakes.h"
-#include "render/chat_overlay/live/chat_overlay_live_step.h"
-#include "render/chat_overlay/settings/overlay_scale.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/generated/chat_overlay/layer/tests/overlay_fakes.h"
+#include "render/generated/chat_overlay/live/chat_overlay_live_step.h"
+#include "render/generated/chat_overlay/settings/overlay_scale.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/chat_overlay/live/local_chat_pictures.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/generated/chat_overlay/live/local_chat_pictures.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/chat_overlay/live/overlay_alert_sounds.h"
+#include "render/generated/chat_overlay/live/overlay_alert_sounds.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/chat_overlay/live/overlay_live_picture.h"
+#include "render/generated/chat_overlay/live/overlay_live_picture.h"
 
 #include <gtest/gtest.h>
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
+#include "render/card/shaders/bindings.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/pixels/animate_content.h"
-#include "render/chat_overlay/pixels/look_state.h"
+#include "render/generated/chat_overlay/pixels/animate_content.h"
+#include "render/generated/chat_overlay/pixels/look_state.h"
 
 namespace tandra::chat_overlay {
 namespace {

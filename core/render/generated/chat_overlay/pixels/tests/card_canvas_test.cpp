@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "render/chat_overlay/pixels/card_canvas.h"
-#include "render/chat_overlay/pixels/easing.h"
-#include "render/chat_overlay/pixels/look_masks.h"
+#include "render/generated/chat_overlay/pixels/card_canvas.h"
+#include "render/generated/chat_overlay/pixels/easing.h"
+#include "render/generated/chat_overlay/pixels/look_masks.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "render/chat_overlay/pixels/draw_picture.h"
-#include "render/chat_overlay/values/rgba8.h"
+#include "render/generated/chat_overlay/pixels/draw_picture.h"
+#include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/chat_overlay/pixels/row_pixels.h"
+#include "render/generated/chat_overlay/pixels/row_pixels.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/rows/row_layout.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/rows/row_layout.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 namespace tandra::chat_overlay {
 namespace {

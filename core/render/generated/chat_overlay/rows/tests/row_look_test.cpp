@@ -1,4 +1,4 @@
-#include "render/chat_overlay/rows/row_look.h"
+#include "render/generated/chat_overlay/rows/row_look.h"
 
 #include <gtest/gtest.h>
 

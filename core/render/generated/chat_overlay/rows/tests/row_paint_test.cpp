@@ -3,9 +3,9 @@
 #include <map>
 
 #include "json/text_reader.h"
-#include "render/chat_overlay/rows/chat_row.h"
-#include "render/chat_overlay/rows/row_paint.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/rows/chat_row.h"
+#include "render/generated/chat_overlay/rows/row_paint.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 namespace tandra::chat_overlay {
 namespace {

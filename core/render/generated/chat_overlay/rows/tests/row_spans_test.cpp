@@ -4,9 +4,9 @@
 #include <set>
 
 #include "json/text_reader.h"
-#include "render/chat_overlay/rows/row_head.h"
-#include "render/chat_overlay/rows/row_spans.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/rows/row_head.h"
+#include "render/generated/chat_overlay/rows/row_spans.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/services/adapter_description.h"
+#include "render/generated/chat_overlay/services/adapter_description.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/chat_overlay/services/cache_accounting.h"
+#include "render/generated/chat_overlay/services/cache_accounting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/chat_overlay/services/keep_ready.h"
+#include "render/generated/chat_overlay/services/keep_ready.h"
 
 namespace tandra::chat_overlay {
 namespace {

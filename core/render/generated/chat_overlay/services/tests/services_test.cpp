@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "render/chat_overlay/services/effect_formulas.h"
-#include "render/chat_overlay/services/priority_policy.h"
-#include "render/chat_overlay/services/text_outline.h"
+#include "render/generated/chat_overlay/services/effect_formulas.h"
+#include "render/generated/chat_overlay/services/priority_policy.h"
+#include "render/generated/chat_overlay/services/text_outline.h"
 
 namespace tandra::chat_overlay {
 namespace {

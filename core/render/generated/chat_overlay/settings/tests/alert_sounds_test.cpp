@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "model/state/model_state.h"
-#include "render/chat_overlay/settings/alert_sounds.h"
-#include "render/chat_overlay/settings/overlay_scale.h"
+#include "render/generated/chat_overlay/settings/alert_sounds.h"
+#include "render/generated/chat_overlay/settings/overlay_scale.h"
 #include "settings_testing.h"
 
 namespace tandra::chat_overlay {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 #include "settings_testing.h"
 
 namespace tandra::chat_overlay {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/settings/read_overlay_settings.h"
-#include "render/chat_overlay/settings/row_filter.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/settings/row_filter.h"
 #include "settings_testing.h"
 
 namespace tandra::chat_overlay {

@@ -1,11 +1,11 @@
-#include "render/chat_overlay/text/card_text_runs.h"
+#include "render/generated/chat_overlay/text/card_text_runs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::chat_overlay {
 namespace {

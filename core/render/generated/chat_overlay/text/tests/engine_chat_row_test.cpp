@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/rows/chat_row.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
-#include "render/chat_overlay/text/engine_row_layout.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/generated/chat_overlay/rows/chat_row.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/text/engine_row_layout.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "model/records/property_bag.h"
-#include "render/chat_overlay/layer/tests/overlay_fakes.h"
-#include "render/chat_overlay/layer/update_overlay.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
-#include "render/chat_overlay/text/engine_row_painter.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/generated/chat_overlay/layer/tests/overlay_fakes.h"
+#include "render/generated/chat_overlay/layer/update_overlay.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/text/engine_row_painter.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::chat_overlay {
 namespace {

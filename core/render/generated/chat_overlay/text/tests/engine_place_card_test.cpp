@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/cards/place_card.h"
-#include "render/chat_overlay/settings/read_overlay_settings.h"
-#include "render/chat_overlay/text/card_text_runs.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/generated/chat_overlay/cards/place_card.h"
+#include "render/generated/chat_overlay/settings/read_overlay_settings.h"
+#include "render/generated/chat_overlay/text/card_text_runs.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::chat_overlay {
 namespace {

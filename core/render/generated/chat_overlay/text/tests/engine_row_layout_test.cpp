@@ -1,10 +1,10 @@
-#include "render/chat_overlay/text/engine_row_layout.h"
+#include "render/generated/chat_overlay/text/engine_row_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "json/write.h"
-#include "render/chat_overlay/values/colour_texts.h"
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/chat_overlay/values/colour_texts.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::chat_overlay {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "json/record.h"
-#include "render/chat_overlay/values/lenient_codec.h"
+#include "render/generated/chat_overlay/values/lenient_codec.h"
 
 namespace tandra::chat_overlay {
 namespace {

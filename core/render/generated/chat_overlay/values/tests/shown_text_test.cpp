@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/chat_overlay/values/shown_text.h"
+#include "render/generated/chat_overlay/values/shown_text.h"
 
 namespace tandra::chat_overlay {
 namespace {

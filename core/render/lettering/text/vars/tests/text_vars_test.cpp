@@ -1,4 +1,4 @@
-#include "render/text/vars/text_vars.h"
+#include "render/lettering/text/vars/text_vars.h"
 
 #include <gtest/gtest.h>
 

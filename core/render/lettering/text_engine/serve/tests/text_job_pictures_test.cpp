@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/text_engine/serve/text_job_pictures.h"
-#include "render/text_engine/text_images.h"
+#include "render/lettering/text_engine/serve/text_job_pictures.h"
+#include "render/lettering/text_engine/text_images.h"
 
 namespace tandra::render {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "model/records/property_bag.h"
-#include "render/text_engine/serve/text_job_pictures.h"
-#include "render/text_engine/serve/text_style.h"
+#include "render/lettering/text_engine/serve/text_job_pictures.h"
+#include "render/lettering/text_engine/serve/text_style.h"
 
 namespace tandra::render {
 namespace {

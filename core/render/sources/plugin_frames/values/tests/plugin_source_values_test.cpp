@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/state/tests/model_fixtures.h"
-#include "render/plugin_frames/values/plugin_source_values.h"
+#include "render/sources/plugin_frames/values/plugin_source_values.h"
 
 namespace tandra::render {
 namespace {
