@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "gpu/binding_procs.h"
 #include "four_layers.h"
+#include "gpu/binding_procs.h"
 #include "gpu/device.h"
 #include "gpu/instance.h"
 #include "gpu/library.h"
 #include "gpu/shader.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/full_screen_vertex_wgsl.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
 
 namespace {
 

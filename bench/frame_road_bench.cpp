@@ -22,14 +22,14 @@
 #include "gpu/instance.h"
 #include "gpu/library.h"
 #include "gpu/transfer.h"
-#include "render/frames/deliver_frame.h"
-#include "render/frames/frame_road.h"
-#include "render/frames/frame_tickets.h"
-#include "render/health/gpu_health.h"
-#include "render/quads/draw_layer_quads.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/builtin_pipelines.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/health/gpu_health.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/builtin_pipelines.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/composition/quads/draw_layer_quads.h"
+#include "render/frame/frames/deliver_frame.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/frames/frame_tickets.h"
 
 namespace {
 

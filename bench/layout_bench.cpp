@@ -3,7 +3,7 @@
 // boxes, one nested scene shown twice) with measures that answer at once: the cost of the layout
 // itself, without any picture's own work.
 
-#include "render/layout_spine/scene_layout.h"
+#include "render/composition/layout_spine/scene_layout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "render/screen_capture/x11_screen_grabber.h"
+#include "render/sources/screen_capture/x11_screen_grabber.h"
 #include "testing/xvfb_server.h"
 
 namespace {

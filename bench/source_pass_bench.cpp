@@ -3,7 +3,7 @@
 // cost of the pass itself (sets, the ordered walk, runtimes moved out of the map and back, the
 // time totals), without any kind's own work.
 
-#include "render/source_pass/update_sources.h"
+#include "render/frame/source_pass/update_sources.h"
 
 #include <benchmark/benchmark.h>
 

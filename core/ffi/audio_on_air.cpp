@@ -7,7 +7,7 @@
 #include "base/saturate.h"
 #include "model/records/transition.h"
 #include "model/state/model_queries.h"
-#include "render/transitions/transition_sound.h"
+#include "render/passes/transitions/transition_sound.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/transitions/running_transition.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra {
 

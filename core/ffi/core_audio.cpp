@@ -22,7 +22,7 @@
 #include "ffi/diagnostic_line.h"
 #include "ffi/visualizer_plans/visualizer_plans.h"
 #include "model/state/model_queries.h"
-#include "render/motion_snapshot/motion_snapshot.h"
+#include "render/frame/motion_snapshot/motion_snapshot.h"
 
 namespace tandra {
 

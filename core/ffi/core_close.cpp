@@ -12,7 +12,7 @@
 #include "media/capture/source_sound_board.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
-#include "render/audio_levels/meter_board.h"
+#include "render/common/audio_levels/meter_board.h"
 
 namespace tandra {
 namespace {

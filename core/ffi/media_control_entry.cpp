@@ -19,7 +19,7 @@
 #include "json/text_reader.h"
 #include "model/collection/model_handle.h"
 #include "model/state/model_state.h"
-#include "render/media_control/media_control.h"
+#include "render/sources/media_control/media_control.h"
 
 using namespace tandra;
 

@@ -7,7 +7,7 @@
 #include "audio/audio_engine.h"
 #include "base/uuid.h"
 #include "ffi/core_audio.h"
-#include "render/audio_levels/meter_board.h"
+#include "render/common/audio_levels/meter_board.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "audio/audio_shared.h"
-#include "render/audio_levels/meter_board.h"
+#include "render/common/audio_levels/meter_board.h"
 
 namespace tandra {
 

@@ -26,12 +26,12 @@
 #include "gpu/surface/window_environment.h"
 #include "model/collection/model_handle.h"
 #include "model/collection/switcher_media_end.h"
-#include "render/audio_levels/meter_board.h"
-#include "render/chat_overlay/live/process_chat_overlay_step.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/media_control/media_control.h"
-#include "render/text_engine/serve/text_style.h"
+#include "render/common/audio_levels/meter_board.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/generated/chat_overlay/live/process_chat_overlay_step.h"
+#include "render/lettering/text_engine/serve/text_style.h"
+#include "render/passes/filter_params/shader_filter_params.h"
+#include "render/sources/media_control/media_control.h"
 
 namespace {
 

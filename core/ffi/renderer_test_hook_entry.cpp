@@ -8,7 +8,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
-#include "render/gpu_faults/simulate_gpu_fault.h"
+#include "render/card/gpu_faults/simulate_gpu_fault.h"
 
 #include "base/unicode.h"
 

@@ -19,11 +19,11 @@
 #include "json/record_io.h"
 #include "json/write.h"
 #include "model/records/source.h"
-#include "render/text/vars/text_vars.h"
-#include "render/text_engine/font_family_names.h"
-#include "render/text_engine/serve/text_style.h"
-#include "render/text_engine/text_engine.h"
-#include "render/text_engine/text_fitting.h"
+#include "render/lettering/text/vars/text_vars.h"
+#include "render/lettering/text_engine/font_family_names.h"
+#include "render/lettering/text_engine/serve/text_style.h"
+#include "render/lettering/text_engine/text_engine.h"
+#include "render/lettering/text_engine/text_fitting.h"
 
 namespace tandra {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "render/screen_capture/capture_health/capture_health_update.h"
+#include "render/sources/screen_capture/capture_health/capture_health_update.h"
 
 namespace tandra::clock {
 namespace {

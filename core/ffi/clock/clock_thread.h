@@ -15,7 +15,7 @@
 #include "base/thread.h"
 #include "ffi/clock/clock_shared.h"
 #include "ffi/clock/tick_clock.h"
-#include "render/clock_scheduling/clock_scheduling.h"
+#include "render/frame/clock_scheduling/clock_scheduling.h"
 
 namespace tandra::clock {
 

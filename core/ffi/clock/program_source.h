@@ -22,7 +22,7 @@
 #include "ffi/clock/vertical_program.h"
 #include "ffi/clock/window_binding.h"
 #include "json/value.h"
-#include "render/screen_capture/capture_health/capture_evaluation.h"
+#include "render/sources/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {
 struct Transition;

@@ -5,7 +5,7 @@
 #include "base/unicode.h"
 #include "input/layout_inputs.h"
 #include "json/write.h"
-#include "render/input_overlay/live_overlays.h"
+#include "render/generated/input_overlay/live_overlays.h"
 
 namespace tandra {
 namespace {

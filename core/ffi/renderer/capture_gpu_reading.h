@@ -7,7 +7,7 @@
 
 #include "ffi/clock/clock_shared.h"
 #include "ffi/replies/card_usage_records.h"
-#include "render/screen_capture/capture_health/capture_evaluation.h"
+#include "render/sources/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {
 

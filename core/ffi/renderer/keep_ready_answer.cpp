@@ -5,7 +5,7 @@
 #include <set>
 
 #include "model/state/model_state.h"
-#include "render/chat_overlay/services/keep_ready.h"
+#include "render/generated/chat_overlay/services/keep_ready.h"
 
 namespace tandra {
 

@@ -11,7 +11,7 @@
 #include "ffi/screenshots/saved_picture.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
-#include "render/screenshots/screenshots.h"
+#include "render/frame/screenshots/screenshots.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "ffi/clock/clock_shared.h"
 #include "model/state/model_state.h"
-#include "render/node_preview/node_preview.h"
+#include "render/frame/node_preview/node_preview.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 
 #include "ffi/clock/surface_presence.h"
 #include "ffi/clock/window_binding.h"
-#include "render/node_preview/node_preview.h"
+#include "render/frame/node_preview/node_preview.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include "ffi/renderer/renderer_recovery.h"
 #include "ffi/renderer/shooter_hook.h"
 #include "gpu/cards/gpu_choice.h"
-#include "render/node_preview/node_preview.h"
-#include "render/plugin_frames/manager_choice.h"
+#include "render/frame/node_preview/node_preview.h"
+#include "render/sources/plugin_frames/manager_choice.h"
 
 namespace tandra {
 

@@ -13,7 +13,7 @@
 #include "ffi/clock/tick_clock.h"
 #include "ffi/entry/render_watchdog.h"
 #include "ffi/renderer/gpu_priority.h"
-#include "render/source_pass/source_pass_state.h"
+#include "render/frame/source_pass/source_pass_state.h"
 
 struct TandraRenderer {
     std::shared_ptr<tandra::clock::ClockShared> state;

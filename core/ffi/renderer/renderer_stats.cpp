@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ffi/reply_steps/capture_health_report.h"
-#include "render/statistics/render_reporting.h"
+#include "render/frame/statistics/render_reporting.h"
 
 namespace tandra {
 

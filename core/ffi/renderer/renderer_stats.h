@@ -8,7 +8,7 @@
 
 #include "ffi/clock/clock_shared.h"
 #include "json/value.h"
-#include "render/statistics/render_report.h"
+#include "render/frame/statistics/render_report.h"
 
 namespace tandra {
 

@@ -16,8 +16,8 @@
 #include "ffi/screenshots/shot_files.h"
 #include "model/state/model_queries.h"
 #include "model/text_tokens/shot_file_names.h"
-#include "render/capture_layers/scene_capture_shots.h"
-#include "render/renderer/render_error.h"
+#include "render/card/renderer/render_error.h"
+#include "render/sources/capture_layers/scene_capture_shots.h"
 
 namespace tandra {
 

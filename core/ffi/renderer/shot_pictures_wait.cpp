@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "render/still_warmup/still_warmup.h"
+#include "render/images/still_warmup/still_warmup.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 
 #include "base/uuid.h"
 #include "ffi/clock/clock_shared.h"
-#include "render/node_preview/node_preview.h"
+#include "render/frame/node_preview/node_preview.h"
 
 namespace tandra {
 

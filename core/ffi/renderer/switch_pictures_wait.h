@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "ffi/clock/clock_shared.h"
-#include "render/still_warmup/still_warmup.h"
+#include "render/images/still_warmup/still_warmup.h"
 
 namespace tandra {
 

@@ -13,7 +13,7 @@
 #include "json/text_reader.h"
 #include "model/records/property_bag.h"
 #include "model/records/transition.h"
-#include "render/previews/thumbnail_request.h"
+#include "render/frame/previews/thumbnail_request.h"
 
 namespace tandra {
 namespace {

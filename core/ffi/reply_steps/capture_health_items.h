@@ -9,7 +9,7 @@
 
 #include "base/uuid.h"
 #include "json/value.h"
-#include "render/screen_capture/capture_health/capture_evaluation.h"
+#include "render/sources/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ffi/reply_steps/capture_health_items.h"
-#include "render/screen_capture/capture_health/capture_health_update.h"
+#include "render/sources/screen_capture/capture_health/capture_health_update.h"
 
 namespace tandra {
 namespace {

@@ -2,7 +2,7 @@
 // The report of the captures' health that the statistics answers carry under "captures".
 
 #include "json/value.h"
-#include "render/screen_capture/capture_health/capture_evaluation.h"
+#include "render/sources/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {
 

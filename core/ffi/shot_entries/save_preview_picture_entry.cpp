@@ -26,7 +26,7 @@
 #include "json/record_io.h"
 #include "model/records/shot.h"
 #include "model/state/model_queries.h"
-#include "render/node_preview/node_preview.h"
+#include "render/frame/node_preview/node_preview.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/transitions/running_transition.h"
+#include "render/passes/transitions/running_transition.h"
 
 namespace tandra {
 namespace {

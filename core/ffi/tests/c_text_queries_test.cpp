@@ -15,7 +15,7 @@
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/source.h"
-#include "render/text/vars/text_vars.h"
+#include "render/lettering/text/vars/text_vars.h"
 
 namespace tandra {
 namespace {

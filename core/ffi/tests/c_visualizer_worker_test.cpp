@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"

@@ -32,8 +32,8 @@
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/motion_snapshot/motion_snapshot.h"
-#include "render/transitions/running_transition.h"
+#include "render/frame/motion_snapshot/motion_snapshot.h"
+#include "render/passes/transitions/running_transition.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
 

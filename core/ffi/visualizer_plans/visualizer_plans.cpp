@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-#include "render/chat_overlay/aurora/aurora_settings.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
 
 namespace tandra {
 namespace {

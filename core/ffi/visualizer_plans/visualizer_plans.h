@@ -10,7 +10,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "render/visualizer/visualizer_settings.h"
+#include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra {
 

@@ -22,7 +22,7 @@
 #include "model/collection/model_notices.h"
 #include "model/edit/event_subscription.h"
 #include "model/state/model_state.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 
 namespace tandra {
 

@@ -11,8 +11,8 @@
 #include "base/uuid.h"
 #include "ffi/visualizer_plans/visualizer_plans.h"
 #include "ffi/visualizer_worker/tap_history.h"
-#include "render/visualizer/visualizer_analysis.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_analysis.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 
 namespace tandra {
 

@@ -1,8 +1,8 @@
 #include "ffi/clock/animation/clock_redraw_facts.h"
 
 #include "ffi/clock/animation/collection_activity.h"
-#include "render/chat_overlay/aurora/aurora_settings.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 
 namespace tandra::clock {
 

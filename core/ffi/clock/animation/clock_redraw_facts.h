@@ -15,7 +15,7 @@
 
 #include "ffi/clock/animation_signals.h"
 #include "model/state/model_state.h"
-#include "render/redraw_causes/redraw_causes.h"
+#include "render/frame/redraw_causes/redraw_causes.h"
 
 namespace tandra::clock {
 

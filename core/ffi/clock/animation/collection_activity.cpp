@@ -8,8 +8,8 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
-#include "render/chat_overlay/aurora/aurora_settings.h"
-#include "render/redraw_causes/redraw_causes.h"
+#include "render/frame/redraw_causes/redraw_causes.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
 
 namespace tandra::clock {
 

@@ -4,8 +4,8 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/neon_sign_activity.h"
 #include "model/state/model_queries.h"
-#include "render/input_overlay/live_overlays.h"
-#include "render/redraw_causes/redraw_causes.h"
+#include "render/frame/redraw_causes/redraw_causes.h"
+#include "render/generated/input_overlay/live_overlays.h"
 
 namespace tandra::clock {
 

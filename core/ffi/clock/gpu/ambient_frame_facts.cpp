@@ -8,9 +8,9 @@
 
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
-#include "render/capture_layers/capture_layer_walk.h"
-#include "render/chat_overlay/aurora/aurora_settings.h"
-#include "render/follow_graph/follow_graph.h"
+#include "render/generated/chat_overlay/aurora/aurora_settings.h"
+#include "render/generated/follow_graph/follow_graph.h"
+#include "render/sources/capture_layers/capture_layer_walk.h"
 
 namespace tandra::clock {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "model/state/model_state.h"
-#include "render/ambient_match/ambient_cache_key.h"
-#include "render/ambient_tints/ambient_placements.h"
-#include "render/layer_filters/ambient_params.h"
-#include "render/scenes/scene_groups.h"
+#include "render/composition/scenes/scene_groups.h"
+#include "render/generated/ambient_match/ambient_cache_key.h"
+#include "render/generated/ambient_tints/ambient_placements.h"
+#include "render/passes/layer_filters/ambient_params.h"
 
 namespace tandra::clock {
 

@@ -7,12 +7,12 @@
 #include "gpu/transfer.h"
 #include "json/record_io.h"
 #include "model/records/property_bag.h"
-#include "render/effect_pipelines/transition_effect_passes.h"
-#include "render/effect_pipelines/transition_shaders.h"
-#include "render/previews/preview_frames.h"
-#include "render/previews/preview_picture.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/frame/previews/preview_frames.h"
+#include "render/frame/previews/preview_picture.h"
+#include "render/passes/effect_pipelines/transition_effect_passes.h"
+#include "render/passes/effect_pipelines/transition_shaders.h"
 
 namespace tandra::clock {
 namespace {

@@ -9,8 +9,8 @@
 #include "base/error.h"
 #include "ffi/clock/gpu/preview_scene_switch.h"
 #include "ffi/clock/program_source.h"
-#include "render/effect_pipelines/effect_pipelines.h"
-#include "render/renderer/gpu_renderer.h"
+#include "render/card/renderer/gpu_renderer.h"
+#include "render/passes/effect_pipelines/effect_pipelines.h"
 
 namespace tandra::clock {
 

@@ -10,8 +10,8 @@
 #include "ffi/clock/audio_sink.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/projectors/projector_registry.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/renderer/make_renderer.h"
+#include "render/card/renderer/make_renderer.h"
+#include "render/frame/frame_pass/frame_phases.h"
 
 namespace tandra::clock {
 

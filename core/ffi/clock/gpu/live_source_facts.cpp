@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/state/model_state.h"
-#include "render/capture_specs/capture_specs.h"
+#include "render/sources/capture_specs/capture_specs.h"
 
 namespace tandra::clock {
 namespace {

@@ -12,7 +12,7 @@
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/source_frame.h"
 #include "ffi/clock/source_info_tables.h"
-#include "render/picture_store/picture_stores.h"
+#include "render/images/picture_store/picture_stores.h"
 
 namespace tandra {
 struct ModelState;

@@ -12,7 +12,7 @@
 #include "base/uuid.h"
 #include "ffi/clock/media_link.h"
 #include "json/value.h"
-#include "render/media_control/media_control.h"
+#include "render/sources/media_control/media_control.h"
 
 namespace tandra::clock {
 

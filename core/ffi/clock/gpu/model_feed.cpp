@@ -14,7 +14,7 @@
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
-#include "render/text/vars/text_vars.h"
+#include "render/lettering/text/vars/text_vars.h"
 
 namespace tandra::clock {
 

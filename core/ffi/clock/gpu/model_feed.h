@@ -12,7 +12,7 @@
 #include "ffi/clock/capture_sizes/collection_capture_sizes.h"
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
-#include "render/audio_levels/meter_board.h"
+#include "render/common/audio_levels/meter_board.h"
 
 namespace tandra::commands {
 struct SwitchSource;

@@ -11,8 +11,8 @@
 #include "model/edit/edit_transaction.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
-#include "render/previews/color_layer.h"
-#include "render/previews/move_preview.h"
+#include "render/frame/previews/color_layer.h"
+#include "render/frame/previews/move_preview.h"
 
 namespace tandra::clock {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "model/neon/neon_ignition.h"
 #include "model/neon/neon_random.h"
-#include "render/layer_filters/shape_filter_settings.h"
+#include "render/passes/layer_filters/shape_filter_settings.h"
 
 namespace tandra::clock {
 

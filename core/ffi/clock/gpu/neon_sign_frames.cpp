@@ -14,13 +14,13 @@
 #include "model/neon/neon_settings.h"
 #include "model/neon/neon_timing.h"
 #include "model/records/property_value.h"
-#include "render/fills/fill_pictures.h"
-#include "render/fills/fills.h"
-#include "render/filter_inputs/layer_pixels.h"
-#include "render/layout_spine/layer_quads.h"
-#include "render/neon_pipelines/neon_targets.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/composition/layout_spine/layer_quads.h"
+#include "render/generated/fills/fill_pictures.h"
+#include "render/generated/fills/fills.h"
+#include "render/generated/neon_pipelines/neon_targets.h"
+#include "render/passes/filter_inputs/layer_pixels.h"
 
 namespace tandra::clock {
 

@@ -7,11 +7,11 @@
 
 #include "gpu/transfer.h"
 #include "model/state/layer_transition_plan.h"
-#include "render/frame_pass/compose_canvas.h"
-#include "render/renderer/render_error.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/transition_mix_program.h"
+#include "render/card/renderer/render_error.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/transition_mix_program.h"
+#include "render/frame/frame_pass/compose_canvas.h"
 
 namespace tandra::clock {
 namespace {

@@ -15,9 +15,9 @@
 #include "ffi/clock/gpu/move_preview_collection.h"
 #include "gpu/owned.h"
 #include "model/records/transition.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/frames/frame_road.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::clock {
 

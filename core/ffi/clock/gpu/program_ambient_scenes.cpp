@@ -6,11 +6,11 @@
 
 #include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/program_filters.h"
-#include "render/ambient_match/ambient_cache_key.h"
-#include "render/ambient_match/ambient_match.h"
-#include "render/ambient_tints/border_effect.h"
-#include "render/ambient_tints/followed_nodes.h"
-#include "render/chat_overlay/values/unit_byte.h"
+#include "render/generated/ambient_match/ambient_cache_key.h"
+#include "render/generated/ambient_match/ambient_match.h"
+#include "render/generated/ambient_tints/border_effect.h"
+#include "render/generated/ambient_tints/followed_nodes.h"
+#include "render/generated/chat_overlay/values/unit_byte.h"
 
 namespace tandra::clock {
 

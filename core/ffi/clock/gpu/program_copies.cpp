@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "render/frames/frame_tickets.h"
-#include "render/renderer/render_error.h"
+#include "render/card/renderer/render_error.h"
+#include "render/frame/frames/frame_tickets.h"
 
 namespace tandra::clock {
 

@@ -8,9 +8,9 @@
 
 #include "base/error.h"
 #include "ffi/clock/program_source.h"
-#include "render/frames/frame_outputs.h"
-#include "render/frames/frame_road.h"
-#include "render/frames/frame_ticket.h"
+#include "render/frame/frames/frame_outputs.h"
+#include "render/frame/frames/frame_road.h"
+#include "render/frame/frames/frame_ticket.h"
 
 namespace tandra::clock {
 

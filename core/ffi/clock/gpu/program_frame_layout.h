@@ -7,8 +7,8 @@
 
 #include "base/uuid.h"
 #include "ffi/clock/frame_layout.h"
-#include "render/canvas_state/canvas_layer_state.h"
-#include "render/frame_pass/frame_phases.h"
+#include "render/frame/canvas_state/canvas_layer_state.h"
+#include "render/frame/frame_pass/frame_phases.h"
 
 namespace tandra::clock {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/state/model_state.h"
-#include "render/dynamic_picks/dynamic_picks.h"
-#include "render/picture_store/picture_stores.h"
+#include "render/frame/dynamic_picks/dynamic_picks.h"
+#include "render/images/picture_store/picture_stores.h"
 
 namespace tandra::clock {
 

@@ -7,10 +7,10 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "media/capture/source_sound_board.h"
 #include "model/state/model_queries.h"
-#include "render/plugin_frames/live_plugin_picture.h"
-#include "render/plugin_frames/performance_counter.h"
-#include "render/plugin_frames/plugin_source_step.h"
-#include "render/plugin_frames/values/plugin_source_values.h"
+#include "render/sources/plugin_frames/live_plugin_picture.h"
+#include "render/sources/plugin_frames/performance_counter.h"
+#include "render/sources/plugin_frames/plugin_source_step.h"
+#include "render/sources/plugin_frames/values/plugin_source_values.h"
 
 namespace tandra::clock {
 namespace {

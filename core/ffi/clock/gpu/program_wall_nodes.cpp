@@ -7,10 +7,10 @@
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "model/state/model_queries.h"
-#include "render/clip_walls_on_air/wall_picture.h"
-#include "render/scenes/draw_scene_picture.h"
-#include "render/shaders/bindings.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/textures/texture_maker.h"
+#include "render/composition/scenes/draw_scene_picture.h"
+#include "render/sources/clip_walls_on_air/wall_picture.h"
 
 namespace tandra::clock {
 namespace {

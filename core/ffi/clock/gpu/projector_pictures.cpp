@@ -10,11 +10,11 @@
 #include "ffi/window_fit/projector_fit.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
-#include "render/frame_pass/compose_canvas.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/frame_signal/frame_signal.h"
-#include "render/frames/deliver_frame.h"
-#include "render/renderer/render_error.h"
+#include "render/card/renderer/render_error.h"
+#include "render/frame/frame_pass/compose_canvas.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/frame_signal/frame_signal.h"
+#include "render/frame/frames/deliver_frame.h"
 
 namespace tandra::clock {
 namespace {

@@ -23,10 +23,10 @@
 #include "ffi/projectors/projector_registry.h"
 #include "ffi/projectors/source_projector_scene.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/frames/frame_road.h"
-#include "render/presentation/present_preview.h"
+#include "render/card/presentation/present_preview.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::clock {
 

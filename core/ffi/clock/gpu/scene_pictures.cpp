@@ -7,10 +7,10 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "model/state/model_queries.h"
-#include "render/canvas_capture/canvas_capture.h"
-#include "render/frame_pass/compose_canvas.h"
-#include "render/renderer/render_error.h"
-#include "render/stepwise_scale/downscale_in_steps.h"
+#include "render/card/renderer/render_error.h"
+#include "render/frame/canvas_capture/canvas_capture.h"
+#include "render/frame/frame_pass/compose_canvas.h"
+#include "render/passes/stepwise_scale/downscale_in_steps.h"
 
 namespace tandra::clock {
 

@@ -7,8 +7,8 @@
 
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/frames/frame_road.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/frames/frame_road.h"
 
 namespace tandra::clock {
 

@@ -14,11 +14,11 @@
 #include "ffi/clock/gpu/media_feed.h"
 #include "model/records/property_bag.h"
 #include "model/state/model_queries.h"
-#include "render/capture_specs/capture_specs.h"
-#include "render/one_shot_opens/screen_open.h"
-#include "render/screen_capture/screen_capture.h"
-#include "render/screen_capture/screen_demand.h"
-#include "render/screen_capture/x11_screen_grabber.h"
+#include "render/sources/capture_specs/capture_specs.h"
+#include "render/sources/one_shot_opens/screen_open.h"
+#include "render/sources/screen_capture/screen_capture.h"
+#include "render/sources/screen_capture/screen_demand.h"
+#include "render/sources/screen_capture/x11_screen_grabber.h"
 
 namespace tandra::clock {
 namespace {

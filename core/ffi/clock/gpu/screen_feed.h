@@ -11,7 +11,7 @@
 
 #include "ffi/capture_targets/desktop_targets.h"
 #include "ffi/clock/gpu/live_feeds.h"
-#include "render/screen_capture/screen_capture.h"
+#include "render/sources/screen_capture/screen_capture.h"
 
 namespace tandra::clock {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ffi/clock/gpu/stinger_video.h"
-#include "render/previews/stinger_strip.h"
+#include "render/frame/previews/stinger_strip.h"
 
 namespace tandra::clock {
 namespace {

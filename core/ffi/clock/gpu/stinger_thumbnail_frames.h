@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "render/previews/transition_thumbnails.h"
+#include "render/frame/previews/transition_thumbnails.h"
 
 namespace tandra::clock {
 

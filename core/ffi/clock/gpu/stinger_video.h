@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "render/stingers/stinger_players.h"
+#include "render/passes/stingers/stinger_players.h"
 
 namespace tandra::clock {
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "model/state/model_queries.h"
-#include "render/transitions/transition_easing.h"
+#include "render/passes/transitions/transition_easing.h"
 
 namespace tandra::clock {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
-#include "render/transitions/program_changes.h"
+#include "render/passes/transitions/program_changes.h"
 
 namespace tandra::clock {
 

@@ -8,10 +8,10 @@
 
 #include "ffi/clock/gpu/scene_pictures.h"
 #include "model/state/model_queries.h"
-#include "render/conversions/bgrx_pass.h"
-#include "render/frame_pass/compose_canvas.h"
-#include "render/presentation/presenter_window.h"
-#include "render/renderer/render_error.h"
+#include "render/card/presentation/presenter_window.h"
+#include "render/card/renderer/render_error.h"
+#include "render/common/conversions/bgrx_pass.h"
+#include "render/frame/frame_pass/compose_canvas.h"
 
 namespace tandra::clock {
 

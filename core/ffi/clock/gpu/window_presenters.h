@@ -14,10 +14,10 @@
 
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
-#include "render/frame_pass/frame_pass.h"
-#include "render/frame_pass/frame_phases.h"
-#include "render/presentation/present_preview.h"
-#include "render/renderer/gpu_renderer.h"
+#include "render/card/presentation/present_preview.h"
+#include "render/card/renderer/gpu_renderer.h"
+#include "render/frame/frame_pass/frame_pass.h"
+#include "render/frame/frame_pass/frame_phases.h"
 
 namespace tandra::clock {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "render/picture_reads/read_picture.h"
+#include "render/images/picture_reads/read_picture.h"
 
 namespace tandra::clock {
 

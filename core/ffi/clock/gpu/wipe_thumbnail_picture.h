@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/records/transition.h"
-#include "render/pictures/decoded_picture.h"
+#include "render/images/pictures/decoded_picture.h"
 
 namespace tandra::clock {
 

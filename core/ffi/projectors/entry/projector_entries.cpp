@@ -12,7 +12,7 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
-#include "render/frame_signal/frame_signal.h"
+#include "render/frame/frame_signal/frame_signal.h"
 
 using namespace tandra;
 

@@ -7,7 +7,7 @@
 
 #include "base/clock.h"
 #include "ffi/clock/projector_pump_slot.h"
-#include "render/frame_signal/frame_signal.h"
+#include "render/frame/frame_signal/frame_signal.h"
 
 namespace tandra {
 namespace {

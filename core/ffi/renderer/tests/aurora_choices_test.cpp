@@ -18,8 +18,8 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/picture_reads/tests/gif_testing.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/chat_overlay/layer/tests/overlay_fakes.h"
-#include "render/chat_overlay/live/chat_overlay_live_step.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/generated/chat_overlay/layer/tests/overlay_fakes.h"
+#include "render/generated/chat_overlay/live/chat_overlay_live_step.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
 
 namespace tandra {
 namespace {

@@ -34,9 +34,9 @@
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/clip_walls_on_air/clip_walls_on_air.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/passes/filter_params/shader_filter_params.h"
+#include "render/sources/clip_walls_on_air/clip_walls_on_air.h"
 
 namespace tandra {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "model/records/filter.h"
-#include "render/shaders/filter_program.h"
+#include "render/card/shaders/filter_program.h"
 
 namespace tandra::filter_testing {
 

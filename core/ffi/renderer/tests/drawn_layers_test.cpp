@@ -20,9 +20,9 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/text_engine/serve/text_job_pictures.h"
-#include "render/text_engine/serve/text_style.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
+#include "render/lettering/text_engine/serve/text_job_pictures.h"
+#include "render/lettering/text_engine/serve/text_style.h"
 #include "testing/poll_until.h"
 
 namespace tandra {

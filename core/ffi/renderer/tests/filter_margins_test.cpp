@@ -14,7 +14,7 @@
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
 namespace {

@@ -18,9 +18,9 @@
 #include "ffi/renderer/tests/colour_swap_filter.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra {
 namespace {

@@ -23,9 +23,9 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "ffi/renderer/tests/program_pixel.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/picture_reads/tests/gif_testing.h"
-#include "render/picture_store/picture_info.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
+#include "render/images/picture_store/picture_info.h"
 
 namespace tandra {
 namespace {

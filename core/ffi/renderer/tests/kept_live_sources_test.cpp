@@ -14,9 +14,9 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/layout_groups/still_picture_layout.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra {
 namespace {

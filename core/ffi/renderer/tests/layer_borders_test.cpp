@@ -18,8 +18,8 @@
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/audio_levels/audio_levels.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/common/audio_levels/audio_levels.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
 namespace {

@@ -44,14 +44,14 @@ extern "C" {
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/frame_signal/frame_signal.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/ndi_receive/ndi_receiver.h"
-#include "render/ndi_receive/ndi_sound_split.h"
-#include "render/ndi_runtime/ndi_runtime_probe.h"
-#include "render/source_pass/playlist_order.h"
-#include "render/source_probes/camera_sharing.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_signal/frame_signal.h"
+#include "render/frame/source_pass/playlist_order.h"
+#include "render/passes/filter_params/shader_filter_params.h"
+#include "render/sources/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/source_probes/camera_sharing.h"
 
 namespace tandra {
 namespace {

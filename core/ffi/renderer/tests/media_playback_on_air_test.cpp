@@ -17,7 +17,7 @@
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/edit/command_apply.h"
-#include "render/source_pass/playlist_order.h"
+#include "render/frame/source_pass/playlist_order.h"
 
 namespace tandra {
 namespace {

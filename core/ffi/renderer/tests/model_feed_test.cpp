@@ -21,8 +21,8 @@
 #include "model/devices/capture_settings_size.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/state/tests/switcher_fixtures.h"
-#include "render/audio_levels/meter_board.h"
-#include "render/media_control/media_control.h"
+#include "render/common/audio_levels/meter_board.h"
+#include "render/sources/media_control/media_control.h"
 
 namespace tandra::clock {
 namespace {

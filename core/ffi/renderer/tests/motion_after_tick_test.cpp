@@ -11,9 +11,9 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/motion_snapshot/motion_snapshot.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/motion_snapshot/motion_snapshot.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra {
 namespace {

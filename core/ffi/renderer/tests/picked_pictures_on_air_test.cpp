@@ -25,10 +25,10 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/picture_reads/tests/gif_testing.h"
-#include "render/picture_wants/shown_pictures.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
+#include "render/images/picture_wants/shown_pictures.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra {
 namespace {

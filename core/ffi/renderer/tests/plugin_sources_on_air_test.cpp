@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ffi/renderer/tests/live_source_rig.h"
-#include "render/plugin_frames/manager_choice.h"
-#include "render/plugin_frames/plugin_manager.h"
-#include "render/plugin_frames/status_text.h"
+#include "render/sources/plugin_frames/manager_choice.h"
+#include "render/sources/plugin_frames/plugin_manager.h"
+#include "render/sources/plugin_frames/status_text.h"
 
 namespace tandra::clip_testing {
 namespace {

@@ -19,10 +19,10 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/text_engine/serve/text_style.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/lettering/text_engine/serve/text_style.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra::frame_testing {
 

@@ -27,8 +27,8 @@
 #include "media/capture/capture_open.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/frame_signal/frame_signal.h"
-#include "render/layout_groups/still_picture_layout.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_signal/frame_signal.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 

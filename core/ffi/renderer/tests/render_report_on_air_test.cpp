@@ -28,9 +28,9 @@
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/source_probes/camera_sharing.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/passes/filter_params/shader_filter_params.h"
+#include "render/sources/source_probes/camera_sharing.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

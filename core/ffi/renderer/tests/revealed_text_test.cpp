@@ -17,11 +17,11 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/text_engine/serve/text_job_pictures.h"
-#include "render/text_engine/serve/text_style.h"
-#include "render/text_engine/tests/test_fonts.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/lettering/text_engine/serve/text_job_pictures.h"
+#include "render/lettering/text_engine/serve/text_style.h"
+#include "render/lettering/text_engine/tests/test_fonts.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 
 namespace tandra {
 namespace {

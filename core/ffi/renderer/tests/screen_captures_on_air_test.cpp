@@ -23,9 +23,9 @@
 #include "ffi/renderer/tests/program_pixel.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/frame_signal/frame_signal.h"
-#include "render/layout_groups/still_picture_layout.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_signal/frame_signal.h"
+#include "render/passes/filter_params/shader_filter_params.h"
 #include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 

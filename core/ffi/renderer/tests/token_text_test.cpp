@@ -13,7 +13,7 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/text/vars/text_vars.h"
+#include "render/lettering/text/vars/text_vars.h"
 
 namespace tandra {
 namespace {

@@ -20,10 +20,10 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/filter_tables.h"
-#include "render/frame_pass/render_entries.h"
-#include "render/layout_groups/still_picture_layout.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/composition/layout_groups/still_picture_layout.h"
+#include "render/frame/frame_pass/render_entries.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
+#include "render/passes/filter_params/filter_tables.h"
 
 namespace tandra {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/textures/texture_maker.h"
+#include "render/card/shaders/bindings.h"
+#include "render/card/textures/texture_maker.h"
 
 namespace tandra::frame_testing {
 

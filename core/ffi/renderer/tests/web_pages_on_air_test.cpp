@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ffi/renderer/tests/live_source_rig.h"
-#include "render/web_pages/tests/page_fakes.h"
+#include "render/sources/web_pages/tests/page_fakes.h"
 
 namespace tandra::clip_testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "render/presentation/x_error_log.h"
+#include "render/card/presentation/x_error_log.h"
 
 #include "testing/xvfb_server.h"
 

@@ -14,8 +14,8 @@
 
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
-#include "render/plugin_frames/manager_choice.h"
-#include "render/plugin_frames/plugin_manager.h"
+#include "render/sources/plugin_frames/manager_choice.h"
+#include "render/sources/plugin_frames/plugin_manager.h"
 #include "testing/poll_until.h"
 
 namespace tandra {

@@ -18,7 +18,7 @@
 #include "ffi/tandra_core.h"
 #include "gpu/surface/tests/weston_server.h"
 #include "gpu/surface/window_surface.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "ffi/tandra_core.h"
-#include "render/picture_reads/tests/gif_testing.h"
+#include "render/images/picture_reads/tests/gif_testing.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"

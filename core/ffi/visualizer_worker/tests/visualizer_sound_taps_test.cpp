@@ -14,7 +14,7 @@
 #include "audio/audio_engine.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/visualizer_worker/visualizer_sound_taps.h"
-#include "render/effects/spectrum_tables.h"
+#include "render/passes/effects/spectrum_tables.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 #include "ffi/clock/animation/is_animating.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/switcher_fixtures.h"
-#include "render/visualizer/visualizer_registry.h"
+#include "render/generated/visualizer/visualizer_registry.h"
 
 namespace tandra::clock {
 namespace {

@@ -1,0 +1,66 @@
+#include "render/card/shaders/picture_conversion_program.h"
+
+#include "render/card/shaders/full_screen_vertex_wgsl.h"
+
+namespace tandra::render {
+
+namespace {
+
+// Alpha is ignored: premultiplied colour as it is equals the picture over black.
+constexpr std::string_view code_head = R"(
+@group(0) @binding(0) var src: texture_2d<f32>;
+@group(0) @binding(1) var samp: sampler;
+
+)";
+constexpr std::string_view code_tail = R"(
+fn encode(c: vec3f) -> vec3f {
+    let curve = 1.055 * pow(max(c, vec3f(0.0)), vec3f(1.0 / 2.4)) - 0.055;
+    return select(curve, 12.92 * c, c <= vec3f(0.0031308));
+}
+
+fn pixel(at: vec2i) -> vec3f {
+    let last = vec2i(textureDimensions(src)) - vec2i(1);
+    return encode(textureLoad(src, clamp(at, vec2i(0), last), 0).rgb);
+}
+
+fn luma709(c: vec3f) -> f32 { return dot(c, vec3f(0.2126, 0.7152, 0.0722)); }
+fn luma601(c: vec3f) -> f32 { return dot(c, vec3f(0.299, 0.587, 0.114)); }
+fn limited_luma(y: f32) -> f32 { return (16.0 + 219.0 * y) / 255.0; }
+fn limited_chroma(c: f32) -> f32 { return (128.0 + 224.0 * c) / 255.0; }
+
+@fragment fn fs_y(@builtin(position) p: vec4f) -> @location(0) vec4f {
+    return vec4f(limited_luma(luma709(pixel(vec2i(p.xy)))), 0.0, 0.0, 1.0);
+}
+
+@fragment fn fs_uv(@builtin(position) p: vec4f) -> @location(0) vec4f {
+    let at = vec2i(p.xy) * 2;
+    let c = (pixel(at) + pixel(at + vec2i(1, 0)) + pixel(at + vec2i(0, 1)) + pixel(at + vec2i(1, 1)))
+        * 0.25;
+    let y = luma709(c);
+    return vec4f(limited_chroma((c.b - y) / 1.8556), limited_chroma((c.r - y) / 1.5748), 0.0, 1.0);
+}
+
+@fragment fn fs_yuyv(@builtin(position) p: vec4f) -> @location(0) vec4f {
+    let at = vec2i(p.xy) * vec2i(2, 1);
+    let a = pixel(at);
+    let b = pixel(at + vec2i(1, 0));
+    let c = (a + b) * 0.5;
+    let y = luma601(c);
+    return vec4f(limited_luma(luma601(a)), limited_chroma((c.b - y) / 1.772),
+                 limited_luma(luma601(b)), limited_chroma((c.r - y) / 1.402));
+}
+
+@fragment fn fs_bgrx(@builtin(position) p: vec4f) -> @location(0) vec4f {
+    return vec4f(pixel(vec2i(p.xy)).bgr, 1.0);
+}
+)";
+constexpr std::string_view code =
+    joined_text<code_head, full_screen_position_wgsl, code_tail>;
+
+}  // namespace
+
+std::string_view picture_conversion_wgsl() {
+    return code;
+}
+
+}  // namespace tandra::render

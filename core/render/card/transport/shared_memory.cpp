@@ -1,0 +1,93 @@
+#include "render/card/transport/shared_memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace tandra::render {
+
+namespace {
+
+std::unexpected<Error> system_error(std::string_view what) {
+    return fail(fmt::format("{}: {}", what, std::strerror(errno)));
+}
+
+}  // namespace
+
+SharedMemory::SharedMemory(SharedMemory&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
+
+SharedMemory& SharedMemory::operator=(SharedMemory&& other) noexcept {
+    if (this != &other) {
+        reset();
+        fd_ = std::exchange(other.fd_, -1);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+SharedMemory::~SharedMemory() {
+    reset();
+}
+
+void SharedMemory::reset() {
+    if (data_) {
+        munmap(data_, size_);
+        data_ = nullptr;
+    }
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    size_ = 0;
+}
+
+Result<SharedMemory> map_shared_memory(int fd, size_t size) {
+    SharedMemory memory;
+    memory.fd_ = fd;
+    if (size == 0) {
+        return fail("empty shared memory");
+    }
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) {
+        return system_error("can't map shared memory");
+    }
+    memory.data_ = static_cast<uint8_t*>(data);
+    memory.size_ = size;
+    return memory;
+}
+
+Result<SharedMemory> make_shared_memory(size_t size) {
+    if (size == 0) {
+        return fail("empty shared memory");
+    }
+    int fd = memfd_create("tandra-frames", MFD_CLOEXEC);
+    if (fd < 0) {
+        return system_error("can't make shared memory");
+    }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        auto error = system_error("can't size shared memory");
+        close(fd);
+        return error;
+    }
+    return map_shared_memory(fd, size);
+}
+
+Result<UniqueFd> duplicate_descriptor(int fd) {
+    UniqueFd copy(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy) {
+        return system_error("can't duplicate the shared memory's descriptor");
+    }
+    return copy;
+}
+
+}  // namespace tandra::render

@@ -1,0 +1,59 @@
+#include "render/frame/frames/nv12_planes.h"
+
+#include <algorithm>
+
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+
+namespace tandra::render {
+namespace {
+
+RenderResult<GpuPicture> draw_nv12_plane(FrameRoad& road, WGPUBindGroup group,
+                                         WGPUCommandEncoder encoder, WGPURenderPipeline pipeline,
+                                         uint32_t format, uint32_t width, uint32_t height) {
+    ++road.bind_group_count;
+    TextureSpec spec;
+    spec.label = std::string(nv12_plane_label);
+    spec.width = std::max(width, 1u);
+    spec.height = std::max(height, 1u);
+    spec.format = format;
+    spec.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+    GpuPicture plane = road.pool.take(road.device, road.health, road.limits, spec,
+                                      road.submission_count, road.drop_caches_requested);
+    if (!plane) {
+        return render_failure(RenderError::Kind::OutOfMemory,
+                              "the graphics card has no room for an NV12 plane");
+    }
+    const WGPUBindGroup groups[] = {group};
+    auto encoded = encode_full_screen_pass(road.device, encoder, pipeline, groups,
+                                           plane->view.get(), WGPUColor{0, 0, 0, 1});
+    if (!encoded) {
+        return render_failure(RenderError::Kind::Device, encoded.error().message);
+    }
+    return plane;
+}
+
+}  // namespace
+
+uint32_t chroma_side(uint32_t side) {
+    return std::max(side / 2 + side % 2, 1u);
+}
+
+RenderResult<Nv12Planes> convert_to_nv12_planes(FrameRoad& road, WGPUCommandEncoder encoder,
+                                                const GpuPicture& picture, uint32_t width,
+                                                uint32_t height) {
+    auto group = create_texture_group(road.device, road.pipelines.tex.get(), picture->view.get(),
+                                      road.pipelines.linear.get());
+    if (!group) {
+        return render_failure(RenderError::Kind::Device, group.error().message);
+    }
+    Nv12Planes planes;
+    planes.luma = TRY(draw_nv12_plane(road, group->get(), encoder, road.pipelines.fs_y.get(),
+                                      WGPUTextureFormat_R8Unorm, width, height));
+    planes.chroma = TRY(draw_nv12_plane(road, group->get(), encoder, road.pipelines.fs_uv.get(),
+                                        WGPUTextureFormat_RG8Unorm, chroma_side(width),
+                                        chroma_side(height)));
+    return planes;
+}
+
+}  // namespace tandra::render

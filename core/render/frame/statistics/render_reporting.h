@@ -1,0 +1,30 @@
+#pragma once
+// The renderer's side of the statistics report, as two small interfaces: a renderer that can give
+// the report, and a part of it (the frame's phases) that counts on its own and hands over what it
+// counted. Both are reached from the renderer's base interfaces with a cast, so renderers and
+// phases that count nothing need not know of them.
+
+#include "render/frame/statistics/render_report.h"
+
+namespace tandra::render {
+
+// A renderer that answers the statistics report. Called on the thread that owns the renderer.
+class RenderReporting {
+  public:
+    virtual ~RenderReporting();
+    // Everything counted since the previous report; the count starts again.
+    virtual RenderReport take_render_report() = 0;
+};
+
+// A part of the renderer with counts of its own.
+class CountedRenderPart {
+  public:
+    virtual ~CountedRenderPart();
+    // Moves what it counted since the last call into `statistics` (adding to what is there) and
+    // starts its own count again.
+    virtual void move_counts(RendererStatistics& statistics) = 0;
+    // The per-source figures of the same time, taken when the report walks its sources.
+    virtual ReportSources report_sources() = 0;
+};
+
+}  // namespace tandra::render

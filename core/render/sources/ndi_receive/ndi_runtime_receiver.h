@@ -1,0 +1,73 @@
+#pragma once
+// The NDI runtime's own receiver, called through the loaded runtime's entries. A thread of the
+// receiver ("tandra-ndi-recv") takes each frame the runtime hands over: the newest picture waits
+// for the frame step, sound frames go straight to the receiver's listeners.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "render/sources/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_receive/ndi_runtime_abi.h"
+
+namespace tandra::render {
+
+// The runtime's entries a receiver calls, found in one loaded library.
+struct NdiRuntimeCalls {
+    void* library = nullptr;  // stays loaded for the rest of the process
+    ndi_abi::InitializeFn initialize = nullptr;
+    ndi_abi::RecvCreateV3Fn recv_create_v3 = nullptr;
+    ndi_abi::RecvDestroyFn recv_destroy = nullptr;
+    ndi_abi::RecvCaptureV2Fn recv_capture_v2 = nullptr;
+    ndi_abi::RecvFreeVideoV2Fn recv_free_video_v2 = nullptr;
+    ndi_abi::RecvFreeAudioV2Fn recv_free_audio_v2 = nullptr;
+};
+
+// Loads the library at `path` and finds every entry, then starts the runtime; the error names
+// what is missing or that the runtime would not start.
+std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runtime_calls(
+    const std::string& path);
+
+inline constexpr std::string_view ndi_receiver_own_name = "Tandra Studio";
+inline constexpr std::string_view ndi_unknown_format_text =
+    "the NDI® sender's pictures come in a format Tandra Studio can't show";
+inline constexpr std::string_view ndi_connection_lost_text = "the NDI® connection was lost";
+
+class NdiRuntimeReceiver final : public NdiReceiver {
+  public:
+    NdiRuntimeReceiver(std::shared_ptr<const NdiRuntimeCalls> calls,
+                       ndi_abi::RecvInstance instance);
+    ~NdiRuntimeReceiver() override;
+    NdiRuntimeReceiver(const NdiRuntimeReceiver&) = delete;
+    NdiRuntimeReceiver& operator=(const NdiRuntimeReceiver&) = delete;
+
+    std::optional<NdiVideoFrame> newest_video() override;
+    NdiReceiverStatus status() override;
+    std::shared_ptr<NdiReceiverListeners> sound() override { return listeners_; }
+
+    // Starts the thread that captures until the receiver goes.
+    void start_capturing();
+    // Takes what the runtime hands over within `timeout_ms`: the capturing thread's one step.
+    void capture_once(uint32_t timeout_ms);
+
+  private:
+    struct State;
+    std::shared_ptr<const NdiRuntimeCalls> calls_;
+    ndi_abi::RecvInstance instance_;
+    std::shared_ptr<NdiReceiverListeners> listeners_ = std::make_shared<NdiReceiverListeners>();
+    std::unique_ptr<State> state_;
+};
+
+// A receiver of `calls` connecting to `sender` at `bandwidth`, not yet capturing.
+std::expected<std::unique_ptr<NdiRuntimeReceiver>, std::string> make_ndi_runtime_receiver(
+    std::shared_ptr<const NdiRuntimeCalls> calls, std::string_view sender, NdiBandwidth bandwidth);
+
+// The receiver of the runtime this process's look-up loaded, capturing; where none was loaded it
+// fails with the look-up's sentence on what to install.
+std::expected<std::unique_ptr<NdiReceiver>, std::string> make_ndi_receiver(std::string_view sender,
+                                                                           NdiBandwidth bandwidth);
+
+}  // namespace tandra::render

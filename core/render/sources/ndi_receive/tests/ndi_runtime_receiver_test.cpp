@@ -1,0 +1,311 @@
+// The receiver over the runtime's own calls, loaded with the system's loader from a stand-in
+// runtime library: what it asks the runtime for, how frames come out of it (packed rows, alpha by
+// the frame's format, unknown formats and short layouts refused), its sound split for each
+// listener by channel pair, and every frame it took given back.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/sources/ndi_receive/ndi_frame_step.h"
+#include "render/sources/ndi_receive/ndi_runtime_receiver.h"
+#include "render/sources/ndi_receive/ndi_sound_split.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
+#include "render/sources/ndi_runtime/tests/fixture/stand_in_runtime.h"
+
+namespace tandra::render {
+namespace {
+
+// The stand-in runtime's calls and its record, made fresh for each test.
+struct StandInRuntime {
+    StandInRuntime() {
+        auto loaded = load_ndi_runtime_calls(TANDRA_NDI_STAND_IN);
+        EXPECT_TRUE(loaded.has_value()) << (loaded ? "" : loaded.error());
+        if (loaded) {
+            calls = *loaded;
+            auto find =
+                reinterpret_cast<StandInNdiRecordFn>(dlsym(calls->library, "stand_in_ndi_record"));
+            record = find();
+            *record = StandInNdiRecord{};
+        }
+    }
+    ~StandInRuntime() {
+        if (record) {
+            EXPECT_EQ(record->video_out, 0) << "every video frame given back";
+            EXPECT_EQ(record->audio_out, 0) << "every sound frame given back";
+        }
+    }
+    std::unique_ptr<NdiRuntimeReceiver> receiver(std::string_view sender = "Cam",
+                                                 NdiBandwidth bandwidth = NdiBandwidth::full) {
+        auto made = make_ndi_runtime_receiver(calls, sender, bandwidth);
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error());
+        return made ? std::move(*made) : nullptr;
+    }
+
+    std::shared_ptr<const NdiRuntimeCalls> calls;
+    StandInNdiRecord* record = nullptr;
+};
+
+TEST(NdiRuntimeReceiver, AsksForTheSenderInBlueGreenRedAtItsBandwidth) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    struct Case {
+        NdiBandwidth bandwidth;
+        int32_t asked;
+    };
+    for (const Case c : {Case{NdiBandwidth::full, 100}, Case{NdiBandwidth::lowest, 0},
+                         Case{NdiBandwidth::audio_only, 10}}) {
+        std::unique_ptr<NdiRuntimeReceiver> receiver =
+            runtime.receiver("STUDIO (Cam 2)", c.bandwidth);
+        EXPECT_STREQ(runtime.record->sender, "STUDIO (Cam 2)");
+        EXPECT_STREQ(runtime.record->own_name, "Tandra Studio");
+        EXPECT_EQ(runtime.record->bandwidth, c.asked);
+        EXPECT_EQ(runtime.record->color_format, 0) << "BGRX or BGRA";
+        EXPECT_EQ(runtime.record->receivers_alive, 1);
+        receiver.reset();
+        EXPECT_EQ(runtime.record->receivers_alive, 0) << "the runtime's receiver goes with it";
+    }
+    runtime.record->refuse_receivers = true;
+    auto refused = make_ndi_runtime_receiver(runtime.calls, "Gone", NdiBandwidth::full);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "the NDI® runtime couldn't make a receiver for \"Gone\"");
+}
+
+TEST(NdiRuntimeReceiver, FramesComeOutPackedWithTheirAlphaAndBadOnesAreRefused) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    // Two rows of 2 pixels, 12 bytes apart: the last 4 bytes of each row are padding.
+    std::vector<uint8_t> rows = {1, 2,  3,  4,  5,  6,  7,  8,  0xEE, 0xEE, 0xEE, 0xEE,
+                                 9, 10, 11, 12, 13, 14, 15, 16, 0xEE, 0xEE, 0xEE, 0xEE};
+    const std::vector<uint8_t> packed = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    auto video = [&](uint32_t four_cc, int32_t width, int32_t height, int32_t stride) {
+        ndi_abi::VideoFrameV2 frame;
+        frame.xres = width;
+        frame.yres = height;
+        frame.four_cc = four_cc;
+        frame.line_stride_in_bytes = stride;
+        frame.data = rows.data();
+        return frame;
+    };
+    struct Case {
+        const char* what;
+        ndi_abi::VideoFrameV2 frame;
+        bool shown;
+        bool has_alpha;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"BGRA with padded rows", video(ndi_abi::four_cc_bgra, 2, 2, 12), true, true, {}},
+        {"BGRX", video(ndi_abi::four_cc_bgrx, 2, 2, 12), true, false, {}},
+        {"a YUV format", video(ndi_abi::four_cc('U', 'Y', 'V', 'Y'), 2, 2, 12), false, false,
+         std::string(ndi_unknown_format_text)},
+        {"rows shorter than the width", video(ndi_abi::four_cc_bgra, 2, 2, 4), false, false, {}},
+        {"a negative stride", video(ndi_abi::four_cc_bgra, 2, 2, -12), false, false, {}},
+        {"no width", video(ndi_abi::four_cc_bgra, 0, 2, 12), false, false, {}},
+        {"a side past the largest", video(ndi_abi::four_cc_bgra, 2, 20000, 12), false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+        EXPECT_FALSE(receiver->status().picture_flowing) << "nothing came yet";
+        runtime.record->video = c.frame;
+        runtime.record->video_due = true;
+        receiver->capture_once(0);
+        const std::optional<NdiVideoFrame> frame = receiver->newest_video();
+        ASSERT_EQ(frame.has_value(), c.shown);
+        EXPECT_EQ(receiver->status().picture_flowing, c.shown);
+        EXPECT_EQ(receiver->status().text, c.text);
+        if (frame) {
+            EXPECT_EQ(*frame->pixels, packed);
+            EXPECT_EQ(frame->width, 2u);
+            EXPECT_EQ(frame->height, 2u);
+            EXPECT_EQ(frame->stride, 8u);
+            EXPECT_EQ(frame->has_alpha, c.has_alpha);
+            EXPECT_FALSE(receiver->newest_video().has_value()) << "handed out once";
+        }
+    }
+}
+
+// The receiver's own thread takes the frame; the receiver going ends the thread before the
+// runtime's receiver is destroyed, every frame given back.
+TEST(NdiRuntimeReceiver, ItsThreadTakesTheFramesUntilItGoes) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::vector<uint8_t> row = {1, 2, 3, 4, 5, 6, 7, 8};
+    runtime.record->video.xres = 2;
+    runtime.record->video.yres = 1;
+    runtime.record->video.four_cc = ndi_abi::four_cc_bgrx;
+    runtime.record->video.line_stride_in_bytes = 8;
+    runtime.record->video.data = row.data();
+    runtime.record->video_due = true;
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    receiver->start_capturing();
+    std::optional<NdiVideoFrame> frame;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!frame && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        frame = receiver->newest_video();
+    }
+    ASSERT_TRUE(frame.has_value()) << "the thread never took the frame";
+    EXPECT_EQ(*frame->pixels, row);
+    receiver.reset();
+    EXPECT_EQ(runtime.record->receivers_alive, 0);
+}
+
+TEST(NdiRuntimeReceiver, ALostConnectionIsTheReceiversOwnStatus) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    runtime.record->next_kind = ndi_abi::frame_error;
+    receiver->capture_once(0);
+    EXPECT_EQ(receiver->status().text, std::string(ndi_connection_lost_text));
+    EXPECT_FALSE(receiver->status().picture_flowing);
+}
+
+TEST(NdiRuntimeReceiver, SoundReachesEachListenerAsStereoOfItsChannels) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    // Three channels of two samples, each channel's run 16 bytes apart (8 of padding).
+    std::vector<float> planar = {1, 2, 0, 0, 3, 4, 0, 0, 5, 6, 0, 0};
+    std::vector<std::vector<float>> heard(3);
+    auto listener = [&](size_t which) {
+        return [&heard, which](std::span<const float> samples, size_t count) {
+            EXPECT_EQ(samples.size(), count * 2);
+            heard[which].assign(samples.begin(), samples.end());
+        };
+    };
+    const auto first_two = listen_to_ndi_sound(*receiver, {1, 2}, listener(0));
+    const auto third_and_first = listen_to_ndi_sound(*receiver, {3, 1}, listener(1));
+    const auto past_the_last = listen_to_ndi_sound(*receiver, {2, 9}, listener(2));
+    ndi_abi::AudioFrameV2 audio;
+    audio.sample_rate = 48000;
+    audio.no_channels = 3;
+    audio.no_samples = 2;
+    audio.channel_stride_in_bytes = 16;
+    audio.data = planar.data();
+    runtime.record->audio = audio;
+    runtime.record->audio_due = true;
+    receiver->capture_once(0);
+    EXPECT_EQ(heard[0], (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(heard[1], (std::vector<float>{5, 1, 6, 2}));
+    EXPECT_EQ(heard[2], (std::vector<float>{3, 0, 4, 0})) << "a channel it lacks is silent";
+}
+
+TEST(NdiSoundSplit, FramesAtARateOutOfRangeOrWithALayoutThatDoesNotHoldThemAreNotHeard) {
+    NdiReceiverListeners listeners;
+    bool heard = false;
+    listeners.append(
+        {0, 1, 2, std::make_shared<const NdiSoundCallback>([&](std::span<const float>, size_t) {
+             heard = true;
+         })});
+    const float samples[4] = {1, 2, 3, 4};
+    struct Case {
+        const char* what;
+        NdiSoundFrame frame;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"48000 Hz", {samples, 48000, 2, 2, 8}, true},
+        {"44100 Hz", {samples, 44100, 2, 2, 8}, true},
+        {"4000 Hz", {samples, 4000, 2, 2, 8}, false},
+        {"no rate", {samples, 0, 2, 2, 8}, false},
+        {"500000 Hz", {samples, 500000, 2, 2, 8}, false},
+        {"a stride shorter than a channel", {samples, 48000, 2, 2, 4}, false},
+        {"a negative stride", {samples, 48000, 2, 2, -8}, false},
+        {"a stride between floats", {samples, 48000, 2, 1, 6}, false},
+        {"no samples", {samples, 48000, 2, 0, 8}, false},
+        {"no data", {nullptr, 48000, 2, 2, 8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard = false;
+        NdiSoundRateChange rate_change;
+        EXPECT_EQ(deliver_ndi_sound(listeners, c.frame, rate_change), c.heard);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+// Sound at another rate reaches the mixer's rate on the line between neighbouring samples, and
+// consecutive frames join without a seam: the samples heard are those of one long frame.
+TEST(NdiSoundSplit, AnotherRateIsCarriedToTheMixersAcrossFrames) {
+    struct Case {
+        const char* what;
+        int32_t rate;
+        std::vector<std::vector<float>> frames;  // one channel each
+        std::vector<std::vector<float>> heard;
+    };
+    const std::vector<Case> cases = {
+        {"24000 Hz doubles", 24000, {{0, 2, 4}, {6, 8}}, {{0, 1, 2, 3, 4}, {5, 6, 7, 8}}},
+        {"96000 Hz halves", 96000, {{0, 1, 2, 3, 4}, {5, 6, 7}}, {{0, 2, 4}, {6}}},
+        {"32000 Hz", 32000, {{0, 3}, {6, 9}}, {{0, 2}, {4, 6, 8}}},
+        {"a frame too short for an output", 96000, {{0}, {1}, {2, 3}}, {{0}, {}, {2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NdiReceiverListeners listeners;
+        std::vector<std::vector<float>> heard;
+        listeners.append({0, 1, 1,
+                          std::make_shared<const NdiSoundCallback>(pick_ndi_channels(
+                              1, 2, [&](std::span<const float> stereo, size_t count) {
+                                  std::vector<float> left;
+                                  for (size_t i = 0; i < count; ++i) {
+                                      left.push_back(stereo[i * 2]);
+                                      EXPECT_EQ(stereo[i * 2 + 1], 0.0f) << "one channel only";
+                                  }
+                                  heard.push_back(left);
+                              }))});
+        NdiSoundRateChange rate_change;
+        for (const std::vector<float>& frame : c.frames) {
+            const size_t before = heard.size();
+            EXPECT_TRUE(deliver_ndi_sound(
+                listeners,
+                {frame.data(), c.rate, 1, int32_t(frame.size()), int32_t(frame.size() * 4)},
+                rate_change));
+            if (heard.size() == before) {
+                heard.emplace_back();  // nothing was due from this frame
+            }
+        }
+        ASSERT_EQ(heard.size(), c.heard.size());
+        for (size_t i = 0; i < heard.size(); ++i) {
+            ASSERT_EQ(heard[i].size(), c.heard[i].size()) << "frame " << i;
+            for (size_t j = 0; j < heard[i].size(); ++j) {
+                EXPECT_NEAR(heard[i][j], c.heard[i][j], 1e-5) << "frame " << i << ", sample " << j;
+            }
+        }
+    }
+}
+
+TEST(NdiRuntimeReceiver, ARuntimeThatLacksAnEntryOrDoesNotStartIsNamed) {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&dlopen), &info);
+    auto not_runtime = load_ndi_runtime_calls(info.dli_fname);
+    ASSERT_FALSE(not_runtime.has_value());
+    EXPECT_NE(not_runtime.error().find("has no NDIlib_initialize"), std::string::npos)
+        << not_runtime.error();
+
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    runtime.record->starts = false;
+    auto refused = load_ndi_runtime_calls(TANDRA_NDI_STAND_IN);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(),
+              "the NDI® runtime doesn't start on this computer (its processor isn't supported)");
+}
+
+TEST(NdiRuntimeReceiver, WithoutTheRuntimeMakingOneSaysWhatToInstall) {
+    const NdiRuntimeProbe& probe = ndi_runtime_probe();
+    ASSERT_NE(probe.found, NdiRuntimeFound::loaded) << "this system has no NDI runtime";
+    auto made = make_ndi_receiver("Cam", NdiBandwidth::full);
+    ASSERT_FALSE(made.has_value());
+    EXPECT_EQ(made.error(), ndi_runtime_missing_text(probe));
+}
+
+}  // namespace
+}  // namespace tandra::render

@@ -1,0 +1,54 @@
+#pragma once
+// What a browser source's runtime keeps of its web page from frame to frame: the open page with
+// what it was opened with, the pictures taken, the wait after failures, and the show and hide
+// policy's own memory. Closing the page keeps the rest.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "render/card/shared_slots/shared_slot_set.h"
+#include "render/frame/source_pass/source_runtime.h"
+#include "render/sources/browser_settings/browser_settings.h"
+#include "render/sources/decoded_frames/auto_key_sampling.h"
+#include "web/page_link.h"
+
+namespace tandra::render {
+
+using PageClock = std::chrono::steady_clock;
+
+struct OpenedWebPage {
+    std::unique_ptr<web::PageHandle> page;
+    BrowserSettings settings;  // size, switches, address and style it was opened with
+    bool with_profile = false;
+    std::optional<SharedSlotSet> slots;
+    PageClock::time_point opened_at{};
+    uint64_t last_frame = 0;  // the number of the last frame taken; 0 for none yet
+};
+
+struct WebPagePart final : SourceKindPart {
+    std::optional<OpenedWebPage> opened;
+    uint64_t openings = 0;  // pages opened so far: tells one page from the next
+    // The settings and whether a profile was wanted, as last read.
+    std::optional<std::pair<BrowserSettings, bool>> asked;
+    std::optional<PageClock::time_point> last_intake;
+    uint64_t intake_count = 0;
+    uint64_t slot_intake_count = 0;
+    std::optional<PageClock::time_point> retry_at;  // no page opens before it
+    uint32_t failures = 0;                          // in a row; saturates
+    std::optional<web::PageStillCopy> still;
+    AutoKeySample auto_key;  // the border analysis of its frames
+    std::string name_copy;
+    // The show and hide policy's.
+    std::optional<PageClock::time_point> hidden_since;
+    bool was_on_air = false;
+    uint64_t reload_count = 0;
+};
+
+// The runtime's page part, made the first time.
+WebPagePart& web_page_part(SourceRuntime& runtime);
+
+}  // namespace tandra::render
