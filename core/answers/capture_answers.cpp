@@ -1,4 +1,4 @@
-#include "ffi/answers/capture_answers.h"
+#include "answers/capture_answers.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ffi/answers/card_answers.h"
+#include "answers/card_answers.h"
 
 #include "base/ascii.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/answers/category_answers.h"
+#include "answers/category_answers.h"
 
 namespace tandra {
 namespace {

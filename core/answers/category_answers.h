@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/parsed/stream_info.h"
-#include "ffi/replies/stream_info_records.h"
+#include "answers/parsed/stream_info.h"
+#include "answers/replies/stream_info_records.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/answers/chat_answers.h"
+#include "answers/chat_answers.h"
 
 #include <algorithm>
 #include <map>

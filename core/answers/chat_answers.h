@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/chat_records/chat_connection.h"
+#include "chat/records/chat_connection.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/answers/destination_answers.h"
+#include "answers/destination_answers.h"
 
 #include "base/unicode.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/answers/emote_answers.h"
+#include "answers/emote_answers.h"
 
 #include <condition_variable>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "base/thread.h"
-#include "ffi/answers/chat_answers.h"
-#include "ffi/replies/list_steps.h"
+#include "answers/chat_answers.h"
+#include "answers/replies/list_steps.h"
 
 namespace tandra {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/chat_answers.h"
+#include "answers/chat_answers.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/answers/keyed_answers.h"
+#include "answers/keyed_answers.h"
 
 #include <cmath>
 

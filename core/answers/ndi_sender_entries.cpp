@@ -1,4 +1,4 @@
-#include "ffi/answers/ndi_sender_entries.h"
+#include "answers/ndi_sender_entries.h"
 
 #include <algorithm>
 #include <utility>

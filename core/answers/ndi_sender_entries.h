@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/parsed/ndi_output_settings.h"
+#include "answers/parsed/ndi_output_settings.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,10 +1,10 @@
-#include "ffi/answers/output_entries.h"
+#include "answers/output_entries.h"
 
 #include <cmath>
 #include <string_view>
 #include <utility>
 
-#include "ffi/replies/path_json.h"
+#include "answers/replies/path_json.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/clock/animation_signals.h"
+#include "clock/animation_signals.h"
 
 namespace tandra::clock {
 

@@ -1,10 +1,10 @@
-#include "ffi/clock/audio_sink.h"
+#include "clock/audio_sink.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ffi/clock/clock_thread.h"
+#include "clock/clock_thread.h"
 
 #include <utility>
 
@@ -11,11 +11,11 @@
 
 #include <fmt/format.h>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/output_activity.h"
-#include "ffi/clock/preview_thinning.h"
-#include "ffi/clock/projector_pump_slot.h"
-#include "ffi/clock/renderer_jobs.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/output_activity.h"
+#include "clock/preview_thinning.h"
+#include "clock/windows/projector_pump_slot.h"
+#include "clock/renderer_jobs.h"
 
 namespace tandra::clock {
 

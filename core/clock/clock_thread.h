@@ -13,8 +13,8 @@
 
 #include "base/error.h"
 #include "base/thread.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/clock_shared.h"
+#include "clock/grid/tick_clock.h"
 #include "render/clock_scheduling/clock_scheduling.h"
 
 namespace tandra::clock {

@@ -1,27 +1,27 @@
-#include "ffi/clock/clock_tick.h"
+#include "clock/clock_tick.h"
 
 #include <chrono>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "ffi/clock/draw_decision.h"
-#include "ffi/clock/frame_delivery.h"
-#include "ffi/clock/output_groups.h"
-#include "ffi/clock/plugin_preview_refresh.h"
-#include "ffi/clock/plugin_preview_slots.h"
-#include "ffi/clock/program_frame_step.h"
-#include "ffi/clock/readback_polling.h"
-#include "ffi/clock/renderer_jobs.h"
-#include "ffi/clock/side_previews.h"
-#include "ffi/clock/source_interaction.h"
-#include "ffi/clock/source_upkeep.h"
-#include "ffi/clock/source_use_phase.h"
-#include "ffi/clock/switcher_step.h"
-#include "ffi/clock/vcam_own_scene.h"
-#include "ffi/clock/vertical_output.h"
-#include "ffi/clock/vertical_use.h"
-#include "ffi/clock/window_presents.h"
+#include "clock/draw_decision.h"
+#include "clock/delivery/frame_delivery.h"
+#include "clock/delivery/output_groups.h"
+#include "clock/windows/plugin_preview_refresh.h"
+#include "clock/windows/plugin_preview_slots.h"
+#include "clock/program_frame_step.h"
+#include "clock/delivery/readback_polling.h"
+#include "clock/renderer_jobs.h"
+#include "clock/side_previews.h"
+#include "clock/sources/source_interaction.h"
+#include "clock/sources/source_upkeep.h"
+#include "clock/sources/source_use_phase.h"
+#include "clock/switcher_step.h"
+#include "clock/delivery/vcam_own_scene.h"
+#include "clock/delivery/vertical_output.h"
+#include "clock/vertical_use.h"
+#include "clock/windows/window_presents.h"
 
 namespace tandra::clock {
 

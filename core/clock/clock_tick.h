@@ -3,9 +3,9 @@
 // the preview needs a new picture, hands the frame to the Main mailbox, keeps the statistics and
 // sleeps to the next grid point. Only the clock thread runs it.
 
-#include "ffi/clock/clock_pacing.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/grid/clock_pacing.h"
+#include "clock/clock_shared.h"
+#include "clock/grid/tick_clock.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/draw_decision.h"
+#include "clock/draw_decision.h"
 
 #include <algorithm>
 

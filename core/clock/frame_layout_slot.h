@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "ffi/clock/named_lock.h"
+#include "clock/named_lock.h"
 
 namespace tandra::clock {
 

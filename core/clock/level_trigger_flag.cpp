@@ -1,4 +1,4 @@
-#include "ffi/clock/level_trigger_flag.h"
+#include "clock/level_trigger_flag.h"
 
 namespace tandra::clock {
 

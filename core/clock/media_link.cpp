@@ -1,4 +1,4 @@
-#include "ffi/clock/media_link.h"
+#include "clock/media_link.h"
 
 #include <string>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "json/value.h"
 
 namespace tandra::clock {

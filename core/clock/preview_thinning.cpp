@@ -1,4 +1,4 @@
-#include "ffi/clock/preview_thinning.h"
+#include "clock/preview_thinning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/clock_stats.h"
-#include "ffi/clock/grid_time.h"
+#include "clock/clock_stats.h"
+#include "clock/grid/grid_time.h"
 
 namespace tandra::clock {
 

@@ -1,15 +1,15 @@
-#include "ffi/clock/program_frame_step.h"
+#include "clock/program_frame_step.h"
 
 #include <utility>
 #include <variant>
 
-#include "ffi/clock/audio_sink.h"
-#include "ffi/clock/capture_health_step.h"
-#include "ffi/clock/detector_feeds.h"
-#include "ffi/clock/encode_group.h"
-#include "ffi/clock/source_info_publication.h"
-#include "ffi/clock/source_interaction.h"
-#include "ffi/clock/transition_publication.h"
+#include "clock/audio_sink.h"
+#include "clock/sources/capture_health_step.h"
+#include "clock/sources/detector_feeds.h"
+#include "clock/delivery/encode_group.h"
+#include "clock/sources/source_info_publication.h"
+#include "clock/sources/source_interaction.h"
+#include "clock/transition_publication.h"
 
 namespace tandra::clock {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
+#include "clock/grid/tick_clock.h"
 
 namespace tandra::clock {
 

@@ -1,11 +1,11 @@
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "ffi/clock/frame_delivery.h"
+#include "clock/delivery/frame_delivery.h"
 
 namespace tandra::clock {
 

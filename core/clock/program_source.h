@@ -15,12 +15,12 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "ffi/clock/frame_layout.h"
-#include "ffi/clock/source_frame.h"
-#include "ffi/clock/sources_in_use.h"
-#include "ffi/clock/transition_summary.h"
-#include "ffi/clock/vertical_program.h"
-#include "ffi/clock/window_binding.h"
+#include "clock/frame_layout.h"
+#include "clock/sources/source_frame.h"
+#include "clock/sources/sources_in_use.h"
+#include "clock/transition_summary.h"
+#include "clock/vertical_program.h"
+#include "clock/windows/window_binding.h"
 #include "json/value.h"
 #include "render/screen_capture/capture_health/capture_evaluation.h"
 

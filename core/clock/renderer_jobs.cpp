@@ -1,4 +1,4 @@
-#include "ffi/clock/renderer_jobs.h"
+#include "clock/renderer_jobs.h"
 
 #include <future>
 #include <memory>

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

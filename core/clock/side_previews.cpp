@@ -1,11 +1,11 @@
-#include "ffi/clock/side_previews.h"
+#include "clock/side_previews.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "ffi/clock/frame_delivery.h"
-#include "ffi/clock/surface_presence.h"
+#include "clock/delivery/frame_delivery.h"
+#include "clock/windows/surface_presence.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/supervisor_record.h"
+#include "clock/supervisor_record.h"
 
 #include <thread>
 

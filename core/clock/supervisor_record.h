@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/render_health.h"
+#include "clock/render_health.h"
 
 namespace tandra {
 

@@ -1,8 +1,8 @@
-#include "ffi/clock/switcher_step.h"
+#include "clock/switcher_step.h"
 
 #include <memory>
 
-#include "ffi/clock/media_link.h"
+#include "clock/media_link.h"
 
 namespace tandra::clock {
 

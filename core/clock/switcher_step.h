@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/test_device_loss.h"
+#include "clock/test_device_loss.h"
 
 #include "base/ascii.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/transition_publication.h"
+#include "clock/transition_publication.h"
 
 #include <utility>
 

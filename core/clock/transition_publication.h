@@ -1,8 +1,8 @@
 #pragma once
 // Publishing the renderer's transitions after a program frame.
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

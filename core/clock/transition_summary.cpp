@@ -1,4 +1,4 @@
-#include "ffi/clock/transition_summary.h"
+#include "clock/transition_summary.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/vertical_use.h"
+#include "clock/vertical_use.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,8 +5,8 @@
 // the canvas. What the renderer was last told is kept in the tick's pacing record, which a
 // renderer made again starts afresh.
 
-#include "ffi/clock/clock_pacing.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/grid/clock_pacing.h"
+#include "clock/clock_shared.h"
 
 namespace tandra::clock {
 

@@ -1,11 +1,11 @@
-#include "ffi/credentials/credential_slots.h"
+#include "secrets/credential_slots.h"
 
 #include <cstdio>
 
 #include "base/unicode.h"
-#include "ffi/credentials/fingerprint.h"
-#include "ffi/credentials/process_secret_store.h"
-#include "ffi/credentials/slot_name.h"
+#include "secrets/fingerprint.h"
+#include "secrets/process_secret_store.h"
+#include "secrets/slot_name.h"
 
 namespace tandra {
 namespace {

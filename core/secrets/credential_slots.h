@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/credentials/destinations_check.h"
+#include "secrets/destinations_check.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // server refuse it last time, is it the key the last stream used on a platform that hands out one
 // per stream, and which destinations send the same key to the same server. It only reads.
 
-#include "ffi/credentials/credential_slots.h"
+#include "secrets/credential_slots.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/credentials/encoder_override.h"
+#include "secrets/encoder_override.h"
 
 namespace tandra::credentials {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ffi/parsed/encoder_override.h"
+#include "answers/parsed/encoder_override.h"
 
 namespace tandra::credentials {
 

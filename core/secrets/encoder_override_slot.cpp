@@ -1,4 +1,4 @@
-#include "ffi/credentials/encoder_override_slot.h"
+#include "secrets/encoder_override_slot.h"
 
 #include "base/unicode.h"
 

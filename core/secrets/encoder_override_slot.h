@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/credentials/credential_slots.h"
-#include "ffi/credentials/encoder_override.h"
+#include "secrets/credential_slots.h"
+#include "secrets/encoder_override.h"
 
 namespace tandra::credentials {
 

@@ -1,4 +1,4 @@
-#include "ffi/credentials/fingerprint.h"
+#include "secrets/fingerprint.h"
 
 #include <openssl/evp.h>
 

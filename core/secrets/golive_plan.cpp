@@ -1,11 +1,11 @@
-#include "ffi/credentials/golive_plan.h"
+#include "secrets/golive_plan.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "base/unicode.h"
-#include "ffi/credentials/encoder_override.h"
+#include "secrets/encoder_override.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "platforms/catalog.h"

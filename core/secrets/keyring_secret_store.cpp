@@ -1,4 +1,4 @@
-#include "ffi/credentials/keyring_secret_store.h"
+#include "secrets/keyring_secret_store.h"
 
 #include <libsecret/secret.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace tandra {
 

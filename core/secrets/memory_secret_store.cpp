@@ -1,4 +1,4 @@
-#include "ffi/credentials/memory_secret_store.h"
+#include "secrets/memory_secret_store.h"
 
 namespace tandra {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace tandra {
 

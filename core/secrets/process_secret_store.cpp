@@ -1,12 +1,12 @@
-#include "ffi/credentials/process_secret_store.h"
+#include "secrets/process_secret_store.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "ffi/credentials/keyring_secret_store.h"
-#include "ffi/credentials/memory_secret_store.h"
+#include "secrets/keyring_secret_store.h"
+#include "secrets/memory_secret_store.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/credentials/slot_name.h"
+#include "secrets/slot_name.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ffi/credentials/test_hooks.h"
+#include "secrets/test_hooks.h"
 
 #include <cstdlib>
 #include <string_view>

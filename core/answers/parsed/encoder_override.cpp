@@ -1,4 +1,4 @@
-#include "ffi/parsed/encoder_override.h"
+#include "answers/parsed/encoder_override.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "ffi/parsed/filter_outputs.h"
+#include "answers/parsed/filter_outputs.h"
 
 namespace tandra {
 

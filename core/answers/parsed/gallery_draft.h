@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/path_json.h"
+#include "answers/replies/path_json.h"
 #include "json/read_error.h"
 #include "json/record_codecs.h"
 #include "json/record_describe.h"

@@ -1,4 +1,4 @@
-#include "ffi/parsed/gallery_draft.h"
+#include "answers/parsed/gallery_draft.h"
 
 #include "json/record_io.h"
 

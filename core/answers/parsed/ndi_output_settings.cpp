@@ -1,4 +1,4 @@
-#include "ffi/parsed/ndi_output_settings.h"
+#include "answers/parsed/ndi_output_settings.h"
 
 #include "base/unicode.h"
 #include "json/record_io.h"

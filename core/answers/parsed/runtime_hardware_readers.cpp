@@ -1,4 +1,4 @@
-#include "ffi/parsed/runtime_hardware.h"
+#include "answers/parsed/runtime_hardware.h"
 
 #include "json/record_io.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/parsed/saved_session.h"
+#include "answers/parsed/saved_session.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ffi/parsed/small_records.h"
+#include "answers/parsed/small_records.h"
 
 #include "json/record_io.h"
 

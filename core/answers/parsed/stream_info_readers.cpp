@@ -1,4 +1,4 @@
-#include "ffi/parsed/stream_info.h"
+#include "answers/parsed/stream_info.h"
 
 #include "json/record_io.h"
 

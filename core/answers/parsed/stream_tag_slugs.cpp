@@ -1,4 +1,4 @@
-#include "ffi/parsed/stream_tag_slugs.h"
+#include "answers/parsed/stream_tag_slugs.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ffi/replies/avatar_app_entries.h"
+#include "answers/replies/avatar_app_entries.h"
 
 #include <cstddef>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/replies/lip_sync_status.h"
-#include "ffi/replies/pairing.h"
+#include "answers/replies/lip_sync_status.h"
+#include "answers/replies/pairing.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/replies/collect_steps.h"
+#include "answers/replies/collect_steps.h"
 
 #include <array>
 

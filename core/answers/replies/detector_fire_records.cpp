@@ -1,4 +1,4 @@
-#include "ffi/replies/detector_fire_records.h"
+#include "answers/replies/detector_fire_records.h"
 
 #include "json/record_described.h"
 #include "json/record_io.h"

@@ -2,9 +2,9 @@
 #include <string>
 #include <utility>
 
-#include "ffi/replies/card_usage_records.h"
-#include "ffi/replies/plugin_host_status.h"
-#include "ffi/replies/written_document.h"
+#include "answers/replies/card_usage_records.h"
+#include "answers/replies/plugin_host_status.h"
+#include "answers/replies/written_document.h"
 
 namespace tandra {
 

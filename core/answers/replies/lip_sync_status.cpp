@@ -1,4 +1,4 @@
-#include "ffi/replies/lip_sync_status.h"
+#include "answers/replies/lip_sync_status.h"
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "ffi/replies/list_steps.h"
+#include "answers/replies/list_steps.h"
 
 #include <algorithm>
 
-#include "ffi/replies/collect_steps.h"
+#include "answers/replies/collect_steps.h"
 
 namespace tandra {
 namespace {

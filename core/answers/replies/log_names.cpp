@@ -1,4 +1,4 @@
-#include "ffi/replies/log_names.h"
+#include "answers/replies/log_names.h"
 
 #include <cstddef>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "ffi/replies/preview_target.h"
+#include "answers/replies/preview_target.h"
 
 namespace tandra {
 

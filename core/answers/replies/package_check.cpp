@@ -1,4 +1,4 @@
-#include "ffi/replies/package_check.h"
+#include "answers/replies/package_check.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "ffi/replies/pairing_codec.h"
+#include "answers/replies/pairing_codec.h"
 
 #include <string>
 #include <utility>

@@ -5,7 +5,7 @@
 #include <expected>
 #include <vector>
 
-#include "ffi/replies/pairing.h"
+#include "answers/replies/pairing.h"
 #include "json/read_error.h"
 #include "json/value.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/replies/path_json.h"
+#include "answers/replies/path_json.h"
 
 #include <optional>
 

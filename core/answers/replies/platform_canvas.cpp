@@ -1,4 +1,4 @@
-#include "ffi/replies/platform_canvas.h"
+#include "answers/replies/platform_canvas.h"
 
 namespace tandra {
 

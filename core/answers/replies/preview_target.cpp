@@ -1,4 +1,4 @@
-#include "ffi/replies/preview_target.h"
+#include "answers/replies/preview_target.h"
 
 namespace tandra {
 

@@ -1,9 +1,9 @@
-#include "ffi/replies/raid_records.h"
+#include "answers/replies/raid_records.h"
 
 #include <string>
 #include <utility>
 
-#include "ffi/replies/written_document.h"
+#include "answers/replies/written_document.h"
 
 namespace tandra {
 

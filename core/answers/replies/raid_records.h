@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/replies/chat_platform.h"
+#include "answers/replies/chat_platform.h"
 #include "json/record_describe.h"
 #include "json/value.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/replies/raid_selection.h"
+#include "answers/replies/raid_selection.h"
 
 #include <bit>
 #include <cstdint>

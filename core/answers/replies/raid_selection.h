@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/replies/raid_records.h"
+#include "answers/replies/raid_records.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,9 +1,9 @@
-#include "ffi/replies/stream_info_records.h"
+#include "answers/replies/stream_info_records.h"
 
 #include <string>
 #include <utility>
 
-#include "ffi/replies/written_document.h"
+#include "answers/replies/written_document.h"
 
 namespace tandra {
 

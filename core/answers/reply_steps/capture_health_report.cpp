@@ -1,9 +1,9 @@
-#include "ffi/reply_steps/capture_health_report.h"
+#include "answers/reply_steps/capture_health_report.h"
 
 #include <cmath>
 #include <vector>
 
-#include "ffi/reply_steps/capture_health_items.h"
+#include "answers/reply_steps/capture_health_items.h"
 #include "render/screen_capture/capture_health/capture_health_update.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/reply_steps/list_filters.h"
+#include "answers/reply_steps/list_filters.h"
 
 #include "base/unicode.h"
 

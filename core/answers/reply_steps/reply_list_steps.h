@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/answers/category_answers.h"
-#include "ffi/replies/raid_records.h"
+#include "answers/category_answers.h"
+#include "answers/replies/raid_records.h"
 #include "json/value.h"
 
 namespace tandra {

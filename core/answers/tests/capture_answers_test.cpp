@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/capture_answers.h"
-#include "ffi/answers/destination_answers.h"
+#include "answers/capture_answers.h"
+#include "answers/destination_answers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/card_answers.h"
+#include "answers/card_answers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/category_answers.h"
+#include "answers/category_answers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/answers/chat_answers.h"
+#include "answers/chat_answers.h"
 #include "json/write.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/answers/emote_answers.h"
+#include "answers/emote_answers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 

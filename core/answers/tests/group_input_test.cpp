@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ffi/answers/group_input.h"
+#include "answers/group_input.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/keyed_answers.h"
+#include "answers/keyed_answers.h"
 #include "json/write.h"
 
 namespace tandra {

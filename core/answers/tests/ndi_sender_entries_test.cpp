@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/ndi_sender_entries.h"
+#include "answers/ndi_sender_entries.h"
 #include "json/write.h"
 
 namespace tandra {

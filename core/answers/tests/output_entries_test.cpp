@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/answers/output_entries.h"
+#include "answers/output_entries.h"
 #include "json/write.h"
 
 namespace tandra {

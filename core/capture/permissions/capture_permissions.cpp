@@ -1,4 +1,4 @@
-#include "ffi/capture_permissions/capture_permissions.h"
+#include "capture/permissions/capture_permissions.h"
 
 #include <atomic>
 

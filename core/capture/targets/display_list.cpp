@@ -1,4 +1,4 @@
-#include "ffi/capture_targets/display_list.h"
+#include "capture/targets/display_list.h"
 
 #include <algorithm>
 #include <limits>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/capture_targets/target_records.h"
+#include "capture/targets/target_records.h"
 #include "json/value.h"
 
 namespace tandra::capture {

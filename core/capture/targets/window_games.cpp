@@ -1,4 +1,4 @@
-#include "ffi/capture_targets/window_games.h"
+#include "capture/targets/window_games.h"
 
 #include <algorithm>
 #include <array>

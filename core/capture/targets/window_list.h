@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/capture_targets/display_list.h"
-#include "ffi/capture_targets/target_records.h"
+#include "capture/targets/display_list.h"
+#include "capture/targets/target_records.h"
 #include "json/value.h"
 
 namespace tandra::capture {

@@ -1,10 +1,10 @@
-#include "ffi/capture_targets/window_match.h"
+#include "capture/targets/window_match.h"
 
 #include <string>
 #include <string_view>
 
 #include "base/unicode.h"
-#include "ffi/capture_targets/window_games.h"
+#include "capture/targets/window_games.h"
 
 namespace tandra::capture {
 namespace {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <span>
 
-#include "ffi/capture_targets/target_records.h"
-#include "ffi/capture_targets/window_spec.h"
+#include "capture/targets/target_records.h"
+#include "capture/targets/window_spec.h"
 
 namespace tandra::capture {
 

@@ -1,4 +1,4 @@
-#include "ffi/capture_targets/window_spec.h"
+#include "capture/targets/window_spec.h"
 
 #include <vector>
 

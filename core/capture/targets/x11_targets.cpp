@@ -1,4 +1,4 @@
-#include "ffi/capture_targets/x11_targets.h"
+#include "capture/targets/x11_targets.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

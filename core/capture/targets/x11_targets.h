@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/capture_targets/target_records.h"
+#include "capture/targets/target_records.h"
 
 namespace tandra::capture {
 

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/chat_records/chat_connection.h"
-#include "ffi/chat_records/chat_event.h"
-#include "ffi/replies/chat_platform.h"
+#include "chat/records/chat_connection.h"
+#include "chat/records/chat_event.h"
+#include "answers/replies/chat_platform.h"
 #include "json/record_describe.h"
 #include "json/record_out_of_line.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/chat_records/chat_part.h"
-#include "ffi/replies/chat_platform.h"
+#include "chat/records/chat_part.h"
+#include "answers/replies/chat_platform.h"
 #include "json/record_describe.h"
 #include "json/record_out_of_line.h"
 #include "json/value.h"

@@ -1,4 +1,4 @@
-#include "ffi/chat_records/emote_picker_records.h"
+#include "chat/records/emote_picker_records.h"
 
 #include <optional>
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/replies/chat_platform.h"
+#include "answers/replies/chat_platform.h"
 #include "json/record_describe.h"
 #include "json/record_out_of_line.h"
 #include "json/record_usize.h"

@@ -1,6 +1,6 @@
-#include "ffi/clock/animation/clock_redraw_facts.h"
+#include "clock/animation/clock_redraw_facts.h"
 
-#include "ffi/clock/animation/collection_activity.h"
+#include "clock/animation/collection_activity.h"
 #include "render/chat_overlay/aurora/aurora_settings.h"
 #include "render/visualizer/visualizer_registry.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
+#include "clock/animation_signals.h"
 #include "model/state/model_state.h"
 #include "render/redraw_causes/redraw_causes.h"
 

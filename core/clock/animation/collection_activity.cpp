@@ -1,9 +1,9 @@
-#include "ffi/clock/animation/collection_activity.h"
+#include "clock/animation/collection_activity.h"
 
 #include <array>
 #include <string_view>
 
-#include "ffi/projectors/projector_registry.h"
+#include "output/projectors/projector_registry.h"
 #include "json/record_io.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"

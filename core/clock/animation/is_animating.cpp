@@ -1,8 +1,8 @@
-#include "ffi/clock/animation/is_animating.h"
+#include "clock/animation/is_animating.h"
 
-#include "ffi/clock/animation/clock_redraw_facts.h"
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/animation/neon_sign_activity.h"
+#include "clock/animation/clock_redraw_facts.h"
+#include "clock/animation/collection_activity.h"
+#include "clock/animation/neon_sign_activity.h"
 #include "model/state/model_queries.h"
 #include "render/input_overlay/live_overlays.h"
 #include "render/redraw_causes/redraw_causes.h"

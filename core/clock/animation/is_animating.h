@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ffi/clock/animation_signals.h"
+#include "clock/animation_signals.h"
 #include "model/state/model_state.h"
 
 namespace tandra::clock {

@@ -1,4 +1,4 @@
-#include "ffi/clock/animation/neon_sign_activity.h"
+#include "clock/animation/neon_sign_activity.h"
 
 #include "model/neon/neon_settings.h"
 #include "model/neon/neon_timing.h"

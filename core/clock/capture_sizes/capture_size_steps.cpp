@@ -1,4 +1,4 @@
-#include "ffi/clock/capture_sizes/capture_size_steps.h"
+#include "clock/capture_sizes/capture_size_steps.h"
 
 #include <cstring>
 #include <string>

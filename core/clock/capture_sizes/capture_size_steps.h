@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/named_lock.h"
-#include "ffi/clock/program_source.h"
+#include "clock/named_lock.h"
+#include "clock/program_source.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/records/crop.h"
 #include "model/records/source.h"

@@ -1,4 +1,4 @@
-#include "ffi/clock/capture_sizes/collection_capture_sizes.h"
+#include "clock/capture_sizes/collection_capture_sizes.h"
 
 #include <algorithm>
 #include <array>

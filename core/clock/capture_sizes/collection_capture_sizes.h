@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/clock/capture_sizes/capture_size_steps.h"
+#include "clock/capture_sizes/capture_size_steps.h"
 #include "model/collection/model_handle.h"
 #include "model/edit/edit_transaction.h"
 #include "model/state/model_state.h"

@@ -1,4 +1,4 @@
-#include "ffi/clock/encode_group.h"
+#include "clock/delivery/encode_group.h"
 
 #include <string>
 #include <utility>

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/draw_decision.h"
-#include "ffi/clock/grid_time.h"
-#include "ffi/clock/named_lock.h"
-#include "ffi/clock/program_source.h"
+#include "clock/draw_decision.h"
+#include "clock/grid/grid_time.h"
+#include "clock/named_lock.h"
+#include "clock/program_source.h"
 
 namespace tandra::output {
 class EncodingOutput;

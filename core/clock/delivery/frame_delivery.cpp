@@ -1,9 +1,9 @@
-#include "ffi/clock/frame_delivery.h"
+#include "clock/delivery/frame_delivery.h"
 
-#include "ffi/clock/ndi_picture_send.h"
-#include "ffi/clock/output_groups.h"
-#include "ffi/clock/vertical_output.h"
-#include "ffi/clock/yuyv_picture.h"
+#include "clock/delivery/ndi_picture_send.h"
+#include "clock/delivery/output_groups.h"
+#include "clock/delivery/vertical_output.h"
+#include "clock/delivery/yuyv_picture.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/encode_group.h"
-#include "ffi/clock/pending_frame.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/clock/source_recordings.h"
+#include "clock/clock_shared.h"
+#include "clock/delivery/encode_group.h"
+#include "clock/delivery/pending_frame.h"
+#include "clock/program_source.h"
+#include "clock/delivery/source_recordings.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/ndi_picture_send.h"
+#include "clock/delivery/ndi_picture_send.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/draw_decision.h"
+#include "clock/clock_shared.h"
+#include "clock/draw_decision.h"
 
 namespace tandra::clock {
 

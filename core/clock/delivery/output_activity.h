@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/output_groups.h"
+#include "clock/delivery/output_groups.h"
 
 #include <algorithm>
 

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/answers/output_entries.h"
-#include "ffi/clock/named_lock.h"
+#include "answers/output_entries.h"
+#include "clock/named_lock.h"
 #include "json/value.h"
 #include "output/output_record.h"
 

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/clock/draw_decision.h"
-#include "ffi/clock/grid_time.h"
-#include "ffi/clock/program_source.h"
+#include "clock/draw_decision.h"
+#include "clock/grid/grid_time.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/readback_polling.h"
+#include "clock/delivery/readback_polling.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "base/unicode.h"
-#include "ffi/clock/frame_delivery.h"
+#include "clock/delivery/frame_delivery.h"
 
 namespace tandra::clock {
 

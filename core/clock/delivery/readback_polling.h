@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/pending_frame.h"
-#include "ffi/clock/source_recordings.h"
+#include "clock/clock_shared.h"
+#include "clock/delivery/pending_frame.h"
+#include "clock/delivery/source_recordings.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/source_recordings.h"
+#include "clock/delivery/source_recordings.h"
 
 #include <algorithm>
 #include <memory>

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/encode_group.h"
-#include "ffi/clock/pending_frame.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/clock_shared.h"
+#include "clock/delivery/encode_group.h"
+#include "clock/delivery/pending_frame.h"
+#include "clock/grid/tick_clock.h"
 
 namespace tandra::clock {
 

@@ -1,10 +1,10 @@
-#include "ffi/clock/vcam_own_scene.h"
+#include "clock/delivery/vcam_own_scene.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/yuyv_picture.h"
+#include "clock/delivery/yuyv_picture.h"
 
 namespace tandra::clock {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

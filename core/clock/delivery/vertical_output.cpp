@@ -1,12 +1,12 @@
-#include "ffi/clock/vertical_output.h"
+#include "clock/delivery/vertical_output.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/frame_delivery.h"
-#include "ffi/clock/output_groups.h"
+#include "clock/delivery/frame_delivery.h"
+#include "clock/delivery/output_groups.h"
 
 namespace tandra::clock {
 

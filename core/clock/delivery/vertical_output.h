@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/encode_group.h"
-#include "ffi/clock/pending_frame.h"
+#include "clock/clock_shared.h"
+#include "clock/delivery/encode_group.h"
+#include "clock/delivery/pending_frame.h"
 
 namespace tandra::clock {
 

@@ -1,10 +1,10 @@
-#include "ffi/clock/yuyv_picture.h"
+#include "clock/delivery/yuyv_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ffi/clock/frame_delivery.h"
+#include "clock/delivery/frame_delivery.h"
 
 namespace tandra::clock {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

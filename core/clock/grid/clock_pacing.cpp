@@ -1,4 +1,4 @@
-#include "ffi/clock/clock_pacing.h"
+#include "clock/grid/clock_pacing.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "base/error.h"
-#include "ffi/clock/clock_stats.h"
-#include "ffi/clock/frame_period.h"
-#include "ffi/clock/grid_time.h"
-#include "ffi/clock/named_lock.h"
-#include "ffi/clock/tick_clock.h"
-#include "ffi/clock/vertical_program.h"
+#include "clock/clock_stats.h"
+#include "clock/grid/frame_period.h"
+#include "clock/grid/grid_time.h"
+#include "clock/named_lock.h"
+#include "clock/grid/tick_clock.h"
+#include "clock/vertical_program.h"
 
 namespace tandra::clock {
 

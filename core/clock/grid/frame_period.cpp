@@ -1,4 +1,4 @@
-#include "ffi/clock/frame_period.h"
+#include "clock/grid/frame_period.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/grid_time.h"
+#include "clock/grid/grid_time.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/tick_clock.h"
+#include "clock/grid/tick_clock.h"
 
 #include <chrono>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "ffi/clock/grid_time.h"
+#include "clock/grid/grid_time.h"
 
 namespace tandra::clock {
 

@@ -1,9 +1,9 @@
-#include "ffi/renderer/cached_card_inventory.h"
+#include "clock/renderer/cached_card_inventory.h"
 
 #include <system_error>
 #include <utility>
 
-#include "ffi/renderer/card_inventory.h"
+#include "clock/renderer/card_inventory.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "base/thread.h"
-#include "ffi/renderer/graphics_cards_report.h"
+#include "clock/renderer/graphics_cards_report.h"
 
 namespace tandra {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/replies/card_usage_records.h"
+#include "clock/clock_shared.h"
+#include "answers/replies/card_usage_records.h"
 #include "render/screen_capture/capture_health/capture_evaluation.h"
 
 namespace tandra {

@@ -1,9 +1,9 @@
-#include "ffi/renderer/card_inventory.h"
+#include "clock/renderer/card_inventory.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "ffi/capture_targets/x11_targets.h"
+#include "capture/targets/x11_targets.h"
 #include "gpu/cards/card_memory.h"
 #include "gpu/cards/pci_devices.h"
 #include "gpu/cards/system_video_engines.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/renderer/graphics_cards_report.h"
+#include "clock/renderer/graphics_cards_report.h"
 #include "gpu/card_listing.h"
 #include "gpu/cards/display_connectors.h"
 #include "gpu/cards/video_engines.h"

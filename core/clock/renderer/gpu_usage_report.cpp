@@ -1,10 +1,10 @@
-#include "ffi/renderer/gpu_usage_report.h"
+#include "clock/renderer/gpu_usage_report.h"
 
 #include <algorithm>
 #include <optional>
 #include <span>
 
-#include "ffi/gpu_usage/usage_keys.h"
+#include "sysmon/gpu_usage/usage_keys.h"
 
 namespace tandra {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/renderer/graphics_cards_report.h"
-#include "ffi/replies/card_usage_records.h"
+#include "clock/clock_shared.h"
+#include "clock/renderer/graphics_cards_report.h"
+#include "answers/replies/card_usage_records.h"
 #include "gpu/cards/adapter_id.h"
 #include "json/value.h"
 

@@ -1,8 +1,8 @@
-#include "ffi/renderer/graphics_cards_report.h"
+#include "clock/renderer/graphics_cards_report.h"
 
 #include <algorithm>
 
-#include "ffi/clock/output_activity.h"
+#include "clock/delivery/output_activity.h"
 #include "gpu/cards/card_match.h"
 
 namespace tandra {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/encoder_memory/stalled.h"
+#include "clock/clock_shared.h"
+#include "output/encoder_memory/stalled.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/cards/gpu_choice.h"
 #include "json/value.h"

@@ -1,4 +1,4 @@
-#include "ffi/renderer/keep_ready_answer.h"
+#include "clock/renderer/keep_ready_answer.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "json/value.h"
 
 namespace tandra {

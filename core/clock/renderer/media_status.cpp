@@ -1,6 +1,6 @@
-#include "ffi/renderer/media_status.h"
+#include "clock/renderer/media_status.h"
 
-#include "ffi/clock/media_link.h"
+#include "clock/media_link.h"
 
 namespace tandra {
 

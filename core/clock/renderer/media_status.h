@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "json/value.h"
 
 namespace tandra {

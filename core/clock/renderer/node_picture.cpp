@@ -1,4 +1,4 @@
-#include "ffi/renderer/node_picture.h"
+#include "clock/renderer/node_picture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "ffi/clock/frame_delivery.h"
-#include "ffi/clock/renderer_jobs.h"
-#include "ffi/screenshots/saved_picture.h"
+#include "clock/delivery/frame_delivery.h"
+#include "clock/renderer_jobs.h"
+#include "output/screenshots/saved_picture.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/screenshots/screenshots.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "model/state/model_state.h"
 #include "render/node_preview/node_preview.h"
 

@@ -1,11 +1,11 @@
-#include "ffi/renderer/present_answers.h"
+#include "clock/renderer/present_answers.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "ffi/clock/surface_presence.h"
-#include "ffi/clock/window_binding.h"
+#include "clock/windows/surface_presence.h"
+#include "clock/windows/window_binding.h"
 #include "render/node_preview/node_preview.h"
 
 namespace tandra {

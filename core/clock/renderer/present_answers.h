@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "ffi/clock/present_settings.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/windows/present_settings.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 

@@ -1,11 +1,11 @@
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "ffi/renderer/capture_gpu_reading.h"
-#include "ffi/renderer/renderer_recovery.h"
-#include "ffi/renderer/shooter_hook.h"
+#include "clock/renderer/capture_gpu_reading.h"
+#include "clock/renderer/renderer_recovery.h"
+#include "clock/renderer/shooter_hook.h"
 #include "gpu/cards/gpu_choice.h"
 #include "render/node_preview/node_preview.h"
 #include "render/plugin_frames/manager_choice.h"

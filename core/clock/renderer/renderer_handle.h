@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/clock_thread.h"
-#include "ffi/clock/tick_clock.h"
-#include "ffi/entry/render_watchdog.h"
-#include "ffi/renderer/gpu_priority.h"
+#include "clock/clock_shared.h"
+#include "clock/clock_thread.h"
+#include "clock/grid/tick_clock.h"
+#include "clock/supervisor/render_watchdog.h"
+#include "clock/renderer/gpu_priority.h"
 #include "render/source_pass/source_pass_state.h"
 
 struct TandraRenderer {

@@ -1,4 +1,4 @@
-#include "ffi/renderer/renderer_recovery.h"
+#include "clock/renderer/renderer_recovery.h"
 
 #include <chrono>
 #include <exception>
@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "ffi/clock/output_activity.h"
-#include "ffi/entry/graphics_hooks.h"
-#include "ffi/entry/present_targets.h"
-#include "ffi/entry/render_supervisor.h"
+#include "clock/delivery/output_activity.h"
+#include "clock/supervisor/graphics_hooks.h"
+#include "clock/supervisor/present_targets.h"
+#include "clock/supervisor/render_supervisor.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "ffi/clock/clock_thread.h"
-#include "ffi/entry/render_supervisor.h"
+#include "clock/clock_thread.h"
+#include "clock/supervisor/render_supervisor.h"
 
 namespace tandra {
 

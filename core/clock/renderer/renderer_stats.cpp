@@ -1,4 +1,4 @@
-#include "ffi/renderer/renderer_stats.h"
+#include "clock/renderer/renderer_stats.h"
 
 #include <cmath>
 #include <future>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "ffi/reply_steps/capture_health_report.h"
+#include "answers/reply_steps/capture_health_report.h"
 #include "render/statistics/render_reporting.h"
 
 namespace tandra {

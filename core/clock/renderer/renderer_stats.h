@@ -6,7 +6,7 @@
 #include <chrono>
 #include <optional>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "json/value.h"
 #include "render/statistics/render_report.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/renderer/screenshot_service.h"
+#include "clock/renderer/screenshot_service.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,9 +11,9 @@
 
 #include "automation/variables/variable_context.h"
 #include "base/unicode.h"
-#include "ffi/clock/renderer_jobs.h"
-#include "ffi/renderer/shot_pictures_wait.h"
-#include "ffi/screenshots/shot_files.h"
+#include "clock/renderer_jobs.h"
+#include "clock/renderer/shot_pictures_wait.h"
+#include "output/screenshots/shot_files.h"
 #include "model/state/model_queries.h"
 #include "model/text_tokens/shot_file_names.h"
 #include "render/capture_layers/scene_capture_shots.h"

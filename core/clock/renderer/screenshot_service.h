@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
 #include "model/records/shot.h"
 #include "model/text_tokens/text_tokens_format.h"
 

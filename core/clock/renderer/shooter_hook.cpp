@@ -1,8 +1,8 @@
-#include "ffi/renderer/shooter_hook.h"
+#include "clock/renderer/shooter_hook.h"
 
 #include <utility>
 
-#include "ffi/renderer/screenshot_service.h"
+#include "clock/renderer/screenshot_service.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "model/records/shot.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/renderer/shot_pictures_wait.h"
+#include "clock/renderer/shot_pictures_wait.h"
 
 #include <thread>
 

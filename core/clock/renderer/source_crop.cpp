@@ -1,11 +1,11 @@
-#include "ffi/renderer/source_crop.h"
+#include "clock/renderer/source_crop.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 
-#include "ffi/screenshots/png_file.h"
+#include "output/screenshots/png_file.h"
 
 namespace tandra {
 namespace {

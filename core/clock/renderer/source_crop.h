@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/source_info_tables.h"
+#include "clock/sources/source_info_tables.h"
 
 namespace tandra {
 

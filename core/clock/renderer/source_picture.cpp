@@ -1,4 +1,4 @@
-#include "ffi/renderer/source_picture.h"
+#include "clock/renderer/source_picture.h"
 
 #include <cstring>
 #include <memory>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "ffi/renderer/node_picture.h"
+#include "clock/renderer/node_picture.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/property_bag.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "render/node_preview/node_preview.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/renderer/source_queries.h"
+#include "clock/renderer/source_queries.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 namespace tandra {
 

@@ -1,13 +1,13 @@
-#include "ffi/renderer/still_freezer.h"
+#include "clock/renderer/still_freezer.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "ffi/clock/renderer_jobs.h"
-#include "ffi/renderer/screenshot_service.h"
-#include "ffi/renderer/shot_pictures_wait.h"
+#include "clock/renderer_jobs.h"
+#include "clock/renderer/screenshot_service.h"
+#include "clock/renderer/shot_pictures_wait.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
 #include "model/records/shot.h"
 
 namespace tandra {

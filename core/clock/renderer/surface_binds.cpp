@@ -1,4 +1,4 @@
-#include "ffi/renderer/surface_binds.h"
+#include "clock/renderer/surface_binds.h"
 
 namespace tandra {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 

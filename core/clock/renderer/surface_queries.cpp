@@ -1,6 +1,6 @@
-#include "ffi/renderer/surface_queries.h"
+#include "clock/renderer/surface_queries.h"
 
-#include "ffi/clock/surface_presence.h"
+#include "clock/windows/surface_presence.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 

@@ -1,10 +1,10 @@
-#include "ffi/renderer/switch_pictures_wait.h"
+#include "clock/renderer/switch_pictures_wait.h"
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 namespace tandra {
 

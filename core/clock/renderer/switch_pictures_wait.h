@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "render/still_warmup/still_warmup.h"
 
 namespace tandra {

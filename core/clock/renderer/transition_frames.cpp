@@ -1,4 +1,4 @@
-#include "ffi/renderer/transition_frames.h"
+#include "clock/renderer/transition_frames.h"
 
 #include <chrono>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "base/unicode.h"
-#include "ffi/clock/renderer_jobs.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer_jobs.h"
+#include "clock/renderer/renderer_handle.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/property_bag.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 
 struct TandraRenderer;
 

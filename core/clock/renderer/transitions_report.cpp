@@ -1,4 +1,4 @@
-#include "ffi/renderer/transitions_report.h"
+#include "clock/renderer/transitions_report.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The report of the transitions running now, as the clock last published them: the note the
 // renderer left with them and one object per transition.
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "json/value.h"
 
 namespace tandra {

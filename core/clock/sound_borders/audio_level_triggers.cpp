@@ -1,4 +1,4 @@
-#include "ffi/sound_borders/audio_level_triggers.h"
+#include "clock/sound_borders/audio_level_triggers.h"
 
 #include <variant>
 #include <vector>

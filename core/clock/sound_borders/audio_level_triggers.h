@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "ffi/sound_borders/meter_levels.h"
+#include "clock/sound_borders/meter_levels.h"
 #include "model/automation/trigger_output.h"
 #include "model/state/model_state.h"
 

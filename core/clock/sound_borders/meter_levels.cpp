@@ -1,4 +1,4 @@
-#include "ffi/sound_borders/meter_levels.h"
+#include "clock/sound_borders/meter_levels.h"
 
 #include <cmath>
 #include <limits>

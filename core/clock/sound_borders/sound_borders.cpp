@@ -1,4 +1,4 @@
-#include "ffi/sound_borders/sound_borders.h"
+#include "clock/sound_borders/sound_borders.h"
 
 #include <variant>
 

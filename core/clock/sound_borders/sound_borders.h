@@ -4,7 +4,7 @@
 // the audio engine meters every source it mixes but not the sum, so the whole mix is as loud as
 // the loudest metered source (the same "loudest source heard" the border's own glow follows).
 
-#include "ffi/sound_borders/meter_levels.h"
+#include "clock/sound_borders/meter_levels.h"
 #include "model/records/item.h"
 #include "model/state/model_state.h"
 

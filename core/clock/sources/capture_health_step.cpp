@@ -1,4 +1,4 @@
-#include "ffi/clock/capture_health_step.h"
+#include "clock/sources/capture_health_step.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,9 +2,9 @@
 // The capture-health update after a drawn program frame: the renderer's open captures measured
 // against the main canvas's rate, with the card the renderer draws on.
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
+#include "clock/grid/tick_clock.h"
 
 namespace tandra::clock {
 

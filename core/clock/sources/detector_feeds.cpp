@@ -1,4 +1,4 @@
-#include "ffi/clock/detector_feeds.h"
+#include "clock/sources/detector_feeds.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "ffi/clock/source_frame.h"
+#include "clock/sources/source_frame.h"
 
 namespace tandra::clock {
 

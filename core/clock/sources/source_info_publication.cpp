@@ -1,4 +1,4 @@
-#include "ffi/clock/source_info_publication.h"
+#include "clock/sources/source_info_publication.h"
 
 #include <algorithm>
 #include <string>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/source_info_tables.h"
+#include "clock/clock_shared.h"
+#include "clock/sources/source_info_tables.h"
 
 namespace tandra::clock {
 

@@ -1,8 +1,8 @@
-#include "ffi/clock/source_interaction.h"
+#include "clock/sources/source_interaction.h"
 
 #include <vector>
 
-#include "ffi/clock/detector_feeds.h"
+#include "clock/sources/detector_feeds.h"
 
 namespace tandra::clock {
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/grid_time.h"
+#include "clock/clock_shared.h"
+#include "clock/grid/grid_time.h"
 
 namespace tandra::clock {
 

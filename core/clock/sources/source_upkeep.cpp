@@ -1,4 +1,4 @@
-#include "ffi/clock/source_upkeep.h"
+#include "clock/sources/source_upkeep.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/grid_time.h"
-#include "ffi/clock/program_source.h"
+#include "clock/clock_shared.h"
+#include "clock/grid/grid_time.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 

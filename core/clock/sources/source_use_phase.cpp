@@ -1,9 +1,9 @@
-#include "ffi/clock/source_use_phase.h"
+#include "clock/sources/source_use_phase.h"
 
 #include <utility>
 
-#include "ffi/clock/audio_sink.h"
-#include "ffi/clock/level_trigger_flag.h"
+#include "clock/audio_sink.h"
+#include "clock/level_trigger_flag.h"
 
 namespace tandra::clock {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/clock/sources_in_use.h"
+#include "clock/clock_shared.h"
+#include "clock/program_source.h"
+#include "clock/sources/sources_in_use.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/sources_in_use.h"
+#include "clock/sources/sources_in_use.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "ffi/entry/capture_window_choice.h"
+#include "clock/supervisor/capture_window_choice.h"
 
 namespace tandra {
 

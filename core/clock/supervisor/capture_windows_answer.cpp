@@ -1,8 +1,8 @@
-#include "ffi/entry/capture_windows_answer.h"
+#include "clock/supervisor/capture_windows_answer.h"
 
 #include <vector>
 
-#include "ffi/entry/capture_window_choice.h"
+#include "clock/supervisor/capture_window_choice.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/entry/clock_wait_watch.h"
+#include "clock/supervisor/clock_wait_watch.h"
 
 #include <charconv>
 #include <fstream>

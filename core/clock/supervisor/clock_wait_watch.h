@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ffi/clock/supervisor_record.h"
+#include "clock/supervisor_record.h"
 
 namespace tandra {
 

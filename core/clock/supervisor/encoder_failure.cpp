@@ -1,4 +1,4 @@
-#include "ffi/entry/encoder_failure.h"
+#include "clock/supervisor/encoder_failure.h"
 
 #include <string_view>
 

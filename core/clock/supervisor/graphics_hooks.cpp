@@ -1,4 +1,4 @@
-#include "ffi/entry/graphics_hooks.h"
+#include "clock/supervisor/graphics_hooks.h"
 
 #include <array>
 #include <fstream>

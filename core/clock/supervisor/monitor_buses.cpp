@@ -1,4 +1,4 @@
-#include "ffi/entry/monitor_buses.h"
+#include "clock/supervisor/monitor_buses.h"
 
 #include <string_view>
 

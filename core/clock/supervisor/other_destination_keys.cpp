@@ -1,4 +1,4 @@
-#include "ffi/entry/other_destination_keys.h"
+#include "clock/supervisor/other_destination_keys.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/entry/present_targets.h"
+#include "clock/supervisor/present_targets.h"
 
 #include <climits>
 #include <vector>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 
 namespace tandra {
 

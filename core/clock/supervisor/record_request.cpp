@@ -1,4 +1,4 @@
-#include "ffi/entry/record_request.h"
+#include "clock/supervisor/record_request.h"
 
 #include <algorithm>
 #include <limits>

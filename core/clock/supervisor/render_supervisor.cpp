@@ -1,4 +1,4 @@
-#include "ffi/entry/render_supervisor.h"
+#include "clock/supervisor/render_supervisor.h"
 
 #include <algorithm>
 #include <utility>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/supervisor_record.h"
-#include "ffi/entry/graphics_hooks.h"
+#include "clock/supervisor_record.h"
+#include "clock/supervisor/graphics_hooks.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/entry/render_watchdog.h"
+#include "clock/supervisor/render_watchdog.h"
 
 #include <chrono>
 #include <string>

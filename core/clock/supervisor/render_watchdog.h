@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "base/thread.h"
-#include "ffi/clock/supervisor_record.h"
-#include "ffi/entry/clock_wait_watch.h"
-#include "ffi/entry/render_supervisor.h"
+#include "clock/supervisor_record.h"
+#include "clock/supervisor/clock_wait_watch.h"
+#include "clock/supervisor/render_supervisor.h"
 
 namespace tandra {
 

@@ -1,8 +1,8 @@
-#include "ffi/entry/update_records.h"
+#include "clock/supervisor/update_records.h"
 
 #include <utility>
 
-#include "ffi/replies/written_document.h"
+#include "answers/replies/written_document.h"
 
 namespace tandra {
 

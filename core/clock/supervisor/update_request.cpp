@@ -1,4 +1,4 @@
-#include "ffi/entry/update_request.h"
+#include "clock/supervisor/update_request.h"
 
 #include <cstdint>
 #include <utility>

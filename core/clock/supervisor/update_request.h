@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/entry/update_records.h"
+#include "clock/supervisor/update_records.h"
 #include "json/value.h"
 
 namespace tandra {

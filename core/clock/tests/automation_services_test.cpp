@@ -2,7 +2,7 @@
 // once per collection linked (a link of the same collection hands nothing again), and starts
 // with nothing fed to the detectors.
 
-#include "ffi/clock/automation_services.h"
+#include "clock/automation_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ffi/clock/capture_health_step.h"
+#include "clock/sources/capture_health_step.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/program_frame_step.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/program_frame_step.h"
+#include "clock/tests/clock_fakes.h"
 
 namespace tandra::clock {
 namespace {

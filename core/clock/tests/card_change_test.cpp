@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/clock_thread.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/clock_thread.h"
+#include "clock/tests/clock_fakes.h"
 
 namespace tandra::clock {
 namespace {

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/clock/draw_decision.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/clock/source_recordings.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/clock_shared.h"
+#include "clock/draw_decision.h"
+#include "clock/program_source.h"
+#include "clock/delivery/source_recordings.h"
+#include "clock/grid/tick_clock.h"
 
 namespace tandra::clock::testing {
 

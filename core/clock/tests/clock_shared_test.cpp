@@ -1,13 +1,13 @@
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/frame_delivery.h"
-#include "ffi/clock/program_frame_step.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/frame_delivery.h"
+#include "clock/program_frame_step.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_thread.h"
+#include "clock/clock_thread.h"
 
 namespace tandra::clock {
 namespace {

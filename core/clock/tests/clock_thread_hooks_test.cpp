@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_thread.h"
+#include "clock/clock_thread.h"
 
 namespace tandra::clock {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/clock/clock_thread.h"
+#include "clock/clock_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ffi/clock/clock_tick.h"
+#include "clock/clock_tick.h"
 
 #include <gtest/gtest.h>
 
 #include "clock_fakes.h"
-#include "ffi/clock/frame_period.h"
+#include "clock/grid/frame_period.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {

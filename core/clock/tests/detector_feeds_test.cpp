@@ -2,14 +2,14 @@
 // picture handed over once, changes noted by one fingerprint per picture, linked sources read
 // through their target, and an unreadable picture passed over without ending the clock.
 
-#include "ffi/clock/detector_feeds.h"
+#include "clock/sources/detector_feeds.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/clock_tick.h"
+#include "clock/tests/clock_fakes.h"
 
 namespace tandra::clock {
 namespace {

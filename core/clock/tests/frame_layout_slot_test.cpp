@@ -1,7 +1,7 @@
-#include "ffi/clock/frame_layout_slot.h"
+#include "clock/frame_layout_slot.h"
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
+#include "clock/clock_tick.h"
 
 #include <gtest/gtest.h>
 

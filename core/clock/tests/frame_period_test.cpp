@@ -1,10 +1,10 @@
-#include "ffi/clock/frame_period.h"
+#include "clock/grid/frame_period.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "ffi/clock/grid_time.h"
+#include "clock/grid/grid_time.h"
 
 namespace tandra::clock {
 namespace {

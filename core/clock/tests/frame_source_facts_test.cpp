@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/source_info_publication.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/clock_tick.h"
+#include "clock/sources/source_info_publication.h"
+#include "clock/tests/clock_fakes.h"
 
 namespace tandra::clock {
 namespace {

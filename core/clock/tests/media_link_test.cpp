@@ -1,4 +1,4 @@
-#include "ffi/clock/media_link.h"
+#include "clock/media_link.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/audio_sink.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/program_frame_step.h"
+#include "clock/audio_sink.h"
+#include "clock/clock_tick.h"
+#include "clock/program_frame_step.h"
 
 namespace tandra::clock {
 namespace {

@@ -2,7 +2,7 @@
 // the first picture of its own size and length, and a frame only NDI took still counts as an
 // output frame.
 
-#include "ffi/clock/ndi_picture_send.h"
+#include "clock/delivery/ndi_picture_send.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/frame_delivery.h"
+#include "clock/delivery/frame_delivery.h"
 #include "output/ndi_picture_output.h"
 
 namespace tandra::clock {

@@ -1,4 +1,4 @@
-#include "ffi/clock/output_activity.h"
+#include "clock/delivery/output_activity.h"
 
 #include <gtest/gtest.h>
 

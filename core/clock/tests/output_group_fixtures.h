@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_pacing.h"
-#include "ffi/clock/encode_group.h"
+#include "clock/grid/clock_pacing.h"
+#include "clock/delivery/encode_group.h"
 
 namespace tandra::clock::testing {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/output_groups.h"
+#include "clock/delivery/output_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
+#include "clock/clock_tick.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {

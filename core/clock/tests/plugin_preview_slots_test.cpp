@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/plugin_preview_refresh.h"
-#include "ffi/clock/plugin_preview_slots.h"
+#include "clock/clock_tick.h"
+#include "clock/windows/plugin_preview_refresh.h"
+#include "clock/windows/plugin_preview_slots.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/output_groups.h"
-#include "ffi/clock/program_frame_step.h"
-#include "ffi/clock/readback_polling.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/output_groups.h"
+#include "clock/program_frame_step.h"
+#include "clock/delivery/readback_polling.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {

@@ -1,6 +1,6 @@
 // The projector pump's thread as the clock keeps it, and its passes handed to the clock thread.
 
-#include "ffi/clock/projector_pump_slot.h"
+#include "clock/windows/projector_pump_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_thread.h"
-#include "ffi/clock/renderer_jobs.h"
+#include "clock/clock_thread.h"
+#include "clock/renderer_jobs.h"
 
 namespace tandra::clock {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/clock/readback_polling.h"
+#include "clock/delivery/readback_polling.h"
 
 #include <gtest/gtest.h>
 

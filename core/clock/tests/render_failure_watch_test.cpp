@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/frame_delivery.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/frame_delivery.h"
 #include "tests/clock_fakes.h"
 
 namespace tandra::clock {

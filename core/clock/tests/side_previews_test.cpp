@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/side_previews.h"
+#include "clock/side_previews.h"
 #include "tests/clock_fakes.h"
 
 namespace tandra::clock {

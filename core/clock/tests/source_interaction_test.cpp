@@ -3,7 +3,7 @@
 // detectors watch are kept running off air, told to the renderer after every drawing, failed or
 // not.
 
-#include "ffi/clock/source_interaction.h"
+#include "clock/sources/source_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/detector_feeds.h"
-#include "ffi/clock/program_frame_step.h"
+#include "clock/clock_tick.h"
+#include "clock/sources/detector_feeds.h"
+#include "clock/program_frame_step.h"
 #include "tests/clock_fakes.h"
 
 namespace tandra::clock {

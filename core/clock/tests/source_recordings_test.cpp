@@ -2,7 +2,7 @@
 // takes, drawn alone at their own size, and stopped with why when the recording fails, the source
 // goes, their own output fails or falls behind, there is no time left, or nothing was ever drawn.
 
-#include "ffi/clock/source_recordings.h"
+#include "clock/delivery/source_recordings.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/frame_delivery.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/frame_delivery.h"
 #include "output/output_record.h"
 #include "output_group_fixtures.h"
 #include "testing/poll_until.h"

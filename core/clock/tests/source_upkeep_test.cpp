@@ -1,11 +1,11 @@
-#include "ffi/clock/source_upkeep.h"
+#include "clock/sources/source_upkeep.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
+#include "clock/clock_tick.h"
 
 namespace tandra::clock {
 namespace {

@@ -2,13 +2,13 @@
 // isolated recording is in play, how two sound readings fold, when sound moves the picture, and
 // the hand-over that each tick makes before it draws.
 
-#include "ffi/clock/sources_in_use.h"
+#include "clock/sources/sources_in_use.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/level_trigger_flag.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/clock_tick.h"
+#include "clock/level_trigger_flag.h"
+#include "clock/tests/clock_fakes.h"
 
 namespace tandra::clock {
 namespace {

@@ -2,7 +2,7 @@
 // window bound again keeps its presenter, another window gets a new one and stops the old, and
 // an unbind returns only once the presenter shows nothing more and the clock has moved on.
 
-#include "ffi/clock/surface_bindings.h"
+#include "clock/windows/surface_bindings.h"
 
 #include <gtest/gtest.h>
 

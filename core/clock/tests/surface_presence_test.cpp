@@ -1,4 +1,4 @@
-#include "ffi/clock/surface_presence.h"
+#include "clock/windows/surface_presence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ffi/clock/test_device_loss.h"
+#include "clock/test_device_loss.h"
 
 #include <gtest/gtest.h>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_thread.h"
+#include "clock/clock_thread.h"
 
 namespace tandra::clock {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/clock/transition_publication.h"
+#include "clock/transition_publication.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/program_frame_step.h"
+#include "clock/program_frame_step.h"
 
 namespace tandra::clock {
 namespace {

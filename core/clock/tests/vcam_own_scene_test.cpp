@@ -3,7 +3,7 @@
 // of the wrong length or a failed drawing sends nothing, the program never reaches the camera
 // meanwhile, and once the own scene is gone the camera shows the program again.
 
-#include "ffi/clock/vcam_own_scene.h"
+#include "clock/delivery/vcam_own_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/clock_tick.h"
+#include "clock/clock_tick.h"
 #include "tests/clock_fakes.h"
 
 namespace tandra::clock {

@@ -1,4 +1,4 @@
-#include "ffi/clock/vcam_slot.h"
+#include "clock/delivery/vcam_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/frame_delivery.h"
-#include "ffi/clock/yuyv_picture.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/frame_delivery.h"
+#include "clock/delivery/yuyv_picture.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {

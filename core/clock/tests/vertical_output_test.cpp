@@ -4,7 +4,7 @@
 // canvas is drawn for its running outputs only, a still picture is repeated without drawing, and
 // a failed drawing sends nothing and says why.
 
-#include "ffi/clock/vertical_output.h"
+#include "clock/delivery/vertical_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/output_groups.h"
+#include "clock/clock_tick.h"
+#include "clock/delivery/output_groups.h"
 #include "tests/clock_fakes.h"
 #include "tests/output_group_fixtures.h"
 

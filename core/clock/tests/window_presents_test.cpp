@@ -3,7 +3,7 @@
 // end reads, a picture that reached a window calls the frame callback, and a main preview shown
 // in its window takes no mailbox picture.
 
-#include "ffi/clock/window_presents.h"
+#include "clock/windows/window_presents.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "clock_fakes.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/surface_presence.h"
+#include "clock/clock_tick.h"
+#include "clock/windows/surface_presence.h"
 
 namespace tandra::clock {
 namespace {

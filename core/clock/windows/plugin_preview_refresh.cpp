@@ -1,4 +1,4 @@
-#include "ffi/clock/plugin_preview_refresh.h"
+#include "clock/windows/plugin_preview_refresh.h"
 
 #include <cstdint>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "ffi/clock/plugin_preview_slots.h"
-#include "ffi/clock/program_source.h"
+#include "clock/windows/plugin_preview_slots.h"
+#include "clock/program_source.h"
 
 namespace tandra::clock {
 namespace {

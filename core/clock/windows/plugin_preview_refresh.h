@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/plugin_preview_slots.h"
+#include "clock/windows/plugin_preview_slots.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ffi/clock/present_settings.h"
+#include "clock/windows/present_settings.h"
 
 #include <algorithm>
 #include <cstring>

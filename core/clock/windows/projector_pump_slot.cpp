@@ -1,4 +1,4 @@
-#include "ffi/clock/projector_pump_slot.h"
+#include "clock/windows/projector_pump_slot.h"
 
 #include <atomic>
 #include <future>

@@ -1,4 +1,4 @@
-#include "ffi/clock/surface_bindings.h"
+#include "clock/windows/surface_bindings.h"
 
 #include <algorithm>
 #include <utility>

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "ffi/clock/window_binding.h"
+#include "clock/windows/window_binding.h"
 
 namespace tandra::clock {
 

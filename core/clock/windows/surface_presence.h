@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 
 namespace tandra::clock {
 

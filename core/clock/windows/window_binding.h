@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/clock/present_settings.h"
-#include "ffi/clock/surface_presence_record.h"
+#include "clock/windows/present_settings.h"
+#include "clock/windows/surface_presence_record.h"
 
 namespace tandra::clock {
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/window_presents.h"
+#include "clock/windows/window_presents.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "ffi/clock/surface_presence.h"
+#include "clock/windows/surface_presence.h"
 
 namespace tandra::clock {
 

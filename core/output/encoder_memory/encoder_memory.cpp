@@ -1,10 +1,10 @@
-#include "ffi/encoder_memory/encoder_memory.h"
+#include "output/encoder_memory/encoder_memory.h"
 
 #include <algorithm>
 #include <mutex>
 #include <string>
 
-#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_memory_file.h"
 
 namespace tandra {
 namespace {

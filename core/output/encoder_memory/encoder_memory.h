@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/encoder_memory/encoder_skips.h"
-#include "ffi/encoder_memory/stalled.h"
+#include "output/encoder_memory/encoder_skips.h"
+#include "output/encoder_memory/stalled.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_memory_file.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/encoder_memory/stalled.h"
+#include "output/encoder_memory/stalled.h"
 #include "json/value.h"
 
 namespace tandra {

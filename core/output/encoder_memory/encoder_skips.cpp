@@ -1,4 +1,4 @@
-#include "ffi/encoder_memory/encoder_skips.h"
+#include "output/encoder_memory/encoder_skips.h"
 
 #include <array>
 #include <string_view>

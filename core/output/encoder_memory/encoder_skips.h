@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/encoder_memory/stalled.h"
+#include "output/encoder_memory/stalled.h"
 #include "gpu/cards/adapter_id.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/encoder_memory/inventory_cards.h"
+#include "output/encoder_memory/inventory_cards.h"
 
 namespace tandra {
 

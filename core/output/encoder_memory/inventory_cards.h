@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "ffi/encoder_memory/encoder_skips.h"
+#include "output/encoder_memory/encoder_skips.h"
 #include "gpu/cards/drm_cards.h"
 
 namespace tandra {

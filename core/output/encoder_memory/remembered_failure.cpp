@@ -1,4 +1,4 @@
-#include "ffi/encoder_memory/remembered_failure.h"
+#include "output/encoder_memory/remembered_failure.h"
 
 #include <string_view>
 

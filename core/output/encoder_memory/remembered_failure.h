@@ -2,8 +2,8 @@
 // The stall hook's record as the memory file keeps it: the encoder failure hook remembers through
 // this, so a stall reported on Go Live lands in "hardware-encoders.json".
 
-#include "ffi/encoder_memory/stalled.h"
-#include "ffi/entry/encoder_failure.h"
+#include "output/encoder_memory/stalled.h"
+#include "clock/supervisor/encoder_failure.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/projectors/pixel_bytes.h"
+#include "output/projectors/pixel_bytes.h"
 
 namespace tandra {
 

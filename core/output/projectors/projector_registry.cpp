@@ -1,4 +1,4 @@
-#include "ffi/projectors/projector_registry.h"
+#include "output/projectors/projector_registry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/unicode.h"
-#include "ffi/projectors/pixel_bytes.h"
+#include "output/projectors/pixel_bytes.h"
 #include "json/value.h"
 #include "json/write.h"
 #include "model/state/model_queries.h"

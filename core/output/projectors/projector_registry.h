@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/window_fit/projector_fit.h"
+#include "output/window_fit/projector_fit.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_state.h"
 

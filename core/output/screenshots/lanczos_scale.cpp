@@ -1,4 +1,4 @@
-#include "ffi/screenshots/lanczos_scale.h"
+#include "output/screenshots/lanczos_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "ffi/screenshots/picture_size.h"
+#include "output/screenshots/picture_size.h"
 
 namespace tandra::shots {
 

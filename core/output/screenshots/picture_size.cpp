@@ -1,4 +1,4 @@
-#include "ffi/screenshots/picture_size.h"
+#include "output/screenshots/picture_size.h"
 
 #include <algorithm>
 #include <cmath>

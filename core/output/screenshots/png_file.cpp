@@ -1,4 +1,4 @@
-#include "ffi/screenshots/png_file.h"
+#include "output/screenshots/png_file.h"
 
 #include <png.h>
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/error.h"
-#include "ffi/screenshots/picture_size.h"
+#include "output/screenshots/picture_size.h"
 
 namespace tandra::shots {
 

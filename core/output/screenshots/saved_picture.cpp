@@ -1,11 +1,11 @@
-#include "ffi/screenshots/saved_picture.h"
+#include "output/screenshots/saved_picture.h"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 
-#include "ffi/screenshots/lanczos_scale.h"
-#include "ffi/screenshots/png_file.h"
+#include "output/screenshots/lanczos_scale.h"
+#include "output/screenshots/png_file.h"
 
 namespace tandra::shots {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/screenshots/picture_size.h"
+#include "output/screenshots/picture_size.h"
 
 namespace tandra::shots {
 

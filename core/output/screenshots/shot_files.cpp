@@ -1,4 +1,4 @@
-#include "ffi/screenshots/shot_files.h"
+#include "output/screenshots/shot_files.h"
 
 #include <cstdio>  // before jpeglib.h, which uses FILE
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "ffi/screenshots/lanczos_scale.h"
+#include "output/screenshots/lanczos_scale.h"
 
 namespace tandra::shots {
 

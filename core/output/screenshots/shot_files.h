@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/screenshots/saved_picture.h"
+#include "output/screenshots/saved_picture.h"
 #include "model/records/shot.h"
 
 namespace tandra::shots {

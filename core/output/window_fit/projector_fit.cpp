@@ -1,4 +1,4 @@
-#include "ffi/window_fit/projector_fit.h"
+#include "output/window_fit/projector_fit.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "ffi/credentials/credential_slots.h"
+#include "secrets/credential_slots.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/credentials/fingerprint.h"
-#include "ffi/credentials/memory_secret_store.h"
-#include "ffi/credentials/slot_name.h"
+#include "secrets/fingerprint.h"
+#include "secrets/memory_secret_store.h"
+#include "secrets/slot_name.h"
 
 namespace tandra {
 namespace {

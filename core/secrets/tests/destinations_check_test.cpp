@@ -1,9 +1,9 @@
-#include "ffi/credentials/destinations_check.h"
+#include "secrets/destinations_check.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/credentials/fingerprint.h"
-#include "ffi/credentials/memory_secret_store.h"
+#include "secrets/fingerprint.h"
+#include "secrets/memory_secret_store.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 

@@ -1,8 +1,8 @@
-#include "ffi/credentials/encoder_override_slot.h"
+#include "secrets/encoder_override_slot.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/credentials/memory_secret_store.h"
+#include "secrets/memory_secret_store.h"
 
 namespace tandra::credentials {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/credentials/golive_plan.h"
+#include "secrets/golive_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ffi/credentials/process_secret_store.h"
+#include "secrets/process_secret_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "ffi/credentials/keyring_secret_store.h"
-#include "ffi/credentials/memory_secret_store.h"
-#include "ffi/credentials/test_hooks.h"
+#include "secrets/keyring_secret_store.h"
+#include "secrets/memory_secret_store.h"
+#include "secrets/test_hooks.h"
 
 namespace tandra {
 namespace {

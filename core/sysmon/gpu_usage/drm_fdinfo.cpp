@@ -1,4 +1,4 @@
-#include "ffi/gpu_usage/drm_fdinfo.h"
+#include "sysmon/gpu_usage/drm_fdinfo.h"
 
 #include <charconv>
 

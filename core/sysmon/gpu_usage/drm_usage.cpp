@@ -1,4 +1,4 @@
-#include "ffi/gpu_usage/drm_usage.h"
+#include "sysmon/gpu_usage/drm_usage.h"
 
 #include <algorithm>
 #include <cstdint>

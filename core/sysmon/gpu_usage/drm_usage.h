@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/gpu_usage/drm_fdinfo.h"
+#include "sysmon/gpu_usage/drm_fdinfo.h"
 
 namespace tandra::gpu_usage {
 

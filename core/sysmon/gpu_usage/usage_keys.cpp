@@ -1,4 +1,4 @@
-#include "ffi/gpu_usage/usage_keys.h"
+#include "sysmon/gpu_usage/usage_keys.h"
 
 namespace tandra::gpu_usage {
 

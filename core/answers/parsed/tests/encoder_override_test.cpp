@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ffi/parsed/encoder_override.h"
+#include "answers/parsed/encoder_override.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/parsed/filter_outputs.h"
+#include "answers/parsed/filter_outputs.h"
 #include "json/text_reader.h"
 
 namespace tandra {

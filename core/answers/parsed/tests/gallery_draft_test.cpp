@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ffi/parsed/gallery_draft.h"
+#include "answers/parsed/gallery_draft.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

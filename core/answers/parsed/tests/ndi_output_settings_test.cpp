@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ffi/parsed/ndi_output_settings.h"
+#include "answers/parsed/ndi_output_settings.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

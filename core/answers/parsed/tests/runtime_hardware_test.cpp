@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ffi/parsed/runtime_hardware.h"
+#include "answers/parsed/runtime_hardware.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

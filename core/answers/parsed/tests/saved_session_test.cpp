@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ffi/parsed/saved_session.h"
+#include "answers/parsed/saved_session.h"
 
 namespace tandra {
 namespace {

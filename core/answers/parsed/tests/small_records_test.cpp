@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ffi/parsed/small_records.h"
+#include "answers/parsed/small_records.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ffi/encoder_memory/stalled.h"
+#include "output/encoder_memory/stalled.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

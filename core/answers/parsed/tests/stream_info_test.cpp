@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ffi/parsed/stream_info.h"
+#include "answers/parsed/stream_info.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/parsed/stream_tag_slugs.h"
+#include "answers/parsed/stream_tag_slugs.h"
 #include "json/text_reader.h"
 
 namespace tandra {

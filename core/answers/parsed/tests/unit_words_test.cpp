@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ffi/parsed/detector_words.h"
-#include "ffi/parsed/encoder_override.h"
+#include "answers/parsed/detector_words.h"
+#include "answers/parsed/encoder_override.h"
 #include "json/record_io.h"
 
 namespace tandra {

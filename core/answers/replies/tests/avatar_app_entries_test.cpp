@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/avatar_app_entries.h"
+#include "answers/replies/avatar_app_entries.h"
 #include "json/write.h"
 
 namespace tandra {

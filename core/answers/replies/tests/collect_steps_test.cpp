@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/replies/collect_steps.h"
+#include "answers/replies/collect_steps.h"
 
 namespace tandra {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/detector_fire_records.h"
+#include "answers/replies/detector_fire_records.h"
 #include "json/record_io.h"
 
 namespace tandra {

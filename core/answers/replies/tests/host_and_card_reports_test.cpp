@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/card_usage_records.h"
-#include "ffi/replies/plugin_host_status.h"
+#include "answers/replies/card_usage_records.h"
+#include "answers/replies/plugin_host_status.h"
 #include "tests/reply_test_support.h"
 
 namespace tandra {

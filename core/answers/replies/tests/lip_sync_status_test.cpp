@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/lip_sync_status.h"
+#include "answers/replies/lip_sync_status.h"
 #include "tests/reply_test_support.h"
 
 namespace tandra {

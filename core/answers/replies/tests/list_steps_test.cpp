@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/replies/list_steps.h"
-#include "ffi/replies/platform_canvas.h"
+#include "answers/replies/list_steps.h"
+#include "answers/replies/platform_canvas.h"
 #include "tests/reply_test_support.h"
 
 namespace tandra {

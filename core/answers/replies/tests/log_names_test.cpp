@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ffi/replies/log_names.h"
+#include "answers/replies/log_names.h"
 
 namespace tandra {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ffi/replies/package_check.h"
-#include "ffi/replies/pairing_codec.h"
+#include "answers/replies/package_check.h"
+#include "answers/replies/pairing_codec.h"
 #include "tests/reply_test_support.h"
 
 namespace tandra {

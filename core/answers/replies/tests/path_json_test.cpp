@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/path_json.h"
+#include "answers/replies/path_json.h"
 #include "json/record_described.h"
 #include "json/record_io.h"
 #include "tests/reply_test_support.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "ffi/replies/raid_records.h"
+#include "answers/replies/raid_records.h"
 #include "tests/reply_test_support.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/raid_selection.h"
+#include "answers/replies/raid_selection.h"
 
 namespace tandra {
 namespace {

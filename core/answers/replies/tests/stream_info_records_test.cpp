@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/replies/stream_info_records.h"
+#include "answers/replies/stream_info_records.h"
 #include "tests/reply_test_support.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/reply_steps/capture_health_items.h"
+#include "answers/reply_steps/capture_health_items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ffi/reply_steps/capture_health_report.h"
+#include "answers/reply_steps/capture_health_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ffi/reply_steps/reply_list_steps.h"
+#include "answers/reply_steps/reply_list_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ffi/capture_targets/display_list.h"
+#include "capture/targets/display_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ffi/capture_targets/window_spec.h"
+#include "capture/targets/window_spec.h"
 #include "json/write.h"
 
 namespace tandra::capture {

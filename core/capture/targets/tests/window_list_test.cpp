@@ -1,10 +1,10 @@
-#include "ffi/capture_targets/window_list.h"
+#include "capture/targets/window_list.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/capture_targets/window_games.h"
-#include "ffi/capture_targets/window_match.h"
-#include "ffi/capture_targets/window_spec.h"
+#include "capture/targets/window_games.h"
+#include "capture/targets/window_match.h"
+#include "capture/targets/window_spec.h"
 #include "json/write.h"
 
 namespace tandra::capture {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/capture_targets/desktop_targets.h"
-#include "ffi/capture_targets/x11_targets.h"
+#include "capture/targets/desktop_targets.h"
+#include "capture/targets/x11_targets.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/chat_records/chat_bus_records.h"
+#include "chat/records/chat_bus_records.h"
 #include "json/record_io.h"
 #include "json/testing/record_test_support.h"
 #include "json/write.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "json/testing/record_test_support.h"
 
 namespace tandra {

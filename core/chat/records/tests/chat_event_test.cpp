@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "json/record_io.h"
 #include "json/testing/record_test_support.h"
 #include "json/write.h"

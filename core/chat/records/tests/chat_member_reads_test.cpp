@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ffi/chat_records/chat_bus_records.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_bus_records.h"
+#include "chat/records/chat_event.h"
 #include "json/testing/record_test_support.h"
 
 namespace tandra {

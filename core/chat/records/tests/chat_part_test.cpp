@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/chat_records/chat_connection.h"
-#include "ffi/chat_records/chat_part.h"
+#include "chat/records/chat_connection.h"
+#include "chat/records/chat_part.h"
 #include "json/record_io.h"
 #include "json/testing/record_test_support.h"
 #include "json/write.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ffi/chat_records/emote_picker_records.h"
+#include "chat/records/emote_picker_records.h"
 #include "json/testing/record_test_support.h"
 
 namespace tandra {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/chat_records/emote_picker_records.h"
+#include "chat/records/emote_picker_records.h"
 #include "json/record_io.h"
 #include "json/testing/record_test_support.h"
 #include "json/write.h"

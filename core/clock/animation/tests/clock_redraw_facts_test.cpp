@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/animation/clock_redraw_facts.h"
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/animation/is_animating.h"
+#include "clock/animation/clock_redraw_facts.h"
+#include "clock/animation/collection_activity.h"
+#include "clock/animation/is_animating.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/visualizer/visualizer_registry.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/animation/is_animating.h"
+#include "clock/animation/collection_activity.h"
+#include "clock/animation/is_animating.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/switcher_fixtures.h"
 #include "render/visualizer/visualizer_registry.h"

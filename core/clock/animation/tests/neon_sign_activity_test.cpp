@@ -1,4 +1,4 @@
-#include "ffi/clock/animation/neon_sign_activity.h"
+#include "clock/animation/neon_sign_activity.h"
 
 #include <gtest/gtest.h>
 

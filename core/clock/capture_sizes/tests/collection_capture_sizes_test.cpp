@@ -1,7 +1,7 @@
 // The capture-size steps over a real collection: which live pictures count, the edit they send,
 // and the sending that never waits for the model thread.
 
-#include "ffi/clock/capture_sizes/collection_capture_sizes.h"
+#include "clock/capture_sizes/collection_capture_sizes.h"
 
 #include <gtest/gtest.h>
 

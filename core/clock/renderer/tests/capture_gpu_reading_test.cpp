@@ -1,4 +1,4 @@
-#include "ffi/renderer/capture_gpu_reading.h"
+#include "clock/renderer/capture_gpu_reading.h"
 
 #include <gtest/gtest.h>
 

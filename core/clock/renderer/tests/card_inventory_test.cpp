@@ -1,7 +1,7 @@
 // The cards of this machine, listed the way the graphics-cards report shows them: on llvmpipe at
 // least the software renderer, with its kind and the interface it is reached through.
 
-#include "ffi/renderer/card_inventory.h"
+#include "clock/renderer/card_inventory.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "ffi/renderer/gpu_priority.h"
+#include "clock/renderer/gpu_priority.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/animation_signals.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/renderer/renderer_handle.h"
 #include "model/state/tests/model_fixtures.h"
 #include "two_layer_renderer.h"
 

@@ -1,7 +1,7 @@
 // The status bar's usage report: the cards' figures by device key, the drawing card's figures
 // and label, and the encoding card, from a made-up sample, inventory and renderer state.
 
-#include "ffi/renderer/gpu_usage_report.h"
+#include "clock/renderer/gpu_usage_report.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/renderer/cached_card_inventory.h"
+#include "clock/renderer/cached_card_inventory.h"
 #include "json/write.h"
 #include "testing/poll_until.h"
 

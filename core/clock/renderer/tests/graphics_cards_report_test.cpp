@@ -1,7 +1,7 @@
 // The graphics-cards report: what it says without a renderer, with one that draws, for each
 // choice of cards, for a chosen card that is gone, and how cards of one name are labelled.
 
-#include "ffi/renderer/graphics_cards_report.h"
+#include "clock/renderer/graphics_cards_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keep-ready estimate over the collection of the frame feed, with the picture sizes the
 // clock recorded in place of the sizes the settings give.
 
-#include "ffi/renderer/keep_ready_answer.h"
+#include "clock/renderer/keep_ready_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 
 namespace tandra::shot_testing {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <thread>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/window_presenters.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/surface_binds.h"
-#include "ffi/renderer/surface_queries.h"
-#include "ffi/renderer/tests/two_layers.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/window_presenters.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/surface_binds.h"
+#include "clock/renderer/surface_queries.h"
+#include "clock/renderer/tests/two_layers.h"
 #include "ffi/tandra_core.h"
 #include "testing/poll_until.h"
 

@@ -1,10 +1,10 @@
-#include "ffi/renderer/media_status.h"
+#include "clock/renderer/media_status.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "ffi/clock/media_link.h"
+#include "clock/media_link.h"
 #include "json/write.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/renderer/present_answers.h"
+#include "clock/renderer/present_answers.h"
 
 namespace tandra {
 namespace {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <thread>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/surface_binds.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/surface_binds.h"
 #include "testing/poll_until.h"
 #include "two_layer_renderer.h"
 

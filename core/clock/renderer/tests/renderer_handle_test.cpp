@@ -1,4 +1,4 @@
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/tests/clock_fakes.h"
 
 namespace tandra {
 namespace {

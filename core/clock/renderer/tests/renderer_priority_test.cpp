@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 namespace {

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/tests/clock_fakes.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/renderer_recovery.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/tests/clock_fakes.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_recovery.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/renderer/renderer_stats.h"
+#include "clock/renderer/renderer_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "ffi/clock/renderer_jobs.h"
+#include "clock/renderer_jobs.h"
 #include "json/write.h"
 
 namespace tandra {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/tests/clock_fakes.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/surface_binds.h"
+#include "clock/tests/clock_fakes.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/surface_binds.h"
 
 namespace tandra {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/renderer/renderer_handle.h"
 #include "model/state/model_state.h"
 #include "testing/poll_until.h"
 

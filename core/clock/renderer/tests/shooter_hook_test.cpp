@@ -2,7 +2,7 @@
 // is saved like the C interface's own, and once the preview's clock is gone it says so instead
 // of reaching a clock that no longer exists.
 
-#include "ffi/renderer/shooter_hook.h"
+#include "clock/renderer/shooter_hook.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "ffi/clock/automation_services.h"
-#include "ffi/clock/tests/clock_fakes.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/tests/loading_renderer.h"
+#include "clock/automation_services.h"
+#include "clock/tests/clock_fakes.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "automation/stream_info/stream_info.h"
-#include "ffi/renderer/screenshot_service.h"
+#include "clock/renderer/screenshot_service.h"
 
 namespace tandra {
 namespace {

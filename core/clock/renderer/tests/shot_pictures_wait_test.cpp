@@ -1,7 +1,7 @@
 // A screenshot waits for the pictures the renderer is still reading in, so a picture added just
 // before the shot is in it; a picture that never arrives holds the shot up only for a while.
 
-#include "ffi/renderer/shot_pictures_wait.h"
+#include "clock/renderer/shot_pictures_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "ffi/clock/tests/clock_fakes.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/screenshot_service.h"
-#include "ffi/renderer/tests/loading_renderer.h"
+#include "clock/tests/clock_fakes.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/screenshot_service.h"
+#include "clock/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/renderer/source_crop.h"
+#include "clock/renderer/source_crop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

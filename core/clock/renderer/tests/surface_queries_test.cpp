@@ -1,4 +1,4 @@
-#include "ffi/renderer/surface_queries.h"
+#include "clock/renderer/surface_queries.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // what has nothing to read in, or a renderer that is gone, does not wait at all; a file that
 // never arrives holds the switch up only until the limit.
 
-#include "ffi/renderer/switch_pictures_wait.h"
+#include "clock/renderer/switch_pictures_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/tests/program_frames.h"
-#include "ffi/screenshots/png_file.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/tests/program/program_frames.h"
+#include "output/screenshots/png_file.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/tick_clock.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/tests/two_layers.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "clock/grid/tick_clock.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/tests/two_layers.h"
 
 namespace tandra::frame_testing {
 

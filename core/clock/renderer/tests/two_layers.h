@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/frame/program/gpu_program_renderer.h"
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
 #include "render/textures/texture_maker.h"

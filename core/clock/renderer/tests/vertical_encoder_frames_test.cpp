@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/renderer/renderer_handle.h"
 #include "model/state/tests/model_fixtures.h"
 #include "two_layer_renderer.h"
 

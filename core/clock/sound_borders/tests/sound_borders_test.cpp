@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/sound_borders/sound_borders.h"
+#include "clock/sound_borders/sound_borders.h"
 
 namespace tandra {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/entry/capture_windows_answer.h"
+#include "clock/supervisor/capture_windows_answer.h"
 #include "json/write.h"
 
 namespace tandra {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "ffi/entry/clock_wait_watch.h"
-#include "ffi/entry/render_supervisor.h"
+#include "clock/supervisor/clock_wait_watch.h"
+#include "clock/supervisor/render_supervisor.h"
 
 namespace tandra {
 namespace {

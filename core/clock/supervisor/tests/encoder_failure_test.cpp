@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/entry/encoder_failure.h"
+#include "clock/supervisor/encoder_failure.h"
 
 namespace tandra {
 namespace {

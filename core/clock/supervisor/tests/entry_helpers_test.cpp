@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ffi/entry/capture_window_choice.h"
-#include "ffi/entry/monitor_buses.h"
-#include "ffi/entry/other_destination_keys.h"
-#include "ffi/entry/present_targets.h"
-#include "ffi/entry/stamp_now.h"
+#include "clock/supervisor/capture_window_choice.h"
+#include "clock/supervisor/monitor_buses.h"
+#include "clock/supervisor/other_destination_keys.h"
+#include "clock/supervisor/present_targets.h"
+#include "clock/supervisor/stamp_now.h"
 
 namespace tandra {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/entry/present_targets.h"
+#include "clock/supervisor/present_targets.h"
 
 namespace tandra {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/entry/record_request.h"
+#include "clock/supervisor/record_request.h"
 #include "json/text_reader.h"
 
 namespace tandra {

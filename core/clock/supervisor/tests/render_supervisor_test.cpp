@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/entry/render_supervisor.h"
+#include "clock/supervisor/render_supervisor.h"
 
 namespace tandra {
 namespace {

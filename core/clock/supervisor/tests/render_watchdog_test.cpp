@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/entry/render_watchdog.h"
+#include "clock/supervisor/render_watchdog.h"
 
 namespace tandra {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/entry/update_request.h"
+#include "clock/supervisor/update_request.h"
 #include "json/write.h"
 
 namespace tandra {

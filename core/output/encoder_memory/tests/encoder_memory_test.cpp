@@ -1,4 +1,4 @@
-#include "ffi/encoder_memory/encoder_memory.h"
+#include "output/encoder_memory/encoder_memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_memory_file.h"
 
 namespace tandra {
 namespace {
@@ -223,7 +223,7 @@ TEST(EncoderMemoryPath, TheEnvironmentNamesTheWholePath) {
 }  // namespace
 }  // namespace tandra
 
-#include "ffi/encoder_memory/remembered_failure.h"
+#include "output/encoder_memory/remembered_failure.h"
 
 namespace tandra {
 namespace {

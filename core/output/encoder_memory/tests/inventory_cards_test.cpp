@@ -1,15 +1,15 @@
 // The memory matched against the cards the kernel lists: a stall remembered on a card and driver
 // makes Automatic skip that card's encoder until the driver's version changes.
 
-#include "ffi/encoder_memory/inventory_cards.h"
+#include "output/encoder_memory/inventory_cards.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ffi/encoder_memory/encoder_memory.h"
-#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_memory.h"
+#include "output/encoder_memory/encoder_memory_file.h"
 #include "gpu/cards/tests/fake_sysfs.h"
 
 namespace tandra {

@@ -1,11 +1,11 @@
-#include "ffi/projectors/projector_registry.h"
+#include "output/projectors/projector_registry.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
-#include "ffi/projectors/pixel_bytes.h"
+#include "output/projectors/pixel_bytes.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"

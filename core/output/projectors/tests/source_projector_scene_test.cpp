@@ -1,4 +1,4 @@
-#include "ffi/projectors/source_projector_scene.h"
+#include "output/projectors/source_projector_scene.h"
 
 #include <gtest/gtest.h>
 

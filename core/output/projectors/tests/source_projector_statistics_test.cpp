@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "ffi/projectors/projector_registry.h"
+#include "output/projectors/projector_registry.h"
 
 namespace tandra {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ffi/screenshots/lanczos_scale.h"
-#include "ffi/screenshots/picture_size.h"
-#include "ffi/screenshots/png_file.h"
-#include "ffi/screenshots/saved_picture.h"
+#include "output/screenshots/lanczos_scale.h"
+#include "output/screenshots/picture_size.h"
+#include "output/screenshots/png_file.h"
+#include "output/screenshots/saved_picture.h"
 
 namespace tandra::shots {
 namespace {

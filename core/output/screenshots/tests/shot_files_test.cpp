@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/screenshots/shot_files.h"
+#include "output/screenshots/shot_files.h"
 
 namespace tandra::shots {
 namespace {

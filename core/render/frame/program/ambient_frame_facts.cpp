@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/ambient_frame_facts.h"
+#include "render/frame/program/ambient_frame_facts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/caller_transition_frames.h"
+#include "render/frame/program/caller_transition_frames.h"
 
 #include <array>
 #include <optional>

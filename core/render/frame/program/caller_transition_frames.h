@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 #include "render/effect_pipelines/effect_pipelines.h"
 #include "render/renderer/gpu_renderer.h"
 

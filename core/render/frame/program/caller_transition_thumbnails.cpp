@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/caller_transition_thumbnails.h"
+#include "render/frame/program/caller_transition_thumbnails.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <span>
 #include <utility>
 
-#include "ffi/clock/gpu/move_preview_collection.h"
-#include "ffi/clock/gpu/transition_choice.h"
+#include "render/frame/program/move_preview_collection.h"
+#include "render/frame/program/transition_choice.h"
 #include "gpu/transfer.h"
 #include "model/records/transition.h"
 #include "render/effect_pipelines/transition_effect_passes.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/gpu/preview_scene_switch.h"
-#include "ffi/clock/program_source.h"
+#include "render/frame/program/preview_scene_switch.h"
+#include "clock/program_source.h"
 #include "render/effect_pipelines/effect_pipelines.h"
 #include "render/renderer/gpu_renderer.h"
 

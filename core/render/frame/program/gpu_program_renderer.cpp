@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/frame/program/gpu_program_renderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,17 +7,17 @@
 #include <string>
 #include <utility>
 
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/animation/is_animating.h"
-#include "ffi/clock/gpu/caller_transition_frames.h"
-#include "ffi/clock/gpu/caller_transition_thumbnails.h"
-#include "ffi/clock/gpu/live_source_facts.h"
-#include "ffi/clock/gpu/program_copies.h"
-#include "ffi/clock/gpu/program_frame_layout.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/clock/gpu/projector_pictures.h"
-#include "ffi/clock/gpu/scene_pictures.h"
-#include "ffi/clock/gpu/window_presenters.h"
+#include "clock/animation/collection_activity.h"
+#include "clock/animation/is_animating.h"
+#include "render/frame/program/caller_transition_frames.h"
+#include "render/frame/program/caller_transition_thumbnails.h"
+#include "render/frame/program/feeds/live_source_facts.h"
+#include "render/frame/program/program_copies.h"
+#include "render/frame/program/program_frame_layout.h"
+#include "render/frame/program/program_phases.h"
+#include "render/frame/program/projector_pictures.h"
+#include "render/frame/program/scene_pictures.h"
+#include "render/frame/program/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
 #include "model/records/new_id.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/audio_sink.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/projectors/projector_registry.h"
+#include "clock/audio_sink.h"
+#include "clock/program_source.h"
+#include "output/projectors/projector_registry.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/renderer/make_renderer.h"
 

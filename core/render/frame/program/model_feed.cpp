@@ -1,14 +1,14 @@
-#include "ffi/clock/gpu/model_feed.h"
+#include "render/frame/program/model_feed.h"
 
 #include <cmath>
 #include <type_traits>
 #include <variant>
 
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/clock/media_link.h"
-#include "ffi/sound_borders/audio_level_triggers.h"
-#include "ffi/sound_borders/sound_borders.h"
+#include "clock/animation/collection_activity.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/media_link.h"
+#include "clock/sound_borders/audio_level_triggers.h"
+#include "clock/sound_borders/sound_borders.h"
 #include "model/collection/switcher_media_end.h"
 #include "model/dynamic/switcher_drawing.h"
 #include "model/sources/iso_recording.h"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "ffi/clock/animation/is_animating.h"
-#include "ffi/clock/audio_sink.h"
-#include "ffi/clock/capture_sizes/collection_capture_sizes.h"
-#include "ffi/clock/program_source.h"
+#include "clock/animation/is_animating.h"
+#include "clock/audio_sink.h"
+#include "clock/capture_sizes/collection_capture_sizes.h"
+#include "clock/program_source.h"
 #include "model/state/model_state.h"
 #include "render/audio_levels/meter_board.h"
 

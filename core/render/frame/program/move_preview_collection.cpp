@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/move_preview_collection.h"
+#include "render/frame/program/move_preview_collection.h"
 
 #include <algorithm>
 #include <random>

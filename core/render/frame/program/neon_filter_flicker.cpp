@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/neon_filter_flicker.h"
+#include "render/frame/program/neon_filter_flicker.h"
 
 #include <algorithm>
 

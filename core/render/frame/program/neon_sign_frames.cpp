@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/neon_sign_frames.h"
+#include "render/frame/program/neon_sign_frames.h"
 
 #include <algorithm>
 #include <cmath>

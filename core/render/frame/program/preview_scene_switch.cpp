@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/preview_scene_switch.h"
+#include "render/frame/program/preview_scene_switch.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/clock/gpu/move_preview_collection.h"
+#include "render/frame/program/move_preview_collection.h"
 #include "gpu/owned.h"
 #include "model/records/transition.h"
 #include "render/frame_pass/frame_pass.h"

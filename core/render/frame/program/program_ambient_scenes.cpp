@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "ffi/clock/gpu/ambient_frame_facts.h"
-#include "ffi/clock/gpu/program_filters.h"
+#include "render/frame/program/ambient_frame_facts.h"
+#include "render/frame/program/program_filters.h"
 #include "render/ambient_match/ambient_cache_key.h"
 #include "render/ambient_match/ambient_match.h"
 #include "render/ambient_tints/border_effect.h"

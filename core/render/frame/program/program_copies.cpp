@@ -1,11 +1,11 @@
-#include "ffi/clock/gpu/program_copies.h"
+#include "render/frame/program/program_copies.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/frame/program/gpu_program_renderer.h"
 #include "render/frames/frame_tickets.h"
 #include "render/renderer/render_error.h"
 

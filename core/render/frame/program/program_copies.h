@@ -7,7 +7,7 @@
 #include <map>
 
 #include "base/error.h"
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 #include "render/frames/frame_outputs.h"
 #include "render/frames/frame_road.h"
 #include "render/frames/frame_ticket.h"

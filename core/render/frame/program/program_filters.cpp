@@ -1,7 +1,7 @@
-#include "ffi/clock/gpu/program_filters.h"
+#include "render/frame/program/program_filters.h"
 
 #include "base/saturating_to_int.h"
-#include "ffi/clock/gpu/ambient_frame_facts.h"
+#include "render/frame/program/ambient_frame_facts.h"
 #include "model/neon/neon_ignition.h"
 #include "model/neon/neon_settings.h"
 #include "model/state/live_source_kinds.h"
@@ -10,7 +10,7 @@
 #include "render/follow_graph/follow_graph.h"
 #include "render/layer_filters/layer_filter_caches.h"
 
-#include "ffi/clock/animation/collection_activity.h"
+#include "clock/animation/collection_activity.h"
 
 #include <map>
 #include <string>
@@ -23,7 +23,7 @@
 
 #include <fmt/format.h>
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
 #include "json/record_io.h"

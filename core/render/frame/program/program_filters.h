@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/neon_sign_frames.h"
+#include "render/frame/program/neon_sign_frames.h"
 #include "model/state/model_state.h"
 #include "render/ambient_sampling/ambient_sampling.h"
 #include "render/ambient_tints/ambient_placements.h"

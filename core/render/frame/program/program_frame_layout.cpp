@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/program_frame_layout.h"
+#include "render/frame/program/program_frame_layout.h"
 
 #include <algorithm>
 #include <limits>

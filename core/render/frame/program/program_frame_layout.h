@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "ffi/clock/frame_layout.h"
+#include "clock/frame_layout.h"
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/frame_pass/frame_phases.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 
 #include <fmt/format.h>
 
@@ -8,14 +8,14 @@
 #include <set>
 #include <utility>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/clock/gpu/ambient_frame_facts.h"
-#include "ffi/clock/gpu/neon_filter_flicker.h"
-#include "ffi/clock/gpu/program_filters.h"
-#include "ffi/clock/gpu/program_picks.h"
-#include "ffi/clock/gpu/screen_feed.h"
-#include "ffi/clock/gpu/transition_choice.h"
-#include "ffi/clock/gpu/transitions_sound_push.h"
+#include "clock/animation_signals.h"
+#include "render/frame/program/ambient_frame_facts.h"
+#include "render/frame/program/neon_filter_flicker.h"
+#include "render/frame/program/program_filters.h"
+#include "render/frame/program/program_picks.h"
+#include "render/frame/program/feeds/screen_feed.h"
+#include "render/frame/program/transition_choice.h"
+#include "render/frame/program/transitions_sound_push.h"
 #include "media/capture/source_sound_board.h"
 #include "model/records/property_value.h"
 #include "model/state/layer_transition_plan.h"

@@ -12,11 +12,11 @@
 #include <set>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/live_feeds.h"
-#include "ffi/clock/gpu/neon_sign_frames.h"
-#include "ffi/clock/gpu/program_filters.h"
-#include "ffi/clock/sources_in_use.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/feeds/live_feeds.h"
+#include "render/frame/program/neon_sign_frames.h"
+#include "render/frame/program/program_filters.h"
+#include "clock/sources/sources_in_use.h"
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/clip_walls_on_air/clip_walls_on_air.h"

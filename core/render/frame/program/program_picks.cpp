@@ -1,6 +1,6 @@
-#include "ffi/clock/gpu/program_picks.h"
+#include "render/frame/program/program_picks.h"
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
 

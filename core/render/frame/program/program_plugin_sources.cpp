@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 #include "media/capture/source_sound_board.h"
 #include "model/state/model_queries.h"
 #include "render/plugin_frames/live_plugin_picture.h"

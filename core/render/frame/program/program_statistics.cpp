@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 
 namespace tandra::clock {
 namespace {

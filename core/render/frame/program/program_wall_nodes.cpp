@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "ffi/clock/gpu/program_filters.h"
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_filters.h"
+#include "render/frame/program/program_phases.h"
 #include "model/state/model_queries.h"
 #include "render/clip_walls_on_air/wall_picture.h"
 #include "render/scenes/draw_scene_picture.h"

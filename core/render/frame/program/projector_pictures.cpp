@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/projector_pictures.h"
+#include "render/frame/program/projector_pictures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/window_fit/projector_fit.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "output/window_fit/projector_fit.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/frame_pass/compose_canvas.h"

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/window_presenters.h"
-#include "ffi/projectors/projector_registry.h"
-#include "ffi/projectors/source_projector_scene.h"
+#include "render/frame/program/window_presenters.h"
+#include "output/projectors/projector_registry.h"
+#include "output/projectors/source_projector_scene.h"
 #include "model/state/model_state.h"
 #include "render/frame_pass/frame_pass.h"
 #include "render/frame_pass/frame_phases.h"

@@ -1,11 +1,11 @@
-#include "ffi/clock/gpu/scene_pictures.h"
+#include "render/frame/program/scene_pictures.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/frame/program/gpu_program_renderer.h"
 #include "model/state/model_queries.h"
 #include "render/canvas_capture/canvas_capture.h"
 #include "render/frame_pass/compose_canvas.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 #include "model/state/model_state.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"

@@ -1,10 +1,10 @@
-#include "ffi/clock/gpu/stinger_thumbnail_frames.h"
+#include "render/frame/program/stinger_thumbnail_frames.h"
 
 #include <chrono>
 #include <thread>
 #include <utility>
 
-#include "ffi/clock/gpu/stinger_video.h"
+#include "render/frame/program/stinger_video.h"
 #include "render/previews/stinger_strip.h"
 
 namespace tandra::clock {

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/stinger_video.h"
+#include "render/frame/program/stinger_video.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "ffi/clock/gpu/file_video_decoder.h"
+#include "render/frame/program/feeds/file_video_decoder.h"
 #include "media/capture/sound_decoding.h"
 #include "media/decoding/video_decoder.h"
 #include "media/ffmpeg_text.h"

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/transition_choice.h"
+#include "render/frame/program/transition_choice.h"
 
 #include <algorithm>
 #include <type_traits>

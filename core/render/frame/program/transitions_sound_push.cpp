@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/transitions_sound_push.h"
+#include "render/frame/program/transitions_sound_push.h"
 
 #include "base/uuid.h"
 #include "media/capture/source_sound_board.h"

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/window_presenters.h"
+#include "render/frame/program/window_presenters.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "ffi/clock/gpu/scene_pictures.h"
+#include "render/frame/program/scene_pictures.h"
 #include "model/state/model_queries.h"
 #include "render/conversions/bgrx_pass.h"
 #include "render/frame_pass/compose_canvas.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/program_source.h"
+#include "clock/program_source.h"
 #include "model/state/model_state.h"
 #include "render/frame_pass/frame_pass.h"
 #include "render/frame_pass/frame_phases.h"

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/wipe_thumbnail_picture.h"
+#include "render/frame/program/wipe_thumbnail_picture.h"
 
 #include <optional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ffi/gpu_usage/drm_usage.h"
+#include "sysmon/gpu_usage/drm_usage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "ffi/gpu_usage/drm_fdinfo.h"
+#include "sysmon/gpu_usage/drm_fdinfo.h"
 
 namespace tandra::gpu_usage {
 namespace {

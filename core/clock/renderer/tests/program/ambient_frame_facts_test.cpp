@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ffi/clock/gpu/ambient_frame_facts.h"
+#include "render/frame/program/ambient_frame_facts.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/animation_signals.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

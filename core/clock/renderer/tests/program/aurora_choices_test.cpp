@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

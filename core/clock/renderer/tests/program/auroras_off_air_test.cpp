@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/clock/source_info_tables.h"
-#include "ffi/renderer/tests/live_source_rig.h"
-#include "ffi/renderer/tests/stand_in_capture.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "clock/sources/source_info_tables.h"
+#include "clock/renderer/tests/program/live_source_rig.h"
+#include "clock/renderer/tests/program/stand_in_capture.h"
 #include "media/capture_device_choice.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_session.h"

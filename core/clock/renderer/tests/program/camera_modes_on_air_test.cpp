@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/capture_permissions/capture_permissions.h"
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/clock/source_info_tables.h"
-#include "ffi/renderer/tests/live_source_rig.h"
-#include "ffi/renderer/tests/stand_in_capture.h"
+#include "capture/permissions/capture_permissions.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "clock/sources/source_info_tables.h"
+#include "clock/renderer/tests/program/live_source_rig.h"
+#include "clock/renderer/tests/program/stand_in_capture.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 

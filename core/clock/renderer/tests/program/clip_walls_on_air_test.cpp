@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/animation/is_animating.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/tests/sound_listener.h"
+#include "clock/animation/is_animating.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/tests/program/sound_listener.h"
 #include "media/test_media/test_media.h"
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/records/property_value.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/text_engine/serve/text_job_pictures.h"

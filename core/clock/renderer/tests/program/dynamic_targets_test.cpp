@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/tests/program_pixel.h"
+#include "clock/animation_signals.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/tests/program/program_pixel.h"
 #include "media/capture/capture_shared.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/clock/gpu/stinger_video.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "render/frame/program/stinger_video.h"
 #include "media/decoding/decode_rules.h"
 #include "media/test_media/test_media.h"
 

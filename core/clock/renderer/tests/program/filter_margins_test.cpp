@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"
 

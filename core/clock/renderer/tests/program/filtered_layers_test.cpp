@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "ffi/renderer/tests/colour_swap_filter.h"
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/renderer/tests/colour_swap_filter.h"
-#include "ffi/renderer/tests/program_frames.h"
-#include "ffi/renderer/tests/program_pixel.h"
+#include "clock/animation_signals.h"
+#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "clock/renderer/tests/program/program_frames.h"
+#include "clock/renderer/tests/program/program_pixel.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"
 #include "render/picture_store/picture_info.h"

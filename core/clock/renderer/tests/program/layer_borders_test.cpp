@@ -16,7 +16,7 @@
 #include <stdlib.h>
 #include <utility>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/picture_reads/tests/gif_testing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/renderer/tests/colour_swap_filter.h"
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/state/tests/switcher_fixtures.h"
 

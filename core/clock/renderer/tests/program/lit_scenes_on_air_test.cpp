@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/renderer/tests/live_source_rig.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "clock/renderer/tests/program/live_source_rig.h"
 #include "media/capture/capture_shared.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ffi/clock/gpu/live_feeds.h"
+#include "render/frame/program/feeds/live_feeds.h"
 #include "model/records/property_value.h"
 #include "model/records/source.h"
 

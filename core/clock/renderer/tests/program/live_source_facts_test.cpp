@@ -2,7 +2,7 @@
 // in id order, and the texts sources show in place of a picture; a source that is no longer live
 // drops out of the tables.
 
-#include "ffi/clock/gpu/live_source_facts.h"
+#include "render/frame/program/feeds/live_source_facts.h"
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/animation/is_animating.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/media_feed_statuses.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/tests/colour_clips.h"
+#include "clock/animation/is_animating.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/feeds/media_feed_statuses.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/tests/program/colour_clips.h"
 #include "json/text_reader.h"
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/renderer/tests/sound_listener.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "clock/renderer/tests/program/sound_listener.h"
 #include "media/test_media/test_media.h"
 
 namespace tandra {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/clock/gpu/media_feed_statuses.h"
-#include "ffi/renderer/tests/live_source_rig.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "render/frame/program/feeds/media_feed_statuses.h"
+#include "clock/renderer/tests/program/live_source_rig.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/edit/command_apply.h"

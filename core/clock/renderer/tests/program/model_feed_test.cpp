@@ -10,11 +10,11 @@
 #include <optional>
 #include <thread>
 
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/clock_tick.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/media_link.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/animation/collection_activity.h"
+#include "clock/clock_tick.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/media_link.h"
+#include "clock/tests/clock_fakes.h"
 #include "model/automation/rule.h"
 #include "model/collection/model_handle.h"
 #include "model/collection/switcher_media_end.h"

@@ -1,7 +1,7 @@
 // A neon tube filter's light: steady unless it flickers; a flickering tube dips now and again,
 // never below three quarters, each tube on its own pattern.
 
-#include "ffi/clock/gpu/neon_filter_flicker.h"
+#include "render/frame/program/neon_filter_flicker.h"
 
 #include <gtest/gtest.h>
 

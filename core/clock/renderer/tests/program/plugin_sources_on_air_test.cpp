@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/renderer/tests/live_source_rig.h"
+#include "clock/renderer/tests/program/live_source_rig.h"
 #include "render/plugin_frames/manager_choice.h"
 #include "render/plugin_frames/plugin_manager.h"
 #include "render/plugin_frames/status_text.h"

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/tests/colour_swap_filter.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/tests/program/colour_swap_filter.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/text_engine/serve/text_style.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/program_source.h"
+#include "clock/animation_signals.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/program_source.h"
 #include "model/state/model_state.h"
 
 namespace tandra::frame_testing {

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/animation/is_animating.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/clock/gpu/stinger_video.h"
-#include "ffi/renderer/tests/program_pixel.h"
+#include "clock/animation/is_animating.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "render/frame/program/stinger_video.h"
+#include "clock/renderer/tests/program/program_pixel.h"
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"

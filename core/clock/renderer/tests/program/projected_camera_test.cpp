@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/animation/is_animating.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/live_feeds.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/projectors/projector_registry.h"
-#include "ffi/renderer/tests/stand_in_capture.h"
+#include "clock/animation/is_animating.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/feeds/live_feeds.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "output/projectors/projector_registry.h"
+#include "clock/renderer/tests/program/stand_in_capture.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_open.h"
 #include "model/records/property_value.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/program_phases.h"
 
 namespace tandra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra::clock {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"
 

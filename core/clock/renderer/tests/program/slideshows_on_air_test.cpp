@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/animation_signals.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/tests/colour_swap_filter.h"
-#include "ffi/renderer/tests/program_pixel.h"
+#include "clock/animation_signals.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "clock/renderer/tests/program/program_pixel.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"

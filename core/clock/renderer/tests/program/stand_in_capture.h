@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "ffi/renderer/tests/colour_clips.h"
+#include "clock/renderer/tests/program/colour_clips.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_shared.h"
 #include "media/open/open_watchdog.h"

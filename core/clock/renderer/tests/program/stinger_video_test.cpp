@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "ffi/clock/gpu/stinger_video.h"
+#include "render/frame/program/stinger_video.h"
 #include "media/test_media/test_media.h"
 
 namespace tandra {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "automation/variables/session_variables.h"
-#include "ffi/renderer/tests/program_frames.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/text/vars/text_vars.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/gpu/transition_choice.h"
+#include "render/frame/program/transition_choice.h"
 #include "model/records/property_value.h"
 
 namespace tandra {

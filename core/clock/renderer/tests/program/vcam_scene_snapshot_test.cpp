@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "ffi/clock/animation/collection_activity.h"
-#include "ffi/clock/animation_signals.h"
-#include "ffi/clock/gpu/model_feed.h"
+#include "clock/animation/collection_activity.h"
+#include "clock/animation_signals.h"
+#include "render/frame/program/model_feed.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 

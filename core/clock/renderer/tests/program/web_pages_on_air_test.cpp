@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/renderer/tests/live_source_rig.h"
+#include "clock/renderer/tests/program/live_source_rig.h"
 #include "render/web_pages/tests/page_fakes.h"
 
 namespace tandra::clip_testing {

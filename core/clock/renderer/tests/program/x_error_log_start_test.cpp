@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/frame/program/gpu_program_renderer.h"
 #include "render/presentation/x_error_log.h"
 
 #include "testing/xvfb_server.h"

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/file_video_decoder.h"
+#include "render/frame/program/feeds/file_video_decoder.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/live_feeds.h"
+#include "render/frame/program/feeds/live_feeds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/clock/gpu/media_feed_statuses.h"
-#include "ffi/clock/gpu/screen_feed.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "render/frame/program/feeds/media_feed_statuses.h"
+#include "render/frame/program/feeds/screen_feed.h"
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"

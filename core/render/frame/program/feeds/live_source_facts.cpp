@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/live_source_facts.h"
+#include "render/frame/program/feeds/live_source_facts.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ffi/capture_targets/window_spec.h"
-#include "ffi/clock/program_source.h"
-#include "ffi/clock/source_frame.h"
-#include "ffi/clock/source_info_tables.h"
+#include "capture/targets/window_spec.h"
+#include "clock/program_source.h"
+#include "clock/sources/source_frame.h"
+#include "clock/sources/source_info_tables.h"
 #include "render/picture_store/picture_stores.h"
 
 namespace tandra {

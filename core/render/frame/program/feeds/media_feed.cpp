@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/media_feed.h"
+#include "render/frame/program/feeds/media_feed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +22,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "ffi/capture_permissions/capture_permissions.h"
-#include "ffi/clock/gpu/file_video_decoder.h"
-#include "ffi/clock/gpu/screen_feed.h"
+#include "capture/permissions/capture_permissions.h"
+#include "render/frame/program/feeds/file_video_decoder.h"
+#include "render/frame/program/feeds/screen_feed.h"
+#include "render/frame/program/feeds/status_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/sound_decoding.h"
@@ -1248,17 +1249,6 @@ class CameraFeed final : public LiveFeed {
     std::optional<Opening> opening_;
 };
 
-// Shows nothing and says why.
-class StatusFeed final : public LiveFeed {
-  public:
-    explicit StatusFeed(std::string text) : text_(std::move(text)) {}
-    std::shared_ptr<const LatestPicture> picture(int64_t) override { return nullptr; }
-    std::optional<std::string> problem() override { return text_; }
-
-  private:
-    std::string text_;
-};
-
 std::optional<std::string> text_or_path(const Source& source, std::string_view name) {
     if (const auto* path = property_if<ValueKind::path>(source.props, name)) {
         return path->text;
@@ -1437,10 +1427,6 @@ std::optional<std::string> media_file_of(const Source& source) {
         return std::nullopt;
     }
     return file;
-}
-
-std::unique_ptr<LiveFeed> status_feed(std::string text) {
-    return std::make_unique<StatusFeed>(std::move(text));
 }
 
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source, MediaSoundPush push_sound) {

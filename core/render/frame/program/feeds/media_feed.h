@@ -15,7 +15,7 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "ffi/clock/gpu/live_feeds.h"
+#include "render/frame/program/feeds/live_feeds.h"
 #include "media/camera/open_camera.h"
 #include "media/capture/capture_open.h"
 #include "media/devices/capture_devices.h"
@@ -134,9 +134,6 @@ CaptureOutcome open_camera_target(const CameraOpen& open, const CameraTarget& ta
 std::string camera_unheard_sound_line(std::string_view name);
 
 inline constexpr std::string_view no_media_file = "No file chosen";
-
-// A feed that shows nothing and says why.
-std::unique_ptr<LiveFeed> status_feed(std::string text);
 
 // The files a media source plays: its "files" list (folders expanded on a listing worker), else
 // its "file"; with "loop" and "shuffle" (seed 0: the opener draws one). None without any file.

@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/media_feed_statuses.h"
+#include "render/frame/program/feeds/media_feed_statuses.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/media_link.h"
+#include "clock/media_link.h"
 #include "json/value.h"
 #include "render/media_control/media_control.h"
 

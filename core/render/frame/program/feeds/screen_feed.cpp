@@ -1,4 +1,4 @@
-#include "ffi/clock/gpu/screen_feed.h"
+#include "render/frame/program/feeds/screen_feed.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,9 +9,9 @@
 
 #include "base/channel.h"
 #include "base/latest_job_worker.h"
-#include "ffi/capture_targets/window_spec.h"
-#include "ffi/capture_targets/x11_targets.h"
-#include "ffi/clock/gpu/media_feed.h"
+#include "capture/targets/window_spec.h"
+#include "capture/targets/x11_targets.h"
+#include "render/frame/program/feeds/status_feed.h"
 #include "model/records/property_bag.h"
 #include "model/state/model_queries.h"
 #include "render/capture_specs/capture_specs.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/capture_targets/desktop_targets.h"
-#include "ffi/clock/gpu/live_feeds.h"
+#include "capture/targets/desktop_targets.h"
+#include "render/frame/program/feeds/live_feeds.h"
 #include "render/screen_capture/screen_capture.h"
 
 namespace tandra::clock {
