@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/renderer/tests/two_layers.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/renderer/tests/two_layers.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "chat/chat_bus_reader.h"
-#include "ffi/chat_records/chat_bus_records.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_bus_records.h"
+#include "chat/records/chat_event.h"
 
 namespace tandra::chat {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "ffi/chat_records/chat_bus_records.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_bus_records.h"
+#include "chat/records/chat_event.h"
 
 namespace tandra::chat {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/chat_records/chat_part.h"
-#include "ffi/replies/chat_platform.h"
+#include "chat/records/chat_part.h"
+#include "answers/replies/chat_platform.h"
 
 namespace tandra::chat {
 

@@ -14,7 +14,7 @@
 
 #include "chat/emote_store.h"
 #include "chat/web_picture_fetch.h"
-#include "ffi/replies/chat_platform.h"
+#include "answers/replies/chat_platform.h"
 #include "json/value.h"
 
 namespace tandra::chat {

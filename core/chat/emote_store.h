@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "chat/chat_images.h"
-#include "ffi/answers/emote_answers.h"
-#include "ffi/chat_records/chat_part.h"
-#include "ffi/replies/chat_platform.h"
+#include "answers/emote_answers.h"
+#include "chat/records/chat_part.h"
+#include "answers/replies/chat_platform.h"
 
 namespace tandra::chat {
 

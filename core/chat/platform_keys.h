@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/replies/chat_platform.h"
+#include "answers/replies/chat_platform.h"
 
 namespace tandra::chat {
 

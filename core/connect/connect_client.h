@@ -11,7 +11,7 @@
 #include "base/error.h"
 #include "connect/gallery.h"
 #include "connect/service_error.h"
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 #include "ffi/http_post/http_post.h"
 #include "json/value.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "connect/service_error.h"
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 #include "json/value.h"
 
 namespace tandra::connect {

@@ -6,7 +6,7 @@
 
 #include "connect/gallery.h"
 #include "connect/service_error.h"
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 #include "json/value.h"
 
 namespace tandra::connect {

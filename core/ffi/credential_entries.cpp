@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "ffi/c_text_argument.h"
-#include "ffi/credentials/credential_slots.h"
-#include "ffi/credentials/encoder_override_slot.h"
-#include "ffi/credentials/test_hooks.h"
+#include "secrets/credential_slots.h"
+#include "secrets/encoder_override_slot.h"
+#include "secrets/test_hooks.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "ffi/answers/card_answers.h"
-#include "ffi/capture_targets/desktop_targets.h"
+#include "answers/card_answers.h"
+#include "capture/targets/desktop_targets.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

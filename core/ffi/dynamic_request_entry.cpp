@@ -21,7 +21,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/outcome_json.h"
 #include "ffi/plain_answers/holiday_list.h"
-#include "ffi/replies/path_json.h"
+#include "answers/replies/path_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"

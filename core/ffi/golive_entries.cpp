@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "ffi/c_text_argument.h"
-#include "ffi/credentials/credential_slots.h"
-#include "ffi/credentials/destinations_check.h"
-#include "ffi/credentials/golive_plan.h"
+#include "secrets/credential_slots.h"
+#include "secrets/destinations_check.h"
+#include "secrets/golive_plan.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

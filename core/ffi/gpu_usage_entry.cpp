@@ -6,9 +6,9 @@
 
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/cached_card_inventory.h"
-#include "ffi/renderer/gpu_usage_report.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/cached_card_inventory.h"
+#include "clock/renderer/gpu_usage_report.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "sysmon/usage_base_report.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ffi/diagnostic_line.h"
-#include "ffi/replies/log_names.h"
-#include "ffi/replies/path_json.h"
+#include "answers/replies/log_names.h"
+#include "answers/replies/path_json.h"
 #include "json/value.h"
 #include "json/write.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "ffi/c_text_argument.h"
-#include "ffi/clock/gpu/media_feed.h"
+#include "render/frame/program/feeds/media_feed.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/media_status.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/media_status.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ffi/capture_permissions/capture_permissions.h"
+#include "capture/permissions/capture_permissions.h"
 #include "ffi/entry_guard.h"
 #include "ffi/tandra_core.h"
 

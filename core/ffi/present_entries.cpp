@@ -1,12 +1,12 @@
 // The window-presentation entry points: a window attached to a present target and detached, the
 // preview's view and its overlay and underlay pictures, a presenter woken, and what it answers of
-// itself. The work is in ffi/renderer; here the answers become C values, and nothing unwinds.
+// itself. The work is in clock/renderer; here the answers become C values, and nothing unwinds.
 
 #include <cstdint>
 #include <string>
 
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/present_answers.h"
+#include "clock/renderer/present_answers.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

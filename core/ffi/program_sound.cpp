@@ -6,7 +6,7 @@
 
 #include "audio/audio_engine.h"
 #include "base/uuid.h"
-#include "ffi/clock/audio_sink.h"
+#include "clock/audio_sink.h"
 #include "ffi/core_audio.h"
 #include "media/capture/source_sound_board.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/unicode.h"
 #include "ffi/entry_guard.h"
-#include "ffi/projectors/projector_registry.h"
+#include "output/projectors/projector_registry.h"
 #include "ffi/tandra_core.h"
 
 using namespace tandra;

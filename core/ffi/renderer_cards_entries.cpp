@@ -6,11 +6,11 @@
 #include <string>
 
 #include "ffi/core_handle.h"
-#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_memory_file.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/card_inventory.h"
-#include "ffi/renderer/graphics_cards_report.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/card_inventory.h"
+#include "clock/renderer/graphics_cards_report.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/data_folder.h"

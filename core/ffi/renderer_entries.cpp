@@ -1,25 +1,25 @@
 // The renderer's entry points: the handle, its switches, preview wants and frame copies. The work
-// is in ffi/renderer; here a core handle becomes the clock's model link, and nothing unwinds.
+// is in clock/renderer; here a core handle becomes the clock's model link, and nothing unwinds.
 
 #include <memory>
 #include <span>
 #include <string>
 
 #include "ffi/c_text_argument.h"
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/media_feed.h"
-#include "ffi/clock/gpu/media_feed_statuses.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/clock/gpu/stinger_video.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/feeds/media_feed.h"
+#include "render/frame/program/feeds/media_feed_statuses.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "render/frame/program/stinger_video.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/gpu_choice/entry/renderer_chosen_card.h"
 #include "ffi/program_sound.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
-#include "ffi/renderer/media_status.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/transitions_report.h"
+#include "clock/renderer/media_status.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/transitions_report.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "gpu/cards/gpu_choice.h"

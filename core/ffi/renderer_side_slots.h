@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 

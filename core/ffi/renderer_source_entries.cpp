@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/unicode.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/grid/tick_clock.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/keep_ready_answer.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/source_crop.h"
-#include "ffi/renderer/source_queries.h"
+#include "clock/renderer/keep_ready_answer.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/source_crop.h"
+#include "clock/renderer/source_queries.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

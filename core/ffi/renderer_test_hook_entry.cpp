@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "ffi/clock/test_device_loss.h"
+#include "clock/test_device_loss.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "render/card/gpu_faults/simulate_gpu_fault.h"
 

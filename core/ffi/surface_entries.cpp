@@ -1,12 +1,12 @@
 // The entry points that bind a preview window to the renderer, wake its presenter and tell the
-// front end how it presents. The work is in ffi/renderer; here the answers become C texts, and
+// front end how it presents. The work is in clock/renderer; here the answers become C texts, and
 // nothing unwinds.
 
 #include <optional>
 #include <string>
 
-#include "ffi/renderer/surface_binds.h"
-#include "ffi/renderer/surface_queries.h"
+#include "clock/renderer/surface_binds.h"
+#include "clock/renderer/surface_queries.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ffi/answers/capture_answers.h"
+#include "answers/capture_answers.h"
 #include "ffi/c_text_argument.h"
-#include "ffi/capture_targets/desktop_targets.h"
-#include "ffi/capture_targets/window_games.h"
-#include "ffi/capture_targets/window_list.h"
-#include "ffi/capture_targets/window_match.h"
-#include "ffi/capture_targets/window_spec.h"
+#include "capture/targets/desktop_targets.h"
+#include "capture/targets/window_games.h"
+#include "capture/targets/window_list.h"
+#include "capture/targets/window_match.h"
+#include "capture/targets/window_spec.h"
 #include "ffi/entry_guard.h"
 #include "ffi/plain_answers/capture_targets.h"
 #include "ffi/reply_text.h"

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-#include "ffi/replies/pairing.h"
+#include "answers/replies/pairing.h"
 
 namespace tandra {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/parsed/small_records.h"
-#include "ffi/replies/pairing.h"
+#include "answers/parsed/small_records.h"
+#include "answers/replies/pairing.h"
 #include "json/record_describe.h"
 #include "json/value.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "ffi/gpu_usage/drm_usage.h"
-#include "ffi/replies/card_usage_records.h"
+#include "sysmon/gpu_usage/drm_usage.h"
+#include "answers/replies/card_usage_records.h"
 #include "sysmon/process_figures.h"
 
 namespace tandra::sysmon {

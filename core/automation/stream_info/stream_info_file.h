@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/parsed/stream_info.h"
+#include "answers/parsed/stream_info.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include "connect/gallery.h"
 #include "connect/service_error.h"
 #include "connect/session.h"
-#include "ffi/credentials/memory_secret_store.h"
+#include "secrets/memory_secret_store.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "ffi/answers/capture_answers.h"
+#include "answers/capture_answers.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "media/capture_device_choice.h"

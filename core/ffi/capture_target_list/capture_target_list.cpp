@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "ffi/capture_targets/display_list.h"
-#include "ffi/capture_targets/window_games.h"
-#include "ffi/capture_targets/window_list.h"
+#include "capture/targets/display_list.h"
+#include "capture/targets/window_games.h"
+#include "capture/targets/window_list.h"
 #include "json/record_io.h"
 
 namespace tandra::capture {

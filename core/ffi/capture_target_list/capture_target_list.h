@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/capture_targets/target_records.h"
+#include "capture/targets/target_records.h"
 #include "json/value.h"
 #include "model/records/property_bag.h"
 

@@ -7,7 +7,7 @@
 #include "connect/connect_client.h"
 #include "connect/session.h"
 #include "connect/sign_in.h"
-#include "ffi/credentials/process_secret_store.h"
+#include "secrets/process_secret_store.h"
 
 namespace tandra {
 namespace {

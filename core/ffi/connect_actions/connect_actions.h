@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "connect/gallery.h"
-#include "ffi/credentials/secret_store.h"
+#include "secrets/secret_store.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "ffi/capture_targets/desktop_targets.h"
-#include "ffi/capture_targets/x11_targets.h"
+#include "capture/targets/desktop_targets.h"
+#include "capture/targets/x11_targets.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/window_list.h"
-#include "ffi/capture_targets/target_records.h"
+#include "capture/targets/target_records.h"
 
 namespace tandra {
 

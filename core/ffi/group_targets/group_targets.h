@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "ffi/clock/encode_group.h"
+#include "clock/delivery/encode_group.h"
 
 namespace tandra::clock {
 

@@ -7,7 +7,7 @@
 
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
-#include "ffi/parsed/ndi_output_settings.h"
+#include "answers/parsed/ndi_output_settings.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"

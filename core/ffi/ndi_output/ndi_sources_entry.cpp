@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ffi/answers/ndi_sender_entries.h"
+#include "answers/ndi_sender_entries.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

@@ -7,9 +7,9 @@
 
 #include "base/unicode.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/gpu_priority.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/renderer_stats.h"
+#include "clock/renderer/gpu_priority.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_stats.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/thread.h"
-#include "ffi/credentials/test_hooks.h"
+#include "secrets/test_hooks.h"
 #include "ffi/http_post/http_post.h"
 #include "ffi/service_calls/service_calls.h"
 #include "json/write.h"

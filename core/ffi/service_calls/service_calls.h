@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "ffi/credentials/secret_store.h"
-#include "ffi/parsed/saved_session.h"
-#include "ffi/parsed/stream_info.h"
+#include "secrets/secret_store.h"
+#include "answers/parsed/saved_session.h"
+#include "answers/parsed/stream_info.h"
 #include "ffi/service_calls/service_client.h"
 #include "json/value.h"
 

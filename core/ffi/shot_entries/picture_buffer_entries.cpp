@@ -9,15 +9,15 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/clock/gpu/stinger_thumbnail_frames.h"
-#include "ffi/clock/gpu/wipe_thumbnail_picture.h"
-#include "ffi/clock/plugin_preview_slots.h"
-#include "ffi/clock/tick_clock.h"
+#include "render/frame/program/stinger_thumbnail_frames.h"
+#include "render/frame/program/wipe_thumbnail_picture.h"
+#include "clock/windows/plugin_preview_slots.h"
+#include "clock/grid/tick_clock.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/source_picture.h"
-#include "ffi/renderer/source_queries.h"
-#include "ffi/renderer/transition_frames.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/source_picture.h"
+#include "clock/renderer/source_queries.h"
+#include "clock/renderer/transition_frames.h"
 #include "ffi/tandra_core.h"
 #include "model/records/transition.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/encoder_memory/encoder_memory_file.h"
-#include "ffi/encoder_memory/encoder_skips.h"
+#include "output/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_skips.h"
 #include "gpu/cards/gpu_choice.h"
 #include "tests/c_interface_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/encoder_memory/encoder_skips.h"
+#include "output/encoder_memory/encoder_skips.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {

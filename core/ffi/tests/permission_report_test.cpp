@@ -6,7 +6,7 @@
 #include <array>
 
 #include "ffi/audio_microphone_permission.h"
-#include "ffi/capture_permissions/capture_permissions.h"
+#include "capture/permissions/capture_permissions.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra {

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "ffi/clock/tests/clock_fakes.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/tests/loading_renderer.h"
+#include "clock/tests/clock_fakes.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
 #include "tests/c_interface_support.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <thread>
 
-#include "ffi/clock/projector_pump_slot.h"
-#include "ffi/clock/renderer_jobs.h"
-#include "ffi/clock/tests/clock_fakes.h"
+#include "clock/windows/projector_pump_slot.h"
+#include "clock/renderer_jobs.h"
+#include "clock/tests/clock_fakes.h"
 #include "model/records/new_id.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "ffi/projectors/entry/renderer_projectors.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 namespace {

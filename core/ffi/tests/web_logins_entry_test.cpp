@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"
 #include "tests/c_interface_support.h"
 #include "web/web_page.h"

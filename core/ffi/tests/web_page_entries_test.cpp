@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/clock_shared.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/clock_shared.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"
 #include "web/web_page.h"

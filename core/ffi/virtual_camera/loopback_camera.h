@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/clock/vcam_slot.h"
+#include "clock/delivery/vcam_slot.h"
 
 namespace tandra::vcam {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "output/cpu_busy.h"
 #include "output/output_plan.h"
 

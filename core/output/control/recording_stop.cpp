@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/answers/output_entries.h"
+#include "answers/output_entries.h"
 #include "output/output_replies.h"
 
 namespace tandra::output {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "json/value.h"
 #include "output/output_record.h"
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "ffi/clock/output_activity.h"
+#include "clock/delivery/output_activity.h"
 #include "ffi/diagnostic_line.h"
-#include "ffi/encoder_memory/encoder_memory.h"
-#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/encoder_memory.h"
+#include "output/encoder_memory/encoder_memory_file.h"
 #include "ffi/entry_guard.h"
 #include "ffi/gpu_choice/card_choice_request.h"
 #include "ffi/gpu_choice/entry/renderer_chosen_card.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "gpu/card_listing.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/projectors/entry/projector_pump.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "ffi/clock/projector_pump_slot.h"
+#include "clock/windows/projector_pump_slot.h"
 #include "render/frame/frame_signal/frame_signal.h"
 
 namespace tandra {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "ffi/clock/clock_shared.h"
-#include "ffi/projectors/projector_registry.h"
+#include "clock/clock_shared.h"
+#include "output/projectors/projector_registry.h"
 
 namespace tandra {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ffi/projectors/projector_registry.h"
+#include "output/projectors/projector_registry.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra {

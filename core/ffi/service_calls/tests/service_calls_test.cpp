@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/credentials/memory_secret_store.h"
+#include "secrets/memory_secret_store.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "tests/scripted_service.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "ffi/clock/clock_shared.h"
+#include "clock/clock_shared.h"
 #include "ffi/gpu_choice/entry/renderer_chosen_card.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "gpu/cards/gpu_choice.h"
 #include "json/text_reader.h"

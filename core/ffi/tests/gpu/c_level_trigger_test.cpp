@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/clock/level_trigger_flag.h"
+#include "clock/level_trigger_flag.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
 #include "media/test_media/test_media.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/clock/media_link.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/media_link.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "ffi/renderer/present_answers.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/present_answers.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
 

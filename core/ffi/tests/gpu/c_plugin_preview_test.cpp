@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "render/sources/plugin_frames/manager_choice.h"
 #include "render/sources/plugin_frames/plugin_manager.h"

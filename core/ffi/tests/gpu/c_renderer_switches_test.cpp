@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "ffi/renderer/gpu_priority.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/gpu_priority.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
 

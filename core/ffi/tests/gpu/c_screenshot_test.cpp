@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/renderer_handle.h"
-#include "ffi/renderer/still_freezer.h"
-#include "ffi/renderer/tests/colour_swap_filter.h"
-#include "ffi/renderer/tests/program_frames.h"
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "render/frame/program/program_phases.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/still_freezer.h"
+#include "clock/renderer/tests/program/colour_swap_filter.h"
+#include "clock/renderer/tests/program/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "media/capture/capture_shared.h"

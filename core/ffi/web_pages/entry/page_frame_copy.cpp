@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "ffi/projectors/pixel_bytes.h"
+#include "output/projectors/pixel_bytes.h"
 
 namespace tandra {
 

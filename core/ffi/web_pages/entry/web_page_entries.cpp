@@ -7,10 +7,10 @@
 
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "ffi/clock/source_interaction.h"
-#include "ffi/clock/tick_clock.h"
+#include "clock/sources/source_interaction.h"
+#include "clock/grid/tick_clock.h"
 #include "ffi/entry_guard.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web_pages/entry/page_frame_copy.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"

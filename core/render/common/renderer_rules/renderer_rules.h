@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
 #include "model/usage/uuid_hash_set.h"

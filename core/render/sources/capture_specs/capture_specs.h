@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "ffi/capture_targets/window_spec.h"
+#include "capture/targets/window_spec.h"
 #include "model/records/source.h"
 
 namespace tandra::render {

@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "ffi/capture_targets/window_match.h"
-#include "ffi/capture_targets/x11_targets.h"
+#include "capture/targets/window_match.h"
+#include "capture/targets/x11_targets.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "chat/chat_images.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "json/value.h"
 #include "render/generated/chat_overlay/cards/card_text.h"
 #include "render/generated/chat_overlay/pixels/row_picture.h"

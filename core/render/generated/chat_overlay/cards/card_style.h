@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "json/value.h"
 #include "render/generated/chat_overlay/values/rgba8.h"
 

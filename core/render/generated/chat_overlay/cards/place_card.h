@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "render/generated/chat_overlay/cards/card_text.h"
 #include "render/generated/chat_overlay/layer/row_painter.h"
 #include "render/generated/chat_overlay/pixels/row_picture.h"

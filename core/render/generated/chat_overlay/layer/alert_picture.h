@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chat/chat_images.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "render/generated/chat_overlay/pixels/row_picture.h"
 #include "render/generated/chat_overlay/settings/overlay_settings.h"
 

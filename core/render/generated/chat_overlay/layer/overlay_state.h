@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "render/generated/chat_overlay/pixels/row_picture.h"
 
 namespace tandra::chat_overlay {

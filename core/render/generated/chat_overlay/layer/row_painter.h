@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "json/value.h"
 #include "render/generated/chat_overlay/pixels/row_picture.h"
 #include "render/generated/chat_overlay/settings/overlay_settings.h"

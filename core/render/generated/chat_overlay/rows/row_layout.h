@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "render/generated/chat_overlay/settings/overlay_settings.h"
 #include "render/generated/chat_overlay/values/rgba8.h"
 

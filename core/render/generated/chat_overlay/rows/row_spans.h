@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chat/chat_images.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "render/generated/chat_overlay/settings/overlay_settings.h"
 #include "render/generated/chat_overlay/values/rgba8.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "model/records/property_bag.h"
 
 namespace tandra::chat_overlay {

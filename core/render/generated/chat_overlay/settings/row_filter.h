@@ -2,7 +2,7 @@
 // Which chat events an overlay may show at all, and the local alert pictures it may read.
 
 #include "chat/chat_images.h"
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/screenshots/png_file.h"
+#include "output/screenshots/png_file.h"
 #include "render/generated/neon_lettering/neon_lettering.h"
 #include "render/generated/neon_lettering/neon_lettering_worker.h"
 #include "render/images/picture_reads/read_picture.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/gpu/program_phases.h"
+#include "render/frame/program/program_phases.h"
 #include "gpu/transfer.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "ffi/chat_records/chat_event.h"
+#include "chat/records/chat_event.h"
 #include "model/records/property_bag.h"
 
 namespace tandra::chat_overlay {

@@ -1,0 +1,23 @@
+#pragma once
+// The main canvas's pictures of a delivered frame offered to the NDI outputs.
+
+#include <vector>
+
+#include "clock/clock_shared.h"
+#include "clock/draw_decision.h"
+
+namespace tandra::clock {
+
+struct NdiOffer {
+    SharedPicture picture;
+    FrameSize size;
+};
+
+// Whether the picture is one an output of that size sends: the same size, and a length of
+// width × height × 4 (BGRA) or, for even sides, width × height × 3 / 2 (NV12); in 64 bits.
+bool ndi_picture_fits(const NdiOffer& offer, uint32_t width, uint32_t height);
+
+// Each NDI output is sent the first picture that fits it; true when one took a picture.
+bool ndi_send_pictures(ClockShared& shared, const std::vector<NdiOffer>& offers);
+
+}  // namespace tandra::clock

@@ -1,0 +1,45 @@
+#pragma once
+// The sources recorded on their own beside a program recording: each frame the recording takes,
+// every source recording is checked (the recording failed, the source went, its own output failed
+// or falls behind, no time left before the next tick) and stopped with why, or its source is drawn
+// alone and sent to its encoder.
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/error.h"
+#include "clock/clock_shared.h"
+#include "clock/delivery/encode_group.h"
+#include "clock/delivery/pending_frame.h"
+#include "clock/grid/tick_clock.h"
+
+namespace tandra::clock {
+
+inline constexpr std::string_view source_recording_program_stopped = "program recording stopped";
+inline constexpr std::string_view source_recording_source_removed = "the source was removed";
+inline constexpr std::string_view source_recording_no_capacity =
+    "source recording stopped because there isn't enough encoder capacity; program recording "
+    "has priority";
+inline constexpr std::string_view source_recording_no_picture =
+    "the source has no picture to record";
+
+// The next tick's grid point, on the clock the tick reads: a source drawing that would end at or
+// after it is one the encoders have no time for.
+struct DeliveryDeadline {
+    const TickClock& clock;
+    GridInstant at;
+};
+
+// Takes the group's source recording at `index` out of its list (the later ones move up), marks
+// its lines of the status list with the reason, and finishes its output on a thread of its own
+// ("tandra-source-finish"), or here when no thread can be started.
+void stop_source_recording(EncodeGroup& group, size_t index, std::string_view reason);
+
+// Feeds the source recordings of the recording group in `slot` for the delivered frame; nothing
+// when the group is idle, records no source or did not take this very frame. The group's lock is
+// held throughout, the renderer's inside it. An instant past the grid's range is an error and
+// leaves the recordings as they were.
+Result<void> feed_source_recordings(ClockShared& shared, GroupSlot& slot, const PendingFrame& frame,
+                                    const DeliveryDeadline& deadline);
+
+}  // namespace tandra::clock

@@ -1,0 +1,163 @@
+#include "clock/renderer/renderer_stats.h"
+
+#include <cmath>
+#include <future>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "answers/reply_steps/capture_health_report.h"
+#include "render/frame/statistics/render_reporting.h"
+
+namespace tandra {
+
+namespace {
+
+json::Value duration(double ms) {
+    return std::isfinite(ms) ? json::Value(ms) : json::Value();
+}
+
+// The render supervisor's recovery state.
+json::Value recovery_state(const RenderHealth& health) {
+    struct Visit {
+        json::Value operator()(const render_health::Healthy&) const {
+            return json::Object{{"state", "ok"}};
+        }
+        json::Value operator()(const render_health::Recovering& r) const {
+            return json::Object{{"attempt", uint64_t{r.attempt}},
+                                {"of", uint64_t{r.of}},
+                                {"reason", r.reason},
+                                {"state", "recovering"}};
+        }
+        json::Value operator()(const render_health::Recovered& r) const {
+            return json::Object{{"at", r.at_ms}, {"reason", r.reason}, {"state", "recovered"}};
+        }
+        json::Value operator()(const render_health::Ended& r) const {
+            return json::Object{{"at", r.at_ms}, {"reason", r.reason}, {"state", "ended"}};
+        }
+    };
+    return std::visit(Visit{}, health);
+}
+
+json::Value timed_labels(const render::TimedLabels& labels) {
+    json::Array out;
+    for (const auto& [label, ms] : labels) {
+        out.push_back(json::Object{{"label", label}, {"ms", duration(ms)}});
+    }
+    return out;
+}
+
+json::Value source_timings(const std::vector<std::pair<Uuid, render::SourceTiming>>& timings) {
+    json::Array out;
+    for (const auto& [id, timing] : timings) {
+        out.push_back(json::Object{
+            {"id", uuid_text(id)}, {"ms", duration(timing.ms)}, {"name", timing.name}});
+    }
+    return out;
+}
+
+// Each entry's figures and texts beside its id and name; `detail` names its detail text.
+json::Value source_figures(const std::vector<render::SourceFigures>& entries,
+                           std::string_view detail) {
+    json::Array out;
+    for (const render::SourceFigures& entry : entries) {
+        json::Object object;
+        for (const auto& [name, value] : entry.figures) {
+            object.insert_or_assign(name, duration(value));
+        }
+        for (const auto& [name, text] : entry.texts) {
+            object.insert_or_assign(name, text);
+        }
+        object.insert_or_assign(std::string(detail), entry.detail);
+        object.insert_or_assign("id", uuid_text(entry.id));
+        object.insert_or_assign("name", entry.name);
+        out.push_back(std::move(object));
+    }
+    return out;
+}
+
+// Taken on the clock thread, which owns the renderer, with the renderer slot held.
+std::optional<render::RenderReport> take_report_on_clock_thread(
+    clock::ClockShared& shared, std::chrono::milliseconds patience) {
+    if (!*shared.renderer_slot.lenient()) {
+        return std::nullopt;
+    }
+    auto answer = std::make_shared<std::promise<std::optional<render::RenderReport>>>();
+    std::future<std::optional<render::RenderReport>> future = answer->get_future();
+    shared.renderer_jobs.strict()->push_back([answer](clock::ProgramRenderer* renderer) {
+        std::optional<render::RenderReport> report;
+        try {
+            if (auto* reporting = dynamic_cast<render::RenderReporting*>(renderer)) {
+                report = reporting->take_render_report();
+            }
+        } catch (const std::exception&) {
+            report.reset();  // the answer says the report is not known
+        }
+        answer->set_value(std::move(report));
+    });
+    if (future.wait_for(patience) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return future.get();
+}
+
+}  // namespace
+
+json::Value render_report_json(const render::RenderReport& report) {
+    return json::Object{
+        {"captures", source_figures(report.captures, "path")},
+        {"flag", uint64_t{report.flag}},
+        {"frames", report.frames},
+        {"labelled", timed_labels(report.scene_draw_times)},
+        {"media", source_figures(report.media, "item")},
+        {"phases", timed_labels(report.phase_times)},
+        {"readback_wait_ms", duration(report.readback_wait_ms)},
+        {"source_other", source_timings(report.source_other)},
+        {"source_work", source_timings(report.source_work)},
+        {"web", source_figures(report.web_pages, "path")},
+        {"window_s", duration(report.window_s)},
+    };
+}
+
+json::Value renderer_stats(clock::ClockShared& shared, std::chrono::milliseconds patience) {
+    // Taken first: the copies below are then as new as the report.
+    std::optional<render::RenderReport> report = take_report_on_clock_thread(shared, patience);
+    const clock::ClockStats s = *shared.stats.strict();
+    const RenderHealth health = shared.supervisor.render_health.get();
+    return json::Object{
+        {"caught_up", s.caught_up},
+        {"captures",
+         capture_health_report(*shared.capture_health.lenient(), std::chrono::steady_clock::now())},
+        {"encode_ms", duration(s.encode_ms)},
+        {"frame_max_ms", duration(s.frame_max_ms)},
+        {"frame_ms", duration(s.frame_ms)},
+        {"gpu", json::Object{}},
+        {"gpu_ms", duration(s.gpu_ms)},
+        {"idle", s.idle},
+        {"lagged", s.lagged},
+        {"output_frames", s.output_frames},
+        {"output_lagged", s.output_lagged},
+        {"readback_collected", s.readback_collected},
+        {"readback_wait_max_ms", duration(s.readback_wait_max_ms)},
+        {"readback_wait_ms", duration(s.readback_wait_ms)},
+        {"readback_waits", s.readback_waits},
+        {"record_renders", s.record_renders},
+        {"render", recovery_state(health)},
+        {"rendered", s.rendered},
+        {"report", report ? render_report_json(*report) : json::Value()},
+        {"sleeps", s.sleeps},
+        {"step_max_ms", duration(s.step_max_ms)},
+        {"step_ms", duration(s.step_ms)},
+        {"steps", s.steps},
+        {"steps_over", s.steps_over},
+        {"ticks", s.ticks},
+        {"timed", s.timed},
+        {"vcam_renders", s.vcam_renders},
+        {"wait_max_ms", duration(s.wait_max_ms)},
+        {"wait_ms", duration(s.wait_ms)},
+        {"woke_late_max_ms", duration(s.woke_late_max_ms)},
+        {"woke_late_ms", duration(s.woke_late_ms)},
+    };
+}
+
+}  // namespace tandra

@@ -1,0 +1,35 @@
+#pragma once
+// The renderer statistics answer: the clock's counters and timings, the device's health, the
+// screen and window captures' health, the recovery state and the renderer's statistics report,
+// as one JSON object.
+
+#include <chrono>
+#include <optional>
+
+#include "clock/clock_shared.h"
+#include "json/value.h"
+#include "render/frame/statistics/render_report.h"
+
+namespace tandra {
+
+// How long the answer waits for the clock thread to take the renderer's report.
+inline constexpr std::chrono::milliseconds report_patience{500};
+
+// Durations that are not finite are null; the device health is {} until a renderer reports it;
+// "captures" is the screen captures' health as the last program frames left it (see
+// `capture_health_report`); "render" is the render supervisor's
+// recovery state. "report" is what the renderer counted since the previous answer (see
+// `render_report_json`), taken on the clock thread between two ticks; null without a renderer,
+// from a renderer that keeps no statistics, or when the clock thread does not answer within
+// `patience`.
+json::Value renderer_stats(clock::ClockShared& shared,
+                           std::chrono::milliseconds patience = report_patience);
+
+// The report as JSON: "window_s", "frames", "readback_wait_ms", "flag"; "phases" and
+// "labelled" as lists of {"label", "ms"}, busiest first; "source_work" and "source_other" as
+// lists of {"id", "name", "ms"}; and the per-source lists "web" (with "path": "cpu" or "gpu"),
+// "captures" (with "path") and "media" (with "item", the file playing), each entry also holding
+// its figures and texts as members. Numbers that are not finite are null.
+json::Value render_report_json(const render::RenderReport& report);
+
+}  // namespace tandra

@@ -1,0 +1,74 @@
+// The real program clock and the GPU renderer presenting the program into a window of an Xvfb
+// this test starts itself: once the picture reached the window, the main preview's want at the
+// window's size answers 0; at another size, or after the window was let go, it answers 1.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "render/frame/program/gpu_program_renderer.h"
+#include "render/frame/program/model_feed.h"
+#include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/surface_binds.h"
+#include "testing/poll_until.h"
+#include "two_layer_renderer.h"
+
+#include "testing/x11_test_display.h"  // last: Xlib's macros
+
+namespace tandra {
+namespace {
+
+bool eventually(const std::function<bool()>& done) {
+    return poll_until(done, std::chrono::seconds(30));
+}
+
+TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThatSize) {
+    XInitThreads();
+    testing::XvfbServer server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    // The renderer's device is made for presenting on this display.
+    setenv("DISPLAY", server.name().c_str(), 1);
+    setenv("EGL_PLATFORM", "x11", 1);
+    {
+        constexpr uint32_t width = 64;
+        constexpr uint32_t height = 36;
+        testing::X11TestWindow window(display, width, height);
+        auto model = std::make_shared<const ModelState>(new_collection(64, 36, 30, "Scene"));
+        auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+        auto handle = frame_testing::two_layer_renderer_handle();
+        handle->state->log = [](std::string_view) {};
+        EXPECT_EQ(renderer_want(handle.get(), feed, 0, width, height), 1);
+        ASSERT_EQ(surface_bind(handle.get(), 0, window.id(), display, width, height), 0);
+
+        const bool current =
+            eventually([&] { return renderer_want(handle.get(), feed, 0, width, height) == 0; });
+        EXPECT_TRUE(current) << "last drawing: " << *handle->state->error_text.strict();
+        // Red on the left, blue on the right half: the program itself reaches the window (its
+        // presenter shows the picture on a thread of its own).
+        EXPECT_TRUE(eventually([&] {
+            return window.pixel(4, height / 2) == 0xFF0000u &&
+                   window.pixel(width - 4, height / 2) == 0x0000FFu;
+        })) << std::hex
+            << window.pixel(4, height / 2) << " " << window.pixel(width - 4, height / 2);
+        EXPECT_EQ(renderer_want(handle.get(), feed, 0, width * 2, height * 2), 1);
+
+        ASSERT_EQ(surface_bind(handle.get(), 0, 0, nullptr, 0, 0), 0);
+        EXPECT_TRUE(
+            eventually([&] { return renderer_want(handle.get(), feed, 0, width, height) == 1; }));
+        free_renderer_handle(std::move(handle));
+    }
+    unsetenv("EGL_PLATFORM");
+    unsetenv("DISPLAY");
+    XCloseDisplay(display);
+}
+
+}  // namespace
+}  // namespace tandra

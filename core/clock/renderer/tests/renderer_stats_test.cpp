@@ -1,0 +1,117 @@
+#include "clock/renderer/renderer_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include "clock/renderer_jobs.h"
+#include "json/write.h"
+
+namespace tandra {
+namespace {
+
+TEST(RendererStats, CountersAreCopiedAndDurationsThatAreNotFiniteAreNull) {
+    clock::ClockShared shared;
+    {
+        auto s = shared.stats.strict();
+        s->ticks = 30;
+        s->output_frames = 29;
+        s->wait_ms = 1.5;
+        s->wait_max_ms = std::numeric_limits<double>::quiet_NaN();
+        s->frame_ms = std::numeric_limits<double>::infinity();
+    }
+    EXPECT_EQ(json::to_compact_text(renderer_stats(shared)),
+              "{\"captures\":{\"canvas_fps\":null,\"items\":[],\"notice\":null},\"caught_up\":0,"
+              "\"encode_ms\":0.0,"
+              "\"frame_max_ms\":0.0,\"frame_ms\":null,\"gpu\":{},\"gpu_ms\":0.0,\"idle\":0,"
+              "\"lagged\":0,\"output_frames\":29,\"output_lagged\":0,\"readback_collected\":0,"
+              "\"readback_wait_max_ms\":0.0,\"readback_wait_ms\":0.0,\"readback_waits\":0,"
+              "\"record_renders\":0,\"render\":{\"state\":\"ok\"},\"rendered\":0,\"report\":null,"
+              "\"sleeps\":0,"
+              "\"step_max_ms\":0.0,\"step_ms\":0.0,\"steps\":0,\"steps_over\":0,\"ticks\":30,"
+              "\"timed\":0,\"vcam_renders\":0,\"wait_max_ms\":null,\"wait_ms\":1.5,"
+              "\"woke_late_max_ms\":0.0,\"woke_late_ms\":0.0}");
+}
+
+// The captures' health is what the clock's last update left, read at the time of the answer.
+TEST(RendererStats, CapturesAreTheLastUpdatesHealth) {
+    clock::ClockShared shared;
+    {
+        auto health = shared.capture_health.lenient();
+        health->last_update = std::chrono::steady_clock::now();
+        health->canvas_fps = 59.94;
+        TrackedCapture capture;
+        capture.id.bytes[15] = 1;
+        capture.name = "Desk";
+        capture.fresh_fps = 60;
+        health->tracked.emplace(capture.id, capture);
+        health->kinds.emplace(capture.id, "display");
+    }
+    EXPECT_EQ(json::to_compact_text(*renderer_stats(shared).find("captures")),
+              R"({"canvas_fps":59.9,"items":[{"fresh_fps":60.0,)"
+              R"("id":"00000000-0000-0000-0000-000000000001","kind":"display","name":"Desk",)"
+              R"("on_program":false,"starved":false,"starved_ms":0,"why":null}],"notice":null})");
+}
+
+TEST(RendererStats, TheRenderMemberIsTheSupervisorsRecoveryState) {
+    struct Case {
+        RenderHealth health;
+        std::string render;
+    };
+    const std::vector<Case> cases = {
+        {render_health::Healthy{}, R"({"state":"ok"})"},
+        {render_health::Recovering{"the graphics device was lost: reset", 2, 3},
+         R"({"attempt":2,"of":3,"reason":"the graphics device was lost: reset","state":"recovering"})"},
+        {render_health::Recovered{"lost", 1'700'000'000'123},
+         R"({"at":1700000000123,"reason":"lost","state":"recovered"})"},
+        {render_health::Ended{"gone", -5}, R"({"at":-5,"reason":"gone","state":"ended"})"},
+    };
+    for (const Case& c : cases) {
+        clock::ClockShared shared;
+        shared.supervisor.render_health.set(c.health);
+        const json::Value stats = renderer_stats(shared);
+        const json::Value* render = stats.find("render");
+        ASSERT_TRUE(render);
+        EXPECT_EQ(json::to_compact_text(*render), c.render);
+    }
+}
+
+// A renderer that draws nothing and keeps no statistics.
+struct PlainRenderer final : clock::ProgramRenderer {
+    Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t,
+                                           uint32_t) override {
+        return fail("nothing drawn");
+    }
+};
+
+TEST(RendererStats, TheReportIsNullWhenTheRendererKeepsNoStatisticsOrTheClockDoesNotAnswer) {
+    for (const bool clock_runs_jobs : {true, false}) {
+        clock::ClockShared shared;
+        *shared.renderer_slot.lenient() = std::make_unique<PlainRenderer>();
+        std::jthread clock_side;
+        if (clock_runs_jobs) {
+            clock_side = std::jthread([&shared](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    clock::run_renderer_jobs(shared);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        const json::Value stats =
+            renderer_stats(shared, clock_runs_jobs ? std::chrono::milliseconds(5000)
+                                                   : std::chrono::milliseconds(1));
+        const json::Value* report = stats.find("report");
+        ASSERT_NE(report, nullptr);
+        EXPECT_TRUE(report->is_null()) << json::to_compact_text(*report);
+        EXPECT_EQ(shared.renderer_jobs.strict()->empty(), clock_runs_jobs)
+            << "the report is asked of the clock thread";
+        // The other members are answered all the same.
+        EXPECT_NE(stats.find("ticks"), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace tandra

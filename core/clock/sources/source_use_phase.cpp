@@ -1,0 +1,28 @@
+#include "clock/sources/source_use_phase.h"
+
+#include <utility>
+
+#include "clock/audio_sink.h"
+#include "clock/level_trigger_flag.h"
+
+namespace tandra::clock {
+
+SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
+                                      const TickSnapshot& snapshot, int64_t unix_ms) {
+    const bool vcam_on = shared.vcam.strict()->on;
+    const SourceUseInputs inputs = feed.source_use(snapshot, unix_ms, vcam_on);
+    SoundUse sound = sound_use(inputs);
+    shared.animation->sound_moves_picture.store(sound.moves_picture, std::memory_order_relaxed);
+    level_trigger_flag().store(sound.level_trigger_past, std::memory_order_relaxed);
+    RendererHandOver hand_over{work_out_sources_in_use(inputs), std::move(sound.levels)};
+    {
+        auto renderer = shared.renderer_slot.lenient();
+        if (*renderer) {
+            (*renderer)->take_sources_in_use(hand_over);
+            refresh_audio_sink(shared, feed, **renderer);
+        }
+    }
+    return std::move(hand_over.sources);
+}
+
+}  // namespace tandra::clock

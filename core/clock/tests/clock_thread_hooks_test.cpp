@@ -1,0 +1,149 @@
+// What the clock thread tells its owner: its scheduling, held for the thread's life, the renderer
+// it made, and each report period's figures.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clock_fakes.h"
+#include "clock/clock_thread.h"
+
+namespace tandra::clock {
+namespace {
+
+using testing::ClockRig;
+
+// Grants or refuses, and counts what is given back on which thread.
+class RecordingScheduling final : public render::SchedulingCalls {
+  public:
+    explicit RecordingScheduling(bool grant) : grant_(grant) {}
+    std::optional<Joined> join(std::string& error) override {
+        ++joins;
+        joined_on = std::this_thread::get_id();
+        if (!grant_) {
+            error = "Operation not permitted";
+            return std::nullopt;
+        }
+        return Joined{render::SavedScheduling{0, 0, 0, true},
+                      "real-time scheduling (SCHED_RR, priority 1)"};
+    }
+    void leave(const render::SavedScheduling&) override {
+        ++leaves;
+        left_on = std::this_thread::get_id();
+    }
+
+    int joins = 0;
+    int leaves = 0;
+    std::thread::id joined_on;
+    std::thread::id left_on;
+
+  private:
+    bool grant_;
+};
+
+// Runs the clock on this thread for `sleeps` sleeps with the renderer the rig made.
+void run_for(ClockRig& rig, int sleeps, const ClockThreadHooks& hooks,
+             const std::function<void()>& each_sleep = {}) {
+    int slept = 0;
+    rig.clock.on_sleep = [&] {
+        if (each_sleep) {
+            each_sleep();
+        }
+        if (++slept == sleeps) {
+            rig.shared.stop.request_stop();
+        }
+    };
+    auto made = std::move(*rig.shared.renderer_slot.lenient());
+    run_program_clock(
+        rig.shared, rig.clock,
+        [&]() -> Result<std::unique_ptr<ProgramRenderer>> { return std::move(made); }, {}, hooks);
+}
+
+TEST(ClockThreadHooks, GrantedSchedulingIsHeldWhileTheClockRunsAndGivenBackOnceOnItsThread) {
+    ClockRig rig;
+    rig.link();
+    auto calls = std::make_shared<RecordingScheduling>(true);
+    std::vector<std::pair<std::string, bool>> said;
+    ClockThreadHooks hooks;
+    hooks.scheduling = calls;
+    hooks.scheduling_joined = [&](std::string_view text, bool granted) {
+        said.emplace_back(text, granted);
+    };
+    int leaves_while_running = -1;
+    run_for(rig, 3, hooks, [&] { leaves_while_running = calls->leaves; });
+    EXPECT_EQ(calls->joins, 1);
+    EXPECT_EQ(leaves_while_running, 0);
+    EXPECT_EQ(calls->leaves, 1);
+    EXPECT_EQ(calls->joined_on, std::this_thread::get_id());
+    EXPECT_EQ(calls->left_on, std::this_thread::get_id());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].first, "real-time scheduling (SCHED_RR, priority 1)");
+    EXPECT_TRUE(said[0].second);
+}
+
+TEST(ClockThreadHooks, RefusedSchedulingIsSaidInTheLogAndNothingIsGivenBack) {
+    ClockRig rig;
+    rig.link();
+    auto calls = std::make_shared<RecordingScheduling>(false);
+    ClockThreadHooks hooks;
+    hooks.scheduling = calls;
+    run_for(rig, 2, hooks);
+    EXPECT_EQ(calls->joins, 1);
+    EXPECT_EQ(calls->leaves, 0);
+    ASSERT_FALSE(rig.lines.empty());
+    EXPECT_EQ(rig.lines[0],
+              "[render-supervisor] program clock thread: ordinary scheduling "
+              "(Operation not permitted)\n");
+}
+
+TEST(ClockThreadHooks, TheMadeRendererIsToldOnceWithItsCard) {
+    ClockRig rig;
+    rig.link();
+    int told = 0;
+    std::optional<DrawingAdapter> card{DrawingAdapter{}};
+    ClockThreadHooks hooks;
+    hooks.renderer_made = [&](const std::optional<DrawingAdapter>& adapter) {
+        ++told;
+        card = adapter;
+    };
+    // The renderer is let go when the clock ends: its card is known before.
+    const DrawingAdapter drawn_on{"Card A", 0x1002, 0x73bf, "amd", "pci:3"};
+    rig.renderer->card = drawn_on;
+    run_for(rig, 3, hooks);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(card, drawn_on);
+}
+
+// A 30/1 canvas over 70 sleeps spans about two report periods; a clock that oversleeps each
+// tick by two and a half periods misses ticks, one that does not misses none.
+TEST(ClockThreadHooks, EachReportPeriodGivesItsLengthAndTheTicksMissedInIt) {
+    struct Case {
+        uint64_t oversleep_ns;
+        bool late;
+    };
+    for (const Case& c : {Case{0, false}, Case{83'333'333, true}}) {
+        ClockRig rig;
+        rig.link();
+        rig.clock.oversleep_ns = c.oversleep_ns;
+        std::vector<ClockPeriodReport> reports;
+        ClockThreadHooks hooks;
+        hooks.report_period = [&](const ClockPeriodReport& report) { reports.push_back(report); };
+        run_for(rig, 70, hooks);
+        ASSERT_FALSE(reports.empty()) << c.oversleep_ns;
+        uint64_t late = 0;
+        for (const ClockPeriodReport& report : reports) {
+            EXPECT_GE(report.period_ms, 1000u);
+            EXPECT_LT(report.period_ms, 1200u);
+            EXPECT_FALSE(report.on_air);
+            late += report.late_frames;
+        }
+        EXPECT_EQ(late > 0, c.late) << c.oversleep_ns;
+        EXPECT_LE(late, rig.shared.stats.strict()->lagged);
+    }
+}
+
+}  // namespace
+}  // namespace tandra::clock

@@ -1,0 +1,82 @@
+#include "output/encoder_memory/encoder_skips.h"
+
+#include <array>
+#include <string_view>
+
+#include "base/unicode.h"
+
+namespace tandra {
+namespace {
+
+std::string_view encoder_of_vendor(std::string_view vendor) {
+    if (vendor == "nvidia") return "h264_nvenc";
+    if (vendor == "amd") return "h264_amf";
+    if (vendor == "intel") return "h264_qsv";
+    return {};
+}
+
+bool runs(const InventoryCard& card, std::string_view encoder) {
+    return encoder_of_vendor(gpu::adapter_vendor(card.id)) == encoder;
+}
+
+}  // namespace
+
+SkipDecision automatic_skips(const std::vector<Stalled>& memory,
+                             const std::vector<InventoryCard>& cards) {
+    SkipDecision decision;
+    if (memory.empty()) {
+        return decision;
+    }
+    constexpr std::array<std::string_view, 3> automatic_order = {"h264_nvenc", "h264_amf",
+                                                                 "h264_qsv"};
+    std::string_view first;
+    for (std::string_view encoder : automatic_order) {
+        for (const InventoryCard& card : cards) {
+            if (runs(card, encoder)) {
+                first = encoder;
+                break;
+            }
+        }
+        if (!first.empty()) {
+            break;
+        }
+    }
+    if (first.empty()) {
+        return decision;
+    }
+    for (const Stalled& record : memory) {
+        if (record.encoder != first) {
+            continue;
+        }
+        for (const InventoryCard& card : cards) {
+            if (runs(card, first) && card.id.name == record.card &&
+                (!record.pci || card.id.pci == record.pci) &&
+                trim_white_space(card.driver_version) == record.driver) {
+                decision.skip.emplace_back(first);
+                decision.log_line = "[gpu] Automatic starts on software encoding (x264): " +
+                                    record.encoder + " on " + record.card +
+                                    " gave nothing back on Go Live with driver " + record.driver +
+                                    "\n";
+                return decision;
+            }
+        }
+    }
+    return decision;
+}
+
+void EncoderSkipList::replace(std::vector<std::string> skip) {
+    std::lock_guard lock(lock_);
+    skip_ = std::move(skip);
+}
+
+std::vector<std::string> EncoderSkipList::current() const {
+    std::lock_guard lock(lock_);
+    return skip_;
+}
+
+EncoderSkipList& encoder_skip_list() {
+    static EncoderSkipList list;
+    return list;
+}
+
+}  // namespace tandra

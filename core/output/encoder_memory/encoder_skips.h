@@ -1,0 +1,43 @@
+#pragma once
+// The hardware encoders Automatic must not start with: the one it would start with, when the
+// memory holds a stall of it on a present card with the same driver.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/encoder_memory/stalled.h"
+#include "gpu/cards/adapter_id.h"
+
+namespace tandra {
+
+struct InventoryCard {
+    gpu::AdapterId id;
+    std::string driver_version;  // as the system reports it
+};
+
+struct SkipDecision {
+    std::vector<std::string> skip;
+    std::optional<std::string> log_line;  // with its line end; none when nothing is skipped
+};
+
+// Only the first of h264_nvenc, h264_amf, h264_qsv that some card runs is examined: that is the
+// encoder Automatic would start with.
+SkipDecision automatic_skips(const std::vector<Stalled>& memory,
+                             const std::vector<InventoryCard>& cards);
+
+// Held by the encoder chooser; replaced as a whole.
+class EncoderSkipList {
+public:
+    void replace(std::vector<std::string> skip);
+    std::vector<std::string> current() const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::string> skip_;
+};
+
+EncoderSkipList& encoder_skip_list();
+
+}  // namespace tandra
