@@ -1,4 +1,4 @@
-#include "ffi/audio_bridge_loop.h"
+#include "services/audio_bridge_loop.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "base/channel.h"
-#include "ffi/core_services.h"
 #include "model/edit/event_subscription.h"
+#include "services/core_services.h"
 
 namespace tandra {
 

@@ -1,10 +1,10 @@
-#include "ffi/core_services.h"
+#include "services/core_services.h"
 
 #include <condition_variable>
 #include <utility>
 
-#include "ffi/audio_bridge_loop.h"
-#include "ffi/hotkeys/hotkey_threads.h"
+#include "input/hotkeys/hotkey_threads.h"
+#include "services/audio_bridge_loop.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/names/list_lookups.h"
+#include "answers/names/list_lookups.h"
 
 namespace tandra {
 namespace {

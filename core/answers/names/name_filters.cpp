@@ -1,4 +1,4 @@
-#include "ffi/names/name_filters.h"
+#include "answers/names/name_filters.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/account_answers.h"
+#include "answers/plain/account_answers.h"
 
 #include <algorithm>
 

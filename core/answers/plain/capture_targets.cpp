@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/capture_targets.h"
+#include "answers/plain/capture_targets.h"
 
 #include <algorithm>
 #include <limits>

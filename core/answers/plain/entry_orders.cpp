@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/entry_orders.h"
+#include "answers/plain/entry_orders.h"
 
 #include <algorithm>
 #include <numeric>

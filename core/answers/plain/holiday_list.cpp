@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/holiday_list.h"
+#include "answers/plain/holiday_list.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/shader_info.h"
+#include "answers/plain/shader_info.h"
 
 #include <algorithm>
 #include <cerrno>

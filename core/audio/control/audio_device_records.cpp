@@ -1,4 +1,4 @@
-#include "ffi/audio_device_records.h"
+#include "audio/control/audio_device_records.h"
 
 #include "json/record_described.h"
 #include "json/record_io.h"

@@ -1,4 +1,4 @@
-#include "ffi/audio_microphone_permission.h"
+#include "audio/control/audio_microphone_permission.h"
 
 #include <atomic>
 

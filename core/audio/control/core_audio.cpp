@@ -1,4 +1,4 @@
-#include "ffi/core_audio.h"
+#include "audio/control/core_audio.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,23 +6,23 @@
 #include <set>
 #include <utility>
 
+#include "audio/control/audio_microphone_permission.h"
 #include "audio/device_reference.h"
 #include "audio/pipewire_host.h"
+#include "audio/planning/audio_capture_resolution.h"
+#include "audio/planning/audio_cycle_inputs.h"
+#include "audio/planning/audio_device_reconcile.h"
+#include "audio/planning/audio_headphones_rule.h"
+#include "audio/planning/audio_input_plans.h"
+#include "audio/planning/audio_side_lists.h"
 #include "base/clock.h"
 #include "base/saturate.h"
-#include "ffi/audio_bridge_loop.h"
-#include "ffi/audio_capture_resolution.h"
-#include "ffi/audio_cycle_inputs.h"
-#include "ffi/audio_device_reconcile.h"
-#include "ffi/audio_headphones_rule.h"
-#include "ffi/audio_input_plans.h"
-#include "ffi/audio_microphone_permission.h"
-#include "ffi/audio_side_lists.h"
-#include "ffi/capture_problem_report.h"
-#include "ffi/diagnostic_line.h"
-#include "ffi/visualizer_plans/visualizer_plans.h"
+#include "capture/problem_report/capture_problem_report.h"
+#include "diagnostics/log_lines/diagnostic_line.h"
 #include "model/state/model_queries.h"
 #include "render/motion_snapshot/motion_snapshot.h"
+#include "services/audio_bridge_loop.h"
+#include "visualizers/plans/visualizer_plans.h"
 
 namespace tandra {
 

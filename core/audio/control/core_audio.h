@@ -17,12 +17,12 @@
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
 #include "audio/input_plan.h"
-#include "ffi/audio_side_lists.h"
-#include "ffi/audio_splits/split_instances.h"
-#include "ffi/plugin_feeds/plugin_feed_inputs.h"
-#include "ffi/present_devices.h"
+#include "audio/planning/audio_side_lists.h"
+#include "audio/splits/split_instances.h"
+#include "capture/device_identities/present_devices.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/edit_transaction.h"
+#include "plugin/feeds/plugin_feed_inputs.h"
 
 namespace tandra {
 

@@ -1,12 +1,12 @@
-#include "ffi/program_meters.h"
+#include "audio/control/program_meters.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 
 #include "audio/audio_engine.h"
+#include "audio/control/core_audio.h"
 #include "base/uuid.h"
-#include "ffi/core_audio.h"
 #include "render/audio_levels/meter_board.h"
 
 namespace tandra {

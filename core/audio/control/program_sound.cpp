@@ -1,13 +1,13 @@
-#include "ffi/program_sound.h"
+#include "audio/control/program_sound.h"
 
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "audio/audio_engine.h"
+#include "audio/control/core_audio.h"
 #include "base/uuid.h"
 #include "ffi/clock/audio_sink.h"
-#include "ffi/core_audio.h"
 #include "media/capture/source_sound_board.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/audio_camera_pairing.h"
+#include "audio/planning/audio_camera_pairing.h"
 
 #include <algorithm>
 #include <optional>

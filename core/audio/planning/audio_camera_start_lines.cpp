@@ -1,4 +1,4 @@
-#include "ffi/audio_camera_start_lines.h"
+#include "audio/planning/audio_camera_start_lines.h"
 
 #include <fmt/format.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <variant>
 
+#include "audio/planning/audio_camera_pairing.h"
 #include "base/uuid.h"
-#include "ffi/audio_camera_pairing.h"
 #include "media/capture/carried_sound.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"

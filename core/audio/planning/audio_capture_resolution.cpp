@@ -1,4 +1,4 @@
-#include "ffi/audio_capture_resolution.h"
+#include "audio/planning/audio_capture_resolution.h"
 
 #include <algorithm>
 #include <expected>
@@ -8,7 +8,7 @@
 
 #include "audio/device_reference.h"
 #include "audio/identity_json.h"
-#include "ffi/audio_window_sound.h"
+#include "audio/planning/audio_window_sound.h"
 #include "model/audio/camera_audio.h"
 #include "model/audio/imported_app_audio.h"
 #include "model/devices/capture_settings.h"

@@ -1,11 +1,11 @@
-#include "ffi/audio_cycle_inputs.h"
+#include "audio/planning/audio_cycle_inputs.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "audio/planning/audio_input_plans.h"
+#include "audio/planning/audio_window_sound.h"
 #include "base/uuid.h"
-#include "ffi/audio_input_plans.h"
-#include "ffi/audio_window_sound.h"
 #include "model/audio/camera_audio.h"
 #include "model/edit/mix_tracks.h"
 #include "model/records/stinger.h"

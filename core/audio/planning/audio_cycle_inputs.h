@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/input_plan.h"
-#include "ffi/audio_capture_resolution.h"
+#include "audio/planning/audio_capture_resolution.h"
 #include "model/state/model_state.h"
 #include "plugin/manager/plugin_audio_feeds.h"
 

@@ -1,11 +1,11 @@
-#include "ffi/audio_device_reconcile.h"
+#include "audio/planning/audio_device_reconcile.h"
 
 #include <string_view>
 #include <utility>
 #include <variant>
 
-#include "ffi/audio_camera_pairing.h"
-#include "ffi/audio_camera_start_lines.h"
+#include "audio/planning/audio_camera_pairing.h"
+#include "audio/planning/audio_camera_start_lines.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_match.h"

@@ -1,4 +1,4 @@
-#include "ffi/audio_headphones_rule.h"
+#include "audio/planning/audio_headphones_rule.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ffi/audio_input_plans.h"
+#include "audio/planning/audio_input_plans.h"
 
 #include <algorithm>
 #include <cmath>

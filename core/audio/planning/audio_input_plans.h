@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/input_plan.h"
-#include "ffi/audio_on_air.h"
+#include "audio/planning/audio_on_air.h"
 #include "model/records/audio_settings.h"
 #include "model/records/filter.h"
 #include "model/records/source.h"

@@ -1,4 +1,4 @@
-#include "ffi/audio_on_air.h"
+#include "audio/planning/audio_on_air.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "ffi/audio_side_lists.h"
+#include "audio/planning/audio_side_lists.h"
 
 #include <algorithm>
 #include <optional>
 
+#include "audio/planning/audio_capture_resolution.h"
 #include "base/uuid.h"
-#include "ffi/audio_capture_resolution.h"
 #include "model/audio/audio_channels.h"
 #include "model/audio/imported_app_audio.h"
 

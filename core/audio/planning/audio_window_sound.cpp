@@ -1,4 +1,4 @@
-#include "ffi/audio_window_sound.h"
+#include "audio/planning/audio_window_sound.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ffi/audio_splits/split_instances.h"
+#include "audio/splits/split_instances.h"
 
 #include <fmt/format.h>
 #include <algorithm>

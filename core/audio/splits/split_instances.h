@@ -15,7 +15,7 @@
 
 #include "audio/audio_shared.h"
 #include "audio/split.h"
-#include "ffi/audio_splits/split_ports.h"
+#include "audio/splits/split_ports.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -1,11 +1,11 @@
-#include "ffi/audio_splits/split_ports.h"
+#include "audio/splits/split_ports.h"
 
 #include <algorithm>
 
 #include "base/fatal.h"
-#include "ffi/model_scans/source_lookups.h"
 #include "json/record_io.h"
 #include "json/write.h"
+#include "model/scans/source_lookups.h"
 #include "model/sources/plugin_settings.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/desktop_windows/desktop_windows.h"
+#include "capture/desktop_windows/desktop_windows.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "ffi/device_identities.h"
+#include "capture/device_identities/device_identities.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "ffi/present_devices.h"
+#include "capture/device_identities/present_devices.h"
 #include "json/value.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/present_devices.h"
+#include "capture/device_identities/present_devices.h"
 #include "model/devices/device_identity.h"
 #include "model/edit/edit_transaction.h"
 #include "model/state/model_state.h"

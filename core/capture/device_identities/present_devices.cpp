@@ -1,11 +1,11 @@
-#include "ffi/present_devices.h"
+#include "capture/device_identities/present_devices.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/capture_devices/capture_identities.h"
+#include "capture/devices/capture_identities.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_tree.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/capture_devices/capture_device_answers.h"
+#include "capture/devices/capture_device_answers.h"
 
 #include <cstdio>
 #include <utility>

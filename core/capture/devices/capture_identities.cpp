@@ -1,4 +1,4 @@
-#include "ffi/capture_devices/capture_identities.h"
+#include "capture/devices/capture_identities.h"
 
 #include "media/capture_device_choice.h"
 #include "media/devices/device_list_cache.h"

@@ -1,4 +1,4 @@
-#include "ffi/capture_problem_report.h"
+#include "capture/problem_report/capture_problem_report.h"
 
 #include <variant>
 

@@ -1,4 +1,4 @@
-#include "ffi/connect_actions/connect_actions.h"
+#include "connect/actions/connect_actions.h"
 
 #include <mutex>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ffi/failure_report/failure_report.h"
+#include "diagnostics/failure_report/failure_report.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>

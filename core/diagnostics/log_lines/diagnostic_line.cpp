@@ -1,4 +1,4 @@
-#include "ffi/diagnostic_line.h"
+#include "diagnostics/log_lines/diagnostic_line.h"
 
 #include <unistd.h>
 

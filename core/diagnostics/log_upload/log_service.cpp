@@ -1,12 +1,12 @@
-#include "ffi/log_upload/log_service.h"
+#include "diagnostics/log_upload/log_service.h"
 
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "base/unicode.h"
-#include "ffi/http_post/http_post.h"
 #include "json/text_reader.h"
+#include "net/http_post/http_post.h"
 
 namespace tandra {
 

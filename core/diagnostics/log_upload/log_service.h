@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "ffi/log_upload/upload_request.h"
+#include "diagnostics/log_upload/upload_request.h"
 #include "json/value.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/log_upload/log_slices.h"
+#include "diagnostics/log_upload/log_slices.h"
 
 #include <algorithm>
 #include <array>

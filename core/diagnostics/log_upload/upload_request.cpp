@@ -1,4 +1,4 @@
-#include "ffi/log_upload/upload_request.h"
+#include "diagnostics/log_upload/upload_request.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/fatal.h"
 #include "base/unicode.h"
-#include "ffi/log_upload/log_slices.h"
+#include "diagnostics/log_upload/log_slices.h"
 
 namespace tandra {
 namespace {

@@ -14,19 +14,19 @@
 #include "audio/application_listing.h"
 #include "audio/application_listing_json.h"
 #include "audio/audio_shared.h"
+#include "audio/control/audio_microphone_permission.h"
+#include "audio/control/core_audio.h"
 #include "audio/proc_process_list.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "ffi/audio_microphone_permission.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
-#include "ffi/core_services.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/value.h"
 #include "model/collection/model_handle.h"
 #include "model/state/model_state.h"
+#include "services/core_services.h"
 
 namespace tandra {
 namespace {

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/control/core_audio.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
-#include "ffi/core_services.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -23,6 +22,7 @@
 #include "model/commands/commands_audio.h"
 #include "model/commands/origin.h"
 #include "model/edit/edit_transaction.h"
+#include "services/core_services.h"
 
 using namespace tandra;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/unicode.h"
-#include "ffi/capture_devices/capture_device_answers.h"
+#include "capture/devices/capture_device_answers.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

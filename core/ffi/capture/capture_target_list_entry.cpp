@@ -1,8 +1,8 @@
 // The capture pickers' list through the C interface: the front end hands the source and the
 // desktop's displays and windows it knows of.
 
+#include "capture/target_list/capture_target_list.h"
 #include "ffi/c_text_argument.h"
-#include "ffi/capture_target_list/capture_target_list.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

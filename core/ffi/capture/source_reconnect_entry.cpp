@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "capture/device_identities/present_devices.h"
+#include "ffi/capture/source_reconnect.h"
 #include "ffi/core_handle.h"
-#include "ffi/core_services.h"
 #include "ffi/entry_guard.h"
 #include "ffi/plan_answer.h"
-#include "ffi/present_devices.h"
 #include "ffi/reply_text.h"
-#include "ffi/source_reconnect.h"
 #include "ffi/tandra_core.h"
 #include "json/write.h"
 #include "model/collection/model_handle.h"
@@ -36,6 +35,7 @@
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
 #include "model/state/model_state.h"
+#include "services/core_services.h"
 
 namespace tandra {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/plain/capture_targets.h"
 #include "ffi/answers/capture_answers.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/capture_targets/desktop_targets.h"
@@ -14,7 +15,6 @@
 #include "ffi/capture_targets/window_match.h"
 #include "ffi/capture_targets/window_spec.h"
 #include "ffi/entry_guard.h"
-#include "ffi/plain_answers/capture_targets.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

@@ -2,7 +2,7 @@
 // its answer returned as compact JSON.
 
 #include "base/unicode.h"
-#include "ffi/connect_actions/connect_actions.h"
+#include "connect/actions/connect_actions.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

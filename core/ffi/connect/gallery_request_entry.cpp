@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "ffi/connect/gallery_handler.h"
 #include "ffi/entry_guard.h"
-#include "ffi/gallery_handler.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"

@@ -1,7 +1,7 @@
 // The log hook entry: the front end's function that takes the core's failure lines.
 
+#include "diagnostics/failure_report/failure_report.h"
 #include "ffi/entry_guard.h"
-#include "ffi/failure_report/failure_report.h"
 #include "ffi/tandra_core.h"
 
 extern "C" {

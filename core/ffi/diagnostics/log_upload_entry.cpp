@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/unicode.h"
+#include "diagnostics/log_upload/log_service.h"
 #include "ffi/entry_guard.h"
-#include "ffi/log_upload/log_service.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

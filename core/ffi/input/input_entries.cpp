@@ -2,9 +2,9 @@
 // layout files the user picks.
 
 #include "ffi/entry_guard.h"
-#include "ffi/input_queries/input_queries.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "input/queries/input_queries.h"
 
 extern "C" {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "base/unicode.h"
-#include "ffi/collection_folder_name.h"
 #include "ffi/entry_guard.h"
+#include "ffi/model/collection_folder_name.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/data_folder.h"

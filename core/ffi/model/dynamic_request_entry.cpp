@@ -14,13 +14,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "answers/plain/holiday_list.h"
 #include "base/error.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/outcome_json.h"
-#include "ffi/plain_answers/holiday_list.h"
 #include "ffi/replies/path_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

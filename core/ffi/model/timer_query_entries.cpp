@@ -3,11 +3,11 @@
 
 #include <chrono>
 
+#include "answers/timer_queries/timer_queries.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
-#include "ffi/timer_queries/timer_queries.h"
 
 extern "C" {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "ffi/encoder_probe/encoder_availability.h"
-#include "ffi/encoder_probe/hardware_encoder_probe.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "output/encoder_probe/encoder_availability.h"
+#include "output/encoder_probe/hardware_encoder_probe.h"
 
 using namespace tandra;
 

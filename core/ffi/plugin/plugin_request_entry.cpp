@@ -7,7 +7,7 @@
 
 #include "base/unicode.h"
 #include "ffi/entry_guard.h"
-#include "ffi/plugin_operation.h"
+#include "ffi/plugin/plugin_operation.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"

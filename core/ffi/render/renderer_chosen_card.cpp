@@ -1,4 +1,4 @@
-#include "ffi/gpu_choice/entry/renderer_chosen_card.h"
+#include "ffi/render/renderer_chosen_card.h"
 
 #include "ffi/renderer_side_slots.h"
 

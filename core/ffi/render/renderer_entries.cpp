@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "audio/control/program_sound.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/media_feed.h"
@@ -14,9 +15,8 @@
 #include "ffi/clock/gpu/stinger_video.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
-#include "ffi/gpu_choice/entry/renderer_chosen_card.h"
-#include "ffi/program_sound.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
+#include "ffi/render/renderer_chosen_card.h"
 #include "ffi/renderer/media_status.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/transitions_report.h"

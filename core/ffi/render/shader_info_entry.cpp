@@ -1,8 +1,8 @@
 // The inspector's description of a custom-shader filter and the list of built-in shaders.
 
+#include "answers/plain/shader_info.h"
 #include "base/unicode.h"
 #include "ffi/entry_guard.h"
-#include "ffi/plain_answers/shader_info.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"

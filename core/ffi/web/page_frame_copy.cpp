@@ -1,4 +1,4 @@
-#include "ffi/web_pages/entry/page_frame_copy.h"
+#include "ffi/web/page_frame_copy.h"
 
 #include <cstring>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ffi/web_pages/entry/renderer_web_pages.h"
+#include "ffi/web/renderer_web_pages.h"
 
 #include <string_view>
 

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "answers/plain/browser_profile.h"
 #include "base/unicode.h"
-#include "ffi/browser_profiles/browser_profiles.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
-#include "ffi/plain_answers/browser_profile.h"
 #include "ffi/tandra_core.h"
-#include "ffi/web_pages/entry/renderer_web_pages.h"
+#include "ffi/web/renderer_web_pages.h"
 #include "model/collection/data_folder.h"
+#include "web/browser_profiles/browser_profiles.h"
 #include "web/web_store_dir.h"
 
 using namespace tandra;

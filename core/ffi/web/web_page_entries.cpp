@@ -12,9 +12,9 @@
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
-#include "ffi/web_pages/entry/page_frame_copy.h"
-#include "ffi/web_pages/entry/renderer_web_pages.h"
-#include "ffi/web_pages/page_input_reader.h"
+#include "ffi/web/page_frame_copy.h"
+#include "ffi/web/renderer_web_pages.h"
+#include "web/input_reader/page_input_reader.h"
 #include "web/page_cursor.h"
 
 using namespace tandra;

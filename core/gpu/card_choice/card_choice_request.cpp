@@ -1,4 +1,4 @@
-#include "ffi/gpu_choice/card_choice_request.h"
+#include "gpu/card_choice/card_choice_request.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ffi/hotkeys/hotkey_bindings.h"
+#include "input/hotkeys/hotkey_bindings.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/hotkeys/hotkey_threads.h"
+#include "input/hotkeys/hotkey_threads.h"
 
 #include <system_error>
 #include <utility>

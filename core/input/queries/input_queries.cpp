@@ -1,4 +1,4 @@
-#include "ffi/input_queries/input_queries.h"
+#include "input/queries/input_queries.h"
 
 #include <expected>
 

@@ -1,4 +1,4 @@
-#include "ffi/main_program_scene.h"
+#include "model/scans/main_program_scene.h"
 
 #include "model/state/model_queries.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/model_scans/model_sets.h"
+#include "model/scans/model_sets.h"
 
 #include "base/unicode.h"
 #include "model/sources/node_settings.h"

@@ -1,4 +1,4 @@
-#include "ffi/model_scans/redraw_tests.h"
+#include "model/scans/redraw_tests.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ffi/setup_records/setup_pick.h"
+#include "model/setup_records/setup_pick.h"
 
 #include "json/record_io.h"
 

@@ -1,4 +1,4 @@
-#include "ffi/setup_records/track_plan.h"
+#include "model/setup_records/track_plan.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "ffi/http_post/http_post.h"
+#include "net/http_post/http_post.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "ffi/service_calls/end_calls.h"
+#include "net/service_calls/end_calls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 
 #include "base/thread.h"
 #include "ffi/credentials/test_hooks.h"
-#include "ffi/http_post/http_post.h"
-#include "ffi/service_calls/service_calls.h"
 #include "json/write.h"
+#include "net/http_post/http_post.h"
+#include "net/service_calls/service_calls.h"
 
 namespace tandra::orbisk {
 namespace {

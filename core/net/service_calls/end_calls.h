@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "ffi/service_calls/pending_end_calls.h"
-#include "ffi/service_calls/service_client.h"
+#include "net/service_calls/pending_end_calls.h"
+#include "net/service_calls/service_client.h"
 
 namespace tandra::orbisk {
 

@@ -1,4 +1,4 @@
-#include "ffi/service_calls/pending_end_calls.h"
+#include "net/service_calls/pending_end_calls.h"
 
 #include <limits>
 

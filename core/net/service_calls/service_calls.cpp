@@ -1,4 +1,4 @@
-#include "ffi/service_calls/service_calls.h"
+#include "net/service_calls/service_calls.h"
 
 #include <string>
 #include <utility>

@@ -8,8 +8,8 @@
 #include "ffi/credentials/secret_store.h"
 #include "ffi/parsed/saved_session.h"
 #include "ffi/parsed/stream_info.h"
-#include "ffi/service_calls/service_client.h"
 #include "json/value.h"
+#include "net/service_calls/service_client.h"
 
 namespace tandra::orbisk {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "ffi/encoder_probe/hardware_encoder_probe.h"
 #include "json/value.h"
+#include "output/encoder_probe/hardware_encoder_probe.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/encoder_probe/hardware_encoder_probe.h"
+#include "output/encoder_probe/hardware_encoder_probe.h"
 #include "media/ffmpeg_text.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "ffi/recording_names/source_recording_paths.h"
+#include "output/recording_names/source_recording_paths.h"
 
 #include <optional>
 #include <set>

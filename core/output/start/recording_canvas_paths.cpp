@@ -1,4 +1,4 @@
-#include "ffi/output_start/recording_canvas_paths.h"
+#include "output/start/recording_canvas_paths.h"
 
 #include "model/sources/vertical_file_path.h"
 

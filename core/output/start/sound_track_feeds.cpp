@@ -1,4 +1,4 @@
-#include "ffi/output_start/sound_track_feeds.h"
+#include "output/start/sound_track_feeds.h"
 
 #include <system_error>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "ffi/virtual_camera/loopback_camera.h"
+#include "output/virtual_camera/loopback_camera.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>

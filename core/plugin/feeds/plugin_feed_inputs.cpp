@@ -1,4 +1,4 @@
-#include "ffi/plugin_feeds/plugin_feed_inputs.h"
+#include "plugin/feeds/plugin_feed_inputs.h"
 
 #include <algorithm>
 

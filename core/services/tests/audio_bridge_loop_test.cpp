@@ -9,9 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "ffi/audio_bridge_loop.h"
-#include "ffi/core_services.h"
 #include "model/edit/event_subscription.h"
+#include "services/audio_bridge_loop.h"
+#include "services/core_services.h"
 #include "testing/poll_until.h"
 
 namespace tandra {

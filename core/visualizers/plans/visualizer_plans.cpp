@@ -1,4 +1,4 @@
-#include "ffi/visualizer_plans/visualizer_plans.h"
+#include "visualizers/plans/visualizer_plans.h"
 
 #include <cmath>
 #include <optional>

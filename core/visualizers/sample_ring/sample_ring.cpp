@@ -1,4 +1,4 @@
-#include "ffi/visualizer/sample_ring.h"
+#include "visualizers/sample_ring/sample_ring.h"
 
 #include <algorithm>
 

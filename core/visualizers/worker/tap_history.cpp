@@ -1,4 +1,4 @@
-#include "ffi/visualizer_worker/tap_history.h"
+#include "visualizers/worker/tap_history.h"
 
 #include <cmath>
 

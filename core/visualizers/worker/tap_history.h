@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ffi/visualizer/sample_ring.h"
+#include "visualizers/sample_ring/sample_ring.h"
 
 namespace tandra {
 

@@ -1,10 +1,10 @@
-#include "ffi/visualizer_worker/visualizer_feed.h"
+#include "visualizers/worker/visualizer_feed.h"
 
 #include <chrono>
 #include <set>
 
-#include "ffi/visualizer_worker/visualizer_pass.h"
 #include "model/state/model_queries.h"
+#include "visualizers/worker/visualizer_pass.h"
 
 namespace tandra {
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "base/thread.h"
-#include "ffi/visualizer/sample_ring.h"
-#include "ffi/visualizer_plans/visualizer_plans.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/event_subscription.h"
 #include "model/state/model_state.h"
 #include "render/visualizer/visualizer_registry.h"
+#include "visualizers/plans/visualizer_plans.h"
+#include "visualizers/sample_ring/sample_ring.h"
 
 namespace tandra {
 

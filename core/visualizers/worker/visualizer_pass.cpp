@@ -1,4 +1,4 @@
-#include "ffi/visualizer_worker/visualizer_pass.h"
+#include "visualizers/worker/visualizer_pass.h"
 
 #include <algorithm>
 #include <set>

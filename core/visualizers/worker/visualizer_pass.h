@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/visualizer_plans/visualizer_plans.h"
-#include "ffi/visualizer_worker/tap_history.h"
 #include "render/visualizer/visualizer_analysis.h"
 #include "render/visualizer/visualizer_registry.h"
+#include "visualizers/plans/visualizer_plans.h"
+#include "visualizers/worker/tap_history.h"
 
 namespace tandra {
 

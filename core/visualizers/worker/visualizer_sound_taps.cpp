@@ -1,4 +1,4 @@
-#include "ffi/visualizer_worker/visualizer_sound_taps.h"
+#include "visualizers/worker/visualizer_sound_taps.h"
 
 #include <algorithm>
 

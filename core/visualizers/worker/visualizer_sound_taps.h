@@ -15,8 +15,8 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
-#include "ffi/visualizer/sample_ring.h"
-#include "ffi/visualizer_worker/visualizer_feed.h"
+#include "visualizers/sample_ring/sample_ring.h"
+#include "visualizers/worker/visualizer_feed.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "ffi/browser_profiles/browser_profiles.h"
+#include "web/browser_profiles/browser_profiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "ffi/plain_answers/browser_profile.h"
+#include "answers/plain/browser_profile.h"
 
 namespace tandra {
 namespace fs = std::filesystem;

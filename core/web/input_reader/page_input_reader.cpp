@@ -1,4 +1,4 @@
-#include "ffi/web_pages/page_input_reader.h"
+#include "web/input_reader/page_input_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "ffi/names/name_filters.h"
+#include "answers/names/name_filters.h"
 
 #include <gtest/gtest.h>
 
-#include "ffi/names/list_lookups.h"
+#include "answers/names/list_lookups.h"
 
 namespace tandra {
 namespace {

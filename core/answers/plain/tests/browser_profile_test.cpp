@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/browser_profile.h"
+#include "answers/plain/browser_profile.h"
 
 #include <gtest/gtest.h>
 

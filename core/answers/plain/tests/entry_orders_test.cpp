@@ -1,10 +1,10 @@
-#include "ffi/plain_answers/entry_orders.h"
+#include "answers/plain/entry_orders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "ffi/plain_answers/account_answers.h"
+#include "answers/plain/account_answers.h"
 #include "json/text_reader.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "ffi/timer_queries/timer_queries.h"
+#include "answers/timer_queries/timer_queries.h"
 
 #include <gtest/gtest.h>
 

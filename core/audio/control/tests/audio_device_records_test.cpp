@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/audio_device_records.h"
+#include "audio/control/audio_device_records.h"
 
 namespace tandra {
 namespace {

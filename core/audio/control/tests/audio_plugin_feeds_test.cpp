@@ -11,8 +11,8 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
+#include "audio/control/core_audio.h"
 #include "audio/null_host.h"
-#include "ffi/core_audio.h"
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"
 #include "plugin/manager/plugin_audio_feeds.h"

@@ -13,10 +13,10 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
+#include "audio/control/core_audio.h"
 #include "audio/null_host.h"
+#include "audio/planning/audio_side_lists.h"
 #include "base/uuid.h"
-#include "ffi/audio_side_lists.h"
-#include "ffi/core_audio.h"
 #include "model/collection/model_notices.h"
 #include "model/records/audio_settings.h"
 #include "model/records/item_content.h"

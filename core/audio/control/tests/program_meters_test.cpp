@@ -1,4 +1,4 @@
-#include "ffi/program_meters.h"
+#include "audio/control/program_meters.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/planning/audio_camera_pairing.h"
 #include "base/uuid.h"
-#include "ffi/audio_camera_pairing.h"
 #include "media/capture/carried_sound.h"
 #include "model/audio/audio_input_pairing.h"
 #include "model/commands/command.h"

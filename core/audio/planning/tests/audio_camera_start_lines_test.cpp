@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/audio_camera_start_lines.h"
+#include "audio/planning/audio_camera_start_lines.h"
 #include "model/audio/audio_input_pairing.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"

@@ -12,7 +12,7 @@
 #include "audio/device_host.h"
 #include "audio/input_plan.h"
 #include "audio/null_host.h"
-#include "ffi/audio_capture_resolution.h"
+#include "audio/planning/audio_capture_resolution.h"
 #include "model/records/new_id.h"
 #include "model/records/property_value.h"
 #include "model/records/source.h"

@@ -11,9 +11,9 @@
 
 #include "audio/input_plan.h"
 #include "audio/null_host.h"
+#include "audio/planning/audio_capture_resolution.h"
+#include "audio/planning/audio_cycle_inputs.h"
 #include "base/uuid.h"
-#include "ffi/audio_capture_resolution.h"
-#include "ffi/audio_cycle_inputs.h"
 #include "model/records/audio_settings.h"
 #include "model/records/property_value.h"
 #include "model/records/stinger.h"

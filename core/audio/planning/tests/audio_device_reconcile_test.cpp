@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/audio_device_reconcile.h"
+#include "audio/planning/audio_device_reconcile.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"

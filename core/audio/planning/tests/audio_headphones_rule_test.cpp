@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/input_plan.h"
+#include "audio/planning/audio_headphones_rule.h"
 #include "base/uuid.h"
-#include "ffi/audio_headphones_rule.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/input_plan.h"
-#include "ffi/audio_input_plans.h"
+#include "audio/planning/audio_input_plans.h"
 #include "model/records/audio_settings.h"
 #include "model/records/filter.h"
 #include "model/records/item.h"

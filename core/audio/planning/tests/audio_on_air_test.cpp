@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "ffi/audio_on_air.h"
+#include "audio/planning/audio_on_air.h"
 #include "model/records/audio_settings.h"
 #include "model/records/canvas.h"
 #include "model/records/item_content.h"

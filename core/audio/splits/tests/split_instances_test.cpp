@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/audio_splits/split_instances.h"
-#include "ffi/audio_splits/split_ports.h"
+#include "audio/splits/split_instances.h"
+#include "audio/splits/split_ports.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

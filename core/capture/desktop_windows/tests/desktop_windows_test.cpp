@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/application_process_keys.h"
-#include "ffi/desktop_windows/desktop_windows.h"
+#include "capture/desktop_windows/desktop_windows.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

@@ -1,4 +1,4 @@
-#include "ffi/device_lookups/device_lookups.h"
+#include "capture/device_lookups/device_lookups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ffi/device_lookups/source_device_resolution.h"
+#include "capture/device_lookups/source_device_resolution.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/capture_devices/capture_device_answers.h"
+#include "capture/devices/capture_device_answers.h"
 #include "json/write.h"
 
 namespace tandra {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/input_plan.h"
-#include "ffi/capture_problem_report.h"
+#include "capture/problem_report/capture_problem_report.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "ffi/capture_target_list/capture_target_list.h"
+#include "capture/target_list/capture_target_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The publishing actions as the front end sends them, over a memory store and a stand-in service
 // on this machine.
 
-#include "ffi/connect_actions/connect_actions.h"
+#include "connect/actions/connect_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "connect/connect_client.h"
 #include "ffi/credentials/memory_secret_store.h"
-#include "ffi/http_post/testing/stand_in_http_service.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "net/http_post/testing/stand_in_http_service.h"
 
 namespace tandra {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ffi/http_post/testing/stand_in_http_service.h"
-#include "ffi/log_upload/log_service.h"
+#include "diagnostics/log_upload/log_service.h"
 #include "json/write.h"
+#include "net/http_post/testing/stand_in_http_service.h"
 
 namespace tandra {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "ffi/log_upload/log_slices.h"
-#include "ffi/log_upload/upload_request.h"
+#include "diagnostics/log_upload/log_slices.h"
+#include "diagnostics/log_upload/upload_request.h"
 
 namespace tandra {
 namespace {

@@ -1,7 +1,7 @@
 // Telling a retry of the encoders from a card choice, and how a new drawing choice reaches the
 // renderer: at its start, now, or once no output runs.
 
-#include "ffi/gpu_choice/card_choice_request.h"
+#include "gpu/card_choice/card_choice_request.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/hotkeys/hotkey_threads.h"
+#include "input/hotkeys/hotkey_threads.h"
 
 namespace tandra {
 namespace {

@@ -1,7 +1,7 @@
 // The input overlay section's answers: a layout file's summary and size or the reason it can't be
 // used, and the hub's status and pads as the section reads them.
 
-#include "ffi/input_queries/input_queries.h"
+#include "input/queries/input_queries.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "ffi/load_repairs.h"
+#include "model/collection/loading/load_repairs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,24 +13,24 @@
 
 #include <fmt/format.h>
 
-#include "ffi/load_report.h"
 #include "import-obs/capture_probes.h"
 #include "import-obs/obs_collection_file.h"
 #include "json/value.h"
-#include "model/sources/alert_page.h"
-#include "model/records/audio_settings.h"
-#include "model/records/canvas.h"
 #include "model/collection/capture_settings_repairs.h"
-#include "model/devices/capture_settings_size.h"
+#include "model/collection/loading/load_report.h"
 #include "model/commands/command.h"
 #include "model/commands/commands_audio.h"
 #include "model/commands/commands_canvas.h"
-#include "model/edit/edit_transaction.h"
-#include "model/state/model_state.h"
 #include "model/commands/origin.h"
+#include "model/devices/capture_settings_size.h"
+#include "model/edit/edit_transaction.h"
+#include "model/records/audio_settings.h"
+#include "model/records/canvas.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
 #include "model/records/source.h"
+#include "model/sources/alert_page.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 

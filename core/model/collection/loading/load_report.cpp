@@ -1,8 +1,8 @@
-#include "ffi/load_report.h"
+#include "model/collection/loading/load_report.h"
 
 #include <utility>
 
-#include "ffi/diagnostic_line.h"
+#include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/replies/log_names.h"
 #include "ffi/replies/path_json.h"
 #include "json/value.h"

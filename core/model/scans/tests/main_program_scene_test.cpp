@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ffi/main_program_scene.h"
+#include "model/scans/main_program_scene.h"
 
 namespace tandra {
 namespace {

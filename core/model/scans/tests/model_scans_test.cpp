@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "ffi/model_scans/model_sets.h"
-#include "ffi/model_scans/redraw_tests.h"
 #include "model/records/new_id.h"
+#include "model/scans/model_sets.h"
+#include "model/scans/redraw_tests.h"
 
 namespace tandra {
 namespace {

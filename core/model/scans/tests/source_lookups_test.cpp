@@ -1,4 +1,4 @@
-#include "ffi/model_scans/source_lookups.h"
+#include "model/scans/source_lookups.h"
 
 #include <gtest/gtest.h>
 

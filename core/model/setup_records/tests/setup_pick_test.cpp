@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/setup_records/setup_pick.h"
 #include "json/record_io.h"
+#include "model/setup_records/setup_pick.h"
 
 namespace tandra {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "ffi/setup_records/track_plan.h"
 #include "json/record_io.h"
 #include "json/write.h"
 #include "model/audio/audio_placement_guess.h"
 #include "model/edit/audio_route.h"
+#include "model/setup_records/track_plan.h"
 
 namespace tandra {
 namespace {

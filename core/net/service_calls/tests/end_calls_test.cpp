@@ -1,7 +1,7 @@
 // The end of a live stream told to the service: which call each protocol sends, that its outcome
 // is dropped, the thread it runs on and its count, and the test mode's call to a stand-in address.
 
-#include "ffi/service_calls/end_calls.h"
+#include "net/service_calls/end_calls.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/http_post/testing/stand_in_http_service.h"
+#include "net/http_post/testing/stand_in_http_service.h"
 #include "tests/scripted_service.h"
 
 namespace tandra::orbisk {

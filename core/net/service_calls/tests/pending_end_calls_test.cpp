@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ffi/service_calls/pending_end_calls.h"
+#include "net/service_calls/pending_end_calls.h"
 
 namespace tandra {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/service_calls/service_client.h"
 #include "json/write.h"
+#include "net/service_calls/service_client.h"
 
 namespace tandra::orbisk {
 

@@ -1,4 +1,4 @@
-#include "ffi/encoder_probe/encoder_availability.h"
+#include "output/encoder_probe/encoder_availability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ffi/group_targets/group_targets.h"
+#include "output/group_targets/group_targets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "ffi/recording_names/source_recording_paths.h"
+#include "output/recording_names/source_recording_paths.h"
 
 namespace tandra {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ffi/output_start/destination_network.h"
-#include "ffi/output_start/recording_canvas_paths.h"
+#include "output/start/destination_network.h"
+#include "output/start/recording_canvas_paths.h"
 
 namespace tandra {
 namespace {

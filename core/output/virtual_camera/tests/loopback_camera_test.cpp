@@ -1,4 +1,4 @@
-#include "ffi/virtual_camera/loopback_camera.h"
+#include "output/virtual_camera/loopback_camera.h"
 
 #include <gtest/gtest.h>
 

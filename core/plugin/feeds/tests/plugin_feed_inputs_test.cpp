@@ -2,7 +2,7 @@
 // named, that each writes into its own ring, and how they share the engine's analyser list with
 // the visualizer taps.
 
-#include "ffi/plugin_feeds/plugin_feed_inputs.h"
+#include "plugin/feeds/plugin_feed_inputs.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
-#include "ffi/visualizer_worker/visualizer_feed.h"
-#include "ffi/visualizer_worker/visualizer_sound_taps.h"
 #include "render/effects/spectrum_tables.h"
+#include "visualizers/worker/visualizer_feed.h"
+#include "visualizers/worker/visualizer_sound_taps.h"
 
 namespace tandra {
 namespace {

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/visualizer_worker/tap_history.h"
-#include "ffi/visualizer_worker/visualizer_feed.h"
-#include "ffi/visualizer_worker/visualizer_pass.h"
 #include "testing/poll_until.h"
+#include "visualizers/worker/tap_history.h"
+#include "visualizers/worker/visualizer_feed.h"
+#include "visualizers/worker/visualizer_pass.h"
 
 namespace tandra {
 namespace {

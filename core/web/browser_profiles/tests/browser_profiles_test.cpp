@@ -1,4 +1,4 @@
-#include "ffi/browser_profiles/browser_profiles.h"
+#include "web/browser_profiles/browser_profiles.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

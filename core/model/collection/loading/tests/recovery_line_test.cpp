@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "ffi/load_report.h"
+#include "model/collection/loading/load_report.h"
 
 namespace tandra {
 namespace {
