@@ -12,8 +12,8 @@
 #include "connect/gallery.h"
 #include "connect/service_error.h"
 #include "secrets/secret_store.h"
-#include "ffi/http_post/http_post.h"
 #include "json/value.h"
+#include "net/http_post/http_post.h"
 
 namespace tandra::connect {
 

@@ -3,16 +3,16 @@
 #include <utility>
 #include <vector>
 
+#include "audio/control/core_audio.h"
 #include "base/thread.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
-#include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
 #include "media/capture/source_sound_board.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
 #include "render/common/audio_levels/meter_board.h"
+#include "services/core_services.h"
 
 namespace tandra {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "base/error.h"
 #include "base/thread.h"
-#include "ffi/core_services.h"
+#include "capture/device_identities/present_devices.h"
 #include "ffi/notice_pump.h"
-#include "ffi/present_devices.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "services/core_services.h"
 
 namespace tandra {
 struct CoreAudio;

@@ -17,10 +17,9 @@
 #include "base/fatal.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
+#include "capture/device_identities/device_identities.h"
+#include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/core_handle.h"
-#include "ffi/core_services.h"
-#include "ffi/device_identities.h"
-#include "ffi/diagnostic_line.h"
 #include "ffi/notice_pump.h"
 #include "ffi/outcome_json.h"
 #include "ffi/reply_text.h"
@@ -29,11 +28,12 @@
 #include "json/text_reader.h"
 #include "json/value.h"
 #include "model/collection/collection_file.h"
+#include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
 #include "model/edit/edit_transaction.h"
-#include "model/collection/model_handle.h"
-#include "model/state/model_state.h"
 #include "model/records/new_id.h"
+#include "model/state/model_state.h"
+#include "services/core_services.h"
 
 namespace tandra {
 namespace {

@@ -11,9 +11,9 @@
 #include "connect/session.h"
 #include "connect/sign_in.h"
 #include "secrets/memory_secret_store.h"
-#include "ffi/http_post/testing/stand_in_http_service.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "net/http_post/testing/stand_in_http_service.h"
 
 namespace tandra::connect {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "ffi/setup_records/setup_pick.h"
 #include "json/value.h"
+#include "model/setup_records/setup_pick.h"
 
 namespace tandra {
 

@@ -18,7 +18,7 @@
 
 #include "audio/device_host.h"
 #include "audio/pipewire_host.h"
-#include "ffi/audio_device_reconcile.h"
+#include "audio/planning/audio_device_reconcile.h"
 #include "media/capture_device_choice.h"
 #include "media/devices/capture_devices.h"
 #include "model/commands/command.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "audio/control/core_audio.h"
 #include "audio/device_host.h"
 #include "audio/null_host.h"
 #include "base/uuid.h"
-#include "ffi/core_audio.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/value.h"

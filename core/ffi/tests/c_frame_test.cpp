@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ffi/diagnostic_line.h"
+#include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/reply_text.h"
 #include "tests/c_interface_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/failure_report/failure_report.h"
+#include "diagnostics/failure_report/failure_report.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra {

@@ -15,9 +15,9 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
+#include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "base/uuid.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"

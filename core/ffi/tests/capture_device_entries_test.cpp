@@ -5,7 +5,7 @@
 #include <string>
 
 #include "c_interface_support.h"
-#include "ffi/capture_devices/capture_device_answers.h"
+#include "capture/devices/capture_device_answers.h"
 #include "ffi/tandra_core.h"
 #include "json/write.h"
 #include "media/devices/capture_devices.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "ffi/audio_microphone_permission.h"
+#include "audio/control/audio_microphone_permission.h"
 #include "capture/permissions/capture_permissions.h"
 #include "ffi/tandra_core.h"
 

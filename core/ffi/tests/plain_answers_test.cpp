@@ -5,7 +5,7 @@
 #include <string>
 
 #include "c_interface_support.h"
-#include "ffi/plugin_operation.h"
+#include "ffi/plugin/plugin_operation.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra {

@@ -11,9 +11,9 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
+#include "capture/device_identities/present_devices.h"
+#include "ffi/capture/source_reconnect.h"
 #include "ffi/core_handle.h"
-#include "ffi/present_devices.h"
-#include "ffi/source_reconnect.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/value.h"

@@ -15,10 +15,10 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
+#include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "render/frame/program/stinger_video.h"
 #include "render/frame/program/transitions_sound_push.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
 #include "media/test_media/test_media.h"

@@ -20,9 +20,9 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
+#include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "base/clock.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file.h"

@@ -12,7 +12,7 @@
 
 #include "base/uuid.h"
 #include "clock/renderer/renderer_handle.h"
-#include "ffi/web_pages/entry/renderer_web_pages.h"
+#include "ffi/web/renderer_web_pages.h"
 #include "tests/c_interface_support.h"
 #include "web/web_page.h"
 

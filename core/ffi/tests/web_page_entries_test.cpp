@@ -16,7 +16,7 @@
 #include "clock/clock_shared.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
-#include "ffi/web_pages/entry/renderer_web_pages.h"
+#include "ffi/web/renderer_web_pages.h"
 #include "web/web_page.h"
 
 namespace tandra {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "ffi/encoder_probe/hardware_encoder_probe.h"
 #include "output/encoder_budget.h"
+#include "output/encoder_probe/hardware_encoder_probe.h"
 
 namespace tandra::output {
 namespace {

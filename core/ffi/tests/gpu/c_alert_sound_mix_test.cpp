@@ -20,10 +20,10 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
+#include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "base/uuid.h"
 #include "chat/chat_services.h"
-#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
 #include "media/capture/source_sound_board.h"

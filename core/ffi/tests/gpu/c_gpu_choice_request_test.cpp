@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "clock/clock_shared.h"
-#include "ffi/gpu_choice/entry/renderer_chosen_card.h"
+#include "ffi/render/renderer_chosen_card.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "gpu/cards/gpu_choice.h"

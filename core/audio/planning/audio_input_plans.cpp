@@ -1,0 +1,191 @@
+#include "audio/planning/audio_input_plans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "base/clock.h"
+#include "base/uuid.h"
+#include "model/audio/audio_filter_params.h"
+#include "model/audio/camera_audio.h"
+#include "model/records/property_bag.h"
+#include "model/sources/iso_recording.h"
+#include "model/sources/node_settings.h"
+#include "model/usage/unused_sources.h"
+
+namespace tandra {
+namespace {
+
+inline constexpr double max_sync_delay_ms = 2000;
+
+double flag(bool on) {
+    return on ? 1.0 : 0.0;
+}
+
+// Each kind's numbers in the order its running filter reads them.
+audio::FilterEntry filter_entry(const AudioFilterParams& params) {
+    using namespace audio_filters;
+    return std::visit(
+        [](const auto& p) -> audio::FilterEntry {
+            using P = std::decay_t<decltype(p)>;
+            audio::FilterEntry entry;
+            if constexpr (std::same_as<P, Gain>) {
+                entry.kind = "gain";
+                entry.settings = {p.db};
+            } else if constexpr (std::same_as<P, NoiseGate>) {
+                entry.kind = "noise_gate";
+                entry.settings = {p.open_db, p.close_db, p.attack_ms, p.hold_ms, p.release_ms};
+            } else if constexpr (std::same_as<P, NoiseSuppress>) {
+                entry.kind = "noise_suppress";
+            } else if constexpr (std::same_as<P, Compressor>) {
+                entry.kind = "compressor";
+                entry.settings = {p.ratio,      p.threshold_db, p.attack_ms,
+                                  p.release_ms, p.makeup_db,    p.knee_db};
+                if (p.sidechain) {
+                    entry.sidechain_on = true;
+                    entry.sidechain_id = p.sidechain->bytes;
+                }
+            } else if constexpr (std::same_as<P, Limiter>) {
+                entry.kind = "limiter";
+                entry.settings = {p.threshold_db, p.release_ms};
+            } else if constexpr (std::same_as<P, Eq>) {
+                entry.kind = "eq";
+                entry.settings = {p.low_db, p.mid_db, p.high_db};
+            } else if constexpr (std::same_as<P, ParametricEq>) {
+                entry.kind = "parametric_eq";
+                for (const EqBand& band : p.bands) {
+                    entry.settings.insert(entry.settings.end(),
+                                          {band.frequency_hz, band.gain_db, band.q,
+                                           static_cast<double>(band.kind), flag(band.enabled)});
+                }
+            } else {
+                entry.kind = "expander";
+                entry.settings = {p.ratio,     p.threshold_db,
+                                  p.attack_ms, p.release_ms,
+                                  p.makeup_db, flag(p.detection == DetectionMode::rms)};
+            }
+            return entry;
+        },
+        params);
+}
+
+audio::MonitorMode monitor_mode(Monitor monitor) {
+    switch (monitor) {
+        case Monitor::monitor_only:
+            return audio::MonitorMode::HeadphonesOnly;
+        case Monitor::monitor_and_output:
+            return audio::MonitorMode::HeadphonesAndStream;
+        case Monitor::off:
+            break;
+    }
+    return audio::MonitorMode::Off;
+}
+
+// A source no scene shows is still heard when it is recorded or sent on its own.
+bool heard_alone(const Source& source) {
+    return iso_recording_settings(source).iso_record ||
+           ndi_send_enabled(source.type_id, source.props) != NdiSendMode::off;
+}
+
+uint32_t sync_delay_ms(double offset_seconds) {
+    const double ms = std::round(offset_seconds * 1000.0);
+    if (!(ms > 0)) {  // also not a number
+        return 0;
+    }
+    return static_cast<uint32_t>(std::min(ms, max_sync_delay_ms));
+}
+
+}  // namespace
+
+std::vector<audio::FilterEntry> audio_filter_chain(const std::vector<Filter>& filters) {
+    std::vector<audio::FilterEntry> chain;
+    for (const Filter& filter : filters) {
+        if (!filter.enabled) {
+            continue;
+        }
+        if (std::optional<AudioFilterParams> params = audio_filter_params(filter)) {
+            chain.push_back(filter_entry(*params));
+        }
+    }
+    return chain;
+}
+
+audio::InputPlan source_input_plan(const Source& source, const AudioSettings& settings,
+                                   audio::InputKind kind) {
+    audio::InputPlan plan;
+    plan.id = uuid_text(source.id);
+    plan.name = std::string(source.name.text());
+    plan.filters = audio_filter_chain(source.filters);
+    plan.kind = std::move(kind);
+    if (settings.monitor_sends) {
+        plan.bus_sends_set = true;
+        plan.bus_sends = *settings.monitor_sends;
+    }
+    plan.gain = settings.gain_db ? std::pow(10.0f, *settings.gain_db / 20.0f) : 0.0f;
+    plan.pan = settings.pan;
+    plan.tracks = settings.tracks;
+    plan.sync_delay_ms = sync_delay_ms(settings.sync_offset);
+    plan.muted = settings.muted;
+    plan.mono = settings.mono;
+    plan.monitor = monitor_mode(settings.monitor);
+    plan.monitor_follows_air = settings.monitor_when == MonitorWhen::on_air;
+    // The engine keeps every number within what the mixer can take.
+    return audio::sanitized_plan(std::move(plan));
+}
+
+audio::InputKind source_sound_kind(const Source& source) {
+    if (source.type_id == "tandra.audio_input" || source.type_id == "tandra.audio_output") {
+        std::optional<std::string_view> device = text_property(source.props, "device");
+        std::string reference = device && *device != "default" ? std::string(*device) : "";
+        return audio::input_kind::Device{std::move(reference)};
+    }
+    return audio::input_kind::Pushed{};
+}
+
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const OnAirTracking& tracking,
+                                                 const OnAirCycle& cycle,
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air) {
+    const std::set<Uuid> used = used_source_ids(state);
+    std::vector<audio::InputPlan> plans;
+    for (const auto& [id, source] : state.sources) {
+        if (!source->audio || !(used.contains(id) || heard_alone(*source))) {
+            continue;
+        }
+        // A camera without sound of its own to mix is not an input at all.
+        if (source->type_id == "tandra.camera" && !camera_audio_device(*source)) {
+            continue;
+        }
+        audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
+        plan.on_air = cycle.on_air.contains(id);
+        plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);
+        if (const auto level = cycle.transition_levels.find(id);
+            level != cycle.transition_levels.end()) {
+            plan.on_air = level->second.level > 0;
+            plan.on_air_level = level->second.level;
+            plan.on_air_fade_ms = level->second.fade_ms;
+        }
+        if (headphones_on_air && source->audio->monitor_when == MonitorWhen::setting) {
+            plan.monitor_follows_air = true;
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air) {
+    OnAirTracking tracking;
+    const OnAirCycle cycle =
+        track_on_air(tracking, state, std::max<int64_t>(system_clock().unix_ms(), 0));
+    return plan_source_inputs(state, tracking, cycle, kind_of, headphones_on_air);
+}
+
+}  // namespace tandra

@@ -1,0 +1,49 @@
+#pragma once
+// The engine's inputs of a collection: one plan per heard source, from the source's mixer
+// settings and its sound filters.
+
+#include <functional>
+#include <vector>
+
+#include "audio/input_plan.h"
+#include "audio/planning/audio_on_air.h"
+#include "model/records/audio_settings.h"
+#include "model/records/filter.h"
+#include "model/records/source.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+
+// The enabled sound filters of a source, in chain order, as the engine's filter entries. Filters
+// that do not work on sound are left out.
+std::vector<audio::FilterEntry> audio_filter_chain(const std::vector<Filter>& filters);
+
+// The input of one source whose sound comes from `kind`: gain 10^(gain_db / 20) (silent without
+// a gain), the sync offset in whole milliseconds within 0..2000, the monitor sends as bus sends.
+audio::InputPlan source_input_plan(const Source& source, const AudioSettings& settings,
+                                   audio::InputKind kind);
+
+// Where a source's sound comes from: an audio input or output source takes its "device" (the
+// system's default when it names none); every other source pushes its own sound.
+audio::InputKind source_sound_kind(const Source& source);
+
+using SoundKindOf = std::function<audio::InputKind(const Source&)>;
+
+// One plan for every source with sound that some scene uses, or that is recorded or sent on its
+// own, in the sources' order, its sound taken from what `kind_of` answers; on air while the
+// cycle's on-air set holds it, fading as its last change did (else with the main fade). With
+// `headphones_on_air`, sources monitored as the studio-wide setting says are heard in the
+// headphones only while on air. Cameras without sound of their own to mix are left out.
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const OnAirTracking& tracking,
+                                                 const OnAirCycle& cycle,
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air);
+
+// The same for a first cycle at the wall clock's now: on air as the program scenes show now, each
+// change with the main fade.
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const SoundKindOf& kind_of = source_sound_kind,
+                                                 bool headphones_on_air = false);
+
+}  // namespace tandra

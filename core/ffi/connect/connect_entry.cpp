@@ -1,0 +1,28 @@
+// The publishing windows' one entry: a JSON action run against the process's publishing client,
+// its answer returned as compact JSON.
+
+#include "base/unicode.h"
+#include "connect/actions/connect_actions.h"
+#include "ffi/entry_guard.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+
+using namespace tandra;
+
+extern "C" {
+
+char* core_connect(const char* request_json) {
+    return guarded_entry("core_connect", [&]() -> char* {
+        if (request_json == nullptr || !is_valid_utf8(request_json)) {
+            return error_reply("bad arguments");
+        }
+        auto request = json::parse_json_value(request_json);
+        if (!request) {
+            return error_reply("the request isn't JSON");
+        }
+        return value_to_c_string(connect_action(*request));
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+// The interactive browser view of a browser source: input sent to its page, the page's newest
+// picture, its mouse cursor, and whether the user is interacting with it.
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "base/unicode.h"
+#include "base/uuid.h"
+#include "clock/sources/source_interaction.h"
+#include "clock/grid/tick_clock.h"
+#include "ffi/entry_guard.h"
+#include "clock/renderer/renderer_handle.h"
+#include "ffi/tandra_core.h"
+#include "ffi/web/page_frame_copy.h"
+#include "ffi/web/renderer_web_pages.h"
+#include "web/input_reader/page_input_reader.h"
+#include "web/page_cursor.h"
+
+using namespace tandra;
+
+extern "C" {
+
+int32_t core_web_input(TandraRenderer* renderer, const char* source_id, const char* event_json) {
+    return guarded_entry("core_web_input", [&]() -> int32_t {
+        if (source_id == nullptr || event_json == nullptr) {
+            return 0;
+        }
+        std::optional<web::PageInput> input = read_page_input(event_json);
+        if (!input) {
+            return 0;
+        }
+        const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id);
+        if (!page) {
+            return 0;
+        }
+        page->queue_input(std::move(*input));
+        return 1;
+    });
+}
+
+int32_t core_web_frame(TandraRenderer* renderer, const char* source_id, uint64_t since,
+                       uint8_t* buffer, uint64_t capacity, uint32_t* width, uint32_t* height,
+                       uint64_t* stamp) {
+    return guarded_entry("core_web_frame", [&]() -> int32_t {
+        const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id);
+        if (!page) {
+            return 0;
+        }
+        return copy_page_frame(*page, since, buffer, capacity, width, height, stamp);
+    });
+}
+
+int32_t core_web_cursor(TandraRenderer* renderer, const char* source_id) {
+    return guarded_entry("core_web_cursor", [&]() -> int32_t {
+        const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id);
+        if (!page) {
+            return -1;
+        }
+        return web::page_cursor_code(page->cursor());
+    });
+}
+
+int32_t core_web_page_interacting(TandraRenderer* renderer, const char* source_id, int32_t on) {
+    return guarded_entry("core_web_page_interacting", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state || source_id == nullptr) {
+            return 0;
+        }
+        const std::string_view text(source_id);
+        const std::optional<Uuid> id = is_valid_utf8(text) ? parse_uuid_opt(text) : std::nullopt;
+        if (!id) {
+            return 0;
+        }
+        // The clock measures the five seconds after an interaction on the system's steady time,
+        // as this does.
+        clock::set_interacting(*renderer->state, *id, on != 0, clock::SystemTickClock().now());
+        return 1;
+    });
+}
+
+}  // extern "C"

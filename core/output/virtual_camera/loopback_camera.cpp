@@ -1,0 +1,78 @@
+#include "output/virtual_camera/loopback_camera.h"
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace tandra::vcam {
+
+namespace {
+
+std::string os_text(int error) { return std::system_category().message(error); }
+
+}  // namespace
+
+LoopbackCamera::~LoopbackCamera() { ::close(fd_); }
+
+bool LoopbackCamera::failed() { return failed_.load(); }
+
+void LoopbackCamera::write(clock::SharedPicture picture) {
+    if (!picture || picture->size() != length_ || failed_.load()) {
+        return;
+    }
+    const ssize_t wrote = ::write(fd_, picture->data(), picture->size());
+    if (wrote != static_cast<ssize_t>(picture->size())) {
+        failed_ = true;
+        return;
+    }
+    written_ += 1;
+}
+
+Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesystem::path& dev,
+                                                             uint32_t width, uint32_t height) {
+    std::vector<std::filesystem::path> devices;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dev, error)) {
+        if (entry.path().filename().string().starts_with("video")) {
+            devices.push_back(entry.path());
+        }
+    }
+    std::ranges::sort(devices);
+    for (const std::filesystem::path& path : devices) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        v4l2_capability caps{};
+        if (::ioctl(fd, VIDIOC_QUERYCAP, &caps) != 0 ||
+            std::string_view(reinterpret_cast<const char*>(caps.driver)) != loopback_driver) {
+            ::close(fd);
+            continue;
+        }
+        v4l2_format format{};
+        format.type = V4L2_BUF_TYPE_VIDEO_OUTPUT;
+        format.fmt.pix.width = width;
+        format.fmt.pix.height = height;
+        format.fmt.pix.pixelformat = V4L2_PIX_FMT_YUYV;
+        format.fmt.pix.field = V4L2_FIELD_NONE;
+        format.fmt.pix.bytesperline = width * 2;
+        format.fmt.pix.sizeimage = width * height * 2;
+        if (::ioctl(fd, VIDIOC_S_FMT, &format) != 0) {
+            const int why = errno;
+            ::close(fd);
+            return fail(path.string() + ": " + os_text(why));
+        }
+        return std::unique_ptr<LoopbackCamera>(
+            new LoopbackCamera(fd, path.string(), uint64_t{width} * height * 2));
+    }
+    return fail(std::string(not_available));
+}
+
+}  // namespace tandra::vcam

@@ -1,0 +1,215 @@
+#include "services/core_services.h"
+
+#include <condition_variable>
+#include <utility>
+
+#include "input/hotkeys/hotkey_threads.h"
+#include "services/audio_bridge_loop.h"
+
+namespace tandra {
+namespace {
+
+inline constexpr size_t audio_wake_capacity = 64;
+
+// Takes every notice until the model ends; the subscription then reports Disconnected.
+template <typename OnNotice>
+void drain(EventSubscription& subscription, OnNotice on_notice) {
+    while (subscription.recv()) {
+        on_notice();
+    }
+}
+
+}  // namespace
+
+// ---- Audio bridge ----
+
+AudioBridgeStart start_audio_bridge(
+    EventSubscription subscription, std::function<void()> cycle,
+    std::function<std::optional<std::chrono::milliseconds>()> timed_change) {
+    auto [wake_tx, wake_rx] = make_channel<AudioWake>(audio_wake_capacity);
+    AudioBridgeLink link{std::move(wake_tx), std::make_shared<AudioBridgeState>(),
+                         std::make_shared<AudioBridgeSettings>(),
+                         std::make_shared<std::atomic<bool>>(false),
+                         std::make_shared<std::atomic<bool>>(false)};
+    NamedThread thread(
+        "tandra-audio-bridge",
+        [](EventSubscription notices, Receiver<AudioWake> wakes,
+           std::shared_ptr<AudioBridgeState> state, std::function<void()> cycle,
+           std::function<std::optional<std::chrono::milliseconds>()> timed_change) {
+            if (cycle) {
+                run_audio_cycles(notices, wakes, *state, cycle, timed_change);
+                return;
+            }
+            drain(notices, [&] {
+                std::lock_guard guard(state->lock);
+                ++state->passes;
+                while (wakes.try_recv()) {
+                    ++state->passes;
+                }
+            });
+        },
+        std::move(subscription), std::move(wake_rx), link.state, std::move(cycle),
+        std::move(timed_change));
+    return AudioBridgeStart{std::move(link), std::move(thread)};
+}
+
+void wake_audio_bridge(const AudioBridgeLink& link) { (void)link.wake.try_send(AudioWake{}); }
+
+// ---- Automation engine ----
+
+AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
+                                        EventSubscription subscription) {
+    auto engine = std::make_shared<AutomationEngine>();
+    engine->snapshots = snapshots;
+    NamedThread thread(
+        "tandra-automation",
+        [](EventSubscription notices) { drain(notices, [] {}); }, std::move(subscription));
+    return AutomationStart{std::move(engine), std::move(thread)};
+}
+
+void set_fire_log_folder(AutomationEngine& engine, std::filesystem::path folder) {
+    std::lock_guard guard(engine.fire_log_lock);
+    engine.fire_log_folder = std::move(folder);
+}
+
+std::optional<std::filesystem::path> fire_log_folder(const AutomationEngine& engine) {
+    std::lock_guard guard(engine.fire_log_lock);
+    return engine.fire_log_folder;
+}
+
+void automation_host_link(AutomationEngine& engine, const std::shared_ptr<AudioBridgeState>& bridge,
+                          const std::shared_ptr<const SnapshotCell>& snapshots) {
+    std::lock_guard guard(engine.link_lock);
+    engine.audio_bridge = bridge;
+    engine.snapshots = snapshots;
+}
+
+NamedThread start_chat_triggers(std::shared_ptr<AutomationEngine> engine) {
+    return NamedThread("tandra-chat-triggers",
+                       [](std::stop_token stop, std::shared_ptr<AutomationEngine>) {
+                           // No chat bus yet: nothing arrives, so it only waits to be stopped.
+                           std::mutex lock;
+                           std::condition_variable_any stopped;
+                           std::unique_lock guard(lock);
+                           stopped.wait(guard, stop, [] { return false; });
+                       },
+                       std::move(engine));
+}
+
+// ---- Media probe ----
+
+NamedThread start_media_probe(EventSubscription subscription,
+                              std::shared_ptr<const SnapshotCell> snapshots) {
+    return NamedThread(
+        "tandra-media-probe",
+        [](EventSubscription notices, std::shared_ptr<const SnapshotCell>) {
+            drain(notices, [] {});
+        },
+        std::move(subscription), std::move(snapshots));
+}
+
+// ---- Global hotkeys ----
+
+HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
+                         EventSubscription subscription) {
+    return start_hotkey_threads(std::move(snapshots), std::move(subscription),
+                                start_hotkey_listener);
+}
+
+// ---- Process-wide slots ----
+
+namespace {
+
+struct StreamInfoCollection {
+    std::mutex lock;  // "collection"
+    std::optional<std::string> name;
+};
+StreamInfoCollection& stream_info_slot() {
+    static StreamInfoCollection slot;
+    return slot;
+}
+
+struct PluginSink {
+    std::mutex lock;  // "plugins"
+    std::weak_ptr<AudioBridgeState> sink;
+};
+PluginSink& plugin_sink_slot() {
+    static PluginSink slot;
+    return slot;
+}
+
+struct Avatars {
+    std::mutex lock;  // "avatars"
+    std::weak_ptr<AudioBridgeState> bridge;
+};
+Avatars& avatars_slot() {
+    static Avatars slot;
+    return slot;
+}
+
+struct Control {
+    std::mutex lock;  // "control"
+    const void* attached = nullptr;
+};
+Control& control_slot() {
+    static Control slot;
+    return slot;
+}
+
+bool same_owner(const std::weak_ptr<AudioBridgeState>& held,
+                const std::shared_ptr<AudioBridgeState>& bridge) {
+    return !held.owner_before(bridge) && !bridge.owner_before(held) && !held.expired();
+}
+
+}  // namespace
+
+void set_stream_info_collection(std::optional<std::string> name) {
+    std::lock_guard guard(stream_info_slot().lock);
+    stream_info_slot().name = std::move(name);
+}
+
+std::optional<std::string> stream_info_collection() {
+    std::lock_guard guard(stream_info_slot().lock);
+    return stream_info_slot().name;
+}
+
+void plugin_audio_sink_set(std::weak_ptr<AudioBridgeState> sink) {
+    std::lock_guard guard(plugin_sink_slot().lock);
+    plugin_sink_slot().sink = std::move(sink);
+}
+
+void avatars_bind_core(const std::shared_ptr<AudioBridgeState>& bridge) {
+    std::lock_guard guard(avatars_slot().lock);
+    avatars_slot().bridge = bridge;
+}
+
+void avatars_release_core(const std::shared_ptr<AudioBridgeState>& bridge) {
+    std::lock_guard guard(avatars_slot().lock);
+    if (same_owner(avatars_slot().bridge, bridge)) {
+        avatars_slot().bridge.reset();
+    }
+}
+
+bool avatars_bound_to(const std::shared_ptr<AudioBridgeState>& bridge) {
+    std::lock_guard guard(avatars_slot().lock);
+    return same_owner(avatars_slot().bridge, bridge);
+}
+
+void attach_core_to_control(const void* core) {
+    std::lock_guard guard(control_slot().lock);
+    control_slot().attached = core;
+}
+
+void detach_core_from_control(const void* core) {
+    std::lock_guard guard(control_slot().lock);
+    if (control_slot().attached == core) {
+        control_slot().attached = nullptr;
+    }
+}
+
+bool control_attached_to(const void* core) {
+    std::lock_guard guard(control_slot().lock);
+    return core != nullptr && control_slot().attached == core;
+}
+
+}  // namespace tandra
