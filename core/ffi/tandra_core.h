@@ -817,7 +817,8 @@ TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
  * it as it is. The answer is {"draw_applies": "at_start" (no renderer, or one not made yet: the
  * renderer made next starts on the choice), "now" or "when_off_air" (the renderer moves once no
  * stream or recording runs), "encode_applies": "next_encode"}; {"error": text} for a request
- * that is not JSON or a value of neither form, and nothing is changed then. */
+ * that is not JSON, not an object ("invalid type: ..., expected a map") or a value of neither
+ * form, and nothing is changed then. */
 TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
 
 /* ---- Test hooks ---- */
