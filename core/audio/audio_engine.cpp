@@ -16,8 +16,22 @@ namespace {
 
 constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
 
+// The same kind; or a device input whose identity, now known, names the device it was set to
+// (or the device its earlier identity named): still the same input, whose stream the device
+// thread keeps on the device it has open.
 bool same_input(const InputKind& a, const InputKind& b) {
-    return a == b;
+    if (a == b) {
+        return true;
+    }
+    const auto* identity = std::get_if<input_kind::Identity>(&b);
+    if (identity == nullptr || identity->identity.id.empty()) {
+        return false;
+    }
+    if (const auto* device = std::get_if<input_kind::Device>(&a)) {
+        return device->reference == identity->identity.id;
+    }
+    const auto* before = std::get_if<input_kind::Identity>(&a);
+    return before != nullptr && before->identity.id == identity->identity.id;
 }
 
 bool is_device_kind(const InputKind& kind) {

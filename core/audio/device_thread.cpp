@@ -297,7 +297,8 @@ class DeviceThread {
             if (old != inputs_.end() && old->second.order.generation == order.generation) {
                 // Told again, an input that failed is tried again at once.
                 old->second.retry.reset();
-                next.insert_or_assign(order.id, std::move(old->second));
+                take_reference(old->second, std::move(order));
+                next.insert_or_assign(old->first, std::move(old->second));
                 inputs_.erase(old);
                 continue;
             }
@@ -320,6 +321,26 @@ class DeviceThread {
         inputs_ = std::move(next);
         wanted_order_ = std::move(order_of_ids);
         open_pending(Clock::now());
+    }
+
+    // The same input told with the reference it now has (its identity, once known): a stream open
+    // on the device the identity names stays open and takes the device's claim; one open on
+    // another device closes, to be opened by the new reference.
+    void take_reference(OpenInput& input, DeviceInputOrder order) {
+        if (input.stream && order.reference != input.order.reference) {
+            const auto* identity = std::get_if<DeviceIdentity>(&order.reference);
+            if (identity == nullptr || identity->id.empty() || identity->id != input.held_device) {
+                close_input(input);
+            } else {
+                input.opened_device = input.held_device;
+                std::optional<Uuid> source = parse_uuid_opt(order.id);
+                if (!input.claim && source) {
+                    claim_device(*source, input.held_device);
+                    input.claim = source;
+                }
+            }
+        }
+        input.order = std::move(order);
     }
 
     // Makes the inputs that wait for a device that is not connected due at once when the device

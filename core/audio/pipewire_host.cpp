@@ -88,6 +88,8 @@ class PipewireStream final : public InputStream {
     ~PipewireStream() override {
         connection_->lock();
         connection_->remove_stream(&mark_);
+        // A close of our own is no lost device: the state change it brings says nothing.
+        closing_ = true;
         if (stream_) {
             pw_stream_destroy(stream_);  // waits for a callback that is running
         }
@@ -160,6 +162,9 @@ class PipewireStream final : public InputStream {
     static void on_state_changed(void* data, pw_stream_state, pw_stream_state state,
                                  const char* error) {
         auto* self = static_cast<PipewireStream*>(data);
+        if (self->closing_) {
+            return;
+        }
         if (state == PW_STREAM_STATE_ERROR) {
             self->error_ = fmt::format("PipeWire stream failed: {}", error ? error : "no reason");
             // A stream that failed while opening says so through the open's answer instead.
@@ -236,6 +241,7 @@ class PipewireStream final : public InputStream {
     spa_hook listener_{};
     bool settled_ = false;  // loop thread, read under the loop lock
     bool said_ = false;     // loop thread
+    bool closing_ = false;  // set under the loop lock as the stream is destroyed
     std::string error_;
 };
 

@@ -125,6 +125,7 @@ void apply_repairs(ModelHandle& model, const std::filesystem::path& folder) {
     apply_repair(model, frame_rate_repair(*model_snapshot(model)));
     apply_repair(model, capture_size_repair(*model_snapshot(model)));
     apply_repair(model, web_page_sound_repair(*model_snapshot(model)));
+    apply_repair(model, audio_settings_repair(*model_snapshot(model)));
     std::optional<std::string> name = collection_name(folder);
     std::optional<std::filesystem::path> obs_scenes = obs_scenes_folder();
     if (name && obs_scenes) {

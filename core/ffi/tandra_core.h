@@ -406,7 +406,8 @@ TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const c
  * 8-bit RGBA PNG file at `path`, replacing it whole. {"height":H,"ok":true,"width":W} with the
  * written size, or {"error":text}. A scene or a source is drawn alone, on a copy of the
  * collection; "no such scene" / "no such source" when it does not exist. Captures are not
- * pictured yet. */
+ * pictured yet. The kind is named by its text only: a request that is not an object, or whose
+ * kind is a number, is refused as for core_take_screenshot. */
 TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char* shot_json,
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);
@@ -416,8 +417,10 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
  * visible layers show, the scene on air without "scene") saved as PNG files into the screenshot
  * folder (made when missing) as "Screenshot <yyyy-mm-dd> <hh-mm-ss>.png" (a capture's with a space
  * and its name before ".png"), with " (2)" and on when that is taken:
- * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take", "the
- * preview isn't showing a collection", "no canvas", "nothing on air", "the GPU is still starting",
+ * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take", "a shot
+ * is a JSON object such as {"kind":"program"}" for any other JSON, "a shot's kind is its name
+ * ("program", "scene", "source" or "captures"), not a number", "the preview isn't showing a
+ * collection", "no canvas", "nothing on air", "the GPU is still starting",
  * "no capture is showing in <scene>", "no screenshot folder is set", "can't make <folder>: ...",
  * "can't save <file>: ..."). */
 TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot_json);
@@ -814,7 +817,8 @@ TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
  * it as it is. The answer is {"draw_applies": "at_start" (no renderer, or one not made yet: the
  * renderer made next starts on the choice), "now" or "when_off_air" (the renderer moves once no
  * stream or recording runs), "encode_applies": "next_encode"}; {"error": text} for a request
- * that is not JSON or a value of neither form, and nothing is changed then. */
+ * that is not JSON, not an object ("invalid type: ..., expected a map") or a value of neither
+ * form, and nothing is changed then. */
 TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
 
 /* ---- Test hooks ---- */

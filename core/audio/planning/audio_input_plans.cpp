@@ -126,7 +126,11 @@ audio::InputPlan source_input_plan(const Source& source, const AudioSettings& se
         plan.bus_sends_set = true;
         plan.bus_sends = *settings.monitor_sends;
     }
-    plan.gain = settings.gain_db ? std::pow(10.0f, *settings.gain_db / 20.0f) : 0.0f;
+    // A gain too large for a float converts to the engine's cap, never to the infinity the
+    // engine would take as silence.
+    plan.gain = settings.gain_db
+                    ? std::min(std::pow(10.0f, *settings.gain_db / 20.0f), audio::max_input_gain)
+                    : 0.0f;
     plan.pan = settings.pan;
     plan.tracks = settings.tracks;
     plan.sync_delay_ms = sync_delay_ms(settings.sync_offset);

@@ -4,9 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "audio/null_host.h"
+#include "base/uuid.h"
+#include "model/devices/device_session.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {
@@ -177,6 +181,103 @@ TEST(AudioEngine, ANullHostDeviceIsOpenedAndHeardFrameByFrame) {
     // Left out of the list, the device's stream closes.
     audio.set_audio_inputs({});
     EXPECT_TRUE(eventually([&] { return !host->is_open("null:mic"); }));
+}
+
+// A null host that counts the input streams opened on each device.
+class CountingHost final : public DeviceHost {
+  public:
+    explicit CountingHost(std::shared_ptr<NullHost> host) : host_(std::move(host)) {}
+    std::vector<AudioDevice> list_devices() override { return host_->list_devices(); }
+    uint64_t changes() override { return host_->changes(); }
+    std::expected<std::unique_ptr<InputStream>, Error> open_input(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<InputSink> sink) override {
+        {
+            std::lock_guard lock(mutex_);
+            ++opened_[device.id];
+        }
+        return host_->open_input(device, format, std::move(sink));
+    }
+    std::expected<std::unique_ptr<OutputStream>, Error> open_output(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<OutputSink> sink) override {
+        return host_->open_output(device, format, std::move(sink));
+    }
+    int opens(const std::string& id) {
+        std::lock_guard lock(mutex_);
+        return opened_[id];
+    }
+
+  private:
+    std::shared_ptr<NullHost> host_;
+    std::mutex mutex_;
+    std::map<std::string, int> opened_;
+};
+
+AudioDevice identified_device(std::string id, std::string name) {
+    AudioDevice device = null_device(id);
+    device.name = name;
+    device.identity = DeviceIdentity{};
+    device.identity.device_class = "audio_input";
+    device.identity.backend = "null";
+    device.identity.id = std::move(id);
+    device.identity.name = std::move(name);
+    return device;
+}
+
+// The reconcile pass records the identity of the device a new source opened: an identity that
+// names that device is the same input, whose stream stays open; one that names another device is
+// another input.
+TEST(AudioEngine, AnIdentityNamingTheOpenDeviceKeepsTheInputAndItsStream) {
+    auto devices = std::make_shared<NullHost>();
+    const AudioDevice mic = identified_device("null:mic", "Microphone");
+    const AudioDevice usb = identified_device("null:usb", "USB microphone");
+    devices->add_device(mic);
+    devices->add_device(usb);
+    devices->add_device(null_device("null:line"));
+    auto host = std::make_shared<CountingHost>(devices);
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    const std::string source = "0192f3a0-7a5e-7000-8000-0000000000a1";
+
+    const InputPlan set_to_device = device_plan(source, "null:mic");
+    audio.set_audio_inputs({set_to_device});
+    ASSERT_TRUE(eventually([&] { return devices->is_open("null:mic"); }));
+    const std::optional<uint64_t> generation = audio.input_generation_of(source);
+    ASSERT_TRUE(generation);
+
+    InputPlan identified = set_to_device;
+    identified.kind = input_kind::Identity{mic.identity};
+    audio.set_audio_inputs({identified});
+    EXPECT_EQ(audio.input_generation_of(source), generation);
+    // Told with more of the same device, it is the same input still.
+    InputPlan detailed = identified;
+    std::get<input_kind::Identity>(detailed.kind).identity.serial = "A1";
+    audio.set_audio_inputs({detailed});
+    EXPECT_EQ(audio.input_generation_of(source), generation);
+    // The device thread takes the lists in order: once it opens a later input, it has taken
+    // these, and the microphone's stream was never opened again.
+    audio.set_audio_inputs({detailed, device_plan("later", "null:line")});
+    ASSERT_TRUE(eventually([&] { return devices->is_open("null:line"); }));
+    EXPECT_EQ(host->opens("null:mic"), 1);
+    EXPECT_TRUE(devices->is_open("null:mic"));
+    // Tied to the device by its identity now, the input holds the device as one opened by it.
+    const Uuid source_id = *parse_uuid_opt(source);
+    EXPECT_EQ(device_claim(source_id), "null:mic");
+
+    InputPlan other = set_to_device;
+    other.kind = input_kind::Identity{usb.identity};
+    audio.set_audio_inputs({other, device_plan("later", "null:line")});
+    EXPECT_NE(audio.input_generation_of(source), generation);
+    EXPECT_TRUE(eventually([&] { return devices->is_open("null:usb"); }));
+    EXPECT_TRUE(eventually([&] { return !devices->is_open("null:mic"); }));
+    EXPECT_EQ(host->opens("null:mic"), 1);
+    EXPECT_EQ(device_claim(source_id), "null:usb");
+    engine->reset();
+    EXPECT_FALSE(device_claim(source_id)) << "released as the engine ends";
 }
 
 TEST(AudioEngine, DeviceNumbersOutsideTheirRangesAreRefusedWithAStatus) {

@@ -191,6 +191,124 @@ TEST_F(PipewireHostTest, APluggedDeviceIsListedAndItsStreamsFailWhenItIsPulledOu
     EXPECT_EQ(reopened.error().message, "the device isn't connected");
 }
 
+constexpr std::string_view disconnect_words = "may have been disconnected";
+
+// Closing a stream of our own is no disconnect: nothing says the device left. A device pulled
+// out still says so.
+TEST_F(PipewireHostTest, StreamsClosedOnPurposeSayNothingOfADisconnect) {
+    const std::vector<AudioDevice> devices = host_->list_devices();
+    const AudioDevice* speakers = find_device(devices, "pipewire:test_speakers");
+    const AudioDevice* monitor = find_device(devices, "pipewire:test_speakers.monitor");
+    ASSERT_TRUE(speakers && monitor);
+    const DeviceFormat format{48000, 2, 480};
+    RingEnds bus = make_sample_ring(19200);
+    auto output = std::make_shared<OutputSink>(format.rate);
+    output->reader = std::move(bus.reader);
+    output->channels = 2;
+    output->counters = std::make_shared<MonitorCounters>();
+    auto playing = host_->open_output(*speakers, format, output);
+    ASSERT_TRUE(playing) << playing.error().message;
+    RingEnds recorded = make_sample_ring(48000);
+    auto input = std::make_shared<InputSink>();
+    input->writer = std::move(recorded.writer);
+    auto recording = host_->open_input(*monitor, format, input);
+    ASSERT_TRUE(recording) << recording.error().message;
+    ASSERT_TRUE(
+        eventually([&] { return output->activity.load() > 0 && input->activity.load() > 0; }));
+
+    ::testing::internal::CaptureStderr();
+    playing->reset();
+    recording->reset();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find(disconnect_words), std::string::npos) << said;
+    EXPECT_FALSE(output->failed.load());
+    EXPECT_FALSE(input->failed.load());
+
+    auto plugged = PluggedSink::plug("test_headphones");
+    ASSERT_TRUE(plugged) << plugged.error();
+    ASSERT_TRUE(eventually([&] {
+        return find_device(host_->list_devices(), "pipewire:test_headphones.monitor") != nullptr;
+    }));
+    auto lost = std::make_shared<InputSink>();
+    RingEnds lost_ring = make_sample_ring(48000);
+    lost->writer = std::move(lost_ring.writer);
+    auto pulled = host_->open_input(
+        *find_device(host_->list_devices(), "pipewire:test_headphones.monitor"), format, lost);
+    ASSERT_TRUE(pulled) << pulled.error().message;
+    ::testing::internal::CaptureStderr();
+    plugged.value().reset();
+    const bool failed = eventually([&] { return lost->failed.load(); });
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failed);
+    EXPECT_NE(told.find(disconnect_words), std::string::npos) << told;
+}
+
+// The engine closes its streams when a monitor bus is switched off, a source is removed and the
+// engine ends: none of these says a device was disconnected.
+TEST_F(PipewireHostTest, TheEngineClosingItsStreamsSaysNothingOfADisconnect) {
+    EngineOptions options;
+    options.host = host_;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine) << engine.error().message;
+    AudioEngine& audio = **engine;
+    audio.set_monitor_device(0, "pipewire:test_speakers");
+    InputPlan tone;
+    tone.id = "tone";
+    tone.name = "tone";
+    tone.kind = input_kind::Pushed{48000, 2};
+    tone.monitor = MonitorMode::HeadphonesOnly;
+    auto recorder = [](std::string id) {
+        InputPlan plan;
+        plan.id = id;
+        plan.name = std::move(id);
+        plan.kind = input_kind::Device{"pipewire:test_speakers.monitor"};
+        plan.tracks = 1;
+        plan.on_air = true;
+        return plan;
+    };
+    Receiver<TapBlock> first = audio.add_clean_tap("first", 400);
+    Receiver<TapBlock> second = audio.add_clean_tap("second", 400);
+    audio.set_audio_inputs({tone, recorder("first"), recorder("second")});
+
+    // Both recorders hear the tone: the monitor bus plays and both captures run.
+    bool first_heard = false;
+    bool second_heard = false;
+    uint64_t frame = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto next = std::chrono::steady_clock::now();
+    auto loud = [](const TapBlock& tap) {
+        return std::ranges::any_of(*tap.samples, [](float s) { return std::fabs(s) > 0.25f; });
+    };
+    while (!(first_heard && second_heard) && std::chrono::steady_clock::now() < deadline) {
+        std::vector<float> block;
+        for (int f = 0; f < 480; ++f, ++frame) {
+            const float sample =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                  static_cast<double>(frame) / 48000.0));
+            block.push_back(sample);
+            block.push_back(sample);
+        }
+        audio.push_input_samples("tone", block);
+        next += 10ms;
+        std::this_thread::sleep_until(next);
+        while (auto tap = first.try_recv()) {
+            first_heard = first_heard || loud(*tap);
+        }
+        while (auto tap = second.try_recv()) {
+            second_heard = second_heard || loud(*tap);
+        }
+    }
+    ASSERT_TRUE(first_heard && second_heard)
+        << "monitor error: " << audio.monitor_device_error(0).value_or("none");
+
+    ::testing::internal::CaptureStderr();
+    audio.set_monitor_device(0, std::nullopt);
+    audio.set_audio_inputs({tone, recorder("second")});
+    engine->reset();  // closes what is still open
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find(disconnect_words), std::string::npos) << said;
+}
+
 // The whole road: the engine plays a tone on a monitor bus into the sink, records the sink's
 // monitor as a device input and hears the tone at its level.
 TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {

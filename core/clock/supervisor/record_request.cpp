@@ -10,6 +10,18 @@ namespace {
 
 constexpr uint64_t u32_max = std::numeric_limits<uint32_t>::max();
 
+// The widest and tallest picture an H.264 encoder takes.
+constexpr uint64_t max_encoder_side = 16384;
+
+// A side the recording would have, checked before any encoder is tried or allocated with it.
+Result<void> check_side(std::string_view key, uint64_t side) {
+    if (side > max_encoder_side) {
+        return fail(fmt::format("{} {} is too large: an encoder takes at most {} pixels a side", key,
+                                side, max_encoder_side));
+    }
+    return {};
+}
+
 // Even and at least 2.
 uint32_t even_side(uint64_t side) {
     side &= ~uint64_t{1};
@@ -121,9 +133,20 @@ Result<RecordRequest> read_record_request(const json::Value& request, bool verti
 
     const std::optional<uint32_t> width = TRY(u32_member(request, "width"));
     const std::optional<uint32_t> height = TRY(u32_member(request, "height"));
+    const std::optional<uint32_t> bitrate = TRY(u32_member(request, "bitrate_kbps"));
+    if (bitrate == 0u) {
+        return fail("bitrate_kbps 0 is refused: a recording needs at least 1 kbit/s");
+    }
     const json::Value* encoder = request.find("encoder");
     const std::string* named = encoder != nullptr ? encoder->if_string() : nullptr;
     const bool sized = width && height;
+    if (sized) {
+        TRY(check_side("width", *width));
+        TRY(check_side("height", *height));
+    } else {
+        TRY(check_side("the canvas width", canvas->width));
+        TRY(check_side("the canvas height", canvas->height));
+    }
     if (named != nullptr) {
         out.encoder = *named;
         out.width = even_side(sized ? *width : canvas->width);
@@ -147,7 +170,7 @@ Result<RecordRequest> read_record_request(const json::Value& request, bool verti
             out.path = *text;
         }
     }
-    if (std::optional<uint32_t> bitrate = TRY(u32_member(request, "bitrate_kbps"))) {
+    if (bitrate) {
         out.bitrate_kbps = *bitrate;
     }
     if (const json::Value* audio = request.find("audio")) {

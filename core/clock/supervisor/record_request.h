@@ -55,6 +55,8 @@ struct RecordRequestServices {
     std::function<void(std::string_view line)> log;
 };
 
+// A side above 16384 pixels (asked for, or the canvas's when none is asked for) and a bitrate of
+// 0 are refused before any encoder is tried.
 Result<RecordRequest> read_record_request(const json::Value& request, bool vertical,
                                           const RecordRequestServices& services);
 

@@ -41,11 +41,14 @@ struct CardChangeRig : ClockRig {
 
 TEST(CardChange, TheRendererIsMadeAgainOncePerRequest) {
     CardChangeRig rig;
-    const ProgramRenderer* old = rig.renderer;
+    const uint64_t old = rig.renderer->serial;
     EXPECT_TRUE(rig.change());
     EXPECT_EQ(rig.made, 1);
     EXPECT_FALSE(rig.shared.card_change_requested.load());
-    EXPECT_NE(rig.shared.renderer_slot.lenient()->get(), old);
+    // The new renderer may take the old one's address: it is told apart by its serial.
+    const auto* now = dynamic_cast<const FakeRenderer*>(rig.shared.renderer_slot.lenient()->get());
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now->serial, old);
     ASSERT_EQ(rig.lines.size(), 2u);
     EXPECT_EQ(rig.lines[0],
               "[gpu] drawing scenes moves from Old card to New card (Settings › Graphics cards): "

@@ -92,6 +92,9 @@ class FakeFeed final : public ClockFeed {
 class FakeRenderer final : public ProgramRenderer {
   public:
     explicit FakeRenderer(FakeTickClock& clock) : clock_(clock) {}
+    // Which renderer this is: each one made gets the next number, where a new renderer may take
+    // the address a freed one had.
+    const uint64_t serial = next_serial();
     // The projector pump's passes, from the clock thread, and what each answers.
     std::optional<std::string> draw_source_projectors(const TickSnapshot&, int64_t) override {
         ++source_passes;
@@ -328,6 +331,11 @@ class FakeRenderer final : public ProgramRenderer {
         frame.pixels[0] = static_cast<uint8_t>(ticket.frame_number);  // tells the copies apart
         on_their_way.emplace(ticket.frame_number, std::move(frame));
         return StartedFrame{ticket};
+    }
+
+    static uint64_t next_serial() {
+        static std::atomic<uint64_t> made{0};
+        return ++made;
     }
 
     FakeTickClock& clock_;

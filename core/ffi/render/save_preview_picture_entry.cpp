@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "output/screenshots/saved_picture.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
+#include "json/text_reader.h"
 #include "model/records/shot.h"
 #include "model/state/model_queries.h"
 #include "render/frame/node_preview/node_preview.h"
@@ -115,6 +117,32 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
     return shots::ShotPicture{frame.width, frame.height, std::move(*rgba)};
 }
 
+// The shot a request names: an object whose "kind" is the shot's name ("program", "scene",
+// "source" or "captures"). The automation files' readings, a kind by its number and the array
+// form, are not a request's.
+tandra::Result<tandra::Shot> read_shot_request(const char* text) {
+    std::expected<tandra::json::Value, tandra::json::ReadError> value =
+        tandra::json::parse_json_value(text);
+    if (!value) {
+        return tandra::fail("not a picture to take");
+    }
+    if (!value->is_object()) {
+        return tandra::fail("a shot is a JSON object such as {\"kind\":\"program\"}");
+    }
+    if (const tandra::json::Value* kind = value->find("kind"); kind && kind->is_number()) {
+        return tandra::fail(
+            "a shot's kind is its name (\"program\", \"scene\", \"source\" or \"captures\"), "
+            "not a number");
+    }
+    tandra::json::ReadOptions options = tandra::automation_read_options;
+    options.tag_index = tandra::json::TagIndex::never;
+    auto shot = tandra::json::read_text<tandra::Shot>(text, options);
+    if (!shot) {
+        return tandra::fail("not a picture to take");
+    }
+    return std::move(*shot);
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,9 +155,9 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
             !tandra::is_valid_utf8(shot_json) || !tandra::is_valid_utf8(path)) {
             return tandra::error_reply("bad arguments");
         }
-        auto shot = tandra::json::read_text<tandra::Shot>(shot_json);
+        tandra::Result<tandra::Shot> shot = read_shot_request(shot_json);
         if (!shot) {
-            return tandra::error_reply("not a picture to take");
+            return tandra::error_reply(shot.error().message);
         }
         tandra::Result<shots::ShotPicture> picture = render_shot(
             *renderer->state, *shot, {std::max(max_width, 1u), std::max(max_height, 1u)});
@@ -152,9 +180,9 @@ TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot
         if (!renderer || !renderer->state || !shot_json || !tandra::is_valid_utf8(shot_json)) {
             return tandra::error_reply("bad arguments");
         }
-        auto shot = tandra::json::read_text<tandra::Shot>(shot_json);
+        tandra::Result<tandra::Shot> shot = read_shot_request(shot_json);
         if (!shot) {
-            return tandra::error_reply("not a picture to take");
+            return tandra::error_reply(shot.error().message);
         }
         // Named by the date, as PNG at full size, into the screenshot folder.
         tandra::Result<std::vector<std::filesystem::path>> saved =

@@ -47,6 +47,11 @@ TEST_F(CardChoiceRequest, ARefusedRequestSaysWhyAndChangesNothing) {
         {R"({"draw":{"vendor":4318,"name":"  "}})",
          R"({"error":"draw: a card needs its name, PCI slot or LUID"})"},
         {R"({"encode":{"pci":"01:00.0"}})", R"({"error":"encode: missing field `name`"})"},
+        // Not an object: no choice at all.
+        {R"([{"draw":"auto"}])", R"({"error":"invalid type: sequence, expected a map"})"},
+        {R"("auto")", R"({"error":"invalid type: string \"auto\", expected a map"})"},
+        {"7", R"({"error":"invalid type: integer `7`, expected a map"})"},
+        {"null", R"({"error":"invalid type: null, expected a map"})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(request(c.text), c.answer) << (c.text ? c.text : "(null)");

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <utility>
 
 #include "tests/c_interface_support.h"
 
@@ -176,6 +179,59 @@ TEST(CoreOpen, WebPagesPlayedToTheSpeakersAreRepairedOnce) {
         std::string state = take(core_state(core.get()));
         EXPECT_EQ(state.find("monitor_and_output"), std::string::npos) << state;
         EXPECT_TRUE(state.ends_with(R"("rev":1})")) << state;
+        EXPECT_EQ(core_save_now(core.get(), 5000), 1);
+    }
+    testing::internal::CaptureStderr();
+    CoreHandle again(core_open(folder.path().c_str(), nullptr));
+    EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()), "");
+}
+
+// No edit can set a gain, pan, sync offset or viewer volume out of its range, but a file can hold
+// one: it opens at the nearest value an edit could set, said once.
+TEST(CoreOpen, OutOfRangeAudioSettingsAreRepairedToWhatAnEditSets) {
+    ScratchFolder folder;
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        std::string answer = take(core_apply_transaction(
+            core.get(),
+            ui_transaction("Tone",
+                           R"({"cmd":"create_source","id":"0192f3a0-7a5e-7000-8000-0000000000e1",)"
+                           R"("type_id":"tandra.color","name":"Tone","props":{"values":{}}},)"
+                           R"({"cmd":"add_audio","source":"0192f3a0-7a5e-7000-8000-0000000000e1"})")
+                .c_str()));
+        ASSERT_NE(answer.find("committed"), std::string::npos) << answer;
+    }
+    const std::filesystem::path file = folder.path() / "collection.json";
+    std::string text = read_file(file);
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"gain_db", "1e30"},
+                                     {"pan", "7.5"},
+                                     {"sync_offset", "1e12"},
+                                     {"viewer_volume", "5"}}) {
+        const std::regex stored("\"" + key + "\": [-0-9.e]+");
+        ASSERT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), stored),
+                                std::sregex_iterator()),
+                  1)
+            << key << " in " << text;
+        text = std::regex_replace(text, stored, "\"" + key + "\": " + value);
+    }
+    write_file(file, text);
+
+    testing::internal::CaptureStderr();
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()),
+                  "source \"Tone\": gain 1e+30 dB is outside -100 to 26 dB; now 26 dB\n"
+                  "source \"Tone\": pan 7.5 is outside 0 to 1; now 1\n"
+                  "source \"Tone\": sync offset 1000000000000 s is outside -20 to 20 s; now 20 "
+                  "s\n"
+                  "source \"Tone\": viewer volume 5 is outside 0 to 1; now 1\n");
+        const std::string state = take(core_state(core.get()));
+        EXPECT_NE(state.find(R"("gain_db":26)"), std::string::npos) << state;
+        EXPECT_NE(state.find(R"("pan":1)"), std::string::npos) << state;
+        EXPECT_NE(state.find(R"("sync_offset":20)"), std::string::npos) << state;
+        EXPECT_TRUE(state.ends_with(R"("rev":1})")) << state;
+        // A repair of the core's own leaves nothing to undo.
+        EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
         EXPECT_EQ(core_save_now(core.get(), 5000), 1);
     }
     testing::internal::CaptureStderr();

@@ -39,7 +39,8 @@ GpuChoice gpu_choice();
 // changed.
 ChoiceChanges set_gpu_choice(GpuChoice choice);
 
-// `base` changed by the members `request` names, or the first error; nothing is stored.
+// `base` changed by the members `request` names, or the first error; nothing is stored. A request
+// that is not an object is refused with the reader's "invalid type: ..., expected a map".
 Result<GpuChoice> apply_gpu_choice_json(const json::Value& request, GpuChoice base);
 json::Value gpu_choice_to_json(const GpuChoice& choice);
 // `what` ("draw" or "encode") begins the error texts.

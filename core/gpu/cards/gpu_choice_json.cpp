@@ -2,6 +2,7 @@
 
 #include "base/unicode.h"
 #include "gpu/cards/gpu_choice.h"
+#include "json/read_error.h"
 #include "json/record.h"
 #include "json/write.h"
 
@@ -72,7 +73,8 @@ bool is_word(const json::Value& value, std::string_view word) {
 Result<GpuChoice> apply_gpu_choice_json(const json::Value& request, GpuChoice base) {
     const auto* object = std::get_if<json::Object>(&request.data);
     if (!object) {
-        return base;
+        // A choice is an object, as the reader of any record says.
+        return fail(json::wrong_kind_error(json::Found::of(request), "a map").text());
     }
     GpuChoice changed = base;
     if (auto draw = object->find("draw"); draw != object->end()) {

@@ -10,15 +10,12 @@
 #include "model/audio/audio_placement_guess.h"
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_rules.h"
+#include "model/records/audio_settings.h"
 #include "model/records/media_point.h"
 
 namespace tandra::command_handlers {
 
 namespace {
-
-constexpr float min_gain_db = -100;
-constexpr float max_gain_db = 26;
-constexpr double max_sync_offset_s = 20;
 
 // A float as the sender wrote it: the shortest digits that read back to the float itself, so
 // 0.3 shows as 0.3 rather than the digits of the double nearest it.

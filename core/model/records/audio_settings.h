@@ -43,6 +43,12 @@ constexpr auto describe(json::As<Self>) {
                                  "hidden_drop_vod", "not_sent");
 }
 
+// The ranges an edit sets: the gain in dB, the pan, the sync offset in seconds, and the monitor
+// sends and the viewer volume as levels from 0 to 1.
+inline constexpr float min_gain_db = -100;
+inline constexpr float max_gain_db = 26;
+inline constexpr double max_sync_offset_s = 20;
+
 struct AudioSettings {
     std::optional<float> gain_db;  // none is silent; a new source starts at 0 (unity)
     float pan = 0.5f;              // 0.5 is the centre

@@ -2,7 +2,8 @@
 // The file each recorded source is written to, beside the main recording: the main file's stem,
 // " - ", the source's name made safe for file systems, and ".mkv". Names are unique among
 // themselves and against the main recording with case ignored, and never name a file that
-// already exists, so no recording overwrites another.
+// already exists, so no recording overwrites another. A file name too long for the file system
+// cuts the main stem first (keeping at least 64 bytes of it), so the source's name survives.
 
 #include <filesystem>
 #include <functional>

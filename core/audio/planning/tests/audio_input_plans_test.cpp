@@ -69,6 +69,9 @@ TEST(SourceInputPlan, TakesTheMixerSettingsAsTheEngineRunsThem) {
     AudioSettings wild = unity;
     wild.gain_db = NAN;
     wild.sync_offset = NAN;
+    AudioSettings huge = unity;
+    huge.gain_db = 1e30f;  // beyond what a float's linear gain holds
+    huge.sync_offset = 1e12;
     const std::vector<Case> cases = {
         {"unity", unity, 1.0f, 0, audio::MonitorMode::Off},
         {"no gain is silent", silent, 0.0f, 0, audio::MonitorMode::Off},
@@ -78,6 +81,8 @@ TEST(SourceInputPlan, TakesTheMixerSettingsAsTheEngineRunsThem) {
         {"a negative offset", early, 1.0f, 0, audio::MonitorMode::Off},
         {"+60 dB", loud, audio::max_input_gain, 0, audio::MonitorMode::Off},
         {"not a number", wild, 0.0f, 0, audio::MonitorMode::Off},
+        {"+1e30 dB is the cap, not silence", huge, audio::max_input_gain, 2000,
+         audio::MonitorMode::Off},
     };
     const Source source = source_named("Mic");
     for (const Case& c : cases) {

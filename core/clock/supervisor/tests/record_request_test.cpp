@@ -106,6 +106,39 @@ TEST(RecordRequest, SizesEncodersAndTracksAreRead) {
     EXPECT_EQ(recorder.read("{}", true), "no vertical canvas");
 }
 
+TEST(RecordRequest, SizesNoEncoderTakesAndAZeroBitrateAreRefusedBeforeAnyEncoderIsTried) {
+    struct Case {
+        std::string request;
+        std::string outcome;
+    };
+    const std::string too_large = "too large: an encoder takes at most 16384 pixels a side";
+    const Case cases[] = {
+        {R"({"width":4294967294,"height":4294967294})", "width 4294967294 is " + too_large},
+        {R"({"encoder":"x264","width":16385,"height":720})", "width 16385 is " + too_large},
+        {R"({"encoder":"h264_qsv","width":1280,"height":16386})", "height 16386 is " + too_large},
+        {R"({"encoder":"x264","bitrate_kbps":0})",
+         "bitrate_kbps 0 is refused: a recording needs at least 1 kbit/s"},
+        {R"({"bitrate_kbps":0})", "bitrate_kbps 0 is refused: a recording needs at least 1 kbit/s"},
+        // The largest an encoder takes, and the smallest bitrate, are recorded.
+        {R"({"encoder":"x264","width":16384,"height":16384,"bitrate_kbps":1})",
+         "16384x16384 x264 1 [] audio "},
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        EXPECT_EQ(recorder.read(c.request), c.outcome) << c.request;
+        EXPECT_TRUE(recorder.probes.empty()) << c.request;
+    }
+
+    // A canvas no encoder takes, when the request gives no size of its own.
+    Recorder wide;
+    wide.main = {20000, 1080, 60, 1};
+    EXPECT_EQ(wide.read("{}"), "the canvas width 20000 is " + too_large);
+    EXPECT_EQ(wide.read(R"({"encoder":"x264"})"), "the canvas width 20000 is " + too_large);
+    EXPECT_TRUE(wide.probes.empty());
+    EXPECT_EQ(wide.read(R"({"encoder":"x264","width":1920,"height":1080})"),
+              "1920x1080 x264 12000 [] audio ");
+}
+
 TEST(RecordRequest, TheSoftwareEncoderIsTriedAtSmallerSizesForAHardwareOne) {
     Recorder recorder;
     recorder.main = {3840, 2160, 30, 1};

@@ -323,6 +323,39 @@ TEST(CScreenshot, ShotsThatCannotBeTakenAreAnsweredAndWriteNothing) {
     EXPECT_EQ(names, std::vector<std::string>{"a file"});
 }
 
+// A request names its shot's kind by its text: a kind by its number, the array form and any JSON
+// that is not an object are refused by both shot entries, which take and write nothing.
+TEST(CScreenshot, AShotIsAnObjectWhoseKindIsItsName) {
+    Collection collection;
+    ScratchFolder scratch;
+    Renderer renderer = showing(collection.state);
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+    const std::string not_an_object =
+        R"({"error":"a shot is a JSON object such as {\"kind\":\"program\"}"})";
+    const std::string numbered = R"({"error":"a shot's kind is its name (\"program\", )"
+                                 R"(\"scene\", \"source\" or \"captures\"), not a number"})";
+    struct Case {
+        const char* shot;
+        const std::string& answer;
+    };
+    const Case cases[] = {
+        {R"({"kind":0})", numbered},       {R"({"kind":3,"scene":null})", numbered},
+        {R"({"kind":1.0})", numbered},     {"[0]", not_an_object},
+        {R"(["program"])", not_an_object}, {"0", not_an_object},
+        {R"("program")", not_an_object},   {"null", not_an_object},
+    };
+    const std::string picture = (scratch.path() / "picture.png").string();
+    for (const Case& c : cases) {
+        EXPECT_EQ(shoot(renderer.get(), c.shot), c.answer) << c.shot;
+        EXPECT_EQ(take(core_save_preview_picture(renderer.get(), c.shot, 8, 8, picture.c_str())),
+                  c.answer)
+            << c.shot;
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+    // The same renderer takes the shot named by its text.
+    EXPECT_EQ(answered_paths(shoot(renderer.get(), R"({"kind":"program"})")).size(), 1u);
+}
+
 // A colour source covering `size` of the canvas (in canvas heights) at `pos`.
 Uuid colour_layer(ModelState& state, const Uuid& scene, std::string_view name, Rgba colour,
                   std::pair<double, double> size, std::pair<double, double> pos) {

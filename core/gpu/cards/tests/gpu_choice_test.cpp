@@ -34,7 +34,6 @@ TEST(GpuChoiceJson, RequestsChangeOnlyWhatTheyName) {
         {R"({"draw":null})", drawing_on_rtx},
         {R"({"draw":"auto"})", {std::nullopt, EncodeAutomatic{}}},
         {R"({"other":1})", drawing_on_rtx},
-        {R"([1,2])", drawing_on_rtx},
         {R"({"encode":{"name":"Arc","vendor":32902,"device":22176,"pci":"0000:03:00.0"}})",
          {rtx, AdapterId{"Arc", 32902, 22176, "03:00.0", std::nullopt}}},
         {R"({"draw":{"name":" x ","pci":"not a slot","luid":"0xA","extra":true}})",
@@ -63,6 +62,11 @@ TEST(GpuChoiceJson, RefusedRequestsGiveTheirExactText) {
         {R"({"draw":{"vendor":1}})", "draw: missing field `name`"},
         {R"({"draw":"auto","encode":false})",
          R"(encode: "auto", "software" or a card, not false)"},
+        // A choice is an object.
+        {R"([1,2])", "invalid type: sequence, expected a map"},
+        {R"("auto")", R"(invalid type: string "auto", expected a map)"},
+        {"3", "invalid type: integer `3`, expected a map"},
+        {"null", "invalid type: null, expected a map"},
     };
     for (const Case& c : cases) {
         auto changed = apply_request(c.request);

@@ -1,6 +1,7 @@
 #include "model/collection/loading/load_repairs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -46,6 +47,12 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path) {
         return std::nullopt;
     }
     return std::move(text).str();
+}
+
+// `value` within low to high; one that is not a number takes `fallback`.
+template <typename T>
+T within_range(T value, T low, T high, T fallback) {
+    return std::isnan(value) ? fallback : std::clamp(value, low, high);
 }
 
 std::optional<LoadRepair> finished(LoadRepair repair) {
@@ -110,6 +117,57 @@ std::optional<LoadRepair> web_page_sound_repair(const ModelState& state) {
             repair.lines.push_back("web page \"" + name +
                                    "\": played to the speakers in OBS; looks silent, so picture "
                                    "only (marked No audio)");
+        }
+    }
+    return finished(std::move(repair));
+}
+
+std::optional<LoadRepair> audio_settings_repair(const ModelState& state) {
+    LoadRepair repair{Transaction{"Audio settings repaired", origins::System{}, {}, std::nullopt},
+                      {}};
+    for (const auto& [id, source] : state.sources) {
+        if (!source->audio) {
+            continue;
+        }
+        const AudioSettings& audio = *source->audio;
+        const std::string name(source->name.text());
+        // "<what> <stored><unit> is outside <low> to <high><unit>; now <repaired><unit>".
+        auto repaired = [&](AudioField field, std::string_view what, auto stored, auto low,
+                            auto high, auto now, std::string_view unit) {
+            repair.lines.push_back(fmt::format(
+                "source \"{}\": {} {}{} is outside {} to {}{}; now {}{}", name, what, stored, unit,
+                low, high, unit, now, unit));
+            repair.transaction.commands.push_back(commands::SetAudio{id, std::move(field)});
+        };
+        if (audio.gain_db) {
+            const float gain = within_range(*audio.gain_db, min_gain_db, max_gain_db, 0.0f);
+            if (gain != *audio.gain_db) {
+                repaired(audio_fields::GainDb{gain}, "gain", *audio.gain_db, min_gain_db,
+                         max_gain_db, gain, " dB");
+            }
+        }
+        if (const float pan = within_range(audio.pan, 0.0f, 1.0f, 0.5f); pan != audio.pan) {
+            repaired(audio_fields::Pan{pan}, "pan", audio.pan, 0, 1, pan, "");
+        }
+        if (const double offset =
+                within_range(audio.sync_offset, -max_sync_offset_s, max_sync_offset_s, 0.0);
+            offset != audio.sync_offset) {
+            repaired(audio_fields::SyncOffset{offset}, "sync offset", audio.sync_offset,
+                     -max_sync_offset_s, max_sync_offset_s, offset, " s");
+        }
+        if (audio.monitor_sends) {
+            for (uint8_t bus = 1; bus <= 4; ++bus) {
+                const float stored = (*audio.monitor_sends)[bus - 1];
+                if (const float level = within_range(stored, 0.0f, 1.0f, 0.0f); level != stored) {
+                    repaired(audio_fields::MonitorSend{{bus, level}},
+                             fmt::format("monitor bus {} level", bus), stored, 0, 1, level, "");
+                }
+            }
+        }
+        if (const float volume = within_range(audio.viewer_volume, 0.0f, 1.0f, 1.0f);
+            volume != audio.viewer_volume) {
+            repaired(audio_fields::ViewerVolume{volume}, "viewer volume", audio.viewer_volume, 0,
+                     1, volume, "");
         }
     }
     return finished(std::move(repair));

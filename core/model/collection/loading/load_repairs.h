@@ -30,6 +30,11 @@ std::optional<LoadRepair> capture_size_repair(const ModelState& state);
 // the mixer without monitoring, and one that looks silent is marked "No audio".
 std::optional<LoadRepair> web_page_sound_repair(const ModelState& state);
 
+// Sources whose stored gain, pan, sync offset, monitor sends or viewer volume lie outside what an
+// edit sets (from a file written by hand or by another program) take the nearest value an edit
+// could set, labelled "Audio settings repaired".
+std::optional<LoadRepair> audio_settings_repair(const ModelState& state);
+
 // Cameras without a "layout_size" or a "capture_resolution" take what the camera of the same
 // name had in the OBS collection named like this one (`collection_name`, the folder's last
 // component) in OBS's scenes folder, labelled "Capture layout sizes". No such file, a file that

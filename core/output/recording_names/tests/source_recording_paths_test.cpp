@@ -125,6 +125,42 @@ TEST(SourceRecordingPaths, AWholeFileNameStaysWithin255BytesCutOnACharacterBound
     }
 }
 
+// A long main recording name gives way to the source's name: the stem is cut first, and the blank
+// a cut leaves is trimmed, so the files still tell their sources apart.
+TEST(SourceRecordingPaths, ALongMainStemIsCutBeforeTheSourcesName) {
+    const std::string main = "/r/" + std::string(250, 'a') + ".mkv";
+    EXPECT_EQ(named(main, {"Camera", "camera", "Screen"}),
+              (std::vector<std::string>{"/r/" + std::string(242, 'a') + " - Camera.mkv",
+                                        "/r/" + std::string(238, 'a') + " - camera (2).mkv",
+                                        "/r/" + std::string(242, 'a') + " - Screen.mkv"}));
+
+    // The stem's cut lands just after a blank, which goes.
+    std::string words;
+    for (int i = 0; i < 60; ++i) {
+        words += "Show ";
+    }
+    std::string kept;
+    for (int i = 0; i < 48; ++i) {
+        kept += i == 0 ? "Show" : " Show";
+    }
+    EXPECT_EQ(named("/r/" + words + ".mkv", {"Speakers"}),
+              std::vector<std::string>{"/r/" + kept + " - Speakers.mkv"});
+
+    // A name too long for the rest leaves the stem its first 64 bytes and is cut itself, and the
+    // dot and the blank its cut leaves go too.
+    std::string name;
+    for (int i = 0; i < 60; ++i) {
+        name += "录";
+    }
+    const std::string first_60 = name;
+    name += ". ";
+    for (int i = 0; i < 58; ++i) {
+        name += "录";
+    }
+    EXPECT_EQ(named(main, {name}),
+              std::vector<std::string>{"/r/" + std::string(64, 'a') + " - " + first_60 + ".mkv"});
+}
+
 TEST(SourceRecordingPaths, AShortNameIsNotCut) {
     const std::string stem(240, 's');
     EXPECT_EQ(file_name_bytes(source_recording_paths("/r/" + stem + ".mkv",
