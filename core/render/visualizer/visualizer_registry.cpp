@@ -63,6 +63,12 @@ bool VisualizerRegistry::drawn_recently(const Uuid& source) const {
     return total < 1.0f;
 }
 
+std::optional<Clock::time_point> VisualizerRegistry::drawn_at(const Uuid& source) const {
+    std::lock_guard hold(lock_);
+    const auto found = drawn_.find(source);
+    return found != drawn_.end() ? std::optional(found->second) : std::nullopt;
+}
+
 void VisualizerRegistry::put_reading(const Uuid& source, const ThreeBands& bands) {
     const Clock::time_point at = now_();
     std::lock_guard hold(lock_);

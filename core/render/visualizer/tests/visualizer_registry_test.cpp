@@ -18,7 +18,9 @@ struct Registry : ::testing::Test {
 
 TEST_F(Registry, ADrawMarkCountsForJustUnderASecond) {
     EXPECT_FALSE(registry.drawn_recently(a));
+    EXPECT_FALSE(registry.drawn_at(a));
     registry.mark_drawn(a);
+    EXPECT_EQ(registry.drawn_at(a), now);
     now += 999ms;
     EXPECT_TRUE(registry.drawn_recently(a));
     now += 1ms;
