@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = 10s) {
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 
@@ -262,7 +262,7 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
     }));
     host_->remove_device("null:mic");
     host_->add_device(null_input("null:mic", "Desk Mic"));
-    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }, 12s));
+    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
     ASSERT_TRUE(mic_live());
     feeder.request_stop();
     feeder.join();
@@ -351,13 +351,12 @@ TEST_F(DeviceWorkerMessages, ACaptureOfWhatAnOutputPlaysIsLiveAtOnceAndNeverJudg
         })) << source;
     }
     // Nothing sends: the microphone is judged once its silence lasts, the loopbacks never are.
-    ASSERT_TRUE(eventually(
-        [&] {
+    ASSERT_TRUE(
+        eventually([&] {
             return metered(*engine_, "Mic") ==
                    Status(SourceStatus::Waiting,
                           "waiting for Desk Mic: it's connected but sends no audio");
-        },
-        8s));
+        }));
     for (const char* source : loopbacks) {
         EXPECT_EQ(metered(*engine_, source), Status(SourceStatus::Ok, "")) << source;
     }
@@ -396,7 +395,7 @@ TEST_F(DeviceWorkerMessages, AMonitorBusSaysWhenItCantPlayPlaysAgainAndLosesItsO
     phones.name = "Phones";
     phones.is_output = true;
     host_->add_device(phones);
-    ASSERT_TRUE(eventually([&] { return host_->is_playing("null:phones"); }, 5s));
+    ASSERT_TRUE(eventually([&] { return host_->is_playing("null:phones"); }));
     host_->remove_device("null:phones");
     ASSERT_TRUE(eventually([&] { return !host_->is_playing("null:phones"); }));
     // Reopened at once, and refused again.
