@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,11 +32,25 @@
 #include "render/frame_pass/render_entries.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/picture_reads/tests/gif_testing.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether a thread of this process goes by `name` (the system keeps 15 bytes of it).
+bool thread_running(const std::string& name) {
+    std::error_code failed;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", failed)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) {
+            return true;
+        }
+    }
+    return false;
+}
 using namespace tandra::testing;
 using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
 
@@ -166,13 +181,13 @@ struct Rig {
     // Frames until the stinger the collection names has been opened (on its own thread), and
     // one more that takes the opened player in.
     void open_stinger() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (*stingers_opened == 0 && std::chrono::steady_clock::now() < deadline) {
+        poll_until([&] {
             frame_at(++now_ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return *stingers_opened > 0;
+        });
         EXPECT_GT(*stingers_opened, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The opener's thread ends once it has handed the player over.
+        EXPECT_TRUE(poll_until([] { return !thread_running("tandra-stinger-"); }));
         frame_at(++now_ms);
     }
 
