@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,19 +38,6 @@ namespace tandra {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether a thread of this process goes by `name` (the system keeps 15 bytes of it).
-bool thread_running(const std::string& name) {
-    std::error_code failed;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", failed)) {
-        std::string comm;
-        std::getline(std::ifstream(task.path() / "comm"), comm);
-        if (comm == name) {
-            return true;
-        }
-    }
-    return false;
-}
 using namespace tandra::testing;
 using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
 
@@ -97,6 +84,8 @@ struct Rig {
 
     // Stinger videos the players' opener has answered for.
     std::shared_ptr<std::atomic<int>> stingers_opened = std::make_shared<std::atomic<int>>(0);
+    // The system's id of the thread the last stinger was opened on.
+    std::shared_ptr<std::atomic<pid_t>> opener_thread = std::make_shared<std::atomic<pid_t>>(0);
 
     Rig() : Rig(render::StingerOpener{}) {}
     // The renderer's own phases with `open` as the stinger reader; none: a green test video for
@@ -112,7 +101,9 @@ struct Rig {
                 return render::OpenedStinger{std::make_unique<GreenVideo>(), true, 1000, 30};
             };
         }
-        auto counted = [open = std::move(open), opened = stingers_opened](const std::string& path) {
+        auto counted = [open = std::move(open), opened = stingers_opened,
+                        thread = opener_thread](const std::string& path) {
+            *thread = ::gettid();
             Result<render::OpenedStinger> answer = open(path);
             ++*opened;
             return answer;
@@ -187,7 +178,8 @@ struct Rig {
         });
         EXPECT_GT(*stingers_opened, 0);
         // The opener's thread ends once it has handed the player over.
-        EXPECT_TRUE(poll_until([] { return !thread_running("tandra-stinger-"); }));
+        const std::string opener = "/proc/self/task/" + std::to_string(opener_thread->load());
+        EXPECT_TRUE(poll_until([&] { return !fs::exists(opener); }));
         frame_at(++now_ms);
     }
 
