@@ -64,6 +64,17 @@ std::optional<Status> metered(AudioEngine& engine, const std::string& id) {
     return std::nullopt;
 }
 
+// Whether the mixer hears the source: a source's state reads "ok" from the start, its levels only
+// once its device's stream has been handed to the mixer and sound comes through it.
+bool heard(AudioEngine& engine, const std::string& id) {
+    for (const SourceLevels& levels : engine.audio_levels_snapshot()) {
+        if (levels.source == id) {
+            return levels.peak_db[0].has_value();
+        }
+    }
+    return false;
+}
+
 // An engine on a null host whose standard error stream the test reads.
 class DeviceWorkerMessages : public testing::Test {
   protected:
@@ -96,11 +107,13 @@ class DeviceWorkerMessages : public testing::Test {
         host_->deliver(device, block);
     }
 
-    // Sends sound until the source is live.
+    // Sends sound until the source is live: its device open, its sound heard.
     bool live(const std::string& source, std::string_view device) {
         return eventually([&] {
             sound(device);
-            return metered(*engine_, source) == Status(SourceStatus::Ok, "");
+            return host_->is_open(device) &&
+                   metered(*engine_, source) == Status(SourceStatus::Ok, "") &&
+                   heard(*engine_, source);
         });
     }
 
@@ -238,7 +251,11 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
         }
     });
     const auto mic_live = [this] {
-        return eventually([&] { return metered(*engine_, "Mic") == Status(SourceStatus::Ok, ""); });
+        return eventually([&] {
+            return host_->is_open("null:mic") &&
+                   metered(*engine_, "Mic") == Status(SourceStatus::Ok, "") &&
+                   heard(*engine_, "Mic");
+        });
     };
     host_->add_device(null_input("null:mic", "Desk Mic"));
     engine_->set_audio_inputs({device_input("Mic", "null:mic")});
