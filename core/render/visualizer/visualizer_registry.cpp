@@ -70,7 +70,11 @@ std::optional<Clock::time_point> VisualizerRegistry::drawn_at(const Uuid& source
 }
 
 void VisualizerRegistry::put_reading(const Uuid& source, const ThreeBands& bands) {
-    const Clock::time_point at = now_();
+    put_reading(source, bands, now_());
+}
+
+void VisualizerRegistry::put_reading(const Uuid& source, const ThreeBands& bands,
+                                     Clock::time_point at) {
     std::lock_guard hold(lock_);
     readings_[source] = Reading{bands, at};
 }

@@ -37,6 +37,10 @@ class VisualizerRegistry {
     std::optional<std::chrono::steady_clock::time_point> drawn_at(const Uuid& source) const;
 
     void put_reading(const Uuid& source, const ThreeBands& reading);
+    // The reading as taken at `at`; one taken later than now stays as young as it came (what a
+    // test of the process's registry gives, so its frames may come as slowly as they do).
+    void put_reading(const Uuid& source, const ThreeBands& reading,
+                     std::chrono::steady_clock::time_point at);
     // The reading when younger than 250 ms.
     std::optional<ThreeBands> reading(const Uuid& source) const;
 
