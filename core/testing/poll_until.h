@@ -7,9 +7,13 @@
 
 namespace tandra {
 
+// Far longer than anything a working component takes on a loaded machine (a sanitized build
+// beside a parallel test run and busy processors): only a real hang reaches it.
+inline constexpr std::chrono::seconds hang_limit{30};
+
 // True as soon as `done()` holds; false once `limit` has passed without it.
 template <typename Done>
-bool poll_until(Done done, std::chrono::milliseconds limit) {
+bool poll_until(Done done, std::chrono::milliseconds limit = hang_limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -88,16 +89,16 @@ class X11TestWindow {
         return static_cast<uint32_t>(value & 0xFFFFFFu);
     }
 
-    // The pixel at (x, y) once it shows `want`, or what it shows after two seconds. A frame
-    // presented through the GPU library reaches the server on the library's own connection, so
-    // it can land after this connection's next request: wait for it before comparing.
+    // The pixel at (x, y) once it shows `want`, or what it shows once only a hang would keep
+    // it from coming. A frame presented through the GPU library reaches the server on the
+    // library's own connection, so it can land after this connection's next request: wait for
+    // it before comparing.
     uint32_t pixel_once(int x, int y, uint32_t want) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        uint32_t seen = pixel(x, y);
-        while (seen != want && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        uint32_t seen = 0;
+        poll_until([&] {
             seen = pixel(x, y);
-        }
+            return seen == want;
+        });
         return seen;
     }
 

@@ -5,13 +5,18 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
 namespace tandra::testing_support {
 
+// Far longer than anything a working front end takes on a loaded machine: only a hang reaches it.
+inline constexpr int hangLimitMs = 60000;
+
 // True as soon as `done()` holds; false once `limitMs` has passed without it.
-inline bool eventually(const std::function<bool()>& done, int limitMs = 60000) {
+inline bool eventually(const std::function<bool()>& done, int limitMs = hangLimitMs) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
@@ -21,6 +26,18 @@ inline bool eventually(const std::function<bool()>& done, int limitMs = 60000) {
         QTest::qWait(20);
     }
     return true;
+}
+
+// Whether the window is shown on the screen (or made active) within the same bound; Qt's own
+// waits give up after five seconds, which a busy display server can take.
+inline bool exposed(QWidget* widget) {
+    return QTest::qWaitForWindowExposed(widget, hangLimitMs);
+}
+inline bool exposed(QWindow* window) {
+    return QTest::qWaitForWindowExposed(window, hangLimitMs);
+}
+inline bool active(QWidget* widget) {
+    return QTest::qWaitForWindowActive(widget, hangLimitMs);
 }
 
 }  // namespace tandra::testing_support

@@ -10,6 +10,7 @@
 #include "answers/emote_answers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -82,10 +83,7 @@ TEST(EmoteAnswers, FetchesKeepTheirOrderAndASlowOneDoesNotHoldTheAnswer) {
     EXPECT_TRUE(results[1].is_null());
     EXPECT_TRUE(results[2].is_null());
     // The slow fetch was asked to stop and ends by itself.
-    for (int i = 0; i < 400 && !slow_stopped; ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_TRUE(slow_stopped);
+    EXPECT_TRUE(poll_until([&] { return slow_stopped.load(); }));
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ class ListedProcesses final : public ProcessList {
         std::lock_guard lock(mutex);
         return names_looked_at;
     }
+    bool looked_at_all() {
+        std::lock_guard lock(mutex);
+        return names_looked_at || listed_in_full;
+    }
 };
 
 // The keys a capture was given, written on the capture thread and read by the test.
@@ -98,8 +102,20 @@ class RingStarter final : public ProcessCaptureStarter {
     std::shared_ptr<GivenKeys> given_;
 };
 
-bool eventually(auto done, std::chrono::milliseconds limit = 5s) {
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
+}
+
+// Waits until `count` whole passes of the service began and ended from now on: a pass looks at
+// what runs, and one that begins after another shows that the other has ended.
+bool passes_run(ListedProcesses& processes, int count) {
+    for (int begun = 0; begun <= count; ++begun) {
+        processes.take_marks(false, false);
+        if (!eventually([&] { return processes.looked_at_all(); })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::pair<SourceStatus, std::string>> status_of(RingRegistry& rings,
@@ -149,7 +165,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
     EXPECT_EQ(*status_of(rings, "game-sound"),
               std::make_pair(SourceStatus::Waiting, std::string("waiting for Game")));
 
-    std::this_thread::sleep_for(2200ms);  // two more passes that still find nothing
+    ASSERT_TRUE(passes_run(*processes, 2));  // two more passes that still find nothing
     ProcessEntry game;
     game.path = "/opt/game/game";
     game.name = "game";
@@ -267,7 +283,7 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
         EXPECT_TRUE(eventually([&] { return status_of(rings, c.source) == c.status; })) << c.source;
     }
     EXPECT_EQ(hearing_of("launched"), "hades");
-    std::this_thread::sleep_for(1200ms);  // another pass, which says nothing new
+    EXPECT_TRUE(passes_run(*processes, 1));  // another pass, which says nothing new
     audio->reset();
     const std::string printed = testing::internal::GetCapturedStderr();
     for (const Case& c : cases) {

@@ -48,8 +48,8 @@ AudioDevice null_device(std::string id, ReportedFormat format = {}) {
     return device;
 }
 
-// Waits up to two seconds for `done`.
-bool eventually(auto done, std::chrono::milliseconds limit = 2s) {
+// Waits for `done`, up to a bound only a hang reaches.
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 
@@ -128,7 +128,7 @@ TEST(AudioEngine, PushedSoundReachesTheCleanTapAndTheTracks) {
     bool heard_track = false;
     for (int i = 0; i < 300 && !(heard_clean && heard_track); ++i) {
         audio.push_input_samples("t", dc);
-        auto block = clean.recv_timeout(1s);
+        auto block = clean.recv_timeout(hang_limit);
         ASSERT_TRUE(block);
         heard_clean = heard_clean || (*block->samples)[500] == 0.5f;
         while (auto mixed = track.try_recv()) {
@@ -172,7 +172,7 @@ TEST(AudioEngine, ANullHostDeviceIsOpenedAndHeardFrameByFrame) {
             frames.push_back(-0.5f);
         }
         host->deliver("null:mic", frames);
-        auto block = clean.recv_timeout(1s);
+        auto block = clean.recv_timeout(hang_limit);
         ASSERT_TRUE(block);
         heard = (*block->samples)[600] == 0.5f && (*block->samples)[601] == -0.5f;
     }
@@ -416,13 +416,13 @@ TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
     audio.set_audio_inputs({cue});
     const std::vector<float> dc(480 * 2, 0.5f);
     std::vector<float> played(480 * 2);
-    bool heard = false;
-    for (int i = 0; i < 300 && !heard; ++i) {
+    bool pulled = true;
+    const bool heard = eventually([&] {
         audio.push_input_samples("cue", dc);
-        std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(host->pull("null:phones", played));
-        heard = played[600] == 0.5f;
-    }
+        pulled = pulled && host->pull("null:phones", played);
+        return !pulled || played[600] == 0.5f;
+    });
+    ASSERT_TRUE(pulled);
     EXPECT_TRUE(heard);
 
     audio.set_monitor_device(0, std::nullopt);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = 3s) {
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 
@@ -65,29 +65,28 @@ TEST_F(CaptureAnnouncement, ASourceGoesLiveAtItsDevicesFirstSoundAndSkipsWhatCam
     sound(0.25f);  // the first sound: it came before the source was live
     bool heard_first = false;
     bool heard_later = false;
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!heard_later && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
+    eventually([&] {
+        std::this_thread::sleep_for(20ms);  // about one block of sound each time
         sound(0.5f);
         while (auto block = clean.try_recv()) {
             heard_first |= (*block->samples)[0] == 0.25f;
             heard_later |= (*block->samples)[0] == 0.5f;
         }
-    }
+        return heard_later;
+    });
     EXPECT_TRUE(heard_later);
     EXPECT_FALSE(heard_first);
     EXPECT_EQ(metered(*engine_, "mic"), std::make_pair(SourceStatus::Ok, std::string()));
 }
 
 TEST_F(CaptureAnnouncement, ADeviceThatNeverSendsSoundWaitsWithTheReason) {
-    EXPECT_TRUE(eventually(
-        [&] {
+    EXPECT_TRUE(
+        eventually([&] {
             return metered(*engine_, "mic") ==
                    std::make_pair(
                        SourceStatus::Waiting,
                        std::string("waiting for Desk Mic: it's connected but sends no audio"));
-        },
-        6s));
+        }));
 }
 
 TEST_F(CaptureAnnouncement, ALiveSourceWhoseDeviceFellSilentReconnects) {
@@ -95,13 +94,12 @@ TEST_F(CaptureAnnouncement, ALiveSourceWhoseDeviceFellSilentReconnects) {
         sound();
         return metered(*engine_, "mic") == std::make_pair(SourceStatus::Ok, std::string());
     }));
-    EXPECT_TRUE(eventually(
-        [&] {
+    EXPECT_TRUE(
+        eventually([&] {
             return metered(*engine_, "mic") ==
                    std::make_pair(SourceStatus::Reconnecting,
                                   std::string("reconnecting to the audio system"));
-        },
-        6s));
+        }));
     // Reopened at once, and live again at its first sound.
     ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
     EXPECT_TRUE(eventually([&] {

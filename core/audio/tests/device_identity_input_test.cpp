@@ -5,6 +5,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/null_host.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -53,15 +54,14 @@ TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
     // other input may open before that look is reported.
     const std::string before_looking = "Waiting for USB Mic";
     std::optional<std::string> text;
-    for (int i = 0; i < 400 && !(text && *text != before_looking && host->is_open("null:same"));
-         ++i) {
+    poll_until([&] {
         for (const SourceLevels& levels : audio.audio_levels_snapshot()) {
             if (levels.source == m && levels.state == SourceStatus::Waiting) {
                 text = levels.error;
             }
         }
-        std::this_thread::sleep_for(5ms);
-    }
+        return text && *text != before_looking && host->is_open("null:same");
+    });
     EXPECT_EQ(text, "A matching USB Mic is connected. Reconnect to use it");
     EXPECT_FALSE(host->is_open("null:new"));
     EXPECT_TRUE(host->is_open("null:same"));

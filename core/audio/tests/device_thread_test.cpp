@@ -26,7 +26,7 @@ AudioDevice null_device(std::string id, bool input) {
 }
 
 // Waits up to `limit` for `done`.
-bool eventually(auto done, std::chrono::milliseconds limit = 2s) {
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 
@@ -49,7 +49,7 @@ TEST(DeviceThread, AnInputWhoseDeviceIsPulledOutWaitsAndReopensWhenItReturns) {
     ASSERT_TRUE(eventually([&] { return !host->is_open("null:mic"); }));
 
     host->add_device(null_device("null:mic", true));
-    EXPECT_TRUE(eventually([&] { return host->is_open("null:mic"); }, 5s));
+    EXPECT_TRUE(eventually([&] { return host->is_open("null:mic"); }));
 }
 
 TEST(DeviceThread, AMonitorDeviceThatIsMissingIsTriedAgainUntilItIsPluggedIn) {
@@ -64,13 +64,13 @@ TEST(DeviceThread, AMonitorDeviceThatIsMissingIsTriedAgainUntilItIsPluggedIn) {
     EXPECT_EQ(audio.monitor_device_error(0), "the monitoring device isn't connected");
 
     host->add_device(null_device("null:phones", false));
-    ASSERT_TRUE(eventually([&] { return host->is_playing("null:phones"); }, 5s));
+    ASSERT_TRUE(eventually([&] { return host->is_playing("null:phones"); }));
     EXPECT_TRUE(eventually([&] { return !audio.monitor_device_error(0).has_value(); }));
 
     // Pulled out, the bus's stream closes and the bus waits for the device again.
     host->remove_device("null:phones");
     EXPECT_TRUE(eventually([&] { return !host->is_playing("null:phones"); }));
-    EXPECT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }));
 }
 
 // A monitor bus on a device whose samples the engine cannot play says so, naming the format,

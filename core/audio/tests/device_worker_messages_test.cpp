@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = 10s) {
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 
@@ -64,6 +64,17 @@ std::optional<Status> metered(AudioEngine& engine, const std::string& id) {
     return std::nullopt;
 }
 
+// Whether the mixer hears the source: a source's state reads "ok" from the start, its levels only
+// once its device's stream has been handed to the mixer and sound comes through it.
+bool heard(AudioEngine& engine, const std::string& id) {
+    for (const SourceLevels& levels : engine.audio_levels_snapshot()) {
+        if (levels.source == id) {
+            return levels.peak_db[0].has_value();
+        }
+    }
+    return false;
+}
+
 // An engine on a null host whose standard error stream the test reads.
 class DeviceWorkerMessages : public testing::Test {
   protected:
@@ -96,11 +107,13 @@ class DeviceWorkerMessages : public testing::Test {
         host_->deliver(device, block);
     }
 
-    // Sends sound until the source is live.
+    // Sends sound until the source is live: its device open, its sound heard.
     bool live(const std::string& source, std::string_view device) {
         return eventually([&] {
             sound(device);
-            return metered(*engine_, source) == Status(SourceStatus::Ok, "");
+            return host_->is_open(device) &&
+                   metered(*engine_, source) == Status(SourceStatus::Ok, "") &&
+                   heard(*engine_, source);
         });
     }
 
@@ -238,7 +251,11 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
         }
     });
     const auto mic_live = [this] {
-        return eventually([&] { return metered(*engine_, "Mic") == Status(SourceStatus::Ok, ""); });
+        return eventually([&] {
+            return host_->is_open("null:mic") &&
+                   metered(*engine_, "Mic") == Status(SourceStatus::Ok, "") &&
+                   heard(*engine_, "Mic");
+        });
     };
     host_->add_device(null_input("null:mic", "Desk Mic"));
     engine_->set_audio_inputs({device_input("Mic", "null:mic")});
@@ -262,7 +279,7 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
     }));
     host_->remove_device("null:mic");
     host_->add_device(null_input("null:mic", "Desk Mic"));
-    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }, 12s));
+    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
     ASSERT_TRUE(mic_live());
     feeder.request_stop();
     feeder.join();
@@ -351,13 +368,12 @@ TEST_F(DeviceWorkerMessages, ACaptureOfWhatAnOutputPlaysIsLiveAtOnceAndNeverJudg
         })) << source;
     }
     // Nothing sends: the microphone is judged once its silence lasts, the loopbacks never are.
-    ASSERT_TRUE(eventually(
-        [&] {
+    ASSERT_TRUE(
+        eventually([&] {
             return metered(*engine_, "Mic") ==
                    Status(SourceStatus::Waiting,
                           "waiting for Desk Mic: it's connected but sends no audio");
-        },
-        8s));
+        }));
     for (const char* source : loopbacks) {
         EXPECT_EQ(metered(*engine_, source), Status(SourceStatus::Ok, "")) << source;
     }
@@ -396,7 +412,7 @@ TEST_F(DeviceWorkerMessages, AMonitorBusSaysWhenItCantPlayPlaysAgainAndLosesItsO
     phones.name = "Phones";
     phones.is_output = true;
     host_->add_device(phones);
-    ASSERT_TRUE(eventually([&] { return host_->is_playing("null:phones"); }, 5s));
+    ASSERT_TRUE(eventually([&] { return host_->is_playing("null:phones"); }));
     host_->remove_device("null:phones");
     ASSERT_TRUE(eventually([&] { return !host_->is_playing("null:phones"); }));
     // Reopened at once, and refused again.

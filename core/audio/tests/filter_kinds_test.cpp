@@ -13,6 +13,7 @@
 #include "audio/filter_plan.h"
 #include "audio/limiter_filter.h"
 #include "audio/noise_gate_filter.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -266,7 +267,7 @@ TEST(FilterKinds, TheEngineRunsASourcesFiltersBeforeItsFader) {
     bool heard = false;
     for (int i = 0; i < 300 && !heard; ++i) {
         audio.push_input_samples("voice", samples);
-        auto block = filtered.recv_timeout(1s);
+        auto block = filtered.recv_timeout(hang_limit);
         ASSERT_TRUE(block);
         heard = std::fabs((*block->samples)[600] - 0.25f) < 1e-6f;
     }

@@ -26,8 +26,8 @@ const AudioDevice* find_device(const std::vector<AudioDevice>& devices, std::str
     return it == devices.end() ? nullptr : &*it;
 }
 
-// Waits up to five seconds for `done`.
-bool eventually(auto done, std::chrono::milliseconds limit = 5s) {
+// Waits for `done`, up to a bound only a hang reaches.
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 
@@ -104,8 +104,7 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
     std::vector<float> captured;
     uint64_t written = 0;
     const uint64_t total = 48000;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (captured.size() < 2 * 36000 && std::chrono::steady_clock::now() < deadline) {
+    eventually([&] {
         std::vector<float> frames;
         while (written < total &&
                frames.size() + 2 <= std::min<uint64_t>(bus.writer.free_room(1920), 1920)) {
@@ -121,8 +120,8 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
         recorded.reader.copy(0, chunk);
         recorded.reader.consume(chunk.size());
         captured.insert(captured.end(), chunk.begin(), chunk.end());
-        std::this_thread::sleep_for(5ms);
-    }
+        return captured.size() >= 2 * 36000;
+    });
     ASSERT_GE(captured.size(), 2u * 36000) << "the monitor recorded too little";
 
     EXPECT_GT(output->activity.load(), 0u);
@@ -336,9 +335,8 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
     uint64_t frame = 0;
     float peak = 0.0f;
     int loud_blocks = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 8s;
     auto next = std::chrono::steady_clock::now();
-    while (loud_blocks < 50 && std::chrono::steady_clock::now() < deadline) {
+    eventually([&] {
         std::vector<float> block;
         for (int f = 0; f < 480; ++f, ++frame) {
             const float sample =
@@ -360,7 +358,8 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
                 peak = std::max(peak, block_peak);
             }
         }
-    }
+        return loud_blocks >= 50;
+    });
     ASSERT_GE(loud_blocks, 50) << "the recorder heard too little; monitor error: "
                                << audio.monitor_device_error(0).value_or("none");
     EXPECT_NEAR(20.0 * std::log10(peak), -6.0206, 0.1);
@@ -421,11 +420,9 @@ TEST_F(PipewireHostTest, AfterTheSoundServerRestartsTheDevicesComeBack) {
     ASSERT_TRUE(restarted) << restarted.error();
     EXPECT_TRUE(eventually([&] { return input->failed.load(); }));
     // Found again within the 3 s the host waits between tries, and the time to start.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!find_device(host_->list_devices(), "pipewire:test_speakers.monitor") &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-    }
+    eventually([&] {
+        return find_device(host_->list_devices(), "pipewire:test_speakers.monitor") != nullptr;
+    });
     const std::vector<AudioDevice> again = host_->list_devices();
     const AudioDevice* back = find_device(again, "pipewire:test_speakers.monitor");
     ASSERT_NE(back, nullptr);

@@ -7,6 +7,7 @@
 
 #include "audio/pipewire_host.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -65,8 +66,7 @@ TEST_F(PipewireSampleFormatTest, IntegerStreamsPlayAndRecordThroughTheSoundServe
         ASSERT_TRUE(recording) << recording.error().message;
 
         uint64_t steady = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (steady < 4800 && std::chrono::steady_clock::now() < deadline) {
+        poll_until([&] {
             std::vector<float> frames(
                 std::min<uint64_t>(bus.writer.free_room(1920), 1920) & ~uint64_t{1}, 0.25f);
             bus.writer.write(frames);
@@ -76,8 +76,8 @@ TEST_F(PipewireSampleFormatTest, IntegerStreamsPlayAndRecordThroughTheSoundServe
             for (float x : chunk) {
                 steady += std::fabs(x - 0.25f) < 1e-3f;
             }
-            std::this_thread::sleep_for(5ms);
-        }
+            return steady >= 4800;
+        });
         EXPECT_GE(steady, 4800u) << sample_format_name(c.played) << " to "
                                  << sample_format_name(c.recorded);
         EXPECT_FALSE(output->failed.load());

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/poll_until.h"
+
 namespace tandra::chat::testing {
 
 inline constexpr const char* stand_in_host = "cdn.example.com";
@@ -78,11 +80,7 @@ server.serve_forever()
             execl("/usr/bin/python3", "python3", py.c_str(), dir.c_str(), nullptr);
             _exit(127);
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!std::filesystem::exists(folder / "port") &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        poll_until([&] { return std::filesystem::exists(folder / "port"); });
         std::ifstream(folder / "port") >> port_;
         if (port_ == 0) {
             ADD_FAILURE() << "the https server did not start (python3 missing?)";

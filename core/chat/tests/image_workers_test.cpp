@@ -11,6 +11,7 @@
 #include "base/thread.h"
 #include "chat/image_store.h"
 #include "chat/image_workers.h"
+#include "testing/poll_until.h"
 
 namespace tandra::chat {
 namespace {
@@ -52,10 +53,7 @@ TEST(ChatImageWorkers, APictureAskedOfTheStoreIsLoadedOffTheCallersThread) {
     const std::string bad = "https://cdn.example.com/bad.png";
     EXPECT_EQ(images.get(good), nullptr) << "not there on the first ask";
     EXPECT_EQ(images.get(bad), nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (generation.load() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    poll_until([&] { return generation.load() >= 2; });
     ASSERT_EQ(generation.load(), 2u) << "each load ended and said so";
     const auto image = images.get(good);
     ASSERT_NE(image, nullptr);

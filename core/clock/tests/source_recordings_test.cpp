@@ -189,8 +189,7 @@ TEST(SourceRecordings, EachReasonStopsTheRecordingMarksItsLineAndFinishesItsOutp
         EXPECT_TRUE(group.source_recordings.empty());
         EXPECT_EQ(group.source_statuses,
                   (std::vector<SourceRecordingStatus>{{source_id(5), false, c.reason}}));
-        ASSERT_TRUE(
-            poll_until([&] { return one.output->finished.load(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(poll_until([&] { return one.output->finished.load(); }));
         EXPECT_EQ(one.output->finished_on, "tandra-source-f");  // the system's 15 bytes
         // The program recording itself took the frame as ever.
         EXPECT_EQ(r.program_encoder->frames.size(), 1u);

@@ -29,6 +29,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_daemon.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -85,13 +86,10 @@ TEST_F(CameraUsbSound, ACameraTakesTheMicrophoneOfItsOwnUsbDevice) {
     auto host = audio::make_pipewire_host();
     ASSERT_TRUE(host) << host.error().message;
     std::vector<audio::AudioDevice> endpoints;
-    for (int turn = 0; turn < 500; ++turn) {
+    poll_until([&] {
         endpoints = (*host)->list_devices();
-        if (listed(endpoints, "pipewire:usb_mic_a") && listed(endpoints, "pipewire:usb_mic_b")) {
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+        return listed(endpoints, "pipewire:usb_mic_a") && listed(endpoints, "pipewire:usb_mic_b");
+    });
     const audio::AudioDevice* microphone = listed(endpoints, "pipewire:usb_mic_b");
     ASSERT_NE(microphone, nullptr);
     ASSERT_NE(listed(endpoints, "pipewire:usb_mic_a"), nullptr);

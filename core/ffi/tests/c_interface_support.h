@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ffi/tandra_core.h"
+#include "testing/poll_until.h"
 
 namespace tandra::ffi_testing {
 
@@ -106,11 +107,10 @@ struct EventRecorder {
         self->arrived.notify_all();
     }
 
-    // Waits up to five seconds for at least `count` messages.
+    // Waits for at least `count` messages, up to a bound only a hang reaches.
     bool wait_for(size_t count) {
         std::unique_lock guard(lock);
-        return arrived.wait_for(guard, std::chrono::seconds(5),
-                                [&] { return messages.size() >= count; });
+        return arrived.wait_for(guard, hang_limit, [&] { return messages.size() >= count; });
     }
 };
 

@@ -32,7 +32,7 @@ bool worker_runs() {
 // Waits for what another thread does; a condition that never comes fails after ten seconds.
 template <typename Condition>
 bool eventually(Condition condition) {
-    return poll_until(condition, std::chrono::seconds(10));
+    return poll_until(condition);
 }
 
 TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheCore) {

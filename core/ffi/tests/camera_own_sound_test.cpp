@@ -34,6 +34,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/sound_levels_answer.h"
 
@@ -72,12 +73,11 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
     const std::string id = uuid_text(camera);
     std::optional<std::pair<double, double>> heard;
     std::string answer;
-    for (int turn = 0; turn < 900 && !(heard && heard->first > -12.2 && heard->second > -12.2);
-         ++turn) {
-        std::this_thread::sleep_for(10ms);
+    poll_until([&] {
         answer = take(core_audio_levels(core.get()));
         heard = peaks_db(answer, id);
-    }
+        return heard && heard->first > -12.2 && heard->second > -12.2;
+    });
     ASSERT_TRUE(heard) << answer << "\n" << take(core_audio_status(core.get()));
     EXPECT_NEAR(heard->first, -12.04, 0.1) << answer;
     EXPECT_NEAR(heard->second, -12.04, 0.1) << answer;
@@ -86,22 +86,23 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
     bool steady_block = false;
     float left_seen = 0.0f;
     float right_seen = 0.0f;
-    for (int turn = 0; turn < 500 && !steady_block; ++turn) {
-        auto block = track.try_recv();
-        if (!block) {
-            std::this_thread::sleep_for(10ms);
-            continue;
+    poll_until([&] {
+        while (auto block = track.try_recv()) {
+            const auto& samples = *block->samples;
+            bool steady = true;
+            for (size_t i = 0; i < samples.size(); i += 2) {
+                steady = steady && std::fabs(samples[i] - 0.25f) < 1e-4f &&
+                         std::fabs(samples[i + 1] + 0.25f) < 1e-4f;
+                left_seen = samples[i];
+                right_seen = samples[i + 1];
+            }
+            steady_block = steady;
+            if (steady_block) {
+                return true;
+            }
         }
-        const auto& samples = *block->samples;
-        bool steady = true;
-        for (size_t i = 0; i < samples.size(); i += 2) {
-            steady = steady && std::fabs(samples[i] - 0.25f) < 1e-4f &&
-                     std::fabs(samples[i + 1] + 0.25f) < 1e-4f;
-            left_seen = samples[i];
-            right_seen = samples[i + 1];
-        }
-        steady_block = steady;
-    }
+        return false;
+    });
     EXPECT_TRUE(steady_block) << "last frame " << left_seen << ", " << right_seen;
 
     // Closing the collection while the camera still sends: its sound reaches nothing that has
@@ -109,9 +110,7 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
     track = {};
     core.reset();
     EXPECT_FALSE((*capture)->error());
-    for (int turn = 0; turn < 1200 && !(*capture)->error(); ++turn) {
-        std::this_thread::sleep_for(10ms);  // the device ends by itself
-    }
+    poll_until([&] { return (*capture)->error().has_value(); });  // the device ends by itself
     const std::weak_ptr<const void> streaming = (*capture)->shared_state();
     capture->reset();
     EXPECT_TRUE(wait_until_released(streaming));

@@ -39,6 +39,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/pipewire/playing_program.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -93,15 +94,10 @@ TEST_F(CoreAudioTest, CloseStopsTheEngineThreadsAfterTheBridge) {
     TandraCore* core = core_open(nullptr, nullptr);
     ASSERT_NE(core, nullptr);
     for (const char* name : {"tandra-audio-de", "tandra-applicat", "tandra-audio-mi"}) {
-        bool seen = false;
-        for (int tries = 0; tries < 500 && !seen; ++tries) {
+        EXPECT_TRUE(poll_until([&] {
             std::vector<std::string> running = core_threads();
-            seen = std::find(running.begin(), running.end(), name) != running.end();
-            if (!seen) {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        EXPECT_TRUE(seen) << name;
+            return std::find(running.begin(), running.end(), name) != running.end();
+        })) << name;
     }
     core_close(core);
     EXPECT_EQ(core_threads(), std::vector<std::string>{});
@@ -187,10 +183,9 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
 
     uint64_t frame = 0;
     double loudest = -200.0;
-    const auto deadline = std::chrono::steady_clock::now() + 8s;
     auto next = std::chrono::steady_clock::now();
     int loud_reads = 0;
-    while (loud_reads < 20 && std::chrono::steady_clock::now() < deadline) {
+    poll_until([&] {
         std::vector<float> block;
         for (int f = 0; f < 480; ++f, ++frame) {
             const float sample =
@@ -209,7 +204,8 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
                 loudest = std::max(loudest, *peak);
             }
         }
-    }
+        return loud_reads >= 20;
+    });
     ASSERT_GE(loud_reads, 20) << take(core_audio_levels(core.get())) << "\n"
                               << take(core_audio_status(core.get()));
     EXPECT_NEAR(loudest, -6.0206, 0.2);
@@ -241,7 +237,7 @@ TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
     const std::string expected = "Waiting for no-such-microphone to be connected";
     std::string answer;
     bool reported = false;
-    for (int tries = 0; tries < 300 && !reported; ++tries) {
+    poll_until([&] {
         answer = take(core_audio_levels(core.get()));
         const json::Value levels = parsed(answer);
         for (const json::Value& entry : *levels.if_array()) {
@@ -251,10 +247,8 @@ TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
                                     *entry.find("error") == json::Value(expected) &&
                                     *entry.find("state") == json::Value("waiting"));
         }
-        if (!reported) {
-            std::this_thread::sleep_for(10ms);
-        }
-    }
+        return reported;
+    });
     EXPECT_TRUE(reported) << answer;
 }
 
@@ -299,14 +293,10 @@ TEST_F(CoreAudioTest, AnApplicationSourceIsCapturedOnceItsProgramPlays) {
     const std::string id = uuid_text(game);
 
     auto state_becomes = [&](const std::string& wanted, std::string& answer) {
-        for (int tries = 0; tries < 800; ++tries) {
+        return poll_until([&] {
             answer = take(core_audio_levels(core.get()));
-            if (source_state(parsed(answer), id) == wanted) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return source_state(parsed(answer), id) == wanted;
+        });
     };
     std::string answer;
     ASSERT_TRUE(state_becomes("waiting", answer)) << answer;
@@ -344,10 +334,10 @@ TEST_F(CoreAudioTest, ASourceThatIgnoresTheApplicationsVolumeHearsItUnturnedDown
     ASSERT_TRUE(graph) << graph.error().message;
     audio::PipewireSessions sessions(*graph);
     std::expected<audio::ApplicationVolumeReading, Error> turned = std::unexpected(Error{});
-    for (int tries = 0; tries < 200 && !turned; ++tries) {
+    poll_until([&] {
         turned = audio::set_application_volume(sessions, "tone-game", 0.5f, std::nullopt);
-        std::this_thread::sleep_for(20ms);
-    }
+        return turned.has_value();
+    });
     ASSERT_TRUE(turned) << turned.error().message << "\n" << program.said();
 
     const double full_db = 20.0 * std::log10(0.25);     // -12.04 dB
@@ -355,16 +345,13 @@ TEST_F(CoreAudioTest, ASourceThatIgnoresTheApplicationsVolumeHearsItUnturnedDown
     std::string answer;
     std::optional<double> kept_db;
     std::optional<double> followed_db;
-    for (int tries = 0; tries < 800; ++tries) {
+    poll_until([&] {
         answer = take(core_audio_levels(core.get()));
         kept_db = left_peak_db(parsed(answer), kept);
         followed_db = left_peak_db(parsed(answer), followed);
-        if (kept_db && followed_db && std::abs(*kept_db - full_db) < 0.1 &&
-            std::abs(*followed_db - halved_db) < 0.1) {
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+        return kept_db && followed_db && std::abs(*kept_db - full_db) < 0.1 &&
+               std::abs(*followed_db - halved_db) < 0.1;
+    });
     ASSERT_TRUE(kept_db && followed_db) << answer << "\n" << program.said();
     EXPECT_NEAR(*kept_db, full_db, 0.1) << answer;
     EXPECT_NEAR(*followed_db, halved_db, 0.1) << answer;
@@ -422,14 +409,10 @@ TEST_F(CoreAudioTest, ASplittingFilterOfTheCollectionRunsInTheMixerOnceAPlugInHo
     // The next audio cycle (at the latest its 3-second tick) makes the instance and hands the
     // split over; the mixer's figures name it once it runs.
     std::vector<audio::SplitStat> stats;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    poll_until([&] {
         stats = core->audio->engine->split_stats_snapshot();
-        if (!stats.empty()) {
-            break;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
+        return !stats.empty();
+    });
     ASSERT_EQ(stats.size(), 1u) << host->made();
     EXPECT_EQ(stats[0].source, music_id);
     EXPECT_EQ(stats[0].kind, 9u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -86,15 +87,10 @@ TEST(CoreEvents, CloseEndsEveryThreadTheCoreStarted) {
     // Each thread names itself once it runs, so the names may take a moment to show.
     for (const char* name : {"tandra-model", "tandra-notice-p", "tandra-media-pr",
                              "tandra-audio-br", "tandra-chat-tri", "tandra-automati"}) {
-        bool seen = false;
-        for (int tries = 0; tries < 500 && !seen; ++tries) {
+        EXPECT_TRUE(poll_until([&] {
             std::vector<std::string> running = core_threads();
-            seen = std::find(running.begin(), running.end(), name) != running.end();
-            if (!seen) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        EXPECT_TRUE(seen) << name;
+            return std::find(running.begin(), running.end(), name) != running.end();
+        })) << name;
     }
     core_close(core);
     EXPECT_EQ(core_threads(), std::vector<std::string>{});

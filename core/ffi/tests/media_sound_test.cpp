@@ -37,6 +37,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/sound_levels_answer.h"
 #include "tests/steady_track.h"
@@ -62,16 +63,12 @@ struct PlayedClip {
         feed->picture(now_ms);
     }
 
-    // Plays until `done` holds, for at most about 10 s; whether it came.
+    // Plays until `done` holds; whether it came.
     bool play_until(const std::function<bool()>& done) {
-        for (int turn = 0; turn < 1000; ++turn) {
+        return poll_until([&] {
             play_once();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return done();
+        });
     }
 
     // Plays until track 1 carries a whole block of exactly `left`, `right` in every frame.

@@ -13,6 +13,7 @@
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -34,11 +35,7 @@ TEST(PreviewPictureWait, TheProgramIsPicturedOnlyOnceItsPicturesHaveArrived) {
     feed->snapshot.canvas = clock::MainCanvas{64, 36, 30, 1};
     feed->snapshot.has_on_air_scene = true;
     clock::feed_and_want_main(*handle->state, feed, 0, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!*handle->state->renderer_slot.lenient() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    poll_until([&] { return *handle->state->renderer_slot.lenient() != nullptr; });
     ScratchFolder folder;
     const std::string path = (folder.path() / "preview.png").string();
     const std::string answer =

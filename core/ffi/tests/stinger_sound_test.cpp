@@ -31,6 +31,7 @@
 #include "render/passes/stingers/stinger_players.h"
 #include "render/passes/transitions/running_transition.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/sound_levels_answer.h"
 #include "tests/steady_track.h"
@@ -74,17 +75,13 @@ TEST_F(StingerSoundTest, AStingersSoundIsHeardInTheMixWhileItsTransitionRunsAndN
     running.from = Uuid{{1}};
     running.to = Uuid{{2}};
 
-    // Runs the players a tick at a time, for at most about 8 s, until `done` holds.
+    // Runs the players a tick at a time until `done` holds.
     const auto run_until = [&](std::vector<render::RunningTransition*> transitions,
                                const std::function<bool()>& done) {
-        for (int turn = 0; turn < 800; ++turn) {
+        return poll_until([&] {
             players.run(named, transitions, now_ms());
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return done();
+        });
     };
     // Whether a whole block of track 1 carries exactly `left`, `right` in every frame.
     const auto track_carries = [&](float left, float right) {

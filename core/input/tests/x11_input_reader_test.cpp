@@ -30,7 +30,7 @@ constexpr uint16_t key_a = 48, key_up = 107, key_keypad_enter = 129;
 
 // Waits for what the reader's thread does; a limit only so a broken reader fails, not hangs.
 bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, 10s);
+    return poll_until(done);
 }
 
 std::string text_of(const json::Value& value) {

@@ -5,13 +5,14 @@
 
 namespace tandra {
 
-OpenWatchdog::OpenWatchdog(std::chrono::nanoseconds deadline, StopFlag cancel)
-    : start_(std::chrono::steady_clock::now()),
+OpenWatchdog::OpenWatchdog(std::chrono::nanoseconds deadline, StopFlag cancel, Now now)
+    : now_(std::move(now)),
+      start_(now_()),
       cancel_(std::move(cancel)),
       deadline_ns_(deadline.count() < 0 ? 0 : deadline.count()) {}
 
 std::chrono::nanoseconds OpenWatchdog::elapsed() const {
-    return std::chrono::steady_clock::now() - start_;
+    return now_() - start_;
 }
 
 int OpenWatchdog::interrupt(void* watchdog) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "media/slots/stop_flag.h"
@@ -16,7 +17,11 @@ enum class WatchdogOutcome : uint8_t { None, TimedOut, CalledOff };
 
 class OpenWatchdog {
   public:
-    OpenWatchdog(std::chrono::nanoseconds deadline, StopFlag cancel);
+    // The time the deadline and the gaps between calls are read on; tests pass their own.
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+
+    OpenWatchdog(std::chrono::nanoseconds deadline, StopFlag cancel,
+                 Now now = std::chrono::steady_clock::now);
 
     // FFmpeg's interrupt callback, the watchdog its opaque value: 1 stops the blocking call.
     // Calls less than 1 ms apart before the deadline sleep 2 ms, so a busy loop of FFmpeg's does
@@ -39,6 +44,7 @@ class OpenWatchdog {
   private:
     int check();
 
+    Now now_;
     std::chrono::steady_clock::time_point start_;
     StopFlag cancel_;
     int64_t deadline_ns_;

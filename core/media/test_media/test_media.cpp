@@ -15,6 +15,8 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include "testing/poll_until.h"
+
 namespace tandra {
 namespace {
 
@@ -176,10 +178,7 @@ std::string live_device_with_sound(float left, float right, double seconds) {
 }
 
 bool wait_until_released(const std::weak_ptr<const void>& held) {
-    for (int turn = 0; turn < 500 && !held.expired(); ++turn) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return held.expired();
+    return poll_until([&] { return held.expired(); });
 }
 
 }  // namespace tandra

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 template <typename Done>
 bool eventually(Done done) {
-    return poll_until(done, 5s);
+    return poll_until(done);
 }
 
 TEST(AudioBridge, AWakeAloneRunsACycleAndTheBridgeEndsWithTheModel) {

@@ -20,6 +20,7 @@
 
 #include "audio/pipewire_context.h"
 #include "audio/pipewire_host.h"
+#include "testing/poll_until.h"
 
 extern char** environ;
 
@@ -134,7 +135,7 @@ std::expected<void, std::string> PipewireDaemon::launch() {
     }
     pipewire_ = *pipewire;
     const std::string socket = runtime_ + "/pipewire-0";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + hang_limit;
     while (!std::filesystem::exists(socket)) {
         if (!running(pipewire_) || std::chrono::steady_clock::now() > deadline) {
             pipewire_ = -1;
@@ -210,7 +211,8 @@ void round_trip(pw_thread_loop* loop, pw_core* core) {
     }();
     pw_core_add_listener(core, &listener, &events, &wait);
     wait.seq = pw_core_sync(core, PW_ID_CORE, 0);
-    for (int i = 0; i < 5 && !wait.done; ++i) {
+    // A second a look, for as long as only a hang would keep the answer away.
+    for (int i = 0; i < hang_limit.count() && !wait.done; ++i) {
         pw_thread_loop_timed_wait(loop, 1);
     }
     spa_hook_remove(&listener);

@@ -19,6 +19,7 @@
 #include "diagnostics/session_log.h"
 #include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
@@ -76,7 +77,7 @@ TEST(CoreClient, HandsCoreEventsToTheGuiThread) {
         R"("id":"0192f3a0-7a5e-7000-8000-000000000042","name":"Remote"}]})");
     core_free_string(answer);
     QSignalSpy changed(&client, &CoreClient::changed);
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(testing_support::hangLimitMs));
     EXPECT_EQ(seenOn, gui);
     EXPECT_EQ(client.readers().revision(), 1);
     EXPECT_EQ(client.readers().scene("0192f3a0-7a5e-7000-8000-000000000042").value("name"),

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "diagnostics/crash_setup.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra::crash {
 namespace {
@@ -130,12 +131,12 @@ TEST(CrashSetup, WaitsForAProcessOnlyWhileItRuns) {
     EXPECT_TRUE(waitForProcessExit(0, 10000));
     QProcess sleeper;
     sleeper.start("sleep", {"600"});
-    ASSERT_TRUE(sleeper.waitForStarted(5000));
+    ASSERT_TRUE(sleeper.waitForStarted(testing_support::hangLimitMs));
     EXPECT_FALSE(waitForProcessExit(sleeper.processId(), 100));
     const qint64 pid = sleeper.processId();
     sleeper.kill();
-    ASSERT_TRUE(sleeper.waitForFinished(5000));
-    EXPECT_TRUE(waitForProcessExit(pid, 10000));
+    ASSERT_TRUE(sleeper.waitForFinished(testing_support::hangLimitMs));
+    EXPECT_TRUE(waitForProcessExit(pid, testing_support::hangLimitMs));
 }
 
 TEST(CrashSetup, TheStackNamesModulesAndOffsets) {

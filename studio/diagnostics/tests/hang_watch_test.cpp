@@ -13,6 +13,7 @@
 
 #include "diagnostics/hang_watch.h"
 #include "diagnostics/log_folder.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra::hangwatch {
 namespace {
@@ -204,7 +205,8 @@ TEST(HangWatch, AHeldWindowIsReportedAndItsRecoveryToo) {
     };
     QElapsedTimer waited;
     waited.start();
-    while (lines().filter("responding again").isEmpty() && waited.elapsed() < 20000) {
+    while (lines().filter("responding again").isEmpty() &&
+           waited.elapsed() < testing_support::hangLimitMs) {
         pump(100);
     }
     stop();

@@ -29,6 +29,7 @@
 #include "diagnostics/log_folder.h"
 #include "diagnostics/single_instance.h"
 #include "diagnostics/stuck_instance.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra::single {
 namespace {
@@ -94,14 +95,14 @@ TEST(SingleInstance, ARequestInPartsIsActedOnOnlyOnceItEnds) {
     withClient([&] {
         QLocalSocket socket;
         socket.connectToServer(name);
-        ASSERT_TRUE(socket.waitForConnected(2000));
+        ASSERT_TRUE(socket.waitForConnected(testing_support::hangLimitMs));
         socket.write("activate\nopen\t/x/one.tandratheme\n");
-        socket.waitForBytesWritten(2000);
+        socket.waitForBytesWritten(testing_support::hangLimitMs);
         socket.waitForReadyRead(500);  // nothing may come before the end line
         early = socket.readAll();
         socket.write("open\t/x/two.tandratheme\nend\n");
-        socket.waitForBytesWritten(2000);
-        if (socket.waitForReadyRead(5000)) {
+        socket.waitForBytesWritten(testing_support::hangLimitMs);
+        if (socket.waitForReadyRead(testing_support::hangLimitMs)) {
             answer = socket.readAll();
         }
     });
@@ -122,19 +123,20 @@ TEST(SingleInstance, AnswersAnEmptyRequestAndAbortsOneThatNeverEnds) {
     withClient([&] {
         QLocalSocket empty;
         empty.connectToServer(name);
-        ASSERT_TRUE(empty.waitForConnected(2000));
+        ASSERT_TRUE(empty.waitForConnected(testing_support::hangLimitMs));
         empty.write("end\n");
-        if (empty.waitForReadyRead(5000)) {
+        if (empty.waitForReadyRead(testing_support::hangLimitMs)) {
             emptyAnswer = empty.readAll();
         }
         QLocalSocket endless;
         endless.connectToServer(name);
-        ASSERT_TRUE(endless.waitForConnected(2000));
+        ASSERT_TRUE(endless.waitForConnected(testing_support::hangLimitMs));
         endless.write(QByteArray(kMaxRequestBytes + 16, 'x'));
-        while (endless.bytesToWrite() > 0 && endless.waitForBytesWritten(5000)) {
+        while (endless.bytesToWrite() > 0 &&
+               endless.waitForBytesWritten(testing_support::hangLimitMs)) {
         }
-        longDropped =
-            endless.state() == QLocalSocket::UnconnectedState || endless.waitForDisconnected(5000);
+        longDropped = endless.state() == QLocalSocket::UnconnectedState ||
+                      endless.waitForDisconnected(testing_support::hangLimitMs);
         longAnswer = endless.readAll();
     });
     EXPECT_EQ(emptyAnswer, "ok\n");
@@ -238,12 +240,12 @@ TEST(StuckInstance, PathsCompareUnderEachSystemsRules) {
 TEST(StuckInstance, EndsAHolderAndReportsIt) {
     QProcess holder;
     holder.start("sleep", {"600"});
-    ASSERT_TRUE(holder.waitForStarted(5000));
+    ASSERT_TRUE(holder.waitForStarted(testing_support::hangLimitMs));
     const qint64 pid = holder.processId();
     QString report;
     EXPECT_TRUE(endStuckProcesses({pid}, &report));
     EXPECT_EQ(report, QStringLiteral("pid %1 ended").arg(pid));
-    EXPECT_TRUE(holder.waitForFinished(5000));
+    EXPECT_TRUE(holder.waitForFinished(testing_support::hangLimitMs));
 
     QString notes;
     EXPECT_FALSE(endProcess(QCoreApplication::applicationPid(), 0, {}, notes)) << "never itself";
@@ -254,7 +256,7 @@ TEST(StuckInstance, TheTestAnswerEndsOnlyWhenAskedAndSomethingIsListed) {
     qputenv("TANDRA_TEST_HOOKS", "1");
     QProcess holder;
     holder.start("sleep", {"600"});
-    ASSERT_TRUE(holder.waitForStarted(5000));
+    ASSERT_TRUE(holder.waitForStarted(testing_support::hangLimitMs));
     const qint64 pid = holder.processId();
 
     qputenv("TANDRA_TEST_STUCK_ANSWER", "keep");
@@ -267,7 +269,7 @@ TEST(StuckInstance, TheTestAnswerEndsOnlyWhenAskedAndSomethingIsListed) {
     EXPECT_FALSE(askToEndStuck(nullptr, StuckCase::Launch, {}, false, &report));
     EXPECT_TRUE(askToEndStuck(nullptr, StuckCase::Launch, {pid}, false, &report));
     EXPECT_EQ(report, QStringLiteral("pid %1 ended").arg(pid));
-    EXPECT_TRUE(holder.waitForFinished(5000));
+    EXPECT_TRUE(holder.waitForFinished(testing_support::hangLimitMs));
     qunsetenv("TANDRA_TEST_STUCK_ANSWER");
     qunsetenv("TANDRA_TEST_HOOKS");
 }

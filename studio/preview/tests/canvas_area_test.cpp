@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ class CanvasAreaTest : public testing::Test {
         area = std::make_unique<CanvasArea>(client, main, vertical);
         area->resize(size);
         area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+        ASSERT_TRUE(testing_support::exposed(area.get()));
     }
 
     QTemporaryDir folder;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QJsonArray>
@@ -43,7 +44,7 @@ class MultiSelection : public testing::Test {
                                    freeLayer(ids.one, canvas, right, blue, {1.2, 0.5})}));
         preview.resize(800, 470);
         preview.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(testing_support::exposed(&preview));
     }
     // A layer's rectangle on the widget: a quarter of the canvas each way from `pos`.
     QRectF layerRect(QPointF pos) const {

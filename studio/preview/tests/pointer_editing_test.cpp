@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QContextMenuEvent>
@@ -54,7 +55,7 @@ class PointerEditing : public testing::Test {
         addLayer(freeLayer(layerA, red, {0.3, 0.15}, 0.4));
         preview.resize(800, 470);
         preview.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(testing_support::exposed(&preview));
     }
     void TearDown() override { QSettings().clear(); }
 

@@ -13,6 +13,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(PreviewFrameTick, AShownPreviewRepaintsItselfWhileTheTimerRuns) {
     PreviewWidget preview(client);
     preview.resize(400, 260);
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(testing_support::exposed(&preview));
     int paints = 0;
     struct PaintCounter : QObject {
         int* count;
@@ -101,7 +102,7 @@ TEST_F(PreviewFrameTick, AShownPreviewRepaintsItselfWhileTheTimerRuns) {
     preview.installEventFilter(&counter);
     ASSERT_TRUE(timer("start"));
     // Nothing else changes: every paint after the first comes from the tick.
-    QTRY_VERIFY_WITH_TIMEOUT(paints >= 4, 10000);
+    ASSERT_TRUE(testing_support::eventually([&] { return paints >= 4; }));
     preview.removeEventFilter(&counter);
 }
 
@@ -109,7 +110,7 @@ TEST_F(PreviewFrameTick, NobodySeeingThePreviewSlowsItAndTheUsersHidingStopsIt) 
     PreviewWidget preview(client);
     preview.resize(400, 260);
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(testing_support::exposed(&preview));
     ASSERT_TRUE(timer("start"));
     ASSERT_TRUE(preview.frameTimer()->isActive());
 
@@ -117,12 +118,12 @@ TEST_F(PreviewFrameTick, NobodySeeingThePreviewSlowsItAndTheUsersHidingStopsIt) 
     preview.hide();
     ASSERT_TRUE(preview.obscured());
     QSignalSpy ticks(preview.frameTimer(), &QTimer::timeout);
-    ASSERT_TRUE(ticks.wait(5000));
+    ASSERT_TRUE(ticks.wait(testing_support::hangLimitMs));
     EXPECT_TRUE(preview.frameTimer()->isActive());
     EXPECT_EQ(preview.frameTimer()->interval(), 1000);
     // Seen again, at once at the frame rate.
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(testing_support::exposed(&preview));
     EXPECT_EQ(preview.frameTimer()->interval(), preview.frameInterval());
 
     // The user hides the preview: no tick at all, whatever the picture does.

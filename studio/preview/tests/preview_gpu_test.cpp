@@ -74,7 +74,7 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
     PreviewWidget preview(client);
     preview.resize(400, 260);
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(testing_support::exposed(&preview));
     QSignalSpy rendered(&preview, &PreviewWidget::frameRendered);
     // The widget's own drawing shows red as well: wait for the renderer's first picture.
     ASSERT_TRUE(eventually([&] { return rendered.count() > 0; }))
@@ -140,7 +140,7 @@ TEST(PreviewGpu, TheLiveSizeProviderGoesWithThePreview) {
     auto preview = std::make_unique<PreviewWidget>(client);
     preview->resize(400, 260);
     preview->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_TRUE(testing_support::exposed(preview.get()));
     ASSERT_NE(preview->renderer(), nullptr);
     ASSERT_TRUE(eventually([&] { return preview->gpuStatus().startsWith("GPU: "); }));
     // A picture has no live size: the renderer is asked and says so.
@@ -171,7 +171,7 @@ TEST(PreviewGpu, TheVerticalPreviewBorrowsTheMainPreviewsRenderer) {
     EXPECT_EQ(vertical->renderer(), main->renderer());
     vertical->resize(200, 320);
     vertical->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(vertical.get()));
+    ASSERT_TRUE(testing_support::exposed(vertical.get()));
     vertical->hide();  // lets the vertical picture go
     vertical.reset();  // leaves the borrowed renderer alone
     EXPECT_NE(main->renderer(), nullptr);
@@ -206,7 +206,7 @@ TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
     PreviewWidget preview(client);
     preview.resize(400, 260);
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(testing_support::exposed(&preview));
     ASSERT_NE(preview.renderer(), nullptr) << preview.gpuStatus().toStdString();
     const auto shoot = [&] {
         QJsonObject answer;

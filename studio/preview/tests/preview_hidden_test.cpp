@@ -12,6 +12,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
@@ -43,7 +44,7 @@ TEST(PreviewHidden, ThePlaceholderStandsForEveryPreviewUntilAClickBringsThemBack
     PreviewWidget vertical(client, nullptr, true);
     main.resize(400, 260);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(testing_support::exposed(&main));
     ASSERT_EQ(canvasCentre(main), QColor(255, 0, 0));
     QSignalSpy changes(PreviewHiddenSignal::instance(), &PreviewHiddenSignal::changed);
 
@@ -86,13 +87,13 @@ TEST(PreviewHidden, AMinimizedOrHiddenWindowObscuresThePreview) {
     preview->resize(400, 260);
     window.resize(420, 280);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing_support::exposed(&window));
     EXPECT_FALSE(preview->obscured());
 
     window.showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->obscured(); }));
+    EXPECT_TRUE(testing_support::eventually([&] { return preview->obscured(); }));
     window.showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->obscured(); }));
+    EXPECT_TRUE(testing_support::eventually([&] { return !preview->obscured(); }));
 
     preview->hide();
     EXPECT_TRUE(preview->obscured());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QContextMenuEvent>
@@ -44,7 +45,7 @@ class PreviewMenu : public testing::Test {
             "Layers", QJsonArray{testing_support::fullLayer(ids.one, canvas, topLayer, blue)}));
         preview.resize(600, 400);
         preview.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(testing_support::exposed(&preview));
     }
     void TearDown() override { screenshots::setHandler({}); }
 
@@ -153,7 +154,7 @@ TEST_F(PreviewMenu, TheProgramMonitorOffersTheProgramOnlyAlsoInStudioMode) {
     ProgramMonitor monitor(client, [] { return nullptr; });
     monitor.resize(300, 200);
     monitor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor));
+    ASSERT_TRUE(testing_support::exposed(&monitor));
     EXPECT_EQ(popupLines([&] { rightClick(monitor, QPoint(150, 100)); }),
               (QStringList{"Screenshot", "---", "Fullscreen projector [off]",
                            "Windowed projector [off]"}));
@@ -166,7 +167,7 @@ TEST_F(PreviewMenu, TheVerticalPreviewRemovesTheScenesVerticalLayoutUndoably) {
     PreviewWidget vertical(client, nullptr, true);
     vertical.resize(400, 600);
     vertical.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vertical));
+    ASSERT_TRUE(testing_support::exposed(&vertical));
     const QPoint margin(2, 2);
     QStringList lines = popupLines([&] { rightClick(vertical, margin); });
     EXPECT_FALSE(lines.contains("Remove vertical layout")) << lines.join(" | ").toStdString();

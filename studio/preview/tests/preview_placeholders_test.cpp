@@ -154,7 +154,7 @@ TEST_F(PreviewPlaceholders, OverThePictureACardShowsOnlyWithLabelsOnOrForTheSele
     PreviewWidget preview(client);
     preview.resize(400, 260);
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(testing_support::exposed(&preview));
     QSignalSpy rendered(&preview, &PreviewWidget::frameRendered);
     ASSERT_TRUE(eventually([&] { return rendered.count() > 0; }))
         << preview.gpuStatus().toStdString();

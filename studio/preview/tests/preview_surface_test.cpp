@@ -2,6 +2,7 @@
 // give there, and its container's hide is told while the window is still visible.
 
 #include "preview/preview_surface.h"
+#include "testing/qt_eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(PreviewSurface, AHideOfItsContainerIsToldFirst) {
     container->setGeometry(10, 10, 100, 60);
     surface->watch(container);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(testing_support::exposed(&host));
     ASSERT_TRUE(surface->isVisible());
 
     QSignalSpy told(surface, &PreviewSurface::aboutToHide);

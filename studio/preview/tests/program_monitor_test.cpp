@@ -79,7 +79,7 @@ TEST(ProgramMonitor, ShowsTheProgramWhileThePreviewShowsThePreviewScene) {
         monitor.resize(400, 260);
         preview.show();
         monitor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor));
+        ASSERT_TRUE(testing_support::exposed(&monitor));
         const QPoint centre = monitor.pictureRect().center().toPoint();
         EXPECT_TRUE(eventually([&] {
             return monitor.lastSerial() > 0 &&

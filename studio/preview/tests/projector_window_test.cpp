@@ -40,7 +40,7 @@ TEST_F(Projectors, ShowTheirSceneAndFollowItsName) {
     QPointer<ProjectorWindow> window =
         ProjectorWindow::open(ProjectorKind::Scene, ids.two, nullptr);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testing_support::exposed(window));
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Two \u2013 Projector"));
     EXPECT_TRUE(eventually([&] { return centre(window) == QColor(0, 0, 255); }));
     EXPECT_GT(window->paintedCount(), 0u);
@@ -85,7 +85,7 @@ TEST_F(Projectors, AskForTheirSizeOnlyWhenItChangesAndForNothingWhileHidden) {
     QPointer<ProjectorWindow> window =
         ProjectorWindow::open(ProjectorKind::Program, QString(), nullptr);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testing_support::exposed(window));
     const double ratio = window->devicePixelRatioF();
     const QSize shown(qRound(960 * ratio), qRound(540 * ratio));
     EXPECT_EQ(window->lastSize(), shown);
@@ -114,15 +114,19 @@ TEST_F(Projectors, EscapeAndADoubleClickCloseOnlyAFullscreenProjector) {
             ProjectorWindow::open(ProjectorKind::Program, QString(),
                                   c.fullscreen ? QGuiApplication::primaryScreen() : nullptr);
         ASSERT_TRUE(window) << c.name;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << c.name;
+        ASSERT_TRUE(testing_support::exposed(window)) << c.name;
         EXPECT_EQ(window->fullscreen(), c.fullscreen);
         if (c.doubleClick) {
             QTest::mouseDClick(window, Qt::LeftButton);
         } else {
             QTest::keyClick(window, Qt::Key_Escape);
         }
-        QTest::qWait(20);
-        EXPECT_EQ(window.isNull(), c.closes) << c.name;
+        if (c.closes) {
+            EXPECT_TRUE(eventually([&] { return window.isNull(); })) << c.name;
+        } else {
+            QTest::qWait(20);  // a close, were there one, would have come by now
+            EXPECT_FALSE(window.isNull()) << c.name;
+        }
         ProjectorWindow::closeAll();
         EXPECT_TRUE(eventually([&] { return window.isNull(); }));
     }
@@ -133,7 +137,7 @@ TEST_F(Projectors, TheirOwnMenuMovesThePictureAndCloses) {
     QPointer<ProjectorWindow> first =
         ProjectorWindow::open(ProjectorKind::Scene, ids.one, QGuiApplication::primaryScreen());
     ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    ASSERT_TRUE(testing_support::exposed(first));
     auto rightClick = [](QWidget* widget) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 widget->mapToGlobal(QPoint(5, 5)));

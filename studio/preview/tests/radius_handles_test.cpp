@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QJsonArray>
@@ -28,7 +29,7 @@ class RadiusHandles : public testing::Test {
         ids = testing_support::openTwoScenes(client);
         preview.resize(800, 470);
         preview.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(testing_support::exposed(&preview));
     }
 
     // The red layer of scene one at (0.3, 0.2) canvas heights, half the canvas's size.

@@ -11,6 +11,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
 #include "preview/source_thumbnail.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -28,18 +29,14 @@ TEST(SourceThumbnail, TheRendererDrawsTheSourceAlone) {
         preview.initGpu();
         TandraRenderer* renderer = preview.renderer();
         ASSERT_NE(renderer, nullptr);
-        QElapsedTimer waited;
-        waited.start();
-        while (takeCoreString(core_gpu_status_text(renderer)).isEmpty() &&
-               waited.elapsed() < 60000) {
-            QTest::qWait(20);
-        }
+        testing_support::eventually(
+            [&] { return !takeCoreString(core_gpu_status_text(renderer)).isEmpty(); });
         QImage picture;
         // The renderer answers once it shows the collection.
-        while (picture.isNull() && waited.elapsed() < 60000) {
+        testing_support::eventually([&] {
             picture = sourceThumbnail(renderer, client.handle(), red, {}, QSize(64, 36));
-            QTest::qWait(20);
-        }
+            return !picture.isNull();
+        });
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), QSize(64, 36));
         EXPECT_EQ(picture.pixelColor(32, 18), QColor(255, 0, 0));

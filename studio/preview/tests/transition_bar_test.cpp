@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ class TransitionBarTest : public testing::Test {
         bar = new TransitionBar(client, &host);
         bar->resize(1400, 40);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(testing_support::exposed(&host));
     }
 
     void setDefault(const QJsonObject& transition) {

@@ -208,7 +208,7 @@ bool near(const QColor& a, const QColor& b) {
 TEST_F(PackThumbnails, ASceneThumbnailGoesFromTheLeavingSceneToTheArrivingOne) {
     const ThemeManager& theme = ThemeManager::instance();
     auto* picker = TransitionPackPicker::open(nullptr, PackForScenes, "fade");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    ASSERT_TRUE(testing_support::exposed(picker));
     ASSERT_TRUE(eventually([] { return !packThumbnailFrames("s:fade").isEmpty(); }));
     const QList<QIcon> frames = packThumbnailFrames("s:fade");
     ASSERT_EQ(frames.size(), TransitionPackPicker::FrameCount);
@@ -228,7 +228,7 @@ TEST_F(PackThumbnails, ASceneThumbnailGoesFromTheLeavingSceneToTheArrivingOne) {
 TEST_F(PackThumbnails, ALayerThumbnailShowsTheSampleArrivingOverTheBackdrop) {
     const ThemeManager& theme = ThemeManager::instance();
     auto* picker = TransitionPackPicker::open(nullptr, PackForLayers, "fade");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    ASSERT_TRUE(testing_support::exposed(picker));
     ASSERT_TRUE(eventually([] { return !packThumbnailFrames("l:fade").isEmpty(); }));
     const QList<QIcon> frames = packThumbnailFrames("l:fade");
     ASSERT_EQ(frames.size(), TransitionPackPicker::FrameCount);

@@ -22,23 +22,14 @@
 #include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
 #include "preview/transition_bar.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
 namespace {
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::eventually;
 
 class TransitionThumbnails : public testing::Test {
   protected:
@@ -57,7 +48,7 @@ class TransitionThumbnails : public testing::Test {
         bar = new TransitionBar(client, &host);
         bar->resize(1400, 40);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(testing_support::exposed(&host));
     }
     void TearDown() override {
         delete bar;
@@ -148,7 +139,7 @@ TEST_F(TransitionThumbnails, TheAnimationMovesOnlyWhileTheListIsOpen) {
     bar->advanceAnimation();
     EXPECT_EQ(bar->animationFrame(), 7);
     bar->transitionBox()->showPopup();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->transitionBox()->view()->window()));
+    ASSERT_TRUE(testing_support::exposed(bar->transitionBox()->view()->window()));
     bar->advanceAnimation();
     EXPECT_EQ(bar->animationFrame(), 8);
     for (int i = 0; i < 8; ++i) {

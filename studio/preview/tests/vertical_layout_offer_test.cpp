@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QJsonArray>
@@ -50,7 +51,7 @@ TEST_F(VerticalLayoutOffer, TheBadgeShowsOnlyForASceneWithoutAVerticalLayout) {
     PreviewWidget vertical(client, nullptr, true);
     vertical.resize(300, 500);
     vertical.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vertical));
+    ASSERT_TRUE(testing_support::exposed(&vertical));
     ASSERT_NE(vertical.fitBadge(), nullptr);
     EXPECT_EQ(vertical.fitBadge()->objectName(), "FitBadge");
     // No vertical canvas, then one that is not shown: no offer.
@@ -71,7 +72,7 @@ TEST_F(VerticalLayoutOffer, TheBadgeKeepsItsWidthBetweenItsFloorAndThePreviews) 
     ASSERT_TRUE(addVerticalCanvas(client, "active"));
     PreviewWidget vertical(client, nullptr, true);
     vertical.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vertical));
+    ASSERT_TRUE(testing_support::exposed(&vertical));
     const struct {
         int previewWidth;
         int badgeWidth;
@@ -101,7 +102,7 @@ TEST_F(VerticalLayoutOffer, EachButtonMakesItsLayoutAndActivatesTheVerticalCanva
         PreviewWidget vertical(fresh, nullptr, true);
         vertical.resize(300, 500);
         vertical.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&vertical));
+        ASSERT_TRUE(testing_support::exposed(&vertical));
         QSignalSpy activated(&vertical, &PreviewWidget::activated);
         QToolButton* pressed = button(vertical, c.button);
         ASSERT_NE(pressed, nullptr);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "diagnostics/single_instance.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra::single {
 namespace {
@@ -46,7 +47,7 @@ class SecondLaunch : public testing::Test {
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(TANDRA_STUDIO_PROGRAM), arguments);
         Ended ended;
-        if (!program.waitForStarted(10000)) {
+        if (!program.waitForStarted(testing_support::hangLimitMs)) {
             return ended;
         }
         QElapsedTimer waited;
@@ -57,7 +58,7 @@ class SecondLaunch : public testing::Test {
         }
         if (program.state() != QProcess::NotRunning) {
             program.kill();
-            program.waitForFinished(5000);
+            program.waitForFinished(testing_support::hangLimitMs);
             return ended;
         }
         ended.finished = program.exitStatus() == QProcess::NormalExit;

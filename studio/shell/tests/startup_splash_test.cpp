@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "shell/startup_splash.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
@@ -63,8 +64,8 @@ TEST(StartupSplash, ClosesSoonAfterTheMainWindowPaints) {
     QMainWindow window;
     window.show();
     splash->watch(&window);
-    QTest::qWait(200);
-    EXPECT_TRUE(splash.isNull() || splash->isFinished());
+    EXPECT_TRUE(
+        testing_support::eventually([&] { return splash.isNull() || splash->isFinished(); }));
 }
 
 }  // namespace

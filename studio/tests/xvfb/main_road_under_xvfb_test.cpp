@@ -81,11 +81,11 @@ TEST(MainRoadUnderXvfb, AClickOnTheSecondSceneTakesItOnAirAndTheScreenFollows) {
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     const QPointF centre = preview->canvasRect().center();
-    EXPECT_EQ(onScreen(preview, centre), QColor(255, 0, 0));
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(255, 0, 0); }))
+        << onScreen(preview, centre).name().toStdString();
 
     QListWidget* list = window.scenesPanel()->list();
     QListWidgetItem* second = list->item(1);
@@ -93,8 +93,8 @@ TEST(MainRoadUnderXvfb, AClickOnTheSecondSceneTakesItOnAirAndTheScreenFollows) {
     ASSERT_EQ(second->text(), "Two");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
     EXPECT_EQ(client.readers().programScene(), ids.two);
-    QTest::qWait(300);
-    EXPECT_EQ(onScreen(preview, centre), QColor(0, 0, 255));
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }))
+        << onScreen(preview, centre).name().toStdString();
 }
 
 // The program preview drawn by the core's renderer straight into the preview's native child
@@ -108,7 +108,7 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
         tandra::testing_support::openTwoPictureScenes(client, folder.path());
     tandra::MainWindow window(client, "Two pictures", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuStatus().toStdString() << " / " << preview->gpuFailure().toStdString();
@@ -170,7 +170,7 @@ TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidge
         tandra::testing_support::openTwoPictureScenes(client, folder.path());
     tandra::MainWindow window(client, "Two pictures", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuStatus().toStdString() << " / " << preview->gpuFailure().toStdString();
@@ -221,7 +221,7 @@ TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
     tandra::testing_support::openTwoPictureScenes(client, folder.path());
     tandra::MainWindow window(client, "Two pictures", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuFailure().toStdString();
@@ -260,7 +260,8 @@ TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
     for (int i = 0; i < 50; ++i) {
         preview->scheduleOverlay();
     }
-    QTest::qWait(50);
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
+    QTest::qWait(50);  // a second refresh, were there one, would come by now
     EXPECT_EQ(preview->overlayRefreshes(), before + 1);
     overlay = preview->overlayImage();
     const QPoint onBadge = (preview->mapFrom(parent, badge->geometry().center()) -
@@ -294,7 +295,7 @@ TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
     tandra::testing_support::openTwoPictureScenes(client, folder.path());
     tandra::MainWindow window(client, "Two pictures", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuFailure().toStdString();
@@ -335,7 +336,7 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     ASSERT_TRUE(placeFreeLayer(client, ids.one, layer, 0.2, 0.5));
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuFailure().toStdString();
@@ -377,7 +378,7 @@ TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgr
     ASSERT_TRUE(addVerticalCanvas(client));
     tandra::MainWindow window(client, "Two canvases", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* main = window.mainPreview();
     tandra::PreviewWidget* side = window.verticalPreview();
     ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->isVisible(); }))
@@ -411,7 +412,7 @@ TEST(MainRoadUnderXvfb, StudioModeShowsTheProgramBesideThePreviewScene) {
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuFailure().toStdString();
@@ -442,7 +443,7 @@ TEST(MainRoadUnderXvfb, TheVerticalPreviewPresentsIntoItsOwnWindow) {
     ASSERT_TRUE(addVerticalCanvas(client));
     tandra::MainWindow window(client, "Two canvases", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* main = window.mainPreview();
     tandra::PreviewWidget* side = window.verticalPreview();
     ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->gpuPresenting(); }))
@@ -475,7 +476,7 @@ TEST(MainRoadUnderXvfb, StudioModeBindsThePreviewsWindowToThePreviewScene) {
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuFailure().toStdString();
@@ -524,7 +525,7 @@ TEST(MainRoadUnderXvfb, TheMainPreviewGoingFirstLeavesTheVerticalOneOffItsWindow
     side->setGeometry(460, 0, 230, 400);
     side->followMainPreview(main);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->gpuPresenting(); }))
         << side->gpuFailure().toStdString();
     const QPointF sideCentre = side->canvasRect().center();
@@ -536,8 +537,8 @@ TEST(MainRoadUnderXvfb, TheMainPreviewGoingFirstLeavesTheVerticalOneOffItsWindow
     EXPECT_FALSE(side->surfaceContainer()->isVisible());
     // Its own drawing from now on, watched and repainted as before.
     side->update();
-    QTest::qWait(300);
-    EXPECT_EQ(onScreen(side, sideCentre), QColor(255, 0, 0));
+    EXPECT_TRUE(eventually([&] { return onScreen(side, sideCentre) == QColor(255, 0, 0); }))
+        << onScreen(side, sideCentre).name().toStdString();
     EXPECT_FALSE(side->gpuPresenting());
 }
 
@@ -554,7 +555,7 @@ TEST(MainRoadUnderXvfb, TheVerticalLayoutOfferShowsOverThePresentedPicture) {
     ASSERT_TRUE(addVerticalCanvas(client));
     tandra::MainWindow window(client, "Two canvases", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* side = window.verticalPreview();
     ASSERT_TRUE(eventually([&] { return side->gpuPresenting(); }))
         << side->gpuFailure().toStdString();
@@ -590,7 +591,7 @@ TEST(MainRoadUnderXvfb, TheFloatingToolbarShowsOverThePresentedPicture) {
     ASSERT_TRUE(placeFreeLayer(client, ids.one, layer, 0.4, 0.4));
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
     tandra::PreviewWidget* preview = window.mainPreview();
     ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
         << preview->gpuFailure().toStdString();

@@ -42,7 +42,7 @@ TEST_F(ProjectorsUnderXvfb, TheCorePresentsTheSceneIntoTheProjectorsWindow) {
     QPointer<tandra::ProjectorWindow> window =
         tandra::ProjectorWindow::open(tandra::ProjectorKind::Scene, ids.two, nullptr);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(tandra::testing_support::exposed(window));
     ASSERT_TRUE(eventually([&] { return window->presenting(); }));
     EXPECT_TRUE(eventually([&] { return screenCentre(window) == QColor(0, 0, 255); }))
         << screenCentre(window).name().toStdString();
@@ -66,7 +66,7 @@ TEST_F(ProjectorsUnderXvfb, APolicyThatRefusesTheCardKeepsCopiedPictures) {
     QPointer<tandra::ProjectorWindow> window =
         tandra::ProjectorWindow::open(tandra::ProjectorKind::Scene, ids.one, nullptr);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(tandra::testing_support::exposed(window));
     EXPECT_TRUE(eventually([&] { return window->paintedCount() > 0; }));
     EXPECT_FALSE(window->presenting());
     EXPECT_TRUE(eventually([&] { return screenCentre(window) == QColor(255, 0, 0); }))

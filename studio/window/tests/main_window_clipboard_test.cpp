@@ -11,6 +11,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "window/main_window.h"
@@ -40,7 +41,7 @@ class Clipboard : public testing::Test {
         window = std::make_unique<MainWindow>(client, "Test", QString());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(testing_support::active(window.get()));
     }
 
     QJsonObject layer(const QString& id, int number, QPointF pos, const char* extra) {

@@ -8,6 +8,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "window/main_window.h"
@@ -51,7 +52,7 @@ class LayerClip : public testing::Test {
         window = std::make_unique<MainWindow>(client, "Test", QString());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(testing_support::active(window.get()));
     }
 
     void copyKeys() { QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier); }

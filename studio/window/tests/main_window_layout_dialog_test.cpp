@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -71,7 +72,7 @@ class LayoutsDialog : public testing::Test {
         testing_support::openTwoScenes(client);
         window = std::make_unique<MainWindow>(client, "Test", data.path());
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(testing_support::exposed(window.get()));
         window->applyLayout("Compact");
         window->addUserLayout("Show", window->docks()->saveArrangement());
         window->applyLayout("Show");

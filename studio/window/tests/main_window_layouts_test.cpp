@@ -15,6 +15,7 @@
 
 #include "core/core_client.h"
 #include "testing/popup_menu.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -102,7 +103,7 @@ class MainWindowLayouts : public testing::Test {
     void open() {
         window = std::make_unique<MainWindow>(client, "Test", data.path());
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(testing_support::exposed(window.get()));
     }
     WindowLayoutRecord saved() const {
         return readWindowLayout(windowLayoutPath(data.path())).value_or(WindowLayoutRecord{});

@@ -34,7 +34,7 @@ TEST(MainWindowShots, WithoutTheGpuPreviewAScreenshotSaysWhy) {
     testing_support::openTwoScenes(client);
     MainWindow window(client, "Test", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_TRUE(screenshots::available());
     screenshots::take(screenshots::programTarget());
     EXPECT_TRUE(window.toast()->isVisible());
@@ -50,7 +50,7 @@ TEST(MainWindowShots, AScreenshotOfTheProgramIsSavedAndNamedInTheToast) {
     testing_support::openTwoPictureScenes(client, folder.path());
     MainWindow window(client, "Test", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
     emit client.mediaFolderChanged(shots.path());
     // One screenshot at a time, again while the renderer is still starting.
@@ -79,7 +79,7 @@ TEST(MainWindowShots, ClosingTheWindowClosesItsProjectors) {
     testing_support::openTwoPictureScenes(client, folder.path());
     auto* window = new MainWindow(client, "Test", QString());
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testing_support::exposed(window));
     ASSERT_TRUE(ProjectorWindow::available());
     QPointer<ProjectorWindow> projector =
         ProjectorWindow::open(ProjectorKind::Program, QString(), nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TEST(MainWindow, AClickOnASceneTakesItOnAirAndThePreviewFollows) {
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     MainWindow window(client, "Test", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing_support::exposed(&window));
     EXPECT_EQ(window.scenesPanel()->list()->count(), 2);
     EXPECT_EQ(canvasCentre(window.mainPreview()), QColor(255, 0, 0));
 
@@ -58,7 +59,7 @@ TEST(MainWindow, OpensInTheStreamingArrangement) {
     testing_support::openTwoScenes(client);
     MainWindow window(client, "Test", QString());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing_support::exposed(&window));
     DockLayer* docks = window.docks();
     EXPECT_EQ(window.currentLayout(), "Streaming");
     const QStringList ids = docks->panels().keys();
@@ -92,14 +93,14 @@ TEST(MainWindow, KeepsItsArrangementAcrossARestart) {
     {
         MainWindow window(client, "Test", data.path());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(testing_support::exposed(&window));
         window.applyLayout("Compact");
         window.close();
     }
     ASSERT_TRUE(readWindowLayout(windowLayoutPath(data.path())).has_value());
     MainWindow again(client, "Test", data.path());
     again.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    ASSERT_TRUE(testing_support::exposed(&again));
     EXPECT_EQ(again.currentLayout(), "Compact");
     EXPECT_TRUE(again.docks()->tabifiedDockWidgets(again.docks()->panel("tandra.scenes"))
                     .contains(again.docks()->panel("tandra.layers")));

@@ -190,14 +190,13 @@ TEST(CardInventoryCache, AsksNeverWaitForTheListingAndAFailedOneIsTriedAgain) {
     });
     // The first listing hangs: every ask meanwhile answers at once, and none starts another.
     EXPECT_FALSE(cache.get());
-    ASSERT_TRUE(poll_until([&] { return listings.load() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return listings.load() == 1; }));
     EXPECT_FALSE(cache.get());
     EXPECT_EQ(listings.load(), 1);
     first_may_end.set_value();
     // It failed: a later ask lists again, and that one is kept.
-    ASSERT_TRUE(poll_until([&] { return listings.load() >= 2 || (cache.get(), false); },
-                           std::chrono::seconds(20)));
-    ASSERT_TRUE(poll_until([&] { return cache.get().has_value(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return listings.load() >= 2 || (cache.get(), false); }));
+    ASSERT_TRUE(poll_until([&] { return cache.get().has_value(); }));
     EXPECT_EQ(cache.get()->cards.size(), 1u);
     EXPECT_EQ(cache.get()->cards[0].id.name, "GeForce");
     EXPECT_EQ(listings.load(), 2);

@@ -31,6 +31,7 @@
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "render/sources/source_probes/camera_sharing.h"
+#include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -128,7 +129,7 @@ struct ReportRig {
     json::Value report() {
         std::vector<uint8_t> buffer(64 * 36 * 4);
         frame_copy(handle.get(), feed, CopyTarget::Main, 64, 36, buffer.data(), buffer.size());
-        json::Value stats = renderer_stats(*handle->state, std::chrono::seconds(5));
+        json::Value stats = renderer_stats(*handle->state, hang_limit);
         const json::Value* report = stats.find("report");
         return report ? *report : json::Value();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clock/tests/clock_fakes.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -41,15 +42,14 @@ struct HandleFixture {
     }
     ~HandleFixture() { free_renderer_handle(std::move(handle)); }
 
-    // Copies until the clock has drawn a frame of this size, for at most five seconds.
+    // Copies until the clock has drawn a frame of this size.
     int32_t copy_when_ready(uint32_t w, uint32_t h, std::vector<uint8_t>& buffer) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         int32_t answer = 1;
-        while (answer == 1 && std::chrono::steady_clock::now() < deadline) {
+        poll_until([&] {
             answer = frame_copy(handle.get(), feed, CopyTarget::Main, w, h, buffer.data(),
                                 buffer.size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return answer != 1;
+        });
         return answer;
     }
 
@@ -122,11 +122,7 @@ TEST(RendererHandle, ARendererThatCouldNotBeMadeAnswersMinusThreeWithItsText) {
         return Result<std::unique_ptr<clock::ProgramRenderer>>(fail("no usable graphics card"));
     });
     // The clock thread records the failure as it starts.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (f.handle->state->start_failure.strict()->empty() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    poll_until([&] { return !f.handle->state->start_failure.strict()->empty(); });
     std::vector<uint8_t> buffer(64 * 36 * 4);
     EXPECT_EQ(frame_copy(f.handle.get(), f.feed, CopyTarget::Main, 64, 36, buffer.data(),
                          buffer.size()),

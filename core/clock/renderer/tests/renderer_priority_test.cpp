@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clock/renderer/renderer_handle.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -68,10 +69,7 @@ struct PriorityLines {
 
 template <typename Done>
 void wait_for(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    poll_until(done);
 }
 
 TEST(RendererPriority, TheClockThreadAndTheCardAreAnnouncedOnceAndEachPeriodTicks) {

@@ -9,6 +9,7 @@
 
 #include "clock/renderer_jobs.h"
 #include "json/write.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -101,7 +102,7 @@ TEST(RendererStats, TheReportIsNullWhenTheRendererKeepsNoStatisticsOrTheClockDoe
             });
         }
         const json::Value stats =
-            renderer_stats(shared, clock_runs_jobs ? std::chrono::milliseconds(5000)
+            renderer_stats(shared, clock_runs_jobs ? std::chrono::milliseconds(hang_limit)
                                                    : std::chrono::milliseconds(1));
         const json::Value* report = stats.find("report");
         ASSERT_NE(report, nullptr);

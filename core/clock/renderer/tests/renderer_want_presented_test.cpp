@@ -13,6 +13,7 @@
 #include "clock/tests/clock_fakes.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/surface_binds.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -62,14 +63,13 @@ struct PresentingHandle {
     }
     ~PresentingHandle() { free_renderer_handle(std::move(handle)); }
 
-    // Asks until the want answers `answer`, for at most ten seconds; the last answer.
+    // Asks until the want answers `answer`; the last answer.
     int32_t want_until(int32_t target, uint32_t w, uint32_t h, int32_t answer) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        int32_t got = renderer_want(handle.get(), feed, target, w, h);
-        while (got != answer && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int32_t got = 0;
+        poll_until([&] {
             got = renderer_want(handle.get(), feed, target, w, h);
-        }
+            return got == answer;
+        });
         return got;
     }
 

@@ -77,14 +77,13 @@ TEST(RendererWatchdog, AClockHungInADrawWhileOnAirIsReportedAsAHungDevice) {
     shared.supervisor.on_air = true;
 
     bool warned = false;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!warned && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
+    poll_until([&] {
         std::lock_guard hold(lines_lock);
         for (const std::string& line : lines) {
             warned = warned || line.find("it's stuck in a call") != std::string::npos;
         }
-    }
+        return warned;
+    });
     release.set_value();
     // Back from the draw, the clock says how long it was away and makes its renderer again.
     auto logged = [&](std::string_view part) {
@@ -96,20 +95,18 @@ TEST(RendererWatchdog, AClockHungInADrawWhileOnAirIsReportedAsAHungDevice) {
         }
         return false;
     };
-    EXPECT_TRUE(poll_until(
-        [&] {
+    EXPECT_TRUE(
+        poll_until([&] {
             return logged(
                 "[render-supervisor] the program clock came back from the call it was "
                 "stuck in, after ");
-        },
-        20s));
-    EXPECT_TRUE(poll_until(
-        [&] {
+        }));
+    EXPECT_TRUE(
+        poll_until([&] {
             return logged(
                 "!!! PROGRAM PICTURE FAILED: the graphics device was lost: the frame "
                 "the program clock was drawing was stuck for ");
-        },
-        20s));
+        }));
     free_renderer_handle(std::move(handle));
     EXPECT_TRUE(warned);
 }

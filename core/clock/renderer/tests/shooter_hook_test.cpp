@@ -17,6 +17,7 @@
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -45,11 +46,7 @@ TEST(ShooterHook, TheEnginesTakerSavesAShotWhileThePreviewLastsAndThenSaysItClos
     feed->engine_slots = engine;
     clock::feed_and_want_main(*handle->state, feed, 0, 0);
     ASSERT_TRUE(engine->shooter) << "linking the collection handed its engine no taker";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!*handle->state->renderer_slot.lenient() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    poll_until([&] { return *handle->state->renderer_slot.lenient() != nullptr; });
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         ("tandra-shooter-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +

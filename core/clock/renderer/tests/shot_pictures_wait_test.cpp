@@ -17,6 +17,7 @@
 #include "clock/renderer/screenshot_service.h"
 #include "clock/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -35,11 +36,7 @@ TEST(ShotPicturesWait, AProgramShotIsDrawnOnlyOnceItsPicturesHaveArrived) {
     auto feed = std::make_shared<FakeFeed>();
     feed->snapshot.model = std::make_shared<const ModelState>(new_collection(64, 36, 30, "Scene"));
     clock::feed_and_want_main(*handle->state, feed, 0, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!*handle->state->renderer_slot.lenient() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    poll_until([&] { return *handle->state->renderer_slot.lenient() != nullptr; });
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         ("tandra-shot-wait-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +

@@ -23,6 +23,7 @@
 #include "clock/renderer/tests/program/program_frames.h"
 #include "output/screenshots/png_file.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -96,11 +97,7 @@ class SwitchPicturesWait : public ::testing::Test {
         clock::feed_and_want_main(
             *handle_->state, std::make_shared<clock::ModelClockFeed>(1, [model] { return model; }),
             64, 36);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!*handle_->state->renderer_slot.lenient() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        poll_until([&] { return *handle_->state->renderer_slot.lenient() != nullptr; });
         EXPECT_TRUE(*handle_->state->renderer_slot.lenient()) << "no renderer was made";
         return *handle_->state;
     }

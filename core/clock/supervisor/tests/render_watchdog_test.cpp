@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clock/supervisor/render_watchdog.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -152,9 +153,7 @@ TEST(RenderWatchdog, TheLookingThreadEndsTheOutputsOfAClockThatStopped) {
     w.clock.advance(46s);
     w.watchdog->start();
     // The thread looks every 250 ms; the ending comes at its first look.
-    for (int i = 0; i < 400 && w.outputs.stopped().size() < 2; ++i) {
-        std::this_thread::sleep_for(25ms);
-    }
+    poll_until([&] { return w.outputs.stopped().size() >= 2; });
     w.watchdog.reset();
     EXPECT_EQ(w.outputs.stopped(), (std::vector<std::string>{"stream", "recording"}));
 }

@@ -36,6 +36,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 #include "tests/sound_levels_answer.h"
@@ -101,14 +102,10 @@ TEST_F(AlertSoundMix, AFollowOnAirIsHeardAsTheOverlaysSoundAndAnOverlayOffAirSta
 
     // Draws program frames, as the preview does, until `done` holds, for at most about 30 s.
     const auto draw_until = [&](const std::function<bool()>& done) {
-        for (int turn = 0; turn < 3000; ++turn) {
+        return poll_until([&] {
             core_frame_copy_main(renderer, core.get(), width, height, frame.data(), frame.size());
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return done();
+        });
     };
     // The overlays have run over the empty chat: the chat's history is in, nothing sounds.
     const uint64_t first = core_frame_number(renderer, 0);

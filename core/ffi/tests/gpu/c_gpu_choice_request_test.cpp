@@ -15,6 +15,7 @@
 #include "ffi/tandra_core.h"
 #include "gpu/cards/gpu_choice.h"
 #include "json/text_reader.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -94,14 +95,7 @@ std::string first_card_name() {
 }
 
 bool wait_until_drawing(TandraRenderer* renderer) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (renderer->state->adapter.lenient()->has_value()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return poll_until([&] { return renderer->state->adapter.lenient()->has_value(); });
 }
 
 TEST(CCardChoice, TheRendererMadeNextStartsOnTheChoiceHeldBefore) {

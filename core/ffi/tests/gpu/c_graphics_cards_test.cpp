@@ -32,14 +32,10 @@ TEST(CGraphicsCards, ARendererNamesTheCardItDrawsOn) {
     TandraRenderer* renderer = core_renderer_new(nullptr);
     ASSERT_NE(renderer, nullptr);
     std::string report;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do {
+    poll_until([&] {
         report = take(core_graphics_cards_state(nullptr, renderer));
-        if (report.find("\"drawing\":{") != std::string::npos) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < give_up);
+        return report.find("\"drawing\":{") != std::string::npos;
+    });
     EXPECT_NE(report.find("\"drawing\":{"), std::string::npos) << report;
     EXPECT_EQ(report.find("\"error\""), std::string::npos) << report;
     core_renderer_free(renderer);
@@ -50,12 +46,10 @@ TEST(CGraphicsCards, ARendererNamesTheCardItDrawsOn) {
 TEST(CGpuUsage, EmptyUntilTheFirstSampleThenTheStudiosFigures) {
     EXPECT_EQ(take(core_gpu_usage(nullptr, nullptr)), "{}");
     std::string report;
-    const bool sampled = poll_until(
-        [&] {
-            report = take(core_gpu_usage(nullptr, "llvmpipe"));
-            return report != "{}";
-        },
-        std::chrono::seconds(20));
+    const bool sampled = poll_until([&] {
+        report = take(core_gpu_usage(nullptr, "llvmpipe"));
+        return report != "{}";
+    });
     ASSERT_TRUE(sampled) << report;
     for (const char* member :
          {"\"age_ms\":", "\"cpu_cores\":", "\"cpu_percent\":", "\"gpu\":null",
@@ -66,12 +60,10 @@ TEST(CGpuUsage, EmptyUntilTheFirstSampleThenTheStudiosFigures) {
 
     TandraRenderer* renderer = core_renderer_new(nullptr);
     ASSERT_NE(renderer, nullptr);
-    const bool labelled = poll_until(
-        [&] {
-            report = take(core_gpu_usage(renderer, "llvmpipe"));
-            return report.find("\"gpu_label\":\"") != std::string::npos;
-        },
-        std::chrono::seconds(20));
+    const bool labelled = poll_until([&] {
+        report = take(core_gpu_usage(renderer, "llvmpipe"));
+        return report.find("\"gpu_label\":\"") != std::string::npos;
+    });
     EXPECT_TRUE(labelled) << report;
     EXPECT_EQ(report.find("\"error\""), std::string::npos) << report;
     core_renderer_free(renderer);

@@ -29,6 +29,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 #include "tests/sound_levels_answer.h"
@@ -80,14 +81,10 @@ TEST_F(LevelTriggerOnAir, AToneOnAirTripsTheTriggerAndTurnedDownBelowItsThreshol
 
     // Draws program frames, as the preview does, until `done` holds, for at most about 20 s.
     const auto draw_until = [&](const std::function<bool()>& done) {
-        for (int turn = 0; turn < 2000; ++turn) {
+        return poll_until([&] {
             core_frame_copy_main(renderer, core.get(), width, height, frame.data(), frame.size());
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return done();
+        });
     };
     std::string answer;
     const auto meter_reads = [&](double db) {

@@ -131,12 +131,9 @@ TEST(CPluginPreview, TheClockBringsThePreviewThePlugInHostDrew) {
     EXPECT_EQ(core_renderer_plugin_preview(renderer, 6, 4, 4, buffer.data(), buffer.size()), -1)
         << "a preview the manager does not list";
     // No collection is linked: the clock still brings the preview's frames.
-    const bool copied = poll_until(
-        [&] {
-            return core_renderer_plugin_preview(renderer, 5, 4, 4, buffer.data(), buffer.size()) ==
-                   0;
-        },
-        std::chrono::seconds(20));
+    const bool copied = poll_until([&] {
+        return core_renderer_plugin_preview(renderer, 5, 4, 4, buffer.data(), buffer.size()) == 0;
+    });
     core_renderer_free(renderer);
     render::plugin_frames::install_process_plugin_manager(nullptr);
     ASSERT_TRUE(copied);

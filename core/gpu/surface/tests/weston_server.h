@@ -19,6 +19,8 @@
 
 #include <wayland-client.h>
 
+#include "testing/poll_until.h"
+
 namespace tandra::testing {
 
 class WestonServer {
@@ -50,7 +52,7 @@ class WestonServer {
         }
         // weston says nothing when it takes clients; its socket answering is the sign. One that
         // ended (no weston, no headless back end) stops the wait at once.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto give_up = std::chrono::steady_clock::now() + hang_limit;
         while (!display_ && std::chrono::steady_clock::now() < give_up) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
                 pid_ = -1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "input/hotkeys/hotkey_threads.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -74,13 +75,7 @@ HotkeyRules rules_in(HotkeyBindings& bindings) {
 
 // Waits, within a generous bound that no speed depends on, until the table holds `expected`.
 bool table_comes_to(HotkeyBindings& bindings, const HotkeyRules& expected) {
-    for (int look = 0; look < 20000; ++look) {
-        if (rules_in(bindings) == expected) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return poll_until([&] { return rules_in(bindings) == expected; });
 }
 
 TEST(HotkeyBindings, RulesAreGroupedByTheirHotkeyText) {

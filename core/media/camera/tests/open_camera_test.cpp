@@ -17,6 +17,7 @@
 #include "media/capture/capture_open.h"
 #include "media/capture/source_sound_board.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -158,14 +159,9 @@ TEST(OpenCamera, ACameraSourcesCaptureSoundGoesOutAsItsSoundOnlyForAListedCamera
     EXPECT_FALSE(open_camera_source_sound("Desk", **listed_capture, listed, listed_source,
                                           tree.path(), logger));
     EXPECT_EQ(log.size(), 1u);
-    for (int turn = 0; turn < 500 && handed.of(listed_source) < 9600; ++turn) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    for (int turn = 0; turn < 500 && !((*listed_capture)->error() && (*unlisted_capture)->error());
-         ++turn) {
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(10));  // both devices end by themselves
-    }
+    poll_until([&] { return handed.of(listed_source) >= 9600; });
+    // Both devices end by themselves.
+    poll_until([&] { return (*listed_capture)->error() && (*unlisted_capture)->error(); });
     const std::weak_ptr<const void> listed_streaming = (*listed_capture)->shared_state();
     const std::weak_ptr<const void> unlisted_streaming = (*unlisted_capture)->shared_state();
     listed_capture->reset();

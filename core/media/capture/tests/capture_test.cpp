@@ -16,6 +16,7 @@ extern "C" {
 #include "media/capture/sound_input.h"
 #include "media/modes/frame_pacing.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -30,9 +31,7 @@ CaptureOutcome open_file(const std::filesystem::path& path, CaptureRequest reque
 }
 
 void wait_for_end(const CaptureHandle& handle) {
-    for (int turn = 0; turn < 500 && !handle.error(); ++turn) {
-        std::this_thread::sleep_for(10ms);
-    }
+    poll_until([&] { return handle.error().has_value(); });
 }
 
 TEST(Capture, StreamsPicturesAndSoundUntilTheDeviceStopsSending) {
@@ -173,9 +172,7 @@ TEST(Capture, ASeparateSoundInputFeedsTheCapturesSoundSink) {
     ASSERT_TRUE(handle) << open_failure_text(handle.error());
     EXPECT_EQ(add_sound_input(**handle, {"matroska", sound.string()}), std::nullopt);
     EXPECT_TRUE((*handle)->has_sound());
-    for (int turn = 0; turn < 500 && samples < 10u * 1920 * 2; ++turn) {
-        std::this_thread::sleep_for(10ms);
-    }
+    poll_until([&] { return samples >= 10u * 1920 * 2; });
     EXPECT_EQ(samples, 10u * 1920 * 2);
     wait_for_end(**handle);
     EXPECT_TRUE((*handle)->has_sound());  // the picture's own stream had none: it stays set

@@ -15,6 +15,7 @@
 #include "media/capture/carried_sound.h"
 #include "media/capture/source_sound_board.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -51,9 +52,7 @@ CaptureOutcome open_file(const std::filesystem::path& path, std::optional<Uuid> 
 }
 
 void wait_for_end(const CaptureHandle& handle) {
-    for (int turn = 0; turn < 500 && !handle.error(); ++turn) {
-        std::this_thread::sleep_for(10ms);
-    }
+    poll_until([&] { return handle.error().has_value(); });
 }
 
 TEST(CarriedSound, ACaptureCarriesItsSourcesSoundFromItsFirstBlockUntilItStops) {
@@ -152,9 +151,7 @@ TEST(SourceSoundBoard, ACapturesSoundReachesTheInstalledReceiverAsItsSourcesSoun
     auto capture = open_live_device_with_sound();
     ASSERT_TRUE(capture) << open_failure_text(capture.error());
     route_capture_sound(**capture, camera);
-    for (int turn = 0; turn < 500 && handed.frames_of(camera) < 4800; ++turn) {
-        std::this_thread::sleep_for(10ms);
-    }
+    poll_until([&] { return handed.frames_of(camera) >= 4800; });
     EXPECT_TRUE(sound_carried(camera));
     wait_for_end(**capture);
     const std::weak_ptr<const void> streaming = (*capture)->shared_state();

@@ -6,6 +6,7 @@
 
 #include "media/mode_cache/device_modes.h"
 #include "media/slots/device_slot.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -57,11 +58,11 @@ TEST(DeviceModes, AStopFlagEndsTheWaitAndTheDeviceStaysPendingUntilTheListingEnd
         stop->store(true);
     });
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_TRUE(modes_for_device("modes-stopped", stop, slow).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_TRUE(modes_for_device("modes-stopped", stop, slow, hang_limit).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, hang_limit) << "the stop ended the wait";
     EXPECT_FALSE(acquire_device_slot("modes-stopped", 0s, new_stop_flag()));
     release = true;
-    EXPECT_TRUE(acquire_device_slot("modes-stopped", 2s, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("modes-stopped", hang_limit, new_stop_flag()));
     // The late answer was not kept.
     EXPECT_TRUE(modes_for_device("modes-stopped", new_stop_flag(), [](const std::string&) {
                     return std::vector<CaptureMode>{};
@@ -78,7 +79,8 @@ TEST(DeviceModes, AListingPastTheLimitGivesNothing) {
     };
     EXPECT_TRUE(modes_for_device("modes-stuck", new_stop_flag(), stuck, 60ms).empty());
     release = true;
-    std::this_thread::sleep_for(50ms);  // let the listing thread end before the program does
+    // The listing thread lets the device go as it ends, before the program does.
+    EXPECT_TRUE(acquire_device_slot("modes-stuck", hang_limit, new_stop_flag()));
 }
 
 TEST(DeviceModes, ANodeThatIsNotADeviceListsNothing) {

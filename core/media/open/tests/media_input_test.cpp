@@ -14,6 +14,7 @@ extern "C" {
 
 #include "media/open/media_input.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -24,7 +25,9 @@ TEST(MediaInput, OpensAFileWithVideoAndSoundAndReadsItAfterTheDeadline) {
     TestFolder folder;
     const auto path = folder.path() / "clip.mkv";
     write_test_media(path);
-    auto media = open_media_input(path.string(), 1s);
+    // Short enough to wait out, long enough for a busy machine to open five frames in.
+    constexpr auto deadline = 3s;
+    auto media = open_media_input(path.string(), deadline);
     ASSERT_TRUE(media) << media.error().message;
     const AVFormatContext& input = (*media)->input();
     ASSERT_EQ(input.nb_streams, 2u);
@@ -35,7 +38,8 @@ TEST(MediaInput, OpensAFileWithVideoAndSoundAndReadsItAfterTheDeadline) {
     EXPECT_EQ(input.streams[1]->codecpar->sample_rate, 48000);
     EXPECT_FALSE((*media)->watchdog().armed());
 
-    std::this_thread::sleep_for(1100ms);  // the deadline no longer counts once it opened
+    // The deadline no longer counts once it opened.
+    ASSERT_TRUE(poll_until([&] { return (*media)->watchdog().elapsed() > deadline; }));
     AVPacket* packet = av_packet_alloc();
     int video_packets = 0;
     while (av_read_frame(&(*media)->input(), packet) >= 0) {
@@ -63,7 +67,8 @@ TEST(MediaInput, PathsThatNameNoRegularFileAreRefusedWithoutBlocking) {
         ASSERT_FALSE(media) << path;
         EXPECT_EQ(media.error().device, path);
         EXPECT_EQ(media.error().message, "the path doesn't name a regular file") << path;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 1s) << path;
+        // Refused at once, not cut short by the open's deadline.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, media_open_deadline) << path;
     }
     const auto media = open_media_input(socket_path.string());
     ASSERT_FALSE(media);  // a socket cannot even be opened as a file

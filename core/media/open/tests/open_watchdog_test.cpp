@@ -11,9 +11,11 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(OpenWatchdog, GoesOnBeforeItsDeadlineAndStopsAfterIt) {
-    OpenWatchdog watchdog(30ms, new_stop_flag());
+    std::chrono::steady_clock::time_point now{1h};
+    OpenWatchdog watchdog(30ms, new_stop_flag(), [&] { return now; });
+    now += 29ms;
     EXPECT_EQ(OpenWatchdog::interrupt(&watchdog), 0);
-    std::this_thread::sleep_for(40ms);
+    now += 1ms;
     EXPECT_EQ(OpenWatchdog::interrupt(&watchdog), 1);
     EXPECT_EQ(watchdog.outcome(), WatchdogOutcome::TimedOut);
     EXPECT_EQ(OpenWatchdog::interrupt(&watchdog), 1);  // the outcome holds
@@ -39,7 +41,10 @@ TEST(OpenWatchdog, DisarmedItInterruptsOnlyWhenAborted) {
 }
 
 TEST(OpenWatchdog, CallsInQuickSuccessionAreThrottled) {
-    OpenWatchdog watchdog(10s, new_stop_flag());
+    // Each call comes a microsecond after the one before, however busy the machine; the
+    // throttle's pauses are real.
+    std::chrono::steady_clock::time_point now{1h};
+    OpenWatchdog watchdog(10s, new_stop_flag(), [&] { return now += 1us; });
     const auto began = std::chrono::steady_clock::now();
     for (int call = 0; call < 5; ++call) {
         EXPECT_EQ(OpenWatchdog::interrupt(&watchdog), 0);

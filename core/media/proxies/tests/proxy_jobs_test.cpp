@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "media/proxies/proxy_jobs.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -23,14 +24,12 @@ class ProxyJobsTest : public ::testing::Test {
     ~ProxyJobsTest() override { fs::remove_all(root_); }
 
     ProxyStatus settled(ProxyJobs& jobs, const std::string& source) {
-        for (int turn = 0; turn < 400; ++turn) {
-            ProxyStatus status = jobs.request(source, 10, std::nullopt, 720, {0, 0, 0, 0});
-            if (!std::holds_alternative<proxy_statuses::Pending>(status)) {
-                return status;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return proxy_statuses::Pending{};
+        ProxyStatus status = proxy_statuses::Pending{};
+        poll_until([&] {
+            status = jobs.request(source, 10, std::nullopt, 720, {0, 0, 0, 0});
+            return !std::holds_alternative<proxy_statuses::Pending>(status);
+        });
+        return status;
     }
 
     fs::path root_;

@@ -65,7 +65,7 @@ class Saver : public ::testing::Test {
         cell->store(std::make_shared<const ModelState>(std::move(next)));
         (void)changed_tx.try_send(SaveSignal{});
     }
-    bool save_now(std::chrono::milliseconds timeout = 5000ms) {
+    bool save_now(std::chrono::milliseconds timeout = hang_limit) {
         auto answer = make_channel<bool>(1);
         if (!save_now_tx.send_timeout(SaveNowRequest{answer.sender}, timeout)) {
             return false;
@@ -78,10 +78,10 @@ class Saver : public ::testing::Test {
         return state ? std::string(state->scenes.begin()->second->name.text()) : "nothing";
     }
 
-    // Waits up to five seconds for `done`, however loaded the machine is.
+    // Waits for `done`, up to a bound only a hang reaches.
     template <typename Done>
     static bool eventually(Done done) {
-        return poll_until(done, 10s);
+        return poll_until(done);
     }
 
     fs::path folder;
@@ -98,7 +98,9 @@ class Saver : public ::testing::Test {
 };
 
 TEST_F(Saver, ABurstOfEditsIsWrittenOnceAfterTheQuietTime) {
-    start({1000ms, 3'600'000ms, 600'000ms});
+    // The quiet time runs on the saver's own waits: long enough that the two edits always come
+    // within it, even on a machine busy with a parallel sanitized test run.
+    start({3000ms, 3'600'000ms, 600'000ms});
     commit("One");
     std::this_thread::sleep_for(30ms);
     commit("Two");
@@ -133,7 +135,7 @@ TEST_F(Saver, AFailedWriteIsReportedAndTriedAgain) {
     start({10'000ms, 3'600'000ms, 600'000ms});
     commit("Blocked");
     EXPECT_FALSE(save_now());
-    auto notice = notices.recv_timeout(1000ms);
+    auto notice = notices.recv_timeout(hang_limit);
     ASSERT_TRUE(notice);
     const auto* failed = std::get_if<CoreSaveFailed>(&*notice);
     ASSERT_NE(failed, nullptr);

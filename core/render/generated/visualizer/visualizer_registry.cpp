@@ -63,8 +63,18 @@ bool VisualizerRegistry::drawn_recently(const Uuid& source) const {
     return total < 1.0f;
 }
 
+std::optional<Clock::time_point> VisualizerRegistry::drawn_at(const Uuid& source) const {
+    std::lock_guard hold(lock_);
+    const auto found = drawn_.find(source);
+    return found != drawn_.end() ? std::optional(found->second) : std::nullopt;
+}
+
 void VisualizerRegistry::put_reading(const Uuid& source, const ThreeBands& bands) {
-    const Clock::time_point at = now_();
+    put_reading(source, bands, now_());
+}
+
+void VisualizerRegistry::put_reading(const Uuid& source, const ThreeBands& bands,
+                                     Clock::time_point at) {
     std::lock_guard hold(lock_);
     readings_[source] = Reading{bands, at};
 }

@@ -32,8 +32,15 @@ class VisualizerRegistry {
     void mark_drawn(const Uuid& source);
     // Drawn less than a second ago; a mark later than now counts as just drawn.
     bool drawn_recently(const Uuid& source) const;
+    // When the source was last marked drawn, if it was: what a test of the process's registry
+    // checks, where a second of real time is no bound it can keep on a loaded machine.
+    std::optional<std::chrono::steady_clock::time_point> drawn_at(const Uuid& source) const;
 
     void put_reading(const Uuid& source, const ThreeBands& reading);
+    // The reading as taken at `at`; one taken later than now stays as young as it came (what a
+    // test of the process's registry gives, so its frames may come as slowly as they do).
+    void put_reading(const Uuid& source, const ThreeBands& reading,
+                     std::chrono::steady_clock::time_point at);
     // The reading when younger than 250 ms.
     std::optional<ThreeBands> reading(const Uuid& source) const;
 

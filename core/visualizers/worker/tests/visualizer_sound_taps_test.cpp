@@ -13,6 +13,7 @@
 
 #include "audio/audio_engine.h"
 #include "render/passes/effects/spectrum_tables.h"
+#include "testing/poll_until.h"
 #include "visualizers/worker/visualizer_feed.h"
 #include "visualizers/worker/visualizer_sound_taps.h"
 
@@ -115,7 +116,7 @@ TEST(VisualizerSoundTaps, AVisualizerListeningToAToneShowsItsBandAtOneKilohertz)
     for (int period = 0; period < 1000; ++period) {
         engine.push_input_samples(uuid_text(mic), tone_period(pushed));
         pushed += audio::period_frames;
-        ASSERT_TRUE(pace.recv_timeout(1s)) << "the mixer runs";
+        ASSERT_TRUE(pace.recv_timeout(hang_limit)) << "the mixer runs";
         registry.mark_drawn(bars);
         frame = registry.frame(bars);
         if (period > 30 && frame && visualizer::frame_shows_something(*frame) &&

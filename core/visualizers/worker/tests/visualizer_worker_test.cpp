@@ -207,7 +207,7 @@ TEST_F(VisualizerPassTest, SilenceShowsNothingOnceQuietButIsStillAnalysed) {
 // Waits for a thread's own doing; a condition that never comes fails after ten seconds.
 template <typename Condition>
 bool eventually(Condition condition) {
-    return poll_until(condition, std::chrono::seconds(10));
+    return poll_until(condition);
 }
 
 ModelState with_visualizer(const Uuid& source_id) {

@@ -33,7 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = 5000ms) {
+bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
     return poll_until(done, limit);
 }
 

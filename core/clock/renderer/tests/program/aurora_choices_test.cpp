@@ -327,15 +327,15 @@ TEST(AuroraChoices, AReactingGlowGrowsWithItsSound) {
         }));
     ASSERT_GT(quiet, 0u);
 
-    // Loud: the same aurora with its sound at the top of the scale, published afresh.
+    // Loud: the same aurora with its sound at the top of the scale, a reading that stays young
+    // however slowly a loaded machine draws (one a quarter of a second old counts as none).
     ModelState loud_state = new_collection(width, height, 30, "Scene");
     const Uuid loud_aurora = reacting_aurora(loud_state);
     const auto brighter = [&](const Frame& f) { return glow_light(f) > quiet + quiet / 4; };
-    const Frame loud = program_frame_when(
-        loud_state, width, height, frame_testing::own_parts(), [&](const Frame& f) {
-            visualizer::visualizer_registry().put_reading(loud_aurora, {1, 1, 1});
-            return brighter(f);
-        });
+    visualizer::visualizer_registry().put_reading(
+        loud_aurora, {1, 1, 1}, std::chrono::steady_clock::now() + std::chrono::hours(1));
+    const Frame loud = program_frame_when(loud_state, width, height, frame_testing::own_parts(),
+                                          [&](const Frame& f) { return brighter(f); });
     visualizer::visualizer_registry().retain({});
     EXPECT_TRUE(brighter(loud)) << glow_light(loud) << " against " << quiet << " quiet";
 }

@@ -124,9 +124,10 @@ TEST(CameraDevices, ACameraWhoseRecordedDeviceIsAwayOpensNoLookalikeAndSaysSo) {
     forget_device_session(rig->source);
 
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 200 && status_of(*rig).empty(); ++i) {
+    poll_until([&] {
         rig->frame_pixels(++rig->now_ms);
-    }
+        return !status_of(*rig).empty();
+    });
     ::testing::internal::GetCapturedStderr();
     // Only a camera of the same model is present: it is named, not opened.
     EXPECT_NE(
@@ -236,16 +237,10 @@ void place_at(Rig& rig, const Uuid& layer, double x) {
     });
 }
 
-// Frames until the pixel at (`x`, 1) is near `want` (30 s at most); whether it came.
+// Frames until the pixel at (`x`, 1) is near `want`; whether it came.
 bool shows_at(Rig& rig, uint32_t x, const Pixel& want) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (near(Rig::at(rig.frame_pixels(rig.now_ms += 20), x, 1), want)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return poll_until(
+        [&] { return near(Rig::at(rig.frame_pixels(rig.now_ms += 20), x, 1), want); });
 }
 
 // A second camera that means the first one's device by other words (its path, where the first
@@ -286,11 +281,10 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
         }
     });
     rig->state.sources = rig->state.sources.erase(rig->source);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (devices.paths().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    poll_until([&] {
         rig->frame_pixels(rig->now_ms += 100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return devices.paths().size() >= 2;
+    });
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("capture: \"Wide\" uses the device \"Live source\" opens; showing its "
                        "picture\n"),
@@ -354,13 +348,10 @@ TEST(CameraDevices, AHolderHiddenWhileItsSharerShowsKeepsFeedingTheSharer) {
     // Keyed on "auto": the key found in the holder's pictures takes the sharer's red out.
     // The holder's frames are analysed for it as they come, at most once a second.
     edit_source(rig->state, sharer, [](Source& source) { source.filters.back().enabled = true; });
-    EXPECT_TRUE(poll_until(
-        [&] {
-            devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
-            return near(Rig::at(rig->frame_pixels(rig->now_ms += 20), 41, 1), {0, 0, 0, 0});
-        },
-        std::chrono::seconds(30)))
-        << "the sharer keyed with the holder's key";
+    EXPECT_TRUE(poll_until([&] {
+        devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+        return near(Rig::at(rig->frame_pixels(rig->now_ms += 20), 41, 1), {0, 0, 0, 0});
+    })) << "the sharer keyed with the holder's key";
     ::testing::internal::GetCapturedStderr();
     rig.reset();
     forget_device_session(holder);
@@ -446,12 +437,10 @@ TEST(CameraDevices, CamerasNamedAlikeWhoseIdentitiesDifferOpenTheirOwnDevices) {
     devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
 
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(poll_until(
-        [&] {
-            rig->frame_pixels(rig->now_ms += 20);
-            return devices.paths().size() >= 2;
-        },
-        std::chrono::seconds(30)));
+    EXPECT_TRUE(poll_until([&] {
+        rig->frame_pixels(rig->now_ms += 20);
+        return devices.paths().size() >= 2;
+    }));
     ::testing::internal::GetCapturedStderr();
     std::vector<std::string> opened = devices.paths();
     std::ranges::sort(opened);
@@ -513,10 +502,10 @@ TEST(CameraDevices, ACameraWaitingForADeviceAnotherHoldsIsToldWhoHoldsIt) {
     add_layer(rig->state, rig->scene, item_contents::Source{second});
     forget_device_session(second);
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 400 && status_of(*rig, second).empty(); ++i) {
+    poll_until([&] {
         rig->frame_pixels(++rig->now_ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return !status_of(*rig, second).empty();
+    });
     ::testing::internal::GetCapturedStderr();
     const Shared<Scene>* scene = rig->state.scenes.find(rig->scene);
     ASSERT_TRUE(scene != nullptr && *scene != nullptr);

@@ -372,6 +372,7 @@ TEST(DrawnLayers, AVisualizerShowsItsBarsUpToTheLevelsOfItsLatestFrame) {
     analysed.wave_right.assign(levels.size(), 0.0f);
     visualizer::visualizer_registry().put_frame(bars, analysed);
 
+    const auto asked = std::chrono::steady_clock::now();
     const Frame frame = program_frame(state, 160, 90);
     for (size_t i = 0; i < levels.size(); ++i) {
         SCOPED_TRACE(i);
@@ -390,7 +391,11 @@ TEST(DrawnLayers, AVisualizerShowsItsBarsUpToTheLevelsOfItsLatestFrame) {
             ASSERT_FALSE(frame.lit(uint32_t(20 * i + 17), y)) << "in the gap at " << y;
         }
     }
-    EXPECT_TRUE(visualizer::visualizer_registry().drawn_recently(bars));
+    // Marked drawn by this test's frames (the process's registry reads the real time, which a
+    // loaded machine may let run past the mark's second before this line).
+    const auto drawn = visualizer::visualizer_registry().drawn_at(bars);
+    ASSERT_TRUE(drawn);
+    EXPECT_GE(*drawn, asked);
 }
 
 TEST(DrawnLayers, AVisualizerWithoutAFrameShowsOnlyTheWaveformsFlatLine) {

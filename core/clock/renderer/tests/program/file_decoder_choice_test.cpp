@@ -15,6 +15,7 @@
 #include "render/frame/program/stinger_video.h"
 #include "media/decoding/decode_rules.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -82,10 +83,10 @@ TEST_P(FileDecoderChoice, AMediaFeedSaysWhatDecodesItsFileOnceAndPlaysItsPicture
     feed->play_at_speed(1, 0);
     feed->picture(0);
     std::shared_ptr<const LatestPicture> shown;
-    for (int turn = 0; turn < 2500 && !(shown && shown->time > 0.85); ++turn) {
+    poll_until([&] {
         shown = feed->picture(900);
-        std::this_thread::sleep_for(2ms);
-    }
+        return shown && shown->time > 0.85;
+    });
     feed.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(shown) << said;

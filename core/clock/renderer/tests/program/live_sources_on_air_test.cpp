@@ -52,6 +52,7 @@ extern "C" {
 #include "render/sources/ndi_receive/ndi_sound_split.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 #include "render/sources/source_probes/camera_sharing.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -150,11 +151,11 @@ TEST(LiveSourcesOnAir, AMediaSourcesSoundIsHeardWhileItsLayerIsThereAndFollowsIt
     // Frames 10 ms apart until a tenth of a second of sound came (feeds decode on their own
     // threads, so the frames keep asking).
     const auto hear_a_tenth = [&] {
-        for (int turn = 0; turn < 3000 && listener.frames() < 4800; ++turn) {
+        poll_until([&] {
             rig.now_ms += 10;
             rig.frame_pixels(rig.now_ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+            return listener.frames() >= 4800;
+        });
         return listener.samples();
     };
     const auto steady_frames = [](const std::vector<float>& heard) {
@@ -194,7 +195,7 @@ TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
     // The open fails on its own thread: frames go on until the source says so (a loaded machine
     // may take a while), each showing nothing.
     clock::SourceInfoTables tables;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_limit;
     for (int frame = 0;; ++frame) {
         EXPECT_EQ(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), empty) << "nothing drawn";
         tables = {};
@@ -231,14 +232,13 @@ TEST(LiveSourcesOnAir, AMediaPathThatIsNoFileIsToldAndNeverOpened) {
         }
         rig.add_live("tandra.media", "file", path);
         std::string said;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+        poll_until([&] {
             rig.frame_pixels(++rig.now_ms);
             clock::SourceInfoTables tables;
             rig.renderer->record_source_info(tables);
             said = tables.messages[rig.source];
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return !said.empty();
+        });
         EXPECT_EQ(said, c.said);
     }
 }
@@ -855,15 +855,16 @@ TEST(MediaPlaylistsOnAir, PauseHoldsThePictureAndPlayGoesOnFromThere) {
     EXPECT_LT(rig.now_ms - resumed, 400) << "from 0.1 s in, blue is 0.3 s away";
 }
 
-// The sound heard by the frame at `at_ms`, once the feed has decoded as far as `want_frames`
-// (bounded by 10 s of wall time).
+// The sound heard by the frame at `at_ms`, once the feed has decoded as far as `want_frames`.
 size_t heard_by(Rig& rig, SoundListener& heard, int64_t at_ms, size_t want_frames) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     rig.frame_pixels(at_ms);
-    while (heard.frames() < want_frames && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    poll_until([&] {
+        if (heard.frames() >= want_frames) {
+            return true;
+        }
         rig.frame_pixels(at_ms);
-    }
+        return false;
+    });
     return heard.frames();
 }
 

@@ -17,6 +17,7 @@
 #include "render/frame/program/feeds/media_feed.h"
 #include "clock/renderer/tests/program/sound_listener.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -50,16 +51,13 @@ Played play_to(clock::LiveFeed& feed, SoundListener& listener, const SoundCase& 
     const size_t at_least =
         c.shape.sound ? static_cast<size_t>((position_s / c.speed) * 48000 * 0.98) : 0;
     Played played;
-    for (int turn = 0; turn < 2500; ++turn) {
+    poll_until([&] {
         played.picture = feed.picture(c.at_ms);
         // The picture due at the position, not an earlier one a busy worker has got to so far.
         const bool pictured = !c.shape.video || (played.picture && played.picture->time > 0 &&
                                                  played.picture->time + picture_s > position_s);
-        if (pictured && listener.frames() >= at_least) {
-            break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+        return pictured && listener.frames() >= at_least;
+    });
     // A little longer: nothing due later than the position may come out.
     for (int turn = 0; turn < 20; ++turn) {
         played.picture = feed.picture(c.at_ms);
@@ -148,14 +146,11 @@ TEST(MediaFeedSpeedChange, TheSoundFollowsThePositionAcrossASpeedChange) {
     // From 0.3 s on at 2x: 0.1 s later the file is at 0.5 s.
     feed->play_at_speed(2.0, 300);
     std::shared_ptr<const LatestPicture> picture;
-    for (int turn = 0; turn < 2500; ++turn) {
+    poll_until([&] {
         feed->play_at_speed(2.0, 400);
         picture = feed->picture(400);
-        if (picture && picture->time > 0.45 && listener.frames() > at_one + 0.09 * 48000) {
-            break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+        return picture && picture->time > 0.45 && listener.frames() > at_one + 0.09 * 48000;
+    });
     for (int turn = 0; turn < 20; ++turn) {
         picture = feed->picture(400);
         std::this_thread::sleep_for(2ms);

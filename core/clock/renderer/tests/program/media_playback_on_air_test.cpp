@@ -17,7 +17,9 @@
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "model/edit/command_apply.h"
+#include "render/frame/frame_signal/frame_signal.h"
 #include "render/frame/source_pass/playlist_order.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -263,12 +265,15 @@ TEST(MediaOutOfView, APlayerOpenedOutOfViewPlaysOnFromItsFirstPictureWhenShown) 
     const std::array<Pixel, 3> colours{red, on_air_green, blue};
     rig.add_live("tandra.media", "file", files[0]);
     change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });
-    // Held out of view, its clock stands still; a second of real time lets a busy machine decode
-    // the first picture it holds.
-    for (int n = 0; n < 20; ++n) {
+    // Held out of view, its clock stands still; frames go on until the first picture it holds is
+    // decoded (the picture's arrival is stamped as the feed's worker hands it over).
+    const bool held = poll_until([&] {
         rig.frame_pixels(rig.now_ms += 100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        const std::optional<render::FrameArrival> arrival =
+            render::frame_signal().frame_arrival(rig.source);
+        return arrival && arrival->count > 0;
+    });
+    ASSERT_TRUE(held) << "the first picture was never decoded";
     ASSERT_EQ(*rig.opened, 1);
     change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = true; });
     const int64_t shown_at = rig.now_ms + 100;

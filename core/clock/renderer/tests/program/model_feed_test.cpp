@@ -23,6 +23,7 @@
 #include "model/state/tests/switcher_fixtures.h"
 #include "render/common/audio_levels/meter_board.h"
 #include "render/sources/media_control/media_control.h"
+#include "testing/poll_until.h"
 
 namespace tandra::clock {
 namespace {
@@ -105,12 +106,10 @@ TEST(ModelFeed, ACamerasFirstPictureGivesItALayoutSizeInTheCollection) {
     }
     ASSERT_EQ(rig.renderer->draws, 3);
     std::optional<CaptureSize> laid;
-    for (int i = 0; i < 500 && !laid; ++i) {
+    poll_until([&] {
         laid = camera_layout_size(**model_snapshot(*model)->sources.find(camera));
-        if (!laid) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+        return laid.has_value();
+    });
     EXPECT_EQ(laid, (CaptureSize{640, 360}));
     EXPECT_EQ(std::ranges::count(rig.lines,
                                  "capture: \"Cam\" lays out at 640x360 (first picture 640x360)\n"),

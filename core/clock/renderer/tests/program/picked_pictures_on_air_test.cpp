@@ -29,6 +29,7 @@
 #include "render/images/picture_reads/tests/gif_testing.h"
 #include "render/images/picture_wants/shown_pictures.h"
 #include "render/passes/filter_params/shader_filter_params.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -172,10 +173,12 @@ TEST(PickedPicturesOnAir, ASourceBackOnTheProgramShowsANewPick) {
     const Pixel other = *first == red ? blue : red;
     // The picture read ahead may still be loading: the frames settle on it.
     std::optional<Pixel> settled = back;
-    for (int i = 0; i < 200 && settled != other; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        settled = rig.frame_at(++rig.now_ms);
-    }
+    poll_until([&] {
+        if (settled != other) {
+            settled = rig.frame_at(++rig.now_ms);
+        }
+        return settled == other;
+    });
     EXPECT_EQ(settled, std::optional<Pixel>(other));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -31,6 +32,7 @@
 #include "render/frame/frame_pass/render_entries.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
 #include "render/passes/filter_params/shader_filter_params.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -82,6 +84,8 @@ struct Rig {
 
     // Stinger videos the players' opener has answered for.
     std::shared_ptr<std::atomic<int>> stingers_opened = std::make_shared<std::atomic<int>>(0);
+    // The system's id of the thread the last stinger was opened on.
+    std::shared_ptr<std::atomic<pid_t>> opener_thread = std::make_shared<std::atomic<pid_t>>(0);
 
     Rig() : Rig(render::StingerOpener{}) {}
     // The renderer's own phases with `open` as the stinger reader; none: a green test video for
@@ -97,7 +101,9 @@ struct Rig {
                 return render::OpenedStinger{std::make_unique<GreenVideo>(), true, 1000, 30};
             };
         }
-        auto counted = [open = std::move(open), opened = stingers_opened](const std::string& path) {
+        auto counted = [open = std::move(open), opened = stingers_opened,
+                        thread = opener_thread](const std::string& path) {
+            *thread = ::gettid();
             Result<render::OpenedStinger> answer = open(path);
             ++*opened;
             return answer;
@@ -166,13 +172,14 @@ struct Rig {
     // Frames until the stinger the collection names has been opened (on its own thread), and
     // one more that takes the opened player in.
     void open_stinger() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (*stingers_opened == 0 && std::chrono::steady_clock::now() < deadline) {
+        poll_until([&] {
             frame_at(++now_ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return *stingers_opened > 0;
+        });
         EXPECT_GT(*stingers_opened, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The opener's thread ends once it has handed the player over.
+        const std::string opener = "/proc/self/task/" + std::to_string(opener_thread->load());
+        EXPECT_TRUE(poll_until([&] { return !fs::exists(opener); }));
         frame_at(++now_ms);
     }
 

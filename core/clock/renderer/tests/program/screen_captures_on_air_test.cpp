@@ -316,13 +316,10 @@ TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesIt
     const auto arrival = [&] { return render::frame_signal().frame_arrival(rig.source); };
     const std::optional<render::FrameArrival> first = arrival();
     ASSERT_TRUE(first) << "the pictures so far were stamped";
-    ASSERT_TRUE(poll_until(
-        [&] {
-            const std::optional<render::FrameArrival> now = arrival();
-            return now && now->count > first->count && now->at > first->at;
-        },
-        std::chrono::seconds(20)))
-        << "the capture's own thread stamps what it publishes";
+    ASSERT_TRUE(poll_until([&] {
+        const std::optional<render::FrameArrival> now = arrival();
+        return now && now->count > first->count && now->at > first->at;
+    })) << "the capture's own thread stamps what it publishes";
 
     XSetWindowBackground(desktop.display, window, 0x882266);
     XClearWindow(desktop.display, window);
@@ -330,12 +327,10 @@ TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesIt
     const auto repainted = std::chrono::steady_clock::now();
     const uint64_t count = arrival()->count;
     // The second picture published from here on was grabbed after the window turned plum.
-    ASSERT_TRUE(poll_until(
-        [&] {
-            const std::optional<render::FrameArrival> now = arrival();
-            return now->count >= count + 2 && now->at > repainted;
-        },
-        std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] {
+        const std::optional<render::FrameArrival> now = arrival();
+        return now->count >= count + 2 && now->at > repainted;
+    }));
     EXPECT_TRUE(Rig::projector_all(*projectors, id, teal)) << "nothing drew it yet";
     ASSERT_TRUE(rig.pump_pass());
     EXPECT_TRUE(Rig::projector_all(*projectors, id, plum)) << "one pump pass took it up";

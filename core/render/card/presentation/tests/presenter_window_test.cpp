@@ -17,6 +17,7 @@
 #include "render/card/presentation/present_preview.h"
 #include "render/card/presentation/presenter_window.h"
 
+#include "testing/poll_until.h"
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 
 namespace tandra::render {
@@ -50,15 +51,10 @@ TEST(PresenterView, APlacedPictureSitsWhereTheSurfaceViewPutsIt) {
 
 // Ticks the clock's side (the surface's notes) until the window shows `want` at (x, y).
 bool shows(PresentSurface& surface, const X11TestWindow& window, int x, int y, uint32_t want) {
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < guard) {
+    return poll_until([&] {
         EXPECT_FALSE(surface_note(surface));
-        if (window.pixel(x, y) == want) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+        return window.pixel(x, y) == want;
+    });
 }
 
 RingTexture solid_ring_frame(gpu::Device& device, PresentSurface& surface, uint32_t width,

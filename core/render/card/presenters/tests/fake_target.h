@@ -116,21 +116,19 @@ class FakeWindow final : public PresenterWindow {
     std::shared_ptr<FakeTarget> target_;
 };
 
-// Waits until `done` holds, failing the test after a guard of 20 s (a hung thread is a fault,
-// never a slow machine's pace).
+// Waits until `done` holds, failing the test after a guard only a hang reaches (a hung thread
+// is a fault, never a slow machine's pace).
 template <typename F>
 bool eventually(F&& done, const std::function<void()>& step = {}) {
-    const bool reached = poll_until(
-        [&] {
-            if (done()) {
-                return true;
-            }
-            if (step) {
-                step();
-            }
-            return false;
-        },
-        std::chrono::seconds(20));
+    const bool reached = poll_until([&] {
+        if (done()) {
+            return true;
+        }
+        if (step) {
+            step();
+        }
+        return false;
+    });
     if (!reached) {
         ADD_FAILURE() << "the present thread never got there";
     }

@@ -22,7 +22,8 @@ TEST(VisualizerPictures, AreRedrawnOnlyWhenTheirBlockOrSizeChanges) {
                                  f.road.pipelines.linear.get()},
                                 f.road.pipelines.visualizer.get(),
                                 4096};
-    visualizer::VisualizerRegistry registry;
+    // Time stands still for the registry: a mark stays recent however long the drawing takes.
+    visualizer::VisualizerRegistry registry{[] { return std::chrono::steady_clock::time_point{}; }};
     ModelState state = new_collection(160, 90, 30, "Scene");
     const Uuid id = add_source(state, "Bars", "tandra.visualizer");
     const Uuid watched = add_source(state, "Watched", "tandra.visualizer");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "render/frame/clock_scheduling/clock_scheduling.h"
+#include "testing/poll_until.h"
 
 extern char** environ;
 
@@ -313,8 +314,7 @@ TEST(RealtimeKitOnBus, TheClockThreadAsksTheServiceForItselfAndSaysWhatItAnswere
             const std::expected<void, std::string> serving = kit->serve_on(*address);
             ASSERT_TRUE(serving.has_value()) << serving.error();
         }
-        auto steps =
-            std::make_shared<StepsOnPrivateBus>(*address, std::chrono::seconds(10), events);
+        auto steps = std::make_shared<StepsOnPrivateBus>(*address, hang_limit, events);
         const JoinedOnBus joined = join_on_private_bus(steps, kit ? &*kit : nullptr);
 
         EXPECT_EQ(joined.text, c.text);

@@ -8,6 +8,7 @@
 #include "render/frame/frames/deliver_frame.h"
 #include "render/frame/frames/frame_tickets.h"
 #include "render/frame/frames/tests/frame_testing.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -37,15 +38,17 @@ TEST(FrameTickets, AFrameIsCollectedOnceWithoutBlockingAndThenIsGone) {
     EXPECT_EQ(ticket->renderer_id, 7u);
 
     std::optional<FrameOutputs> outputs;
-    for (int tick = 0; tick < 2000 && !outputs; ++tick) {
+    std::optional<std::string> failure;
+    poll_until([&] {
         auto taken = take_ready_frame(f.road, *ticket);
-        ASSERT_TRUE(taken) << taken.error().text;
-        if (auto* ready = std::get_if<FrameOutputs>(&*taken)) {
+        if (!taken) {
+            failure = taken.error().text;
+        } else if (auto* ready = std::get_if<FrameOutputs>(&*taken)) {
             outputs = std::move(*ready);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-    }
+        return failure || outputs;
+    });
+    ASSERT_FALSE(failure) << *failure;
     ASSERT_TRUE(outputs);
     EXPECT_EQ(outputs->rgba, two_by_two);
     EXPECT_FALSE(outputs->nv12 || outputs->preview || outputs->yuyv);

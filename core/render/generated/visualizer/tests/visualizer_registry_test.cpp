@@ -18,7 +18,9 @@ struct Registry : ::testing::Test {
 
 TEST_F(Registry, ADrawMarkCountsForJustUnderASecond) {
     EXPECT_FALSE(registry.drawn_recently(a));
+    EXPECT_FALSE(registry.drawn_at(a));
     registry.mark_drawn(a);
+    EXPECT_EQ(registry.drawn_at(a), now);
     now += 999ms;
     EXPECT_TRUE(registry.drawn_recently(a));
     now += 1ms;
@@ -36,6 +38,10 @@ TEST_F(Registry, AReadingKeepsFor250Ms) {
     now += 1ms;
     EXPECT_FALSE(registry.reading(a));
     EXPECT_FALSE(registry.reading(b));
+    // One taken later than now counts as just taken.
+    registry.put_reading(a, {0.4f, 0.5f, 0.6f}, now + 1h);
+    now += 10min;
+    EXPECT_EQ(registry.reading(a), (ThreeBands{0.4f, 0.5f, 0.6f}));
 }
 
 TEST_F(Registry, AReplacedFrameStaysValidForItsHolder) {

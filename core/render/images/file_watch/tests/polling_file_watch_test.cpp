@@ -15,6 +15,7 @@
 #include "render/images/file_watch/file_stamps.h"
 #include "render/images/file_watch/file_watch.h"
 #include "render/images/file_watch/polling_rounds.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -190,17 +191,22 @@ TEST(PollingFileWatch, ARewrittenFileIsReportedOnceAndAnUntouchedOneNever) {
     auto watch = make_polling_file_watch();
     watch->watch({folder.at("a.png"), folder.at("b.png")});
     // The thread takes its first sight of the files on its own; a rewrite made before that is
-    // that first sight, so the file is rewritten, longer each time, until a change is reported.
+    // that first sight, so the file is rewritten, longer each time, until a change is reported
+    // (waiting twice as long before each rewrite, so a busy watcher still gets to report one).
     Paths seen;
     std::string bytes = "two";
-    for (int i = 0; i < 300 && seen.empty(); ++i) {
-        if (i % 75 == 0) {
+    auto gap = 750ms;  // doubled at the first write, at once
+    auto rewritten = std::chrono::steady_clock::now() - gap;
+    poll_until([&] {
+        if (std::chrono::steady_clock::now() - rewritten >= gap) {
             bytes += " and more";
             write(folder.at("a.png"), bytes);
+            rewritten = std::chrono::steady_clock::now();
+            gap *= 2;
         }
-        std::this_thread::sleep_for(20ms);
         seen = watch->take_changed();
-    }
+        return !seen.empty();
+    });
     EXPECT_EQ(seen, Paths{folder.at("a.png")});
     std::this_thread::sleep_for(1200ms);
     EXPECT_TRUE(watch->take_changed().empty());

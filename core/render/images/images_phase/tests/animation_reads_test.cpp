@@ -14,6 +14,7 @@
 #include "render/images/picture_reads/picture_frames.h"
 #include "render/images/picture_reads/tests/apng_testing.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -38,12 +39,13 @@ TEST(AnimationReads, AGifOfSeveralFramesIsAnAnimationAndAnythingElseIsNot) {
         reads.ask(path);
     }
     std::vector<std::pair<std::string, AnimationResult>> answers;
-    for (int i = 0; i < 50 && answers.size() < 3; ++i) {
+    poll_until([&] {
         reads.wait_for_answer(200ms);
         for (auto& answer : reads.take_answers()) {
             answers.push_back(std::move(answer));
         }
-    }
+        return answers.size() >= 3;
+    });
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].first, spin);  // one reader: in the order asked
     const auto* frames = std::get_if<AnimationFrames>(&answers[0].second);

@@ -15,6 +15,7 @@
 #include "render/frame/frames/tests/frame_testing.h"
 #include "render/images/images_phase/frame_pictures.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -113,10 +114,11 @@ TEST(FramePictures, APictureOutOfViewComesFromTheReadersAndIsDrawnOnALaterFrame)
     PictureFixture f;
     f.phases.shown_now = false;
     EXPECT_EQ(f.green(), 0);  // asked of the readers, not read on the frame
-    for (int i = 0; i < 50 && !f.stills.phase().stores.stills.contains(f.file); ++i) {
+    poll_until([&] {
         f.stills.readers().wait_for_answer(200ms);
         f.green();
-    }
+        return f.stills.phase().stores.stills.contains(f.file);
+    });
     EXPECT_NEAR(f.green(), 255, 1);
 }
 

@@ -19,6 +19,7 @@
 #include "render/card/shaders/full_screen_pass.h"
 #include "render/images/images_phase/still_pictures.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -81,10 +82,11 @@ TEST(StillPictures, PicturesOffScreenArriveFromTheReadersAndOnesInViewAreReadOnT
     const PictureStores& stores = stills.phase().stores;
     EXPECT_TRUE(stores.stills.contains(shown));   // needed now: read on the frame
     EXPECT_FALSE(stores.stills.contains(later));  // asked of the readers
-    for (int i = 0; i < 50 && !stores.stills.contains(later); ++i) {
+    poll_until([&] {
         stills.readers().wait_for_answer(200ms);  // between frames, never inside one
         stills.prepare(card, model, sources, moment);
-    }
+        return stores.stills.contains(later);
+    });
     EXPECT_TRUE(stores.stills.contains(later));
     EXPECT_EQ(stores.still_sizes.at(later), (std::pair<uint32_t, uint32_t>{6, 4}));
     EXPECT_FALSE(stills.phase().loading.reads_pending);
@@ -138,7 +140,7 @@ TEST(StillPictures, AnAnimatedGifOnAirPlaysItsFramesWithTheFrameClock) {
     const PictureStores& stores = stills.phase().stores;
     ASSERT_TRUE(stores.stills.contains(path));
     EXPECT_EQ(shown_colour(device, *stores.stills.at(path)), (std::array<uint8_t, 3>{255, 0, 0}));
-    ASSERT_TRUE(stills.animation_reads().wait_for_answer(10s));
+    ASSERT_TRUE(stills.animation_reads().wait_for_answer(hang_limit));
     frame(1010);
     EXPECT_EQ(lines, std::vector<std::string>{"picture: \"" + path +
                                               "\" is animated: 2 frames, 0.20 s a loop, 2x2; it "

@@ -20,6 +20,7 @@
 #include "render/images/picture_reads/picture_readers.h"
 #include "render/images/picture_reads/read_picture.h"
 #include "render/images/picture_reads/tests/picture_files.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -126,14 +127,14 @@ TEST(DecodeBudget, ReadersHoldAPictureUntilItsAnswerIsTakenAndRefuseOneLargerTha
     ASSERT_GE(readers.reader_count(), 2u);
 
     readers.request(huge, false);
-    std::vector<PictureRead> refused = readers.take_results(5s);
+    std::vector<PictureRead> refused = readers.take_results(hang_limit);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_FALSE(refused[0].picture);
     EXPECT_EQ(readers.budget().held(), 0u);
 
     readers.request(first, false);
     readers.request(second, false);
-    std::vector<PictureRead> one = readers.take_results(5s);
+    std::vector<PictureRead> one = readers.take_results(hang_limit);
     ASSERT_EQ(one.size(), 1u);
     ASSERT_TRUE(one[0].picture);
     const std::string taken = one[0].path;
@@ -141,7 +142,7 @@ TEST(DecodeBudget, ReadersHoldAPictureUntilItsAnswerIsTakenAndRefuseOneLargerTha
     // The other reader waits for the budget: nothing more comes while the answer is held.
     EXPECT_FALSE(readers.wait_for_answer(100ms));
     one.clear();
-    std::vector<PictureRead> other = readers.take_results(5s);
+    std::vector<PictureRead> other = readers.take_results(hang_limit);
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(other[0].picture);
     EXPECT_EQ(other[0].path, taken == first ? second : first);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/images/picture_reads/picture_readers.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -23,10 +24,10 @@ std::optional<ReadPicture> tiny_picture(const std::string&, uint32_t, const Deco
     return ReadPicture{{std::vector<uint8_t>(4, 255), 1, 1, true}, small_picture_key};
 }
 
-// Collects answers until `count` came, or 10 s passed.
+// Collects answers until `count` came, or only a hang would bring more.
 std::vector<PictureRead> collect(PictureReaders& readers, size_t count, size_t* largest_batch) {
     std::vector<PictureRead> all;
-    const auto until = std::chrono::steady_clock::now() + 10s;
+    const auto until = std::chrono::steady_clock::now() + hang_limit;
     while (all.size() < count && std::chrono::steady_clock::now() < until) {
         std::vector<PictureRead> batch = readers.take_results(1s);
         if (largest_batch != nullptr) {
@@ -119,7 +120,7 @@ TEST(PictureReaders, ReadersWaitingForRoomAreLetGoWhenTheReadersAreDropped) {
             readers.request("p" + std::to_string(i), true);
         }
         // One answer is waiting; readers hold finished pictures until there is room.
-        EXPECT_EQ(readers.take_results(5s).size(), 1u);
+        EXPECT_EQ(readers.take_results(hang_limit).size(), 1u);
     }
     EXPECT_LE(reads.load(), 8);
 }

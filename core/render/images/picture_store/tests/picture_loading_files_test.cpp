@@ -16,6 +16,7 @@
 #include "render/card/shaders/full_screen_pass.h"
 #include "render/images/picture_reads/picture_readers.h"
 #include "render/images/picture_store/picture_loading.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -83,11 +84,14 @@ TEST(PictureLoadingFiles, APictureFileIsReadInTheBackgroundAndAgainWhenItIsRewri
     const PicturePaths all{path}, none;
     const FramePictureSets sets{all, none, none, none, none};
     auto frames_until = [&](auto done) {
-        for (int i = 0; i < 50 && !done(); ++i) {
+        return poll_until([&] {
+            if (done()) {
+                return true;
+            }
             load_frame_pictures(card, stores, loading, sets, {0, StillClock::now(), false, {}},
                                 ports);
-        }
-        return done();
+            return done();
+        });
     };
     ASSERT_TRUE(frames_until([&] { return stores.stills.contains(path); }));
     EXPECT_EQ(shown_colour(device, *stores.stills.at(path)), (std::array<uint8_t, 3>{255, 0, 0}));

@@ -130,12 +130,10 @@ TEST(SegmentRegion, TheNetworkSeesTheBoxItsStateHolds) {
 }
 
 bool mapped(gpu::Device& device, const MattePeekSlot& slot) {
-    return poll_until(
-        [&] {
-            device.poll();
-            return slot.status && slot.status->load() != peek_pending;
-        },
-        std::chrono::seconds(10));
+    return poll_until([&] {
+        device.poll();
+        return slot.status && slot.status->load() != peek_pending;
+    });
 }
 
 // Two runs: each writes the plane the other reads, and the second blends with the first.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/passes/stingers/stinger_players.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -96,20 +97,21 @@ TEST(StingerPlayers, FilesAreOpenedAheadOnTheirOwnThreadAndFailuresKeptAsTexts) 
         ++started;
         return start_named_thread(std::move(name), std::move(body));
     });
-    for (int i = 0;
-         i < 200 && (!s.players->player("sting.webm") || s.players->player("sting.webm")->opening);
-         ++i) {
-        s.players->run({"sting.webm", "broken.webm"}, {}, 1000 + i);
-        std::this_thread::sleep_for(5ms);
-    }
+    int64_t at = 1000;
+    poll_until([&] {
+        s.players->run({"sting.webm", "broken.webm"}, {}, at++);
+        return s.players->player("sting.webm") && !s.players->player("sting.webm")->opening;
+    });
     EXPECT_EQ(names, (std::vector<std::string>{"tandra-stinger-open", "tandra-stinger-open"}));
     ASSERT_NE(s.players->player("sting.webm"), nullptr);
     EXPECT_TRUE(s.players->player("sting.webm")->rewound);
     EXPECT_EQ(s.players->player("sting.webm")->frame_rate, 25);
-    for (int i = 0; i < 200 && s.players->player("broken.webm")->opening; ++i) {
-        s.players->run({"sting.webm", "broken.webm"}, {}, 2000);
-        std::this_thread::sleep_for(5ms);
-    }
+    poll_until([&] {
+        if (s.players->player("broken.webm")->opening) {
+            s.players->run({"sting.webm", "broken.webm"}, {}, 2000);
+        }
+        return !s.players->player("broken.webm")->opening;
+    });
     EXPECT_EQ(s.players->failure("broken.webm"), "The stinger couldn't be opened: no such file");
     EXPECT_EQ(started.load(), 2);  // each file opened once
 

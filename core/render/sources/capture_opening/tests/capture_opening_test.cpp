@@ -10,6 +10,7 @@
 
 #include "render/sources/capture_opening/capture_retries.h"
 #include "render/sources/capture_opening/opener_thread.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -142,10 +143,10 @@ TEST(OpenerThreads, AnAnswerIsPolledWithoutWaitingAndAGivenUpOpenerIsJoinedByIts
         OpenerThread<int>::start(start_named_thread, "tandra-capture-open", [] { return 7; });
     ASSERT_TRUE(opener);
     std::optional<int> answer;
-    for (int i = 0; i < 500 && !answer; ++i) {
+    poll_until([&] {
         answer = opener->poll();
-        std::this_thread::sleep_for(1ms);
-    }
+        return answer.has_value();
+    });
     EXPECT_EQ(answer, 7);
 
     std::atomic<bool> release{false};

@@ -17,6 +17,7 @@
 #include "model/records/source.h"
 #include "model/state/model_state.h"
 #include "render/sources/clip_walls/update_clip_walls.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render::clip_walls {
 namespace {
@@ -162,15 +163,17 @@ struct Clock {
 template <typename Done>
 void run_until(ClipWalls& walls, const ModelState& state, const SourceIdSet& shown, Clock& clock,
                const ClipWallServices& services, Done done) {
-    for (int i = 0; i < 3000; ++i) {
+    const bool there = poll_until([&] {
         update_clip_walls(walls, state, shown, clock.time, services);
         if (done()) {
-            return;
+            return true;
         }
-        std::this_thread::sleep_for(1ms);
         clock.advance(33ms);
+        return false;
+    });
+    if (!there) {
+        ADD_FAILURE() << "the walls never got there";
     }
-    ADD_FAILURE() << "the walls never got there";
 }
 
 bool all_open(const ClipWalls& walls) {

@@ -13,6 +13,7 @@
 #include "render/sources/clip_walls/wall_retention.h"
 #include "render/sources/clip_walls/wall_sound_player.h"
 #include "render/sources/clip_walls/wanted_clips.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render::clip_walls {
 namespace {
@@ -76,32 +77,34 @@ TEST(ClipWallDriver, AJobWhoseThreadEndsWithoutSendingIsGone) {
     LatestJobWorker<int> worker("tandra-clip-wall-open");
     auto job = start_one_shot_job(worker, [] { return 42; });
     std::variant<JobPending, int, JobGone> got = JobPending{};
-    for (int i = 0; i < 2000 && std::holds_alternative<JobPending>(got); ++i) {
-        std::this_thread::sleep_for(1ms);
+    poll_until([&] {
         got = job.poll();
-    }
+        return !std::holds_alternative<JobPending>(got);
+    });
     ASSERT_TRUE(std::holds_alternative<int>(got));
     EXPECT_EQ(std::get<int>(got), 42);
     // Once taken, the sender is gone.
-    for (int i = 0; i < 2000 && !std::holds_alternative<JobGone>(got); ++i) {
-        std::this_thread::sleep_for(1ms);
+    poll_until([&] {
         got = job.poll();
-    }
+        return std::holds_alternative<JobGone>(got);
+    });
     EXPECT_TRUE(std::holds_alternative<JobGone>(got));
 }
 
 // Steps frames 10 ms apart until the decoded sound is in, giving the frame time reached.
 int64_t step_until_heard(WallSoundState& state, const std::optional<SoundChoice>& choice,
                          int64_t now, const DecodeClipSound& decode, std::vector<float>& block) {
-    for (int i = 0; i < 2000; ++i) {
+    const bool heard = poll_until([&] {
         block = step_wall_sound(state, choice, 0, 1, now, decode);
         if (state.samples) {
-            return now;
+            return true;
         }
-        std::this_thread::sleep_for(1ms);
         now += 10;
+        return false;
+    });
+    if (!heard) {
+        ADD_FAILURE() << "the sound was never decoded";
     }
-    ADD_FAILURE() << "the sound was never decoded";
     return now;
 }
 
@@ -140,10 +143,11 @@ TEST(ClipWallDriver, TheFocusedClipsSoundFadesInAndOutWithoutAJump) {
     // Another clip drops the samples at once; a decode of no sound leaves none.
     block = step_wall_sound(state, SoundChoice{"silent.mp4", 1.0f}, 0, 1, now + 10, decode);
     EXPECT_FALSE(state.samples);
-    for (int i = 0; i < 2000 && state.job; ++i) {
-        std::this_thread::sleep_for(1ms);
-        block = step_wall_sound(state, SoundChoice{"silent.mp4", 1.0f}, 0, 1, now + 20 + i, decode);
-    }
+    int64_t at = now + 20;
+    poll_until([&] {
+        block = step_wall_sound(state, SoundChoice{"silent.mp4", 1.0f}, 0, 1, at++, decode);
+        return !state.job.has_value();
+    });
     EXPECT_FALSE(state.job.has_value());
     EXPECT_FALSE(state.samples);
     EXPECT_TRUE(block.empty());

@@ -13,6 +13,7 @@
 #include "render/sources/clip_walls/listing_log.h"
 #include "render/sources/clip_walls/wall_player.h"
 #include "render/sources/clip_walls/wall_sound_player.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render::clip_walls {
 namespace {
@@ -44,10 +45,12 @@ struct Opener {
 PlayerStep settle(WallPlayer& player, const PlayTarget& target, PlayerFrame frame,
                   const OpenClip& open) {
     PlayerStep step = step_wall_player(player, target, frame, open);
-    for (int i = 0; i < 2000 && player.open_job; ++i) {
-        std::this_thread::sleep_for(1ms);
-        step = step_wall_player(player, target, frame, open);
-    }
+    poll_until([&] {
+        if (player.open_job) {
+            step = step_wall_player(player, target, frame, open);
+        }
+        return !player.open_job.has_value();
+    });
     EXPECT_FALSE(player.open_job.has_value());
     return step;
 }

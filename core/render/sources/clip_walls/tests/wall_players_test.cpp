@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/sources/clip_walls/wall_players.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render::clip_walls {
 namespace {
@@ -44,10 +45,10 @@ TEST(ClipWallPlayers, OnlyWantedClipsHoldAPlayerAndProxiesAreAskedAtTheirClass) 
     // Clip 7 is outside the list and skipped.
     const std::map<uint32_t, uint32_t> wanted{{0, 480}, {1, 720}, {7, 240}};
     WallPlayersStep step;
-    for (int i = 0; i < 2000 && step.uploads.empty(); ++i) {
+    poll_until([&] {
         step = update_wall_players(players, clips, wanted, frame, proxy_for, no_offset, open);
-        std::this_thread::sleep_for(1ms);
-    }
+        return !step.uploads.empty();
+    });
     ASSERT_EQ(step.uploads.size(), 1u);
     EXPECT_EQ(step.uploads[0].clip, "/c/a.mp4");
     EXPECT_EQ(players.size(), 2u);
@@ -69,10 +70,12 @@ TEST(ClipWallPlayers, OnlyWantedClipsHoldAPlayerAndProxiesAreAskedAtTheirClass) 
     update_wall_players(players, clips, {{2, 480}}, frame, proxy_for, no_offset, open);
     EXPECT_EQ(players.at("/c/c.mp4").path, "/c/c.mp4");
     // The open job reads this test's counter: let it finish.
-    for (int i = 0; i < 2000 && players.at("/c/c.mp4").open_job; ++i) {
-        std::this_thread::sleep_for(1ms);
-        update_wall_players(players, clips, {{2, 480}}, frame, proxy_for, no_offset, open);
-    }
+    poll_until([&] {
+        if (players.at("/c/c.mp4").open_job) {
+            update_wall_players(players, clips, {{2, 480}}, frame, proxy_for, no_offset, open);
+        }
+        return !players.at("/c/c.mp4").open_job.has_value();
+    });
     EXPECT_EQ(opened.load(), 2);
 }
 

@@ -14,6 +14,7 @@
 #include "media/test_media/test_media.h"
 #include "render/sources/clip_walls_on_air/wall_clip_decoder.h"
 #include "render/sources/clip_walls_on_air/wall_clip_sound.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -34,21 +35,16 @@ Seen colour_of(const WallClipPicture& p) {
     return Seen::other;
 }
 
-// Asks for the picture at `seconds` until it shows (the decoder works on its own thread),
-// bounded by 10 s of wall time.
+// Asks for the picture at `seconds` until it shows (the decoder works on its own thread).
 Seen shown_at(WallClipPictures& clip, double seconds, Seen want) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Seen seen = Seen::none;
-    while (std::chrono::steady_clock::now() < deadline) {
+    poll_until([&] {
         (void)clip.frame_time_at(seconds);
         if (const std::shared_ptr<const WallClipPicture> p = clip.picture()) {
             seen = colour_of(*p);
-            if (seen == want) {
-                return seen;
-            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return seen == want;
+    });
     return seen;
 }
 
@@ -99,13 +95,13 @@ TEST(WallClipDecoding, PicturesAreMadeAtTheHeightTheTilesNeed) {
     EXPECT_EQ(picture->height, 240u);
     EXPECT_EQ(picture->width, 320u);
     clip->set_height(1080);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (double at = 0.2; picture->height != 480 && std::chrono::steady_clock::now() < deadline;
-         at += 0.04) {
+    double at = 0.2;
+    poll_until([&] {
         (void)clip->frame_time_at(at);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        at += 0.04;
         picture = clip->picture();
-    }
+        return picture->height == 480;
+    });
     EXPECT_EQ(picture->height, 480u) << "no taller than the clip itself";
 }
 

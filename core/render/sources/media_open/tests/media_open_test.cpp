@@ -11,6 +11,8 @@
 #include <map>
 #include <stop_token>
 
+#include "testing/poll_until.h"
+
 namespace tandra::render {
 namespace {
 
@@ -99,12 +101,10 @@ TEST(MediaOpen, TheJobAnswersOnItsOwnThread) {
     MediaOpenJob<std::string> job =
         start_media_open<std::string>({"/m/a.mp4"}, 0, false, disk->calls());
     std::optional<MediaOpenReply<std::string>> reply;
-    for (int i = 0; i < 500 && !reply; ++i) {
+    poll_until([&] {
         reply = job.poll();
-        if (!reply) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+        return reply.has_value();
+    });
     ASSERT_TRUE(reply);
     EXPECT_EQ(std::get<MediaPlaying<std::string>>(*reply).media, "media of /m/a.mp4");
     EXPECT_FALSE(job.poll());  // one answer

@@ -18,6 +18,7 @@
 #include "render/sources/ndi_receive/ndi_sound_split.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 #include "render/sources/ndi_runtime/tests/fixture/stand_in_runtime.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -147,11 +148,10 @@ TEST(NdiRuntimeReceiver, ItsThreadTakesTheFramesUntilItGoes) {
     std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
     receiver->start_capturing();
     std::optional<NdiVideoFrame> frame;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!frame && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    poll_until([&] {
         frame = receiver->newest_video();
-    }
+        return frame.has_value();
+    });
     ASSERT_TRUE(frame.has_value()) << "the thread never took the frame";
     EXPECT_EQ(*frame->pixels, row);
     receiver.reset();

@@ -113,30 +113,26 @@ Rgba at(const ScreenPicture& picture, uint32_t x, uint32_t y) {
     return {p[i], p[i + 1], p[i + 2], p[i + 3]};
 }
 
-// The capture's first picture that `done` accepts, or the last one seen after 20 s.
+// The capture's first picture that `done` accepts, or the last one seen once only a hang
+// would keep it from coming.
 std::optional<ScreenPicture> picture_when(const ScreenCapture& capture,
                                           const std::function<bool(const ScreenPicture&)>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::optional<ScreenPicture> seen;
-    while (std::chrono::steady_clock::now() < deadline) {
+    poll_until([&] {
         seen = capture.latest();
-        if (seen && done(*seen)) {
-            return seen;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return seen && done(*seen);
+    });
     return seen;
 }
 
-// The capture's error once it is `want`, or the last one seen after 20 s.
+// The capture's error once it is `want`, or the last one seen once only a hang would keep it.
 std::optional<std::string> error_once(const ScreenCapture& capture,
                                       const std::optional<std::string>& want) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::optional<std::string> error = capture.error();
-    while (error != want && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::optional<std::string> error;
+    poll_until([&] {
         error = capture.error();
-    }
+        return error == want;
+    });
     return error;
 }
 
@@ -423,18 +419,18 @@ TEST(ScreenCapture, EachPublishedPictureIsToldOnceAsItIsPublished) {
     };
 
     gate.allowed = 1;
-    ASSERT_TRUE(poll_until([&] { return told_now().size() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return told_now().size() == 1; }));
     EXPECT_EQ(told_now(), std::vector<uint64_t>{1});
     gate.allowed = 2;
-    ASSERT_TRUE(poll_until([&] { return published() == 3; }, std::chrono::seconds(20)));
-    ASSERT_TRUE(poll_until([&] { return told_now().size() >= 3; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return published() == 3; }));
+    ASSERT_TRUE(poll_until([&] { return told_now().size() >= 3; }));
     EXPECT_EQ(told_now(), (std::vector<uint64_t>{1, 2, 3}));
 
     (*capture)->set_frame_notify({});
     gate.allowed = 1;
-    ASSERT_TRUE(poll_until([&] { return published() == 4; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return published() == 4; }));
     gate.allowed = 1;  // a tell of the fourth would come before the fifth is published
-    ASSERT_TRUE(poll_until([&] { return published() == 5; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return published() == 5; }));
     EXPECT_EQ(told_now(), (std::vector<uint64_t>{1, 2, 3})) << "no one is told any more";
 }
 

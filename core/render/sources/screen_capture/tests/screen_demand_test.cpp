@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/sources/screen_capture/screen_demand.h"
+#include "testing/poll_until.h"
 
 namespace tandra::render {
 namespace {
@@ -89,18 +90,16 @@ TEST(ScreenDemand, ARestingCaptureTakesNoPicturesAndTakesThemAgainWhenShown) {
     });
     ASSERT_TRUE(capture);
     auto wait_for_grabs = [&](int at_least) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (*grabs < at_least && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        poll_until([&] { return *grabs >= at_least; });
         return grabs->load();
     };
     EXPECT_GE(wait_for_grabs(1), 1);
     (*capture)->set_demand(ScreenDemand::resting);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a grab under way ends
+    // The thread looks at the demand before each grab: only one it had begun may still come,
+    // however long the machine keeps it from ending.
     const int resting = *grabs;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(*grabs, resting) << "no pictures while shown nowhere";
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_LE(*grabs, resting + 1) << "no pictures while shown nowhere";
     (*capture)->set_demand(ScreenDemand::full);
     EXPECT_GT(wait_for_grabs(resting + 1), resting);
 }

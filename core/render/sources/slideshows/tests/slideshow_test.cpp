@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "testing/poll_until.h"
+
 namespace tandra::render {
 namespace {
 
@@ -171,15 +173,17 @@ TEST(FolderListings, TheDrawingSideGetsTheLastListingAndAsksForNewOnes) {
     EXPECT_EQ(listings.expand_file_list(paths, slideshow_extensions, start),
               (std::vector<std::string>{"/no/such/file.png", "/etc/hostname"}));
     listings.list_pending();
+    const auto listed = FolderListings::Clock::now();  // just after the listing was stamped
     const std::vector<std::string> two = {"/no/such/file.png", folder.root + "/a.jpg",
                                           folder.root + "/B.PNG", "/etc/hostname"};
     EXPECT_EQ(listings.expand_file_list(paths, slideshow_extensions, start), two);
 
     folder.touch("c.gif");
-    // Within two seconds the listing stands and nothing new is asked for.
-    EXPECT_EQ(listings.expand_file_list(paths, slideshow_extensions,
-                                        FolderListings::Clock::now() + std::chrono::seconds(1)),
-              two);
+    // Within two seconds the listing stands and nothing new is asked for (a second after the
+    // listing, however long the lines above took).
+    EXPECT_EQ(
+        listings.expand_file_list(paths, slideshow_extensions, listed + std::chrono::seconds(1)),
+        two);
     listings.list_pending();
     EXPECT_EQ(listings.expand_file_list(paths, slideshow_extensions), two);
     // Older than that: the last listing is still given, and a new one is made.
@@ -195,10 +199,10 @@ TEST(FolderListings, TheWorkerListsOnItsOwnThread) {
     std::vector<std::string> files = listings.listing(folder.root, slideshow_extensions);
     EXPECT_TRUE(files.empty());
     // Wait for the worker's listing (bounded: it never comes when the worker is broken).
-    for (int i = 0; i < 500 && files.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    poll_until([&] {
         files = listings.listing(folder.root, slideshow_extensions);
-    }
+        return !files.empty();
+    });
     EXPECT_EQ(files.size(), 2u);
 }
 

@@ -22,6 +22,7 @@
 #include "render/generated/chat_overlay/settings/read_overlay_settings.h"
 #include "render/lettering/text_engine/tests/test_fonts.h"
 #include "render/passes/filter_params/shader_filter_params.h"
+#include "testing/poll_until.h"
 
 namespace tandra::chat_overlay {
 namespace {
@@ -159,11 +160,10 @@ TEST(ChatProgramFrame, AFollowOnAirPlaysItsAlertSound) {
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     program.bus.push(chat_changes::Row{chat_event(2, now, ChatEventKind::follow, "")});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (played.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    poll_until([&] {
         program.tick();
-    }
+        return !played.empty();
+    });
     std::filesystem::remove_all(folder);
     ASSERT_FALSE(played.empty()) << "the follow's sound reaches the source's output";
     EXPECT_EQ(heard_for, program.chat);

@@ -14,6 +14,7 @@
 
 #include "base/uuid.h"
 #include "render/generated/chat_overlay/live/overlay_alert_sounds.h"
+#include "testing/poll_until.h"
 
 namespace tandra::chat_overlay {
 namespace {
@@ -58,12 +59,12 @@ struct Sounds {
 
 const Uuid chat = *parse_uuid("0192f3a0-7a5e-7000-8000-0000000000c1");
 
-// Frames 10 ms apart until `done`, or 10 s have passed; gives the frame time reached.
+// Frames 10 ms apart until `done`, or a bound only a hang reaches; gives the frame time reached.
 template <typename Done>
 int64_t frames_until(OverlayAlertSounds& sounds, const std::vector<std::string>& paths,
                      Sounds& files, int64_t now, Done done,
                      std::vector<std::string>* failures = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + hang_limit;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         now += 10;
