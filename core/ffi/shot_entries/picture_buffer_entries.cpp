@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "ffi/renderer/transition_frames.h"
 #include "ffi/tandra_core.h"
 #include "model/records/transition.h"
+#include "render/previews/pack_request.h"
 
 namespace {
 
@@ -69,7 +72,19 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
             (from == nullptr && to == nullptr)) {
             return tandra::strip_refused;
         }
-        const size_t bytes = size_t{width} * height * 4;
+        // The sides, the count (at most 64) and the buffer, checked with sizes that can't wrap.
+        namespace previews = tandra::render::previews;
+        const size_t bytes = size_t{width} * height * 4;  // fits: the buffer holds it
+        auto given = [bytes](const uint8_t* picture) -> std::optional<std::span<const uint8_t>> {
+            return picture == nullptr ? std::nullopt
+                                      : std::optional(std::span<const uint8_t>(picture, bytes));
+        };
+        const tandra::Result<previews::PackFramesPlan> plan = previews::plan_pack_frames(
+            {width, height, frame_count, given(from), given(to), static_cast<size_t>(out_len)});
+        if (!plan) {
+            renderer->last_error = plan.error().message;
+            return tandra::strip_refused;
+        }
         if (from != nullptr) {
             ask->from.assign(from, from + bytes);
         }
