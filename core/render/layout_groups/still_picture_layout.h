@@ -14,6 +14,7 @@
 #include "render/layout_groups/colour_fill_pictures.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
 #include "render/layout_groups/filtered_slide_pictures.h"
+#include "render/layout_groups/frozen_layers.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/renderer/gpu_renderer.h"
 #include "render/text/text_pictures.h"
@@ -33,6 +34,8 @@ struct HeldLayerPictures {
     const BorderReactions* borders = nullptr;
     // Filtered slideshows' slides; none: slideshows are drawn without their filters.
     const FilteredSlidePictures* slides = nullptr;
+    // The layers frozen on air, filled by the layouts of scenes on air; none: no layer freezes.
+    FrozenLayers* frozen = nullptr;
 };
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
