@@ -446,7 +446,8 @@ TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, Tandra
  * {"id": the pack transition's id, "params": its settings (optional)}. `from` and `to` each hold
  * width x height x 4 bytes of the same form, or are null: a missing side is drawn empty; at least
  * one is given. 0 written; -1 a null renderer, a request that is not such an object, a null `out`
- * or `progress`, a zero width, height or count, a buffer shorter than width x height x 4 x
+ * or `progress`, a zero width, height or count, a side above 4096 or a count above 64 (their
+ * text is then core_renderer_last_error's), a buffer shorter than width x height x 4 x
  * frame_count or no picture at all; -2 no renderer made yet, or the drawing failed (its text is
  * then core_renderer_last_error's). */
 TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, const char* request,

@@ -1,16 +1,13 @@
 #include "answers/plain/shader_info.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <variant>
 
 #include "base/unicode.h"
 #include "model/effects/builtin_effects.h"
 #include "model/records/property_bag.h"
+#include "render/passes/shader_check/small_file.h"
 
 namespace tandra {
 namespace {
@@ -102,15 +99,14 @@ json::Array builtin_list() {
     return list;
 }
 
+// A regular file of at most 1 MiB, opened without waiting: a FIFO or a device costs a message.
 std::optional<std::string> read_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "can't read " + path + ": " + std::strerror(errno);
+    Result<std::string> text = render::read_small_regular_file(path, render::shader_file_limit);
+    if (!text) {
+        error = "can't read " + path + ": " + text.error().message;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::move(*text);
 }
 
 }  // namespace

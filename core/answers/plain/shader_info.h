@@ -23,7 +23,8 @@ json::Value shader_param_json(const ShaderParam& param);
 json::Value builtin_shader_json(std::string_view id, std::string_view source);
 
 // The shader text the filter names: its "shader" property (missing: "rounded_rect"), "file"
-// with the "file" path read from disk, or a built-in; or why there is none.
+// with the "file" path read from disk (a regular file of at most 1 MiB, opened without waiting, so
+// a FIFO or a device is refused at once), or a built-in; or why there is none.
 struct ShaderText {
     std::optional<std::string> text;
     std::optional<std::string> error;

@@ -5,21 +5,24 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "render/frame/program/stinger_thumbnail_frames.h"
-#include "render/frame/program/wipe_thumbnail_picture.h"
-#include "clock/windows/plugin_preview_slots.h"
 #include "clock/grid/tick_clock.h"
-#include "ffi/entry_guard.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_picture.h"
 #include "clock/renderer/source_queries.h"
 #include "clock/renderer/transition_frames.h"
+#include "clock/windows/plugin_preview_slots.h"
+#include "ffi/entry_guard.h"
 #include "ffi/tandra_core.h"
 #include "model/records/transition.h"
+#include "render/frame/previews/pack_request.h"
+#include "render/frame/program/stinger_thumbnail_frames.h"
+#include "render/frame/program/wipe_thumbnail_picture.h"
 
 namespace {
 
@@ -69,7 +72,19 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
             (from == nullptr && to == nullptr)) {
             return tandra::strip_refused;
         }
-        const size_t bytes = size_t{width} * height * 4;
+        // The sides, the count (at most 64) and the buffer, checked with sizes that can't wrap.
+        namespace previews = tandra::render::previews;
+        const size_t bytes = size_t{width} * height * 4;  // fits: the buffer holds it
+        auto given = [bytes](const uint8_t* picture) -> std::optional<std::span<const uint8_t>> {
+            return picture == nullptr ? std::nullopt
+                                      : std::optional(std::span<const uint8_t>(picture, bytes));
+        };
+        const tandra::Result<previews::PackFramesPlan> plan = previews::plan_pack_frames(
+            {width, height, frame_count, given(from), given(to), static_cast<size_t>(out_len)});
+        if (!plan) {
+            renderer->last_error = plan.error().message;
+            return tandra::strip_refused;
+        }
         if (from != nullptr) {
             ask->from.assign(from, from + bytes);
         }

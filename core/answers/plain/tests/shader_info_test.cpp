@@ -1,8 +1,13 @@
 #include "answers/plain/shader_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "json/write.h"
 #include "model/effects/builtin_effects.h"
@@ -87,6 +92,52 @@ TEST(ShaderInfo, AShaderThatCannotRunSaysWhy) {
     json::Value answer = shader_info_answer(shader_filter(missing));
     EXPECT_EQ(*answer.find("error")->if_string(),
               "can't read /nonexistent/tandra.wgsl: No such file or directory");
+}
+
+// The error of a filter set to the shader file `path`.
+std::string file_error(const std::string& path) {
+    PropertyBag props = with("shader", PropertyText{"file"});
+    props.values.emplace("file", PropertyPath{path});
+    json::Value answer = shader_info_answer(shader_filter(props));
+    const std::string* error = answer.find("error")->if_string();
+    return error == nullptr ? std::string("(no error)") : *error;
+}
+
+std::string scratch(const char* name) {
+    return ::testing::TempDir() + "tandra-shader-info-" + std::to_string(getpid()) + "-" + name;
+}
+
+TEST(ShaderInfo, AShaderFileLargerThanOneMebibyteIsRefused) {
+    const std::string path = scratch("big.wgsl");
+    std::ofstream(path, std::ios::binary)
+        << "fn effect(uv: vec2<f32>) -> vec4<f32> { return vec4<f32>(1.0); }\n"
+        << std::string(1024 * 1024, ' ');
+    EXPECT_EQ(file_error(path), "can't read " + path + ": it's larger than 1048576 bytes");
+    std::remove(path.c_str());
+}
+
+TEST(ShaderInfo, AFifoWithoutAWriterIsRefusedAtOnce) {
+    const std::string path = scratch("fifo");
+    ::unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(file_error(path), "can't read " + path + ": it isn't a regular file");
+    std::remove(path.c_str());
+}
+
+TEST(ShaderInfo, ADeviceIsRefusedUnread) {
+    EXPECT_EQ(file_error("/dev/zero"), "can't read /dev/zero: it isn't a regular file");
+}
+
+TEST(ShaderInfo, ASmallShaderFileIsRead) {
+    const std::string path = scratch("small.wgsl");
+    std::ofstream(path, std::ios::binary)
+        << "//@ name: Plain\nfn effect(uv: vec2<f32>) -> vec4<f32> { return vec4<f32>(1.0); }\n";
+    PropertyBag props = with("shader", PropertyText{"file"});
+    props.values.emplace("file", PropertyPath{path});
+    json::Value answer = shader_info_answer(shader_filter(props));
+    EXPECT_TRUE(answer.find("error")->is_null());
+    EXPECT_EQ(*answer.find("name")->if_string(), "Plain");
+    std::remove(path.c_str());
 }
 
 }  // namespace

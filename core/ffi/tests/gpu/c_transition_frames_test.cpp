@@ -162,6 +162,39 @@ TEST(CTransitionFrames, BadAsksAreRefusedAndWriteNothing) {
     EXPECT_EQ(buffer, std::vector<uint8_t>(frame_bytes, untouched));
 }
 
+TEST(CTransitionFrames, MoreThanSixtyFourFramesOrALargerSideAreRefusedUndrawn) {
+    Renderer renderer(core_renderer_new(nullptr));
+    const std::vector<uint8_t> picture = filled(red);
+    // Sixty-four frames are drawn.
+    const Strip strip = ask(renderer.get(), R"({"id":"fade"})", picture.data(), picture.data(),
+                            std::vector<double>(64, 0.5), frame_bytes * 64);
+    ASSERT_EQ(strip.answer, 0) << core_renderer_last_error(renderer.get());
+    expect_frame(strip, 63, red);
+
+    // 65 with a buffer that holds them all are refused, not drawn.
+    const std::vector<double> progress(65, 0.5);
+    std::vector<uint8_t> buffer(frame_bytes * progress.size(), untouched);
+    EXPECT_EQ(core_renderer_transition_frames(
+                  renderer.get(), R"({"id":"fade"})", picture.data(), picture.data(), width,
+                  height, progress.data(), static_cast<uint32_t>(progress.size()), buffer.data(),
+                  buffer.size()),
+              -1);
+    EXPECT_EQ(std::string(core_renderer_last_error(renderer.get())),
+              "pack_frames renders 1 to 64 frames a call, not 65");
+    EXPECT_EQ(buffer, std::vector<uint8_t>(buffer.size(), untouched));
+
+    // So is one row 4097 pixels wide.
+    const std::vector<uint8_t> wide(size_t{4097} * 4, 200);
+    const double once[] = {0.5};
+    std::vector<uint8_t> row(wide.size(), untouched);
+    EXPECT_EQ(core_renderer_transition_frames(renderer.get(), R"({"id":"fade"})", wide.data(),
+                                              nullptr, 4097, 1, once, 1, row.data(), row.size()),
+              -1);
+    EXPECT_EQ(std::string(core_renderer_last_error(renderer.get())),
+              "pack_frames renders 1 to 4096 pixels a side, not 4097 x 1");
+    EXPECT_EQ(row, std::vector<uint8_t>(row.size(), untouched));
+}
+
 TEST(CTransitionFrames, AnUnknownPackIsADrawingFailureWithItsText) {
     Renderer renderer(core_renderer_new(nullptr));
     const std::vector<uint8_t> picture = filled(red);

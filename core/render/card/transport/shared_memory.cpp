@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,15 @@ Result<SharedMemory> map_shared_memory(int fd, size_t size) {
     if (size == 0) {
         return fail("empty shared memory");
     }
+    // A mapping past the file's end faults (SIGBUS) on its first read: the file must hold it all.
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return system_error("can't look at shared memory");
+    }
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) < size) {
+        return fail(fmt::format("the shared memory holds {} bytes, fewer than the {} it should",
+                                static_cast<long long>(info.st_size), size));
+    }
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (data == MAP_FAILED) {
         return system_error("can't map shared memory");
@@ -70,12 +80,19 @@ Result<SharedMemory> make_shared_memory(size_t size) {
     if (size == 0) {
         return fail("empty shared memory");
     }
-    int fd = memfd_create("tandra-frames", MFD_CLOEXEC);
+    int fd = memfd_create("tandra-frames", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         return system_error("can't make shared memory");
     }
     if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
         auto error = system_error("can't size shared memory");
+        close(fd);
+        return error;
+    }
+    // Its size is fixed: no process it is passed to can shrink it under this mapping (which
+    // would fault here), grow it, or seal it further.
+    if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        auto error = system_error("can't seal shared memory");
         close(fd);
         return error;
     }

@@ -37,12 +37,14 @@ class SharedMemory {
     size_t size_ = 0;
 };
 
-// A new read-write mapping of `size` bytes: "empty shared memory" for 0, else the system's
-// error text when the file can't be made or mapped.
+// A new read-write mapping of `size` bytes, its file sealed at that size (no process it is
+// passed to can shrink or grow it, or seal it further): "empty shared memory" for 0, else the
+// system's error text when the file can't be made, sealed or mapped.
 Result<SharedMemory> make_shared_memory(size_t size);
 
 // Maps `size` bytes of a memory file received from elsewhere; takes the descriptor over (it is
-// closed with the mapping, and at once on a failure).
+// closed with the mapping, and at once on a failure). A file shorter than `size` is refused
+// before it is mapped ("the shared memory holds N bytes, fewer than the M it should").
 Result<SharedMemory> map_shared_memory(int fd, size_t size);
 
 // A second descriptor of the same file, closed on exec (not inherited by child programs).

@@ -212,8 +212,10 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
                        : MeasuredPixels{double(crops.back().width), double(crops.back().height)};
         };
     const LayoutCanvas drawn = layout_canvas(**target);
-    const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
-    const CanvasFramePlan plan = plan_canvas_frame(context, scene);
+    // A scene on air on the canvas lays its freezing layers out frozen.
+    FrozenLayouts* frozen = held.frozen ? held.frozen->on_air(state, canvas, scene) : nullptr;
+    const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms,
+                                frozen};
 
     // A still the reader marked opaque is drawn as such; text and gradient pictures hold
     // straight alpha; a plain colour layer is the white picture under its colour.
@@ -277,6 +279,11 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         const auto* file = std::get_if<quad_contents::ImageFile>(&content);
         if (file == nullptr)
             return std::nullopt;
+        if (held.frozen != nullptr) {
+            if (const FrozenPicture* copy = held.frozen->picture(file->path))
+                return FoundPicture{EntryPicture{copy->group.get(), copy->alpha_mode},
+                                    std::nullopt};
+        }
         // A filtered slide whose filters have not run yet shows the plain picture.
         if (file->slide_of && held.slides != nullptr) {
             const auto slide = held.slides->find({*file->slide_of, file->path});
@@ -291,6 +298,34 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         const uint32_t alpha = stores.opaque_stills.contains(file->path) ? 2u : 1u;
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
+    if (frozen != nullptr) {
+        // Pictures drawn again in place are copied as the frame that showed them left them, at
+        // their own size.
+        held.frozen->copy_due_pictures(canvas, [&](const MeasuredLayer& measured)
+                                                   -> std::optional<FrozenPicture> {
+            const std::optional<FoundPicture> found = find(measured.content);
+            if (!found)
+                return std::nullopt;
+            std::array<uint32_t, 2> size = whole_pixels(measured.natural_size,
+                                                        drawn.reference_height);
+            if (const auto* shown = std::get_if<quad_contents::SourcePicture>(&measured.content);
+                shown != nullptr && held.filtered != nullptr) {
+                if (const auto picture = held.filtered->find(shown->source);
+                    picture != held.filtered->end() && picture->second.group &&
+                    found->picture.group == picture->second.group->get())
+                    size = {picture->second.width, picture->second.height};
+            }
+            Result<FrozenPicture> copy = held.frozen->copy_picture(
+                renderer.device, renderer.pipelines.tex.get(), renderer.pipelines.linear.get(),
+                found->picture, size[0], size[1]);
+            if (!copy)
+                return std::nullopt;
+            return std::move(*copy);
+        });
+    }
+    const CanvasFramePlan plan = plan_canvas_frame(context, scene);
+    if (frozen != nullptr)
+        held.frozen->hold_measured(canvas);
     CanvasLayout layout = canvas_layout_groups(plan, find);
     put_looks(layout, state, drawn.reference_height, time_ms, held.borders, held.filtered);
     put_scene_filters(layout, state);

@@ -13,6 +13,7 @@
 #include "render/composition/layout_groups/colour_fill_pictures.h"
 #include "render/composition/layout_groups/filtered_layer_pictures.h"
 #include "render/composition/layout_groups/filtered_slide_pictures.h"
+#include "render/composition/layout_groups/frozen_layers.h"
 #include "render/composition/layout_groups/visualizer_pictures.h"
 #include "render/frame/frame_pass/frame_phases.h"
 #include "render/lettering/text/text_pictures.h"
@@ -33,6 +34,8 @@ struct HeldLayerPictures {
     const BorderReactions* borders = nullptr;
     // Filtered slideshows' slides; none: slideshows are drawn without their filters.
     const FilteredSlidePictures* slides = nullptr;
+    // The layers frozen on air, filled by the layouts of scenes on air; none: no layer freezes.
+    FrozenLayers* frozen = nullptr;
 };
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,

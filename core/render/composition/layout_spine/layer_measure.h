@@ -99,6 +99,8 @@ struct LayoutMeasures {
     std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
 };
 
+struct FrozenLayouts;
+
 struct LayoutContext {
     const ModelState& state;
     LayoutMeasures measures;
@@ -106,6 +108,9 @@ struct LayoutContext {
     LayoutCanvas target;   // the canvas the frame is for
     LayoutCanvas main;
     int64_t frame_time_ms = 0;
+    // The target canvas's layers frozen on air (frozen_layouts.h), when what is laid out is on
+    // air there; none: no layer is frozen.
+    FrozenLayouts* frozen = nullptr;
 };
 
 // The canvas a scene is laid out for (the target when it has a layout there, else the main

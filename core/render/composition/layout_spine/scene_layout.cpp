@@ -5,6 +5,7 @@
 
 #include "model/dynamic/switcher_drawing.h"
 #include "model/state/model_queries.h"
+#include "render/composition/layout_spine/frozen_layouts.h"
 #include "render/composition/layout_spine/layer_quads.h"
 #include "render/composition/layout_spine/nested_scene_order.h"
 #include "render/composition/layout_spine/quad_turns.h"
@@ -75,15 +76,63 @@ void push_layer_quad(const Item& item, PlacedLayer quad, QuadContent content,
     out.items.push_back(item.id);
 }
 
+// The layer's place in the frozen layers' table when it freezes on air and the table is there:
+// it is marked laid out; its held layout, if it has one.
+const FrozenLayout* frozen_layout(const LayoutContext& context, const Item& item) {
+    if (!item.freeze_on_air || context.frozen == nullptr) return nullptr;
+    context.frozen->laid_out.insert(item.id);
+    const auto held = context.frozen->held.find(item.id);
+    return held == context.frozen->held.end() ? nullptr : &held->second;
+}
+
+// What the layer shows: held while it is frozen; else measured, and noted for freezing (without
+// its crop) when it freezes on air.
+MeasuredLayer measured_or_held(const LayoutContext& context, const Item& item,
+                               const FrozenLayout* held) {
+    // A held slideshow's time alone (it holds Nothing) when the layer no longer shows slides.
+    if (held != nullptr && !std::holds_alternative<quad_contents::Nothing>(held->measured.content))
+        return held->takes_crop
+                   ? recropped(held->measured, item.crop, context.drawing.reference_height)
+                   : held->measured;
+    if (held != nullptr) return measure_layer(context, item);
+    MeasuredLayer measured = measure_layer(context, item);
+    if (item.freeze_on_air && context.frozen != nullptr &&
+        !std::holds_alternative<quad_contents::Nothing>(measured.content)) {
+        // Held whole; whether a crop cuts it is seen by measuring it with one pixel cut off.
+        Item whole = item;
+        whole.crop = CropPx{};
+        FrozenLayout frozen{item.crop == CropPx{} ? measured : measure_layer(context, whole),
+                            context.frame_time_ms};
+        Item probe = whole;
+        probe.crop = CropPx{1, 0, 0, 0};
+        const MeasuredLayer probed = measure_layer(context, probe);
+        frozen.takes_crop = probed.uv != frozen.measured.uv ||
+                            probed.natural_size != frozen.measured.natural_size;
+        context.frozen->measured.emplace_back(item.id, std::move(frozen));
+    }
+    return measured;
+}
+
 void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec frame,
                   LoadingTally& loading, std::vector<Uuid>& nested, SceneLayoutResult& out) {
     if (lay_out_switcher_fade(context, item, frame, loading, nested, out)) return;
+    const FrozenLayout* held = frozen_layout(context, item);
+    // A frozen slideshow shows the slide of the time it came on air.
+    std::optional<LayoutContext> at_frozen_time;
+    if (held != nullptr) {
+        at_frozen_time.emplace(context);
+        at_frozen_time->frame_time_ms = held->frozen_ms;
+    }
     if (std::optional<std::vector<SlideQuad>> slides =
-            slideshow_quads(context, item, frame, loading)) {
+            slideshow_quads(at_frozen_time ? *at_frozen_time : context, item, frame, loading)) {
+        if (held == nullptr && item.freeze_on_air && context.frozen != nullptr)
+            context.frozen->measured.emplace_back(
+                item.id, FrozenLayout{MeasuredLayer{quad_contents::Nothing{}},
+                                      context.frame_time_ms});
         for (SlideQuad& slide : *slides) push_layer_quad(item, slide.quad, slide.content, out);
         return;
     }
-    const MeasuredLayer measured = measure_layer(context, item);
+    const MeasuredLayer measured = measured_or_held(context, item, held);
     if (const auto* none = std::get_if<quad_contents::Nothing>(&measured.content)) {
         if (none->label) ++loading[*none->label];
         return;
@@ -168,8 +217,8 @@ CanvasFramePlan plan_canvas_frame(const LayoutContext& context, const Uuid& scen
     if (exists && !(context.target.id == context.main.id) &&
         layout_for(state, scene, context.target.id) == nullptr) {
         // Shown as its main-canvas picture, letterboxed.
-        LayoutContext on_main{state, context.measures, context.main, context.main, context.main,
-                              context.frame_time_ms};
+        LayoutContext on_main{state,        context.measures,      context.main, context.main,
+                              context.main, context.frame_time_ms, context.frozen};
         const SceneFrame f = scene_frame_for_canvas(on_main, scene);
         const double ratio = context.main.reference_height /
                              std::max(context.target.reference_height, 1e-12);
@@ -200,7 +249,7 @@ CanvasFramePlan plan_canvas_frame(const LayoutContext& context, const Uuid& scen
         const bool on_target = layout_for(state, id, context.target.id) != nullptr;
         LayoutContext inner{state,          context.measures,
                             on_target ? context.target : context.main,
-                            context.target, context.main, context.frame_time_ms};
+                            context.target, context.main, context.frame_time_ms, context.frozen};
         const SceneFrame f = scene_frame_for_canvas(inner, id);
         std::vector<Uuid> inner_nested;
         SceneLayoutResult result = lay_out_scene(inner, id, f.frame, plan.loading, inner_nested);

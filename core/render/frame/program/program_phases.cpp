@@ -391,8 +391,10 @@ void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
     note_played_transition(snapshot, transitions, canvas, chosen, timing);
     if (const auto running = transitions.find(canvas); running != transitions.end()) {
         transition_scenes_.insert_or_assign(canvas, render::transition_scene_ids(running->second));
+        frozen_layers_.set_transition_sides(canvas, transition_scenes_.at(canvas));
     } else {
         transition_scenes_.erase(canvas);
+        frozen_layers_.set_transition_sides(canvas, {});
     }
 }
 
@@ -917,7 +919,8 @@ render::HeldLayerPictures ProgramPhases::held_pictures() const {
             &visualizers_,
             &filter_phase_.pictures(),
             &borders_,
-            &filter_phase_.slide_pictures()};
+            &filter_phase_.slide_pictures(),
+            &frozen_layers_};
 }
 
 std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const ModelState& snapshot,
@@ -952,7 +955,24 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held = held_pictures();
+    render::HeldLayerPictures held = held_pictures();
+    held.frozen = nullptr;  // the planned scenes of switches freeze nothing
+    // The canvas's program scene and its transition's sides are what is on air there: a layer
+    // frozen on air that none of them lays out now is let go.
+    const Uuid* program = snapshot.program.find(canvas);
+    const bool on_air = program != nullptr && *program == scene;
+    if (on_air) {
+        frozen_layers_.begin_on_air_layout(canvas);
+    }
+    struct EndOnAir {
+        render::FrozenLayers* frozen;
+        const Uuid& canvas;
+        ~EndOnAir() {
+            if (frozen != nullptr) {
+                frozen->end_on_air_layout(canvas);
+            }
+        }
+    } end_on_air{on_air ? &frozen_layers_ : nullptr, canvas};
     std::optional<render::CanvasLayout> layout =
         lay_out_for_drawing(snapshot, canvas, scene, time_ms);
     if (!layout) {

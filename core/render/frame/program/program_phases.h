@@ -339,6 +339,9 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
     // By canvas: its running switch's, then those of the switches it interrupted, newest first.
     std::unordered_map<Uuid, std::vector<PlayedTransition>, render::UuidHash> played_transitions_;
+    // Layers frozen on air, by canvas; filled by the layouts (through held_pictures, which is
+    // const for the pictures it only reads).
+    mutable render::FrozenLayers frozen_layers_;
     // Text and timer layers' pictures, drawn again when their text or settings change.
     render::TextPictures texts_;
     // The white picture colour layers are tinted from; none when it could not be bound.

@@ -1,9 +1,11 @@
 #include "render/images/picture_reads/read_picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "render/images/edge_bleed/edge_bleed.h"
+#include "render/images/picture_reads/fit_picture.h"
 #include "render/images/picture_reads/gif_decoder.h"
 #include "render/images/picture_reads/jpeg_decoder.h"
 #include "render/images/picture_reads/png_file.h"
@@ -56,13 +58,27 @@ std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t
 
 std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32_t max_side,
                                                  const DecodeAllowance& allow) {
+    if (max_side == 0) {
+        return std::nullopt;  // nothing fits
+    }
     const std::optional<RegularFile> file = RegularFile::open(path);
     if (!file) {
         return std::nullopt;
     }
-    std::optional<DecodedPicture> decoded = decode_any(file->path(), max_side, allow);
+    // Larger than the card takes: decoded whole, within the budget, and made smaller below.
+    const DecodeAllowance whole = [&allow](uint32_t width, uint32_t height) {
+        return allow ? allow(width, height)
+                     : decoded_bytes(width, height) <= default_decode_budget;
+    };
+    std::optional<DecodedPicture> decoded =
+        decode_any(file->path(), std::max(max_side, largest_decoded_side), whole);
     if (!decoded) {
         return std::nullopt;
+    }
+    std::optional<MadeSmaller> made_smaller;
+    if (decoded->width > max_side || decoded->height > max_side) {
+        made_smaller = MadeSmaller{decoded->width, decoded->height, max_side};
+        decoded = fit_picture(std::move(*decoded), max_side);
     }
     // Filtering at a picture's clear edges then blends towards its own colours, not black.
     if (!decoded->opaque) {
@@ -70,7 +86,7 @@ std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32
     }
     const AutoKey key =
         analyze_border_band(decoded->pixels, decoded->width, decoded->height, false);
-    return ReadPicture{std::move(*decoded), key};
+    return ReadPicture{std::move(*decoded), key, made_smaller};
 }
 
 }  // namespace tandra::render

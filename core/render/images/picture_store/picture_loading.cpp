@@ -65,6 +65,14 @@ std::optional<uint64_t> file_time(const PictureLoadPorts& ports, const std::stri
     return ports.file_time ? ports.file_time(path) : std::nullopt;
 }
 
+// A file larger than the card takes came made smaller: said as the texture maker says it.
+void tell_made_smaller(PictureCard& card, const std::string& path, const ReadPicture& picture) {
+    if (const std::optional<MadeSmaller>& smaller = picture.made_smaller) {
+        card.health.note_made_smaller(path, smaller->width, smaller->height,
+                                      smaller->largest_side);
+    }
+}
+
 void fail_read(PictureStores& stores, const PictureLoadPorts& ports, const std::string& path,
                StillClock::time_point now) {
     stores.requested.erase(path);
@@ -115,6 +123,7 @@ void take_reads(PictureCard& card, PictureStores& stores, PictureLoading& loadin
         }
         const std::string& path = reads[i].path;
         ReadPicture& picture = *reads[i].picture;
+        tell_made_smaller(card, path, picture);
         std::erase_if(loading.uploads, [&](const PictureUpload& u) { return u.path == path; });
         if (roads[i] == ReadRoad::Upload) {
             TextureSpec spec;
@@ -197,6 +206,7 @@ void read_on_frame(PictureCard& card, PictureStores& stores, PictureLoading& loa
         fail_read(stores, ports, path, moment.now);
         return;
     }
+    tell_made_smaller(card, path, *read);
     install_picture_texture(card, stores, loading, path, std::move(*read), moment.now);
     if (ports.trace) {
         const std::chrono::duration<double, std::milli> took =

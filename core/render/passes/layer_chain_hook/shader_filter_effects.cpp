@@ -11,10 +11,10 @@ namespace tandra::render {
 std::optional<ResolvedEffect> resolve_filter_effect(const Filter& filter, int64_t frame_ms) {
     const std::optional<ResolvedShader> shader = resolve_filter_shader(filter);
     // A text of the resolver's own says why there is no shader; it is no program.
-    if (!shader || shader->owned) {
+    if (!shader || shader->owned()) {
         return std::nullopt;
     }
-    Result<ShaderHeader> header = parse_shader_params(shader->text);
+    Result<ShaderHeader> header = parse_shader_params(shader->text());
     if (!header) {
         return std::nullopt;
     }
@@ -22,7 +22,7 @@ std::optional<ResolvedEffect> resolve_filter_effect(const Filter& filter, int64_
         header->params, [&filter, frame_ms](std::string_view name) -> std::optional<Value> {
             return property_value_at_frame_time(filter, frame_ms, name);
         });
-    return ResolvedEffect{build_shader_source(ShaderKind::effect, header->params, shader->text),
+    return ResolvedEffect{build_shader_source(ShaderKind::effect, header->params, shader->text()),
                           std::move(slots)};
 }
 

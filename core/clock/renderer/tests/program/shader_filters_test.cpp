@@ -111,9 +111,13 @@ TEST_F(ShaderFilters, ALayerShowsTheEffectItsShaderFileHolds) {
     };
     for (const Case& c : {Case{"a colour layer", false, 40 * 40}, Case{"a picture", true, 4}}) {
         SCOPED_TRACE(c.name);
+        // The file is read off the frame: the layer shows as it is until its text is in.
         const Colours seen = colours_of(frame_testing::program_frame_when(
             red_layer_with_the_file(c.picture), 160, 90, frame_testing::own_parts(),
-            [&](const Frame& frame) { return colours_of(frame).lit >= c.at_least_lit; }));
+            [&](const Frame& frame) {
+                const Colours lit = colours_of(frame);
+                return lit.lit >= c.at_least_lit && lit.red == 0;
+            }));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(seen.red, 0u);
         EXPECT_EQ(seen.blue, seen.lit);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "render/card/transport/descriptor_passing.h"
 #include "render/card/transport/shared_memory.h"
@@ -78,6 +83,82 @@ TEST(SharedMemory, SeveralDescriptorsWhereOneIsAwaitedAreClosedAndRefused) {
     EXPECT_EQ(open_descriptors(), open_before);
     close(sockets[0]);
     close(sockets[1]);
+}
+
+// Runs `body` in a second process (a fork of this one) and gives its exit code; -1 when it did
+// not exit by itself.
+int in_second_process(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(body());
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The memory the studio makes and hands to a plug-in host keeps its size: a host that tries to
+// shrink it (which would fault the studio's next read of its mapping) or grow it is refused.
+TEST(SharedMemory, AProcessItWasSentToCantShrinkOrGrowIt) {
+    auto memory = make_shared_memory(4096);
+    ASSERT_TRUE(memory.has_value()) << memory.error().message;
+    const int seals = fcntl(memory->fd(), F_GET_SEALS);
+    EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL),
+              F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    ASSERT_TRUE(send_fd(sockets[0], memory->fd()).has_value());
+    const int host = in_second_process([&] {
+        auto fd = receive_fd(sockets[1]);
+        if (!fd) {
+            return 8;
+        }
+        const bool shrunk = ftruncate(*fd, 100) == 0;
+        const bool grown = ftruncate(*fd, 8192) == 0;
+        return (shrunk ? 1 : 0) | (grown ? 2 : 0);
+    });
+    close(sockets[0]);
+    close(sockets[1]);
+    ASSERT_EQ(host, 0) << "1: the host shrank it; 2: it grew it; 8: nothing came";
+    // Every byte of the mapping still reads.
+    memory->data()[4095] = 0x42;
+    EXPECT_EQ(memory->data()[4095], 0x42);
+}
+
+// A block a host sent and shrank afterwards is refused before it is mapped, never mapped past
+// its end (where the first read would fault).
+TEST(SharedMemory, ABlockShrunkAfterItWasSentIsRefusedBeforeItIsMapped) {
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The host: makes a block of 4096 bytes, sends it, and shrinks it once it was received.
+        const int fd = memfd_create("host-frames", MFD_CLOEXEC);
+        char got = 0;
+        const bool done = fd >= 0 && ftruncate(fd, 4096) == 0 &&
+                          send_fd(sockets[1], fd).has_value() &&
+                          read(sockets[1], &got, 1) == 1 && ftruncate(fd, 100) == 0 &&
+                          write(sockets[1], "s", 1) == 1;
+        _exit(done ? 0 : 1);
+    }
+    auto fd = receive_fd(sockets[0]);
+    ASSERT_TRUE(fd.has_value()) << fd.error().message;
+    ASSERT_EQ(write(sockets[0], "r", 1), 1);
+    char shrunk = 0;
+    ASSERT_EQ(read(sockets[0], &shrunk, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(sockets[0]);
+    close(sockets[1]);
+
+    const size_t open_before = open_descriptors();
+    auto mapped = map_shared_memory(*fd, 4096);
+    ASSERT_FALSE(mapped.has_value()) << "mapped past the end of the block";
+    EXPECT_EQ(mapped.error().message,
+              "the shared memory holds 100 bytes, fewer than the 4096 it should");
+    EXPECT_EQ(open_descriptors(), open_before - 1) << "the refused block's descriptor is closed";
 }
 
 }  // namespace

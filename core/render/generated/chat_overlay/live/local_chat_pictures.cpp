@@ -84,9 +84,11 @@ std::expected<chat::ChatImage, std::string> read_chat_picture_file(const std::st
     if (size > local_chat_picture_bytes) {
         return std::unexpected(std::string("the picture file is larger than allowed"));
     }
-    // The header's size is checked before any pixel memory is taken.
+    // The header's size is checked before any pixel memory is taken: a side above 4096 is
+    // refused, never made smaller.
     const render::DecodeAllowance allow = [](uint32_t width, uint32_t height) {
-        return render::decoded_bytes(width, height) <= chat::picture_max_decoded_bytes;
+        return width <= local_chat_picture_side && height <= local_chat_picture_side &&
+               render::decoded_bytes(width, height) <= chat::picture_max_decoded_bytes;
     };
     if (std::optional<chat::ChatImage> moving = animated(path, allow)) {
         return std::move(*moving);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
 #include "render/card/shaders/bindings.h"
@@ -103,6 +105,52 @@ TEST(PictureLoadingFiles, APictureFileIsReadInTheBackgroundAndAgainWhenItIsRewri
     }));
     EXPECT_EQ(lines, std::vector<std::string>{"picture: \"" + path +
                                               "\" changed on disk: reading it again\n"});
+    fs::remove_all(dir);
+}
+
+// A picture one pixel wider than the card's largest texture is shown, made smaller to fit (its
+// shape kept), and the renderer says so.
+TEST(PictureLoadingFiles, APictureWiderThanTheCardTakesIsShownMadeSmallerToFit) {
+    std::string pattern = (fs::temp_directory_path() / "tandra-pictures-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    const std::string path = (dir / "panorama.png").string();
+    gpu::Device& device = shared_device();
+    const uint32_t side = device.limits().maxTextureDimension2D;
+    write_png(path, side + 1, 2, {0, 255, 0, 255});
+
+    std::vector<std::string> printed;
+    GpuHealth health{[&](std::string_view line) { printed.emplace_back(line); }};
+    TextureLimits limits;
+    auto layout = std::move(*create_texture_group_layout(device));
+    auto sampler = std::move(*create_linear_sampler(device));
+    PictureCard card{device, health, limits, {layout.get(), sampler.get()}};
+    PictureStores stores;
+    PictureLoading loading;
+    loading.picture_budget = uint64_t{1} << 30;
+    PictureReaders readers({side});
+    PictureLoadPorts ports = picture_load_ports(readers, nullptr);
+    ports.take_results = [&] { return readers.take_results(200ms); };
+    ports.say = [](std::string_view) {};
+
+    const PicturePaths all{path}, none;
+    const FramePictureSets sets{all, none, none, none, none};
+    // Until the still is stored (a read that never comes would end the test after 30 s).
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!stores.stills.contains(path) && std::chrono::steady_clock::now() < deadline) {
+        load_frame_pictures(card, stores, loading, sets, {0, StillClock::now(), false, {}}, ports);
+    }
+    ASSERT_TRUE(stores.stills.contains(path)) << "the picture was never shown";
+    const PictureTexture& still = *stores.stills.at(path);
+    ASSERT_TRUE(still.texture);
+    EXPECT_EQ(still.texture->spec.width, side);
+    EXPECT_EQ(still.texture->spec.height, 2u);
+    EXPECT_EQ(shown_colour(device, still), (std::array<uint8_t, 3>{0, 255, 0}));
+    const std::string notice = fmt::format(
+        "{} ({} x 2) is bigger than the graphics card's largest picture ({} x {}); it's made "
+        "smaller to fit",
+        path, side + 1, side, side);
+    EXPECT_EQ(health.last_gpu_message(), notice);
+    EXPECT_EQ(printed, std::vector<std::string>{"\ngraphics: " + notice + "\n"});
     fs::remove_all(dir);
 }
 

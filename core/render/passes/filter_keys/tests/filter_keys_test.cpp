@@ -29,10 +29,10 @@ TEST(ShaderFiltersKey, OneEntryPerShaderFilterInListOrder) {
     const ResolvedShader a{false, "fn fs() {}"};
     const ResolvedShader b{true, "fn fs() { let x = 1; }"};
     std::vector<uint8_t> a_bytes(8, 0);
-    a_bytes.insert(a_bytes.end(), a.text.begin(), a.text.end());
+    a_bytes.insert(a_bytes.end(), a.text().begin(), a.text().end());
     a_bytes.push_back(0xff);
     std::vector<uint8_t> b_bytes{1, 0, 0, 0, 0, 0, 0, 0};
-    b_bytes.insert(b_bytes.end(), b.text.begin(), b.text.end());
+    b_bytes.insert(b_bytes.end(), b.text().begin(), b.text().end());
     b_bytes.push_back(0xff);
     const std::string a_entry = fmt::format("|{:x}", siphash13(a_bytes));
     const std::string b_entry = fmt::format("|{:x}", siphash13(b_bytes));

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,11 +46,20 @@ class ShaderFile : public ::testing::Test {
         fs::last_write_time(path_, base_time_ + std::chrono::seconds(seconds_later));
     }
 
+    // The key once the file as it is now has been read.
     std::string key() {
         const Filter filter = shader_filter(
             {{"shader", Value(PropertyEnum{"file"})}, {"file", Value(PropertyPath{path_})}});
+        (void)resolve_filter_shader(filter);  // asks for the read
+        EXPECT_TRUE(wait_for_shader_file_reads(std::chrono::seconds(30)));
         const std::vector<KeyedFilter> keyed{{filter.type_id, resolve_filter_shader(filter)}};
         return shader_filters_key(keyed);
+    }
+
+    // The file's source once every read asked for is in.
+    ResolvedShader read_in() {
+        EXPECT_TRUE(wait_for_shader_file_reads(std::chrono::seconds(30)));
+        return resolve_shader_source({true, path_});
     }
 
     fs::path folder_;
@@ -106,14 +116,14 @@ TEST(ShaderSources, ABuiltInResolvesToItsSharedText) {
     const std::optional<BuiltinShader> builtin = builtin_shader("rounded_rect");
     ASSERT_TRUE(builtin);
     const ResolvedShader resolved = resolve_shader_source({false, "rounded_rect"});
-    EXPECT_FALSE(resolved.owned);
-    EXPECT_EQ(resolved.text, builtin->source);
+    EXPECT_FALSE(resolved.owned());
+    EXPECT_EQ(resolved.text(), builtin->source);
 }
 
 TEST(ShaderSources, AnUnknownBuiltInKeysApartFromEveryShader) {
     const ResolvedShader resolved = resolve_shader_source({false, "no_such_effect"});
-    EXPECT_TRUE(resolved.owned);
-    const ResolvedShader same_text{false, resolved.text};
+    EXPECT_TRUE(resolved.owned());
+    const ResolvedShader same_text{false, resolved.text()};
     EXPECT_NE(shader_source_hash(resolved), shader_source_hash(same_text));
 }
 
@@ -145,6 +155,52 @@ TEST_F(ShaderFile, AFileThatCannotBeReadKeysApartFromItsLastText) {
     EXPECT_EQ(missing.front(), '|') << "the filter still holds its place in the key";
     write("fn a() {}", 20);
     EXPECT_EQ(readable, key()) << "the file is read again once it is back";
+}
+
+TEST_F(ShaderFile, ANewFileIsReadByTheReaderNotByTheAsker) {
+    write("fn a() {}", 0);
+    const ResolvedShader asked = resolve_shader_source({true, path_});
+    EXPECT_TRUE(asked.owned()) << "the asking thread read the file itself";
+    EXPECT_EQ(asked.text(), "the shader file " + path_ + " is being read");
+    const ResolvedShader read = read_in();
+    EXPECT_FALSE(read.owned());
+    EXPECT_EQ(read.text(), "fn a() {}");
+}
+
+TEST_F(ShaderFile, EveryFilterNamingTheFileSharesItsOneText) {
+    write("fn a() {}", 0);
+    (void)resolve_shader_source({true, path_});
+    const ResolvedShader first = read_in();
+    const ResolvedShader second = resolve_shader_source({true, path_});
+    EXPECT_EQ(&first.text(), &second.text()) << "the text was copied";
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(ShaderFile, AnEditedFileKeepsItsTextUntilTheNewOneIsRead) {
+    write("fn a() {}", 0);
+    (void)resolve_shader_source({true, path_});
+    const ResolvedShader before = read_in();
+    write("fn b() {}", 5);
+    const ResolvedShader meanwhile = resolve_shader_source({true, path_});
+    EXPECT_EQ(&meanwhile.text(), &before.text());
+    EXPECT_EQ(read_in().text(), "fn b() {}");
+}
+
+TEST_F(ShaderFile, AFileLargerThanOneMebibyteIsRefusedAndSaysWhy) {
+    write(std::string(1024 * 1024 + 1, ' '), 0);
+    (void)resolve_shader_source({true, path_});
+    const ResolvedShader read = read_in();
+    EXPECT_TRUE(read.owned());
+    EXPECT_EQ(read.text(),
+              "the shader file " + path_ + " can't be used: it's larger than 1048576 bytes");
+}
+
+TEST_F(ShaderFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    (void)resolve_shader_source({true, path_});
+    const ResolvedShader read = read_in();
+    EXPECT_TRUE(read.owned());
+    EXPECT_EQ(read.text(), "the shader file " + path_ + " can't be used: it isn't a regular file");
 }
 
 }  // namespace
