@@ -9,7 +9,7 @@
 
 #include "base/channel.h"
 #include "ffi/core_services.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include "ffi/audio_input_plans.h"
 #include "ffi/audio_window_sound.h"
 #include "model/audio/camera_audio.h"
-#include "model/edit/mix_tracks.h"
-#include "model/records/stinger.h"
+#include "model/edit/audio/mix_tracks.h"
+#include "model/records/transitions/stinger.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

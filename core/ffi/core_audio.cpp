@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "audio/device_reference.h"
-#include "audio/pipewire_host.h"
+#include "audio/devices/device_reference.h"
+#include "audio/devices/pipewire_host.h"
 #include "base/clock.h"
 #include "base/saturate.h"
 #include "ffi/audio_bridge_loop.h"

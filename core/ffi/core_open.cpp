@@ -35,9 +35,9 @@
 #include "model/collection/collection_storage.h"
 #include "model/collection/data_folder.h"
 #include "model/collection/model_handle.h"
-#include "model/records/fade.h"
-#include "model/records/transition.h"
-#include "model/records/transition_kinds.h"
+#include "model/records/sources/fade.h"
+#include "model/records/transitions/transition.h"
+#include "model/records/transitions/transition_kinds.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "base/uuid.h"
 #include "ffi/core_audio.h"
 #include "render/audio_levels/meter_board.h"

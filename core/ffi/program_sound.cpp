@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "base/uuid.h"
 #include "ffi/clock/audio_sink.h"
 #include "ffi/core_audio.h"

@@ -1,4 +1,4 @@
-#include "audio/application_audio.h"
+#include "audio/application/application_audio.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +10,10 @@
 #include <fmt/ranges.h>
 
 #include "audio/application/hearing/hearing_registry.h"
-#include "audio/application_label.h"
-#include "audio/application_listing.h"
-#include "audio/application_match.h"
-#include "audio/application_process_keys.h"
+#include "audio/application/application_label.h"
+#include "audio/application/application_listing.h"
+#include "audio/application/application_match.h"
+#include "audio/application/application_process_keys.h"
 
 namespace tandra::audio {
 

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/application_capture.h"
-#include "audio/audio_shared.h"
-#include "audio/input_plan.h"
-#include "audio/process_list.h"
-#include "audio/window_list.h"
+#include "audio/application/application_capture.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/input_plan.h"
+#include "audio/application/processes/process_list.h"
+#include "audio/application/window_list.h"
 #include "base/channel.h"
 #include "base/error.h"
 

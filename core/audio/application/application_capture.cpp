@@ -1,11 +1,11 @@
-#include "audio/application_capture.h"
+#include "audio/application/application_capture.h"
 
 #include <algorithm>
 
-#include "audio/application_label.h"
-#include "audio/application_match.h"
-#include "audio/application_process_keys.h"
-#include "audio/one_program_plan.h"
+#include "audio/application/application_label.h"
+#include "audio/application/application_match.h"
+#include "audio/application/application_process_keys.h"
+#include "audio/application/one_program_plan.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {

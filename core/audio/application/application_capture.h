@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "audio/identity.h"
-#include "audio/process_entry.h"
-#include "audio/window_list.h"
-#include "audio/wine_sound_match.h"
+#include "audio/application/identity.h"
+#include "audio/application/processes/process_entry.h"
+#include "audio/application/window_list.h"
+#include "audio/application/wine_sound_match.h"
 #include "base/error.h"
 
 namespace tandra::audio {

@@ -1,8 +1,8 @@
-#include "audio/application_label.h"
+#include "audio/application/application_label.h"
 
 #include "audio/application/launcher/program_names.h"
 #include "audio/application/launcher/shortcut_lookup.h"
-#include "audio/application_match.h"
+#include "audio/application/application_match.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

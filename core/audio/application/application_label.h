@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/application_process_keys.h"
-#include "audio/identity.h"
-#include "audio/process_rules.h"
+#include "audio/application/application_process_keys.h"
+#include "audio/application/identity.h"
+#include "audio/application/processes/process_rules.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/application_listing.h"
+#include "audio/application/application_listing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "audio/application_match.h"
-#include "audio/process_kinds.h"
-#include "audio/process_tree.h"
+#include "audio/application/application_match.h"
+#include "audio/application/processes/process_kinds.h"
+#include "audio/application/processes/process_tree.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {

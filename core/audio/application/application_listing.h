@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/identity.h"
-#include "audio/process_list.h"
+#include "audio/application/identity.h"
+#include "audio/application/processes/process_list.h"
 
 namespace tandra::audio {
 

@@ -1,6 +1,6 @@
-#include "audio/application_listing_json.h"
+#include "audio/application/application_listing_json.h"
 
-#include "audio/identity_json.h"
+#include "audio/application/identity_json.h"
 
 namespace tandra::audio {
 

@@ -3,8 +3,8 @@
 
 #include <expected>
 
-#include "audio/application_listing.h"
-#include "audio/installed_index.h"
+#include "audio/application/application_listing.h"
+#include "audio/application/installed/installed_index.h"
 #include "base/error.h"
 #include "json/value.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/identity.h"
-#include "audio/process_entry.h"
+#include "audio/application/identity.h"
+#include "audio/application/processes/process_entry.h"
 
 namespace tandra::audio {
 

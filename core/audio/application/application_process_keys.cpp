@@ -1,4 +1,4 @@
-#include "audio/application_process_keys.h"
+#include "audio/application/application_process_keys.h"
 
 #include <algorithm>
 #include <map>
@@ -8,11 +8,11 @@
 
 #include "audio/application/launcher/program_names.h"
 #include "audio/application/launcher/shortcut_lookup.h"
-#include "audio/application_match.h"
-#include "audio/process_kinds.h"
-#include "audio/process_rules.h"
-#include "audio/process_tree.h"
-#include "audio/steam_game_match.h"
+#include "audio/application/application_match.h"
+#include "audio/application/processes/process_kinds.h"
+#include "audio/application/processes/process_rules.h"
+#include "audio/application/processes/process_tree.h"
+#include "audio/application/steam_game_match.h"
 
 namespace tandra::audio {
 

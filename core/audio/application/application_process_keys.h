@@ -11,10 +11,10 @@
 
 #include "audio/application/launcher/shortcut_target.h"
 
-#include "audio/identity.h"
-#include "audio/process_entry.h"
-#include "audio/window_list.h"
-#include "audio/wine_sound_match.h"
+#include "audio/application/identity.h"
+#include "audio/application/processes/process_entry.h"
+#include "audio/application/window_list.h"
+#include "audio/application/wine_sound_match.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/identity_json.h"
+#include "audio/application/identity_json.h"
 
 #include "base/error.h"
 #include "base/fatal.h"

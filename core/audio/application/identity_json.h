@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "audio/identity.h"
+#include "audio/application/identity.h"
 #include "json/read_error.h"
 #include "json/value.h"
 

@@ -1,4 +1,4 @@
-#include "audio/name_key.h"
+#include "audio/application/name_key.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "audio/one_program_plan.h"
+#include "audio/application/one_program_plan.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 
 #include "audio/application/launcher/shortcut_target.h"
-#include "audio/process_kinds.h"
-#include "audio/process_tree.h"
+#include "audio/application/processes/process_kinds.h"
+#include "audio/application/processes/process_tree.h"
 
 namespace tandra::audio {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/process_entry.h"
+#include "audio/application/processes/process_entry.h"
 
 namespace tandra::audio {
 

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
-#include "audio/application_listing.h"
-#include "audio/proc_process_list.h"
+#include "audio/application/application_listing.h"
+#include "audio/application/processes/proc_process_list.h"
 
 namespace tandra::audio {
 

@@ -1,10 +1,10 @@
-#include "audio/steam_game_match.h"
+#include "audio/application/steam_game_match.h"
 
 #include <map>
 #include <optional>
 #include <string>
 
-#include "audio/process_rules.h"
+#include "audio/application/processes/process_rules.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {

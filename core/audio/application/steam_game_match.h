@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/process_entry.h"
-#include "audio/window_list.h"
-#include "audio/wine_sound_match.h"
+#include "audio/application/processes/process_entry.h"
+#include "audio/application/window_list.h"
+#include "audio/application/wine_sound_match.h"
 
 namespace tandra::audio {
 

@@ -1,11 +1,11 @@
-#include "audio/window_entries.h"
+#include "audio/application/window_entries.h"
 
 #include <algorithm>
 
 #include "audio/application/launcher/program_names.h"
-#include "audio/application_match.h"
-#include "audio/name_key.h"
-#include "audio/process_kinds.h"
+#include "audio/application/application_match.h"
+#include "audio/application/name_key.h"
+#include "audio/application/processes/process_kinds.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -1,8 +1,8 @@
-#include "audio/window_list.h"
+#include "audio/application/window_list.h"
 
 #include <mutex>
 
-#include "audio/name_key.h"
+#include "audio/application/name_key.h"
 
 namespace tandra::audio {
 

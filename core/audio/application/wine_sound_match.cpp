@@ -1,15 +1,15 @@
-#include "audio/wine_sound_match.h"
+#include "audio/application/wine_sound_match.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
 
-#include "audio/application_label.h"
-#include "audio/application_match.h"
-#include "audio/name_key.h"
-#include "audio/process_kinds.h"
-#include "audio/window_entries.h"
+#include "audio/application/application_label.h"
+#include "audio/application/application_match.h"
+#include "audio/application/name_key.h"
+#include "audio/application/processes/process_kinds.h"
+#include "audio/application/window_entries.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -1,4 +1,4 @@
-#include "audio/device_host.h"
+#include "audio/devices/device_host.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/identity.h"
-#include "audio/monitor_feed.h"
+#include "audio/application/identity.h"
+#include "audio/engine/monitor_feed.h"
 #include "audio/sample_formats/sample_format.h"
-#include "audio/sample_ring.h"
+#include "audio/engine/sample_ring.h"
 #include "base/error.h"
 
 namespace tandra::audio {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/identity.h"
+#include "audio/application/identity.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/device_match.h"
+#include "audio/devices/device_match.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/identity.h"
+#include "audio/application/identity.h"
 #include "base/error.h"
 
 namespace tandra::audio {

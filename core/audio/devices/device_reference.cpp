@@ -1,4 +1,4 @@
-#include "audio/device_reference.h"
+#include "audio/devices/device_reference.h"
 
 #include "base/unicode.h"
 

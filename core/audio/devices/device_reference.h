@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/device_host.h"
-#include "audio/device_identity.h"
+#include "audio/devices/device_host.h"
+#include "audio/devices/device_identity.h"
 #include "base/error.h"
 
 namespace tandra::audio {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "audio/device_host.h"
-#include "audio/device_log.h"
+#include "audio/devices/device_host.h"
+#include "audio/devices/device_log.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/device_thread.h"
+#include "audio/devices/device_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "audio/device_log.h"
-#include "audio/device_match.h"
-#include "audio/device_supervision.h"
+#include "audio/devices/device_log.h"
+#include "audio/devices/device_match.h"
+#include "audio/devices/device_supervision.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "model/devices/device_session.h"

@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/device_host.h"
-#include "audio/identity.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/devices/device_host.h"
+#include "audio/application/identity.h"
 #include "base/channel.h"
 
 namespace tandra::audio {

@@ -1,4 +1,4 @@
-#include "audio/null_host.h"
+#include "audio/devices/null_host.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "audio/device_host.h"
+#include "audio/devices/device_host.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/pipewire_connection.h"
+#include "audio/devices/pipewire_connection.h"
 
 #include <pipewire/extensions/metadata.h>
 
@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "audio/pipewire_context.h"
+#include "audio/devices/pipewire_context.h"
 
 namespace tandra::audio {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/pipewire_description.h"
+#include "audio/devices/pipewire_description.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/pipewire_description.h"
+#include "audio/devices/pipewire_description.h"
 
 #include <charconv>
 #include <utility>

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "audio/device_host.h"
-#include "audio/device_identity.h"
+#include "audio/devices/device_host.h"
+#include "audio/devices/device_identity.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/pipewire_host.h"
+#include "audio/devices/pipewire_host.h"
 
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
@@ -13,8 +13,8 @@
 
 #include <fmt/format.h>
 
-#include "audio/device_reference.h"
-#include "audio/pipewire_connection.h"
+#include "audio/devices/device_reference.h"
+#include "audio/devices/pipewire_connection.h"
 
 namespace tandra::audio {
 

@@ -8,7 +8,7 @@
 #include <expected>
 #include <memory>
 
-#include "audio/device_host.h"
+#include "audio/devices/device_host.h"
 #include "base/error.h"
 
 namespace tandra::audio {

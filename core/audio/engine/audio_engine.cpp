@@ -1,12 +1,12 @@
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-#include "audio/application_audio.h"
-#include "audio/mixer_thread.h"
+#include "audio/application/application_audio.h"
+#include "audio/engine/mixer_thread.h"
 #include "base/fatal.h"
 #include "base/thread.h"
 

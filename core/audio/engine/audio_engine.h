@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/device_host.h"
-#include "audio/device_thread.h"
-#include "audio/filter_chain.h"
-#include "audio/filter_plan.h"
-#include "audio/input_plan.h"
-#include "audio/mixer.h"
-#include "audio/mixer_source.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/devices/device_host.h"
+#include "audio/devices/device_thread.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/filters/filter_plan.h"
+#include "audio/engine/input_plan.h"
+#include "audio/engine/mixer.h"
+#include "audio/engine/mixer_source.h"
 #include "base/channel.h"
 #include "base/error.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/block.h"
-#include "audio/sample_ring.h"
-#include "audio/split.h"
+#include "audio/engine/block.h"
+#include "audio/engine/sample_ring.h"
+#include "audio/engine/split.h"
 #include "base/channel.h"
 
 namespace tandra::audio {

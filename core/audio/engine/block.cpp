@@ -1,4 +1,4 @@
-#include "audio/block.h"
+#include "audio/engine/block.h"
 
 namespace tandra::audio {
 

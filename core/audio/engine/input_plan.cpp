@@ -1,4 +1,4 @@
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "audio/block.h"
-#include "audio/identity.h"
+#include "audio/engine/block.h"
+#include "audio/application/identity.h"
 
 namespace tandra::audio {
 

@@ -1,10 +1,10 @@
-#include "audio/mixer.h"
+#include "audio/engine/mixer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
-#include "audio/filter_plan.h"
+#include "audio/filters/filter_plan.h"
 #include "base/fatal.h"
 
 namespace tandra::audio {

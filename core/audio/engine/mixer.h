@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/block.h"
-#include "audio/mixer_source.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/block.h"
+#include "audio/engine/mixer_source.h"
 
 namespace tandra::audio {
 

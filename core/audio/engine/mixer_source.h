@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/block.h"
-#include "audio/delay_line.h"
-#include "audio/filter_chain.h"
-#include "audio/input_plan.h"
-#include "audio/sample_ring.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/block.h"
+#include "audio/engine/delay_line.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/engine/input_plan.h"
+#include "audio/engine/sample_ring.h"
 
 namespace tandra::audio {
 

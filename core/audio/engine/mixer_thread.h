@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "audio/audio_shared.h"
-#include "audio/mixer.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/mixer.h"
 #include "base/channel.h"
 
 namespace tandra::audio {

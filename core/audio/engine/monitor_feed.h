@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "audio/audio_shared.h"
-#include "audio/sample_ring.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/sample_ring.h"
 
 namespace tandra::audio {
 

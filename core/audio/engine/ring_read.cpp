@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/mixer_source.h"
+#include "audio/engine/mixer_source.h"
 
 namespace tandra::audio {
 

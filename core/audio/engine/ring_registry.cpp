@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_shared.h"
 
 namespace tandra::audio {
 

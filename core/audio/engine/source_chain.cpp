@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/mixer.h"
+#include "audio/engine/mixer.h"
 #include "base/uuid.h"
 
 namespace tandra::audio {

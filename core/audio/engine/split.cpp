@@ -1,4 +1,4 @@
-#include "audio/split.h"
+#include "audio/engine/split.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/block.h"
-#include "audio/delay_line.h"
+#include "audio/engine/block.h"
+#include "audio/engine/delay_line.h"
 
 namespace tandra::audio {
 

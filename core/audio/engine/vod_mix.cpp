@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "audio/mixer.h"
-#include "audio/split.h"
+#include "audio/engine/mixer.h"
+#include "audio/engine/split.h"
 
 namespace tandra::audio {
 

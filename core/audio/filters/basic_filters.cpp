@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/dynamics_filter.h"
-#include "audio/equalizer.h"
-#include "audio/filter_kinds.h"
-#include "audio/filter_settings.h"
-#include "audio/limiter_filter.h"
-#include "audio/noise_gate_filter.h"
-#include "audio/noise_suppress_filter.h"
+#include "audio/filters/dynamics_filter.h"
+#include "audio/filters/equalizer.h"
+#include "audio/filters/filter_kinds.h"
+#include "audio/filters/filter_settings.h"
+#include "audio/filters/limiter_filter.h"
+#include "audio/filters/noise_gate_filter.h"
+#include "audio/filters/noise_suppress_filter.h"
 
 namespace tandra::audio {
 

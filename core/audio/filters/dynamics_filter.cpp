@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/dynamics_filter.h"
-#include "audio/filter_kinds.h"
-#include "audio/filter_settings.h"
+#include "audio/filters/dynamics_filter.h"
+#include "audio/filters/filter_kinds.h"
+#include "audio/filters/filter_settings.h"
 
 namespace tandra::audio {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "audio/filter_chain.h"
+#include "audio/filters/filter_chain.h"
 
 namespace tandra::audio {
 

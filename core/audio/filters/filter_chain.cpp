@@ -1,4 +1,4 @@
-#include "audio/filter_chain.h"
+#include "audio/filters/filter_chain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/block.h"
-#include "audio/input_plan.h"
+#include "audio/engine/block.h"
+#include "audio/engine/input_plan.h"
 
 namespace tandra::audio {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "audio/filter_chain.h"
-#include "audio/input_plan.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/engine/input_plan.h"
 
 namespace tandra::audio {
 

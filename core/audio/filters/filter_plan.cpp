@@ -1,8 +1,8 @@
-#include "audio/filter_plan.h"
+#include "audio/filters/filter_plan.h"
 
 #include <vector>
 
-#include "audio/filter_kinds.h"
+#include "audio/filters/filter_kinds.h"
 #include "base/fatal.h"
 
 namespace tandra::audio {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "audio/filter_chain.h"
-#include "audio/input_plan.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/engine/input_plan.h"
 
 namespace tandra::audio {
 

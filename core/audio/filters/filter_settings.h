@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 
 namespace tandra::audio {
 

@@ -1,12 +1,12 @@
-#include "audio/limiter_filter.h"
+#include "audio/filters/limiter_filter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "audio/filter_kinds.h"
-#include "audio/filter_settings.h"
+#include "audio/filters/filter_kinds.h"
+#include "audio/filters/filter_settings.h"
 
 namespace tandra::audio {
 

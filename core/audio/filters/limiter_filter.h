@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/filter_chain.h"
-#include "audio/interpolation_kernel.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/engine/interpolation_kernel.h"
 
 namespace tandra::audio {
 

@@ -1,10 +1,10 @@
-#include "audio/noise_gate_filter.h"
+#include "audio/filters/noise_gate_filter.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/filter_kinds.h"
-#include "audio/filter_settings.h"
+#include "audio/filters/filter_kinds.h"
+#include "audio/filters/filter_settings.h"
 
 namespace tandra::audio {
 

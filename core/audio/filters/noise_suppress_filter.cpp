@@ -1,4 +1,4 @@
-#include "audio/noise_suppress_filter.h"
+#include "audio/filters/noise_suppress_filter.h"
 
 #include <array>
 #include <vector>

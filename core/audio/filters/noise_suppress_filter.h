@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "audio/filter_chain.h"
+#include "audio/filters/filter_chain.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/null_host.h"
+#include "audio/devices/null_host.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {

@@ -10,7 +10,7 @@
 
 #include "base/unicode.h"
 #include "model/effects/builtin_effects.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

@@ -9,7 +9,7 @@
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/screenshots/saved_picture.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/screenshots/screenshots.h"
 

@@ -19,7 +19,7 @@
 #include "ffi/renderer/source_queries.h"
 #include "ffi/renderer/transition_frames.h"
 #include "ffi/tandra_core.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace {
 

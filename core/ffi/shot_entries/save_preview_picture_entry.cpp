@@ -24,7 +24,7 @@
 #include "ffi/screenshots/saved_picture.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 #include "model/state/model_queries.h"
 #include "render/node_preview/node_preview.h"
 

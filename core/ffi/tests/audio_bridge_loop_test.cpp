@@ -11,7 +11,7 @@
 
 #include "ffi/audio_bridge_loop.h"
 #include "ffi/core_services.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "testing/poll_until.h"
 
 namespace tandra {

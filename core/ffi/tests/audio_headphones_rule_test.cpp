@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "base/uuid.h"
 #include "ffi/audio_headphones_rule.h"
 #include "model/state/model_state.h"

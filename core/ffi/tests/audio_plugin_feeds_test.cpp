@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
-#include "audio/null_host.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/devices/null_host.h"
 #include "ffi/core_audio.h"
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"

@@ -13,7 +13,7 @@
 #include "ffi/clock/projector_pump_slot.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/clock/tests/clock_fakes.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

@@ -20,7 +20,7 @@
 #include "ffi/visualizer/sample_ring.h"
 #include "ffi/visualizer_plans/visualizer_plans.h"
 #include "model/collection/model_notices.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "model/state/model_state.h"
 #include "render/visualizer/visualizer_registry.h"
 

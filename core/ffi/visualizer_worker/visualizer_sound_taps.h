@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "ffi/visualizer/sample_ring.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/records/transition_effect.h"
+#include "model/records/transitions/transition_effect.h"
 #include "render/effect_pipelines/effect_pipelines.h"
 #include "render/effect_pipelines/transition_shaders.h"
 #include "render/scenes/layer_pack_transitions.h"

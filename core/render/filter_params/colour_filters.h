@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/border_key/border_key.h"
 #include "render/shaders/filter_program.h"
 

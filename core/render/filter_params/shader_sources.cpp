@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "model/effects/builtin_effects.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::render {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/blur_passes/blur_passes.h"
 #include "render/shaders/filter_program.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/fills/fill_pictures.h"
 #include "render/layout_spine/layer_quads.h"
 #include "render/textures/texture_maker.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "model/records/look.h"
+#include "model/records/layers/look.h"
 #include "model/state/model_state.h"
 #include "render/border_reactions/border_reactions.h"
 #include "render/layout/laid_out_scene.h"

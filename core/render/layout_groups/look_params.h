@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "model/records/look.h"
+#include "model/records/layers/look.h"
 #include "render/border_reactions/border_reactions.h"
 #include "render/shaders/layer_quad_program.h"
 

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/filter_passes/filter_pass.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/records/filter.h"
-#include "model/records/item.h"
+#include "model/records/sources/filter.h"
+#include "model/records/layers/item.h"
 #include "render/layout_spine/layer_measure.h"
 #include "render/move_transition/layer_matching.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/random_pick/random_pick.h"
 #include "render/slideshows/folder_listings.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/random_pick/image_sources.h"
 #include "render/timing/shown_sources.h"
 

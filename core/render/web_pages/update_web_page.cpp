@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/browser_settings/browser_settings.h"
 #include "render/decoded_frames/auto_key_sampling.h"
 #include "render/page_switches/page_switches.h"

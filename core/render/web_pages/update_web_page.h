@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/live/live_record.h"
 #include "render/shared_slots/shared_slot_set.h"
 #include "render/source_pass/render_stats.h"

@@ -1,4 +1,4 @@
-#include "preview/canvas_area.h"
+#include "preview/canvases/canvas_area.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -16,10 +16,10 @@
 
 #include "core/core_client.h"
 #include "core/frame_rate_text.h"
-#include "preview/preview_widget.h"
-#include "preview/program_monitor.h"
-#include "preview/transition_bar.h"
-#include "preview/vertical_shows.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/canvases/program_monitor.h"
+#include "preview/transitions/transition_bar.h"
+#include "preview/canvases/vertical_shows.h"
 #include "theme/plain_tooltip.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "preview/program_monitor.h"
+#include "preview/canvases/program_monitor.h"
 
 #include <QContextMenuEvent>
 #include <QJsonArray>
@@ -12,9 +12,9 @@
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
-#include "preview/preview_widget.h"
-#include "preview/projector_menu.h"
-#include "preview/screenshot_actions.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/projectors/projector_menu.h"
+#include "preview/projectors/screenshot_actions.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "preview/vertical_shows.h"
+#include "preview/canvases/vertical_shows.h"
 
 #include <QActionGroup>
 #include <QJsonArray>

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "preview/layer_edit_helpers.h"
-#include "preview/preview_widget.h"
+#include "preview/editing/layer_edit_helpers.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra {
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cmath>
 
-#include "preview/scene_geometry.h"
+#include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::layeredit {

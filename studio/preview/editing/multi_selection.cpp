@@ -8,7 +8,7 @@
 #include <QSet>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {

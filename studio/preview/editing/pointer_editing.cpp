@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "preview/layer_edit_helpers.h"
-#include "preview/preview_widget.h"
-#include "preview/radius_handles.h"
-#include "preview/snapping.h"
+#include "preview/editing/layer_edit_helpers.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/editing/radius_handles.h"
+#include "preview/editing/snapping.h"
 
 namespace tandra {
 

@@ -7,9 +7,9 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
-#include "preview/layer_edit_helpers.h"
-#include "preview/preview_widget.h"
-#include "preview/source_kinds.h"
+#include "preview/editing/layer_edit_helpers.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/geometry/source_kinds.h"
 
 namespace tandra {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/radius_handles.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/editing/radius_handles.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {

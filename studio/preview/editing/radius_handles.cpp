@@ -1,4 +1,4 @@
-#include "preview/radius_handles.h"
+#include "preview/editing/radius_handles.h"
 
 #include <QJsonArray>
 #include <QLineF>

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "preview/layer_edit_helpers.h"
-#include "preview/preview_widget.h"
-#include "preview/snapping.h"
+#include "preview/editing/layer_edit_helpers.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/editing/snapping.h"
 
 namespace tandra {
 

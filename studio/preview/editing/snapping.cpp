@@ -1,4 +1,4 @@
-#include "preview/snapping.h"
+#include "preview/editing/snapping.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "preview/content_crop.h"
+#include "preview/geometry/content_crop.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "preview/scene_geometry.h"
+#include "preview/geometry/scene_geometry.h"
 
 namespace tandra {
 namespace {

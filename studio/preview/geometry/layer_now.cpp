@@ -1,4 +1,4 @@
-#include "preview/layer_now.h"
+#include "preview/geometry/layer_now.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

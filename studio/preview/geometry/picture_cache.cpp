@@ -1,4 +1,4 @@
-#include "preview/picture_cache.h"
+#include "preview/geometry/picture_cache.h"
 
 #include <QDateTime>
 #include <QFileInfo>

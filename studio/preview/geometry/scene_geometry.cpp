@@ -1,4 +1,4 @@
-#include "preview/scene_geometry.h"
+#include "preview/geometry/scene_geometry.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -11,11 +11,11 @@
 
 #include "core/state_readers.h"
 #include "ffi/tandra_core.h"
-#include "preview/content_crop.h"
-#include "preview/layer_now.h"
-#include "preview/picture_cache.h"
-#include "preview/shown_text.h"
-#include "preview/source_kinds.h"
+#include "preview/geometry/content_crop.h"
+#include "preview/geometry/layer_now.h"
+#include "preview/geometry/picture_cache.h"
+#include "preview/geometry/shown_text.h"
+#include "preview/geometry/source_kinds.h"
 
 namespace tandra {
 namespace {

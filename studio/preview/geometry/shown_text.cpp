@@ -1,4 +1,4 @@
-#include "preview/shown_text.h"
+#include "preview/geometry/shown_text.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -7,7 +7,7 @@
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "preview/scene_geometry.h"
+#include "preview/geometry/scene_geometry.h"
 
 namespace tandra {
 namespace {

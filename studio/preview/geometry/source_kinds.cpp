@@ -1,4 +1,4 @@
-#include "preview/source_kinds.h"
+#include "preview/geometry/source_kinds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <array>
 
 #include "core/state_readers.h"
-#include "preview/scene_geometry.h"
+#include "preview/geometry/scene_geometry.h"
 
 namespace tandra {
 namespace {

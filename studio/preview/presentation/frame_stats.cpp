@@ -1,4 +1,4 @@
-#include "preview/frame_stats.h"
+#include "preview/presentation/frame_stats.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "preview/overlay_window.h"
+#include "preview/presentation/overlay_window.h"
 
 #include <QBitmap>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "preview/present_policy.h"
+#include "preview/presentation/present_policy.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

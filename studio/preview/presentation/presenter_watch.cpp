@@ -1,4 +1,4 @@
-#include "preview/presenter_watch.h"
+#include "preview/presentation/presenter_watch.h"
 
 #include <QCoreApplication>
 

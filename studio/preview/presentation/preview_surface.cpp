@@ -1,4 +1,4 @@
-#include "preview/preview_surface.h"
+#include "preview/presentation/preview_surface.h"
 
 #include <QEvent>
 #include <QExposeEvent>

@@ -1,4 +1,4 @@
-#include "preview/source_thumbnail.h"
+#include "preview/presentation/source_thumbnail.h"
 
 #include <QJsonDocument>
 

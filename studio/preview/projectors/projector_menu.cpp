@@ -1,4 +1,4 @@
-#include "preview/projector_menu.h"
+#include "preview/projectors/projector_menu.h"
 
 #include <QGuiApplication>
 #include <QMenu>

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "preview/projector_window.h"
+#include "preview/projectors/projector_window.h"
 
 class QMenu;
 class QScreen;

@@ -1,4 +1,4 @@
-#include "preview/projector_window.h"
+#include "preview/projectors/projector_window.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -16,10 +16,10 @@
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
-#include "preview/present_policy.h"
-#include "preview/preview_surface.h"
-#include "preview/preview_widget.h"
-#include "preview/projector_menu.h"
+#include "preview/presentation/present_policy.h"
+#include "preview/presentation/preview_surface.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/projectors/projector_menu.h"
 
 namespace tandra {
 namespace {

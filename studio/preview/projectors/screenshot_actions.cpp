@@ -1,4 +1,4 @@
-#include "preview/screenshot_actions.h"
+#include "preview/projectors/screenshot_actions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -20,8 +20,8 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "preview/preview_widget.h"
-#include "preview/transition_bar.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/transitions/transition_bar.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 

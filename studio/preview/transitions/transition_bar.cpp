@@ -1,4 +1,4 @@
-#include "preview/transition_bar.h"
+#include "preview/transitions/transition_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,9 +24,9 @@
 #include "core/core_string.h"
 #include "core/transition_labels.h"
 #include "ffi/tandra_core.h"
-#include "preview/preview_widget.h"
-#include "preview/transition_dialogs.h"
-#include "preview/transition_pack_picker.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/transitions/transition_dialogs.h"
+#include "preview/transitions/transition_pack_picker.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "preview/transition_dialogs.h"
+#include "preview/transitions/transition_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QJsonObject>
 
-#include "preview/transition_settings.h"
+#include "preview/transitions/transition_settings.h"
 
 class QCheckBox;
 class QComboBox;

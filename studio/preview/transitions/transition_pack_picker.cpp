@@ -1,4 +1,4 @@
-#include "preview/transition_pack_picker.h"
+#include "preview/transitions/transition_pack_picker.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "preview/transition_settings.h"
+#include "preview/transitions/transition_settings.h"
 
 namespace tandra {
 

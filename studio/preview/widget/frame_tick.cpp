@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra {
 namespace {

@@ -1,10 +1,10 @@
-#include "preview/label_card.h"
+#include "preview/widget/label_card.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
-#include "preview/source_kinds.h"
+#include "preview/geometry/source_kinds.h"
 
 #include <algorithm>
 #include <cmath>

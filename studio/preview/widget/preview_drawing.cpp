@@ -11,12 +11,12 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "preview/label_card.h"
-#include "preview/layer_now.h"
-#include "preview/picture_cache.h"
-#include "preview/preview_widget.h"
-#include "preview/shown_text.h"
-#include "preview/source_kinds.h"
+#include "preview/widget/label_card.h"
+#include "preview/geometry/layer_now.h"
+#include "preview/geometry/picture_cache.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/geometry/shown_text.h"
+#include "preview/geometry/source_kinds.h"
 
 namespace tandra {
 namespace {

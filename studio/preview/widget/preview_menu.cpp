@@ -4,10 +4,10 @@
 #include <QMenu>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/projector_menu.h"
-#include "preview/screenshot_actions.h"
-#include "preview/vertical_shows.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/projectors/projector_menu.h"
+#include "preview/projectors/screenshot_actions.h"
+#include "preview/canvases/vertical_shows.h"
 
 namespace tandra {
 

@@ -6,8 +6,8 @@
 #include <QSettings>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/source_kinds.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/geometry/source_kinds.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -18,13 +18,13 @@
 #include "core/core_string.h"
 #include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
-#include "preview/label_card.h"
-#include "preview/layer_now.h"
-#include "preview/overlay_window.h"
-#include "preview/picture_cache.h"
-#include "preview/present_policy.h"
-#include "preview/preview_surface.h"
-#include "preview/shown_text.h"
+#include "preview/widget/label_card.h"
+#include "preview/geometry/layer_now.h"
+#include "preview/presentation/overlay_window.h"
+#include "preview/geometry/picture_cache.h"
+#include "preview/presentation/present_policy.h"
+#include "preview/presentation/preview_surface.h"
+#include "preview/geometry/shown_text.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {

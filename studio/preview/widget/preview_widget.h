@@ -24,9 +24,9 @@
 #include <memory>
 #include <mutex>
 
-#include "preview/frame_stats.h"
-#include "preview/presenter_watch.h"
-#include "preview/scene_geometry.h"
+#include "preview/presentation/frame_stats.h"
+#include "preview/presentation/presenter_watch.h"
+#include "preview/geometry/scene_geometry.h"
 
 class QTimer;
 struct TandraRenderer;

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 #include "core/optional_core_entry.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/installed_desktop_entries.h"
+#include "audio/application/installed/installed_desktop_entries.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,7 @@
 #include "audio/application/launcher/desktop_entry.h"
 #include "audio/application/launcher/shortcut_lookup.h"
 #include "audio/application/launcher/shortcut_target.h"
-#include "audio/steam_library_scan.h"
+#include "audio/application/installed/steam_library_scan.h"
 
 namespace tandra::audio {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/installed_index.h"
+#include "audio/application/installed/installed_index.h"
 
 namespace tandra::audio {
 

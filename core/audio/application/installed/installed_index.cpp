@@ -1,9 +1,9 @@
-#include "audio/installed_index.h"
+#include "audio/application/installed/installed_index.h"
 
 #include <algorithm>
 
-#include "audio/known_audio_applications.h"
-#include "audio/process_kinds.h"
+#include "audio/application/installed/known_audio_applications.h"
+#include "audio/application/processes/process_kinds.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/application_listing.h"
+#include "audio/application/application_listing.h"
 
 namespace tandra::audio {
 

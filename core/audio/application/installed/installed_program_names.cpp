@@ -1,10 +1,10 @@
-#include "audio/installed_program_names.h"
+#include "audio/application/installed/installed_program_names.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "audio/application_match.h"
-#include "audio/name_key.h"
+#include "audio/application/application_match.h"
+#include "audio/application/name_key.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -1,10 +1,10 @@
-#include "audio/known_audio_applications.h"
+#include "audio/application/installed/known_audio_applications.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "audio/application_match.h"
+#include "audio/application/application_match.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {

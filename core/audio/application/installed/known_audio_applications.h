@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio/application_listing.h"
+#include "audio/application/application_listing.h"
 
 namespace tandra::audio {
 

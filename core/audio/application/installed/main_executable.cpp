@@ -1,4 +1,4 @@
-#include "audio/main_executable.h"
+#include "audio/application/installed/main_executable.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <span>
 #include <system_error>
 
-#include "audio/name_key.h"
+#include "audio/application/name_key.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

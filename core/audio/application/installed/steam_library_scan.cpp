@@ -1,12 +1,12 @@
-#include "audio/steam_library_scan.h"
+#include "audio/application/installed/steam_library_scan.h"
 
 #include <algorithm>
 #include <set>
 #include <system_error>
 #include <variant>
 
-#include "audio/main_executable.h"
-#include "audio/store_file_readers.h"
+#include "audio/application/installed/main_executable.h"
+#include "audio/application/installed/store_file_readers.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/installed_program_names.h"
+#include "audio/application/installed/installed_program_names.h"
 
 namespace tandra::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/proc_process_list.h"
+#include "audio/application/processes/proc_process_list.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "audio/application_match.h"
+#include "audio/application/application_match.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/process_list.h"
+#include "audio/application/processes/process_list.h"
 
 namespace tandra::audio {
 

@@ -1,9 +1,9 @@
-#include "audio/process_kinds.h"
+#include "audio/application/processes/process_kinds.h"
 
 #include <algorithm>
 #include <array>
 
-#include "audio/application_match.h"
+#include "audio/application/application_match.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/process_entry.h"
+#include "audio/application/processes/process_entry.h"
 
 namespace tandra::audio {
 

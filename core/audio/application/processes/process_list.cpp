@@ -1,6 +1,6 @@
-#include "audio/process_list.h"
+#include "audio/application/processes/process_list.h"
 
-#include "audio/application_match.h"
+#include "audio/application/application_match.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/process_entry.h"
+#include "audio/application/processes/process_entry.h"
 #include "base/error.h"
 
 namespace tandra::audio {

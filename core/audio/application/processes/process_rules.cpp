@@ -1,8 +1,8 @@
-#include "audio/process_rules.h"
+#include "audio/application/processes/process_rules.h"
 
 #include <algorithm>
 
-#include "audio/name_key.h"
+#include "audio/application/name_key.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 

@@ -1,11 +1,11 @@
-#include "audio/process_tree.h"
+#include "audio/application/processes/process_tree.h"
 
 #include <algorithm>
 #include <deque>
 #include <string>
 
-#include "audio/application_match.h"
-#include "audio/process_kinds.h"
+#include "audio/application/application_match.h"
+#include "audio/application/processes/process_kinds.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {

@@ -5,7 +5,7 @@
 
 #include "ffi/projectors/projector_registry.h"
 #include "json/record_io.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
 #include "render/chat_overlay/aurora/aurora_settings.h"

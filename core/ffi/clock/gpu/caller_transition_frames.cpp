@@ -6,7 +6,7 @@
 
 #include "gpu/transfer.h"
 #include "json/record_io.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/effect_pipelines/transition_shaders.h"
 #include "render/previews/preview_frames.h"

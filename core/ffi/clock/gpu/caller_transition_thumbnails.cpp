@@ -11,7 +11,7 @@
 #include "ffi/clock/gpu/move_preview_collection.h"
 #include "ffi/clock/gpu/transition_choice.h"
 #include "gpu/transfer.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/effect_pipelines/transition_shaders.h"
 #include "render/pictures/decoded_picture.h"

@@ -20,7 +20,7 @@
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/capture_layers/capture_layer_walk.h"
 #include "render/capture_layers/scene_capture_shots.h"

@@ -13,7 +13,7 @@
 #include "model/neon/neon_brightness.h"
 #include "model/neon/neon_settings.h"
 #include "model/neon/neon_timing.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "ffi/clock/gpu/move_preview_collection.h"
 #include "gpu/owned.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "render/frame_pass/frame_pass.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/frames/frame_road.h"

@@ -17,7 +17,7 @@
 #include "ffi/clock/gpu/transition_choice.h"
 #include "ffi/clock/gpu/transitions_sound_push.h"
 #include "media/capture/source_sound_board.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
 #include "render/filter_params/filter_tables.h"

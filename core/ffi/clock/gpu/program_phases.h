@@ -17,7 +17,7 @@
 #include "ffi/clock/gpu/neon_sign_frames.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/sources_in_use.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "render/clip_walls_on_air/clip_walls_on_air.h"
 #include "render/dynamic_picks/dynamic_picks.h"

@@ -8,7 +8,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/window_fit/projector_fit.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/frame_pass/compose_canvas.h"
 #include "render/frame_pass/render_entries.h"

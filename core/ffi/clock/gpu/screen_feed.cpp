@@ -12,7 +12,7 @@
 #include "ffi/capture_targets/window_spec.h"
 #include "ffi/capture_targets/x11_targets.h"
 #include "ffi/clock/gpu/media_feed.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_queries.h"
 #include "render/capture_specs/capture_specs.h"
 #include "render/one_shot_opens/screen_open.h"

@@ -4,7 +4,7 @@
 
 #include "ffi/model_scans/model_sets.h"
 #include "ffi/model_scans/redraw_tests.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

@@ -16,7 +16,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"

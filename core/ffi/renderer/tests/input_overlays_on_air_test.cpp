@@ -26,7 +26,7 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "ffi/renderer/tests/program_pixel.h"
 #include "input/input_hub.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"

@@ -16,7 +16,7 @@
 #include "ffi/clock/gpu/media_feed.h"
 #include "ffi/renderer/tests/live_source_rig.h"
 #include "media/capture/capture_shared.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -16,7 +16,7 @@
 #include "ffi/renderer/tests/live_source_rig.h"
 #include "json/text_reader.h"
 #include "json/write.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "render/source_pass/playlist_order.h"
 
 namespace tandra {

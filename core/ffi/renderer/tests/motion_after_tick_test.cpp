@@ -9,7 +9,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"

@@ -24,7 +24,7 @@
 #include "ffi/clock/gpu/stinger_video.h"
 #include "ffi/renderer/tests/program_pixel.h"
 #include "media/test_media/test_media.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/program_phases.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_chain/filtered_pictures.h"

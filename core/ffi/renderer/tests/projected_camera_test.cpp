@@ -25,7 +25,7 @@
 #include "ffi/renderer/tests/stand_in_capture.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_open.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/frame_signal/frame_signal.h"
 #include "render/layout_groups/still_picture_layout.h"

@@ -21,7 +21,7 @@
 #include "ffi/clock/source_info_tables.h"
 #include "ffi/projectors/projector_registry.h"
 #include "ffi/renderer/tests/program_pixel.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/frame_signal/frame_signal.h"

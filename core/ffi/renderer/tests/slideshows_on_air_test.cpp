@@ -25,7 +25,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_pixel.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"

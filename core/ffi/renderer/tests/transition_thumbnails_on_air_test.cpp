@@ -17,7 +17,7 @@
 
 #include "ffi/clock/gpu/caller_transition_thumbnails.h"
 #include "ffi/clock/gpu/program_phases.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/filter_tables.h"

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/visualizer_worker/visualizer_sound_taps.h"
 #include "render/effects/spectrum_tables.h"

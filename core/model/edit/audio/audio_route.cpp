@@ -1,7 +1,7 @@
-#include "model/edit/audio_route.h"
+#include "model/edit/audio/audio_route.h"
 
 #include "model/audio/audio_placement_guess.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/audio/audio_channels.h"
-#include "model/records/audio_group.h"
+#include "model/records/sources/audio_group.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
 

@@ -1,9 +1,9 @@
-#include "model/edit/audio_route_lists.h"
+#include "model/edit/audio/audio_route_lists.h"
 
 #include <optional>
 #include <utility>
 
-#include "model/edit/catalog_tracks.h"
+#include "model/edit/audio/catalog_tracks.h"
 
 namespace tandra {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "base/uuid.h"
 #include "model/audio/audio_channels.h"
-#include "model/edit/audio_route.h"
+#include "model/edit/audio/audio_route.h"
 #include "model/audio/mix_track.h"
-#include "model/edit/mix_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

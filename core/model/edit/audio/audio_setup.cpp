@@ -1,4 +1,4 @@
-#include "model/edit/audio_setup.h"
+#include "model/edit/audio/audio_setup.h"
 
 #include <map>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "base/ascii.h"
 #include "model/audio/audio_placement_guess.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/usage/sort_order.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "model/edit/audio_smart_defaults.h"
+#include "model/edit/audio/audio_smart_defaults.h"
 
 #include <map>
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include "base/unicode.h"
 #include "model/audio/audio_placement_guess.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

@@ -1,10 +1,10 @@
-#include "model/edit/catalog_tracks.h"
+#include "model/edit/audio/catalog_tracks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/unicode.h"
-#include "model/edit/audio_route_lists.h"
+#include "model/edit/audio/audio_route_lists.h"
 
 namespace tandra {
 namespace {

@@ -1,11 +1,11 @@
-#include "model/edit/mix_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "base/unicode.h"
-#include "model/edit/audio_route_lists.h"
+#include "model/edit/audio/audio_route_lists.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "model/edit/detector_check.h"
+#include "model/edit/checks/detector_check.h"
 
 #include <string>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "model/edit/library_value_check.h"
+#include "model/edit/checks/library_value_check.h"
 
 #include <string>
 

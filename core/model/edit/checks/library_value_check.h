@@ -10,7 +10,7 @@
 #include "json/value.h"
 #include "model/automation/picture_library.h"
 #include "model/commands/command_error.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

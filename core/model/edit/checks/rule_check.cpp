@@ -1,4 +1,4 @@
-#include "model/edit/rule_check.h"
+#include "model/edit/checks/rule_check.h"
 
 #include <re2/re2.h>
 
@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/state/model_queries.h"
 #include "model/neon/neon_palettes.h"
 #include "model/neon/neon_settings.h"

@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "model/commands/command_error.h"
-#include "model/records/media_point.h"
+#include "model/records/automation/media_point.h"
 #include "model/state/model_state.h"
 #include "model/automation/rule.h"
 

@@ -1,8 +1,8 @@
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 
 #include <atomic>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 
 namespace tandra {
 

@@ -8,9 +8,9 @@
 
 #include "base/unicode.h"
 #include "model/audio/audio_placement_guess.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/records/media_point.h"
+#include "model/records/automation/media_point.h"
 
 namespace tandra::command_handlers {
 

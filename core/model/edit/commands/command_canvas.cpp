@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <fmt/format.h>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/sources/frame_rate_fraction.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"

@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "model/automation/picture_library.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/command_support.h"
+#include "model/edit/commands/command_support.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::command_handlers {

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "base/unicode.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
 #include "model/audio/filter_property_default.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/unicode.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
 #include "model/commands/commands_framing.h"
 #include "model/commands/commands_item_transform.h"

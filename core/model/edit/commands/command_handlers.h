@@ -6,7 +6,7 @@
 
 #include "base/clock.h"
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "model/state/model_state.h"
 
 namespace tandra::command_handlers {

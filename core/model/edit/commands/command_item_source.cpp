@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/layer_edit_plans.h"
+#include "model/edit/layers/layer_edit_plans.h"
 
 namespace tandra::command_handlers {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/records/item_motion.h"
+#include "model/records/layers/item_motion.h"
 
 namespace tandra {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
-#include "model/edit/command_handlers.h"
-#include "model/edit/command_layout_mapping.h"
+#include "model/edit/commands/command_handlers.h"
+#include "model/edit/commands/command_layout_mapping.h"
 #include "model/commands/command_rules.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra::command_handlers {
 

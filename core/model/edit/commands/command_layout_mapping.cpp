@@ -1,4 +1,4 @@
-#include "model/edit/command_layout_mapping.h"
+#include "model/edit/commands/command_layout_mapping.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/state/model_queries.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "base/uuid.h"
-#include "model/records/canvas.h"
-#include "model/records/frame_size.h"
-#include "model/records/item.h"
+#include "model/records/scenes/canvas.h"
+#include "model/records/scenes/frame_size.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

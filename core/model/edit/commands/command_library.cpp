@@ -8,14 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
 #include "model/dynamic/dynamic_library_json.h"
 #include "model/dynamic/dynamic_match.h"
 #include "model/dynamic/dynamic_members.h"
 #include "model/dynamic/dynamic_validate.h"
 #include "model/effects/filter_copies.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/automation/picture_library.h"
 
 namespace tandra::command_handlers {

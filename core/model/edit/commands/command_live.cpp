@@ -6,7 +6,7 @@
 #include "base/unicode.h"
 #include "model/clip_wall/clip_wall_ops.h"
 #include "model/clip_wall/clip_wall_settings.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
 #include "model/neon/neon_settings.h"
 #include "model/neon/neon_timing.h"

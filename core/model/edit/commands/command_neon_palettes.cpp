@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/neon/neon_palettes.h"
 
 namespace tandra::command_handlers {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/unicode.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
 #include "model/effects/pack_transition_choice.h"
 #include "model/usage/sort_order.h"

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "base/unicode.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/library_value_check.h"
+#include "model/edit/checks/library_value_check.h"
 
 namespace tandra::command_handlers {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <utility>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/detector_check.h"
+#include "model/edit/checks/detector_check.h"
 #include "model/state/model_queries.h"
-#include "model/edit/rule_check.h"
+#include "model/edit/checks/rule_check.h"
 
 namespace tandra::command_handlers {
 namespace {

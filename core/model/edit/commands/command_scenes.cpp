@@ -4,11 +4,11 @@
 #include <iterator>
 #include <map>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/command_support.h"
-#include "model/records/new_id.h"
+#include "model/edit/commands/command_support.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra::command_handlers {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/command_support.h"
-#include "model/edit/source_command_plans.h"
+#include "model/edit/commands/command_support.h"
+#include "model/edit/sources/source_command_plans.h"
 #include "model/usage/unused_sources.h"
 #include "model/usage/uuid_hash_set.h"
 

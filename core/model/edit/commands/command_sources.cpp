@@ -5,10 +5,10 @@
 
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/edit/library_value_check.h"
+#include "model/edit/checks/library_value_check.h"
 #include "model/state/model_queries.h"
 #include "model/usage/sort_order.h"
 

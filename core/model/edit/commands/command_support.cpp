@@ -1,8 +1,8 @@
-#include "model/edit/command_support.h"
+#include "model/edit/commands/command_support.h"
 
 #include <iterator>
 
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 
 namespace tandra {
 

@@ -10,14 +10,14 @@
 
 #include "base/uuid.h"
 #include "base/clock.h"
-#include "model/records/alias_entry.h"
+#include "model/records/values/alias_entry.h"
 #include "model/commands/change_event.h"
 #include "model/commands/command.h"
 #include "model/commands/command_error.h"
 #include "model/state/model_queries.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/edit/reference_upkeep.h"
+#include "model/edit/commands/reference_upkeep.h"
 
 #include <algorithm>
 #include <set>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "model/records/alias_entry.h"
+#include "model/records/values/alias_entry.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
 #include "model/automation/picture_library.h"

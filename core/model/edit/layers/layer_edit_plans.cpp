@@ -1,4 +1,4 @@
-#include "model/edit/layer_edit_plans.h"
+#include "model/edit/layers/layer_edit_plans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "base/unicode.h"
 #include "model/audio/audio_filter_params.h"
 #include "model/commands/command_error.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_queries.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 

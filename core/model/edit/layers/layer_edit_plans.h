@@ -15,9 +15,9 @@
 
 #include "base/uuid.h"
 #include "model/commands/command.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
-#include "model/edit/replace_source_error.h"
+#include "model/edit/layers/replace_source_error.h"
 
 namespace tandra {
 

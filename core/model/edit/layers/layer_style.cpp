@@ -1,4 +1,4 @@
-#include "model/edit/layer_style.h"
+#include "model/edit/layers/layer_style.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "model/edit/layer_transform_plans.h"
+#include "model/edit/layers/layer_transform_plans.h"
 
 #include <algorithm>
 

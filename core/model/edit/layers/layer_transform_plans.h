@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "model/edit/layer_style.h"
+#include "model/edit/layers/layer_style.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

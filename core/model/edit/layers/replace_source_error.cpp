@@ -1,4 +1,4 @@
-#include "model/edit/replace_source_error.h"
+#include "model/edit/layers/replace_source_error.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/edit/freeze_still.h"
+#include "model/edit/sources/freeze_still.h"
 
 #include <limits>
 #include <string_view>

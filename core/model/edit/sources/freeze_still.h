@@ -11,7 +11,7 @@
 
 #include "base/uuid.h"
 #include "model/commands/command.h"
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -1,11 +1,11 @@
-#include "model/edit/source_command_plans.h"
+#include "model/edit/sources/source_command_plans.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "model/state/model_queries.h"
 #include "model/usage/rule_ids.h"
-#include "model/edit/source_removal_plan.h"
+#include "model/edit/sources/source_removal_plan.h"
 #include "model/usage/uuid_hash_set.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "model/edit/source_removal_plan.h"
+#include "model/edit/sources/source_removal_plan.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "model/edit/source_settings_copy.h"
+#include "model/edit/sources/source_settings_copy.h"
 
 #include <algorithm>
 #include <array>

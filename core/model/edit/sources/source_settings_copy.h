@@ -18,7 +18,7 @@
 #include "json/record.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

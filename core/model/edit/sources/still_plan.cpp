@@ -1,4 +1,4 @@
-#include "model/edit/still_plan.h"
+#include "model/edit/sources/still_plan.h"
 
 #include <algorithm>
 #include <ranges>
@@ -6,9 +6,9 @@
 #include <variant>
 
 #include "base/unicode.h"
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 #include "model/state/model_queries.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "base/unicode.h"
 
 namespace tandra {

@@ -12,8 +12,8 @@
 #include "base/uuid.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
-#include "model/records/shot.h"
-#include "model/records/still_into.h"
+#include "model/records/automation/shot.h"
+#include "model/records/automation/still_into.h"
 
 namespace tandra {
 

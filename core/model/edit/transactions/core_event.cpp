@@ -1,4 +1,4 @@
-#include "model/edit/core_event.h"
+#include "model/edit/transactions/core_event.h"
 
 namespace tandra {
 

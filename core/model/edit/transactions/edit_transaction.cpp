@@ -1,9 +1,9 @@
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/edit/event_fanout.h"
+#include "model/edit/transactions/event_fanout.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/edit/core_event.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/core_event.h"
+#include "model/edit/transactions/event_subscription.h"
 
 namespace tandra {
 

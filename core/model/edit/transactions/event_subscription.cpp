@@ -1,4 +1,4 @@
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 
 #include <utility>
 

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "base/channel.h"
-#include "model/edit/core_event.h"
+#include "model/edit/transactions/core_event.h"
 
 namespace tandra {
 

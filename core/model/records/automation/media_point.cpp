@@ -1,4 +1,4 @@
-#include "model/records/media_point.h"
+#include "model/records/automation/media_point.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 
 #include <algorithm>
 #include <cmath>

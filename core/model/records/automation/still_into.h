@@ -11,7 +11,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/automation_read_options.h"
+#include "model/records/automation/automation_read_options.h"
 
 namespace tandra {
 

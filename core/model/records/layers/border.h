@@ -11,9 +11,9 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/border_audio.h"
-#include "model/records/finite_number.h"
-#include "model/records/rgba.h"
+#include "model/records/layers/border_audio.h"
+#include "model/records/values/finite_number.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

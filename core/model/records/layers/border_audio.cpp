@@ -1,4 +1,4 @@
-#include "model/records/border_audio.h"
+#include "model/records/layers/border_audio.h"
 
 #include <utility>
 

@@ -12,8 +12,8 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/finite_number.h"
-#include "model/records/outer_named.h"
+#include "model/records/values/finite_number.h"
+#include "model/records/values/outer_named.h"
 
 namespace tandra {
 

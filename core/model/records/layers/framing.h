@@ -9,9 +9,9 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/crop.h"
-#include "model/records/easing.h"
-#include "model/records/placement.h"
+#include "model/records/layers/crop.h"
+#include "model/records/values/easing.h"
+#include "model/records/layers/placement.h"
 
 namespace tandra {
 

@@ -11,15 +11,15 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/blend_mode.h"
-#include "model/records/clip.h"
-#include "model/records/crop.h"
-#include "model/records/framing.h"
-#include "model/records/item_content.h"
-#include "model/records/item_motion.h"
-#include "model/records/layer_transition.h"
-#include "model/records/look.h"
-#include "model/records/placement.h"
+#include "model/records/layers/blend_mode.h"
+#include "model/records/layers/clip.h"
+#include "model/records/layers/crop.h"
+#include "model/records/layers/framing.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/layers/look.h"
+#include "model/records/layers/placement.h"
 
 namespace tandra {
 

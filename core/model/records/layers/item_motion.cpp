@@ -1,9 +1,9 @@
-#include "model/records/item_motion.h"
+#include "model/records/layers/item_motion.h"
 
 #include <cmath>
 #include <utility>
 
-#include "model/records/timed_change.h"
+#include "model/records/values/timed_change.h"
 
 namespace tandra {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "json/record.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "json/record.h"
-#include "model/records/border.h"
-#include "model/records/finite_number.h"
+#include "model/records/layers/border.h"
+#include "model/records/values/finite_number.h"
 
 namespace tandra {
 

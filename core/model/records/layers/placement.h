@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "json/record.h"
-#include "model/records/transform.h"
+#include "model/records/layers/transform.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/records/canvas.h"
+#include "model/records/scenes/canvas.h"
 
 #include <algorithm>
 

@@ -15,9 +15,9 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "json/write.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
-#include "model/records/outer_named.h"
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
+#include "model/records/values/outer_named.h"
 
 namespace tandra {
 

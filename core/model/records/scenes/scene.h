@@ -11,12 +11,12 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_out_of_line.h"
-#include "model/records/filter.h"
-#include "model/records/move_item.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
-#include "model/records/scene_layout.h"
-#include "model/records/transition.h"
+#include "model/records/sources/filter.h"
+#include "model/records/transitions/move_item.h"
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
+#include "model/records/scenes/scene_layout.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/frame_size.h"
-#include "model/records/item.h"
+#include "model/records/scenes/frame_size.h"
+#include "model/records/layers/item.h"
 
 namespace tandra {
 

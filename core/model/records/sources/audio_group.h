@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_settings.h"
 
 namespace tandra {
 

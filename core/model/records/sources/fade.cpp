@@ -1,6 +1,6 @@
-#include "model/records/fade.h"
+#include "model/records/sources/fade.h"
 
-#include "model/records/timed_change.h"
+#include "model/records/values/timed_change.h"
 
 namespace tandra {
 

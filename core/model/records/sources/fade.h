@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "json/record.h"
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 
 namespace tandra {
 

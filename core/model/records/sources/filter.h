@@ -8,8 +8,8 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/fade.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/fade.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

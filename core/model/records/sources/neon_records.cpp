@@ -1,4 +1,4 @@
-#include "model/records/neon_records.h"
+#include "model/records/sources/neon_records.h"
 
 #include <cmath>
 #include <cstddef>

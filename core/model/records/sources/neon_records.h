@@ -17,8 +17,8 @@
 #include "json/read_error.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/finite_number.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/finite_number.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

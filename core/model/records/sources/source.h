@@ -12,12 +12,12 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_out_of_line.h"
-#include "model/records/audio_presence.h"
-#include "model/records/audio_settings.h"
-#include "model/records/filter.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/audio_presence.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/records/glide_path.h"
+#include "model/records/transitions/glide_path.h"
 
 #include <algorithm>
 #include <cmath>

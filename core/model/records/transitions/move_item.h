@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "json/record.h"
-#include "model/records/easing.h"
-#include "model/records/glide_path.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/transition_move.h"
+#include "model/records/values/easing.h"
+#include "model/records/transitions/glide_path.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/transitions/transition_move.h"
 
 namespace tandra {
 

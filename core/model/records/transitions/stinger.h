@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "json/record.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/stinger_point.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/transitions/stinger_point.h"
 
 namespace tandra {
 

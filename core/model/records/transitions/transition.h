@@ -12,14 +12,14 @@
 
 #include "json/record.h"
 #include "json/record_out_of_line.h"
-#include "model/records/easing.h"
-#include "model/records/property_bag.h"
-#include "model/records/stinger.h"
-#include "model/records/transition_effect.h"
-#include "model/records/transition_kinds.h"
-#include "model/records/transition_layer_by_layer.h"
-#include "model/records/transition_move.h"
-#include "model/records/transition_shader.h"
+#include "model/records/values/easing.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/transitions/stinger.h"
+#include "model/records/transitions/transition_effect.h"
+#include "model/records/transitions/transition_kinds.h"
+#include "model/records/transitions/transition_layer_by_layer.h"
+#include "model/records/transitions/transition_move.h"
+#include "model/records/transitions/transition_shader.h"
 
 namespace tandra {
 

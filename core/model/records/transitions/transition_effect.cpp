@@ -1,4 +1,4 @@
-#include "model/records/transition_effect.h"
+#include "model/records/transitions/transition_effect.h"
 
 #include <array>
 

@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "json/record.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/rgba.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

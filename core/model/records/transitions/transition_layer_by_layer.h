@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "json/record.h"
-#include "model/records/layer_transition.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "json/record.h"
-#include "model/records/easing.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/easing.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

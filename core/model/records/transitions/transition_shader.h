@@ -6,7 +6,7 @@
 #include <string>
 
 #include "json/record.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/records/alias_entry.h"
+#include "model/records/values/alias_entry.h"
 
 namespace tandra {
 

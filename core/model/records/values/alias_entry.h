@@ -11,9 +11,9 @@
 #include "base/persistent_map.h"
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
-#include "model/records/persisted_enums.h"  // AliasReason
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
+#include "model/records/values/persisted_enums.h"  // AliasReason
 
 namespace tandra {
 

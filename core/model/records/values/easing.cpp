@@ -1,4 +1,4 @@
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 
 #include <cmath>
 #include <numbers>

@@ -9,7 +9,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "json/write.h"
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 
 namespace tandra::json {
 

@@ -1,4 +1,4 @@
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 #include <sys/random.h>
 #include <time.h>

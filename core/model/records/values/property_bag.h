@@ -11,7 +11,7 @@
 
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 
 #include <cmath>
 #include <tuple>

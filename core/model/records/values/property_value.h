@@ -17,7 +17,7 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/rgba.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

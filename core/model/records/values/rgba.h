@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "json/record.h"
-#include "model/records/finite_number.h"
+#include "model/records/values/finite_number.h"
 
 namespace tandra {
 

@@ -1,4 +1,4 @@
-#include "model/records/timed_change.h"
+#include "model/records/values/timed_change.h"
 
 #include <algorithm>
 

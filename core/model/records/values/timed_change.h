@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 
 namespace tandra {
 

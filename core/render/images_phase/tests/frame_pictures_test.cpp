@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/frame_pass/render_entries.h"

@@ -7,8 +7,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "render/images_phase/images_phase.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/builtin_pipelines.h"

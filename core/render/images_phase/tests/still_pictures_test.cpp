@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "render/images_phase/still_pictures.h"
 #include "gpu/transfer.h"
 #include "render/picture_reads/tests/gif_testing.h"

@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "core/state_readers.h"
-#include "preview/content_crop.h"
-#include "preview/scene_geometry.h"
-#include "preview/shown_text.h"
-#include "preview/source_kinds.h"
+#include "preview/geometry/content_crop.h"
+#include "preview/geometry/scene_geometry.h"
+#include "preview/geometry/shown_text.h"
+#include "preview/geometry/source_kinds.h"
 
 namespace tandra {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "core/state_readers.h"
 #include "ffi/tandra_core.h"
-#include "preview/layer_now.h"
-#include "preview/scene_geometry.h"
-#include "preview/shown_text.h"
+#include "preview/geometry/layer_now.h"
+#include "preview/geometry/scene_geometry.h"
+#include "preview/geometry/shown_text.h"
 
 namespace tandra {
 namespace {

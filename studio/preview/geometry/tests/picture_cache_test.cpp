@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "preview/picture_cache.h"
+#include "preview/geometry/picture_cache.h"
 
 namespace tandra {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/state_readers.h"
-#include "preview/scene_geometry.h"
+#include "preview/geometry/scene_geometry.h"
 
 namespace tandra {
 namespace {
