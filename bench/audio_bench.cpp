@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/filter_plan.h"
-#include "audio/mixer.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/filters/filter_plan.h"
+#include "audio/engine/mixer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 
 namespace {

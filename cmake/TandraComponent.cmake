@@ -16,12 +16,14 @@ function(tandra_unity_batches target)
     endforeach()
 endfunction()
 
-# One core component: a static library of every .cpp in the folder (tests excluded), its public
-# headers reached from core/ ("<component>/<header>.h", or "model/<role>/<header>.h" for a
-# component inside a larger folder), and a test program of every .cpp under tests/.
+# One core component: a static library of every .cpp in the folder (tests excluded) and in the
+# sub-folders SUBDIRS names (folders by role of one library: "engine", "application/installed"),
+# its public headers reached from core/ ("<component>/<header>.h", "audio/engine/mixer.h", or
+# "model/<role>/<header>.h" for a component inside a larger folder), and a test program of every
+# .cpp under tests/ (its own and each sub-folder's).
 #
 #   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n] [MODEL_TEST_HEADERS]
-#                    [TEST_HEADERS h ...] [SEPARATE file.cpp ...])
+#                    [TEST_HEADERS h ...] [SEPARATE file.cpp ...] [SUBDIRS folder ...])
 #
 # The test program runs as a few CTest tests, each one start of the program for a share of its
 # cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
@@ -31,10 +33,14 @@ endfunction()
 # GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test files build
 # model states: they read one shared header that holds the model state's records with GoogleTest's.
 function(tandra_component)
-    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS" "DEPS;TEST_DEPS;TEST_HEADERS;SEPARATE"
-                          ${ARGN})
+    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS"
+                          "DEPS;TEST_DEPS;TEST_HEADERS;SEPARATE;SUBDIRS" ${ARGN})
     set(target tandra_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    foreach(folder ${ARG_SUBDIRS})
+        file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+        list(APPEND sources ${folder_sources})
+    endforeach()
     if(sources)
         add_library(${target} STATIC ${sources})
         tandra_unity_batches(${target} ${ARG_SEPARATE})
@@ -48,6 +54,11 @@ function(tandra_component)
     set_property(GLOBAL APPEND PROPERTY TANDRA_CORE_COMPONENTS ${target})
 
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+    foreach(folder ${ARG_SUBDIRS})
+        file(GLOB folder_tests CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/*.cpp")
+        list(APPEND tests ${folder_tests})
+    endforeach()
     if(tests)
         add_executable(${target}_tests ${tests})
         tandra_unity_batches(${target}_tests ${ARG_SEPARATE})
@@ -130,7 +141,7 @@ function(tandra_use_model_test_headers program)
         tandra_shared_test_headers(tandra_model_test_headers tandra_model_state)
         target_precompile_headers(tandra_model_test_headers PRIVATE
             "${PROJECT_SOURCE_DIR}/core/model/state/model_state.h"
-            "${PROJECT_SOURCE_DIR}/core/model/records/new_id.h")
+            "${PROJECT_SOURCE_DIR}/core/model/records/values/new_id.h")
     endif()
     target_compile_definitions(${program} PRIVATE _REENTRANT)
     target_precompile_headers(${program} REUSE_FROM tandra_model_test_headers)

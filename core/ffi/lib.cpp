@@ -30,8 +30,8 @@
 #include "model/collection/collection_file.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/new_id.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_state.h"
 #include "services/core_services.h"
 

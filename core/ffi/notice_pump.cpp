@@ -10,8 +10,8 @@
 
 #include "base/thread.h"
 #include "ffi/tandra_core.h"
-#include "model/edit/core_event.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/core_event.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "model/collection/model_notices.h"
 
 namespace tandra {

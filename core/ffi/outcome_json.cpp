@@ -11,7 +11,7 @@
 #include "json/write.h"
 #include "model/commands/change_event.h"
 #include "model/commands/command_error.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 namespace tandra {
 namespace {

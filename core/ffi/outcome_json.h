@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "json/value.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 namespace tandra {
 

@@ -17,7 +17,7 @@
 #include "json/value.h"
 #include "model/commands/command.h"
 #include "model/commands/command_read_options.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/commands/origin.h"
 
 namespace tandra {

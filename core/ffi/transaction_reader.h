@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "json/read_error.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/channel.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "services/core_services.h"
 
 namespace tandra {

@@ -16,7 +16,7 @@
 
 #include "base/channel.h"
 #include "base/thread.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "model/collection/model_notices.h"
 
 namespace tandra {

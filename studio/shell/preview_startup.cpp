@@ -1,7 +1,7 @@
 #include "shell/preview_startup.h"
 
-#include "preview/present_policy.h"
-#include "preview/preview_widget.h"
+#include "preview/presentation/present_policy.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra::previewstartup {
 

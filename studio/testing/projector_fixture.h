@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/projector_window.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/projectors/projector_window.h"
 #include "testing/preview_switch.h"
 #include "testing/studio_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-#include "preview/present_policy.h"
-#include "preview/preview_widget.h"
+#include "preview/presentation/present_policy.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra::advancedmenu {
 namespace {

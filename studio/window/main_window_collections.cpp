@@ -7,7 +7,7 @@
 #include <QSettings>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "sources/collections.h"
 #include "window/main_window.h"
 

@@ -4,8 +4,8 @@
 #include <QJsonArray>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/scene_geometry.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/geometry/scene_geometry.h"
 #include "sources/source_names.h"
 #include "window/main_window.h"
 

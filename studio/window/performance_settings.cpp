@@ -7,7 +7,7 @@
 #include "core/core_string.h"
 #include "diagnostics/system_figures.h"
 #include "ffi/tandra_core.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra::performance {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QSettings>
 
-#include "preview/present_policy.h"
+#include "preview/presentation/present_policy.h"
 #include "theme/plain_tooltip.h"
 
 namespace tandra {

@@ -6,7 +6,7 @@
 
 #include "base/unicode.h"
 #include "model/effects/builtin_effects.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/passes/shader_check/small_file.h"
 
 namespace tandra {

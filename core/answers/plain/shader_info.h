@@ -8,8 +8,8 @@
 
 #include "json/value.h"
 #include "model/effects/shader_header.h"
-#include "model/records/filter.h"
-#include "model/records/rgba.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 
 #include "json/record_describe.h"
 #include "json/value.h"
-#include "model/records/output_selection.h"
+#include "model/records/scenes/output_selection.h"
 
 namespace tandra {
 

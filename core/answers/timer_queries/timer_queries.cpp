@@ -5,7 +5,7 @@
 #include "base/unicode.h"
 #include "json/record_io.h"
 #include "json/write.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/sources/timer.h"
 #include "model/sources/timer_duration.h"
 

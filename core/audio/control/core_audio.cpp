@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "audio/control/audio_microphone_permission.h"
-#include "audio/device_reference.h"
-#include "audio/pipewire_host.h"
+#include "audio/devices/device_reference.h"
+#include "audio/devices/pipewire_host.h"
 #include "audio/planning/audio_capture_resolution.h"
 #include "audio/planning/audio_cycle_inputs.h"
 #include "audio/planning/audio_device_reconcile.h"

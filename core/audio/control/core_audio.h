@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/device_host.h"
-#include "audio/input_plan.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/devices/device_host.h"
+#include "audio/engine/input_plan.h"
 #include "audio/planning/audio_side_lists.h"
 #include "audio/splits/split_instances.h"
 #include "capture/device_identities/present_devices.h"
 #include "model/collection/model_notices.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "plugin/feeds/plugin_feed_inputs.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "audio/control/core_audio.h"
 #include "base/uuid.h"
 #include "render/common/audio_levels/meter_board.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_shared.h"
 #include "render/common/audio_levels/meter_board.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "audio/control/core_audio.h"
 #include "base/uuid.h"
 #include "clock/audio_sink.h"

@@ -13,7 +13,7 @@
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_text.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

@@ -6,14 +6,14 @@
 #include <variant>
 #include <vector>
 
-#include "audio/device_reference.h"
-#include "audio/identity_json.h"
+#include "audio/devices/device_reference.h"
+#include "audio/application/identity_json.h"
 #include "audio/planning/audio_window_sound.h"
 #include "model/audio/camera_audio.h"
 #include "model/audio/imported_app_audio.h"
 #include "model/devices/capture_settings.h"
 #include "model/devices/device_identity_property.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <utility>
 
-#include "audio/device_host.h"
-#include "audio/identity.h"
-#include "audio/input_plan.h"
+#include "audio/devices/device_host.h"
+#include "audio/application/identity.h"
+#include "audio/engine/input_plan.h"
 #include "base/uuid.h"
 #include "model/devices/device_identity.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include "audio/planning/audio_window_sound.h"
 #include "base/uuid.h"
 #include "model/audio/camera_audio.h"
-#include "model/edit/mix_tracks.h"
-#include "model/records/stinger.h"
+#include "model/edit/audio/mix_tracks.h"
+#include "model/records/transitions/stinger.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "audio/planning/audio_capture_resolution.h"
 #include "model/state/model_state.h"
 #include "plugin/manager/plugin_audio_feeds.h"

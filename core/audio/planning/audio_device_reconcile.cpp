@@ -9,8 +9,8 @@
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_match.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/device_host.h"
+#include "audio/devices/device_host.h"
 #include "model/audio/audio_input_pairing.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

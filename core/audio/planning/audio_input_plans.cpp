@@ -13,7 +13,7 @@
 #include "base/uuid.h"
 #include "model/audio/audio_filter_params.h"
 #include "model/audio/camera_audio.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/sources/iso_recording.h"
 #include "model/sources/node_settings.h"
 #include "model/usage/unused_sources.h"

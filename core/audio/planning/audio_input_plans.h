@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "audio/planning/audio_on_air.h"
-#include "model/records/audio_settings.h"
-#include "model/records/filter.h"
-#include "model/records/source.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/sources/filter.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

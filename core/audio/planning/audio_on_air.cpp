@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/saturate.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_queries.h"
 #include "render/passes/transitions/transition_sound.h"
 

@@ -5,12 +5,12 @@
 #include <expected>
 #include <utility>
 
-#include "audio/application_match.h"
-#include "audio/identity.h"
-#include "audio/identity_json.h"
+#include "audio/application/application_match.h"
+#include "audio/application/identity.h"
+#include "audio/application/identity_json.h"
 #include "base/unicode.h"
 #include "model/devices/capture_settings.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

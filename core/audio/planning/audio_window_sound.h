@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "audio/input_plan.h"
-#include "model/records/source.h"
+#include "audio/engine/input_plan.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/split.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/split.h"
 #include "audio/splits/split_ports.h"
 #include "model/state/model_state.h"
 

@@ -1,4 +1,4 @@
-#include "audio/application_audio.h"
+#include "audio/application/application_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "audio/application/hearing/hearing_registry.h"
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {

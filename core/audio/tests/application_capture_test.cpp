@@ -1,9 +1,9 @@
-#include "audio/application_capture.h"
+#include "audio/application/application_capture.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/application_process_keys.h"
-#include "audio/one_program_plan.h"
+#include "audio/application/application_process_keys.h"
+#include "audio/application/one_program_plan.h"
 
 namespace tandra::audio {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/application_label.h"
+#include "audio/application/application_label.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/application_listing_json.h"
+#include "audio/application/application_listing_json.h"
 
 #include <gtest/gtest.h>
 

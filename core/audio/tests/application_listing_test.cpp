@@ -1,9 +1,9 @@
-#include "audio/application_listing.h"
+#include "audio/application/application_listing.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/process_kinds.h"
-#include "audio/process_tree.h"
+#include "audio/application/processes/process_kinds.h"
+#include "audio/application/processes/process_tree.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,8 +1,8 @@
-#include "audio/application_match.h"
+#include "audio/application/application_match.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/name_key.h"
+#include "audio/application/name_key.h"
 
 namespace tandra::audio {
 namespace {

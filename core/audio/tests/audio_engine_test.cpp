@@ -1,4 +1,4 @@
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "audio/null_host.h"
+#include "audio/devices/null_host.h"
 #include "base/uuid.h"
 #include "model/devices/device_session.h"
 #include "testing/poll_until.h"

@@ -1,4 +1,4 @@
-#include "audio/delay_line.h"
+#include "audio/engine/delay_line.h"
 
 #include <gtest/gtest.h>
 

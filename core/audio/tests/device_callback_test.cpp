@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "audio/device_host.h"
+#include "audio/devices/device_host.h"
 
 namespace tandra::audio {
 namespace {

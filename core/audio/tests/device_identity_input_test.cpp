@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/audio_engine.h"
-#include "audio/null_host.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/devices/null_host.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {

@@ -1,4 +1,4 @@
-#include "audio/device_identity.h"
+#include "audio/devices/device_identity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/device_log.h"
+#include "audio/devices/device_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "audio/device_match.h"
+#include "audio/devices/device_match.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/device_reference.h"
-#include "audio/null_host.h"
+#include "audio/devices/device_reference.h"
+#include "audio/devices/null_host.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/device_supervision.h"
+#include "audio/devices/device_supervision.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/device_host.h"
+#include "audio/devices/device_host.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/device_thread.h"
+#include "audio/devices/device_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <thread>
 
-#include "audio/audio_engine.h"
-#include "audio/null_host.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/devices/null_host.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "audio/audio_engine.h"
-#include "audio/device_log.h"
-#include "audio/null_host.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/devices/device_log.h"
+#include "audio/devices/null_host.h"
 #include "base/uuid.h"
 #include "model/devices/device_session.h"
 #include "testing/poll_until.h"

@@ -1,4 +1,4 @@
-#include "audio/equalizer.h"
+#include "audio/filters/equalizer.h"
 
 #include <gtest/gtest.h>
 

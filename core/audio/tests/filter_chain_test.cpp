@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "audio/filter_chain.h"
-#include "audio/mixer.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/engine/mixer.h"
 #include "base/uuid.h"
 #include "mixer_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "audio/filter_kinds.h"
+#include "audio/filters/filter_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <numbers>
 #include <thread>
 
-#include "audio/audio_engine.h"
-#include "audio/dynamics_filter.h"
-#include "audio/filter_plan.h"
-#include "audio/limiter_filter.h"
-#include "audio/noise_gate_filter.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/filters/dynamics_filter.h"
+#include "audio/filters/filter_plan.h"
+#include "audio/filters/limiter_filter.h"
+#include "audio/filters/noise_gate_filter.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {

@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "audio/dynamics_filter.h"
-#include "audio/filter_chain.h"
-#include "audio/filter_kinds.h"
-#include "audio/limiter_filter.h"
-#include "audio/noise_gate_filter.h"
+#include "audio/filters/dynamics_filter.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/filters/filter_kinds.h"
+#include "audio/filters/limiter_filter.h"
+#include "audio/filters/noise_gate_filter.h"
 
 namespace tandra::audio {
 namespace {

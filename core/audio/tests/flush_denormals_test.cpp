@@ -1,4 +1,4 @@
-#include "audio/mixer_thread.h"
+#include "audio/engine/mixer_thread.h"
 
 #include <gtest/gtest.h>
 

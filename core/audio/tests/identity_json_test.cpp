@@ -1,4 +1,4 @@
-#include "audio/identity_json.h"
+#include "audio/application/identity_json.h"
 #include "json/record.h"
 #include "json/write.h"
 

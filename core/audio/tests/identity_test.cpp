@@ -1,4 +1,4 @@
-#include "audio/identity.h"
+#include "audio/application/identity.h"
 
 #include <gtest/gtest.h>
 

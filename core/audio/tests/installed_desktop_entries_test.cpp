@@ -1,4 +1,4 @@
-#include "audio/installed_desktop_entries.h"
+#include "audio/application/installed/installed_desktop_entries.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio/application_listing_json.h"
+#include "audio/application/application_listing_json.h"
 #include "json/write.h"
 
 namespace tandra::audio {

@@ -1,4 +1,4 @@
-#include "audio/installed_index.h"
+#include "audio/application/installed/installed_index.h"
 
 #include <gtest/gtest.h>
 

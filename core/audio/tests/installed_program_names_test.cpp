@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/installed_program_names.h"
+#include "audio/application/installed/installed_program_names.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/interpolation_kernel.h"
+#include "audio/engine/interpolation_kernel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "audio/known_audio_applications.h"
+#include "audio/application/installed/known_audio_applications.h"
 
 namespace tandra::audio {
 namespace {

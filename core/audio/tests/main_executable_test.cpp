@@ -1,4 +1,4 @@
-#include "audio/main_executable.h"
+#include "audio/application/installed/main_executable.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_shared.h"
-#include "audio/mixer.h"
+#include "audio/engine/audio_shared.h"
+#include "audio/engine/mixer.h"
 
 namespace tandra::audio::testing {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/filter_chain.h"
-#include "audio/mixer.h"
+#include "audio/filters/filter_chain.h"
+#include "audio/engine/mixer.h"
 #include "mixer_fixture.h"
 
 namespace tandra::audio {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "audio/mixer.h"
+#include "audio/engine/mixer.h"
 #include "mixer_fixture.h"
 
 namespace tandra::audio {

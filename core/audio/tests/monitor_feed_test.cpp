@@ -1,4 +1,4 @@
-#include "audio/monitor_feed.h"
+#include "audio/engine/monitor_feed.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "audio/filter_kinds.h"
-#include "audio/filter_plan.h"
+#include "audio/filters/filter_kinds.h"
+#include "audio/filters/filter_plan.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,8 +1,8 @@
-#include "audio/pipewire_description.h"
+#include "audio/devices/pipewire_description.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/device_reference.h"
+#include "audio/devices/device_reference.h"
 
 namespace tandra::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/pipewire_host.h"
+#include "audio/devices/pipewire_host.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/poll_until.h"
 

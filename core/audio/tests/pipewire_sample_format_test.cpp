@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/pipewire_host.h"
+#include "audio/devices/pipewire_host.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/poll_until.h"
 

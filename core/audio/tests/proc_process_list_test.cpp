@@ -1,4 +1,4 @@
-#include "audio/proc_process_list.h"
+#include "audio/application/processes/proc_process_list.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

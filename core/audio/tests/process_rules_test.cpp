@@ -1,4 +1,4 @@
-#include "audio/process_rules.h"
+#include "audio/application/processes/process_rules.h"
 
 #include <gtest/gtest.h>
 

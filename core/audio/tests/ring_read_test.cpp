@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/mixer_source.h"
+#include "audio/engine/mixer_source.h"
 
 namespace tandra::audio {
 namespace {

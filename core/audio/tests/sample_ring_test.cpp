@@ -1,4 +1,4 @@
-#include "audio/sample_ring.h"
+#include "audio/engine/sample_ring.h"
 
 #include <gtest/gtest.h>
 

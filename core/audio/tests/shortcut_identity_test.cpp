@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "audio/application_process_keys.h"
+#include "audio/application/application_process_keys.h"
 
 namespace tandra::audio {
 namespace {

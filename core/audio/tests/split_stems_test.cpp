@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "audio/mixer.h"
-#include "audio/split.h"
+#include "audio/engine/mixer.h"
+#include "audio/engine/split.h"
 #include "base/channel.h"
 #include "mixer_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "audio/split.h"
+#include "audio/engine/split.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "audio/mixer.h"
+#include "audio/engine/mixer.h"
 #include "mixer_fixture.h"
 
 namespace tandra::audio {

@@ -1,4 +1,4 @@
-#include "audio/steam_library_scan.h"
+#include "audio/application/installed/steam_library_scan.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

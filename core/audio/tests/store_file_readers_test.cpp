@@ -1,4 +1,4 @@
-#include "audio/store_file_readers.h"
+#include "audio/application/installed/store_file_readers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "audio/volume_compensation.h"
+#include "audio/application/volume_compensation.h"
 
 #include <gtest/gtest.h>
 

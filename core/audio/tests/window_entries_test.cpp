@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/window_entries.h"
+#include "audio/application/window_entries.h"
 
 namespace tandra::audio {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/application_process_keys.h"
-#include "audio/wine_sound_match.h"
+#include "audio/application/application_process_keys.h"
+#include "audio/application/wine_sound_match.h"
 
 namespace tandra::audio {
 namespace {

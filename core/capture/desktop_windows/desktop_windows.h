@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "audio/window_list.h"
+#include "audio/application/window_list.h"
 #include "capture/targets/target_records.h"
 
 namespace tandra {

@@ -16,9 +16,9 @@
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include "base/uuid.h"
 #include "capture/device_identities/present_devices.h"
 #include "model/devices/device_identity.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

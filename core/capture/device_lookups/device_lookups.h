@@ -11,7 +11,7 @@
 #include "base/uuid.h"
 #include "model/audio/audio_input_pairing.h"
 #include "model/devices/device_identity.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

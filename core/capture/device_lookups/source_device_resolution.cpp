@@ -8,7 +8,7 @@
 #include "model/devices/capture_settings.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_match.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

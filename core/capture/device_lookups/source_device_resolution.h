@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "model/devices/device_identity.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "capture/targets/target_records.h"
 #include "json/value.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::capture {
 

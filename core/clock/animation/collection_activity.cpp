@@ -5,7 +5,7 @@
 
 #include "output/projectors/projector_registry.h"
 #include "json/record_io.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
 #include "render/frame/redraw_causes/redraw_causes.h"

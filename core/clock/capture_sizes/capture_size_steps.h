@@ -19,8 +19,8 @@
 #include "clock/named_lock.h"
 #include "clock/program_source.h"
 #include "model/devices/capture_settings_size.h"
-#include "model/records/crop.h"
-#include "model/records/source.h"
+#include "model/records/layers/crop.h"
+#include "model/records/sources/source.h"
 
 namespace tandra::clock {
 

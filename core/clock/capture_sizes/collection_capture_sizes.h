@@ -13,7 +13,7 @@
 
 #include "clock/capture_sizes/capture_size_steps.h"
 #include "model/collection/model_handle.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_state.h"
 
 namespace tandra::clock {

@@ -9,7 +9,7 @@
 #include "clock/delivery/frame_delivery.h"
 #include "clock/renderer_jobs.h"
 #include "output/screenshots/saved_picture.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/frame/screenshots/screenshots.h"
 

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "clock/clock_shared.h"
 #include "clock/program_source.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 #include "model/text_tokens/text_tokens_format.h"
 
 namespace tandra {

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "clock/clock_shared.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 
 namespace tandra {
 

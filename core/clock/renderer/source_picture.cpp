@@ -10,7 +10,7 @@
 #include "clock/renderer/node_picture.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

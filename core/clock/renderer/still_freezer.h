@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "clock/clock_shared.h"
 #include "clock/program_source.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 
 namespace tandra {
 

@@ -11,8 +11,8 @@
 #include "clock/renderer/renderer_handle.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
-#include "model/records/property_bag.h"
-#include "model/records/transition.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/transitions/transition.h"
 #include "render/frame/previews/thumbnail_request.h"
 
 namespace tandra {

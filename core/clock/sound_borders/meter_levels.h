@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

@@ -5,7 +5,7 @@
 // the loudest metered source (the same "loudest source heard" the border's own glow follows).
 
 #include "clock/sound_borders/meter_levels.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

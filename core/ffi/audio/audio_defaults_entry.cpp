@@ -17,7 +17,7 @@
 #include "json/record_io.h"
 #include "model/collection/model_handle.h"
 #include "model/commands/command.h"
-#include "model/edit/audio_smart_defaults.h"
+#include "model/edit/audio/audio_smart_defaults.h"
 #include "model/state/model_state.h"
 
 using namespace tandra;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "audio/application/hearing/hearing_registry.h"
-#include "audio/application_listing.h"
-#include "audio/application_listing_json.h"
-#include "audio/audio_shared.h"
+#include "audio/application/application_listing.h"
+#include "audio/application/application_listing_json.h"
+#include "audio/engine/audio_shared.h"
 #include "audio/control/audio_microphone_permission.h"
 #include "audio/control/core_audio.h"
-#include "audio/proc_process_list.h"
+#include "audio/application/processes/proc_process_list.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "ffi/core_handle.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "audio/application_listing_json.h"
-#include "audio/installed_desktop_entries.h"
+#include "audio/application/application_listing_json.h"
+#include "audio/application/installed/installed_desktop_entries.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"

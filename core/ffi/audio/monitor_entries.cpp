@@ -21,7 +21,7 @@
 #include "model/collection/model_handle.h"
 #include "model/commands/commands_audio.h"
 #include "model/commands/origin.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "services/core_services.h"
 
 using namespace tandra;

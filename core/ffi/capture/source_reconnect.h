@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 namespace tandra {
 

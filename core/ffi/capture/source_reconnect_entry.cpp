@@ -31,9 +31,9 @@
 #include "model/devices/device_match_rules.h"
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "services/core_services.h"
 

@@ -33,8 +33,8 @@
 #include "model/dynamic/dynamic_folder.h"
 #include "model/dynamic/dynamic_match.h"
 #include "model/dynamic/holiday_calendar.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/new_id.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -17,8 +17,8 @@
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
 #include "model/effects/turn3d_projection.h"
-#include "model/records/item.h"
-#include "model/records/item_motion.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_motion.h"
 
 namespace tandra {
 namespace {

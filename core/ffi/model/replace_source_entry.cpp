@@ -23,8 +23,8 @@
 #include "json/value.h"
 #include "model/collection/model_handle.h"
 #include "model/commands/command.h"
-#include "model/edit/layer_edit_plans.h"
-#include "model/edit/replace_source_error.h"
+#include "model/edit/layers/layer_edit_plans.h"
+#include "model/edit/layers/replace_source_error.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -19,8 +19,8 @@
 #include "json/record_io.h"
 #include "json/value.h"
 #include "model/collection/model_handle.h"
-#include "model/edit/layer_edit_plans.h"
-#include "model/edit/source_settings_copy.h"
+#include "model/edit/layers/layer_edit_plans.h"
+#include "model/edit/sources/source_settings_copy.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -19,8 +19,8 @@
 #include "json/value.h"
 #include "json/write.h"
 #include "model/collection/model_handle.h"
-#include "model/edit/layer_style.h"
-#include "model/edit/layer_transform_plans.h"
+#include "model/edit/layers/layer_style.h"
+#include "model/edit/layers/layer_transform_plans.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

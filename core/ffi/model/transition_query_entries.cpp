@@ -20,7 +20,7 @@
 #include "model/effects/pack_transition.h"
 #include "model/effects/pack_transition_choice.h"
 #include "model/effects/transition_names.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 namespace {

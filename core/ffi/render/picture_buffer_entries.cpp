@@ -19,7 +19,7 @@
 #include "clock/windows/plugin_preview_slots.h"
 #include "ffi/entry_guard.h"
 #include "ffi/tandra_core.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "render/frame/previews/pack_request.h"
 #include "render/frame/program/stinger_thumbnail_frames.h"
 #include "render/frame/program/wipe_thumbnail_picture.h"

@@ -26,7 +26,7 @@
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 #include "model/state/model_queries.h"
 #include "render/frame/node_preview/node_preview.h"
 

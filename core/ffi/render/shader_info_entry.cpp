@@ -6,7 +6,7 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 using namespace tandra;
 

@@ -18,7 +18,7 @@
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
 #include "json/write.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/lettering/text/vars/text_vars.h"
 #include "render/lettering/text_engine/font_family_names.h"
 #include "render/lettering/text_engine/serve/text_style.h"

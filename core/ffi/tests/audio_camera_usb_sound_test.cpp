@@ -16,15 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include "audio/device_host.h"
-#include "audio/pipewire_host.h"
+#include "audio/devices/device_host.h"
+#include "audio/devices/pipewire_host.h"
 #include "audio/planning/audio_device_reconcile.h"
 #include "media/capture_device_choice.h"
 #include "media/devices/capture_devices.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity_property.h"
-#include "model/records/audio_settings.h"
-#include "model/records/property_value.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_daemon.h"

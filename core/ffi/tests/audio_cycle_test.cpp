@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "audio/control/core_audio.h"
-#include "audio/device_host.h"
-#include "audio/null_host.h"
+#include "audio/devices/device_host.h"
+#include "audio/devices/null_host.h"
 #include "base/uuid.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
@@ -23,11 +23,11 @@
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/audio_settings.h"
-#include "model/records/item_content.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -14,7 +14,7 @@
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/lettering/text/vars/text_vars.h"
 
 namespace tandra {

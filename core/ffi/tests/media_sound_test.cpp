@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "audio/control/core_audio.h"
 #include "audio/control/program_sound.h"
 #include "base/channel.h"
@@ -31,9 +31,9 @@
 #include "media/test_media/test_media.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_storage.h"
-#include "model/records/audio_settings.h"
-#include "model/records/item_content.h"
-#include "model/records/property_value.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"

@@ -13,7 +13,7 @@
 #include "clock/windows/projector_pump_slot.h"
 #include "clock/renderer_jobs.h"
 #include "clock/tests/clock_fakes.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

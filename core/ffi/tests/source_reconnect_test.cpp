@@ -22,7 +22,7 @@
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_session.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_shared.h"
 #include "base/channel.h"
 
 namespace tandra::ffi_testing {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "render/frame/program/stinger_video.h"
@@ -24,8 +24,8 @@
 #include "media/test_media/test_media.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_storage.h"
-#include "model/records/stinger.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/stinger.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/passes/stingers/stinger_players.h"

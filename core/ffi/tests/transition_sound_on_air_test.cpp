@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "base/clock.h"
@@ -27,8 +27,8 @@
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_storage.h"
-#include "model/records/audio_settings.h"
-#include "model/records/item_content.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/layers/item_content.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"

@@ -13,7 +13,7 @@
 #include "base/swap_cell.h"
 #include "base/thread.h"
 #include "input/hotkeys/hotkey_bindings.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_settings.h"
 #include "model/state/model_state.h"
 #include "model/usage/sort_order.h"  // transitions_channel_id
 

@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "base/uuid.h"
-#include "model/records/filter.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

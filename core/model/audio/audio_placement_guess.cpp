@@ -4,7 +4,7 @@
 #include <array>
 
 #include "base/unicode.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

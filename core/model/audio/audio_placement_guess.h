@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "json/record.h"
-#include "model/records/audio_settings.h"
-#include "model/records/source.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

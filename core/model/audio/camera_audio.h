@@ -7,11 +7,11 @@
 #include <string_view>
 #include <variant>
 
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_settings.h"
 #include "model/devices/device_identity.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

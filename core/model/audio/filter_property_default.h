@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra {
 

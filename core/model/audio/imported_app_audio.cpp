@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/unicode.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

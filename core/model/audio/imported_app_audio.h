@@ -13,7 +13,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "model/state/model_state.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "model/audio/imported_app_audio.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -18,7 +18,7 @@
 
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/automation_read_options.h"
+#include "model/records/automation/automation_read_options.h"
 #include "model/automation/condition_fwd.h"
 #include "model/automation/condition_kind.h"
 #include "model/automation/test_logic.h"

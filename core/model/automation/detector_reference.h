@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "json/record.h"
-#include "model/records/automation_read_options.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/automation/automation_read_options.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "json/record.h"
-#include "model/records/automation_read_options.h"
+#include "model/records/automation/automation_read_options.h"
 
 namespace tandra {
 

@@ -15,7 +15,7 @@
 #include "json/read_error.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/month_day.h"
+#include "model/records/values/month_day.h"
 
 namespace tandra {
 

@@ -11,8 +11,8 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/automation/match.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/source.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/sources/source.h"
 
 namespace tandra::dynamic {
 

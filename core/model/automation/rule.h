@@ -15,7 +15,7 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/automation/condition.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 #include "model/automation/step.h"
 #include "model/automation/trigger.h"
 

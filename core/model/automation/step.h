@@ -18,7 +18,7 @@
 #include "base/error.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/automation_read_options.h"
+#include "model/records/automation/automation_read_options.h"
 #include "model/automation/condition_kind.h"
 #include "model/automation/step_clip_wall.h"
 #include "model/automation/step_conditional.h"

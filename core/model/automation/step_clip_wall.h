@@ -10,7 +10,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/clip_wall_op.h"
+#include "model/records/sources/clip_wall_op.h"
 
 namespace tandra {
 

@@ -10,7 +10,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/box.h"
+#include "model/records/values/box.h"
 #include "model/automation/expression.h"
 #include "model/automation/step_fwd.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "json/record.h"
-#include "model/records/shot.h"
-#include "model/records/still_into.h"
+#include "model/records/automation/shot.h"
+#include "model/records/automation/still_into.h"
 
 namespace tandra {
 

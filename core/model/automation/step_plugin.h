@@ -8,8 +8,8 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/property_value.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/automation/step_fwd.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

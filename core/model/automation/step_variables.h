@@ -8,7 +8,7 @@
 
 #include "json/record.h"
 #include "model/automation/expression.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

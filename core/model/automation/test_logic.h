@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "json/record.h"
-#include "model/records/box.h"
+#include "model/records/values/box.h"
 #include "model/automation/condition_fwd.h"
 #include "model/automation/expression.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/media_point.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/automation/media_point.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

@@ -11,7 +11,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

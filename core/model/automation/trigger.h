@@ -15,7 +15,7 @@
 #include "base/error.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/automation_read_options.h"
+#include "model/records/automation/automation_read_options.h"
 #include "model/automation/condition_kind.h"
 #include "model/automation/trigger_app.h"
 #include "model/automation/trigger_output.h"

@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/media_point.h"
+#include "model/records/automation/media_point.h"
 
 namespace tandra {
 

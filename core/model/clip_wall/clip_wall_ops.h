@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/canvas.h"
-#include "model/records/clip_wall_op.h"
+#include "model/records/scenes/canvas.h"
+#include "model/records/sources/clip_wall_op.h"
 #include "model/clip_wall/clip_wall_settings.h"
 #include "model/clip_wall/clip_wall_state.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 #include "model/clip_wall/clip_wall_ops.h"
 #include "model/clip_wall/clip_wall_schedule.h"
 #include "model/clip_wall/clip_wall_settings.h"
-#include "model/records/item_motion.h"
+#include "model/records/layers/item_motion.h"
 #include "model/state/model_queries.h"
 #include "model/effects/turn3d_projection.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
-#include "model/records/turn3d.h"
+#include "model/records/layers/turn3d.h"
 
 namespace tandra {
 

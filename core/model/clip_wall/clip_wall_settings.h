@@ -18,9 +18,9 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "model/clip_wall/clip_wall_state.h"
-#include "model/records/look.h"
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
+#include "model/records/layers/look.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

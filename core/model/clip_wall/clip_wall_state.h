@@ -19,7 +19,7 @@
 #include "json/record.h"
 #include "json/value.h"
 #include "json/write.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 
 #include "base/uuid.h"
 #include "model/collection/capture_settings_repairs.h"
-#include "model/records/crop.h"
+#include "model/records/layers/crop.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

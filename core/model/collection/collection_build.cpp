@@ -10,7 +10,7 @@
 #include "model/audio/imported_app_audio.h"
 #include "model/state/model_queries.h"
 #include "model/neon/neon_palettes.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

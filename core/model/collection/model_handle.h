@@ -14,7 +14,7 @@
 
 #include "base/channel.h"
 #include "base/thread.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"
 #include "model/collection/saver.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/swap_cell.h"
-#include "model/edit/core_event.h"
-#include "model/edit/event_fanout.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/core_event.h"
+#include "model/edit/transactions/event_fanout.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/records/alias_entry.h"
+#include "model/records/values/alias_entry.h"
 #include "model/devices/capture_sources.h"
 #include "model/clip_wall/clip_wall_picking.h"
 #include "model/commands/command.h"
-#include "model/records/item_content.h"
+#include "model/records/layers/item_content.h"
 #include "model/state/model_state.h"
 #include "model/effects/transition_pair.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/saturate.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/switcher_settings.h"
 #include "model/state/switcher_schedule.h"

@@ -10,8 +10,8 @@
 
 #include "json/record.h"
 #include "json/record_out_of_line.h"
-#include "model/records/alias_entry.h"
-#include "model/records/audio_settings.h"
+#include "model/records/values/alias_entry.h"
+#include "model/records/sources/audio_settings.h"
 #include "model/commands/command_deleted_node.h"
 #include "model/commands/command_read_options.h"
 #include "model/commands/commands_add_to_scenes.h"
@@ -33,13 +33,13 @@
 #include "model/commands/commands_scenes.h"
 #include "model/commands/commands_sources.h"
 #include "model/commands/commands_sources_release.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_queries.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -11,13 +11,13 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_usize.h"
-#include "model/records/alias_entry.h"
-#include "model/records/item.h"
-#include "model/records/item_location.h"
-#include "model/records/scene.h"
-#include "model/records/scene_divider.h"
-#include "model/records/source.h"
-#include "model/records/transition.h"
+#include "model/records/values/alias_entry.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_location.h"
+#include "model/records/scenes/scene.h"
+#include "model/records/scenes/scene_divider.h"
+#include "model/records/sources/source.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

@@ -10,7 +10,7 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/value.h"
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 
 namespace tandra {
 

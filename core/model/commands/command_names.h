@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/alias_entry.h"
+#include "model/records/values/alias_entry.h"
 #include "model/commands/change_event.h"
 #include "model/commands/command_error.h"
 #include "model/state/model_state.h"
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 #include "model/commands/command_error.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 
 namespace tandra {
 

@@ -7,7 +7,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 
 namespace tandra {
 

@@ -12,9 +12,9 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/audio_group.h"
-#include "model/records/audio_presence.h"
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_group.h"
+#include "model/records/sources/audio_presence.h"
+#include "model/records/sources/audio_settings.h"
 
 namespace tandra {
 

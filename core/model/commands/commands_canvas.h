@@ -11,9 +11,9 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/canvas.h"
-#include "model/records/placement.h"
-#include "model/records/scene_layout.h"
+#include "model/records/scenes/canvas.h"
+#include "model/records/layers/placement.h"
+#include "model/records/scenes/scene_layout.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/commands/command_deleted_node.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -11,10 +11,10 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_usize.h"
-#include "model/records/easing.h"
-#include "model/records/filter.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/records/values/easing.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra::commands {
 

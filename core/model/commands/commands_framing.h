@@ -13,9 +13,9 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/commands/command_error.h"
-#include "model/records/easing.h"
-#include "model/records/framing.h"
-#include "model/records/item.h"
+#include "model/records/values/easing.h"
+#include "model/records/layers/framing.h"
+#include "model/records/layers/item.h"
 
 namespace tandra {
 

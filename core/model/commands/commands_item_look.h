@@ -10,11 +10,11 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/blend_mode.h"
-#include "model/records/clip.h"
+#include "model/records/layers/blend_mode.h"
+#include "model/records/layers/clip.h"
 #include "model/commands/command_error.h"
-#include "model/records/layer_transition.h"
-#include "model/records/look.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/layers/look.h"
 
 namespace tandra {
 

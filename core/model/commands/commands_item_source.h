@@ -9,7 +9,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/finite_number.h"
+#include "model/records/values/finite_number.h"
 
 namespace tandra {
 

@@ -11,13 +11,13 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "model/commands/command_error.h"
-#include "model/records/crop.h"
-#include "model/records/easing.h"
-#include "model/records/item.h"
-#include "model/records/item_location.h"
-#include "model/records/item_motion.h"
-#include "model/records/placement.h"
-#include "model/records/transform.h"
+#include "model/records/layers/crop.h"
+#include "model/records/values/easing.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_location.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/layers/placement.h"
+#include "model/records/layers/transform.h"
 
 namespace tandra {
 

@@ -8,8 +8,8 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_usize.h"
-#include "model/records/item.h"
-#include "model/records/item_location.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_location.h"
 
 namespace tandra {
 

@@ -8,8 +8,8 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/frame_size.h"
-#include "model/records/scene_layout.h"
+#include "model/records/scenes/frame_size.h"
+#include "model/records/scenes/scene_layout.h"
 
 namespace tandra {
 

@@ -12,9 +12,9 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_usize.h"
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_settings.h"
 #include "model/automation/match.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::commands {
 

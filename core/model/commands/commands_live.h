@@ -11,10 +11,10 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_usize.h"
-#include "model/records/clip_wall_op.h"
-#include "model/records/neon_records.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/switch_step.h"
+#include "model/records/sources/clip_wall_op.h"
+#include "model/records/sources/neon_records.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/automation/switch_step.h"
 #include "model/automation/timer_records.h"
 
 namespace tandra {

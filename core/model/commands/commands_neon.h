@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/record.h"
-#include "model/records/neon_records.h"
+#include "model/records/sources/neon_records.h"
 
 namespace tandra::commands {
 

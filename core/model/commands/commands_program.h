@@ -8,9 +8,9 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/audio_settings.h"
-#include "model/records/move_item.h"
-#include "model/records/transition.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/transitions/move_item.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra::commands {
 

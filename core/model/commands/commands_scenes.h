@@ -9,8 +9,8 @@
 #include "base/uuid.h"
 #include "json/record.h"
 #include "json/record_usize.h"
-#include "model/records/audio_settings.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -9,12 +9,12 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/alias_entry.h"
-#include "model/records/audio_settings.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/records/values/alias_entry.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 

@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "model/devices/capture_settings.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

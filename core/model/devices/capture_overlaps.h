@@ -8,7 +8,7 @@
 #include "base/uuid.h"
 #include "model/devices/capture_settings.h"
 #include "model/state/model_state.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

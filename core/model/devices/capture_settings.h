@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "model/records/crop.h"
-#include "model/records/source.h"
+#include "model/records/layers/crop.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

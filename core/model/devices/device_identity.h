@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records/device_identity.h"
+#include "model/records/sources/device_identity.h"
 
 namespace tandra {
 

@@ -7,7 +7,7 @@
 #include "json/read_error.h"
 #include "json/value.h"
 #include "model/devices/device_identity.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

@@ -2,8 +2,8 @@
 // How a dynamic source's layer fits the source it shows: its "dynamic_fit" and "dynamic_align"
 // settings override the layer's own bounds.
 
-#include "model/records/source.h"
-#include "model/records/transform.h"
+#include "model/records/sources/source.h"
+#include "model/records/layers/transform.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace fs = std::filesystem;

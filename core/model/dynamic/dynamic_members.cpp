@@ -8,7 +8,7 @@
 #include "model/dynamic/dynamic_match.h"
 #include "model/state/model_queries.h"
 #include "model/state/name_availability.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/automation/picture_library.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "model/automation/match.h"
-#include "model/records/month_day.h"
+#include "model/records/values/month_day.h"
 
 namespace tandra {
 

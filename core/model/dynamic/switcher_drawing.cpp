@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/saturate.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/switcher_schedule.h"
 
 namespace tandra {

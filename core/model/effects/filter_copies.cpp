@@ -1,6 +1,6 @@
 #include "model/effects/filter_copies.h"
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 

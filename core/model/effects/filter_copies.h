@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "json/record.h"
-#include "model/records/filter.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

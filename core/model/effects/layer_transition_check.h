@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "model/records/layer_transition.h"
-#include "model/records/property_bag.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

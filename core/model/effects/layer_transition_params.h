@@ -2,7 +2,7 @@
 // Whether a layer transition's tuning values are empty. The writers of a `LayerTransition` (the
 // project, command and bundle codecs) leave "params" out exactly then, so all of them ask here.
 
-#include "model/records/layer_transition.h"
+#include "model/records/layers/layer_transition.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "model/effects/layer_transition_check.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "model/records/property_value.h"
-#include "model/records/rgba.h"
+#include "model/records/values/property_value.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/effects/shader_header.h"
 
 namespace tandra {

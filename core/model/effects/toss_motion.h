@@ -2,7 +2,7 @@
 // The "toss" effect's own motion: the layer is thrown in from nearer the camera, falls onto the
 // canvas and wobbles as it settles. It takes no easing; the renderer draws the pose.
 
-#include "model/records/layer_transition.h"
+#include "model/records/layers/layer_transition.h"
 
 namespace tandra {
 

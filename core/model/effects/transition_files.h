@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

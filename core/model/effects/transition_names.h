@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/effects/layer_transition_check.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 

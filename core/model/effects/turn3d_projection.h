@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-#include "model/records/turn3d.h"
+#include "model/records/layers/turn3d.h"
 
 namespace tandra {
 

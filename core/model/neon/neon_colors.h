@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "model/records/neon_records.h"
+#include "model/records/sources/neon_records.h"
 #include "model/neon/neon_settings.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/records/border.h"
+#include "model/records/layers/border.h"
 
 namespace tandra {
 

@@ -14,11 +14,11 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
-#include "model/records/month_day.h"
-#include "model/records/neon_records.h"
+#include "model/records/values/month_day.h"
+#include "model/records/sources/neon_records.h"
 #include "model/neon/neon_settings.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/property_value.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 

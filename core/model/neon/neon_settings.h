@@ -10,9 +10,9 @@
 #include <variant>
 
 #include "base/uuid.h"
-#include "model/records/neon_records.h"
-#include "model/records/persisted_enums.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/neon_records.h"
+#include "model/records/values/persisted_enums.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

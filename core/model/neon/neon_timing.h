@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "model/records/neon_records.h"
+#include "model/records/sources/neon_records.h"
 #include "model/neon/neon_settings.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "model/automation/condition.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 

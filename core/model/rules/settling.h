@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/filter.h"
-#include "model/records/item.h"
+#include "model/records/sources/filter.h"
+#include "model/records/layers/item.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_state.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/fatal.h"
 #include "json/record_io.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

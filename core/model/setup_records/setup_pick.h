@@ -11,7 +11,7 @@
 #include "base/uuid.h"
 #include "json/read_error.h"
 #include "json/record.h"
-#include "model/edit/audio_route.h"
+#include "model/edit/audio/audio_route.h"
 
 namespace tandra {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

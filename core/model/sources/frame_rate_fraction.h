@@ -2,7 +2,7 @@
 // Whether a canvas may run at a rate beside the main canvas's: the main rate must be a whole
 // multiple of it, so every frame of the slower canvas falls on a main frame.
 
-#include "model/records/canvas.h"
+#include "model/records/scenes/canvas.h"
 
 namespace tandra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

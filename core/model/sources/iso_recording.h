@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

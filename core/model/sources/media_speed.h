@@ -3,7 +3,7 @@
 // or else the "speed_percent" of the OBS Studio style settings a source taken over from an OBS
 // Studio scene collection carries in "obs_settings".
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

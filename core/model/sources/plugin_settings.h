@@ -17,8 +17,8 @@
 
 #include "base/error.h"
 #include "json/value.h"
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 

@@ -12,8 +12,8 @@
 #include "base/hex.h"
 #include "base/saturate.h"
 #include "base/unicode.h"
-#include "model/records/media_point.h"
-#include "model/records/neon_records.h"
+#include "model/records/automation/media_point.h"
+#include "model/records/sources/neon_records.h"
 #include "model/sources/plugin_settings.h"
 
 namespace tandra {

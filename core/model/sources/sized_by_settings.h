@@ -3,7 +3,7 @@
 // media it shows. Copying a layer to a canvas of another shape and the OBS-compatible transform
 // mapping treat such sources differently.
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 

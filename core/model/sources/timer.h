@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 #include "model/automation/timer_records.h"
 
 namespace tandra {

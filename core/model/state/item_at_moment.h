@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/item.h"
-#include "model/records/item_motion.h"
-#include "model/records/layer_transition.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/layers/layer_transition.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 
 #include "model/state/model_queries.h"
 #include "model/state/model_queries.h"
-#include "model/records/transition_layer_by_layer.h"
+#include "model/records/transitions/transition_layer_by_layer.h"
 
 namespace tandra {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/item.h"
-#include "model/records/layer_transition.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/layer_transition.h"
 #include "model/state/model_state.h"
-#include "model/records/transition.h"
-#include "model/records/transition_layer_by_layer.h"
+#include "model/records/transitions/transition.h"
+#include "model/records/transitions/transition_layer_by_layer.h"
 
 namespace tandra {
 

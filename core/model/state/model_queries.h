@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/item_location.h"
+#include "model/records/layers/item_location.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

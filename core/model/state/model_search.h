@@ -10,7 +10,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "model/records/neon_records.h"
+#include "model/records/sources/neon_records.h"
 
 namespace tandra {
 

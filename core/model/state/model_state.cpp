@@ -1,7 +1,7 @@
 #include "model/state/model_state.h"
 
 #include "base/fatal.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include <expected>
 #include <ranges>
 
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 
 namespace tandra {
 

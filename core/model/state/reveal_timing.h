@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/layer_transition.h"
-#include "model/records/property_bag.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 

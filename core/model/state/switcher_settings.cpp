@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/unicode.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/shader_number.h"
 
 namespace tandra {

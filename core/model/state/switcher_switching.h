@@ -9,7 +9,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
-#include "model/records/switch_step.h"
+#include "model/records/automation/switch_step.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 #include "model/text_tokens/text_tokens_format.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "base/uuid.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/usage/uuids_in_text.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "output/screenshots/saved_picture.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 
 namespace tandra::shots {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "plugin/manager/plugin_audio_feeds.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "services/audio_bridge_loop.h"
 #include "services/core_services.h"
 #include "testing/poll_until.h"

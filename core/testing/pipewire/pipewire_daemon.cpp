@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/pipewire_context.h"
-#include "audio/pipewire_host.h"
+#include "audio/devices/pipewire_context.h"
+#include "audio/devices/pipewire_host.h"
 #include "testing/poll_until.h"
 
 extern char** environ;

@@ -18,7 +18,7 @@
 
 #include "base/thread.h"
 #include "model/collection/model_notices.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/event_subscription.h"
 #include "model/state/model_state.h"
 #include "render/generated/visualizer/visualizer_registry.h"
 #include "visualizers/plans/visualizer_plans.h"

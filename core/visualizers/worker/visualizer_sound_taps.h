@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "visualizers/sample_ring/sample_ring.h"
 #include "visualizers/worker/visualizer_feed.h"
 

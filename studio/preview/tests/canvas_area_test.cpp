@@ -16,11 +16,11 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
-#include "preview/canvas_area.h"
-#include "preview/preview_widget.h"
-#include "preview/program_monitor.h"
-#include "preview/transition_bar.h"
-#include "preview/vertical_shows.h"
+#include "preview/canvases/canvas_area.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/canvases/program_monitor.h"
+#include "preview/transitions/transition_bar.h"
+#include "preview/canvases/vertical_shows.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/scene_geometry.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/geometry/scene_geometry.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {

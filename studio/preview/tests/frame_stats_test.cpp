@@ -1,7 +1,7 @@
 // The compatible path's counters: runs of picture numbers as the paints see them, and the
 // minute's summary line that starts the next period.
 
-#include "preview/frame_stats.h"
+#include "preview/presentation/frame_stats.h"
 
 #include <gtest/gtest.h>
 

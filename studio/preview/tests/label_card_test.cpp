@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview/label_card.h"
+#include "preview/widget/label_card.h"
 #include "testing/qt_printers.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/qt_printers.h"
 
 namespace tandra {

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "theme/theme_manager.h"

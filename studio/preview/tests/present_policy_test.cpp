@@ -2,7 +2,7 @@
 // a clock the test sets: the environment switch, the retry schedule after failures, strikes, the
 // crash record and the two drawing modes.
 
-#include "preview/present_policy.h"
+#include "preview/presentation/present_policy.h"
 
 #include <gtest/gtest.h>
 

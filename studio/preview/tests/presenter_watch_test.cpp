@@ -1,7 +1,7 @@
 // The preview's watch over its presenter, fed looks by hand: each case is a run of looks (state,
 // error text, time) and what the last one decides.
 
-#include "preview/presenter_watch.h"
+#include "preview/presentation/presenter_watch.h"
 
 #include <gtest/gtest.h>
 

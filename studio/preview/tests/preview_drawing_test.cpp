@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"

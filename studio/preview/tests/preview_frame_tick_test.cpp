@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"

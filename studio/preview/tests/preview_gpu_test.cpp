@@ -21,7 +21,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 

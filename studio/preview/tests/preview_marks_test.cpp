@@ -7,7 +7,7 @@
 #include <QJsonArray>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "theme/theme_manager.h"

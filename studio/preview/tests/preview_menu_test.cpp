@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/program_monitor.h"
-#include "preview/screenshot_actions.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/canvases/program_monitor.h"
+#include "preview/projectors/screenshot_actions.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 

@@ -1,7 +1,7 @@
 // The window the renderer presents into, on the offscreen platform: it has no native window to
 // give there, and its container's hide is told while the window is still visible.
 
-#include "preview/preview_surface.h"
+#include "preview/presentation/preview_surface.h"
 #include "testing/qt_eventually.h"
 
 #include <gtest/gtest.h>

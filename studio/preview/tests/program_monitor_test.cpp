@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/program_monitor.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/canvases/program_monitor.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 

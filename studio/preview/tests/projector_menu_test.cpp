@@ -6,8 +6,8 @@
 
 #include <QMenu>
 
-#include "preview/projector_menu.h"
-#include "preview/screenshot_actions.h"
+#include "preview/projectors/projector_menu.h"
+#include "preview/projectors/screenshot_actions.h"
 #include "testing/popup_menu.h"
 
 namespace tandra {

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/projector_window.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/projectors/projector_window.h"
 #include "testing/popup_menu.h"
 #include "testing/projector_fixture.h"
 #include "testing/qt_eventually.h"

@@ -4,7 +4,7 @@
 
 #include <QVariant>
 
-#include "preview/snapping.h"
+#include "preview/editing/snapping.h"
 
 namespace tandra {
 namespace {

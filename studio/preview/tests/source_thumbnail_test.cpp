@@ -9,8 +9,8 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "preview/preview_widget.h"
-#include "preview/source_thumbnail.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/presentation/source_thumbnail.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 

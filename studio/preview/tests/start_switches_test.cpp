@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "core/optional_core_entry.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra {
 namespace {

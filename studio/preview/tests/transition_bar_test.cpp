@@ -24,10 +24,10 @@
 #include <memory>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/transition_bar.h"
-#include "preview/transition_dialogs.h"
-#include "preview/transition_pack_picker.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/transitions/transition_bar.h"
+#include "preview/transitions/transition_dialogs.h"
+#include "preview/transitions/transition_pack_picker.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 

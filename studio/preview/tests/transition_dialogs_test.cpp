@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "preview/transition_dialogs.h"
+#include "preview/transitions/transition_dialogs.h"
 #include "testing/qt_printers.h"
 #include "testing/when_modal.h"
 

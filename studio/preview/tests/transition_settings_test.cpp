@@ -5,7 +5,7 @@
 
 #include <QJsonDocument>
 
-#include "preview/transition_settings.h"
+#include "preview/transitions/transition_settings.h"
 #include "testing/qt_printers.h"
 
 namespace tandra {

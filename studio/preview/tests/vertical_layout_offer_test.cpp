@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {

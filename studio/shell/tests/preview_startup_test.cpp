@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "preview/present_policy.h"
+#include "preview/presentation/present_policy.h"
 #include "shell/app_identity.h"
 #include "shell/preview_startup.h"
 

@@ -22,9 +22,9 @@
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
-#include "preview/canvas_area.h"
-#include "preview/preview_widget.h"
-#include "preview/program_monitor.h"
+#include "preview/canvases/canvas_area.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/canvases/program_monitor.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"

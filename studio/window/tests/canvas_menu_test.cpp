@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "settings/canvas_size_dialog.h"
 #include "settings/frame_rate_dialog.h"
 #include "testing/popup_menu.h"

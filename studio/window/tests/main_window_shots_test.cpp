@@ -15,9 +15,9 @@
 #include <functional>
 
 #include "core/core_client.h"
-#include "preview/preview_widget.h"
-#include "preview/projector_window.h"
-#include "preview/screenshot_actions.h"
+#include "preview/widget/preview_widget.h"
+#include "preview/projectors/projector_window.h"
+#include "preview/projectors/screenshot_actions.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"

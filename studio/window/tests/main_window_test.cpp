@@ -14,7 +14,7 @@
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
-#include "preview/preview_widget.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/studio_fixture.h"
 #include "theme/theme_manager.h"
 #include "window/dock_layer.h"

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
-#include "preview/present_policy.h"
-#include "preview/preview_widget.h"
+#include "preview/presentation/present_policy.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/studio_fixture.h"
 #include "window/advanced_menu.h"
 #include "window/main_window.h"

@@ -4,7 +4,7 @@
 
 #include "json/text_reader.h"
 #include "json/write.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

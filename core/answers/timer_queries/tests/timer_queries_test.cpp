@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json/record_io.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/sources/timer.h"
 
 namespace tandra {

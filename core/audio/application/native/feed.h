@@ -9,7 +9,7 @@
 #include <mutex>
 #include <span>
 
-#include "audio/sample_ring.h"
+#include "audio/engine/sample_ring.h"
 
 namespace tandra::audio {
 

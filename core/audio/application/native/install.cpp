@@ -5,8 +5,8 @@
 
 #include "audio/application/native/pipewire_graph.h"
 #include "audio/application/native/pipewire_process_capture.h"
-#include "audio/application_audio.h"
-#include "audio/proc_process_list.h"
+#include "audio/application/application_audio.h"
+#include "audio/application/processes/proc_process_list.h"
 
 namespace tandra::audio {
 namespace {

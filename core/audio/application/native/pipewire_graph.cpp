@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include <fmt/format.h>
-#include "audio/pipewire_context.h"
+#include "audio/devices/pipewire_context.h"
 
 namespace tandra::audio {
 

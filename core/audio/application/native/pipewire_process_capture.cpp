@@ -15,8 +15,8 @@
 #include <fmt/format.h>
 
 #include "audio/application/native/feed.h"
-#include "audio/process_entry.h"
-#include "audio/volume_compensation.h"
+#include "audio/application/processes/process_entry.h"
+#include "audio/application/volume_compensation.h"
 
 namespace tandra::audio {
 

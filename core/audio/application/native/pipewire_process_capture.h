@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "audio/application/native/pipewire_graph.h"
-#include "audio/application_capture.h"
-#include "audio/audio_shared.h"
+#include "audio/application/application_capture.h"
+#include "audio/engine/audio_shared.h"
 
 namespace tandra::audio {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <thread>
 
-#include "audio/proc_process_list.h"
+#include "audio/application/processes/proc_process_list.h"
 
 namespace tandra::audio {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "audio/control/core_audio.h"
-#include "audio/null_host.h"
+#include "audio/devices/null_host.h"
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"
 #include "plugin/manager/plugin_audio_feeds.h"

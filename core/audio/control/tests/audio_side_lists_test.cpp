@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/audio_shared.h"
+#include "audio/engine/audio_engine.h"
+#include "audio/engine/audio_shared.h"
 #include "audio/control/core_audio.h"
-#include "audio/null_host.h"
+#include "audio/devices/null_host.h"
 #include "audio/planning/audio_side_lists.h"
 #include "base/uuid.h"
 #include "model/collection/model_notices.h"
-#include "model/records/audio_settings.h"
-#include "model/records/item_content.h"
-#include "model/records/property_value.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -11,7 +11,7 @@
 #include "model/audio/audio_input_pairing.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

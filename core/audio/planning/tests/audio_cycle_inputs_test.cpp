@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
-#include "audio/null_host.h"
+#include "audio/engine/input_plan.h"
+#include "audio/devices/null_host.h"
 #include "audio/planning/audio_capture_resolution.h"
 #include "audio/planning/audio_cycle_inputs.h"
 #include "base/uuid.h"
-#include "model/records/audio_settings.h"
-#include "model/records/property_value.h"
-#include "model/records/stinger.h"
-#include "model/records/transition.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/property_value.h"
+#include "model/records/transitions/stinger.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

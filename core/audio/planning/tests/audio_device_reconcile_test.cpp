@@ -11,8 +11,8 @@
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
-#include "model/records/audio_settings.h"
-#include "model/records/property_value.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

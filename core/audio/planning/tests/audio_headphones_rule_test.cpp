@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "audio/planning/audio_headphones_rule.h"
 #include "base/uuid.h"
 #include "model/state/model_state.h"

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "audio/planning/audio_input_plans.h"
-#include "model/records/audio_settings.h"
-#include "model/records/filter.h"
-#include "model/records/item.h"
-#include "model/records/item_content.h"
-#include "model/records/new_id.h"
-#include "model/records/property_value.h"
-#include "model/records/scene.h"
-#include "model/records/source.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/sources/filter.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/values/new_id.h"
+#include "model/records/values/property_value.h"
+#include "model/records/scenes/scene.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

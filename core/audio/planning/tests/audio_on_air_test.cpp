@@ -10,11 +10,11 @@
 #include <set>
 
 #include "audio/planning/audio_on_air.h"
-#include "model/records/audio_settings.h"
-#include "model/records/canvas.h"
-#include "model/records/item_content.h"
-#include "model/records/layer_transition.h"
-#include "model/records/transition.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/scenes/canvas.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "audio/identity_json.h"
-#include "audio/input_plan.h"
-#include "audio/null_host.h"
+#include "audio/application/identity_json.h"
+#include "audio/engine/input_plan.h"
+#include "audio/devices/null_host.h"
 #include "audio/planning/audio_capture_resolution.h"
 #include "audio/planning/audio_window_sound.h"
 #include "json/text_reader.h"
 #include "model/devices/device_identity_property.h"
-#include "model/records/new_id.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/new_id.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/application_process_keys.h"
+#include "audio/application/application_process_keys.h"
 #include "capture/desktop_windows/desktop_windows.h"
 #include "testing/xvfb_server.h"
 

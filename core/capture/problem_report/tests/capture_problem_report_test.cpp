@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/input_plan.h"
+#include "audio/engine/input_plan.h"
 #include "capture/problem_report/capture_problem_report.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "json/write.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -26,7 +26,7 @@
 #include "json/write.h"
 #include "media/capture/capture_open.h"
 #include "media/test_media/test_media.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/passes/filter_params/shader_filter_params.h"

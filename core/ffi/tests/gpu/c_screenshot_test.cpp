@@ -31,7 +31,7 @@
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "media/capture/capture_shared.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"
 #include "tests/gpu/blue_program_collection.h"

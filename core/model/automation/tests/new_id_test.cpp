@@ -1,5 +1,5 @@
 #include "base/uuid.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/automation/step.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_lists.h"
 #include "model/state/model_state.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -8,8 +8,8 @@
 
 #include "json/testing/record_test_support.h"
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
-#include "model/edit/command_handlers.h"
+#include "model/edit/commands/command_apply.h"
+#include "model/edit/commands/command_handlers.h"
 #include "model/collection/switcher_media_end.h"
 #include "model/edit/tests/edit_test_support.h"
 #include "model/state/tests/model_fixtures.h"

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/border.h"
-#include "model/records/easing.h"
-#include "model/records/fade.h"
-#include "model/records/layer_transition.h"
-#include "model/records/look.h"
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
-#include "model/records/transition.h"
+#include "model/records/layers/border.h"
+#include "model/records/values/easing.h"
+#include "model/records/sources/fade.h"
+#include "model/records/layers/layer_transition.h"
+#include "model/records/layers/look.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 namespace {

@@ -2,7 +2,7 @@
 #include "json/record_io.h"
 #include "json/write.h"
 #include "model/commands/command_error.h"
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "json/testing/record_test_support.h"
 #include "model/commands/command.h"
-#include "model/records/item_location.h"
+#include "model/records/layers/item_location.h"
 #include "tests/command_cases.h"
 
 namespace tandra {

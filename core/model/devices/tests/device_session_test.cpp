@@ -10,7 +10,7 @@
 #include "model/devices/device_identity.h"
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -11,8 +11,8 @@
 #include "json/testing/record_test_support.h"
 #include "json/value.h"
 #include "model/state/model_state.h"
-#include "model/records/new_id.h"
-#include "model/records/property_value.h"
+#include "model/records/values/new_id.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/dynamic/dynamic_folder.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

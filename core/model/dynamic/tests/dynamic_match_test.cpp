@@ -8,7 +8,7 @@
 
 #include "model/dynamic/dynamic_match.h"
 #include "model/dynamic/dynamic_text.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

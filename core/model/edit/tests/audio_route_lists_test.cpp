@@ -1,4 +1,4 @@
-#include "model/edit/audio_route_lists.h"
+#include "model/edit/audio/audio_route_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include "base/uuid.h"
 #include "json/testing/record_test_support.h"
 #include "model/audio/audio_channels.h"
-#include "model/records/audio_group.h"
-#include "model/edit/audio_route.h"
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_group.h"
+#include "model/edit/audio/audio_route.h"
+#include "model/records/sources/audio_settings.h"
 #include "model/automation/condition.h"
 #include "model/audio/mix_track.h"
-#include "model/edit/mix_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
 #include "model/state/model_state.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/usage/sort_order.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

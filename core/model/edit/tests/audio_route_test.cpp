@@ -1,4 +1,4 @@
-#include "model/edit/audio_route.h"
+#include "model/edit/audio/audio_route.h"
 
 #include <gtest/gtest.h>
 

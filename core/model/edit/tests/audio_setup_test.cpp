@@ -1,4 +1,4 @@
-#include "model/edit/audio_setup.h"
+#include "model/edit/audio/audio_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/write.h"
-#include "model/edit/catalog_tracks.h"
+#include "model/edit/audio/catalog_tracks.h"
 
 namespace tandra {
 namespace {

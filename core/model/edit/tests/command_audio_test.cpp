@@ -11,7 +11,7 @@
 
 #include "json/record.h"
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "tests/edit_test_support.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "model/commands/command_rules.h"
 #include "model/edit/tests/edit_test_support.h"
 

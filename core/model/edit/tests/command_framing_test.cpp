@@ -7,7 +7,7 @@
 
 #include "json/testing/record_test_support.h"
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "tests/layer_edit_fixture.h"
 
 namespace tandra {

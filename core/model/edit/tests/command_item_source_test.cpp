@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "tests/edit_test_support.h"
 
 namespace tandra {

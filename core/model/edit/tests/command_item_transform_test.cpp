@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/commands/command.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "tests/layer_edit_fixture.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -1,7 +1,7 @@
 #include "base/uuid.h"
 #include "json/record_io.h"
 #include "model/commands/change_event.h"
-#include "model/edit/core_event.h"
+#include "model/edit/transactions/core_event.h"
 
 #include "json/record.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/new_id.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_state.h"
 
 namespace tandra::edit_testing {

@@ -1,4 +1,4 @@
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "json/testing/record_test_support.h"
 #include "tests/edit_test_support.h"
 #include "model/state/model_state.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

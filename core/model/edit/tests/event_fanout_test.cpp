@@ -1,8 +1,8 @@
 #include "base/channel.h"
 #include "model/commands/change_event.h"
-#include "model/edit/core_event.h"
-#include "model/edit/event_fanout.h"
-#include "model/edit/event_subscription.h"
+#include "model/edit/transactions/core_event.h"
+#include "model/edit/transactions/event_fanout.h"
+#include "model/edit/transactions/event_subscription.h"
 
 
 #include <gtest/gtest.h>

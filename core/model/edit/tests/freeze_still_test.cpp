@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/edit/freeze_still.h"
+#include "model/edit/sources/freeze_still.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

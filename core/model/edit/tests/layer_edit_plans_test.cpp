@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/commands/command_error.h"
-#include "model/edit/edit_transaction.h"
-#include "model/edit/layer_edit_plans.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/edit/layers/layer_edit_plans.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "json/testing/record_test_support.h"
-#include "model/edit/layer_style.h"
-#include "model/edit/layer_transform_plans.h"
+#include "model/edit/layers/layer_style.h"
+#include "model/edit/layers/layer_transform_plans.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

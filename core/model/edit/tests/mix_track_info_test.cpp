@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/edit/mix_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
 #include "model/usage/sort_order.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/edit/mix_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

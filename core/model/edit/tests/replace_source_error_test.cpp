@@ -1,6 +1,6 @@
 #include "base/uuid.h"
 #include "model/commands/command_error.h"
-#include "model/edit/replace_source_error.h"
+#include "model/edit/layers/replace_source_error.h"
 
 #include <gtest/gtest.h>
 

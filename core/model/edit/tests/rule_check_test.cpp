@@ -14,7 +14,7 @@
 #include "json/text_reader.h"
 #include "json/value.h"
 #include "model/automation/rule.h"
-#include "model/edit/rule_check.h"
+#include "model/edit/checks/rule_check.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/usage/rule_ids.h"
-#include "model/edit/source_command_plans.h"
+#include "model/edit/sources/source_command_plans.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/usage/tests/usage_fixtures.h"
 

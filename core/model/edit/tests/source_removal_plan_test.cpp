@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/edit/source_removal_plan.h"
+#include "model/edit/sources/source_removal_plan.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/usage/tests/usage_fixtures.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "json/testing/record_test_support.h"
-#include "model/edit/edit_transaction.h"
+#include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_state.h"
-#include "model/edit/source_settings_copy.h"
+#include "model/edit/sources/source_settings_copy.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "model/edit/still_plan.h"
+#include "model/edit/sources/still_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,19 @@
 #include "json/value.h"
 #include "model/commands/command.h"
 #include "model/automation/condition.h"
-#include "model/records/crop.h"
-#include "model/records/item.h"
-#include "model/records/item_content.h"
-#include "model/records/name.h"
+#include "model/records/layers/crop.h"
+#include "model/records/layers/item.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/values/name.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
-#include "model/records/new_id.h"
-#include "model/records/placement.h"
-#include "model/records/property_value.h"
-#include "model/records/shot.h"
-#include "model/records/source.h"
-#include "model/records/still_into.h"
-#include "model/records/transform.h"
+#include "model/records/values/new_id.h"
+#include "model/records/layers/placement.h"
+#include "model/records/values/property_value.h"
+#include "model/records/automation/shot.h"
+#include "model/records/sources/source.h"
+#include "model/records/automation/still_into.h"
+#include "model/records/layers/transform.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/effects/filter_copies.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/effects/transition_pair.h"
 
 namespace tandra {

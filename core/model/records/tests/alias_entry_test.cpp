@@ -3,9 +3,9 @@
 #include "json/testing/record_test_support.h"
 #include "json/text_reader.h"
 #include "json/write.h"
-#include "model/records/alias_entry.h"
-#include "model/records/name.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/values/alias_entry.h"
+#include "model/records/values/name.h"
+#include "model/records/values/persisted_enums.h"
 
 #include <gtest/gtest.h>
 

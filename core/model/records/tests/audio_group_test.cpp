@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/audio_group.h"
+#include "model/records/sources/audio_group.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/audio_presence.h"
+#include "model/records/sources/audio_presence.h"
 
 namespace tandra {
 namespace {

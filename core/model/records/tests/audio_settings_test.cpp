@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/audio_settings.h"
+#include "model/records/sources/audio_settings.h"
 
 namespace tandra {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/automation_read_options.h"
+#include "model/records/automation/automation_read_options.h"
 
 namespace tandra::automation_outcomes {
 

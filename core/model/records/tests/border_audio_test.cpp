@@ -13,7 +13,7 @@
 #include "json/testing/record_test_support.h"
 #include "json/value.h"
 #include "json/write.h"
-#include "model/records/border_audio.h"
+#include "model/records/layers/border_audio.h"
 
 namespace tandra {
 namespace {

@@ -13,9 +13,9 @@
 #include "json/testing/record_test_support.h"
 #include "json/value.h"
 #include "json/write.h"
-#include "model/records/border.h"
-#include "model/records/look.h"
-#include "model/records/rgba.h"
+#include "model/records/layers/border.h"
+#include "model/records/layers/look.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra {
 namespace {

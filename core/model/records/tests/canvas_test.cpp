@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/canvas.h"
+#include "model/records/scenes/canvas.h"
 
 namespace tandra {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/crop.h"
+#include "model/records/layers/crop.h"
 
 namespace tandra {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 
 namespace tandra {
 namespace {

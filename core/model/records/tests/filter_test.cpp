@@ -8,7 +8,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/item_content.h"
+#include "model/records/layers/item_content.h"
 
 namespace tandra {
 namespace {

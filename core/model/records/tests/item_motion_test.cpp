@@ -8,9 +8,9 @@
 #include <optional>
 #include <variant>
 
-#include "model/records/fade.h"
-#include "model/records/item_motion.h"
-#include "model/records/timed_change.h"
+#include "model/records/sources/fade.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/values/timed_change.h"
 
 namespace tandra {
 namespace {

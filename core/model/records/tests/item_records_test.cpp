@@ -13,10 +13,10 @@
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "json/text_reader.h"
-#include "model/records/clip.h"
-#include "model/records/fade.h"
-#include "model/records/framing.h"
-#include "model/records/item_motion.h"
+#include "model/records/layers/clip.h"
+#include "model/records/sources/fade.h"
+#include "model/records/layers/framing.h"
+#include "model/records/layers/item_motion.h"
 
 namespace tandra {
 namespace {

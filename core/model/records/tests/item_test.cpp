@@ -11,7 +11,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 
 namespace tandra {
 namespace {

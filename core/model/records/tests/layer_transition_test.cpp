@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/layer_transition.h"
+#include "model/records/layers/layer_transition.h"
 
 namespace tandra {
 namespace {

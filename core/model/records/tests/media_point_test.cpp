@@ -14,7 +14,7 @@
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "json/write.h"
-#include "model/records/media_point.h"
+#include "model/records/automation/media_point.h"
 
 namespace tandra {
 namespace {

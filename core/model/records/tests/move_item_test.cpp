@@ -8,9 +8,9 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/glide_path.h"
-#include "model/records/move_item.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/glide_path.h"
+#include "model/records/transitions/move_item.h"
+#include "model/records/transitions/transition.h"
 
 namespace tandra {
 namespace {

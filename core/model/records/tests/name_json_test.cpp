@@ -3,8 +3,8 @@
 #include "json/record_io.h"
 #include "json/testing/record_test_support.h"
 #include "json/text_reader.h"
-#include "model/records/name.h"
-#include "model/records/name_json.h"
+#include "model/records/values/name.h"
+#include "model/records/values/name_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 
 #include <gtest/gtest.h>
 

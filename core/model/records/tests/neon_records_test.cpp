@@ -11,7 +11,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/neon_records.h"
+#include "model/records/sources/neon_records.h"
 
 namespace tandra {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/output_selection.h"
+#include "model/records/scenes/output_selection.h"
 
 namespace tandra {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "model/records/persisted_enums.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/placement.h"
+#include "model/records/layers/placement.h"
 
 namespace tandra {
 namespace {

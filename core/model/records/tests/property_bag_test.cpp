@@ -7,7 +7,7 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/frame_size.h"
-#include "model/records/scene_divider.h"
-#include "model/records/scene_layout.h"
+#include "model/records/scenes/frame_size.h"
+#include "model/records/scenes/scene_divider.h"
+#include "model/records/scenes/scene_layout.h"
 
 namespace tandra {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
-#include "model/records/scene.h"
+#include "model/records/scenes/scene.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "json/record.h"
 #include "json/testing/record_test_support.h"
-#include "model/records/still_into.h"
+#include "model/records/automation/still_into.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {

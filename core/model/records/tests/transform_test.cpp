@@ -15,9 +15,9 @@
 #include "json/testing/record_test_support.h"
 #include "json/text_reader.h"
 #include "json/value.h"
-#include "model/records/placement.h"
-#include "model/records/transform.h"
-#include "model/records/turn3d.h"
+#include "model/records/layers/placement.h"
+#include "model/records/layers/transform.h"
+#include "model/records/layers/turn3d.h"
 
 namespace tandra {
 namespace {

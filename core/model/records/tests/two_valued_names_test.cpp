@@ -4,10 +4,10 @@
 
 #include "json/record_io.h"
 #include "json/value.h"
-#include "model/records/audio_group.h"
-#include "model/records/border.h"
-#include "model/records/canvas.h"
-#include "model/records/persisted_enums.h"
+#include "model/records/sources/audio_group.h"
+#include "model/records/layers/border.h"
+#include "model/records/scenes/canvas.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 namespace {

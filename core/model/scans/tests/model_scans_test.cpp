@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/scans/model_sets.h"
 #include "model/scans/redraw_tests.h"
 

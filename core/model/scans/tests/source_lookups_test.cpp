@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

@@ -6,7 +6,7 @@
 #include "json/record_io.h"
 #include "json/write.h"
 #include "model/audio/audio_placement_guess.h"
-#include "model/edit/audio_route.h"
+#include "model/edit/audio/audio_route.h"
 #include "model/setup_records/track_plan.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_state.h"
 
 namespace tandra::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/state/model_state.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 
 namespace tandra {
 namespace {

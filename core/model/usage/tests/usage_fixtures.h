@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "output/projectors/pixel_bytes.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 

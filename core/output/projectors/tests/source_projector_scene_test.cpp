@@ -4,7 +4,7 @@
 
 #include <variant>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra::render {
 

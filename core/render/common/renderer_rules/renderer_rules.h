@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "chat/records/chat_event.h"
-#include "model/records/filter.h"
-#include "model/records/property_bag.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/property_bag.h"
 #include "model/usage/uuid_hash_set.h"
 #include "render/generated/chat_overlay/services/adapter_description.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "model/records/property_value.h"
-#include "model/records/rgba.h"
+#include "model/records/values/property_value.h"
+#include "model/records/values/rgba.h"
 #include "model/sources/node_settings.h"
 #include "render/common/colours/gradient_fill.h"
 #include "render/generated/chat_overlay/services/text_outline.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/card/textures/texture_maker.h"
 #include "render/composition/layout_spine/layer_quads.h"
 #include "render/generated/fills/fill_pictures.h"

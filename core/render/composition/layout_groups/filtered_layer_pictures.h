@@ -12,7 +12,7 @@
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
 #include "gpu/owned.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/card/textures/gpu_picture.h"
 #include "render/frame/canvas_state/canvas_layer_state.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "model/records/look.h"
+#include "model/records/layers/look.h"
 #include "model/state/model_state.h"
 #include "render/composition/layout/laid_out_scene.h"
 #include "render/composition/layout_groups/look_params.h"

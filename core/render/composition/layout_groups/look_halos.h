@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/card/shaders/layer_quad_program.h"
 
 namespace tandra::render {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "model/records/look.h"
+#include "model/records/layers/look.h"
 #include "render/card/shaders/layer_quad_program.h"
 #include "render/passes/border_reactions/border_reactions.h"
 

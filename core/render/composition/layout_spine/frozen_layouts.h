@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/crop.h"
+#include "model/records/layers/crop.h"
 #include "render/composition/layout_spine/layer_measure.h"
 
 namespace tandra::render {

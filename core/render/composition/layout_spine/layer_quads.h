@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/blend_mode.h"
-#include "model/records/crop.h"
+#include "model/records/layers/blend_mode.h"
+#include "model/records/layers/crop.h"
 #include "render/composition/layout/laid_out_scene.h"
 #include "render/composition/layout_spine/layer_transform.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "model/records/placement.h"
+#include "model/records/layers/placement.h"
 
 namespace tandra::render {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "model/records/turn3d.h"
+#include "model/records/layers/turn3d.h"
 #include "render/composition/layout/laid_out_scene.h"
 
 namespace tandra::render {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/composition/layout_spine/layer_quads.h"
 
 namespace tandra::render {

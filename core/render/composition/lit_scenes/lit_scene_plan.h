@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra::render {
 

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "model/state/model_state.h"
 #include "render/composition/lit_scenes/lit_scene_plan.h"
 #include "render/composition/quads/draw_layer_quads.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_state.h"
 #include "render/composition/layout/laid_out_scene.h"
 #include "render/composition/quads/layer_coverage.h"

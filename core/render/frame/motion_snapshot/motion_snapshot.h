@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/fade.h"
+#include "model/records/sources/fade.h"
 #include "model/state/model_state.h"
 #include "render/passes/transitions/running_transition.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/property_bag.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_state.h"
 
 namespace tandra::render {

@@ -6,7 +6,7 @@
 
 #include "gpu/transfer.h"
 #include "json/record_io.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/card/shaders/bindings.h"
 #include "render/card/shaders/full_screen_pass.h"
 #include "render/frame/previews/preview_frames.h"

@@ -11,7 +11,7 @@
 #include "render/frame/program/move_preview_collection.h"
 #include "render/frame/program/transition_choice.h"
 #include "gpu/transfer.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "render/card/shaders/bindings.h"
 #include "render/card/shaders/full_screen_pass.h"
 #include "render/frame/previews/preview_picture.h"

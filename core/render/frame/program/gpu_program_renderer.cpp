@@ -20,7 +20,7 @@
 #include "render/frame/program/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/card/gpu_faults/simulate_gpu_fault.h"
 #include "render/card/presentation/x_error_log.h"

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "model/commands/command.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/new_id.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/frame/previews/color_layer.h"
 #include "render/frame/previews/move_preview.h"

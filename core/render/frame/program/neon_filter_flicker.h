@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra::clock {
 

@@ -13,7 +13,7 @@
 #include "model/neon/neon_brightness.h"
 #include "model/neon/neon_settings.h"
 #include "model/neon/neon_timing.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "render/card/shaders/bindings.h"
 #include "render/card/shaders/full_screen_pass.h"
 #include "render/composition/layout_spine/layer_quads.h"

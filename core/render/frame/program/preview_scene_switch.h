@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "render/frame/program/move_preview_collection.h"
 #include "gpu/owned.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "render/frame/frame_pass/frame_pass.h"
 #include "render/frame/frame_pass/frame_phases.h"
 #include "render/frame/frames/frame_road.h"

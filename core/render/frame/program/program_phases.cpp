@@ -17,7 +17,7 @@
 #include "render/frame/program/transition_choice.h"
 #include "render/frame/program/transitions_sound_push.h"
 #include "media/capture/source_sound_board.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
 #include "render/card/renderer_services/renderer_services.h"

@@ -17,7 +17,7 @@
 #include "render/frame/program/neon_sign_frames.h"
 #include "render/frame/program/program_filters.h"
 #include "clock/sources/sources_in_use.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/composition/lit_scenes/chained_lit_scenes.h"

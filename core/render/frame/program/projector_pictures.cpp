@@ -8,7 +8,7 @@
 
 #include "render/frame/program/gpu_program_renderer.h"
 #include "output/window_fit/projector_fit.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/card/renderer/render_error.h"
 #include "render/frame/frame_pass/compose_canvas.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "render/passes/transitions/program_changes.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/uuid.h"
 #include "media/capture/source_sound_board.h"
-#include "model/edit/mix_tracks.h"
+#include "model/edit/audio/mix_tracks.h"
 
 namespace tandra::clock {
 

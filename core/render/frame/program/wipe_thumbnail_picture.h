@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "render/images/pictures/decoded_picture.h"
 
 namespace tandra::clock {

@@ -6,9 +6,9 @@
 
 #include "model/commands/command_error.h"
 #include "model/commands/commands_canvas.h"
-#include "model/edit/edit_transaction.h"
-#include "model/records/new_id.h"
-#include "model/records/property_bag.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/records/values/new_id.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_queries.h"
 #include "render/frame/canvas_capture/canvas_capture.h"
 #include "render/images/natural_sizes/natural_size.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <variant>
 
-#include "model/edit/still_plan.h"
-#include "model/records/new_id.h"
+#include "model/edit/sources/still_plan.h"
+#include "model/records/values/new_id.h"
 #include "render/images/stills/missing_pictures.h"
 
 namespace tandra::render {

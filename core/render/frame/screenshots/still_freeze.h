@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "model/records/shot.h"
+#include "model/records/automation/shot.h"
 #include "model/state/model_state.h"
 #include "render/frame/screenshots/renderer_screenshot.h"
 #include "render/frame/screenshots/screenshots.h"

@@ -1,6 +1,6 @@
 #include "render/frame/source_pass_model/source_pass_model.h"
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/usage/unused_sources.h"
 
 namespace tandra::render {

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "model/audio/filter_property_default.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::render {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra::render {
 

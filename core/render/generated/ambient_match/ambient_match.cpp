@@ -8,7 +8,7 @@
 
 #include "base/ascii.h"
 #include "model/audio/filter_property_default.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/common/orderings/orderings.h"
 #include "render/generated/chat_overlay/values/unit_byte.h"
 

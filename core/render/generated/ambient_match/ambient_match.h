@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/common/colours/ambient_colours.h"
 
 namespace tandra::render {

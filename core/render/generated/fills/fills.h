@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "json/value.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/common/colours/gradient_fill.h"
 
 namespace tandra::render {

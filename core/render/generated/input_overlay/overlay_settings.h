@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::render {
 

@@ -15,7 +15,7 @@
 #include "base/error.h"
 #include "input/input_hub.h"
 #include "input/overlay_layout.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/generated/input_overlay/layout_cache.h"
 #include "render/passes/filter_chain/overlay_pictures.h"
 #include "render/passes/filter_inputs/generated_inputs.h"

@@ -12,8 +12,8 @@
 
 #include "base/uuid.h"
 #include "json/value.h"
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
 
 namespace tandra::visualizer {
 

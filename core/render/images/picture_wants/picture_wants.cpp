@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_queries.h"
 #include "render/images/stills/still_budget.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/images/picture_wants/follow_lists.h"
 

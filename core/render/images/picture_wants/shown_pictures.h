@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra::render {

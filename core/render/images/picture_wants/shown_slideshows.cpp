@@ -1,6 +1,6 @@
 #include "render/images/picture_wants/shown_slideshows.h"
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/images/picture_wants/shown_pictures.h"
 #include "render/sources/slideshows/slideshow_shows.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/images/picture_wants/picture_wants.h"
 #include "render/sources/slideshows/slideshow.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "render/images/picture_wants/picture_wants.h"
 

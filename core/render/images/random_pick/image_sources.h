@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/images/random_pick/random_pick.h"
 #include "render/sources/slideshows/folder_listings.h"
 

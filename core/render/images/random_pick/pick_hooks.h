@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/frame/timing/shown_sources.h"
 #include "render/images/random_pick/image_sources.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/records/rgba.h"
+#include "model/records/values/rgba.h"
 #include "model/sources/node_settings.h"
 #include "render/card/shaders/led_text_program.h"
 #include "render/lettering/led_signs/lamp_pitch.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/generated/chat_overlay/services/text_outline.h"
 #include "render/generated/fills/fills.h"
 

@@ -15,7 +15,7 @@
 
 #include "base/uuid.h"
 #include "gpu/device.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/card/health/gpu_health.h"
 #include "render/card/textures/picture_texture.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "model/records/property_bag.h"
-#include "model/records/source.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/frame/timing/frame_timing.h"
 #include "render/lettering/text/text_job.h"

@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
-#include "model/records/filter.h"
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
+#include "model/records/sources/filter.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
 #include "render/common/selections/filter_selections.h"
 
 namespace tandra::render {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/records/transition_effect.h"
+#include "model/records/transitions/transition_effect.h"
 #include "render/card/shaders/transition_effects_program.h"
 #include "render/composition/scenes/layer_pack_transitions.h"
 #include "render/passes/effect_pipelines/effect_pipelines.h"

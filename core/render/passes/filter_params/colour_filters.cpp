@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "model/audio/filter_property_default.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/passes/filter_params/filter_tables.h"
 #include "render/passes/filter_params/pass_records.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/card/shaders/filter_program.h"
 #include "render/passes/border_key/border_key.h"
 

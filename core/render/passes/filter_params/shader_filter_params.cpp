@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/passes/filter_params/colour_filters.h"
 #include "render/passes/filter_params/filter_tables.h"
 

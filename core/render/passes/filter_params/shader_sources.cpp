@@ -16,7 +16,7 @@
 
 #include "base/thread.h"
 #include "model/effects/builtin_effects.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/passes/shader_check/small_file.h"
 
 namespace tandra::render {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/passes/filter_keys/shader_filters_key.h"
 
 namespace tandra::render {

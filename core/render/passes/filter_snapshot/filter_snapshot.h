@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra::render {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/passes/shader_effects/shader_effect_pass.h"
 
 namespace tandra::render {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/passes/layer_crops/crop_plan.h"
 
 namespace tandra::render {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/card/shaders/filter_program.h"
 #include "render/passes/layer_filters/layer_filter_caches.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/passes/filter_passes/filter_pass.h"
 #include "render/passes/layer_filters/ambient_params.h"
 #include "render/passes/layer_filters/filter_handling.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/uuid.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/card/shaders/filter_program.h"
 #include "render/passes/filter_passes/filter_pass.h"
 

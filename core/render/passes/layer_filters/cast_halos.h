@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra::render {
 

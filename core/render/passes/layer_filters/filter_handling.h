@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::render {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 
 namespace tandra::render {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/card/shaders/filter_program.h"
 #include "render/passes/blur_passes/blur_passes.h"
 

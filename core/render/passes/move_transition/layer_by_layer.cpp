@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/saturate.h"
-#include "model/records/item_motion.h"
-#include "model/records/new_id.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/passes/move_transition/layer_moment.h"
 

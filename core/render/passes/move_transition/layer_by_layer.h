@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_state.h"
 

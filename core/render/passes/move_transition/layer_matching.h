@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/item.h"
-#include "model/records/scene_layout.h"
+#include "model/records/layers/item.h"
+#include "model/records/scenes/scene_layout.h"
 #include "model/state/model_state.h"
 #include "render/passes/move_transition/layer_shape.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/records/item_motion.h"
+#include "model/records/layers/item_motion.h"
 
 namespace tandra::render {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {

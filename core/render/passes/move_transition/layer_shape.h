@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "model/records/look.h"
+#include "model/records/layers/look.h"
 #include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {

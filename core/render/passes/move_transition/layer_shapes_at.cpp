@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/records/item_motion.h"
+#include "model/records/layers/item_motion.h"
 
 namespace tandra::render {
 

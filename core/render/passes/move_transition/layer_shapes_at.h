@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/records/filter.h"
-#include "model/records/item.h"
+#include "model/records/sources/filter.h"
+#include "model/records/layers/item.h"
 #include "render/composition/layout_spine/layer_measure.h"
 #include "render/passes/move_transition/layer_matching.h"
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <utility>
 
-#include "model/records/easing.h"
-#include "model/records/glide_path.h"
-#include "model/records/item_motion.h"
-#include "model/records/new_id.h"
+#include "model/records/values/easing.h"
+#include "model/records/transitions/glide_path.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/values/new_id.h"
 #include "render/passes/move_transition/layer_moment.h"
 #include "render/passes/move_transition/move_motion.h"
 #include "render/passes/move_transition/nested_opening.h"

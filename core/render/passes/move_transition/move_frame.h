@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "base/uuid.h"
-#include "model/records/transition.h"
+#include "model/records/transitions/transition.h"
 #include "model/state/model_state.h"
 #include "render/composition/layout_spine/layer_measure.h"
 #include "render/passes/move_transition/layer_shapes_at.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/filter.h"
-#include "model/records/frame_size.h"
-#include "model/records/item.h"
+#include "model/records/sources/filter.h"
+#include "model/records/scenes/frame_size.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
 #include "render/common/pass_values/pass_values.h"  // derive_id
 #include "render/passes/move_transition/layer_matching.h"

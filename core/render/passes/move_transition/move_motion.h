@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/records/placement.h"
-#include "model/records/transition_move.h"
+#include "model/records/layers/placement.h"
+#include "model/records/transitions/transition_move.h"
 #include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {

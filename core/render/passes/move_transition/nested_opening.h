@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/composition/layout_spine/layer_measure.h"
 #include "render/passes/move_transition/layer_matching.h"
 #include "render/passes/move_transition/layer_shapes_at.h"

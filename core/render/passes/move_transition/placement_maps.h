@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "model/records/placement.h"
+#include "model/records/layers/placement.h"
 #include "render/composition/layout_spine/layer_transform.h"
 
 namespace tandra::render {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/item.h"
+#include "model/records/layers/item.h"
 #include "model/state/model_state.h"
 #include "render/composition/layout/laid_out_scene.h"
 

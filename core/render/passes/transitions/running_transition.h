@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "base/uuid.h"
-#include "model/records/property_bag.h"
-#include "model/records/transition_effect.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/transitions/transition_effect.h"
 
 namespace tandra::render {
 

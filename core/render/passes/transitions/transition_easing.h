@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 #include "render/passes/transitions/running_transition.h"
 
 namespace tandra::render {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/saturate.h"
-#include "model/records/easing.h"
+#include "model/records/values/easing.h"
 #include "render/passes/transitions/transition_easing.h"
 
 namespace tandra::render {

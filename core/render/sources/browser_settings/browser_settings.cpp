@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::render {
 

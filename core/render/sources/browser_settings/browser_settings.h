@@ -9,7 +9,7 @@
 #include <expected>
 #include <string>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra::render {
 

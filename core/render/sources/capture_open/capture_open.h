@@ -17,7 +17,7 @@
 
 #include "base/uuid.h"
 #include "model/devices/device_match.h"
-#include "model/records/device_identity.h"
+#include "model/records/sources/device_identity.h"
 
 namespace tandra::render {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "capture/targets/window_spec.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 
 namespace tandra::render {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/passes/border_key/border_key.h"
 
 namespace tandra::render {

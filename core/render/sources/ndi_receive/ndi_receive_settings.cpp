@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/unicode.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra::render {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/sources/ndi_receive/ndi_receiver.h"
 
 namespace tandra::render {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra::render {

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "base/saturating_to_int.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/common/selections/file_lists.h"
 
 namespace tandra::render {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/sources/slideshows/folder_listings.h"
 
 namespace tandra::render {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::render {
 namespace {

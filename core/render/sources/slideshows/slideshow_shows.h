@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 #include "render/sources/slideshows/folder_listings.h"
 #include "render/sources/slideshows/slideshow.h"
 

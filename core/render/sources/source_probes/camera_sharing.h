@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "base/uuid.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/sources/live/live_queries.h"
 
 namespace tandra::render {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/card/upload_checks/upload_checks.h"
 #include "render/sources/browser_settings/browser_settings.h"
 #include "render/sources/decoded_frames/auto_key_sampling.h"

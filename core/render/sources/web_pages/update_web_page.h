@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/card/shared_slots/shared_slot_set.h"
 #include "render/frame/source_pass/render_stats.h"
 #include "render/frame/source_pass/source_pass_state.h"

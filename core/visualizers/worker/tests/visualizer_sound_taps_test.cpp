@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/audio_engine.h"
+#include "audio/engine/audio_engine.h"
 #include "render/passes/effects/spectrum_tables.h"
 #include "testing/poll_until.h"
 #include "visualizers/worker/visualizer_feed.h"

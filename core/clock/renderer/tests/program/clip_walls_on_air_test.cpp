@@ -32,7 +32,7 @@
 #include "clock/renderer/tests/program/sound_listener.h"
 #include "media/test_media/test_media.h"
 #include "model/clip_wall/clip_wall_state.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/passes/filter_params/shader_filter_params.h"

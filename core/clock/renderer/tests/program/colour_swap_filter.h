@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/records/filter.h"
+#include "model/records/sources/filter.h"
 #include "render/card/shaders/filter_program.h"
 
 namespace tandra::filter_testing {

@@ -26,7 +26,7 @@
 #include "clock/renderer/tests/program/program_frames.h"
 #include "clock/renderer/tests/program/program_pixel.h"
 #include "input/input_hub.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/images/picture_reads/tests/gif_testing.h"

@@ -22,7 +22,7 @@
 #include "clock/renderer/tests/program/colour_clips.h"
 #include "json/text_reader.h"
 #include "media/test_media/test_media.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/passes/filter_params/shader_filter_params.h"

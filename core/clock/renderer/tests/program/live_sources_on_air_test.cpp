@@ -42,7 +42,7 @@ extern "C" {
 #include "media/capture/capture_shared.h"
 #include "media/open/open_watchdog.h"
 #include "media/test_media/test_media.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/frame_signal/frame_signal.h"

@@ -16,7 +16,7 @@
 #include "clock/renderer/tests/program/live_source_rig.h"
 #include "json/text_reader.h"
 #include "json/write.h"
-#include "model/edit/command_apply.h"
+#include "model/edit/commands/command_apply.h"
 #include "render/frame/frame_signal/frame_signal.h"
 #include "render/frame/source_pass/playlist_order.h"
 #include "testing/poll_until.h"

@@ -9,7 +9,7 @@
 #include "render/frame/program/gpu_program_renderer.h"
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/motion_snapshot/motion_snapshot.h"

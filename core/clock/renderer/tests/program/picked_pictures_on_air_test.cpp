@@ -22,7 +22,7 @@
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/tests/program/program_pixel.h"
 #include "json/text_reader.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

@@ -25,7 +25,7 @@
 #include "render/frame/program/stinger_video.h"
 #include "clock/renderer/tests/program/program_pixel.h"
 #include "media/test_media/test_media.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

@@ -25,7 +25,7 @@
 #include "clock/renderer/tests/program/stand_in_capture.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_open.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/frame_signal/frame_signal.h"

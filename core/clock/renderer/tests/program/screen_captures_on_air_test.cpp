@@ -21,7 +21,7 @@
 #include "clock/sources/source_info_tables.h"
 #include "output/projectors/projector_registry.h"
 #include "clock/renderer/tests/program/program_pixel.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/frame_signal/frame_signal.h"

@@ -25,7 +25,7 @@
 #include "render/frame/program/program_phases.h"
 #include "clock/renderer/tests/program/colour_swap_filter.h"
 #include "clock/renderer/tests/program/program_pixel.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

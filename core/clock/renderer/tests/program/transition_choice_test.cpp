@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/frame/program/transition_choice.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra {
 namespace {

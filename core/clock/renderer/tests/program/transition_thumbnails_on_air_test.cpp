@@ -17,7 +17,7 @@
 
 #include "render/frame/program/caller_transition_thumbnails.h"
 #include "render/frame/program/program_phases.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"

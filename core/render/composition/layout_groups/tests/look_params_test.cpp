@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "render/composition/layout_groups/look_params.h"
 
 namespace tandra::render {

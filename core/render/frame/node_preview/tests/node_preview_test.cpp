@@ -7,7 +7,7 @@
 
 #include "model/commands/commands_filters.h"
 #include "model/commands/commands_sources.h"
-#include "model/records/new_id.h"
+#include "model/records/values/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/frame/node_preview/node_preview.h"
 

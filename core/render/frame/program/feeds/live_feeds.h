@@ -17,7 +17,7 @@
 
 #include "base/uuid.h"
 #include "media/capture/capture_handle.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/card/renderer/gpu_renderer.h"
 #include "render/card/textures/texture_maker.h"

@@ -12,7 +12,7 @@
 #include "capture/targets/window_spec.h"
 #include "capture/targets/x11_targets.h"
 #include "render/frame/program/feeds/status_feed.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_queries.h"
 #include "render/sources/capture_specs/capture_specs.h"
 #include "render/sources/one_shot_opens/screen_open.h"

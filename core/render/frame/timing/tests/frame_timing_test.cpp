@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/look.h"
+#include "model/records/layers/look.h"
 #include "model/state/model_queries.h"
 #include "render/frame/timing/frame_timing.h"
 

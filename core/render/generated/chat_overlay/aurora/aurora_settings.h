@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/property_bag.h"
-#include "model/records/source.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/sources/source.h"
 
 namespace tandra::chat_overlay {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/generated/chat_overlay/aurora/aurora_state.h"
 
 namespace tandra::chat_overlay {

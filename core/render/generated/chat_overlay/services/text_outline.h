@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chat/records/chat_event.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 
 namespace tandra::chat_overlay {
 

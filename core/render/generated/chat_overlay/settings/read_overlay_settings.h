@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/generated/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {

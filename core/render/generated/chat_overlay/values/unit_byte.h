@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "json/value.h"
-#include "model/records/property_bag.h"
-#include "model/records/rgba.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/rgba.h"
 #include "render/generated/chat_overlay/values/rgba8.h"
 
 namespace tandra::chat_overlay {

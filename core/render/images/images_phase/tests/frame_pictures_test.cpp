@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "render/frame/frame_pass/render_entries.h"
 #include "render/frame/frames/tests/frame_testing.h"

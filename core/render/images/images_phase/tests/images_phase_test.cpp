@@ -7,8 +7,8 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "render/card/shaders/bindings.h"
 #include "render/card/shaders/builtin_pipelines.h"
 #include "render/card/shaders/full_screen_pass.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/images/natural_sizes/natural_size.h"
 #include "render/images/picture_reads/tests/picture_files.h"

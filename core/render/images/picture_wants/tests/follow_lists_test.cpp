@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "render/images/picture_wants/follow_lists.h"
 #include "render/images/picture_wants/picture_wants.h"
 

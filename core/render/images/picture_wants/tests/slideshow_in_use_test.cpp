@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "model/records/name.h"
+#include "model/records/values/name.h"
 #include "render/images/picture_wants/slideshow_in_use.h"
 
 namespace tandra::render {

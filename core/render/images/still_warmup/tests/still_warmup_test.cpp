@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/records/name.h"
-#include "model/records/property_bag.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_bag.h"
+#include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/images/still_warmup/still_warmup.h"
 

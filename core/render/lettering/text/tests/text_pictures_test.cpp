@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "render/card/shaders/bindings.h"
 #include "render/lettering/text/text_pictures.h"

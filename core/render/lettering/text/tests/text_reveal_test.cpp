@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "render/lettering/text/oversize_notice.h"
 #include "render/lettering/text/text_reveal.h"
 

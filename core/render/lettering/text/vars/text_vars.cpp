@@ -4,7 +4,7 @@
 
 #include "automation/stream_info/stream_info.h"
 #include "automation/variables/session_variables.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens_clock.h"
 #include "render/passes/filter_keys/siphash13.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "model/text_tokens/text_tokens.h"
 

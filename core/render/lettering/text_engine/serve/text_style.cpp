@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/sources/node_settings.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens.h"

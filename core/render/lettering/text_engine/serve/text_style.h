@@ -8,7 +8,7 @@
 
 #include "base/clock.h"
 
-#include "model/records/source.h"
+#include "model/records/sources/source.h"
 #include "render/lettering/text/text_job.h"
 #include "render/lettering/text/text_pictures.h"
 #include "render/lettering/text_engine/text_engine.h"

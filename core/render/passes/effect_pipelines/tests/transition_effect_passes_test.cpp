@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "render/passes/effect_pipelines/transition_effect_passes.h"
 
 namespace tandra::render {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "model/records/name.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/sources/clip_folders/watched_wall_folders.h"
 #include "render/sources/clip_walls/update_clip_walls.h"

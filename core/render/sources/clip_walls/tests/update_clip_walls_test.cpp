@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "json/text_reader.h"
-#include "model/records/name.h"
-#include "model/records/property_value.h"
-#include "model/records/source.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
+#include "model/records/sources/source.h"
 #include "model/state/model_state.h"
 #include "render/sources/clip_walls/update_clip_walls.h"
 #include "testing/poll_until.h"

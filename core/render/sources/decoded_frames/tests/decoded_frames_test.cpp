@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records/name.h"
-#include "model/records/property_value.h"
+#include "model/records/values/name.h"
+#include "model/records/values/property_value.h"
 #include "render/sources/decoded_frames/auto_key_sampling.h"
 #include "render/sources/decoded_frames/decoded_frames.h"
 

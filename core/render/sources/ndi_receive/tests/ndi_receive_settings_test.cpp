@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 #include "render/sources/ndi_receive/ndi_receive_settings.h"
 
 namespace tandra::render {

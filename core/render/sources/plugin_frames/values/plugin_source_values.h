@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "model/state/model_state.h"
 #include "plugin/manager/plugin_instances.h"
 

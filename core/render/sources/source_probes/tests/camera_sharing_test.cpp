@@ -6,7 +6,7 @@
 
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
-#include "model/records/property_value.h"
+#include "model/records/values/property_value.h"
 
 namespace tandra::render {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "overlay_fakes.h"
 #include "render/generated/chat_overlay/layer/update_overlay.h"
 #include "render/generated/chat_overlay/settings/read_overlay_settings.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "chat/platform_marks.h"
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/generated/chat_overlay/layer/tests/overlay_fakes.h"
 #include "render/generated/chat_overlay/layer/update_overlay.h"
 #include "render/generated/chat_overlay/settings/read_overlay_settings.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "model/records/property_bag.h"
+#include "model/records/values/property_bag.h"
 #include "render/lettering/text_engine/serve/text_job_pictures.h"
 #include "render/lettering/text_engine/serve/text_style.h"
 

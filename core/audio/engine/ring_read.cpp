@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "audio/engine/mixer_source.h"
+
+namespace tandra::audio {
+
+namespace {
+
+SourceStatus initial_status(const InputKind& kind, std::optional<std::string>& text) {
+    switch (kind.index()) {
+        case 1: {
+            const DeviceIdentity& identity = std::get<input_kind::Identity>(kind).identity;
+            text = "Waiting for " + identity_label(identity);
+            return SourceStatus::Waiting;
+        }
+        case 2:
+            text = "waiting for " + std::get<input_kind::Application>(kind).identity.name;
+            return SourceStatus::Waiting;
+        case 3:
+            text = "waiting for " +
+                   describe_application_rule(std::get<input_kind::ApplicationList>(kind).rule);
+            return SourceStatus::Waiting;
+        case 6:
+            text = std::get<input_kind::CaptureProblem>(kind).reason;
+            return SourceStatus::Unavailable;
+        default:
+            return SourceStatus::Ok;
+    }
+}
+
+uint32_t clamp_rate(uint32_t rate) {
+    return std::clamp<uint32_t>(rate, 1, max_input_rate);
+}
+
+void restart_buffering(MixerSource& source) {
+    source.position = 0.0;
+    source.history = {};
+    source.delay.clear();
+    source.primed = false;
+    source.minimum_fill = no_fill;
+    source.fill = 0;
+    source.arrival_peak = 0;
+    source.arrival_peak_of_window = 0;
+    source.window_periods = 0;
+}
+
+float finite_or_zero(float sample) {
+    return std::isfinite(sample) ? sample : 0.0f;
+}
+
+}  // namespace
+
+MixerSource make_mixer_source(MixerInput input) {
+    MixerSource source;
+    source.plan = std::move(input.plan);
+    source.generation = input.generation;
+    source.pushed = std::holds_alternative<input_kind::Pushed>(source.plan.kind);
+    source.split_row = std::holds_alternative<input_kind::SplitRow>(source.plan.kind);
+    source.status = initial_status(source.plan.kind, source.status_text);
+    source.on_air_gain = source.plan.on_air ? source.plan.on_air_level : 0.0f;
+    source.lead = source.pushed ? 4 : 1;
+    if (input.chain) {
+        source.chain = std::move(*input.chain);
+    }
+    if (input.ring) {
+        install_ring(source, std::move(input.ring->reader), nullptr, input.ring->rate,
+                     input.ring->channels);
+    }
+    return source;
+}
+
+void install_ring(MixerSource& source, RingReader reader,
+                  std::shared_ptr<std::atomic<uint32_t>> rate_cell, uint32_t rate,
+                  uint16_t channels) {
+    source.ring = std::move(reader);
+    source.rate_cell = std::move(rate_cell);
+    source.rate =
+        clamp_rate(source.rate_cell ? source.rate_cell->load(std::memory_order_relaxed) : rate);
+    source.channels = std::clamp<uint16_t>(channels, 1, max_input_channels);
+    source.mono_input = source.channels == 1;
+    restart_buffering(source);
+    source.lead = source.pushed ? 4 : 1;
+}
+
+void apply_attachment(MixerSource& source, RingAttachment attachment) {
+    if (attachment.status == SourceStatus::Ok) {
+        install_ring(source, std::move(attachment.reader), std::move(attachment.rate_cell),
+                     attachment.rate, attachment.channels);
+        source.status = SourceStatus::Ok;
+        source.status_text.reset();
+        return;
+    }
+    source.ring.reset();
+    source.rate_cell.reset();
+    source.status = attachment.status;
+    source.status_text = std::move(attachment.text);
+}
+
+void read_source_block(MixerSource& source, std::span<float> scratch) {
+    Block& out = source.raw;
+    if (!source.ring.valid()) {
+        out.fill(0.0f);
+        if (source.split_row) {
+            source.periods_without_ring = 0;
+        } else if (source.periods_without_ring < std::numeric_limits<uint32_t>::max()) {
+            ++source.periods_without_ring;
+        }
+        return;
+    }
+    source.periods_without_ring = 0;
+    RingReader& ring = source.ring;
+    const uint64_t channels = source.channels;
+
+    if (source.rate_cell) {
+        const uint32_t now_rate = clamp_rate(source.rate_cell->load(std::memory_order_relaxed));
+        if (now_rate != source.rate) {
+            const uint64_t held = ring.readable();
+            ring.consume(held - held % channels);
+            source.rate = now_rate;
+            restart_buffering(source);
+            source.lead = 1;
+        }
+    }
+
+    const double ratio = static_cast<double>(source.rate) / mixer_rate;
+    const double wanted = std::floor(source.position + period_frames * ratio);
+    uint64_t need = wanted <= 0.0 ? 0 : static_cast<uint64_t>(wanted);
+    need = std::clamp<uint64_t>(need, 1, max_read_frames);
+    const uint64_t per_period = source.rate / 100;
+
+    if (source.window_periods >= 100) {
+        if (source.minimum_fill != no_fill) {
+            const uint64_t excess =
+                source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
+            const uint64_t keep = excess + per_period * (source.lead + 1);
+            if (source.minimum_fill > 2 * keep) {
+                const uint64_t held_frames = ring.readable() / channels;
+                const uint64_t drop = std::min(held_frames, source.minimum_fill - keep);
+                ring.consume(drop * channels);
+                source.fill = held_frames - drop;
+            }
+        }
+        source.window_periods = 0;
+        source.minimum_fill = no_fill;
+        source.arrival_peak = source.arrival_peak_of_window;
+        source.arrival_peak_of_window = 0;
+    }
+
+    const uint64_t held = ring.readable() / channels;
+    const uint64_t arrival = held > source.fill ? held - source.fill : 0;
+    source.arrival_peak_of_window = std::max(source.arrival_peak_of_window, arrival);
+    source.arrival_peak = std::max(source.arrival_peak, arrival);
+
+    if (!source.primed) {
+        const uint64_t room = ring.capacity() / channels;
+        const uint64_t spare = room > need ? room - need : 0;
+        const uint64_t jitter =
+            source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
+        const uint64_t threshold =
+            need + std::min(spare * 3 / 5, per_period * source.lead + jitter);
+        if (held < threshold) {
+            out.fill(0.0f);
+            source.fill = held;
+            return;
+        }
+        source.primed = true;
+    }
+
+    if (held < need) {
+        out.fill(0.0f);
+        source.fill = held;
+        ++source.underruns;
+        source.primed = false;
+        source.lead = std::min<uint64_t>(source.lead + 1, source.pushed ? 16 : 8);
+        return;
+    }
+
+    const std::span<float> frames = scratch.first(need * channels);
+    ring.copy(0, frames);
+    // Only the first two channels are heard; a mono ring feeds both sides.
+    auto frame = [&](uint64_t j) -> std::array<float, 2> {
+        const float left = finite_or_zero(frames[j * channels]);
+        const float right = channels > 1 ? finite_or_zero(frames[j * channels + 1]) : left;
+        return {left, right};
+    };
+    if (ratio == 1.0 && source.position == 0.0 && need == period_frames) {
+        // At the mixer's own rate every output frame falls on an input frame: the
+        // interpolation is the previous frame exactly, so it is copied.
+        out[0] = source.history[0];
+        out[1] = source.history[1];
+        for (std::size_t k = 1; k < period_frames; ++k) {
+            const std::array<float, 2> a = frame(k - 1);
+            out[2 * k] = a[0];
+            out[2 * k + 1] = a[1];
+        }
+        source.history = frame(need - 1);
+        ring.consume(need * channels);
+        source.fill = ring.readable() / channels;
+        source.minimum_fill = std::min(source.minimum_fill, source.fill);
+        ++source.window_periods;
+        return;
+    }
+    double p = source.position;
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        const double floor_p = std::max(std::floor(p), 0.0);
+        const uint64_t i = static_cast<uint64_t>(floor_p);
+        const std::array<float, 2> a = i == 0 ? source.history : frame(i - 1);
+        const std::array<float, 2> b = frame(std::min(i, need - 1));
+        const float t = static_cast<float>(p - floor_p);
+        out[2 * k] = a[0] + (b[0] - a[0]) * t;
+        out[2 * k + 1] = a[1] + (b[1] - a[1]) * t;
+        p += ratio;
+    }
+    source.history = frame(need - 1);
+    source.position = p - static_cast<double>(need);
+    ring.consume(need * channels);
+    source.fill = ring.readable() / channels;
+    source.minimum_fill = std::min(source.minimum_fill, source.fill);
+    ++source.window_periods;
+}
+
+}  // namespace tandra::audio

@@ -1,0 +1,25 @@
+#pragma once
+// Handing one core event message to every subscriber of the model. Runs on the publisher's
+// thread with the "subscribers" lock held and never waits: a subscriber that falls behind loses
+// messages (and is told to resync), it never stalls the model or the saver.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/edit/transactions/core_event.h"
+#include "model/edit/transactions/event_subscription.h"
+
+namespace tandra {
+
+// Offers a copy of `message` to one subscriber; answers whether it stays in the list (false:
+// its receiving end is gone). A message that finds the queue full is dropped and a resync with
+// `rev` takes its place: queued at once if it fits, otherwise owed to the subscriber and
+// delivered later (see event_subscription.h), so a full queue never hides the loss.
+bool offer_to_subscriber(const CoreEvent& message, uint64_t rev, EventSubscriber& subscriber);
+
+// Offers the message to every subscriber in list order and removes, in place and keeping the
+// order of the rest, those whose receiving end is gone.
+void retain_live_subscribers(std::vector<EventSubscriber>& subscribers, const CoreEvent& message,
+                             uint64_t rev);
+
+}  // namespace tandra

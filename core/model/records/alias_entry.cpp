@@ -1,9 +1,0 @@
-#include "model/records/alias_entry.h"
-
-namespace tandra {
-
-AliasKey alias_key(const AliasEntry& entry) {
-    return AliasKey{entry.name_space, name_key(entry.name), entry.name};
-}
-
-}  // namespace tandra
