@@ -16,8 +16,10 @@ setup:
 	@scripts/setup
 
 test: setup
+	scripts/check-tree
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
+	scripts/check-layers build/dev
 	ctest --preset dev -j $(JOBS)
 
 # The optimised studio alone: the program and what it loads or starts, not the test programs.
