@@ -181,6 +181,9 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
         return status && status->first == SourceStatus::Ok;
     }));
     EXPECT_TRUE(eventually([&] { return given->copy() == std::vector<uint64_t>{game.key}; }));
+    // The pass that started the capture prints its line after the ring is attached: once the
+    // next pass has begun, that one has ended.
+    ASSERT_TRUE(passes_run(*processes, 1));
     // The waiting line is printed when the source starts waiting, not on every pass.
     const std::string printed = testing::internal::GetCapturedStderr();
     const std::string line =
