@@ -70,6 +70,17 @@ void ThemeManager::applyToApplication() {
     palette.setColor(QPalette::HighlightedText, color("color.text"));
     palette.setColor(QPalette::ToolTipBase, color("color.tooltip"));
     palette.setColor(QPalette::ToolTipText, color("color.tooltip.text"));
+    // Fusion draws a disabled entry's text with the Disabled group and etches it with Light:
+    // without a group of its own it would take the enabled colours and the light palette's white
+    // etch, and read brighter than the entries that work.
+    const QColor dimmed = color("color.text.tertiary");
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText,
+          QPalette::PlaceholderText}) {
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Light, color("color.window"));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, color("color.panel"));
     QApplication::setPalette(palette);
     qApp->setStyleSheet(QStringLiteral(
         "#HeaderBar { background: #111215; border-bottom: 1px solid #2a2b31; }"
