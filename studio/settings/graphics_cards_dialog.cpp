@@ -221,8 +221,13 @@ void GraphicsCardsDialog::rebuild(const QJsonObject& answer) {
         cardList_->addWidget(cardFrame(value.toObject()));
     }
     QStringList unplaced;
+    // The core names them by text; a monitor object gives its "name".
     for (const QJsonValue& monitor : answer.value("monitors_unplaced").toArray()) {
-        unplaced << monitor.toObject().value("name").toString();
+        const QString name =
+            monitor.isString() ? monitor.toString() : monitor.toObject().value("name").toString();
+        if (!name.isEmpty()) {
+            unplaced << name;
+        }
     }
     if (!unplaced.isEmpty()) {
         cardList_->addWidget(captionLabel(

@@ -85,7 +85,10 @@ void ThemeManager::applyToApplication() {
     qApp->setStyleSheet(QStringLiteral(
         "#HeaderBar { background: #111215; border-bottom: 1px solid #2a2b31; }"
         "#HeaderBar QToolButton { color: #e6e6ea; padding: 4px 8px; }"
+        // A control that can't be used reads dimmer than the ones that can.
+        "#HeaderBar QToolButton:disabled { color: #7c7c86; }"
         "#LiveButton { background: #3a1d20; border-radius: 6px; }"
+        "#LiveButton:disabled { background: #24191b; }"
         "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; "
         "}"
         "#Panel { background: #1f2026; }"

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QStandardItemModel>
 
 #include "ffi/tandra_core.h"
@@ -52,7 +53,7 @@ TEST(GraphicsCardsDialog, ListsEveryCardAndKeepsAChoiceThatIsntHere) {
                  "encode_on": "software"},
         "drawing": {"key": "Radeon", "name": "Radeon RX 7600", "fallback": ""},
         "draw_pending": false, "on_air": false, "monitors_known": true,
-        "monitors_unplaced": [], "stalled_encoders": []})")
+        "monitors_unplaced": ["HDMI-2"], "stalled_encoders": []})")
                                    .object();
     dialog.rebuild(answer);
     EXPECT_TRUE(dialog.loaded());
@@ -71,6 +72,13 @@ TEST(GraphicsCardsDialog, ListsEveryCardAndKeepsAChoiceThatIsntHere) {
     EXPECT_EQ(dialog.encodeBox()->itemData(2, Qt::ToolTipRole).toString(), "its driver is too old");
     EXPECT_EQ(dialog.cardTitles(),
               QStringList({"Radeon RX 7600  ·  Drawing now", "Intel UHD 770"}));
+
+    QStringList captions;
+    for (const QLabel* label : dialog.findChildren<QLabel*>("Caption")) {
+        captions << label->text();
+    }
+    EXPECT_TRUE(captions.contains("Monitors whose card this system doesn't say: HDMI-2"))
+        << captions.join('|').toStdString();
 
     dialog.drawBox()->setCurrentIndex(0);
     EXPECT_TRUE(dialog.drawNote().startsWith("Applies when you save:"))

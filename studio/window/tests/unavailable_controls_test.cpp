@@ -8,6 +8,7 @@
 #include "testing/qt_printers.h"
 
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -21,11 +22,25 @@
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
+#include "theme/colour_contrast.h"
+#include "theme/theme_manager.h"
 #include "window/header_bar.h"
 #include "window/main_window.h"
 
 namespace tandra {
 namespace {
+
+// The brightest ink in that part of the picture, as relative luminance.
+double brightestInk(const QImage& picture, const QRect& area) {
+    double most = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            most = std::max(most, colour::relativeLuminance(picture.pixelColor(x, y)));
+        }
+    }
+    return most;
+}
 
 class UnavailableControls : public testing::Test {
   protected:
@@ -60,11 +75,20 @@ TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
     ASSERT_TRUE(client_.transact(
         "Scene",
         {QJsonObject{{"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "Three"}}}));
+    // Drawn as the program draws it: dimmer than the canvas button beside them, which works.
+    ThemeManager::instance().applyToApplication();
+    HeaderBar* bar = window_->headerBar();
+    const QImage picture = bar->grab().toImage();
+    auto* canvas = bar->findChild<QToolButton*>("CanvasButton");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->isEnabled());
+    const double working = brightestInk(picture, canvas->geometry());
     for (const auto& c : cases) {
-        auto* button = window_->headerBar()->findChild<QToolButton*>(c.objectName);
+        auto* button = bar->findChild<QToolButton*>(c.objectName);
         ASSERT_NE(button, nullptr) << c.objectName;
         EXPECT_FALSE(button->isEnabled()) << c.objectName;
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tooltip)) << c.objectName;
+        EXPECT_LT(brightestInk(picture, button->geometry()), working * 0.6) << c.objectName;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_FALSE(button->isChecked()) << c.objectName << ": a click looks like nothing";
     }
