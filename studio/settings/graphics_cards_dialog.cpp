@@ -234,6 +234,37 @@ void GraphicsCardsDialog::rebuild(const QJsonObject& answer) {
             tr("Monitors whose card this system doesn't say: %1").arg(unplaced.join(", ")),
             "Caption"));
     }
+    QStringList stalled;
+    for (const QJsonValue& encoder : answer.value("stalled_encoders").toArray()) {
+        const QString card = encoder.toObject().value("card").toString();
+        if (!stalled.contains(card)) {
+            stalled << card;
+        }
+    }
+    if (!stalled.isEmpty()) {
+        auto* frame = new QFrame;
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QLabel* note = captionLabel(
+            tr("%1: this card's encoder didn't produce video last time (its driver may need a "
+               "fresh install). Tandra uses software encoding instead.")
+                .arg(stalled.join(", ")),
+            "Caption");
+        layout->addWidget(note);
+        auto* retry = new QPushButton(tr("Try the card's encoder again"));
+        retry->setObjectName(QStringLiteral("RetryEncoders"));
+        retry->setToolTip(
+            tr("The next Go Live starts on the card's encoder. If it doesn't start "
+               "again, Studio switches to software encoding by itself within a few "
+               "seconds."));
+        layout->addWidget(retry, 0, Qt::AlignLeft);
+        connect(retry, &QPushButton::clicked, this, [this, note, retry] {
+            core_free_string(core_gpu_choice_request(renderer_, R"({"retry_encoders":true})"));
+            note->setText(tr("The next Go Live tries the card's encoder again."));
+            retry->setEnabled(false);
+        });
+        cardList_->addWidget(frame);
+    }
     cardList_->addWidget(
         captionLabel(tr("Capturing a monitor or a game works whichever card draws: Studio takes "
                         "each picture where it is and brings it over."),

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 #include "ffi/tandra_core.h"
@@ -53,7 +54,7 @@ TEST(GraphicsCardsDialog, ListsEveryCardAndKeepsAChoiceThatIsntHere) {
                  "encode_on": "software"},
         "drawing": {"key": "Radeon", "name": "Radeon RX 7600", "fallback": ""},
         "draw_pending": false, "on_air": false, "monitors_known": true,
-        "monitors_unplaced": ["HDMI-2"], "stalled_encoders": []})")
+        "monitors_unplaced": ["HDMI-2"], "stalled_encoders": [{"card": "Radeon RX 7600"}, {"card": "Radeon RX 7600"}]})")
                                    .object();
     dialog.rebuild(answer);
     EXPECT_TRUE(dialog.loaded());
@@ -79,6 +80,20 @@ TEST(GraphicsCardsDialog, ListsEveryCardAndKeepsAChoiceThatIsntHere) {
     }
     EXPECT_TRUE(captions.contains("Monitors whose card this system doesn't say: HDMI-2"))
         << captions.join('|').toStdString();
+
+    const QString stalled = QString::fromUtf8(
+        "Radeon RX 7600: this card's encoder didn't produce video last time (its driver may need "
+        "a fresh install). Tandra uses software encoding instead.");
+    EXPECT_TRUE(captions.contains(stalled)) << captions.join('|').toStdString();
+    auto* retry = dialog.findChild<QPushButton*>("RetryEncoders");
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_FALSE(retry->isEnabled());
+    captions.clear();
+    for (const QLabel* label : dialog.findChildren<QLabel*>("Caption")) {
+        captions << label->text();
+    }
+    EXPECT_TRUE(captions.contains("The next Go Live tries the card's encoder again."));
 
     dialog.drawBox()->setCurrentIndex(0);
     EXPECT_TRUE(dialog.drawNote().startsWith("Applies when you save:"))
