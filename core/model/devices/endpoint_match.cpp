@@ -1,13 +1,15 @@
-#include "audio/devices/device_match.h"
+#include "model/devices/endpoint_match.h"
 
-#include <algorithm>
+#include <vector>
 
-namespace tandra::audio {
+#include "model/devices/device_status.h"
+
+namespace tandra {
 
 namespace {
 
 // Ties that name one physical device rather than a place or a kind of device.
-bool same_device(const DeviceIdentity& wanted, const DeviceIdentity& present) {
+bool tied_to_device(const DeviceIdentity& wanted, const DeviceIdentity& present) {
     if (!wanted.id.empty() && wanted.id == present.id) {
         return true;
     }
@@ -24,22 +26,18 @@ bool locations_differ(const DeviceIdentity& a, const DeviceIdentity& b) {
     return a.location && b.location && *a.location != *b.location;
 }
 
-bool is_taken(const std::vector<std::string>& taken, const std::string& id) {
-    return std::find(taken.begin(), taken.end(), id) != taken.end();
-}
-
 }  // namespace
 
-DeviceMatchResult match_device_identity(const DeviceIdentity& wanted,
-                                        const std::vector<DeviceIdentity>& present,
-                                        const std::vector<std::string>& taken) {
+DeviceMatchOutcome match_endpoint_identity(const DeviceIdentity& wanted,
+                                           std::span<const DeviceIdentity> present,
+                                           std::span<const std::string> taken) {
     std::vector<size_t> strong;
     std::vector<size_t> by_name;
     for (size_t i = 0; i < present.size(); ++i) {
         if (present[i].device_class != wanted.device_class) {
             continue;
         }
-        if (same_device(wanted, present[i])) {
+        if (tied_to_device(wanted, present[i])) {
             strong.push_back(i);
         } else if (present[i].name == wanted.name) {
             by_name.push_back(i);
@@ -54,51 +52,31 @@ DeviceMatchResult match_device_identity(const DeviceIdentity& wanted,
             }
         }
         if (in_place.size() != 1) {
-            return {DeviceMatch::Several, 0};
+            return {DeviceMatch::Ambiguous, std::nullopt};
         }
         strong = in_place;
     }
     if (strong.size() == 1) {
         const size_t i = strong.front();
-        if (is_taken(taken, present[i].id)) {
-            return {DeviceMatch::Taken, i};
+        if (is_taken(taken, present[i])) {
+            return {DeviceMatch::InUse, i};
         }
-        return {locations_differ(wanted, present[i]) ? DeviceMatch::MovedPlace : DeviceMatch::Same,
-                i};
+        return {locations_differ(wanted, present[i]) ? DeviceMatch::Moved : DeviceMatch::Exact, i};
     }
     if (by_name.size() == 1) {
-        return {DeviceMatch::NameOnly, by_name.front()};
+        return {DeviceMatch::KindOnly, by_name.front()};
     }
-    return {by_name.empty() ? DeviceMatch::None : DeviceMatch::Several, 0};
+    return {by_name.empty() ? DeviceMatch::Missing : DeviceMatch::Ambiguous, std::nullopt};
 }
 
-std::string reconnect_failure_text(DeviceMatch outcome, const DeviceIdentity& identity) {
-    const std::string& label = identity_label(identity);
-    switch (outcome) {
-        case DeviceMatch::NameOnly:
-            return "A matching " + label + " is connected. Reconnect to use it";
-        case DeviceMatch::Several:
-            return "Two identical " + label + " are connected; pick one";
-        case DeviceMatch::Taken:
-            return "Waiting for " + label + "; another source is using it";
-        default:
-            break;
+std::expected<std::string, Error> find_endpoint_for_identity(
+    const DeviceIdentity& wanted, std::span<const DeviceIdentity> present,
+    std::span<const std::string> taken) {
+    const DeviceMatchOutcome match = match_endpoint_identity(wanted, present, taken);
+    if (match.match == DeviceMatch::Exact || match.match == DeviceMatch::Moved) {
+        return present[*match.index].id;
     }
-    if (label.starts_with("{0.0.") && label.find("}.{") != std::string::npos) {
-        return "Its audio device is gone: Windows no longer lists the one it was set to. Choose "
-               "its device again";
-    }
-    return "Waiting for " + label + " to be connected";
+    return fail(device_status_text(match.match, wanted));
 }
 
-std::expected<std::string, Error> find_audio_device_for_identity(
-    const DeviceIdentity& wanted, const std::vector<DeviceIdentity>& present,
-    const std::vector<std::string>& taken) {
-    const DeviceMatchResult match = match_device_identity(wanted, present, taken);
-    if (match.outcome == DeviceMatch::Same || match.outcome == DeviceMatch::MovedPlace) {
-        return present[match.index].id;
-    }
-    return fail(reconnect_failure_text(match.outcome, wanted));
-}
-
-}  // namespace tandra::audio
+}  // namespace tandra
