@@ -135,7 +135,7 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
 }
 
 void LiveFeedUploads::begin_frame(const ModelState& snapshot) {
-    stamps_ = render::replay_counter_pairs(snapshot);
+    stamps_ = render::source_counter_maxima(snapshot);
 }
 
 void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
