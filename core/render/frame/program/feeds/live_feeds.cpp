@@ -309,6 +309,7 @@ void LiveFeedUploads::tell_media_status(const render::SourceStepCall& call, cons
         status.position_ms = report->position_ms;
         status.duration_ms = report->duration_ms;
         status.item = report->item;
+        status.pass = report->pass;
     }
     if (list && status.item < list->files.size()) {
         status.item_name = render::media_file_name(list->files[status.item]);
