@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -27,11 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint16_t key_a = 48, key_up = 107, key_keypad_enter = 129;
-
-// Waits for what the reader's thread does; a limit only so a broken reader fails, not hangs.
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done);
-}
 
 std::string text_of(const json::Value& value) {
     return json::to_compact_text(value);
@@ -70,7 +64,7 @@ struct Desktop {
     // Watches and waits until the reader's status says it reads the X server.
     bool watch(InputInterest interest) {
         hub.set_interest({1, 0}, std::move(interest));
-        return eventually([&] {
+        return poll_until([&] {
             return text_of(hub.status_report()).find(R"("keyboard":"ok")") != std::string::npos;
         });
     }
@@ -91,15 +85,15 @@ TEST(X11InputReader, KeysPressedOnTheServerAreHeldInTheHubByTheirOverlayCodes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         desktop.key(c.symbol, true);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().keys.contains(c.key); }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().keys.contains(c.key); }));
         desktop.key(c.symbol, false);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().keys.empty(); }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().keys.empty(); }));
     }
 
     // A key no overlay shows is never held.
     desktop.key(XK_b, true);
     desktop.key(XK_a, true);
-    ASSERT_TRUE(eventually([&] { return desktop.hub.snapshot().keys.contains(key_a); }));
+    ASSERT_TRUE(poll_until([&] { return desktop.hub.snapshot().keys.contains(key_a); }));
     EXPECT_EQ(desktop.hub.snapshot().keys, (std::set<uint16_t>{key_a}));
     desktop.key(XK_a, false);
     desktop.key(XK_b, false);
@@ -118,18 +112,18 @@ TEST(X11InputReader, ButtonsAndTheWheelReachTheHubInItsNumbering) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x_button);
         desktop.button(c.x_button, true);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().buttons == c.bits; }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().buttons == c.bits; }));
         desktop.button(c.x_button, false);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().buttons == 0; }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().buttons == 0; }));
     }
 
     // X's button 4 is a notch away from the user, which the hub counts negative.
     desktop.button(4, true);
     desktop.button(4, false);
-    EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().wheel == -1; }));
+    EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().wheel == -1; }));
     desktop.button(5, true);
     desktop.button(5, false);
-    EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().wheel == 1; }));
+    EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().wheel == 1; }));
     EXPECT_EQ(desktop.hub.snapshot().buttons, 0) << "wheel notches are no held buttons";
 }
 
@@ -141,7 +135,7 @@ TEST(X11InputReader, PointerMovesShowTheirDirection) {
     XTestFakeRelativeMotionEvent(desktop.display, 30, 0, 0);
     XTestFakeRelativeMotionEvent(desktop.display, 30, 0, 0);
     XFlush(desktop.display);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         const auto direction = desktop.hub.snapshot().last_direction;
         return direction && direction->first >= 60;
     }));
@@ -155,7 +149,7 @@ TEST(X11InputReader, WithoutADisplayTheStatusSaysWhy) {
     std::chrono::steady_clock::time_point frozen{};
     InputHub hub{x11_input_source(":65000"), [&] { return frozen; }};
     hub.set_interest({1, 0}, {{key_a}, true, false});
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(poll_until(
         [&] { return text_of(hub.status_report()).find("Not checked yet") == std::string::npos; }));
     const json::Value report = hub.status_report();
     EXPECT_EQ(member(report, "running"), "true");
@@ -177,10 +171,10 @@ TEST(X11InputReader, AServerThatGoesAwayIsReportedAndTheProcessLivesOn) {
     std::chrono::steady_clock::time_point frozen{};
     InputHub hub{x11_input_source(server->name()), [&] { return frozen; }};
     hub.set_interest({1, 0}, {{key_a}, true, false});
-    ASSERT_TRUE(eventually([&] { return member(hub.status_report(), "keyboard") == R"("ok")"; }));
+    ASSERT_TRUE(poll_until([&] { return member(hub.status_report(), "keyboard") == R"("ok")"; }));
     server.reset();  // Xlib would end the whole process on the broken connection
     ASSERT_TRUE(
-        eventually([&] { return member(hub.status_report(), "keyboard") == R"("unavailable")"; }));
+        poll_until([&] { return member(hub.status_report(), "keyboard") == R"("unavailable")"; }));
     EXPECT_EQ(member(hub.status_report(), "keyboard_note"),
               R"("Studio lost its connection to the X server.")");
     hub.set_interest({1, 0}, {});

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,10 +27,6 @@
 
 namespace tandra {
 namespace {
-
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(30));
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -94,7 +89,7 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
                   0);
         ASSERT_EQ(
             surface_bind(handle.get(), main_preview, main_window.id(), display, width, height), 0);
-        ASSERT_TRUE(eventually([&] {
+        ASSERT_TRUE(poll_until([&] {
             (void)renderer_want(handle.get(), feed, 0, width, height);
             return surface_state(handle.get(), main_preview) == 1;
         })) << surface_status(handle.get(), main_preview).value_or("no status");
@@ -107,7 +102,7 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
         }
         ::testing::internal::CaptureStderr();
         core_test_lose_device(handle.get());
-        const bool remade = eventually([&] { return made.load() >= 2; });
+        const bool remade = poll_until([&] { return made.load() >= 2; });
         const std::string said = ::testing::internal::GetCapturedStderr();
         unsetenv("TANDRA_TEST_HOOKS");
         unsetenv("TANDRA_TEST_LOSE_DEVICE_HOW");
