@@ -16,6 +16,8 @@
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -36,22 +38,13 @@ std::string member(const json::Value& report, std::string_view name) {
     return found ? text_of(*found) : "(missing)";
 }
 
-struct Desktop {
-    testing::XvfbServer server;
-    Display* display = nullptr;
+// The test's Xvfb and a hub whose reader reads it.
+struct Desktop : testing::X11Desktop {
     std::chrono::steady_clock::time_point frozen = std::chrono::steady_clock::now();
     InputHub hub{x11_input_source(server.name()), [this] { return frozen; }};
 
-    Desktop() {
-        if (!server.name().empty()) {
-            display = XOpenDisplay(server.name().c_str());
-        }
-    }
     ~Desktop() {
         hub.set_interest({1, 0}, {});  // the reader ends before its server
-        if (display) {
-            XCloseDisplay(display);
-        }
     }
     void key(KeySym symbol, bool down) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down, 0);

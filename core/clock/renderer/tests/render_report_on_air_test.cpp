@@ -32,9 +32,10 @@
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "render/sources/source_probes/camera_sharing.h"
 #include "testing/poll_until.h"
-#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -274,12 +275,9 @@ TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheRepor
 }
 
 // An X display with one monitor of the canvas's size, filled with one colour.
-struct OneMonitorDesktop {
-    XvfbServer server;
-    Display* display = nullptr;
-
+struct OneMonitorDesktop : X11Desktop {
     OneMonitorDesktop() {
-        if (server.name().empty() || !(display = XOpenDisplay(server.name().c_str()))) {
+        if (!display) {
             return;
         }
         XSetWindowBackground(display, DefaultRootWindow(display), 0x445566);
@@ -295,11 +293,6 @@ struct OneMonitorDesktop {
         XRRSetMonitor(display, DefaultRootWindow(display), monitor);
         XRRFreeMonitors(monitor);
         XSync(display, False);
-    }
-    ~OneMonitorDesktop() {
-        if (display) {
-            XCloseDisplay(display);
-        }
     }
 };
 

@@ -27,10 +27,10 @@
 #include "render/frame/frame_signal/frame_signal.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "testing/poll_until.h"
-#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xatom.h>
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -63,55 +63,7 @@ constexpr Pixel plum{0x66, 0x22, 0x88, 255};   // 0x882266
 constexpr Pixel slate{0x66, 0x55, 0x44, 255};  // 0x445566
 
 // The test's desktop: windows filled with one colour each, listed as a manager would list them.
-struct Desktop {
-    XvfbServer server;
-    Display* display = nullptr;
-    std::vector<Window> clients;
-
-    Desktop() {
-        if (!server.name().empty()) {
-            display = XOpenDisplay(server.name().c_str());
-        }
-    }
-    ~Desktop() {
-        if (display) {
-            XCloseDisplay(display);
-        }
-    }
-    Window open_window(const std::string& title, int x, int y, uint32_t w, uint32_t h,
-                       unsigned long colour) {
-        const Window window =
-            XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0, colour);
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()),
-                        static_cast<int>(title.size()));
-        XSetWindowAttributes keep{};
-        keep.override_redirect = True;
-        XChangeWindowAttributes(display, window, CWOverrideRedirect, &keep);
-        XMapWindow(display, window);
-        clients.push_back(window);
-        publish();
-        return window;
-    }
-    void close_window(Window window) {
-        std::erase(clients, window);
-        XDestroyWindow(display, window);
-        publish();
-    }
-    void publish() {
-        std::vector<long> ids(clients.begin(), clients.end());
-        XChangeProperty(display, DefaultRootWindow(display),
-                        XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(ids.data()),
-                        static_cast<int>(ids.size()));
-        XSync(display, False);
-    }
-    void fill_root(unsigned long colour) {
-        XSetWindowBackground(display, DefaultRootWindow(display), colour);
-        XClearWindow(display, DefaultRootWindow(display));
-        XSync(display, False);
-    }
+struct Desktop : X11Desktop {
     // A monitor over `w` x `h` of the screen at (x, y), as a user sets one up.
     void add_monitor(const char* name, int x, int y, int w, int h) {
         XRRMonitorInfo* monitor = XRRAllocateMonitor(display, 0);

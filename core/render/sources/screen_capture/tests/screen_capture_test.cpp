@@ -18,10 +18,10 @@
 #include "render/sources/screen_capture/screen_capture.h"
 #include "render/sources/screen_capture/x11_screen_grabber.h"
 #include "testing/poll_until.h"
-#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xatom.h>
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
@@ -31,57 +31,8 @@ namespace {
 
 using Rgba = std::array<uint8_t, 4>;
 
-struct Desktop {
-    testing::XvfbServer server;
-    Display* display = nullptr;
-    std::vector<Window> clients;
-
-    Desktop() {
-        if (!server.name().empty()) {
-            display = XOpenDisplay(server.name().c_str());
-        }
-    }
-    ~Desktop() {
-        if (display) {
-            XCloseDisplay(display);
-        }
-    }
-    Window root() const { return DefaultRootWindow(display); }
-
-    // A mapped top-level window filled with `colour` (0xRRGGBB), listed as a client.
-    Window open_window(const std::string& title, int x, int y, uint32_t w, uint32_t h,
-                       unsigned long colour) {
-        const Window window = XCreateSimpleWindow(display, root(), x, y, w, h, 0, 0, colour);
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()),
-                        static_cast<int>(title.size()));
-        XSetWindowAttributes keep{};
-        keep.override_redirect = True;  // placed where asked, as no manager moves it
-        XChangeWindowAttributes(display, window, CWOverrideRedirect, &keep);
-        XMapWindow(display, window);
-        clients.push_back(window);
-        publish();
-        return window;
-    }
-    void close_window(Window window) {
-        std::erase(clients, window);
-        XDestroyWindow(display, window);
-        publish();
-    }
-    void publish() {
-        std::vector<long> ids(clients.begin(), clients.end());
-        XChangeProperty(display, root(), XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW,
-                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(ids.data()),
-                        static_cast<int>(ids.size()));
-        XSync(display, False);
-    }
-    void fill_root(unsigned long colour) {
-        XSetWindowBackground(display, root(), colour);
-        XClearWindow(display, root());
-        XSync(display, False);
-    }
-
+// The test's desktop, and the grabbers that capture it.
+struct Desktop : testing::X11Desktop {
     GrabberOpener opener() const {
         return [name = server.name()](const CaptureSpec& spec) {
             return open_x11_grabber(spec, name);
