@@ -14,6 +14,7 @@
 
 #include "core/core_client.h"
 #include "preview/widget/preview_widget.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
@@ -131,14 +132,7 @@ TEST_F(PreviewPlaceholders, AMirrorIsMarkedByTheSourceItShows) {
 }
 
 // The test program runs with TANDRA_PREVIEW=cpu; here the renderer draws the picture.
-class RendererOn {
-  public:
-    RendererOn() : saved_(qgetenv("TANDRA_PREVIEW")) { qunsetenv("TANDRA_PREVIEW"); }
-    ~RendererOn() { qputenv("TANDRA_PREVIEW", saved_); }
-
-  private:
-    QByteArray saved_;
-};
+using testing_support::PreviewDrawingSwitch;
 
 using testing_support::eventually;
 
@@ -149,7 +143,7 @@ TEST_F(PreviewPlaceholders, OverThePictureACardShowsOnlyWithLabelsOnOrForTheSele
                               QJsonObject{{"cmd", "remove_item"},
                                           {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
                               layer(ids.one, canvas, 2, showing(kWindow))}));
-    const RendererOn renderer;
+    const PreviewDrawingSwitch renderer{nullptr};
     PreviewWidget::setPlaceholderLabels(false);
     PreviewWidget preview(client);
     preview.resize(400, 260);

@@ -16,6 +16,7 @@
 #include "core/core_client.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/canvases/program_monitor.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -58,8 +59,7 @@ TEST(ProgramMonitor, AHiddenPreviewShowsItsPlaceholderAndAClickBringsItBack) {
 // Studio mode: the edited preview shows the preview scene (red) while the monitor shows the
 // renderer's picture of the program (blue).
 TEST(ProgramMonitor, ShowsTheProgramWhileThePreviewShowsThePreviewScene) {
-    const QByteArray saved = qgetenv("TANDRA_PREVIEW");
-    qunsetenv("TANDRA_PREVIEW");
+    const testing_support::PreviewDrawingSwitch onRenderer{nullptr};
     {
         QTemporaryDir folder;
         CoreClient client;
@@ -87,7 +87,6 @@ TEST(ProgramMonitor, ShowsTheProgramWhileThePreviewShowsThePreviewScene) {
                    preview.grab().toImage().pixelColor(centre) == QColor(255, 0, 0);
         })) << preview.gpuStatus().toStdString();
     }
-    qputenv("TANDRA_PREVIEW", saved);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/transitions/transition_bar.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
@@ -36,8 +37,6 @@ class TransitionThumbnails : public testing::Test {
     void SetUp() override {
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-        saved = qgetenv("TANDRA_PREVIEW");
-        qunsetenv("TANDRA_PREVIEW");
         testing_support::openTwoScenes(client);
         ASSERT_TRUE(client.transact(
             "Default", QJsonArray{QJsonObject{{"cmd", "set_transition"},
@@ -53,7 +52,6 @@ class TransitionThumbnails : public testing::Test {
     void TearDown() override {
         delete bar;
         preview.reset();
-        qputenv("TANDRA_PREVIEW", saved);
     }
 
     // Starts a renderer and hands it to the bar.
@@ -88,8 +86,8 @@ class TransitionThumbnails : public testing::Test {
         return -1;
     }
 
+    testing_support::PreviewDrawingSwitch onRenderer{nullptr};  // first: put back last
     QTemporaryDir folder;
-    QByteArray saved;
     CoreClient client;
     QWidget host;
     TransitionBar* bar = nullptr;
