@@ -25,6 +25,7 @@
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -195,8 +196,7 @@ TEST(PreviewGpu, TheVerticalPreviewBorrowsTheMainPreviewsRenderer) {
 TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
     const PreviewSwitch any(nullptr);
     QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    testing_support::keepSettingsIn(settings.path());
     QTemporaryDir media;
     const QString first = media.filePath("first");
     QSettings().setValue("output/media_folder", first);
@@ -233,8 +233,7 @@ TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
 
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
     QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    testing_support::keepSettingsIn(settings.path());
     const struct {
         QVariant stored;
         int read;

@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +17,7 @@
 #include "preview/canvases/program_monitor.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -39,8 +39,7 @@ TEST(ProgramMonitor, ThePictureLiesInsideAtTheMainCanvasAspect) {
 
 TEST(ProgramMonitor, AHiddenPreviewShowsItsPlaceholderAndAClickBringsItBack) {
     QTemporaryDir folder;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    testing_support::keepSettingsIn(folder.path());
     CoreClient client;
     testing_support::openTwoScenes(client);
     ProgramMonitor monitor(client, {});

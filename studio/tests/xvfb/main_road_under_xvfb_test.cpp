@@ -26,6 +26,7 @@
 #include "preview/widget/preview_widget.h"
 #include "preview/canvases/program_monitor.h"
 #include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
 #include "theme/theme_manager.h"
@@ -163,8 +164,7 @@ TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidge
     // The policy decides here, over settings of this test's own.
     qunsetenv("TANDRA_PREVIEW_PRESENT");
     QTemporaryDir folder;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
+    tandra::testing_support::keepSettingsIn(folder.filePath("settings"));
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids =
         tandra::testing_support::openTwoPictureScenes(client, folder.path());
