@@ -15,13 +15,10 @@
 #include "tests/small_collection.h"
 #include "tests/window/first_frame_limit.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
-
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new tandra::testing::X11TestDisplay);
 
 using ffi_testing::commit;
 using ffi_testing::first_id;
