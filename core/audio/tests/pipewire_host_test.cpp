@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/engine/audio_engine.h"
-#include "testing/pipewire/pipewire_suite.h"
+#include "pipewire_host_suite.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {
@@ -26,20 +26,7 @@ const AudioDevice* find_device(const std::vector<AudioDevice>& devices, std::str
     return it == devices.end() ? nullptr : &*it;
 }
 
-class PipewireHostTest : public tandra::testing::PipewireSuite {
-  protected:
-    void SetUp() override {
-        PipewireSuite::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        auto host = make_pipewire_host();
-        ASSERT_TRUE(host) << host.error().message;
-        host_ = std::move(*host);
-    }
-
-    std::shared_ptr<DeviceHost> host_;
-};
+class PipewireHostTest : public PipewireHostSuite {};
 
 TEST_F(PipewireHostTest, ListsTheSinkAndItsMonitorWithTheDefaultDevices) {
     const std::vector<AudioDevice> devices = host_->list_devices();
