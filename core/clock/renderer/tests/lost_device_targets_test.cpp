@@ -53,13 +53,9 @@ struct LossCase {
 };
 
 TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
-    XInitThreads();
-    testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    Display* display = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(display, nullptr);
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("EGL_PLATFORM", "x11", 1);
+    const testing::X11PresentDisplay x11;
+    Display* display = x11.display();
+    ASSERT_NE(display, nullptr) << x11.missing();
     const LossCase cases[] = {
         {nullptr, "simulated", "the graphics driver lost the device (simulated)", true},
         {" destroy\n", "wgpuDeviceDestroy(d)", "the device was closed (", false},
@@ -149,9 +145,6 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
         ASSERT_EQ(surface_bind(handle.get(), projector_one, 0, nullptr, 0, 0), 0);
         free_renderer_handle(std::move(handle));
     }
-    unsetenv("EGL_PLATFORM");
-    unsetenv("DISPLAY");
-    XCloseDisplay(display);
 }
 
 }  // namespace

@@ -24,14 +24,10 @@ namespace tandra {
 namespace {
 
 TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThatSize) {
-    XInitThreads();
-    testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    Display* display = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(display, nullptr);
     // The renderer's device is made for presenting on this display.
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("EGL_PLATFORM", "x11", 1);
+    const testing::X11PresentDisplay x11;
+    Display* display = x11.display();
+    ASSERT_NE(display, nullptr) << x11.missing();
     {
         constexpr uint32_t width = 64;
         constexpr uint32_t height = 36;
@@ -60,9 +56,6 @@ TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThat
             poll_until([&] { return renderer_want(handle.get(), feed, 0, width, height) == 1; }));
         free_renderer_handle(std::move(handle));
     }
-    unsetenv("EGL_PLATFORM");
-    unsetenv("DISPLAY");
-    XCloseDisplay(display);
 }
 
 }  // namespace
