@@ -145,7 +145,7 @@ TEST(PreviewGpu, TheLiveSizeProviderGoesWithThePreview) {
     ASSERT_NE(preview->renderer(), nullptr);
     ASSERT_TRUE(eventually([&] { return preview->gpuStatus().startsWith("GPU: "); }));
     // A picture has no live size: the renderer is asked and says so.
-    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    const QString red = testing_support::redSource;
     QSize size(7, 7);
     EXPECT_FALSE(liveSize(red, &size));
     const LiveSizeProvider held = liveSizeProvider();

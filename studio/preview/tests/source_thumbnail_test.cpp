@@ -22,7 +22,7 @@ TEST(SourceThumbnail, TheRendererDrawsTheSourceAlone) {
     const testing_support::PreviewDrawingSwitch onRenderer{nullptr};
     CoreClient client;
     testing_support::openTwoScenes(client);
-    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    const QString red = testing_support::redSource;
     EXPECT_TRUE(sourceThumbnail(nullptr, client.handle(), red, {}, QSize(64, 36)).isNull());
     {
         PreviewWidget preview(client);
