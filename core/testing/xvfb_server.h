@@ -51,6 +51,9 @@ class XvfbServer {
     // ":N", or empty when the server did not start.
     const std::string& name() const { return name_; }
 
+    // What a test that needs the server says when it did not start.
+    static std::string missing() { return "Xvfb did not start (is the xvfb package installed?)"; }
+
   private:
     // What Xvfb writes on `fd`: its display number and a line feed once it takes clients. Empty
     // when it ended first (EOF) or said nothing within the hang limit; the destructor then ends

@@ -73,8 +73,7 @@ class SteamGame {
 class WindowListEntries : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(server_.name().empty())
-            << "Xvfb did not start (is the xvfb package installed?)";
+        ASSERT_FALSE(server_.name().empty()) << server_.missing();
         display_ = XOpenDisplay(server_.name().c_str());
         ASSERT_NE(display_, nullptr);
         ASSERT_GT(game_.pid(), 0);

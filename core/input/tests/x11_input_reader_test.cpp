@@ -65,7 +65,7 @@ struct Desktop : testing::X11Desktop {
 
 TEST(X11InputReader, KeysPressedOnTheServerAreHeldInTheHubByTheirOverlayCodes) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     ASSERT_TRUE(desktop.watch({{key_a, key_up, key_keypad_enter}, false, false}))
         << text_of(desktop.hub.status_report());
     EXPECT_NE(text_of(desktop.hub.status_report()).find(R"("via":"XInput 2, evdev")"),
@@ -94,7 +94,7 @@ TEST(X11InputReader, KeysPressedOnTheServerAreHeldInTheHubByTheirOverlayCodes) {
 
 TEST(X11InputReader, ButtonsAndTheWheelReachTheHubInItsNumbering) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     ASSERT_TRUE(desktop.watch({{}, true, false})) << text_of(desktop.hub.status_report());
 
     // X numbers the middle button 2 and the right one 3; the hub the other way round.
@@ -122,7 +122,7 @@ TEST(X11InputReader, ButtonsAndTheWheelReachTheHubInItsNumbering) {
 
 TEST(X11InputReader, PointerMovesShowTheirDirection) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     ASSERT_TRUE(desktop.watch({{}, true, false})) << text_of(desktop.hub.status_report());
     // A mouse reports how far it went; two moves of 30 to the right sum to 60.
     XTestFakeRelativeMotionEvent(desktop.display, 30, 0, 0);
@@ -160,7 +160,7 @@ TEST(X11InputReader, WithoutADisplayTheStatusSaysWhy) {
 
 TEST(X11InputReader, AServerThatGoesAwayIsReportedAndTheProcessLivesOn) {
     auto server = std::make_unique<testing::XvfbServer>();
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server->name().empty()) << server->missing();
     std::chrono::steady_clock::time_point frozen{};
     InputHub hub{x11_input_source(server->name()), [&] { return frozen; }};
     hub.set_interest({1, 0}, {{key_a}, true, false});

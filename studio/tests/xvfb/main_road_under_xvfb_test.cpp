@@ -620,7 +620,7 @@ int main(int argc, char** argv) {
     // Ended when main returns, after the application below has closed its connection.
     const tandra::testing::XvfbServer xvfb;
     if (xvfb.name().empty()) {
-        startError = "Xvfb did not start (is the xvfb package installed?)";
+        startError = xvfb.missing();
     } else {
         setenv("DISPLAY", xvfb.name().c_str(), 1);
     }

@@ -53,7 +53,7 @@ audio::ProcessEntry wine_process(uint32_t pid, uint32_t parent, std::string name
 
 TEST(DesktopWindows, ASteamGamesWindowLeadsTheSoundSideToItsProcess) {
     testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Display* display = XOpenDisplay(server.name().c_str());
     ASSERT_NE(display, nullptr);
     Child game;

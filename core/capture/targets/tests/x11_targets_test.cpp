@@ -32,7 +32,7 @@ using Xvfb = testing::XvfbServer;
 
 TEST(X11Targets, DisplaysAndTheWindowManagersClientsWithTheirExecutables) {
     Xvfb server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Result<X11Connection> connection = X11Connection::open(server.name().c_str());
     ASSERT_TRUE(connection) << connection.error().message;
     auto* display = static_cast<Display*>(connection->display());
@@ -76,7 +76,7 @@ std::vector<uint8_t> monitor_edid() {
 
 TEST(X11Targets, ADisplayNamesItsOutputsWithTheEdidTheirMonitorsGave) {
     Xvfb server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Result<X11Connection> connection = X11Connection::open(server.name().c_str());
     ASSERT_TRUE(connection) << connection.error().message;
     auto* display = static_cast<Display*>(connection->display());

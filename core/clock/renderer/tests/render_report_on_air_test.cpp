@@ -298,7 +298,7 @@ struct OneMonitorDesktop : X11Desktop {
 
 TEST(RenderReportOnAir, ADisplayCaptureCountsThePicturesItTookAndShowed) {
     OneMonitorDesktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const clock::ScreenDesktop x11{capture::DesktopKind::x11, desktop.server.name()};
     ReportRig rig;
     rig.add_live("Screen", "tandra.display_capture", "display", Value(PropertyText{"SMALL"}));

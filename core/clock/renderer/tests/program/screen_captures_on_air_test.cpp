@@ -218,7 +218,7 @@ class WindowKinds : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowKinds, AWindowShowsItsColourInTheProgramFrame) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     desktop.open_window("Paint", 300, 200, frame_width, frame_height, 0x118899);
     Rig rig(x11_desktop(desktop));
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenCapturesOnAir, WindowKinds,
 // drawn; a picture published between two ticks reaches the source projector in one pump pass.
 TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesItsProjector) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     const Window window = desktop.open_window("Paint", 300, 200, 32, 24, 0x118899);
     auto projectors = std::make_shared<ProjectorRegistry>();
@@ -291,7 +291,7 @@ TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesIt
 
 TEST(ScreenCapturesOnAir, ADisplayShowsItsMonitorsAreaOfTheScreen) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     desktop.add_monitor("SMALL", 400, 300, frame_width, frame_height);
     // A window over the monitor's left half, and one outside it.
@@ -307,7 +307,7 @@ TEST(ScreenCapturesOnAir, ADisplayShowsItsMonitorsAreaOfTheScreen) {
 
 TEST(ScreenCapturesOnAir, AWindowThatClosesSaysWhyAndShowsAgainWhenItReturns) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window first = desktop.open_window("Game", 0, 0, frame_width, frame_height, 0x118899);
     Rig rig(x11_desktop(desktop));
     rig.add_capture("tandra.window_capture", "window", capture::encode_window_spec("Game", "", ""));
@@ -326,7 +326,7 @@ TEST(ScreenCapturesOnAir, AWindowThatClosesSaysWhyAndShowsAgainWhenItReturns) {
 
 TEST(ScreenCapturesOnAir, AnotherWindowChosenIsCapturedInsteadAndThePointerSettingReopensIt) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.open_window("First", 0, 0, frame_width, frame_height, 0x118899);
     desktop.open_window("Second", 100, 0, frame_width, frame_height, 0x882266);
     Rig rig(x11_desktop(desktop));
@@ -345,7 +345,7 @@ TEST(ScreenCapturesOnAir, AnotherWindowChosenIsCapturedInsteadAndThePointerSetti
 
 TEST(ScreenCapturesOnAir, AFailedOpenSaysWhyAndIsTriedAgainTwoSecondsLater) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     Rig rig(x11_desktop(desktop));
     rig.add_capture("tandra.display_capture", "display", "LATER");

@@ -98,7 +98,7 @@ constexpr Rgba slate{0x44, 0x55, 0x66, 255};
 
 TEST(ScreenCapture, AWindowIsCapturedAtItsSizeInItsOwnColour) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     desktop.open_window("Paint", 100, 50, 40, 30, 0x118899);
     auto capture = ScreenCapture::open(window_spec("Paint"), desktop.opener());
@@ -120,7 +120,7 @@ TEST(ScreenCapture, AWindowIsCapturedAtItsSizeInItsOwnColour) {
 
 TEST(ScreenCapture, ARedirectedWindowShowsItsOwnPixmapWhileAnotherCoversIt) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window window = desktop.open_window("Covered", 100, 100, 40, 30, 0x118899);
     desktop.open_window("Cover", 90, 90, 60, 60, 0x882266);
     // Read from the screen, the window shows its cover.
@@ -147,7 +147,7 @@ TEST(ScreenCapture, ARedirectedWindowShowsItsOwnPixmapWhileAnotherCoversIt) {
 
 TEST(ScreenCapture, AFramedWindowWithItsFrameOrItsClientAreaOnly) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     // A frame as a reparenting window manager makes one, the client 4 pixels in from its left
     // and 10 from its top; the client is what the manager lists.
     const Window frame =
@@ -184,7 +184,7 @@ TEST(ScreenCapture, AFramedWindowWithItsFrameOrItsClientAreaOnly) {
 
 TEST(ScreenCapture, ADisplayIsItsMonitorsAreaOfTheScreen) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     // A monitor over the right half of the screen, and a window across its left edge.
     XRRMonitorInfo* monitor = XRRAllocateMonitor(desktop.display, 0);
@@ -213,7 +213,7 @@ TEST(ScreenCapture, ADisplayIsItsMonitorsAreaOfTheScreen) {
 
 TEST(ScreenCapture, AWindowThatClosesSaysSoAndIsCapturedAgainWhenItReturns) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window first = desktop.open_window("Player", 0, 0, 32, 16, 0x118899);
     auto capture = ScreenCapture::open(window_spec("Player"), desktop.opener());
     ASSERT_TRUE(capture) << capture.error().text;
@@ -238,7 +238,7 @@ TEST(ScreenCapture, AWindowThatClosesSaysSoAndIsCapturedAgainWhenItReturns) {
 
 TEST(ScreenCapture, WhatIsMissingAtTheStart) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     // A display that is not there: the opener hears why and no capture runs.
     auto display = ScreenCapture::open(display_spec("HDMI-9"), desktop.opener());
     ASSERT_FALSE(display);
@@ -280,7 +280,7 @@ class PointerDrawing : public ::testing::TestWithParam<PointerCase> {};
 
 TEST_P(PointerDrawing, ThePointerIsDrawnOnlyWhenAsked) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window window = desktop.open_window("Pointed", 100, 100, 40, 40, 0x118899);
     XDefineCursor(desktop.display, window, white_block(desktop.display, window));
     XWarpPointer(desktop.display, None, window, 0, 0, 0, 0, 10, 20);
