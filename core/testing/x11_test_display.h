@@ -1,8 +1,9 @@
 #pragma once
-// A display for the tests that present into real windows: one Xvfb for the test program, started
-// before its first test (before any GPU instance, whose EGL platform is chosen from the
-// environment when it is made), with DISPLAY naming it and EGL_PLATFORM=x11; windows on it, and
-// their pixels as the X server holds them. A missing Xvfb fails every test; none skips.
+// A display for the tests that present into real windows: an Xvfb with DISPLAY naming it and
+// EGL_PLATFORM=x11 while it lives (a GPU instance chooses its EGL platform from the environment
+// when it is made, so the display comes first), for one test or, as an environment, for the
+// whole test program; windows on it, and their pixels as the X server holds them. A missing Xvfb
+// fails every test that needs it; none skips.
 //
 // Include last: Xlib's macros (None, Bool, Status) would break headers after it.
 
@@ -23,35 +24,62 @@
 
 namespace tandra::testing {
 
-class X11TestDisplay : public ::testing::Environment {
+// The display for as long as the object lives: DISPLAY and EGL_PLATFORM are unset with it.
+class X11PresentDisplay {
   public:
-    void SetUp() override {
+    X11PresentDisplay() {
         // The GPU library's threads may use the connection the window was made on.
         XInitThreads();
-        server_ = std::make_unique<XvfbServer>();
-        if (server_->name().empty()) {
+        if (server_.name().empty()) {
             return;
         }
-        setenv("DISPLAY", server_->name().c_str(), 1);
-        setenv("EGL_PLATFORM", "x11", 1);
-        display_ = XOpenDisplay(server_->name().c_str());
-    }
-    void TearDown() override {
+        display_ = XOpenDisplay(server_.name().c_str());
         if (display_) {
-            XCloseDisplay(display_);
-            display_ = nullptr;
+            setenv("DISPLAY", server_.name().c_str(), 1);
+            setenv("EGL_PLATFORM", "x11", 1);
         }
-        server_.reset();
     }
+    ~X11PresentDisplay() {
+        if (display_) {
+            unsetenv("EGL_PLATFORM");
+            unsetenv("DISPLAY");
+            XCloseDisplay(display_);
+        }
+    }
+    X11PresentDisplay(const X11PresentDisplay&) = delete;
+    X11PresentDisplay& operator=(const X11PresentDisplay&) = delete;
 
     // Null when Xvfb did not start or took no connection.
-    static Display* display() { return display_; }
+    Display* display() const { return display_; }
+    const std::string& name() const { return server_.name(); }
+
     static std::string missing() {
         return "Xvfb did not start or took no connection (is the xvfb package installed?)";
     }
 
   private:
-    std::unique_ptr<XvfbServer> server_;
+    XvfbServer server_;
+    Display* display_ = nullptr;
+};
+
+// The one display of a test program, started before its first test and ended after its last.
+class X11TestDisplay : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        present_ = std::make_unique<X11PresentDisplay>();
+        display_ = present_->display();
+    }
+    void TearDown() override {
+        display_ = nullptr;
+        present_.reset();
+    }
+
+    // Null when Xvfb did not start or took no connection.
+    static Display* display() { return display_; }
+    static std::string missing() { return X11PresentDisplay::missing(); }
+
+  private:
+    std::unique_ptr<X11PresentDisplay> present_;
     static inline Display* display_ = nullptr;
 };
 

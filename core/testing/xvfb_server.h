@@ -1,13 +1,19 @@
 #pragma once
 // An X server for tests that need a real display: Xvfb on a display number it picks itself
-// (-displayfd), so no other server is taken for ours, ended with the object. A test that needs
-// it fails, never skips, when it did not start.
+// (-displayfd), so no other server is taken for ours, taken as started once it says it accepts
+// connections (within the hang limit), and ended with the object. A test that needs it fails,
+// never skips, when it did not start.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
+
+#include "testing/poll_until.h"
 
 namespace tandra::testing {
 
@@ -27,12 +33,7 @@ class XvfbServer {
             _exit(127);
         }
         close(ready[1]);
-        std::string number;
-        char c = 0;
-        // Xvfb writes the number and a line feed once it takes clients; EOF means it ended.
-        while (read(ready[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
+        const std::string number = display_number(ready[0]);
         close(ready[0]);
         if (!number.empty()) {
             name_ = ":" + number;
@@ -50,7 +51,38 @@ class XvfbServer {
     // ":N", or empty when the server did not start.
     const std::string& name() const { return name_; }
 
+    // What a test that needs the server says when it did not start.
+    static std::string missing() { return "Xvfb did not start (is the xvfb package installed?)"; }
+
   private:
+    // What Xvfb writes on `fd`: its display number and a line feed once it takes clients. Empty
+    // when it ended first (EOF) or said nothing within the hang limit; the destructor then ends
+    // a server that hangs.
+    static std::string display_number(int fd) {
+        const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+        std::string number;
+        while (true) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return {};
+            }
+            pollfd readable{fd, POLLIN, 0};
+            const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            char c = 0;
+            if (ready <= 0 || read(fd, &c, 1) != 1) {
+                return {};
+            }
+            if (c == '\n') {
+                return number;
+            }
+            number += c;
+        }
+    }
+
     pid_t pid_ = -1;
     std::string name_;
 };

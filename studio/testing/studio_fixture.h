@@ -19,6 +19,13 @@ struct TwoScenes {
     QString two = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000a002");
 };
 
+// The records that fill the two scenes: the red source in a layer over the whole of "One", the
+// blue one in a layer over the whole of "Two".
+inline const QString redSource = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+inline const QString blueSource = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
+inline const QString redLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
+inline const QString blueLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");
+
 inline QJsonObject colourSource(const QString& id, const QString& name, double r, double g,
                                 double b) {
     return {
@@ -53,27 +60,32 @@ inline QJsonObject fullLayer(const QString& scene, const QString& canvas, const 
                      {"pin_top", false}}}};
 }
 
-// Opens the client in memory and fills it; the first scene of a new collection is removed so the
+// Opens the client in memory with the two scenes, filled by layers of `red` and `blue` (source
+// creations of redSource and blueSource); the first scene of a new collection is removed so the
 // list holds exactly the two.
-inline TwoScenes openTwoScenes(CoreClient& client) {
+inline TwoScenes openTwoScenesOf(CoreClient& client, const QJsonObject& red,
+                                 const QJsonObject& blue) {
     TwoScenes ids;
     QString error;
     client.open(QString(), &error);
     const StateReaders& state = client.readers();
     const QString canvas = state.mainCanvas().value("id").toString();
     const QString first = state.programScene();
-    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
-    const QString blue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
     client.transact(
         QStringLiteral("Two scenes"),
         QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", ids.one}, {"name", "One"}},
-                   QJsonObject{{"cmd", "create_scene"}, {"id", ids.two}, {"name", "Two"}},
-                   colourSource(red, "Red", 1, 0, 0), colourSource(blue, "Blue", 0, 0, 1),
-                   fullLayer(ids.one, canvas, "0192f3a0-7a5e-7000-8000-00000000d001", red),
-                   fullLayer(ids.two, canvas, "0192f3a0-7a5e-7000-8000-00000000d002", blue),
+                   QJsonObject{{"cmd", "create_scene"}, {"id", ids.two}, {"name", "Two"}}, red,
+                   blue, fullLayer(ids.one, canvas, redLayer, redSource),
+                   fullLayer(ids.two, canvas, blueLayer, blueSource),
                    QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.one}},
                    QJsonObject{{"cmd", "delete_node"}, {"id", first}}});
     return ids;
+}
+
+// The two scenes, each filled by a colour layer.
+inline TwoScenes openTwoScenes(CoreClient& client) {
+    return openTwoScenesOf(client, colourSource(redSource, "Red", 1, 0, 0),
+                           colourSource(blueSource, "Blue", 0, 0, 1));
 }
 
 // A picture source showing a small PNG of one colour written into `folder` (the renderer draws
@@ -95,25 +107,8 @@ inline QJsonObject pictureSource(const QString& id, const QString& name, const Q
 
 // The two scenes of openTwoScenes, each filled by a picture layer instead of a colour one.
 inline TwoScenes openTwoPictureScenes(CoreClient& client, const QString& folder) {
-    TwoScenes ids;
-    QString error;
-    client.open(QString(), &error);
-    const StateReaders& state = client.readers();
-    const QString canvas = state.mainCanvas().value("id").toString();
-    const QString first = state.programScene();
-    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
-    const QString blue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
-    client.transact(
-        QStringLiteral("Two scenes"),
-        QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", ids.one}, {"name", "One"}},
-                   QJsonObject{{"cmd", "create_scene"}, {"id", ids.two}, {"name", "Two"}},
-                   pictureSource(red, "Red", QColor(255, 0, 0), folder),
-                   pictureSource(blue, "Blue", QColor(0, 0, 255), folder),
-                   fullLayer(ids.one, canvas, "0192f3a0-7a5e-7000-8000-00000000d001", red),
-                   fullLayer(ids.two, canvas, "0192f3a0-7a5e-7000-8000-00000000d002", blue),
-                   QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.one}},
-                   QJsonObject{{"cmd", "delete_node"}, {"id", first}}});
-    return ids;
+    return openTwoScenesOf(client, pictureSource(redSource, "Red", QColor(255, 0, 0), folder),
+                           pictureSource(blueSource, "Blue", QColor(0, 0, 255), folder));
 }
 
 // A free placement: the layer's top-left corner at `pos` (in canvas heights from the canvas's

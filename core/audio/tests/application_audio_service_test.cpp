@@ -102,16 +102,12 @@ class RingStarter final : public ProcessCaptureStarter {
     std::shared_ptr<GivenKeys> given_;
 };
 
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
 // Waits until `count` whole passes of the service began and ended from now on: a pass looks at
 // what runs, and one that begins after another shows that the other has ended.
 bool passes_run(ListedProcesses& processes, int count) {
     for (int begun = 0; begun <= count; ++begun) {
         processes.take_marks(false, false);
-        if (!eventually([&] { return processes.looked_at_all(); })) {
+        if (!poll_until([&] { return processes.looked_at_all(); })) {
             return false;
         }
     }
@@ -161,7 +157,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
 
     testing::internal::CaptureStderr();
     (*audio)->set_application_inputs({game_order(3)});
-    ASSERT_TRUE(eventually([&] { return status_of(rings, "game-sound").has_value(); }));
+    ASSERT_TRUE(poll_until([&] { return status_of(rings, "game-sound").has_value(); }));
     EXPECT_EQ(*status_of(rings, "game-sound"),
               std::make_pair(SourceStatus::Waiting, std::string("waiting for Game")));
 
@@ -176,11 +172,11 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
         processes->entries = {game};
     }
     // Within about a second the next pass finds it: its ring is attached and it hears that key.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         auto status = status_of(rings, "game-sound");
         return status && status->first == SourceStatus::Ok;
     }));
-    EXPECT_TRUE(eventually([&] { return given->copy() == std::vector<uint64_t>{game.key}; }));
+    EXPECT_TRUE(poll_until([&] { return given->copy() == std::vector<uint64_t>{game.key}; }));
     // The pass that started the capture prints its line after the ring is attached: once the
     // next pass has begun, that one has ended.
     ASSERT_TRUE(passes_run(*processes, 1));
@@ -197,7 +193,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
         << printed;
     // Dropped from the list, it is heard as nothing.
     (*audio)->set_application_inputs({});
-    EXPECT_TRUE(eventually([&] { return !hearing_of("game-sound"); }));
+    EXPECT_TRUE(poll_until([&] { return !hearing_of("game-sound"); }));
 }
 
 ProcessEntry listed(uint32_t pid, uint32_t parent, std::string path) {
@@ -283,7 +279,7 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
          "launcher lutris runs)\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(eventually([&] { return status_of(rings, c.source) == c.status; })) << c.source;
+        EXPECT_TRUE(poll_until([&] { return status_of(rings, c.source) == c.status; })) << c.source;
     }
     EXPECT_EQ(hearing_of("launched"), "hades");
     EXPECT_TRUE(passes_run(*processes, 1));  // another pass, which says nothing new
@@ -308,20 +304,20 @@ TEST(ApplicationAudioService, AWaitingSourceLooksOnlyAtNamesUntilItsProgramStart
 
     testing::internal::CaptureStderr();
     (*audio)->set_application_inputs({game_order(1)});
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         return status_of(rings, "game-sound") ==
                std::make_pair(SourceStatus::Waiting, std::string("waiting for Game"));
     }));
     // The new list was listed in full; the passes after it only look at names. Once a second
     // look at names has begun, the pass of the first one has ended.
-    ASSERT_TRUE(eventually([&] { return processes->looked_at_names(); }));
+    ASSERT_TRUE(poll_until([&] { return processes->looked_at_names(); }));
     processes->take_marks(true, true);
-    ASSERT_TRUE(eventually([&] { return processes->looked_at_names(); }));
+    ASSERT_TRUE(poll_until([&] { return processes->looked_at_names(); }));
     EXPECT_TRUE(processes->take_marks(false, true));
 
     ProcessEntry first = listed(10, 1, "/opt/game/game");
     processes->set({listed(30, 1, "/usr/bin/player"), first});
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         auto status = status_of(rings, "game-sound");
         return status && status->first == SourceStatus::Ok;
     }));
@@ -329,7 +325,7 @@ TEST(ApplicationAudioService, AWaitingSourceLooksOnlyAtNamesUntilItsProgramStart
 
     ProcessEntry second = listed(12, 1, "/opt/game/game");
     processes->set({listed(30, 1, "/usr/bin/player"), first, second});
-    EXPECT_TRUE(eventually([&] { return given->copy().size() == 2; }));
+    EXPECT_TRUE(poll_until([&] { return given->copy().size() == 2; }));
     audio->reset();
     const std::string printed = testing::internal::GetCapturedStderr();
     const size_t one = printed.find("audio: Game capturing Game's sound (game, 1 instance)\n");

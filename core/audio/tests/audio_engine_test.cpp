@@ -48,11 +48,6 @@ AudioDevice null_device(std::string id, ReportedFormat format = {}) {
     return device;
 }
 
-// Waits for `done`, up to a bound only a hang reaches.
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
 struct CountingBuilder {
     std::shared_ptr<std::atomic<int>> built = std::make_shared<std::atomic<int>>(0);
     FilterBuilder builder() const {
@@ -162,7 +157,7 @@ TEST(AudioEngine, ANullHostDeviceIsOpenedAndHeardFrameByFrame) {
     AudioEngine& audio = **engine;
     Receiver<TapBlock> clean = audio.add_clean_tap("m", 200);
     audio.set_audio_inputs({device_plan("m", "null:mic")});
-    ASSERT_TRUE(eventually([&] { return host->is_open("null:mic"); }));
+    ASSERT_TRUE(poll_until([&] { return host->is_open("null:mic"); }));
 
     bool heard = false;
     for (int i = 0; i < 300 && !heard; ++i) {
@@ -180,7 +175,7 @@ TEST(AudioEngine, ANullHostDeviceIsOpenedAndHeardFrameByFrame) {
 
     // Left out of the list, the device's stream closes.
     audio.set_audio_inputs({});
-    EXPECT_TRUE(eventually([&] { return !host->is_open("null:mic"); }));
+    EXPECT_TRUE(poll_until([&] { return !host->is_open("null:mic"); }));
 }
 
 // A null host that counts the input streams opened on each device.
@@ -245,7 +240,7 @@ TEST(AudioEngine, AnIdentityNamingTheOpenDeviceKeepsTheInputAndItsStream) {
 
     const InputPlan set_to_device = device_plan(source, "null:mic");
     audio.set_audio_inputs({set_to_device});
-    ASSERT_TRUE(eventually([&] { return devices->is_open("null:mic"); }));
+    ASSERT_TRUE(poll_until([&] { return devices->is_open("null:mic"); }));
     const std::optional<uint64_t> generation = audio.input_generation_of(source);
     ASSERT_TRUE(generation);
 
@@ -261,7 +256,7 @@ TEST(AudioEngine, AnIdentityNamingTheOpenDeviceKeepsTheInputAndItsStream) {
     // The device thread takes the lists in order: once it opens a later input, it has taken
     // these, and the microphone's stream was never opened again.
     audio.set_audio_inputs({detailed, device_plan("later", "null:line")});
-    ASSERT_TRUE(eventually([&] { return devices->is_open("null:line"); }));
+    ASSERT_TRUE(poll_until([&] { return devices->is_open("null:line"); }));
     EXPECT_EQ(host->opens("null:mic"), 1);
     EXPECT_TRUE(devices->is_open("null:mic"));
     // Tied to the device by its identity now, the input holds the device as one opened by it.
@@ -272,8 +267,8 @@ TEST(AudioEngine, AnIdentityNamingTheOpenDeviceKeepsTheInputAndItsStream) {
     other.kind = input_kind::Identity{usb.identity};
     audio.set_audio_inputs({other, device_plan("later", "null:line")});
     EXPECT_NE(audio.input_generation_of(source), generation);
-    EXPECT_TRUE(eventually([&] { return devices->is_open("null:usb"); }));
-    EXPECT_TRUE(eventually([&] { return !devices->is_open("null:mic"); }));
+    EXPECT_TRUE(poll_until([&] { return devices->is_open("null:usb"); }));
+    EXPECT_TRUE(poll_until([&] { return !devices->is_open("null:mic"); }));
     EXPECT_EQ(host->opens("null:mic"), 1);
     EXPECT_EQ(device_claim(source_id), "null:usb");
     engine->reset();
@@ -316,7 +311,7 @@ TEST(AudioEngine, DeviceNumbersOutsideTheirRangesAreRefusedWithAStatus) {
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(eventually([&] { return status_of("b") && status_of("g"); }));
+    ASSERT_TRUE(poll_until([&] { return status_of("b") && status_of("g"); }));
     EXPECT_EQ(status_of("b")->state, SourceStatus::Unavailable);
     EXPECT_EQ(status_of("b")->error,
               "the device reports a sample rate of 5 Hz, outside 8000 to 768000");
@@ -406,8 +401,8 @@ TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
 
     audio.set_monitor_device(1, "null:absent");
     audio.set_monitor_device(0, "null:phones");
-    ASSERT_TRUE(eventually([&] { return host->is_playing("null:phones"); }));
-    ASSERT_TRUE(eventually([&] { return audio.monitor_device_error(1).has_value(); }));
+    ASSERT_TRUE(poll_until([&] { return host->is_playing("null:phones"); }));
+    ASSERT_TRUE(poll_until([&] { return audio.monitor_device_error(1).has_value(); }));
     EXPECT_EQ(audio.monitor_device_error(1), "the monitoring device isn't connected");
     EXPECT_FALSE(audio.monitor_device_error(0));
 
@@ -417,7 +412,7 @@ TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
     const std::vector<float> dc(480 * 2, 0.5f);
     std::vector<float> played(480 * 2);
     bool pulled = true;
-    const bool heard = eventually([&] {
+    const bool heard = poll_until([&] {
         audio.push_input_samples("cue", dc);
         pulled = pulled && host->pull("null:phones", played);
         return !pulled || played[600] == 0.5f;
@@ -426,7 +421,7 @@ TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
     EXPECT_TRUE(heard);
 
     audio.set_monitor_device(0, std::nullopt);
-    EXPECT_TRUE(eventually([&] { return !host->is_playing("null:phones"); }));
+    EXPECT_TRUE(poll_until([&] { return !host->is_playing("null:phones"); }));
 }
 
 }  // namespace

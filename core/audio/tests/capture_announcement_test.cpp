@@ -12,10 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
 // The source's state and text as the mixer's meters show them.
 std::optional<std::pair<SourceStatus, std::string>> metered(AudioEngine& engine,
                                                             const std::string& id) {
@@ -47,7 +43,7 @@ class CaptureAnnouncement : public testing::Test {
         plan.name = "Mic";
         plan.kind = input_kind::Device{"null:mic"};
         engine_->set_audio_inputs({plan});
-        ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
+        ASSERT_TRUE(poll_until([&] { return host_->is_open("null:mic"); }));
     }
 
     void sound(float value = 0.25f) {
@@ -65,7 +61,7 @@ TEST_F(CaptureAnnouncement, ASourceGoesLiveAtItsDevicesFirstSoundAndSkipsWhatCam
     sound(0.25f);  // the first sound: it came before the source was live
     bool heard_first = false;
     bool heard_later = false;
-    eventually([&] {
+    poll_until([&] {
         std::this_thread::sleep_for(20ms);  // about one block of sound each time
         sound(0.5f);
         while (auto block = clean.try_recv()) {
@@ -81,7 +77,7 @@ TEST_F(CaptureAnnouncement, ASourceGoesLiveAtItsDevicesFirstSoundAndSkipsWhatCam
 
 TEST_F(CaptureAnnouncement, ADeviceThatNeverSendsSoundWaitsWithTheReason) {
     EXPECT_TRUE(
-        eventually([&] {
+        poll_until([&] {
             return metered(*engine_, "mic") ==
                    std::make_pair(
                        SourceStatus::Waiting,
@@ -90,19 +86,19 @@ TEST_F(CaptureAnnouncement, ADeviceThatNeverSendsSoundWaitsWithTheReason) {
 }
 
 TEST_F(CaptureAnnouncement, ALiveSourceWhoseDeviceFellSilentReconnects) {
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         sound();
         return metered(*engine_, "mic") == std::make_pair(SourceStatus::Ok, std::string());
     }));
     EXPECT_TRUE(
-        eventually([&] {
+        poll_until([&] {
             return metered(*engine_, "mic") ==
                    std::make_pair(SourceStatus::Reconnecting,
                                   std::string("reconnecting to the audio system"));
         }));
     // Reopened at once, and live again at its first sound.
-    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
-    EXPECT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] { return host_->is_open("null:mic"); }));
+    EXPECT_TRUE(poll_until([&] {
         sound();
         return metered(*engine_, "mic") == std::make_pair(SourceStatus::Ok, std::string());
     }));

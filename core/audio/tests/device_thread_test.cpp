@@ -25,11 +25,6 @@ AudioDevice null_device(std::string id, bool input) {
     return device;
 }
 
-// Waits up to `limit` for `done`.
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
 TEST(DeviceThread, AnInputWhoseDeviceIsPulledOutWaitsAndReopensWhenItReturns) {
     auto host = std::make_shared<NullHost>();
     host->add_device(null_device("null:mic", true));
@@ -43,13 +38,13 @@ TEST(DeviceThread, AnInputWhoseDeviceIsPulledOutWaitsAndReopensWhenItReturns) {
     plan.name = "m";
     plan.kind = input_kind::Device{"null:mic"};
     audio.set_audio_inputs({plan});
-    ASSERT_TRUE(eventually([&] { return host->is_open("null:mic"); }));
+    ASSERT_TRUE(poll_until([&] { return host->is_open("null:mic"); }));
 
     host->remove_device("null:mic");
-    ASSERT_TRUE(eventually([&] { return !host->is_open("null:mic"); }));
+    ASSERT_TRUE(poll_until([&] { return !host->is_open("null:mic"); }));
 
     host->add_device(null_device("null:mic", true));
-    EXPECT_TRUE(eventually([&] { return host->is_open("null:mic"); }));
+    EXPECT_TRUE(poll_until([&] { return host->is_open("null:mic"); }));
 }
 
 TEST(DeviceThread, AMonitorDeviceThatIsMissingIsTriedAgainUntilItIsPluggedIn) {
@@ -60,17 +55,17 @@ TEST(DeviceThread, AMonitorDeviceThatIsMissingIsTriedAgainUntilItIsPluggedIn) {
     ASSERT_TRUE(engine);
     AudioEngine& audio = **engine;
     audio.set_monitor_device(0, "null:phones");
-    ASSERT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }));
+    ASSERT_TRUE(poll_until([&] { return audio.monitor_device_error(0).has_value(); }));
     EXPECT_EQ(audio.monitor_device_error(0), "the monitoring device isn't connected");
 
     host->add_device(null_device("null:phones", false));
-    ASSERT_TRUE(eventually([&] { return host->is_playing("null:phones"); }));
-    EXPECT_TRUE(eventually([&] { return !audio.monitor_device_error(0).has_value(); }));
+    ASSERT_TRUE(poll_until([&] { return host->is_playing("null:phones"); }));
+    EXPECT_TRUE(poll_until([&] { return !audio.monitor_device_error(0).has_value(); }));
 
     // Pulled out, the bus's stream closes and the bus waits for the device again.
     host->remove_device("null:phones");
-    EXPECT_TRUE(eventually([&] { return !host->is_playing("null:phones"); }));
-    EXPECT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }));
+    EXPECT_TRUE(poll_until([&] { return !host->is_playing("null:phones"); }));
+    EXPECT_TRUE(poll_until([&] { return audio.monitor_device_error(0).has_value(); }));
 }
 
 // A monitor bus on a device whose samples the engine cannot play says so, naming the format,
@@ -96,7 +91,7 @@ TEST(DeviceThread, AMonitorDeviceInAFormatTheEngineCannotPlayNamesTheFormat) {
         ASSERT_TRUE(engine);
         AudioEngine& audio = **engine;
         audio.set_monitor_device(0, "null:speakers");
-        ASSERT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }))
+        ASSERT_TRUE(poll_until([&] { return audio.monitor_device_error(0).has_value(); }))
             << c.problem;
         EXPECT_EQ(audio.monitor_device_error(0), c.problem);
         EXPECT_FALSE(host->is_playing("null:speakers")) << c.problem;
@@ -120,13 +115,13 @@ TEST(DeviceThread, AMonitorBusOnTheDefaultOutputMovesWhenTheDefaultChanges) {
     ASSERT_TRUE(engine);
     AudioEngine& audio = **engine;
     audio.set_monitor_device(0, std::string());  // the default output
-    ASSERT_TRUE(eventually([&] { return host->is_playing("null:speakers"); }));
+    ASSERT_TRUE(poll_until([&] { return host->is_playing("null:speakers"); }));
 
     // Headphones plugged in and chosen as the default: the bus follows without being told.
     host->add_device(null_device("null:headphones", false));
     host->set_default_output("null:headphones");
     // Sooner than a silent stream is given up on (3 s): the change itself moved it.
-    EXPECT_TRUE(eventually([&] { return host->is_playing("null:headphones"); }, 2s));
+    EXPECT_TRUE(poll_until([&] { return host->is_playing("null:headphones"); }, 2s));
     EXPECT_FALSE(host->is_playing("null:speakers"));
 }
 

@@ -18,10 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
 AudioDevice null_input(std::string id, std::string name) {
     AudioDevice device;
     device.id = std::move(id);
@@ -109,7 +105,7 @@ class DeviceWorkerMessages : public testing::Test {
 
     // Sends sound until the source is live: its device open, its sound heard.
     bool live(const std::string& source, std::string_view device) {
-        return eventually([&] {
+        return poll_until([&] {
             sound(device);
             return host_->is_open(device) &&
                    metered(*engine_, source) == Status(SourceStatus::Ok, "") &&
@@ -171,7 +167,7 @@ TEST_F(DeviceWorkerMessages, InputsThatCannotOpenSayWhyOnTheMetersAndInTheLog) {
          "audio: desk 7 can't find its device: invalid source id\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(eventually([&] { return metered(*engine_, c.source) == c.status; }))
+        EXPECT_TRUE(poll_until([&] { return metered(*engine_, c.source) == c.status; }))
             << c.source;
     }
     engine_.reset();
@@ -194,12 +190,12 @@ TEST_F(DeviceWorkerMessages, TheSecondSourceTiedToADeviceWaitsUntilTheFirstLetsI
     ASSERT_TRUE(live(camera, "null:mic"));
     EXPECT_TRUE(live("Line", "null:mic"));
     const Status in_use(SourceStatus::Waiting, "Waiting for USB Mic; another source is using it");
-    EXPECT_TRUE(eventually([&] { return metered(*engine_, microphone) == in_use; }));
+    EXPECT_TRUE(poll_until([&] { return metered(*engine_, microphone) == in_use; }));
     EXPECT_EQ(claim_of(camera), "null:mic");
     EXPECT_EQ(claim_of(microphone), std::nullopt);
 
     engine_->set_audio_inputs({line, waiting});
-    EXPECT_TRUE(eventually([&] { return !claim_of(camera); }));
+    EXPECT_TRUE(poll_until([&] { return !claim_of(camera); }));
     EXPECT_EQ(metered(*engine_, microphone), in_use);
 
     engine_->set_audio_inputs({waiting});
@@ -207,7 +203,7 @@ TEST_F(DeviceWorkerMessages, TheSecondSourceTiedToADeviceWaitsUntilTheFirstLetsI
     EXPECT_EQ(claim_of(microphone), "null:mic");
 
     engine_->set_audio_inputs({});
-    EXPECT_TRUE(eventually([&] { return !claim_of(microphone); }));
+    EXPECT_TRUE(poll_until([&] { return !claim_of(microphone); }));
     engine_.reset();
     const std::string waited =
         "audio: Microphone can't find its device: Waiting for USB Mic; another source is using "
@@ -231,14 +227,14 @@ TEST_F(DeviceWorkerMessages, ASourceThatLosesItsDeviceLetsItGoBeforeItOpensItAga
 
     host_->remove_device("null:mic");
     const Status gone(SourceStatus::Waiting, "Waiting for USB Mic to be connected");
-    EXPECT_TRUE(eventually([&] { return metered(*engine_, first) == gone; }));
+    EXPECT_TRUE(poll_until([&] { return metered(*engine_, first) == gone; }));
     EXPECT_EQ(claim_of(first), std::nullopt);
 
     host_->add_device(mic);
     EXPECT_TRUE(live(first, "null:mic"));
     EXPECT_EQ(claim_of(first), "null:mic");
     const Status in_use(SourceStatus::Waiting, "Waiting for USB Mic; another source is using it");
-    EXPECT_TRUE(eventually([&] { return metered(*engine_, second) == in_use; }));
+    EXPECT_TRUE(poll_until([&] { return metered(*engine_, second) == in_use; }));
 }
 
 TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceTheLoss) {
@@ -251,7 +247,7 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
         }
     });
     const auto mic_live = [this] {
-        return eventually([&] {
+        return poll_until([&] {
             return host_->is_open("null:mic") &&
                    metered(*engine_, "Mic") == Status(SourceStatus::Ok, "") &&
                    heard(*engine_, "Mic");
@@ -263,7 +259,7 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
 
     host_->remove_device("null:mic");
     // Reopened at once, and found gone: it waits for the device under its own name.
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(poll_until([&] {
         return metered(*engine_, "Mic") ==
                Status(SourceStatus::Waiting, "waiting for Desk Mic to be connected");
     }));
@@ -271,7 +267,7 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
     AudioDevice broken = null_input("null:mic", "Desk Mic");
     broken.format.rate = 5;
     host_->add_device(broken);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(poll_until([&] {
         return metered(*engine_, "Mic") ==
                Status(SourceStatus::Reconnecting,
                       "reconnecting: the device reports a sample rate of 5 Hz, outside 8000 to "
@@ -279,7 +275,7 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
     }));
     host_->remove_device("null:mic");
     host_->add_device(null_input("null:mic", "Desk Mic"));
-    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
+    ASSERT_TRUE(poll_until([&] { return host_->is_open("null:mic"); }));
     ASSERT_TRUE(mic_live());
     feeder.request_stop();
     feeder.join();
@@ -318,17 +314,17 @@ TEST_F(DeviceWorkerMessages, AnInputOnTheDefaultDeviceFollowsANewDefaultInput) {
 
     host_->set_default_input("null:headset");
     // The built-in microphone keeps sending all along.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         sound("null:built-in");
         return host_->is_open("null:headset");
     }));
     // Until the new device sends its first sound.
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(poll_until([&] {
         sound("null:built-in");
         return metered(*engine_, "Voice") ==
                Status(SourceStatus::Reconnecting, "following the new default device");
     }));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         sound("null:built-in");
         sound("null:headset");
         return metered(*engine_, "Voice") == Status(SourceStatus::Ok, "");
@@ -363,13 +359,13 @@ TEST_F(DeviceWorkerMessages, ACaptureOfWhatAnOutputPlaysIsLiveAtOnceAndNeverJudg
                                device_input("Mic", "null:mic")});
     const char* loopbacks[] = {"Desktop", "Speakers"};
     for (const char* source : loopbacks) {
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(poll_until([&] {
             return metered(*engine_, source) == Status(SourceStatus::Ok, "");
         })) << source;
     }
     // Nothing sends: the microphone is judged once its silence lasts, the loopbacks never are.
     ASSERT_TRUE(
-        eventually([&] {
+        poll_until([&] {
             return metered(*engine_, "Mic") ==
                    Status(SourceStatus::Waiting,
                           "waiting for Desk Mic: it's connected but sends no audio");
@@ -379,7 +375,7 @@ TEST_F(DeviceWorkerMessages, ACaptureOfWhatAnOutputPlaysIsLiveAtOnceAndNeverJudg
     }
     // A loopback whose device leaves is still noticed.
     host_->remove_device("null:speakers.monitor");
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(poll_until([&] {
         return metered(*engine_, "Desktop") ==
                Status(SourceStatus::Waiting, "waiting for Monitor of Speakers to be connected");
     }));
@@ -406,17 +402,17 @@ TEST_F(DeviceWorkerMessages, ACaptureOfWhatAnOutputPlaysIsLiveAtOnceAndNeverJudg
 
 TEST_F(DeviceWorkerMessages, AMonitorBusSaysWhenItCantPlayPlaysAgainAndLosesItsOutput) {
     engine_->set_monitor_device(2, "null:phones");
-    ASSERT_TRUE(eventually([&] { return engine_->monitor_device_error(2).has_value(); }));
+    ASSERT_TRUE(poll_until([&] { return engine_->monitor_device_error(2).has_value(); }));
     AudioDevice phones;
     phones.id = "null:phones";
     phones.name = "Phones";
     phones.is_output = true;
     host_->add_device(phones);
-    ASSERT_TRUE(eventually([&] { return host_->is_playing("null:phones"); }));
+    ASSERT_TRUE(poll_until([&] { return host_->is_playing("null:phones"); }));
     host_->remove_device("null:phones");
-    ASSERT_TRUE(eventually([&] { return !host_->is_playing("null:phones"); }));
+    ASSERT_TRUE(poll_until([&] { return !host_->is_playing("null:phones"); }));
     // Reopened at once, and refused again.
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(poll_until([&] {
         return engine_->monitor_device_error(2) == "the monitoring device isn't connected";
     }));
 

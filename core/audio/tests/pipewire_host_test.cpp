@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/engine/audio_engine.h"
-#include "testing/pipewire/pipewire_suite.h"
+#include "pipewire_host_suite.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {
@@ -26,25 +26,7 @@ const AudioDevice* find_device(const std::vector<AudioDevice>& devices, std::str
     return it == devices.end() ? nullptr : &*it;
 }
 
-// Waits for `done`, up to a bound only a hang reaches.
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
-class PipewireHostTest : public tandra::testing::PipewireSuite {
-  protected:
-    void SetUp() override {
-        PipewireSuite::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        auto host = make_pipewire_host();
-        ASSERT_TRUE(host) << host.error().message;
-        host_ = std::move(*host);
-    }
-
-    std::shared_ptr<DeviceHost> host_;
-};
+class PipewireHostTest : public PipewireHostSuite {};
 
 TEST_F(PipewireHostTest, ListsTheSinkAndItsMonitorWithTheDefaultDevices) {
     const std::vector<AudioDevice> devices = host_->list_devices();
@@ -104,7 +86,7 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
     std::vector<float> captured;
     uint64_t written = 0;
     const uint64_t total = 48000;
-    eventually([&] {
+    poll_until([&] {
         std::vector<float> frames;
         while (written < total &&
                frames.size() + 2 <= std::min<uint64_t>(bus.writer.free_room(1920), 1920)) {
@@ -159,7 +141,7 @@ TEST_F(PipewireHostTest, APluggedDeviceIsListedAndItsStreamsFailWhenItIsPulledOu
     const uint64_t before = host_->changes();
     auto plugged = PluggedSink::plug("test_headphones");
     ASSERT_TRUE(plugged) << plugged.error();
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         return find_device(host_->list_devices(), "pipewire:test_headphones.monitor") != nullptr;
     }));
     EXPECT_GT(host_->changes(), before);
@@ -178,7 +160,7 @@ TEST_F(PipewireHostTest, APluggedDeviceIsListedAndItsStreamsFailWhenItIsPulledOu
 
     ::testing::internal::CaptureStderr();
     plugged.value().reset();
-    const bool failed = eventually([&] { return input->failed.load(); });
+    const bool failed = poll_until([&] { return input->failed.load(); });
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(failed);
     EXPECT_NE(said.find("audio capture Monitor of Plugged Headphones: "), std::string::npos)
@@ -213,7 +195,7 @@ TEST_F(PipewireHostTest, StreamsClosedOnPurposeSayNothingOfADisconnect) {
     auto recording = host_->open_input(*monitor, format, input);
     ASSERT_TRUE(recording) << recording.error().message;
     ASSERT_TRUE(
-        eventually([&] { return output->activity.load() > 0 && input->activity.load() > 0; }));
+        poll_until([&] { return output->activity.load() > 0 && input->activity.load() > 0; }));
 
     ::testing::internal::CaptureStderr();
     playing->reset();
@@ -225,7 +207,7 @@ TEST_F(PipewireHostTest, StreamsClosedOnPurposeSayNothingOfADisconnect) {
 
     auto plugged = PluggedSink::plug("test_headphones");
     ASSERT_TRUE(plugged) << plugged.error();
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         return find_device(host_->list_devices(), "pipewire:test_headphones.monitor") != nullptr;
     }));
     auto lost = std::make_shared<InputSink>();
@@ -236,7 +218,7 @@ TEST_F(PipewireHostTest, StreamsClosedOnPurposeSayNothingOfADisconnect) {
     ASSERT_TRUE(pulled) << pulled.error().message;
     ::testing::internal::CaptureStderr();
     plugged.value().reset();
-    const bool failed = eventually([&] { return lost->failed.load(); });
+    const bool failed = poll_until([&] { return lost->failed.load(); });
     const std::string told = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(failed);
     EXPECT_NE(told.find(disconnect_words), std::string::npos) << told;
@@ -336,7 +318,7 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
     float peak = 0.0f;
     int loud_blocks = 0;
     auto next = std::chrono::steady_clock::now();
-    eventually([&] {
+    poll_until([&] {
         std::vector<float> block;
         for (int f = 0; f < 480; ++f, ++frame) {
             const float sample =
@@ -375,14 +357,14 @@ TEST_F(PipewireHostTest, AnOutputOpenedForCaptureRecordsWhatItPlays) {
     input->writer = std::move(recorded.writer);
     auto recording = host_->open_input(*speakers, DeviceFormat{48000, 2, 480}, input);
     ASSERT_TRUE(recording) << recording.error().message;
-    EXPECT_TRUE(eventually([&] { return input->activity.load() >= 4800; }));
+    EXPECT_TRUE(poll_until([&] { return input->activity.load() >= 4800; }));
     EXPECT_FALSE(input->failed.load());
 }
 
 TEST_F(PipewireHostTest, AMicrophoneIsListedAsAnInputAndRecorded) {
     auto plugged = PluggedSink::plug("test_microphone", "Audio/Source/Virtual", "Test Microphone");
     ASSERT_TRUE(plugged) << plugged.error();
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(poll_until(
         [&] { return find_device(host_->list_devices(), "pipewire:test_microphone") != nullptr; }));
     const std::vector<AudioDevice> devices = host_->list_devices();
     const AudioDevice* microphone = find_device(devices, "pipewire:test_microphone");
@@ -400,7 +382,7 @@ TEST_F(PipewireHostTest, AMicrophoneIsListedAsAnInputAndRecorded) {
     auto recording = host_->open_input(*microphone, DeviceFormat{48000, 2, 480}, input);
     ASSERT_TRUE(recording) << recording.error().message;
     // A null source plays silence, but it plays: the stream's callback runs.
-    EXPECT_TRUE(eventually([&] { return input->activity.load() >= 4800; }));
+    EXPECT_TRUE(poll_until([&] { return input->activity.load() >= 4800; }));
     EXPECT_GE(recorded.reader.readable(), 4800u);
 }
 
@@ -418,9 +400,9 @@ TEST_F(PipewireHostTest, AfterTheSoundServerRestartsTheDevicesComeBack) {
 
     auto restarted = daemon().restart();
     ASSERT_TRUE(restarted) << restarted.error();
-    EXPECT_TRUE(eventually([&] { return input->failed.load(); }));
+    EXPECT_TRUE(poll_until([&] { return input->failed.load(); }));
     // Found again within the 3 s the host waits between tries, and the time to start.
-    eventually([&] {
+    poll_until([&] {
         return find_device(host_->list_devices(), "pipewire:test_speakers.monitor") != nullptr;
     });
     const std::vector<AudioDevice> again = host_->list_devices();

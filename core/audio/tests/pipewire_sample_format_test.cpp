@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/devices/pipewire_host.h"
-#include "testing/pipewire/pipewire_suite.h"
+#include "pipewire_host_suite.h"
 #include "testing/poll_until.h"
 
 namespace tandra::audio {
@@ -14,19 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PipewireSampleFormatTest : public tandra::testing::PipewireSuite {
-  protected:
-    void SetUp() override {
-        PipewireSuite::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        auto host = make_pipewire_host();
-        ASSERT_TRUE(host) << host.error().message;
-        host_ = std::move(*host);
-    }
-    std::shared_ptr<DeviceHost> host_;
-};
+class PipewireSampleFormatTest : public PipewireHostSuite {};
 
 // A steady 0.25 played through an integer stream and recorded through another comes back as
 // 0.25: both conversions are exact for it.

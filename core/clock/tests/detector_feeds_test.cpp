@@ -10,6 +10,7 @@
 
 #include "clock/clock_tick.h"
 #include "clock/tests/clock_fakes.h"
+#include "clock/tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -230,8 +231,7 @@ TEST(AutomationFeedsInTheClock, EveryDrawnFrameFeedsTheHubAndABadPictureIsOneLog
     feed->hub->watched = {window};
     feed->hub->noted_ids = {camera};
     feed_and_want_main(shared, feed, 64, 36);
-    ClockPacing pacing;
-    pacing.start = clock.now();
+    ClockPacing pacing = fresh_pacing(clock);
     for (int i = 0; i < 3; ++i) {
         run_clock_tick(shared, pacing, clock);
     }

@@ -2,17 +2,20 @@
 
 #include "clock_fakes.h"
 #include "clock/clock_tick.h"
+#include "output_group_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tandra::clock {
 namespace {
+
+using testing::fresh_pacing;
+using testing::put_group;
 
 struct ItemPlace {
     std::string item;
@@ -40,13 +43,6 @@ TEST(FrameLayoutSlot, EmptyUntilStoredAndCopiesStayAsTaken) {
     EXPECT_EQ(slot.copy(), std::nullopt);
 }
 
-class IdleEncoder final : public EncoderPort {
-  public:
-    TextureRequest texture_request() override { return {}; }
-    void send_frame(EncoderFrame) override {}
-    void send_textures(std::vector<SharedTexture>, GridInstant, uint64_t) override {}
-};
-
 // The clock keeps where the items of its last main drawing ended up, with the model state and
 // the size it was drawn at, and lets go of it once nobody looks at the program picture.
 TEST(FrameLayoutSlot, TheClockKeepsTheLastDrawingsLayoutWhileSomeoneLooksAtTheProgram) {
@@ -68,14 +64,9 @@ TEST(FrameLayoutSlot, TheClockKeepsTheLastDrawingsLayoutWhileSomeoneLooksAtThePr
         // What an earlier drawing left.
         rig.shared.frame_layout.store(ProgramFrameLayout{1, 8, 8, {}});
         if (c.output) {
-            EncodeGroup group;
-            group.encoder = std::make_shared<IdleEncoder>();
-            group.width = c.output->width;
-            group.height = c.output->height;
-            *rig.shared.main_group.lenient() = group;
+            put_group(rig.shared.main_group, c.output->width, c.output->height);
         }
-        ClockPacing pacing;
-        pacing.start = rig.clock.now();
+        ClockPacing pacing = fresh_pacing(rig.clock);
         run_clock_tick(rig.shared, pacing, rig.clock);
         const std::optional<ProgramFrameLayout> kept = rig.shared.frame_layout.copy();
         ASSERT_EQ(kept.has_value(), c.kept.has_value());
@@ -89,8 +80,7 @@ TEST(FrameLayoutSlot, AFailedDrawingLeavesTheLayoutOfTheFrameStillShown) {
     testing::ClockRig rig;
     rig.link();
     rig.renderer->layout_items = {LaidOutItem{Uuid{{0x05}}, 1, 2, 3, 4}};
-    ClockPacing pacing;
-    pacing.start = rig.clock.now();
+    ClockPacing pacing = fresh_pacing(rig.clock);
     run_clock_tick(rig.shared, pacing, rig.clock);
     const std::optional<ProgramFrameLayout> shown = rig.shared.frame_layout.copy();
     ASSERT_TRUE(shown);

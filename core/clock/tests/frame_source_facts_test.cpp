@@ -7,6 +7,7 @@
 #include "clock/clock_tick.h"
 #include "clock/sources/source_info_publication.h"
 #include "clock/tests/clock_fakes.h"
+#include "clock/tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -18,7 +19,7 @@ const Uuid window{{0x77}};
 
 struct FactsRig : ClockRig {
     FactsRig() {
-        pacing.start = clock.now();
+        pacing = fresh_pacing(clock);
         renderer->live_pictures = {{camera, 640, 360}, {window, 1280, 720}};
         feed->on_frame_drawn = [this](std::span<const CapturePicture> pictures) {
             heard.emplace_back(pictures.begin(), pictures.end());

@@ -11,6 +11,7 @@
 #include "clock/audio_sink.h"
 #include "clock/clock_tick.h"
 #include "clock/program_frame_step.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -127,6 +128,7 @@ TEST(MediaLink, AttachingAgainReplacesTheRegistry) {
 using testing::ClockRig;
 using testing::FakeFeed;
 using testing::FakeRenderer;
+using testing::fresh_pacing;
 
 // The engine's named inputs as the sink reaches them: what each name was handed.
 struct HeardInputs {
@@ -224,8 +226,7 @@ TEST(AudioSinkOfTheRenderer, GivenOnlyWhenTheLinkOrTheRendererIsNew) {
         };
         rig.feed->sink = sink_of();
         rig.link();
-        ClockPacing pacing;
-        pacing.start = rig.clock.now();
+        ClockPacing pacing = fresh_pacing(rig.clock);
         std::shared_ptr<const AudioSink> expected = rig.feed->sink;
         for (const Step step : c.steps) {
             switch (step) {
@@ -267,8 +268,7 @@ TEST(AudioSinkOfTheRenderer, NotGivenBeforeARendererExists) {
     rig.feed->sink = std::make_shared<const AudioSink>(heard.push());
     rig.renderer_slot_empty();
     rig.link();
-    ClockPacing pacing;
-    pacing.start = rig.clock.now();
+    ClockPacing pacing = fresh_pacing(rig.clock);
     run_clock_tick(rig.shared, pacing, rig.clock);
     EXPECT_FALSE(rig.shared.sink.strict()->has_value());
     auto made = std::make_unique<FakeRenderer>(rig.clock);

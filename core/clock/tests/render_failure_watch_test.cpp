@@ -6,33 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "clock/clock_tick.h"
 #include "clock/delivery/frame_delivery.h"
 #include "tests/clock_fakes.h"
+#include "tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
-
-class IdleEncoder final : public EncoderPort {
-  public:
-    TextureRequest texture_request() override { return {}; }
-    void send_frame(EncoderFrame) override {}
-    void send_textures(std::vector<SharedTexture>, GridInstant, uint64_t) override {}
-};
-
-void put_group(GroupSlot& slot, uint32_t width, uint32_t height) {
-    EncodeGroup group;
-    group.encoder = std::make_shared<IdleEncoder>();
-    group.width = width;
-    group.height = height;
-    *slot.lenient() = group;
-}
+using testing::fresh_pacing;
+using testing::put_group;
 
 TEST(RenderFailureWatch, AFailingOutputDrawingBesideAGoodMainOneIsKeptUntilAllSucceed) {
     struct Case {
@@ -63,8 +50,7 @@ TEST(RenderFailureWatch, AFailingOutputDrawingBesideAGoodMainOneIsKeptUntilAllSu
         ClockRig rig;
         rig.link();
         c.arrange(rig);
-        ClockPacing pacing;
-        pacing.start = rig.clock.now();
+        ClockPacing pacing = fresh_pacing(rig.clock);
         run_clock_tick(rig.shared, pacing, rig.clock);
         ASSERT_GE(rig.renderer->draws, 1);
         const std::optional<FirstFailure> first = rig.shared.supervisor.first_failure.get();

@@ -17,11 +17,13 @@
 #include "clock/sources/detector_feeds.h"
 #include "clock/program_frame_step.h"
 #include "tests/clock_fakes.h"
+#include "tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
+using testing::fresh_pacing;
 
 const Uuid page{{0x01}};
 const Uuid other_page{{0x02}};
@@ -85,8 +87,7 @@ TEST(SourceInteraction, TheMainCanvasIsDrawnWhileTheUserInteractsAndForFiveSecon
         SCOPED_TRACE(c.name);
         ClockRig rig;
         rig.link(0, 0);  // no preview, no output: only the interactions ask for a drawing
-        ClockPacing pacing;
-        pacing.start = rig.clock.now();
+        ClockPacing pacing = fresh_pacing(rig.clock);
         for (const auto& [source, on] : c.steps) {
             set_interacting(rig.shared, source, on, rig.clock.now());
         }

@@ -6,9 +6,12 @@
 
 #include "clock_fakes.h"
 #include "clock/clock_tick.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
+
+using testing::fresh_pacing;
 
 TEST(SourceUpkeep, TheIntervalIsHalfASecondOfTicks) {
     struct Row {
@@ -55,8 +58,7 @@ TEST(SourceUpkeep, TheTickReadiesTheProgramSourcesOnTheRenderer) {
         rig.feed->snapshot.animating = true;
         rig.feed->snapshot.live_source_in_use = live;
         rig.link();
-        ClockPacing pacing;
-        pacing.start = rig.clock.now();
+        ClockPacing pacing = fresh_pacing(rig.clock);
         for (int i = 0; i < 31; ++i) {
             run_clock_tick(rig.shared, pacing, rig.clock);
         }

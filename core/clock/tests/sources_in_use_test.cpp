@@ -9,6 +9,7 @@
 #include "clock/clock_tick.h"
 #include "clock/level_trigger_flag.h"
 #include "clock/tests/clock_fakes.h"
+#include "clock/tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -113,8 +114,7 @@ TEST(SourcesInUseInTheTick, HandedToTheRendererBeforeItDrawsAndTheFlagsFollow) {
     rig.feed->use_inputs.layers_hear_sound = [](const SoundLevels&) { return true; };
     rig.shared.vcam.strict()->on = true;
     rig.link();
-    ClockPacing pacing;
-    pacing.start = rig.clock.now();
+    ClockPacing pacing = fresh_pacing(rig.clock);
     run_clock_tick(rig.shared, pacing, rig.clock);
     ASSERT_EQ(rig.renderer->hand_overs.size(), 1u);
     const RendererHandOver& given = rig.renderer->hand_overs[0];
@@ -156,8 +156,7 @@ TEST(SourcesInUseInTheTick, AnAudioLevelTriggersAnswerIsKeptInTheProcessFlag) {
     };
     rig.feed->use_inputs = listening();
     rig.link();
-    ClockPacing pacing;
-    pacing.start = rig.clock.now();
+    ClockPacing pacing = fresh_pacing(rig.clock);
     level_trigger_flag().store(false);
     run_clock_tick(rig.shared, pacing, rig.clock);
     EXPECT_TRUE(level_trigger_flag().load());
@@ -183,8 +182,7 @@ TEST(SourcesInUseInTheTick, WithoutARendererOnlyTheFlagIsSet) {
     rig.feed->use_inputs.levels_first = {{"mic", 1.0f}};
     rig.feed->use_inputs.layers_hear_sound = [](const SoundLevels&) { return true; };
     rig.link();
-    ClockPacing pacing;
-    pacing.start = rig.clock.now();
+    ClockPacing pacing = fresh_pacing(rig.clock);
     run_clock_tick(rig.shared, pacing, rig.clock);
     EXPECT_TRUE(signals.sound_moves_picture.load());
 }

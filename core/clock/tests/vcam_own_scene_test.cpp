@@ -14,11 +14,13 @@
 
 #include "clock/clock_tick.h"
 #include "tests/clock_fakes.h"
+#include "tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
+using testing::fresh_pacing;
 
 class KeptCamera final : public VcamControl {
   public:
@@ -38,7 +40,7 @@ struct CameraRig : ClockRig {
         slot->width = 32;
         slot->height = 18;
         feed->snapshot.vcam_scene = VcamOwnScene{Uuid{{0x50}}, own_scene, false};
-        pacing.start = clock.now();
+        pacing = fresh_pacing(clock);
     }
     void tick() { run_clock_tick(shared, pacing, clock); }
     std::shared_ptr<KeptCamera> camera = std::make_shared<KeptCamera>();

@@ -28,7 +28,7 @@ struct VerticalRig : ClockRig {
     VerticalRig() {
         link(0, 0);  // no preview: every drawing is for the outputs
         feed->snapshot.has_vertical_canvas = true;
-        pacing.start = clock.now();
+        pacing = fresh_pacing(clock);
     }
     void tick() { run_clock_tick(shared, pacing, clock); }
     ClockPacing pacing;

@@ -19,12 +19,14 @@
 #include "clock_fakes.h"
 #include "clock/clock_tick.h"
 #include "clock/windows/surface_presence.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::FakeFeed;
 using testing::FakeTickClock;
+using testing::fresh_pacing;
 
 void* const display = reinterpret_cast<void*>(0x51);
 
@@ -91,8 +93,7 @@ struct WindowRig {
         *shared.callback.strict() = {[](void* c) { ++*static_cast<int*>(c); }, &callbacks};
     }
     void tick() {
-        ClockPacing pacing;
-        pacing.start = clock.now();
+        ClockPacing pacing = fresh_pacing(clock);
         run_clock_tick(shared, pacing, clock);
     }
     int state(uint32_t surface) {

@@ -29,18 +29,12 @@ bool worker_runs() {
     return std::find(running.begin(), running.end(), worker_name) != running.end();
 }
 
-// Waits for what another thread does; a condition that never comes fails after ten seconds.
-template <typename Condition>
-bool eventually(Condition condition) {
-    return poll_until(condition);
-}
-
 TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheCore) {
     visualizer::VisualizerRegistry& registry = visualizer::visualizer_registry();
     ffi_testing::CoreHandle core = open_in_memory();
     ASSERT_NE(core, nullptr);
     // The new collection has no visualizer: nothing to analyse, no worker.
-    ASSERT_TRUE(eventually([] {
+    ASSERT_TRUE(poll_until([] {
         const std::vector<std::string> running = core_threads();
         return std::find(running.begin(), running.end(), "tandra-vis-plan") != running.end();
     }));
@@ -49,21 +43,21 @@ TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheC
     const std::string id = take(core_new_id());
     const Uuid source = *parse_uuid_opt(id);
     commit(core, create_source(id, "tandra.visualizer", "Bars"));
-    ASSERT_TRUE(eventually(worker_runs));
+    ASSERT_TRUE(poll_until(worker_runs));
 
     // Once a picture of it is drawn, the worker's next pass gives it a frame.
     registry.mark_drawn(source);
-    ASSERT_TRUE(eventually([&] { return registry.frame(source) != nullptr; }));
+    ASSERT_TRUE(poll_until([&] { return registry.frame(source) != nullptr; }));
 
     // Deleting it drops its frame and the worker ends by itself.
     commit(core, R"({"cmd":"delete_node","id":")" + id + R"("})");
-    ASSERT_TRUE(eventually([] { return !worker_runs(); }));
+    ASSERT_TRUE(poll_until([] { return !worker_runs(); }));
     EXPECT_EQ(registry.frame(source), nullptr);
     EXPECT_FALSE(registry.animating());
 
     // Undone, the visualizer comes back and a new worker with it; closing ends it.
     EXPECT_NE(take(core_undo(core.get())).find("committed"), std::string::npos);
-    ASSERT_TRUE(eventually(worker_runs));
+    ASSERT_TRUE(poll_until(worker_runs));
     core.reset();
     EXPECT_FALSE(worker_runs());
     EXPECT_EQ(core_threads(), std::vector<std::string>{});

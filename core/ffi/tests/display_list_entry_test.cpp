@@ -16,7 +16,7 @@ using ffi_testing::take;
 
 TEST(DisplayListEntry, AnXDesktopListsItsScreenWithItsSizeAndCorner) {
     testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     const ScopedEnv display("DISPLAY", server.name().c_str());
     const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     const ScopedEnv session("XDG_SESSION_TYPE", "x11");

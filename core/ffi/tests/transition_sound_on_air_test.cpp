@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio/control/core_audio.h"
 #include "audio/engine/audio_engine.h"
 #include "audio/engine/audio_shared.h"
-#include "audio/control/core_audio.h"
 #include "base/channel.h"
 #include "base/clock.h"
 #include "ffi/core_handle.h"
@@ -28,12 +28,13 @@
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_storage.h"
 #include "model/records/sources/audio_settings.h"
-#include "model/records/layers/item_content.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
+#include "model/state/tests/heard_source.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/frame/motion_snapshot/motion_snapshot.h"
 #include "render/passes/transitions/running_transition.h"
+#include "render/passes/transitions/tests/running_transition_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
 
@@ -42,6 +43,8 @@ namespace {
 
 using namespace ffi_testing;
 using namespace std::chrono_literals;
+using render::testing::layer_by_layer;
+using render::testing::playing_stinger;
 
 class TransitionSoundOnAirTest : public tandra::testing::PipewireSuite {};
 
@@ -49,15 +52,12 @@ class TransitionSoundOnAirTest : public tandra::testing::PipewireSuite {};
 // test.
 constexpr uint32_t length_ms = 800000;
 
+// A source heard at unity gain on `tracks`, shown in `scene`.
 Uuid tone_source(ModelState& state, std::string_view name, const Uuid& scene, uint32_t tracks) {
-    const Uuid id = testing::add_source(state, name, "tandra.media");
-    testing::edit_source(state, id, [&](Source& source) {
-        source.audio = AudioSettings{};
-        source.audio->gain_db = 0.0f;
-        source.audio->tracks = tracks;
-    });
-    testing::add_layer(state, scene, item_contents::Source{id});
-    return id;
+    AudioSettings audio;
+    audio.gain_db = 0.0f;
+    audio.tracks = tracks;
+    return testing::add_heard_source(state, name, scene, audio);
 }
 
 // The loudest sample of the blocks waiting in `tap`.
@@ -69,34 +69,6 @@ float drained_peak(Receiver<audio::TapBlock>& tap) {
         }
     }
     return peak;
-}
-
-render::RunningTransition stinger(const Uuid& to, int64_t start_ms, bool crossfade,
-                                  uint32_t switch_ms) {
-    render::RunningTransition t;
-    t.kind.name = "stinger";
-    t.length_ms = length_ms;
-    t.to = to;
-    t.start_ms = start_ms;
-    t.stinger.state = render::StingerState::Playing;
-    t.stinger.video_start_ms = start_ms;
-    t.stinger.length_known = true;
-    t.stinger.video_length_ms = length_ms;
-    t.stinger.point = render::SwitchPoint{false, switch_ms};
-    t.stinger.crossfade_audio = crossfade;
-    return t;
-}
-
-render::RunningTransition layer_by_layer(const Uuid& from, const Uuid& to, int64_t start_ms,
-                                         render::LayerPhaseTiming timing) {
-    render::RunningTransition t;
-    t.kind.name = "layer_by_layer";
-    t.length_ms = length_ms;
-    t.from = from;
-    t.to = to;
-    t.start_ms = start_ms;
-    t.layer_timing = timing;
-    return t;
 }
 
 // Scenes A, B and C, each with a source heard on a track of its own; C is on air.
@@ -116,7 +88,8 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
     const TransitionCase cases[] = {
         {"a crossfading stinger",
          [](const Scenes& s, int64_t start) {
-             render::RunningTransition t = stinger(s.c, start, true, 400000);
+             render::RunningTransition t =
+                 playing_stinger(s.c, start, length_ms, true, {false, 400000});
              t.from = s.b;
              return t;
          },
@@ -124,7 +97,8 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
         // Faded out by the switch at a quarter; faded in over the last three quarters.
         {"a stinger that fades out, then in",
          [](const Scenes& s, int64_t start) {
-             render::RunningTransition t = stinger(s.c, start, false, 200000);
+             render::RunningTransition t =
+                 playing_stinger(s.c, start, length_ms, false, {false, 200000});
              t.from = s.b;
              return t;
          },
@@ -133,15 +107,17 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
         // quarter on.
         {"layer by layer",
          [](const Scenes& s, int64_t start) {
-             return layer_by_layer(s.b, s.c, start, {600000, 200000});
+             return layer_by_layer(s.b, s.c, start, length_ms, {600000, 200000});
          },
          {0.0f, 1.0f / 3.0f, 1.0f / 3.0f}},
         // A crossfading stinger into C that interrupted a crossfading stinger from A into B.
         {"a nested chain",
          [](const Scenes& s, int64_t start) {
-             render::RunningTransition earlier = stinger(s.b, start, true, 400000);
+             render::RunningTransition earlier =
+                 playing_stinger(s.b, start, length_ms, true, {false, 400000});
              earlier.from = s.a;
-             render::RunningTransition t = stinger(s.c, start, true, 400000);
+             render::RunningTransition t =
+                 playing_stinger(s.c, start, length_ms, true, {false, 400000});
              t.from = std::make_shared<const render::RunningTransition>(earlier);
              return t;
          },

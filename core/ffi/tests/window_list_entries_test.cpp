@@ -17,7 +17,8 @@
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xatom.h>
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 
 namespace tandra {
@@ -26,26 +27,8 @@ namespace {
 using ffi_testing::ScopedEnv;
 using ffi_testing::ScratchFolder;
 using ffi_testing::take;
-
-void set_text(Display* display, Window window, const char* name, const char* type,
-              const std::string& bytes) {
-    XChangeProperty(display, window, XInternAtom(display, name, False),
-                    XInternAtom(display, type, False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<int>(bytes.size()));
-}
-
-Window client(Display* display, const std::string& title, const std::string& wm_class, long pid) {
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    set_text(display, window, "_NET_WM_NAME", "UTF8_STRING", title);
-    set_text(display, window, "WM_CLASS", "STRING", wm_class);
-    if (pid > 0) {
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL,
-                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    }
-    return window;
-}
+using testing::client_window;
+using testing::publish_clients;
 
 // A copy of `sleep` run from a Steam library folder, so its windows belong to a game; ended
 // with the object.
@@ -90,22 +73,17 @@ class SteamGame {
 class WindowListEntries : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(server_.name().empty())
-            << "Xvfb did not start (is the xvfb package installed?)";
+        ASSERT_FALSE(server_.name().empty()) << server_.missing();
         display_ = XOpenDisplay(server_.name().c_str());
         ASSERT_NE(display_, nullptr);
         ASSERT_GT(game_.pid(), 0);
         const std::vector<Window> clients = {
-            client(display_, "Report - Writer", std::string("writer\0Writer\0", 14), getpid()),
-            client(display_, "Notes: #1", std::string("notes\0Notes\0", 12), getpid()),
-            client(display_, "Hades", std::string("hades\0Hades\0", 12), game_.pid()),
-            client(display_, "Bare", std::string("bare\0Bare\0", 10), 0)};
-        std::vector<long> ids(clients.begin(), clients.end());
-        XChangeProperty(display_, DefaultRootWindow(display_),
-                        XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(ids.data()),
-                        static_cast<int>(ids.size()));
-        XSync(display_, False);
+            client_window(display_, "Report - Writer", std::string("writer\0Writer\0", 14),
+                          getpid()),
+            client_window(display_, "Notes: #1", std::string("notes\0Notes\0", 12), getpid()),
+            client_window(display_, "Hades", std::string("hades\0Hades\0", 12), game_.pid()),
+            client_window(display_, "Bare", std::string("bare\0Bare\0", 10), 0)};
+        publish_clients(display_, clients);
     }
     void TearDown() override {
         if (display_) {

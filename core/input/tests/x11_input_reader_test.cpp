@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -17,6 +16,8 @@
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -28,11 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr uint16_t key_a = 48, key_up = 107, key_keypad_enter = 129;
 
-// Waits for what the reader's thread does; a limit only so a broken reader fails, not hangs.
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done);
-}
-
 std::string text_of(const json::Value& value) {
     return json::to_compact_text(value);
 }
@@ -42,22 +38,13 @@ std::string member(const json::Value& report, std::string_view name) {
     return found ? text_of(*found) : "(missing)";
 }
 
-struct Desktop {
-    testing::XvfbServer server;
-    Display* display = nullptr;
+// The test's Xvfb and a hub whose reader reads it.
+struct Desktop : testing::X11Desktop {
     std::chrono::steady_clock::time_point frozen = std::chrono::steady_clock::now();
     InputHub hub{x11_input_source(server.name()), [this] { return frozen; }};
 
-    Desktop() {
-        if (!server.name().empty()) {
-            display = XOpenDisplay(server.name().c_str());
-        }
-    }
     ~Desktop() {
         hub.set_interest({1, 0}, {});  // the reader ends before its server
-        if (display) {
-            XCloseDisplay(display);
-        }
     }
     void key(KeySym symbol, bool down) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down, 0);
@@ -70,7 +57,7 @@ struct Desktop {
     // Watches and waits until the reader's status says it reads the X server.
     bool watch(InputInterest interest) {
         hub.set_interest({1, 0}, std::move(interest));
-        return eventually([&] {
+        return poll_until([&] {
             return text_of(hub.status_report()).find(R"("keyboard":"ok")") != std::string::npos;
         });
     }
@@ -78,7 +65,7 @@ struct Desktop {
 
 TEST(X11InputReader, KeysPressedOnTheServerAreHeldInTheHubByTheirOverlayCodes) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     ASSERT_TRUE(desktop.watch({{key_a, key_up, key_keypad_enter}, false, false}))
         << text_of(desktop.hub.status_report());
     EXPECT_NE(text_of(desktop.hub.status_report()).find(R"("via":"XInput 2, evdev")"),
@@ -91,15 +78,15 @@ TEST(X11InputReader, KeysPressedOnTheServerAreHeldInTheHubByTheirOverlayCodes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         desktop.key(c.symbol, true);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().keys.contains(c.key); }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().keys.contains(c.key); }));
         desktop.key(c.symbol, false);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().keys.empty(); }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().keys.empty(); }));
     }
 
     // A key no overlay shows is never held.
     desktop.key(XK_b, true);
     desktop.key(XK_a, true);
-    ASSERT_TRUE(eventually([&] { return desktop.hub.snapshot().keys.contains(key_a); }));
+    ASSERT_TRUE(poll_until([&] { return desktop.hub.snapshot().keys.contains(key_a); }));
     EXPECT_EQ(desktop.hub.snapshot().keys, (std::set<uint16_t>{key_a}));
     desktop.key(XK_a, false);
     desktop.key(XK_b, false);
@@ -107,7 +94,7 @@ TEST(X11InputReader, KeysPressedOnTheServerAreHeldInTheHubByTheirOverlayCodes) {
 
 TEST(X11InputReader, ButtonsAndTheWheelReachTheHubInItsNumbering) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     ASSERT_TRUE(desktop.watch({{}, true, false})) << text_of(desktop.hub.status_report());
 
     // X numbers the middle button 2 and the right one 3; the hub the other way round.
@@ -118,30 +105,30 @@ TEST(X11InputReader, ButtonsAndTheWheelReachTheHubInItsNumbering) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x_button);
         desktop.button(c.x_button, true);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().buttons == c.bits; }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().buttons == c.bits; }));
         desktop.button(c.x_button, false);
-        EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().buttons == 0; }));
+        EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().buttons == 0; }));
     }
 
     // X's button 4 is a notch away from the user, which the hub counts negative.
     desktop.button(4, true);
     desktop.button(4, false);
-    EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().wheel == -1; }));
+    EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().wheel == -1; }));
     desktop.button(5, true);
     desktop.button(5, false);
-    EXPECT_TRUE(eventually([&] { return desktop.hub.snapshot().wheel == 1; }));
+    EXPECT_TRUE(poll_until([&] { return desktop.hub.snapshot().wheel == 1; }));
     EXPECT_EQ(desktop.hub.snapshot().buttons, 0) << "wheel notches are no held buttons";
 }
 
 TEST(X11InputReader, PointerMovesShowTheirDirection) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     ASSERT_TRUE(desktop.watch({{}, true, false})) << text_of(desktop.hub.status_report());
     // A mouse reports how far it went; two moves of 30 to the right sum to 60.
     XTestFakeRelativeMotionEvent(desktop.display, 30, 0, 0);
     XTestFakeRelativeMotionEvent(desktop.display, 30, 0, 0);
     XFlush(desktop.display);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         const auto direction = desktop.hub.snapshot().last_direction;
         return direction && direction->first >= 60;
     }));
@@ -155,7 +142,7 @@ TEST(X11InputReader, WithoutADisplayTheStatusSaysWhy) {
     std::chrono::steady_clock::time_point frozen{};
     InputHub hub{x11_input_source(":65000"), [&] { return frozen; }};
     hub.set_interest({1, 0}, {{key_a}, true, false});
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(poll_until(
         [&] { return text_of(hub.status_report()).find("Not checked yet") == std::string::npos; }));
     const json::Value report = hub.status_report();
     EXPECT_EQ(member(report, "running"), "true");
@@ -173,14 +160,14 @@ TEST(X11InputReader, WithoutADisplayTheStatusSaysWhy) {
 
 TEST(X11InputReader, AServerThatGoesAwayIsReportedAndTheProcessLivesOn) {
     auto server = std::make_unique<testing::XvfbServer>();
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server->name().empty()) << server->missing();
     std::chrono::steady_clock::time_point frozen{};
     InputHub hub{x11_input_source(server->name()), [&] { return frozen; }};
     hub.set_interest({1, 0}, {{key_a}, true, false});
-    ASSERT_TRUE(eventually([&] { return member(hub.status_report(), "keyboard") == R"("ok")"; }));
+    ASSERT_TRUE(poll_until([&] { return member(hub.status_report(), "keyboard") == R"("ok")"; }));
     server.reset();  // Xlib would end the whole process on the broken connection
     ASSERT_TRUE(
-        eventually([&] { return member(hub.status_report(), "keyboard") == R"("unavailable")"; }));
+        poll_until([&] { return member(hub.status_report(), "keyboard") == R"("unavailable")"; }));
     EXPECT_EQ(member(hub.status_report(), "keyboard_note"),
               R"("Studio lost its connection to the X server.")");
     hub.set_interest({1, 0}, {});

@@ -19,19 +19,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Done>
-bool eventually(Done done) {
-    return poll_until(done);
-}
-
 TEST(AudioBridge, AWakeAloneRunsACycleAndTheBridgeEndsWithTheModel) {
     auto [subscriber, subscription] = make_event_subscription();
     auto cycles = std::make_shared<std::atomic<int>>(0);
     AudioBridgeStart bridge =
         start_audio_bridge(std::move(subscription), [cycles] { cycles->fetch_add(1); });
-    ASSERT_TRUE(eventually([&] { return cycles->load() == 1; }));
+    ASSERT_TRUE(poll_until([&] { return cycles->load() == 1; }));
     wake_audio_bridge(bridge.link);
-    EXPECT_TRUE(eventually([&] { return cycles->load() == 2; }));
+    EXPECT_TRUE(poll_until([&] { return cycles->load() == 2; }));
     // The model ends: its publisher's end goes away.
     subscriber = EventSubscriber{};
     bridge.thread.join();
@@ -60,8 +55,8 @@ TEST(AudioBridge, ATimedChangeThatComesDueRunsACycle) {
             }
             return std::chrono::ceil<std::chrono::milliseconds>(change_at - Clock::now());
         });
-    ASSERT_TRUE(eventually([&] { return cycles->load() >= 1; }));
-    EXPECT_TRUE(eventually([&] { return changed->load(); }));
+    ASSERT_TRUE(poll_until([&] { return cycles->load() >= 1; }));
+    EXPECT_TRUE(poll_until([&] { return changed->load(); }));
     EXPECT_LT(Clock::now() - start, audio_tick_interval);
     EXPECT_GE(cycles->load(), 2);
     subscriber = EventSubscriber{};
@@ -87,13 +82,13 @@ TEST(AudioBridge, TenModelNoticesQueuedAtOnceGiveTenCycles) {
             }
         }
     });
-    ASSERT_TRUE(eventually([&] { return cycles->load() == 1; }));
+    ASSERT_TRUE(poll_until([&] { return cycles->load() == 1; }));
     for (uint64_t rev = 1; rev <= 10; ++rev) {
         ASSERT_TRUE(subscriber.sender.try_send(CoreEvent(CoreResync{rev})));
     }
     first_may_end->store(true);
-    ASSERT_TRUE(eventually([&] { return passes_of(bridge.link) == 10; }));
-    EXPECT_TRUE(eventually([&] { return cycles->load() == 11; }));
+    ASSERT_TRUE(poll_until([&] { return passes_of(bridge.link) == 10; }));
+    EXPECT_TRUE(poll_until([&] { return cycles->load() == 11; }));
     subscriber = EventSubscriber{};
     bridge.thread.join();
     EXPECT_EQ(passes_of(bridge.link), 10u);
@@ -106,11 +101,11 @@ TEST(AudioBridge, WithoutItsWakeChannelTheBridgeStillFollowsTheModel) {
     auto cycles = std::make_shared<std::atomic<int>>(0);
     AudioBridgeStart bridge =
         start_audio_bridge(std::move(subscription), [cycles] { cycles->fetch_add(1); });
-    ASSERT_TRUE(eventually([&] { return cycles->load() == 1; }));
+    ASSERT_TRUE(poll_until([&] { return cycles->load() == 1; }));
     bridge.link.wake = Sender<AudioWake>{};
     ASSERT_TRUE(subscriber.sender.try_send(CoreEvent(CoreResync{1})));
-    EXPECT_TRUE(eventually([&] { return passes_of(bridge.link) == 1; }));
-    EXPECT_TRUE(eventually([&] { return cycles->load() >= 2; }));
+    EXPECT_TRUE(poll_until([&] { return passes_of(bridge.link) == 1; }));
+    EXPECT_TRUE(poll_until([&] { return cycles->load() >= 2; }));
     subscriber = EventSubscriber{};
     bridge.thread.join();
 }

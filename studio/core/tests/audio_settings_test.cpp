@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -22,8 +23,7 @@ namespace {
 class AudioSettings : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+        testing_support::keepSettingsIn(scratch.path());
         QSettings().clear();
     }
     void TearDown() override { QSettings().clear(); }

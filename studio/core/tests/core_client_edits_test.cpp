@@ -15,8 +15,8 @@
 namespace tandra {
 namespace {
 
-const QString redLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
-const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+using testing_support::redLayer;
+const QString red = testing_support::redSource;
 
 class CoreClientEdits : public testing::Test {
   protected:
@@ -154,7 +154,7 @@ TEST_F(CoreClientEdits, AVerticalLayoutIsMadeOnlyWhileTheVerticalCanvasIsEdited)
 
 TEST_F(CoreClientEdits, AnActionOnASelectedLayerTakesTheWholeSelection) {
     const QString gone = QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000ff");
-    const QString blueLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");
+    using testing_support::blueLayer;
     client.setLayerSelection({redLayer, gone, blueLayer});
     EXPECT_EQ(client.targetsFor(blueLayer), (QStringList{redLayer, blueLayer}));
     client.setLayerSelection({redLayer});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 
 #include <QJsonDocument>
 #include <QSettings>
@@ -17,8 +18,7 @@ namespace {
 class KeptCardChoice : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        testing_support::keepSettingsIn(folder.path());
         QSettings().clear();
     }
 

@@ -14,6 +14,7 @@
 
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/restart_guard.h"
+#include "testing/scratch_settings.h"
 
 namespace tandra::recovery {
 namespace {
@@ -104,8 +105,7 @@ TEST(QuitWatchdog, AFinishedQuitEndsNothing) {
 // stored, and what the menu writes is what start-up reads back, under the key other runs share.
 TEST(RestartChoice, IsOnUntilTurnedOffAndReadsBackWhatWasWritten) {
     QTemporaryDir scratch;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+    testing_support::keepSettingsIn(scratch.path());
     QSettings().clear();
     EXPECT_TRUE(restartEnabled());
 

@@ -21,6 +21,7 @@
 #include "preview/canvases/program_monitor.h"
 #include "preview/transitions/transition_bar.h"
 #include "preview/canvases/vertical_shows.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -31,8 +32,7 @@ const QString verticalId = testing_support::verticalCanvasId;
 class CanvasAreaTest : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        testing_support::keepSettingsIn(folder.path());
         QSettings().clear();
         ids = testing_support::openTwoScenes(client);
     }

@@ -20,8 +20,8 @@
 namespace tandra {
 namespace {
 
-const QString layer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
-const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString layer = testing_support::redLayer;
+const QString red = testing_support::redSource;
 
 class FloatingToolbar : public testing::Test {
   protected:
@@ -74,15 +74,14 @@ TEST_F(FloatingToolbar, ShowsOnlyOverOneFreeUnlockedLayer) {
     EXPECT_EQ(toolbar()->objectName(), "FloatingToolbar");
 
     // Two layers of this scene; a layer of another scene beside one of this one is no group.
-    client.setLayerSelection({layer, "0192f3a0-7a5e-7000-8000-00000000d002"});
+    client.setLayerSelection({layer, testing_support::blueLayer});
     EXPECT_TRUE(preview.selectedHere().isEmpty());
     EXPECT_TRUE(toolbarShown());
     const QString canvas = client.readers().mainCanvas().value("id").toString();
     const QString second = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d003");
-    ASSERT_TRUE(client.transact(
-        "Second",
-        QJsonArray{testing_support::fullLayer(
-            ids.one, canvas, second, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002"))}));
+    ASSERT_TRUE(
+        client.transact("Second", QJsonArray{testing_support::fullLayer(
+                                      ids.one, canvas, second, testing_support::blueSource)}));
     client.setLayerSelection({layer, second});
     EXPECT_FALSE(toolbarShown());
     client.setLayerSelection({layer});

@@ -18,12 +18,12 @@
 namespace tandra {
 namespace {
 
-const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
-const QString blue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
-const QString full = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");  // fills the canvas
+const QString red = testing_support::redSource;
+const QString blue = testing_support::blueSource;
+const QString full = testing_support::redLayer;  // fills the canvas
 const QString left = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d011");
 const QString right = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d012");
-const QString elsewhere = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");  // scene two
+const QString elsewhere = testing_support::blueLayer;  // scene two
 
 QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& id,
                       const QString& source, QPointF pos) {

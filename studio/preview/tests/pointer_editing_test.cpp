@@ -22,7 +22,7 @@
 namespace tandra {
 namespace {
 
-const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString red = testing_support::redSource;
 const QString layerA = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b1");
 const QString layerB = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b2");
 const QString picture = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b3");
@@ -50,8 +50,8 @@ class PointerEditing : public testing::Test {
         // Scene One holds only a free layer A of the red colour (a layer filling the canvas
         // would stay on top of it).
         ASSERT_TRUE(client.transact(
-            "Clear", QJsonArray{QJsonObject{{"cmd", "remove_item"},
-                                            {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}}}));
+            "Clear",
+            QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}}}));
         addLayer(freeLayer(layerA, red, {0.3, 0.15}, 0.4));
         preview.resize(800, 470);
         preview.show();

@@ -17,9 +17,9 @@
 namespace tandra {
 namespace {
 
-const QString kRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
-const QString kBlue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
-const QString kFirstLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
+const QString kRed = testing_support::redSource;
+const QString kBlue = testing_support::blueSource;
+const QString kFirstLayer = testing_support::redLayer;
 
 QString sourceId(int n) {
     return QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c1%1").arg(n, 2, 10, QChar('0'));

@@ -25,6 +25,7 @@
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -144,7 +145,7 @@ TEST(PreviewGpu, TheLiveSizeProviderGoesWithThePreview) {
     ASSERT_NE(preview->renderer(), nullptr);
     ASSERT_TRUE(eventually([&] { return preview->gpuStatus().startsWith("GPU: "); }));
     // A picture has no live size: the renderer is asked and says so.
-    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    const QString red = testing_support::redSource;
     QSize size(7, 7);
     EXPECT_FALSE(liveSize(red, &size));
     const LiveSizeProvider held = liveSizeProvider();
@@ -195,8 +196,7 @@ TEST(PreviewGpu, TheVerticalPreviewBorrowsTheMainPreviewsRenderer) {
 TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
     const PreviewSwitch any(nullptr);
     QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    testing_support::keepSettingsIn(settings.path());
     QTemporaryDir media;
     const QString first = media.filePath("first");
     QSettings().setValue("output/media_folder", first);
@@ -233,8 +233,7 @@ TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
 
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
     QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    testing_support::keepSettingsIn(settings.path());
     const struct {
         QVariant stored;
         int read;

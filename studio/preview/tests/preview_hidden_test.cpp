@@ -14,6 +14,7 @@
 #include "preview/widget/preview_widget.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -36,8 +37,7 @@ QColor canvasCentre(PreviewWidget& preview) {
 
 TEST(PreviewHidden, ThePlaceholderStandsForEveryPreviewUntilAClickBringsThemBack) {
     QTemporaryDir folder;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    testing_support::keepSettingsIn(folder.path());
     CoreClient client;
     testing_support::openTwoScenes(client);
     PreviewWidget main(client);

@@ -15,7 +15,7 @@
 namespace tandra {
 namespace {
 
-const QString kRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString kRed = testing_support::redSource;
 const QString kLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0e1");
 
 QJsonObject transformAt(double x, double y, const QJsonObject& threeD = {}) {
@@ -42,9 +42,8 @@ void showOnly(CoreClient& client, const QJsonObject& transform, const QJsonObjec
     }
     add.insert("item", item);
     ASSERT_TRUE(client.transact(
-        "Only", QJsonArray{QJsonObject{{"cmd", "remove_item"},
-                                       {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
-                           add}));
+        "Only",
+        QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}}, add}));
 }
 
 bool isRed(const QImage& picture, QPointF at) {

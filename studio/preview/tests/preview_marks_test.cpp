@@ -15,8 +15,8 @@
 namespace tandra {
 namespace {
 
-const QString redLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
-const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+using testing_support::redLayer;
+const QString red = testing_support::redSource;
 
 QColor token(const char* name) {
     return ThemeManager::instance().color(QString::fromLatin1(name));

@@ -40,7 +40,7 @@ class PreviewMenu : public testing::Test {
         ids = testing_support::openTwoScenes(client);
         canvas = client.readers().mainCanvas().value("id").toString();
         // Scene One holds its red layer under a second full-canvas layer of the blue source.
-        const QString blue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
+        const QString blue = testing_support::blueSource;
         ASSERT_TRUE(client.transact(
             "Layers", QJsonArray{testing_support::fullLayer(ids.one, canvas, topLayer, blue)}));
         preview.resize(600, 400);
@@ -106,7 +106,7 @@ TEST_F(PreviewMenu, WithAltARightClickReachesTheLayerInsideASceneLayer) {
         QString selected;
     } cases[] = {
         {"a plain right click", {}, sceneLayer},
-        {"with Alt", Qt::AltModifier, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002")},
+        {"with Alt", Qt::AltModifier, testing_support::blueLayer},
     };
     for (const auto& c : cases) {
         popupLines([&] {

@@ -14,6 +14,7 @@
 
 #include "core/core_client.h"
 #include "preview/widget/preview_widget.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
@@ -21,7 +22,7 @@
 namespace tandra {
 namespace {
 
-const QString kRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString kRed = testing_support::redSource;
 const QString kWindow = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b1");
 const QString kMic = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b2");
 const QString kNested = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000a0b3");
@@ -131,25 +132,18 @@ TEST_F(PreviewPlaceholders, AMirrorIsMarkedByTheSourceItShows) {
 }
 
 // The test program runs with TANDRA_PREVIEW=cpu; here the renderer draws the picture.
-class RendererOn {
-  public:
-    RendererOn() : saved_(qgetenv("TANDRA_PREVIEW")) { qunsetenv("TANDRA_PREVIEW"); }
-    ~RendererOn() { qputenv("TANDRA_PREVIEW", saved_); }
-
-  private:
-    QByteArray saved_;
-};
+using testing_support::PreviewDrawingSwitch;
 
 using testing_support::eventually;
 
 TEST_F(PreviewPlaceholders, OverThePictureACardShowsOnlyWithLabelsOnOrForTheSelectedLayer) {
     // Scene One filled by a window capture the renderer has no picture of.
     ASSERT_TRUE(client.transact(
-        "Capture", QJsonArray{source(kWindow, "tandra.window_capture", "Game window"),
-                              QJsonObject{{"cmd", "remove_item"},
-                                          {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
-                              layer(ids.one, canvas, 2, showing(kWindow))}));
-    const RendererOn renderer;
+        "Capture",
+        QJsonArray{source(kWindow, "tandra.window_capture", "Game window"),
+                   QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}},
+                   layer(ids.one, canvas, 2, showing(kWindow))}));
+    const PreviewDrawingSwitch renderer{nullptr};
     PreviewWidget::setPlaceholderLabels(false);
     PreviewWidget preview(client);
     preview.resize(400, 260);

@@ -44,7 +44,7 @@ TEST(PreviewWidget, AClickSelectsTheTopmostLayerAndPassesThroughLockedOnes) {
     const QString big = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0f0");
     const QString small = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0f1");
     // A free layer the size of the canvas, and over it a quarter-size one in the top-left corner.
-    auto freeLayer = [&](const QString& id, int number, const char* source, double scale) {
+    auto freeLayer = [&](const QString& id, int number, const QString& source, double scale) {
         QJsonObject add = testing_support::fullLayer(ids.one, canvas, id, source);
         QJsonObject item = add.value("item").toObject();
         item.insert("scene_item_id", number);
@@ -52,12 +52,10 @@ TEST(PreviewWidget, AClickSelectsTheTopmostLayerAndPassesThroughLockedOnes) {
         add.insert("item", item);
         return add;
     };
-    const QJsonObject smallLayer = freeLayer(small, 3, "0192f3a0-7a5e-7000-8000-00000000c002", 0.5);
+    const QJsonObject smallLayer = freeLayer(small, 3, testing_support::blueSource, 0.5);
     ASSERT_TRUE(client.transact(
-        "Add",
-        QJsonArray{
-            QJsonObject{{"cmd", "remove_item"}, {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
-            freeLayer(big, 2, "0192f3a0-7a5e-7000-8000-00000000c001", 1.0), smallLayer}));
+        "Add", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}},
+                          freeLayer(big, 2, testing_support::redSource, 1.0), smallLayer}));
     PreviewWidget preview(client);
     preview.resize(800, 600);
     const QRectF canvasRect = preview.canvasRect();
@@ -89,11 +87,11 @@ TEST(PreviewWidget, DropsTheSelectionOfALayerThatIsGone) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     PreviewWidget preview(client);
-    preview.setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    preview.setSelectedItem(testing_support::redLayer);
     QSignalSpy selected(&preview, &PreviewWidget::selectionChanged);
     ASSERT_TRUE(client.transact(
-        "Remove", QJsonArray{QJsonObject{{"cmd", "remove_item"},
-                                         {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}}}));
+        "Remove",
+        QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}}}));
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(preview.selectedItem(), QString());
 }
@@ -107,7 +105,7 @@ TEST(PreviewWidget, KeepsASelectionThatAnEditedSceneStillHolds) {
         "Preview Two", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.two}}}));
     PreviewWidget vertical(client, nullptr, true);
     ASSERT_EQ(vertical.editedScene(), ids.one);
-    const QString two = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");
+    const QString two = testing_support::blueLayer;
     vertical.setSelectedItem(two);
     QSignalSpy selected(&vertical, &PreviewWidget::selectionChanged);
     ASSERT_TRUE(client.transact(
@@ -127,7 +125,7 @@ TEST(PreviewWidget, DrawsATimersCurrentText) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     const QString canvas = client.readers().mainCanvas().value("id").toString();
-    QString previous = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
+    QString previous = testing_support::redLayer;
     int made = 0;
     // Scene One then holds only a layer of a new source of `type` whose "text" is `text`.
     auto shown = [&](const char* type, const char* text) {

@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +15,9 @@
 #include "core/core_client.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/canvases/program_monitor.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -38,8 +39,7 @@ TEST(ProgramMonitor, ThePictureLiesInsideAtTheMainCanvasAspect) {
 
 TEST(ProgramMonitor, AHiddenPreviewShowsItsPlaceholderAndAClickBringsItBack) {
     QTemporaryDir folder;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    testing_support::keepSettingsIn(folder.path());
     CoreClient client;
     testing_support::openTwoScenes(client);
     ProgramMonitor monitor(client, {});
@@ -58,8 +58,7 @@ TEST(ProgramMonitor, AHiddenPreviewShowsItsPlaceholderAndAClickBringsItBack) {
 // Studio mode: the edited preview shows the preview scene (red) while the monitor shows the
 // renderer's picture of the program (blue).
 TEST(ProgramMonitor, ShowsTheProgramWhileThePreviewShowsThePreviewScene) {
-    const QByteArray saved = qgetenv("TANDRA_PREVIEW");
-    qunsetenv("TANDRA_PREVIEW");
+    const testing_support::PreviewDrawingSwitch onRenderer{nullptr};
     {
         QTemporaryDir folder;
         CoreClient client;
@@ -87,7 +86,6 @@ TEST(ProgramMonitor, ShowsTheProgramWhileThePreviewShowsThePreviewScene) {
                    preview.grab().toImage().pixelColor(centre) == QColor(255, 0, 0);
         })) << preview.gpuStatus().toStdString();
     }
-    qputenv("TANDRA_PREVIEW", saved);
 }
 
 }  // namespace

@@ -72,8 +72,7 @@ TEST_F(Projectors, ATargetTheCoreCannotShowOpensNoWindow) {
     } cases[] = {
         {"a scene not in the collection", ProjectorKind::Scene,
          "0192f3a0-7a5e-7000-8000-00000000eeee"},
-        {"a picture source (no live picture)", ProjectorKind::Source,
-         "0192f3a0-7a5e-7000-8000-00000000c001"},
+        {"a picture source (no live picture)", ProjectorKind::Source, testing_support::redSource},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProjectorWindow::open(c.kind, c.target, nullptr), nullptr) << c.name;

@@ -20,8 +20,8 @@
 namespace tandra {
 namespace {
 
-const QString layer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
-const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString layer = testing_support::redLayer;
+const QString red = testing_support::redSource;
 
 class RadiusHandles : public testing::Test {
   protected:
@@ -112,14 +112,13 @@ TEST_F(RadiusHandles, NoneForALayerWhoseCornersCannotBeRoundedHere) {
     }();
     ASSERT_EQ(preview.radiusHandleAt(insideCorner), 0);
     // Two layers of this scene; a layer of another scene beside one of this one is no group.
-    client.setLayerSelection({layer, "0192f3a0-7a5e-7000-8000-00000000d002"});
+    client.setLayerSelection({layer, testing_support::blueLayer});
     EXPECT_TRUE(preview.selectedHere().isEmpty());
     const QString canvas = client.readers().mainCanvas().value("id").toString();
     const QString second = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d003");
-    ASSERT_TRUE(client.transact(
-        "Second",
-        QJsonArray{testing_support::fullLayer(
-            ids.one, canvas, second, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002"))}));
+    ASSERT_TRUE(
+        client.transact("Second", QJsonArray{testing_support::fullLayer(
+                                      ids.one, canvas, second, testing_support::blueSource)}));
     client.setLayerSelection({layer, second});
     EXPECT_EQ(preview.radiusHandleAt(insideCorner), -1);
     client.setLayerSelection({layer});

@@ -11,6 +11,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/presentation/source_thumbnail.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -18,11 +19,10 @@ namespace tandra {
 namespace {
 
 TEST(SourceThumbnail, TheRendererDrawsTheSourceAlone) {
-    const QByteArray saved = qgetenv("TANDRA_PREVIEW");
-    qunsetenv("TANDRA_PREVIEW");
+    const testing_support::PreviewDrawingSwitch onRenderer{nullptr};
     CoreClient client;
     testing_support::openTwoScenes(client);
-    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    const QString red = testing_support::redSource;
     EXPECT_TRUE(sourceThumbnail(nullptr, client.handle(), red, {}, QSize(64, 36)).isNull());
     {
         PreviewWidget preview(client);
@@ -48,7 +48,6 @@ TEST(SourceThumbnail, TheRendererDrawsTheSourceAlone) {
                                     QJsonObject{{"without", "no such filter"}}, QSize(64, 36))
                         .isNull());
     }
-    qputenv("TANDRA_PREVIEW", saved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,8 +20,7 @@ namespace {
 class StartSwitches : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        testing_support::keepSettingsIn(folder.path());
         QSettings().clear();
     }
     QTemporaryDir folder;

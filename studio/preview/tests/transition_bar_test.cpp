@@ -28,6 +28,7 @@
 #include "preview/transitions/transition_bar.h"
 #include "preview/transitions/transition_dialogs.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 
@@ -46,8 +47,7 @@ std::string text(const QJsonValue& value) {
 class TransitionBarTest : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        testing_support::keepSettingsIn(folder.path());
         QSettings().clear();
         ids = testing_support::openTwoScenes(client);
         // A child, as in the canvas area: a window would keep the row's minimum width.

@@ -24,6 +24,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
@@ -173,8 +174,6 @@ TEST(PackPaddedIcon, TheIconSitsInACentredSquareOfTheTile) {
 class PackThumbnails : public testing::Test {
   protected:
     void SetUp() override {
-        saved = qgetenv("TANDRA_PREVIEW");
-        qunsetenv("TANDRA_PREVIEW");
         testing_support::openTwoScenes(client);
         preview = std::make_unique<PreviewWidget>(client);
         preview->initGpu();
@@ -188,10 +187,9 @@ class PackThumbnails : public testing::Test {
     void TearDown() override {
         setPackRenderer({});
         preview.reset();
-        qputenv("TANDRA_PREVIEW", saved);
     }
 
-    QByteArray saved;
+    testing_support::PreviewDrawingSwitch onRenderer{nullptr};  // first: put back last
     CoreClient client;
     std::unique_ptr<PreviewWidget> preview;
 };

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,8 +21,10 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/transitions/transition_bar.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -34,10 +35,7 @@ using testing_support::eventually;
 class TransitionThumbnails : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-        saved = qgetenv("TANDRA_PREVIEW");
-        qunsetenv("TANDRA_PREVIEW");
+        testing_support::keepSettingsIn(folder.path());
         testing_support::openTwoScenes(client);
         ASSERT_TRUE(client.transact(
             "Default", QJsonArray{QJsonObject{{"cmd", "set_transition"},
@@ -53,7 +51,6 @@ class TransitionThumbnails : public testing::Test {
     void TearDown() override {
         delete bar;
         preview.reset();
-        qputenv("TANDRA_PREVIEW", saved);
     }
 
     // Starts a renderer and hands it to the bar.
@@ -88,8 +85,8 @@ class TransitionThumbnails : public testing::Test {
         return -1;
     }
 
+    testing_support::PreviewDrawingSwitch onRenderer{nullptr};  // first: put back last
     QTemporaryDir folder;
-    QByteArray saved;
     CoreClient client;
     QWidget host;
     TransitionBar* bar = nullptr;

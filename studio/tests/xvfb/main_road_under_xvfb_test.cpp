@@ -26,6 +26,7 @@
 #include "preview/widget/preview_widget.h"
 #include "preview/canvases/program_monitor.h"
 #include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
 #include "theme/theme_manager.h"
@@ -55,7 +56,7 @@ bool placeFreeLayer(tandra::CoreClient& client, const QString& scene, const QStr
                     double pos, double scale) {
     const QString canvas = client.readers().mainCanvas().value("id").toString();
     QJsonObject add = tandra::testing_support::fullLayer(scene, canvas, layer,
-                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
+                                                         tandra::testing_support::redSource);
     QJsonObject item = add.value("item").toObject();
     item.insert("placement", tandra::testing_support::freePlacement(QPointF(pos, pos), scale));
     add.insert("item", item);
@@ -163,8 +164,7 @@ TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidge
     // The policy decides here, over settings of this test's own.
     qunsetenv("TANDRA_PREVIEW_PRESENT");
     QTemporaryDir folder;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
+    tandra::testing_support::keepSettingsIn(folder.filePath("settings"));
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids =
         tandra::testing_support::openTwoPictureScenes(client, folder.path());
@@ -275,7 +275,7 @@ TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
     EXPECT_EQ(preview->overlayRefreshes(), before);
 
     // The selection outline of the full-canvas layer runs along the picture's edge.
-    preview->setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    preview->setSelectedItem(tandra::testing_support::redLayer);
     EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
     overlay = preview->overlayImage();
     int marked = 0;
@@ -308,7 +308,7 @@ TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
     })) << onScreen(preview, centre).name().toStdString()
         << " " << onScreen(preview, edge).name().toStdString();
 
-    preview->setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    preview->setSelectedItem(tandra::testing_support::redLayer);
     EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) != QColor(255, 0, 0); }))
         << onScreen(preview, edge).name().toStdString();
     ASSERT_NE(preview->overlayWindow(), nullptr);
@@ -332,7 +332,7 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     tandra::CoreClient client;
     // Colour layers: a free layer of one is the canvas's size at scale 1.
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
-    const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
+    const QString layer = tandra::testing_support::redLayer;
     ASSERT_TRUE(placeFreeLayer(client, ids.one, layer, 0.2, 0.5));
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
@@ -587,7 +587,7 @@ TEST(MainRoadUnderXvfb, TheFloatingToolbarShowsOverThePresentedPicture) {
     tandra::ThemeManager::instance().applyToApplication();
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
-    const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
+    const QString layer = tandra::testing_support::redLayer;
     ASSERT_TRUE(placeFreeLayer(client, ids.one, layer, 0.4, 0.4));
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
@@ -620,7 +620,7 @@ int main(int argc, char** argv) {
     // Ended when main returns, after the application below has closed its connection.
     const tandra::testing::XvfbServer xvfb;
     if (xvfb.name().empty()) {
-        startError = "Xvfb did not start (is the xvfb package installed?)";
+        startError = xvfb.missing();
     } else {
         setenv("DISPLAY", xvfb.name().c_str(), 1);
     }

@@ -19,6 +19,7 @@
 #include "settings/canvas_size_dialog.h"
 #include "settings/frame_rate_dialog.h"
 #include "testing/popup_menu.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/canvas_menu.h"
@@ -30,8 +31,7 @@ namespace {
 class CanvasMenu : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+        testing_support::keepSettingsIn(folder_.path());
         testing_support::openTwoScenes(client_);
         bar_ = std::make_unique<HeaderBar>(client_, "Show");
     }

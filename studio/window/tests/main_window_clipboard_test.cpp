@@ -20,8 +20,8 @@
 namespace tandra {
 namespace {
 
-const QString kRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
-const QString kFull = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
+const QString kRed = testing_support::redSource;
+const QString kFull = testing_support::redLayer;
 const QString kA = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e401");
 const QString kB = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e402");
 const QString kLocked = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e403");

@@ -22,6 +22,7 @@
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
 #include "window/main_window.h"
@@ -62,8 +63,7 @@ QString makeCollection(const QString& root, const QString& name) {
 class MainWindowFiles : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        testing_support::keepSettingsIn(settings.path());
         root = QDir(top.path()).filePath("collections");
         first = makeCollection(root, "first");
         QString error;

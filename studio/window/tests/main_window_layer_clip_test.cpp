@@ -17,10 +17,10 @@
 namespace tandra {
 namespace {
 
-const QString kRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString kRed = testing_support::redSource;
 const QString kA = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e501");
 const QString kNest = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e502");
-const QString kTwosLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");
+const QString kTwosLayer = testing_support::blueLayer;
 
 // Scene One: its red layer filling the canvas, a free layer A of the same red source (which has
 // one filter), and a layer showing scene Two.
@@ -161,7 +161,7 @@ TEST_F(LayerClip, ASourceGoneSinceTheCopyIsSaid) {
     window->mainPreview()->setSelectedItem(kA);
     copyKeys();
     // Every layer of the red source removed, and the source with them.
-    const QStringList reds{QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001"), kA};
+    const QStringList reds{testing_support::redLayer, kA};
     ASSERT_TRUE(client.transact("Remove", client.removeItemCommands(reds)));
     ASSERT_TRUE(client.readers().source(kRed).isEmpty());
     const qsizetype before = layers(ids.one).size();

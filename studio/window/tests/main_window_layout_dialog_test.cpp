@@ -12,13 +12,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/core_client.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/dock_layer.h"
@@ -67,8 +67,7 @@ void clickAnswering(QDialog* dialog, const QString& text, std::function<void(QDi
 class LayoutsDialog : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        testing_support::keepSettingsIn(settings.path());
         testing_support::openTwoScenes(client);
         window = std::make_unique<MainWindow>(client, "Test", data.path());
         window->show();

@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QInputDialog>
-#include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/dock_layer.h"
@@ -95,8 +95,7 @@ void rightClickTab(QTabBar* bar, const QString& title) {
 class MainWindowLayouts : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        testing_support::keepSettingsIn(settings.path());
         testing_support::openTwoScenes(client);
         open();
     }

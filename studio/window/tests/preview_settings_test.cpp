@@ -14,6 +14,7 @@
 #include "core/core_client.h"
 #include "preview/presentation/present_policy.h"
 #include "preview/widget/preview_widget.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "window/advanced_menu.h"
 #include "window/main_window.h"
@@ -26,8 +27,7 @@ namespace {
 class ScratchSettings : public testing::Test {
   protected:
     void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        testing_support::keepSettingsIn(folder.path());
         switchValue = qgetenv("TANDRA_PREVIEW_PRESENT");
         qunsetenv("TANDRA_PREVIEW_PRESENT");
     }

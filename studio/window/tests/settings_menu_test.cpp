@@ -14,6 +14,7 @@
 
 #include "core/core_client.h"
 #include "testing/popup_menu.h"
+#include "testing/scratch_settings.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
 #include "window/performance_settings.h"
@@ -24,10 +25,7 @@ namespace {
 // The settings store in a scratch folder for the rest of this program's run.
 class SettingsMenu : public testing::Test {
   protected:
-    void SetUp() override {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
-    }
+    void SetUp() override { testing_support::keepSettingsIn(folder_.path()); }
     // The settings menu's "Advanced" submenu, handed to `use` while the menu is open.
     void withAdvanced(const std::function<void(QMenu*)>& use) {
         ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },

@@ -10,27 +10,26 @@
 #include <set>
 
 #include "audio/planning/audio_on_air.h"
-#include "model/records/sources/audio_settings.h"
-#include "model/records/scenes/canvas.h"
 #include "model/records/layers/item_content.h"
 #include "model/records/layers/layer_transition.h"
+#include "model/records/scenes/canvas.h"
+#include "model/records/sources/audio_settings.h"
 #include "model/records/transitions/transition.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
+#include "model/state/tests/heard_source.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/passes/transitions/running_transition.h"
+#include "render/passes/transitions/tests/running_transition_fixtures.h"
 
 namespace tandra {
 namespace {
 
-inline constexpr int64_t now_ms = 1'700'000'000'000;
+using render::testing::layer_by_layer;
+using render::testing::playing_stinger;
+using testing::add_heard_source;
 
-Uuid heard_source(ModelState& state, std::string_view name, const Uuid& scene) {
-    const Uuid id = testing::add_source(state, name, "tandra.media");
-    testing::edit_source(state, id, [](Source& source) { source.audio = AudioSettings{}; });
-    testing::add_layer(state, scene, item_contents::Source{id});
-    return id;
-}
+inline constexpr int64_t now_ms = 1'700'000'000'000;
 
 Transition fade(uint32_t ms) {
     return Transition{transition_kinds::Fade{}, ms, std::nullopt, std::nullopt, false};
@@ -46,8 +45,8 @@ TEST(TrackOnAir, AProgramChangeFadesWithThePairsTransitionAndTheFirstCycleRecord
     const Uuid a = state.scene_order[0];
     const Uuid b = testing::add_scene(state, "B");
     const Uuid main = main_canvas(state)->id;
-    const Uuid x = heard_source(state, "X", a);
-    const Uuid y = heard_source(state, "Y", b);
+    const Uuid x = add_heard_source(state, "X", a);
+    const Uuid y = add_heard_source(state, "Y", b);
     state.transition_pairs = std::move(state.transition_pairs).set({a, b}, fade(700));
 
     OnAirTracking tracking;
@@ -126,11 +125,11 @@ TEST(TrackOnAir, ACanvasSwitchedOffIsNotHeardButItsChangeUsesTheMainFade) {
     const Uuid b = testing::add_scene(state, "B");
     const Uuid vertical =
         testing::add_canvas(state, "Vertical", canvas_roles::Vertical{}, CanvasPresence::hidden);
-    const Uuid x = heard_source(state, "X", a);
+    const Uuid x = add_heard_source(state, "X", a);
     OnAirTracking tracking;
     track_on_air(tracking, state, now_ms);
     show(state, vertical, b);
-    const Uuid y = heard_source(state, "Y", b);
+    const Uuid y = add_heard_source(state, "Y", b);
     testing::edit_layer(state, (*state.scenes.find(a))->layouts.begin()->second.items[0].id,
                         [](Item& item) { item.visible = false; });
     const OnAirCycle cycle = track_on_air(tracking, state, now_ms);
@@ -145,41 +144,15 @@ struct TransitionScenes {
     Uuid a = state.scene_order[0];
     Uuid b = testing::add_scene(state, "B");
     Uuid c = testing::add_scene(state, "C");
-    Uuid x = heard_source(state, "X", a);
-    Uuid y = heard_source(state, "Y", b);
-    Uuid z = heard_source(state, "Z", c);
-    Uuid both = heard_source(state, "Both", b);
+    Uuid x = add_heard_source(state, "X", a);
+    Uuid y = add_heard_source(state, "Y", b);
+    Uuid z = add_heard_source(state, "Z", c);
+    Uuid both = add_heard_source(state, "Both", b);
     TransitionScenes() {
         testing::add_layer(state, c, item_contents::Source{both});
         show(state, main_canvas(state)->id, c);
     }
 };
-
-render::RunningTransition layer_by_layer(const Uuid& from, const Uuid& to, uint32_t length_ms,
-                                         render::LayerPhaseTiming timing) {
-    render::RunningTransition t;
-    t.kind.name = "layer_by_layer";
-    t.length_ms = length_ms;
-    t.from = from;
-    t.to = to;
-    t.start_ms = now_ms;
-    t.layer_timing = timing;
-    return t;
-}
-
-render::RunningTransition crossfading_stinger(const Uuid& to, uint32_t length_ms) {
-    render::RunningTransition t;
-    t.kind.name = "stinger";
-    t.length_ms = length_ms;
-    t.to = to;
-    t.start_ms = now_ms;
-    t.stinger.state = render::StingerState::Playing;
-    t.stinger.video_start_ms = now_ms;
-    t.stinger.length_known = true;
-    t.stinger.video_length_ms = length_ms;
-    t.stinger.crossfade_audio = true;
-    return t;
-}
 
 // The levels are those the next cycle, 50 ms on, is to reach; the pace is the ms per whole unit
 // of gain that gets there in those 50 ms.
@@ -190,7 +163,7 @@ TEST(MainTransitionLevels, EachSourceIsHeardByItsSidesWeightAtTheNextCycle) {
     };
 
     // Layer by layer, B to C: B's sound is gone at 500 ms, C's comes in from 500 ms to 1000 ms.
-    const render::RunningTransition split = layer_by_layer(f.b, f.c, 1000, {500, 500});
+    const render::RunningTransition split = layer_by_layer(f.b, f.c, now_ms, 1000, {500, 500});
     EXPECT_EQ(levels_at(split, now_ms + 200),
               (std::map<Uuid, TransitionLevel>{
                   {f.y, {0.5f, 500}}, {f.z, {0.0f, 0}}, {f.both, {0.5f, 500}}}));
@@ -201,8 +174,8 @@ TEST(MainTransitionLevels, EachSourceIsHeardByItsSidesWeightAtTheNextCycle) {
     // A crossfading stinger into C that interrupted the split of A into B: the outgoing half is
     // shared by the split's weights (A at a half, B not yet in), and the source of B and C hears
     // only C's share.
-    render::RunningTransition into_c = crossfading_stinger(f.c, 1000);
-    render::RunningTransition earlier = layer_by_layer(f.a, f.b, 2000, {1000, 1000});
+    render::RunningTransition into_c = playing_stinger(f.c, now_ms, 1000, true);
+    render::RunningTransition earlier = layer_by_layer(f.a, f.b, now_ms, 2000, {1000, 1000});
     into_c.from = std::make_shared<const render::RunningTransition>(earlier);
     const auto nested = levels_at(into_c, now_ms + 450);
     EXPECT_FLOAT_EQ(nested.at(f.x).level, 0.25f);
@@ -211,7 +184,8 @@ TEST(MainTransitionLevels, EachSourceIsHeardByItsSidesWeightAtTheNextCycle) {
     EXPECT_FLOAT_EQ(nested.at(f.both).level, 0.5f);
 
     // A transition into a scene that is not the main canvas's program is not the program's.
-    EXPECT_TRUE(levels_at(layer_by_layer(f.c, f.b, 1000, {500, 500}), now_ms + 200).empty());
+    EXPECT_TRUE(
+        levels_at(layer_by_layer(f.c, f.b, now_ms, 1000, {500, 500}), now_ms + 200).empty());
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xatom.h>
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 
 namespace tandra {
@@ -40,14 +41,6 @@ struct Child {
     }
 };
 
-void set_text(Display* display, Window window, const char* name, const char* type,
-              const std::string& bytes) {
-    XChangeProperty(display, window, XInternAtom(display, name, False),
-                    XInternAtom(display, type, False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<int>(bytes.size()));
-}
-
 audio::ProcessEntry wine_process(uint32_t pid, uint32_t parent, std::string name) {
     audio::ProcessEntry entry;
     entry.key = (uint64_t{9} << 32) | pid;
@@ -60,25 +53,15 @@ audio::ProcessEntry wine_process(uint32_t pid, uint32_t parent, std::string name
 
 TEST(DesktopWindows, ASteamGamesWindowLeadsTheSoundSideToItsProcess) {
     testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Display* display = XOpenDisplay(server.name().c_str());
     ASSERT_NE(display, nullptr);
     Child game;
     ASSERT_GT(game.pid, 0);
 
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    set_text(display, window, "_NET_WM_NAME", "UTF8_STRING", "Star Hunt");
-    set_text(display, window, "WM_CLASS", "STRING",
-             std::string("steam_app_10\0steam_app_10\0", 26));
-    const long pid = game.pid;
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    const long clients[] = {static_cast<long>(window)};
-    XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(clients), 1);
-    XSync(display, False);
+    const Window window = testing::client_window(
+        display, "Star Hunt", std::string("steam_app_10\0steam_app_10\0", 26), game.pid);
+    testing::publish_clients(display, {window});
 
     setenv("DISPLAY", server.name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

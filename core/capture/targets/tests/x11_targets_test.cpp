@@ -16,6 +16,8 @@
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include "testing/x11_desktop.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,31 +26,13 @@
 namespace tandra::capture {
 namespace {
 
+using testing::client_window;
+using testing::publish_clients;
 using Xvfb = testing::XvfbServer;
-
-void set_text(Display* display, Window window, const char* name, const char* type,
-              const std::string& bytes) {
-    XChangeProperty(display, window, XInternAtom(display, name, False),
-                    XInternAtom(display, type, False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<int>(bytes.size()));
-}
-
-Window client(Display* display, const std::string& title, const std::string& wm_class, long pid) {
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    set_text(display, window, "_NET_WM_NAME", "UTF8_STRING", title);
-    set_text(display, window, "WM_CLASS", "STRING", wm_class);
-    if (pid > 0) {
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL,
-                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    }
-    return window;
-}
 
 TEST(X11Targets, DisplaysAndTheWindowManagersClientsWithTheirExecutables) {
     Xvfb server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Result<X11Connection> connection = X11Connection::open(server.name().c_str());
     ASSERT_TRUE(connection) << connection.error().message;
     auto* display = static_cast<Display*>(connection->display());
@@ -66,15 +50,10 @@ TEST(X11Targets, DisplaysAndTheWindowManagersClientsWithTheirExecutables) {
     EXPECT_TRUE(x11_windows(*connection).empty());
 
     const std::vector<Window> clients = {
-        client(display, "Notes: draft #2 \xc3\xa9t\xc3\xa9", std::string("notes\0Notes\0", 12),
-               getpid()),
-        client(display, "No process", std::string("bare\0Bare\0", 10), 0)};
-    std::vector<long> ids(clients.begin(), clients.end());
-    XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(ids.data()),
-                    static_cast<int>(ids.size()));
-    XSync(display, False);
+        client_window(display, "Notes: draft #2 \xc3\xa9t\xc3\xa9",
+                      std::string("notes\0Notes\0", 12), getpid()),
+        client_window(display, "No process", std::string("bare\0Bare\0", 10), 0)};
+    publish_clients(display, clients);
 
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     const std::vector<WindowRecord> windows = x11_windows(*connection);
@@ -97,7 +76,7 @@ std::vector<uint8_t> monitor_edid() {
 
 TEST(X11Targets, ADisplayNamesItsOutputsWithTheEdidTheirMonitorsGave) {
     Xvfb server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Result<X11Connection> connection = X11Connection::open(server.name().c_str());
     ASSERT_TRUE(connection) << connection.error().message;
     auto* display = static_cast<Display*>(connection->display());

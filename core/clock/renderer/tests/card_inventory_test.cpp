@@ -190,7 +190,7 @@ TEST(CardInventory, EachCardsHardwareEncoderWhereTheSystemCanOpenIt) {
 
 TEST(CardInventory, TheXDesktopsMonitorsInTheReport) {
     testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     const std::vector<gpu::DesktopDisplay> monitors = x_desktop_monitors(server.name().c_str());
     ASSERT_EQ(monitors.size(), 1u);
     EXPECT_EQ(monitors[0].width, 1600u);

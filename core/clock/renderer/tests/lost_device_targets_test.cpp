@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,10 +27,6 @@
 
 namespace tandra {
 namespace {
-
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(30));
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -58,13 +53,9 @@ struct LossCase {
 };
 
 TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
-    XInitThreads();
-    testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    Display* display = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(display, nullptr);
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("EGL_PLATFORM", "x11", 1);
+    const testing::X11PresentDisplay x11;
+    Display* display = x11.display();
+    ASSERT_NE(display, nullptr) << x11.missing();
     const LossCase cases[] = {
         {nullptr, "simulated", "the graphics driver lost the device (simulated)", true},
         {" destroy\n", "wgpuDeviceDestroy(d)", "the device was closed (", false},
@@ -94,7 +85,7 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
                   0);
         ASSERT_EQ(
             surface_bind(handle.get(), main_preview, main_window.id(), display, width, height), 0);
-        ASSERT_TRUE(eventually([&] {
+        ASSERT_TRUE(poll_until([&] {
             (void)renderer_want(handle.get(), feed, 0, width, height);
             return surface_state(handle.get(), main_preview) == 1;
         })) << surface_status(handle.get(), main_preview).value_or("no status");
@@ -107,7 +98,7 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
         }
         ::testing::internal::CaptureStderr();
         core_test_lose_device(handle.get());
-        const bool remade = eventually([&] { return made.load() >= 2; });
+        const bool remade = poll_until([&] { return made.load() >= 2; });
         const std::string said = ::testing::internal::GetCapturedStderr();
         unsetenv("TANDRA_TEST_HOOKS");
         unsetenv("TANDRA_TEST_LOSE_DEVICE_HOW");
@@ -154,9 +145,6 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
         ASSERT_EQ(surface_bind(handle.get(), projector_one, 0, nullptr, 0, 0), 0);
         free_renderer_handle(std::move(handle));
     }
-    unsetenv("EGL_PLATFORM");
-    unsetenv("DISPLAY");
-    XCloseDisplay(display);
 }
 
 }  // namespace

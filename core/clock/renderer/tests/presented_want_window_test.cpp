@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -24,19 +23,11 @@
 namespace tandra {
 namespace {
 
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(30));
-}
-
 TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThatSize) {
-    XInitThreads();
-    testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    Display* display = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(display, nullptr);
     // The renderer's device is made for presenting on this display.
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("EGL_PLATFORM", "x11", 1);
+    const testing::X11PresentDisplay x11;
+    Display* display = x11.display();
+    ASSERT_NE(display, nullptr) << x11.missing();
     {
         constexpr uint32_t width = 64;
         constexpr uint32_t height = 36;
@@ -49,11 +40,11 @@ TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThat
         ASSERT_EQ(surface_bind(handle.get(), 0, window.id(), display, width, height), 0);
 
         const bool current =
-            eventually([&] { return renderer_want(handle.get(), feed, 0, width, height) == 0; });
+            poll_until([&] { return renderer_want(handle.get(), feed, 0, width, height) == 0; });
         EXPECT_TRUE(current) << "last drawing: " << *handle->state->error_text.strict();
         // Red on the left, blue on the right half: the program itself reaches the window (its
         // presenter shows the picture on a thread of its own).
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(poll_until([&] {
             return window.pixel(4, height / 2) == 0xFF0000u &&
                    window.pixel(width - 4, height / 2) == 0x0000FFu;
         })) << std::hex
@@ -62,12 +53,9 @@ TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThat
 
         ASSERT_EQ(surface_bind(handle.get(), 0, 0, nullptr, 0, 0), 0);
         EXPECT_TRUE(
-            eventually([&] { return renderer_want(handle.get(), feed, 0, width, height) == 1; }));
+            poll_until([&] { return renderer_want(handle.get(), feed, 0, width, height) == 1; }));
         free_renderer_handle(std::move(handle));
     }
-    unsetenv("EGL_PLATFORM");
-    unsetenv("DISPLAY");
-    XCloseDisplay(display);
 }
 
 }  // namespace

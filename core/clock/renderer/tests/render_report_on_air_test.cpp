@@ -32,9 +32,10 @@
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "render/sources/source_probes/camera_sharing.h"
 #include "testing/poll_until.h"
-#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -274,12 +275,9 @@ TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheRepor
 }
 
 // An X display with one monitor of the canvas's size, filled with one colour.
-struct OneMonitorDesktop {
-    XvfbServer server;
-    Display* display = nullptr;
-
+struct OneMonitorDesktop : X11Desktop {
     OneMonitorDesktop() {
-        if (server.name().empty() || !(display = XOpenDisplay(server.name().c_str()))) {
+        if (!display) {
             return;
         }
         XSetWindowBackground(display, DefaultRootWindow(display), 0x445566);
@@ -296,16 +294,11 @@ struct OneMonitorDesktop {
         XRRFreeMonitors(monitor);
         XSync(display, False);
     }
-    ~OneMonitorDesktop() {
-        if (display) {
-            XCloseDisplay(display);
-        }
-    }
 };
 
 TEST(RenderReportOnAir, ADisplayCaptureCountsThePicturesItTookAndShowed) {
     OneMonitorDesktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const clock::ScreenDesktop x11{capture::DesktopKind::x11, desktop.server.name()};
     ReportRig rig;
     rig.add_live("Screen", "tandra.display_capture", "display", Value(PropertyText{"SMALL"}));

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +21,9 @@
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
+#include "tests/window/first_frame_limit.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
@@ -39,10 +39,6 @@ constexpr const char* red_source = "0192f3a0-7a5e-7000-8000-00000000c101";
 constexpr uint32_t x11_window = 3;
 constexpr uint32_t wayland_surface = 4;
 constexpr uint32_t detach = 0;
-
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(60));
-}
 
 // A collection whose program shows a red picture over the whole canvas, in a folder of its own.
 struct RedProgram {
@@ -88,11 +84,13 @@ TEST(CPresentWindow, TheAttachedWindowIsPresentedIntoUntilDetached) {
     for (int attach = 1; attach <= 2; ++attach) {
         SCOPED_TRACE(attach == 1 ? "attached" : "attached again");
         core_present_attach(renderer, 0, x11_window, window_handle, display_handle, width, height);
-        const bool shown = eventually([&] {
-            core_present_kick(renderer, 0);
-            return core_present_state(renderer, 0) == 1 &&
-                   window.pixel(width / 2, height / 2) == 0xFF0000u;
-        });
+        const bool shown = poll_until(
+            [&] {
+                core_present_kick(renderer, 0);
+                return core_present_state(renderer, 0) == 1 &&
+                       window.pixel(width / 2, height / 2) == 0xFF0000u;
+            },
+            first_frame_limit);
         ASSERT_TRUE(shown) << "state " << core_present_state(renderer, 0) << ", note "
                            << take(core_present_note(renderer, 0)) << ", stats "
                            << take(core_present_stats_text(renderer, 0)) << ", pixel " << std::hex
@@ -127,10 +125,12 @@ TEST(CPresentWindow, TheFrontEndsViewOverlayAndUnderlayAreDrawnIntoTheWindow) {
     core_present_attach(renderer, 0, x11_window, static_cast<uint64_t>(window.id()),
                         reinterpret_cast<uint64_t>(display), width, height);
     const auto shows = [&](uint32_t colour) {
-        return eventually([&] {
-            core_present_kick(renderer, 0);
-            return window.pixel(width / 2, height / 2) == colour;
-        });
+        return poll_until(
+            [&] {
+                core_present_kick(renderer, 0);
+                return window.pixel(width / 2, height / 2) == colour;
+            },
+            first_frame_limit);
     };
     ASSERT_TRUE(shows(0xFF0000u)) << std::hex << window.pixel(width / 2, height / 2);
 
@@ -183,13 +183,15 @@ TEST(CPresentWindow, TheFrontEndsViewOverlayAndUnderlayAreDrawnIntoTheWindow) {
     const auto green_of = [](uint32_t pixel) { return (pixel >> 8) & 0xFFu; };
     const auto red_of = [](uint32_t pixel) { return (pixel >> 16) & 0xFFu; };
     const auto half_over = [&](bool green) {
-        return eventually([&] {
-            core_present_kick(renderer, 0);
-            const uint32_t pixel = window.pixel(width / 2, height / 2);
-            const bool half_red = red_of(pixel) >= 0x70 && red_of(pixel) <= 0x90;
-            const bool greened = green_of(pixel) >= 0x70 && green_of(pixel) <= 0x90;
-            return half_red && (green ? greened : green_of(pixel) == 0);
-        });
+        return poll_until(
+            [&] {
+                core_present_kick(renderer, 0);
+                const uint32_t pixel = window.pixel(width / 2, height / 2);
+                const bool half_red = red_of(pixel) >= 0x70 && red_of(pixel) <= 0x90;
+                const bool greened = green_of(pixel) >= 0x70 && green_of(pixel) <= 0x90;
+                return half_red && (green ? greened : green_of(pixel) == 0);
+            },
+            first_frame_limit);
     };
     EXPECT_TRUE(half_over(true)) << std::hex << window.pixel(width / 2, height / 2);
     core_present_underlay(renderer, 0, nullptr, 0, 0, 0);
@@ -212,10 +214,12 @@ TEST(CPresentWindow, AnAttachedWaylandSurfaceIsTakenToThePresenterWhichSaysWhyIt
                         reinterpret_cast<uint64_t>(server.display()), 64, 36);
     const std::string refusal =
         "no surface on this window: " + std::string(gpu::wayland_surface_refused);
-    const bool told = eventually([&] {
-        return core_present_state(renderer, 0) == -1 &&
-               take(core_present_note(renderer, 0)) == refusal;
-    });
+    const bool told = poll_until(
+        [&] {
+            return core_present_state(renderer, 0) == -1 &&
+                   take(core_present_note(renderer, 0)) == refusal;
+        },
+        first_frame_limit);
     EXPECT_TRUE(told) << "state " << core_present_state(renderer, 0) << ", note "
                       << take(core_present_note(renderer, 0));
     EXPECT_EQ(core_present_count(renderer, 0), 0u);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,14 +13,12 @@
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
+#include "tests/window/first_frame_limit.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
-
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new tandra::testing::X11TestDisplay);
 
 using ffi_testing::commit;
 using ffi_testing::first_id;
@@ -31,11 +28,6 @@ using tandra::testing::X11TestWindow;
 constexpr uint32_t red = 0xFF0000u;
 constexpr uint32_t blue = 0x0000FFu;
 constexpr uint32_t black = 0x000000u;
-
-// Polls until `done` or a minute passed (the first frame on llvmpipe compiles its programs).
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(60));
-}
 
 std::string colour_source(const std::string& id, const std::string& name, const char* rgb) {
     return ffi_testing::create_source(id, "tandra.color", name) +
@@ -84,7 +76,7 @@ TEST(CProjectorWindow, TheWindowShowsTheProjectorsPictureCentredAndFilledAfterAR
     ASSERT_NE(id, 0u);
     core_projector_resize(renderer, id, 64, 64);
     ASSERT_EQ(core_surface_bind(renderer, 1000 + id, window.id(), display, nullptr, 64, 64), 0);
-    EXPECT_TRUE(eventually([&] { return window.pixel(32, 32) == blue; }))
+    EXPECT_TRUE(poll_until([&] { return window.pixel(32, 32) == blue; }, first_frame_limit))
         << std::hex << window.pixel(32, 32) << ", surface state "
         << core_surface_state(renderer, 1000 + id) << ", last error "
         << core_renderer_last_error(renderer);
@@ -100,7 +92,8 @@ TEST(CProjectorWindow, TheWindowShowsTheProjectorsPictureCentredAndFilledAfterAR
         EXPECT_EQ(window.pixel(spot.x, spot.y), spot.colour) << spot.name << std::hex;
     }
     // The window's surface reports it shows pictures: the front end leaves the drawing to it.
-    EXPECT_TRUE(eventually([&] { return core_surface_state(renderer, 1000 + id) == 1; }))
+    EXPECT_TRUE(
+        poll_until([&] { return core_surface_state(renderer, 1000 + id) == 1; }, first_frame_limit))
         << core_surface_state(renderer, 1000 + id) << ": "
         << ffi_testing::take(core_surface_status(renderer, 1000 + id));
     // Presented on the window, the picture is not kept for pulling.
@@ -110,7 +103,7 @@ TEST(CProjectorWindow, TheWindowShowsTheProjectorsPictureCentredAndFilledAfterAR
     window.resize(96, 54);
     ASSERT_EQ(core_surface_bind(renderer, 1000 + id, window.id(), display, nullptr, 96, 54), 0);
     core_projector_resize(renderer, id, 96, 54);
-    EXPECT_TRUE(eventually([&] { return window.pixel(95, 53) == blue; }))
+    EXPECT_TRUE(poll_until([&] { return window.pixel(95, 53) == blue; }, first_frame_limit))
         << std::hex << window.pixel(95, 53);
     for (const Spot& spot : {Spot{"top left", 0, 0, blue}, Spot{"top right", 95, 0, blue},
                              Spot{"bottom left", 0, 53, blue}, Spot{"middle", 48, 27, blue}}) {
@@ -126,7 +119,7 @@ TEST(CProjectorWindow, TheWindowShowsTheProjectorsPictureCentredAndFilledAfterAR
     core_projector_resize(renderer, program, 32, 18);
     ASSERT_EQ(core_surface_bind(renderer, 1000 + program, second.id(), display, nullptr, 32, 18),
               0);
-    EXPECT_TRUE(eventually([&] { return second.pixel(16, 9) == red; }))
+    EXPECT_TRUE(poll_until([&] { return second.pixel(16, 9) == red; }, first_frame_limit))
         << std::hex << second.pixel(16, 9);
     EXPECT_EQ(window.pixel(48, 27), blue) << "each window shows its own projector";
 
@@ -150,15 +143,18 @@ TEST(CProjectorWindow, PresentsOntoTheWindowCountInTheStatisticsReportsProjector
     ASSERT_NE(id, 0u);
     core_projector_resize(renderer, id, 64, 36);
     ASSERT_EQ(core_surface_bind(renderer, 1000 + id, window.id(), display, nullptr, 64, 36), 0);
-    ASSERT_TRUE(eventually([&] { return window.pixel(32, 18) == blue; }))
+    ASSERT_TRUE(poll_until([&] { return window.pixel(32, 18) == blue; }, first_frame_limit))
         << std::hex << window.pixel(32, 18) << ", last error "
         << core_renderer_last_error(renderer);
     // Each report covers the time since the one before; the window keeps being presented.
     std::string stats;
-    EXPECT_TRUE(eventually([&] {
-        stats = ffi_testing::take(core_renderer_stats(renderer));
-        return stats.find(R"("label":"projector present")") != std::string::npos;
-    })) << stats;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            stats = ffi_testing::take(core_renderer_stats(renderer));
+            return stats.find(R"("label":"projector present")") != std::string::npos;
+        },
+        first_frame_limit))
+        << stats;
     ASSERT_EQ(core_surface_bind(renderer, 1000 + id, 0, nullptr, nullptr, 0, 0), 0);
     core_projector_close(renderer, id);
     core_renderer_free(renderer);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,8 +16,9 @@
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/three_pictures.h"
+#include "tests/window/first_frame_limit.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
@@ -29,10 +29,6 @@ using tandra::testing::X11TestWindow;
 
 constexpr uint32_t x11_window = 3;
 constexpr uint32_t detach = 0;
-
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(60));
-}
 
 TEST(CSidePreviewWindows, EachWindowShowsItsTargetsPicture) {
     Display* display = X11TestDisplay::display();
@@ -64,11 +60,13 @@ TEST(CSidePreviewWindows, EachWindowShowsItsTargetsPicture) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        const bool shown = eventually([&] {
-            core_present_kick(s.renderer, c.target);
-            return core_present_state(s.renderer, c.target) == 1 &&
-                   windows[i]->pixel(c.width / 2, c.height / 2) == c.colour;
-        });
+        const bool shown = poll_until(
+            [&] {
+                core_present_kick(s.renderer, c.target);
+                return core_present_state(s.renderer, c.target) == 1 &&
+                       windows[i]->pixel(c.width / 2, c.height / 2) == c.colour;
+            },
+            first_frame_limit);
         EXPECT_TRUE(shown) << "state " << core_present_state(s.renderer, c.target) << ", note "
                            << take(core_present_note(s.renderer, c.target)) << ", stats "
                            << take(core_present_stats_text(s.renderer, c.target)) << ", pixel "
@@ -87,10 +85,12 @@ TEST(CSidePreviewWindows, AStudioWindowWithoutStudioModeKeepsItsPresenter) {
     X11TestWindow window(display, 32, 18);
     core_present_attach(s.renderer, 2, x11_window, static_cast<uint64_t>(window.id()),
                         reinterpret_cast<uint64_t>(display), 32, 18);
-    ASSERT_TRUE(eventually([&] {
-        core_present_kick(s.renderer, 2);
-        return window.pixel(16, 9) == 0x0000FFu;
-    }));
+    ASSERT_TRUE(poll_until(
+        [&] {
+            core_present_kick(s.renderer, 2);
+            return window.pixel(16, 9) == 0x0000FFu;
+        },
+        first_frame_limit));
     // Studio mode ends: nothing more is drawn, which is no failure of the window; the main
     // preview goes on.
     ffi_testing::commit(s.core, R"({"cmd":"set_preview","scene":null})");
@@ -99,10 +99,12 @@ TEST(CSidePreviewWindows, AStudioWindowWithoutStudioModeKeepsItsPresenter) {
     XSync(display, False);
     core_present_attach(s.renderer, 0, x11_window, static_cast<uint64_t>(main.id()),
                         reinterpret_cast<uint64_t>(display), 64, 36);
-    ASSERT_TRUE(eventually([&] {
-        core_present_kick(s.renderer, 0);
-        return main.pixel(32, 18) == 0xFF0000u;
-    }));
+    ASSERT_TRUE(poll_until(
+        [&] {
+            core_present_kick(s.renderer, 0);
+            return main.pixel(32, 18) == 0xFF0000u;
+        },
+        first_frame_limit));
     EXPECT_NE(core_present_state(s.renderer, 2), -1);
     EXPECT_EQ(take(core_present_note(s.renderer, 2)), "");
     core_present_attach(s.renderer, 2, detach, 0, 0, 0, 0);

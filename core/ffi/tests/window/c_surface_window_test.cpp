@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -18,8 +17,9 @@
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
+#include "tests/window/first_frame_limit.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
@@ -54,11 +54,6 @@ struct PictureFiles {
     }
     ~PictureFiles() { std::filesystem::remove_all(dir); }
 };
-
-// Polls until `done` or a minute passed (the first frame on llvmpipe compiles its programs).
-bool eventually(const std::function<bool()>& done) {
-    return poll_until(done, std::chrono::seconds(60));
-}
 
 std::string surface_text(char* text) {
     return text ? take(text) : "(null)";
@@ -103,13 +98,14 @@ TEST(CSurfaceWindow, TheBoundWindowShowsTheProgramAndNothingMoreOnceUnbound) {
     // The want links the collection; the window then takes the main preview's pictures.
     EXPECT_EQ(core_renderer_want(renderer, core.get(), 0, width, height), 1);
     ASSERT_EQ(core_surface_bind(renderer, 0, window.id(), display, nullptr, width, height), 0);
-    const bool shown = eventually([&] { return core_surface_state(renderer, 0) == 1; });
+    const bool shown =
+        poll_until([&] { return core_surface_state(renderer, 0) == 1; }, first_frame_limit);
     ASSERT_TRUE(shown) << "state " << core_surface_state(renderer, 0) << ", error "
                        << surface_text(core_surface_error(renderer, 0)) << ", status "
                        << surface_text(core_surface_status(renderer, 0)) << ", last error "
                        << core_renderer_last_error(renderer);
     // The still picture is read in by then or soon after.
-    EXPECT_TRUE(eventually([&] { return window.pixel(0, 0) == 0xFF0000u; }))
+    EXPECT_TRUE(poll_until([&] { return window.pixel(0, 0) == 0xFF0000u; }, first_frame_limit))
         << std::hex << window.pixel(0, 0);
     EXPECT_EQ(window.pixel(width - 1, height - 1), 0xFF0000u);
     const std::string status = surface_text(core_surface_status(renderer, 0));
@@ -117,13 +113,14 @@ TEST(CSurfaceWindow, TheBoundWindowShowsTheProgramAndNothingMoreOnceUnbound) {
 
     commit(core, std::string(R"({"cmd":"set_program","canvas":")") + canvas + R"(","scene":")" +
                      blue_scene + R"("})");
-    EXPECT_TRUE(eventually([&] { return window.pixel(width / 2, height / 2) == 0x0000FFu; }))
+    EXPECT_TRUE(poll_until([&] { return window.pixel(width / 2, height / 2) == 0x0000FFu; },
+                           first_frame_limit))
         << std::hex << window.pixel(width / 2, height / 2);
 
     // The window grows: bound again with its new size, the picture fills it.
     window.resize(96, 54);
     ASSERT_EQ(core_surface_bind(renderer, 0, window.id(), display, nullptr, 96, 54), 0);
-    EXPECT_TRUE(eventually([&] { return window.pixel(95, 53) == 0x0000FFu; }))
+    EXPECT_TRUE(poll_until([&] { return window.pixel(95, 53) == 0x0000FFu; }, first_frame_limit))
         << std::hex << window.pixel(95, 53);
     EXPECT_EQ(core_surface_state(renderer, 0), 1);
 
@@ -137,11 +134,13 @@ TEST(CSurfaceWindow, TheBoundWindowShowsTheProgramAndNothingMoreOnceUnbound) {
     std::vector<uint8_t> buffer(width * height * 4);
     core_renderer_set_cpu_frames(renderer, 1);
     // The renderer went on drawing the program (now for the frame copies) with the new scene.
-    EXPECT_TRUE(eventually([&] {
-        return core_frame_copy_main(renderer, core.get(), width, height, buffer.data(),
-                                    buffer.size()) == 0 &&
-               buffer[2] == 255 && buffer[0] == 0;
-    }));
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return core_frame_copy_main(renderer, core.get(), width, height, buffer.data(),
+                                        buffer.size()) == 0 &&
+                   buffer[2] == 255 && buffer[0] == 0;
+        },
+        first_frame_limit));
     EXPECT_EQ(window.pixel(width / 2, height / 2), 0x00FF00u);
     core_renderer_free(renderer);
 }

@@ -14,13 +14,10 @@
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra::gpu {
 namespace {
-
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new tandra::testing::X11TestDisplay);
 
 using tandra::testing::X11TestDisplay;
 using tandra::testing::X11TestWindow;

@@ -78,12 +78,6 @@ class Saver : public ::testing::Test {
         return state ? std::string(state->scenes.begin()->second->name.text()) : "nothing";
     }
 
-    // Waits for `done`, up to a bound only a hang reaches.
-    template <typename Done>
-    static bool eventually(Done done) {
-        return poll_until(done);
-    }
-
     fs::path folder;
     ModelState state;
     const Clock* clock = &system_clock();
@@ -105,7 +99,7 @@ TEST_F(Saver, ABurstOfEditsIsWrittenOnceAfterTheQuietTime) {
     std::this_thread::sleep_for(30ms);
     commit("Two");
     EXPECT_FALSE(fs::exists(folder / "collection.json"));
-    EXPECT_TRUE(eventually([&] { return saved_scene() == "Two"; }));
+    EXPECT_TRUE(poll_until([&] { return saved_scene() == "Two"; }));
     EXPECT_FALSE(fs::exists(folder / "collection.json.bak"));  // one write only
 }
 
@@ -156,7 +150,7 @@ TEST_F(Saver, AutosavesOnlyFromQuietTimeSavesAfterTheSpacing) {
     auto autosaves = [&] { return list_autosaves(folder / "autosave").size(); };
 
     commit("Early");
-    ASSERT_TRUE(eventually([&] { return saved_scene() == "Early"; }));
+    ASSERT_TRUE(poll_until([&] { return saved_scene() == "Early"; }));
     // The saver decides on an autosave just after writing the file: a save-now, answered by the
     // same thread, waits until that decision is made, before the clock moves on below.
     EXPECT_TRUE(save_now());
@@ -167,7 +161,7 @@ TEST_F(Saver, AutosavesOnlyFromQuietTimeSavesAfterTheSpacing) {
     EXPECT_TRUE(save_now());  // a save-now never autosaves...
     EXPECT_EQ(autosaves(), 0u);
     commit("Later");
-    EXPECT_TRUE(eventually([&] { return autosaves() == 1u; }));  // ...the quiet-time save does
+    EXPECT_TRUE(poll_until([&] { return autosaves() == 1u; }));  // ...the quiet-time save does
 }
 
 }  // namespace

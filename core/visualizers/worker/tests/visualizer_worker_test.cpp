@@ -204,12 +204,6 @@ TEST_F(VisualizerPassTest, SilenceShowsNothingOnceQuietButIsStillAnalysed) {
     EXPECT_FALSE(visualizer::frame_shows_something(*frame));
 }
 
-// Waits for a thread's own doing; a condition that never comes fails after ten seconds.
-template <typename Condition>
-bool eventually(Condition condition) {
-    return poll_until(condition);
-}
-
 ModelState with_visualizer(const Uuid& source_id) {
     ModelState state;
     Source source;
@@ -234,12 +228,12 @@ TEST(VisualizerFeedTest, TheWorkerRunsWhileTheProjectHoldsAVisualizer) {
     // What the registry kept of a source no longer in the project is dropped.
     EXPECT_EQ(registry.frame(gone), nullptr);
     // The drawn visualizer gets its (empty) frame from a pass of the worker.
-    ASSERT_TRUE(eventually([&] { return registry.frame(bars) != nullptr; }));
+    ASSERT_TRUE(poll_until([&] { return registry.frame(bars) != nullptr; }));
 
     // The last visualizer removed: the worker ends by itself and clears the flag.
     registry.set_animating(true);
     feed.refresh(ModelState{});
-    ASSERT_TRUE(eventually([&] { return !feed.worker_running(); }));
+    ASSERT_TRUE(poll_until([&] { return !feed.worker_running(); }));
     EXPECT_FALSE(registry.animating());
     EXPECT_EQ(registry.frame(bars), nullptr);
 
@@ -283,11 +277,11 @@ TEST(VisualizerFeedTest, TheWorkerAdoptsNewTapsAndHearsThem) {
     }
     registry.mark_drawn(aurora);
     feed.refresh(state);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         auto reading = registry.reading(aurora);
         return reading && (*reading)[1] > 0.001f;
     }));
-    EXPECT_TRUE(eventually([&] { return registry.animating(); }));
+    EXPECT_TRUE(poll_until([&] { return registry.animating(); }));
     EXPECT_FALSE(feed.set_program_mix_tap(false).has_value());
     EXPECT_TRUE(feed.set_program_mix_tap(true).has_value());
 }

@@ -33,10 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(auto done, std::chrono::milliseconds limit = hang_limit) {
-    return poll_until(done, limit);
-}
-
 using Player = PlayingProgram;
 
 // The mean of what the ring holds after about a third of a second, the ring emptied first.
@@ -63,7 +59,7 @@ std::optional<float> steady_level(RingReader& reader) {
 ::testing::AssertionResult hears_level(RingReader& reader, float expected,
                                        const std::function<void()>& step = {}) {
     std::optional<float> level;
-    const bool heard = eventually([&] {
+    const bool heard = poll_until([&] {
         if (step) {
             step();
         }
@@ -98,7 +94,7 @@ class PipewireApplicationTest : public tandra::testing::PipewireSuite {
 
     // Waits until the player's stream plays into the graph.
     bool playing(const Player& player) {
-        return eventually([&] {
+        return poll_until([&] {
             graph_->sync();
             for (const GraphNode& node : graph_->nodes()) {
                 if (node.media_class == "Stream/Output/Audio" && node.pid &&
@@ -151,7 +147,7 @@ class PipewireApplicationTest : public tandra::testing::PipewireSuite {
     // Takes the ring of "high-sound" once the service has attached it.
     static void take_high_ring(ApplicationAudio& audio, RingReader& reader) {
         RingRegistry& rings = *audio.rings();
-        ASSERT_TRUE(eventually([&] {
+        ASSERT_TRUE(poll_until([&] {
             std::lock_guard lock(rings.mutex);
             auto found = rings.attachments.find("high-sound");
             if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
@@ -235,7 +231,7 @@ TEST_F(PipewireApplicationTest, AWaitingSourceCapturesItsApplicationOnceItStarts
     std::unique_ptr<ApplicationAudio> audio;
     ASSERT_NO_FATAL_FAILURE(ask_for_high_sound(audio));
     RingRegistry& rings = *audio->rings();
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(poll_until([&] {
         std::lock_guard lock(rings.mutex);
         auto found = rings.attachments.find("high-sound");
         return found != rings.attachments.end() &&

@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -310,14 +309,10 @@ TEST(ProjectedCamera, APicturesAgeCountsFromTheArrivalItsFeedStamped) {
 // A projector window that loses its surface (the front end paints the pulled pictures itself
 // from then on) gets a picture to pull although the camera sends nothing new.
 TEST(ProjectedCamera, AWindowThatLosesItsSurfaceGetsAPictureToPull) {
-    XInitThreads();
-    tandra::testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    Display* display = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(display, nullptr);
     // The renderer's device is made for presenting on this display.
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("EGL_PLATFORM", "x11", 1);
+    const tandra::testing::X11PresentDisplay x11;
+    Display* display = x11.display();
+    ASSERT_NE(display, nullptr) << x11.missing();
     {
         tandra::testing::X11TestWindow window(display, 32, 32);
         ProjectedCamera rig;
@@ -349,9 +344,6 @@ TEST(ProjectedCamera, AWindowThatLosesItsSurfaceGetsAPictureToPull) {
         rig.projectors->close(id);
         rig.tick();
     }
-    unsetenv("EGL_PLATFORM");
-    unsetenv("DISPLAY");
-    XCloseDisplay(display);
 }
 
 }  // namespace

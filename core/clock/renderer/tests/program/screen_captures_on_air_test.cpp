@@ -27,10 +27,10 @@
 #include "render/frame/frame_signal/frame_signal.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "testing/poll_until.h"
-#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xatom.h>
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -63,55 +63,7 @@ constexpr Pixel plum{0x66, 0x22, 0x88, 255};   // 0x882266
 constexpr Pixel slate{0x66, 0x55, 0x44, 255};  // 0x445566
 
 // The test's desktop: windows filled with one colour each, listed as a manager would list them.
-struct Desktop {
-    XvfbServer server;
-    Display* display = nullptr;
-    std::vector<Window> clients;
-
-    Desktop() {
-        if (!server.name().empty()) {
-            display = XOpenDisplay(server.name().c_str());
-        }
-    }
-    ~Desktop() {
-        if (display) {
-            XCloseDisplay(display);
-        }
-    }
-    Window open_window(const std::string& title, int x, int y, uint32_t w, uint32_t h,
-                       unsigned long colour) {
-        const Window window =
-            XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0, colour);
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()),
-                        static_cast<int>(title.size()));
-        XSetWindowAttributes keep{};
-        keep.override_redirect = True;
-        XChangeWindowAttributes(display, window, CWOverrideRedirect, &keep);
-        XMapWindow(display, window);
-        clients.push_back(window);
-        publish();
-        return window;
-    }
-    void close_window(Window window) {
-        std::erase(clients, window);
-        XDestroyWindow(display, window);
-        publish();
-    }
-    void publish() {
-        std::vector<long> ids(clients.begin(), clients.end());
-        XChangeProperty(display, DefaultRootWindow(display),
-                        XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(ids.data()),
-                        static_cast<int>(ids.size()));
-        XSync(display, False);
-    }
-    void fill_root(unsigned long colour) {
-        XSetWindowBackground(display, DefaultRootWindow(display), colour);
-        XClearWindow(display, DefaultRootWindow(display));
-        XSync(display, False);
-    }
+struct Desktop : X11Desktop {
     // A monitor over `w` x `h` of the screen at (x, y), as a user sets one up.
     void add_monitor(const char* name, int x, int y, int w, int h) {
         XRRMonitorInfo* monitor = XRRAllocateMonitor(display, 0);
@@ -266,7 +218,7 @@ class WindowKinds : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowKinds, AWindowShowsItsColourInTheProgramFrame) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     desktop.open_window("Paint", 300, 200, frame_width, frame_height, 0x118899);
     Rig rig(x11_desktop(desktop));
@@ -301,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenCapturesOnAir, WindowKinds,
 // drawn; a picture published between two ticks reaches the source projector in one pump pass.
 TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesItsProjector) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     const Window window = desktop.open_window("Paint", 300, 200, 32, 24, 0x118899);
     auto projectors = std::make_shared<ProjectorRegistry>();
@@ -339,7 +291,7 @@ TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesIt
 
 TEST(ScreenCapturesOnAir, ADisplayShowsItsMonitorsAreaOfTheScreen) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     desktop.add_monitor("SMALL", 400, 300, frame_width, frame_height);
     // A window over the monitor's left half, and one outside it.
@@ -355,7 +307,7 @@ TEST(ScreenCapturesOnAir, ADisplayShowsItsMonitorsAreaOfTheScreen) {
 
 TEST(ScreenCapturesOnAir, AWindowThatClosesSaysWhyAndShowsAgainWhenItReturns) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window first = desktop.open_window("Game", 0, 0, frame_width, frame_height, 0x118899);
     Rig rig(x11_desktop(desktop));
     rig.add_capture("tandra.window_capture", "window", capture::encode_window_spec("Game", "", ""));
@@ -374,7 +326,7 @@ TEST(ScreenCapturesOnAir, AWindowThatClosesSaysWhyAndShowsAgainWhenItReturns) {
 
 TEST(ScreenCapturesOnAir, AnotherWindowChosenIsCapturedInsteadAndThePointerSettingReopensIt) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.open_window("First", 0, 0, frame_width, frame_height, 0x118899);
     desktop.open_window("Second", 100, 0, frame_width, frame_height, 0x882266);
     Rig rig(x11_desktop(desktop));
@@ -393,7 +345,7 @@ TEST(ScreenCapturesOnAir, AnotherWindowChosenIsCapturedInsteadAndThePointerSetti
 
 TEST(ScreenCapturesOnAir, AFailedOpenSaysWhyAndIsTriedAgainTwoSecondsLater) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     Rig rig(x11_desktop(desktop));
     rig.add_capture("tandra.display_capture", "display", "LATER");

@@ -21,8 +21,7 @@ namespace {
 
 TEST(GpuProgramRendererStart, AStaleWindowsErrorGoesToTheRenderersLog) {
     testing::XvfbServer server;
-    ASSERT_FALSE(server.name().empty())
-        << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_FALSE(server.name().empty()) << server.missing();
     Display* display = XOpenDisplay(server.name().c_str());
     ASSERT_NE(display, nullptr);
 

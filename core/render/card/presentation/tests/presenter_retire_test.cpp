@@ -14,7 +14,7 @@
 #include "render/card/presentation/present_surface.h"
 #include "render/card/presentation/x_error_log.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra::render {
 namespace {

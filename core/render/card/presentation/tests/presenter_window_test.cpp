@@ -18,12 +18,11 @@
 #include "render/card/presentation/presenter_window.h"
 
 #include "testing/poll_until.h"
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra::render {
 namespace {
 
-// The program's one Xvfb is started by window_road_test.cpp's environment.
 using tandra::testing::X11TestDisplay;
 using tandra::testing::X11TestWindow;
 

@@ -13,13 +13,10 @@
 #include "render/card/presentation/preview_copies.h"
 #include "render/card/presentation/window_road.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra::render {
 namespace {
-
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new tandra::testing::X11TestDisplay);
 
 using tandra::testing::X11TestDisplay;
 using tandra::testing::X11TestWindow;

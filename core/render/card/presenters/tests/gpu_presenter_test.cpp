@@ -11,13 +11,10 @@
 #include "render/card/presenters/gpu_presenter.h"
 #include "tests/fake_target.h"
 
-#include "testing/x11_test_display.h"  // last: Xlib's macros
+#include "testing/x11_display_environment.h"  // last: Xlib's macros
 
 namespace tandra::present {
 namespace {
-
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new tandra::testing::X11TestDisplay);
 
 using tandra::testing::X11TestDisplay;
 using tandra::testing::X11TestWindow;

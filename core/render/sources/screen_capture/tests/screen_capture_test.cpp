@@ -18,10 +18,10 @@
 #include "render/sources/screen_capture/screen_capture.h"
 #include "render/sources/screen_capture/x11_screen_grabber.h"
 #include "testing/poll_until.h"
-#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xatom.h>
+#include "testing/x11_desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
@@ -31,57 +31,8 @@ namespace {
 
 using Rgba = std::array<uint8_t, 4>;
 
-struct Desktop {
-    testing::XvfbServer server;
-    Display* display = nullptr;
-    std::vector<Window> clients;
-
-    Desktop() {
-        if (!server.name().empty()) {
-            display = XOpenDisplay(server.name().c_str());
-        }
-    }
-    ~Desktop() {
-        if (display) {
-            XCloseDisplay(display);
-        }
-    }
-    Window root() const { return DefaultRootWindow(display); }
-
-    // A mapped top-level window filled with `colour` (0xRRGGBB), listed as a client.
-    Window open_window(const std::string& title, int x, int y, uint32_t w, uint32_t h,
-                       unsigned long colour) {
-        const Window window = XCreateSimpleWindow(display, root(), x, y, w, h, 0, 0, colour);
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()),
-                        static_cast<int>(title.size()));
-        XSetWindowAttributes keep{};
-        keep.override_redirect = True;  // placed where asked, as no manager moves it
-        XChangeWindowAttributes(display, window, CWOverrideRedirect, &keep);
-        XMapWindow(display, window);
-        clients.push_back(window);
-        publish();
-        return window;
-    }
-    void close_window(Window window) {
-        std::erase(clients, window);
-        XDestroyWindow(display, window);
-        publish();
-    }
-    void publish() {
-        std::vector<long> ids(clients.begin(), clients.end());
-        XChangeProperty(display, root(), XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW,
-                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(ids.data()),
-                        static_cast<int>(ids.size()));
-        XSync(display, False);
-    }
-    void fill_root(unsigned long colour) {
-        XSetWindowBackground(display, root(), colour);
-        XClearWindow(display, root());
-        XSync(display, False);
-    }
-
+// The test's desktop, and the grabbers that capture it.
+struct Desktop : testing::X11Desktop {
     GrabberOpener opener() const {
         return [name = server.name()](const CaptureSpec& spec) {
             return open_x11_grabber(spec, name);
@@ -147,7 +98,7 @@ constexpr Rgba slate{0x44, 0x55, 0x66, 255};
 
 TEST(ScreenCapture, AWindowIsCapturedAtItsSizeInItsOwnColour) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     desktop.open_window("Paint", 100, 50, 40, 30, 0x118899);
     auto capture = ScreenCapture::open(window_spec("Paint"), desktop.opener());
@@ -169,7 +120,7 @@ TEST(ScreenCapture, AWindowIsCapturedAtItsSizeInItsOwnColour) {
 
 TEST(ScreenCapture, ARedirectedWindowShowsItsOwnPixmapWhileAnotherCoversIt) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window window = desktop.open_window("Covered", 100, 100, 40, 30, 0x118899);
     desktop.open_window("Cover", 90, 90, 60, 60, 0x882266);
     // Read from the screen, the window shows its cover.
@@ -196,7 +147,7 @@ TEST(ScreenCapture, ARedirectedWindowShowsItsOwnPixmapWhileAnotherCoversIt) {
 
 TEST(ScreenCapture, AFramedWindowWithItsFrameOrItsClientAreaOnly) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     // A frame as a reparenting window manager makes one, the client 4 pixels in from its left
     // and 10 from its top; the client is what the manager lists.
     const Window frame =
@@ -233,7 +184,7 @@ TEST(ScreenCapture, AFramedWindowWithItsFrameOrItsClientAreaOnly) {
 
 TEST(ScreenCapture, ADisplayIsItsMonitorsAreaOfTheScreen) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     desktop.fill_root(0x445566);
     // A monitor over the right half of the screen, and a window across its left edge.
     XRRMonitorInfo* monitor = XRRAllocateMonitor(desktop.display, 0);
@@ -262,7 +213,7 @@ TEST(ScreenCapture, ADisplayIsItsMonitorsAreaOfTheScreen) {
 
 TEST(ScreenCapture, AWindowThatClosesSaysSoAndIsCapturedAgainWhenItReturns) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window first = desktop.open_window("Player", 0, 0, 32, 16, 0x118899);
     auto capture = ScreenCapture::open(window_spec("Player"), desktop.opener());
     ASSERT_TRUE(capture) << capture.error().text;
@@ -287,7 +238,7 @@ TEST(ScreenCapture, AWindowThatClosesSaysSoAndIsCapturedAgainWhenItReturns) {
 
 TEST(ScreenCapture, WhatIsMissingAtTheStart) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     // A display that is not there: the opener hears why and no capture runs.
     auto display = ScreenCapture::open(display_spec("HDMI-9"), desktop.opener());
     ASSERT_FALSE(display);
@@ -329,7 +280,7 @@ class PointerDrawing : public ::testing::TestWithParam<PointerCase> {};
 
 TEST_P(PointerDrawing, ThePointerIsDrawnOnlyWhenAsked) {
     Desktop desktop;
-    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
     const Window window = desktop.open_window("Pointed", 100, 100, 40, 40, 0x118899);
     XDefineCursor(desktop.display, window, white_block(desktop.display, window));
     XWarpPointer(desktop.display, None, window, 0, 0, 0, 0, 10, 20);
