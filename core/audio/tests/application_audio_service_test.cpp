@@ -321,7 +321,9 @@ TEST(ApplicationAudioService, AWaitingSourceLooksOnlyAtNamesUntilItsProgramStart
         auto status = status_of(rings, "game-sound");
         return status && status->first == SourceStatus::Ok;
     }));
-    EXPECT_EQ(given->copy(), std::vector<uint64_t>{first.key});
+    // The ring reports Ok as it attaches, a moment before the capture is handed its processes.
+    EXPECT_TRUE(poll_until([&] { return given->copy() == std::vector<uint64_t>{first.key}; }))
+        << given->copy().size() << " processes given";
 
     ProcessEntry second = listed(12, 1, "/opt/game/game");
     processes->set({listed(30, 1, "/usr/bin/player"), first, second});
