@@ -147,6 +147,19 @@ bool overflows(std::string_view number) {
     return magnitude + exponent > 0;
 }
 
+// The reader whose value is being read step by step after the in-place reader gave up on it. The
+// values inside that one are read step by step too: tried in place again, every level of a value
+// with a fault deep inside would be read once more.
+thread_local const TextReader* stepping = nullptr;
+
+struct SteppingThrough {
+    explicit SteppingThrough(const TextReader* reader) : outer(stepping) { stepping = reader; }
+    ~SteppingThrough() { stepping = outer; }
+    SteppingThrough(const SteppingThrough&) = delete;
+    SteppingThrough& operator=(const SteppingThrough&) = delete;
+    const TextReader* outer;
+};
+
 template <typename T>
 std::unexpected<ReadError> fail(T&& error) {
     return std::unexpected(std::forward<T>(error));
@@ -1066,18 +1079,21 @@ std::expected<Value, ReadError> TextReader::read_value() {
             }
         }
     };
-    const size_t start = pos_;
-    const int depth = remaining_depth_;
-    const bool opened = just_opened_;
-    {
-        std::expected<Value, ReadError> out;
-        if (InPlace{*this}.value(*out)) {
-            return out;
+    if (stepping != this) {
+        const size_t start = pos_;
+        const int depth = remaining_depth_;
+        const bool opened = just_opened_;
+        {
+            std::expected<Value, ReadError> out;
+            if (InPlace{*this}.value(*out)) {
+                return out;
+            }
         }
+        pos_ = start;
+        remaining_depth_ = depth;
+        just_opened_ = opened;
     }
-    pos_ = start;
-    remaining_depth_ = depth;
-    just_opened_ = opened;
+    const SteppingThrough step(this);
 
     skip_space();
     if (pos_ == text_.size()) {

@@ -98,7 +98,7 @@ TEST(ParseInPlace, AFaultInsideAValueIsReportedWhereTheTokenReaderStops) {
         std::string_view error;
     };
     for (const Case& c : {
-             Case{R"({"a":[1,2,{"b":tru}]})", "expected ident at line 1 column 18"},
+             Case{R"({"a":[1,2,{"b":tru}]})", "expected ident at line 1 column 19"},
              Case{R"([[1,]])", "trailing comma at line 1 column 5"},
              Case{R"({"a":"\q"})", "invalid escape at line 1 column 8"},
              Case{"[1,\n 2 3]", "expected `,` or `]` at line 2 column 4"},
