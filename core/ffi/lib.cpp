@@ -27,6 +27,7 @@
 #include "ffi/transaction_reader.h"
 #include "json/text_reader.h"
 #include "json/value.h"
+#include "json/write.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
@@ -179,21 +180,24 @@ char* core_state(TandraCore* core) {
             return error_reply(null_core);
         }
         std::shared_ptr<const ModelState> snapshot = model_snapshot(*core->model);
-        json::Value collection;
-        if (Result<std::string> text = serialize_collection(*snapshot)) {
-            if (auto value = json::parse_json_value(*text)) {
-                collection = std::move(*value);
-            }
+        // The members in byte order of their names, as the compact printer writes an object; the
+        // collection is written straight from the snapshot.
+        std::string answer = R"({"collection":)";
+        const size_t collection_at = answer.size();
+        if (!append_collection_compact(answer, *snapshot)) {
+            answer.resize(collection_at);
+            answer += "null";
         }
-        json::Value loaded_from = core->load_report;
+        answer += R"(,"loaded_from":)";
         if (auto value = json::parse_json_value(core->load_report)) {
-            loaded_from = std::move(*value);
+            json::append_compact(answer, *value);
+        } else {
+            json::append_string(answer, core->load_report);
         }
-        json::Object answer;
-        answer.emplace("collection", std::move(collection));
-        answer.emplace("loaded_from", std::move(loaded_from));
-        answer.emplace("rev", snapshot->rev);
-        return value_to_c_string(json::Value(std::move(answer)));
+        answer += R"(,"rev":)";
+        json::append_u64(answer, snapshot->rev);
+        answer += '}';
+        return reply_to_c_string(answer);
     });
 }
 

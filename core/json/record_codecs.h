@@ -11,7 +11,9 @@
 // fail(), the scalar reads, begin_array()/begin_object() and the few reads whose messages differ
 // per source.
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -47,10 +49,37 @@ inline constexpr bool accepts_absent = [] {
     }
 }();
 
+// Whether a codec writes the document order of CompactOrder itself. One that does not is
+// written in that order through its document value, which is then printed compactly: the same
+// text, at the cost of the value.
+template <typename C>
+inline constexpr bool writes_document_order = [] {
+    if constexpr (requires { C::writes_document_order; }) {
+        return C::writes_document_order;
+    } else {
+        return false;
+    }
+}();
+
+// How every codec writes a value of another codec in the compact forms.
+template <typename C, typename T>
+Result<void> write_compact_with(CompactWriter& w, const T& v) {
+    if constexpr (!writes_document_order<C>) {
+        if (w.document_order()) {
+            DocWriter doc;
+            static_cast<NestingBudget&>(doc) = w;
+            const Value value = TRY(C::write_document(doc, v));
+            return write_raw_compact(w, value);
+        }
+    }
+    return C::write_compact(w, v);
+}
+
 // ---- Scalars ----
 
 template <>
 struct Codec<bool> {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, bool& out) {
         if (in.shape() != Shape::boolean) {
@@ -83,6 +112,7 @@ inline constexpr std::string_view integer_name = [] {
 
 template <typename I>
 struct IntegerCodec {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, I& out) {
         constexpr std::string_view name = integer_name<I>;
@@ -152,6 +182,7 @@ inline float nearest_f32(double d) {
 
 template <typename F>
 struct FloatCodec {
+    static constexpr bool writes_document_order = true;
     static constexpr std::string_view name = sizeof(F) == 4 ? "f32" : "f64";
 
     template <typename In>
@@ -188,7 +219,11 @@ struct FloatCodec {
         if (!std::isfinite(v)) {
             w.out() += "null";
         } else if constexpr (sizeof(F) == 4) {
-            append_f32(w.out(), v);
+            if (w.document_order()) {
+                append_f64(w.out(), static_cast<double>(v));
+            } else {
+                append_f32(w.out(), v);
+            }
         } else {
             append_f64(w.out(), v);
         }
@@ -210,6 +245,7 @@ struct Codec<double> : FloatCodec<double> {};
 
 template <>
 struct Codec<std::string> {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, std::string& out) {
         if (in.shape() != Shape::string) {
@@ -228,6 +264,7 @@ struct Codec<std::string> {
 // Any JSON value, kept as it is ("any valid JSON value"); never refused.
 template <>
 struct Codec<Value> {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, Value& out) {
         out = TRY(in.read_raw());
@@ -247,6 +284,7 @@ struct Codec<Value> {
 //     using NameCodec = Checked<std::string, normalise_name>;
 template <typename T, auto Check, typename C = Codec<T>>
 struct Checked {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, T& out) {
         T raw{};
@@ -259,7 +297,7 @@ struct Checked {
         return {};
     }
     static Result<void> write_compact(CompactWriter& w, const T& v) {
-        return C::write_compact(w, v);
+        return write_compact_with<C>(w, v);
     }
     static Result<Value> write_document(DocWriter& w, const T& v) {
         return C::write_document(w, v);
@@ -271,6 +309,7 @@ struct Checked {
 template <typename T, typename C = Codec<T>>
 struct OptionalCodec {
     static constexpr bool accepts_absent = true;
+    static constexpr bool writes_document_order = true;
 
     template <typename In>
     static Read<void> read(In& in, std::optional<T>& out) {
@@ -287,7 +326,7 @@ struct OptionalCodec {
             w.out() += "null";
             return {};
         }
-        return C::write_compact(w, *v);
+        return write_compact_with<C>(w, *v);
     }
     static Result<Value> write_document(DocWriter& w, const std::optional<T>& v) {
         if (!v) {
@@ -302,6 +341,7 @@ struct Codec<std::optional<T>> : OptionalCodec<T> {};
 
 template <typename T, typename C = Codec<T>>
 struct ListCodec {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, std::vector<T>& out) {
         if (in.shape() != Shape::array) {
@@ -325,7 +365,7 @@ struct ListCodec {
             if (i > 0) {
                 w.out() += ',';
             }
-            TRY(C::write_compact(w, v[i]));
+            TRY(write_compact_with<C>(w, v[i]));
         }
         w.out() += ']';
         w.leave();
@@ -350,6 +390,7 @@ struct Codec<std::vector<T, A>> : ListCodec<T> {};
 // "an array of length 2"; two values of other kinds are "a tuple of size 2".
 template <typename T, size_t N>
 struct Codec<std::array<T, N>> {
+    static constexpr bool writes_document_order = true;
     static inline const std::string expected = "an array of length " + std::to_string(N);
 
     template <typename In>
@@ -377,7 +418,7 @@ struct Codec<std::array<T, N>> {
             if (i > 0) {
                 w.out() += ',';
             }
-            TRY(Codec<T>::write_compact(w, v[i]));
+            TRY(write_compact_with<Codec<T>>(w, v[i]));
         }
         w.out() += ']';
         w.leave();
@@ -396,6 +437,7 @@ struct Codec<std::array<T, N>> {
 
 template <typename A, typename B>
 struct Codec<std::pair<A, B>> {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, std::pair<A, B>& out) {
         static constexpr std::string_view expected =
@@ -423,9 +465,9 @@ struct Codec<std::pair<A, B>> {
     static Result<void> write_compact(CompactWriter& w, const std::pair<A, B>& v) {
         TRY(w.enter());
         w.out() += '[';
-        TRY(Codec<A>::write_compact(w, v.first));
+        TRY(write_compact_with<Codec<A>>(w, v.first));
         w.out() += ',';
-        TRY(Codec<B>::write_compact(w, v.second));
+        TRY(write_compact_with<Codec<B>>(w, v.second));
         w.out() += ']';
         w.leave();
         return {};
@@ -459,6 +501,11 @@ struct KeyCodec<std::string> {
 template <typename K, typename T, typename Cmp, typename A>
 struct Codec<std::map<K, T, Cmp, A>> {
     using Map = std::map<K, T, Cmp, A>;
+    static constexpr bool writes_document_order = true;
+    // Whether the map's own order is the byte order of the member names.
+    static constexpr bool in_name_order =
+        std::is_same_v<K, std::string> &&
+        (std::is_same_v<Cmp, std::less<>> || std::is_same_v<Cmp, std::less<std::string>>);
 
     template <typename In>
     static Read<void> read(In& in, Map& out) {
@@ -486,6 +533,11 @@ struct Codec<std::map<K, T, Cmp, A>> {
         return {};
     }
     static Result<void> write_compact(CompactWriter& w, const Map& v) {
+        if constexpr (!in_name_order) {
+            if (w.document_order()) {
+                return write_in_name_order(w, v);
+            }
+        }
         TRY(w.enter());
         w.out() += '{';
         bool first = true;
@@ -496,7 +548,35 @@ struct Codec<std::map<K, T, Cmp, A>> {
             first = false;
             append_string(w.out(), KeyCodec<K>::text(key));
             w.out() += ':';
-            TRY(Codec<T>::write_compact(w, value));
+            TRY(write_compact_with<Codec<T>>(w, value));
+        }
+        w.out() += '}';
+        w.leave();
+        return {};
+    }
+    // The members sorted by name; of two keys with one name the later one counts, as in the
+    // document.
+    static Result<void> write_in_name_order(CompactWriter& w, const Map& v) {
+        TRY(w.enter());
+        std::vector<std::pair<std::string, const T*>> members;
+        members.reserve(v.size());
+        for (const auto& [key, value] : v) {
+            members.emplace_back(KeyCodec<K>::text(key), &value);
+        }
+        std::ranges::stable_sort(members, {}, &std::pair<std::string, const T*>::first);
+        w.out() += '{';
+        bool first = true;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (i + 1 < members.size() && members[i + 1].first == members[i].first) {
+                continue;
+            }
+            if (!first) {
+                w.out() += ',';
+            }
+            first = false;
+            append_string(w.out(), members[i].first);
+            w.out() += ':';
+            TRY(write_compact_with<Codec<T>>(w, *members[i].second));
         }
         w.out() += '}';
         w.leave();
@@ -532,6 +612,7 @@ Read<Uuid> read_uuid_text(In& in, std::string_view text) {
 
 template <>
 struct Codec<Uuid> {
+    static constexpr bool writes_document_order = true;
     template <typename In>
     static Read<void> read(In& in, Uuid& out) {
         if (in.shape() != Shape::string) {

@@ -4,8 +4,10 @@
 // here, at compile time); the rules of every form are written once, in the engine of
 // record_table.h, and run over the one cursor of record_cursor.h.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -59,7 +61,7 @@ Read<void> erased_read(Cursor& in, void* out) {
 }
 template <typename C, typename M>
 Result<void> erased_write_compact(CompactWriter& w, const void* v) {
-    return C::write_compact(w, *static_cast<const M*>(v));
+    return write_compact_with<C>(w, *static_cast<const M*>(v));
 }
 template <typename C, typename M>
 Result<Value> erased_write_document(DocWriter& w, const void* v) {
@@ -73,6 +75,8 @@ template <typename T>
 Result<void> members_compact_of(CompactWriter& w, const void* v, bool& first);
 template <typename T>
 Result<void> members_document_of(DocWriter& w, const void* v, Object& out);
+template <typename T>
+void members_listed_of(const void* v, MemberList& out);
 
 // ---- Record tables ----
 
@@ -128,6 +132,7 @@ constexpr FieldEntry field_entry() {
     if constexpr (F::presence == Presence::spread) {
         e.spread_compact = &members_compact_of<M>;
         e.spread_document = &members_document_of<M>;
+        e.spread_listed = &members_listed_of<M>;
     }
     return e;
 }
@@ -188,6 +193,26 @@ constexpr bool keys_are_unique() {
     return true;
 }
 
+// The fields' indices in byte order of their keys (spread fields, which have no key, last).
+template <typename R>
+inline constexpr auto fields_in_key_order = [] {
+    std::array<uint16_t, record_fields<R>.size()> order{};
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<uint16_t>(i);
+    }
+    std::ranges::sort(order, [](uint16_t a, uint16_t b) {
+        const FieldEntry& x = record_fields<R>[a];
+        const FieldEntry& y = record_fields<R>[b];
+        const bool x_spread = x.presence == Presence::spread;
+        const bool y_spread = y.presence == Presence::spread;
+        if (x_spread != y_spread) {
+            return y_spread;
+        }
+        return x.key < y.key;
+    });
+    return order;
+}();
+
 template <typename R>
 inline constexpr RecordTable record_table = [] {
     static_assert(keys_are_unique<R>(), "two fields of a record share a key");
@@ -196,6 +221,7 @@ inline constexpr RecordTable record_table = [] {
     t.fields = record_fields<R>;
     t.keys = key_table<R>;
     t.own_keys = own_keys<R>;
+    t.key_order = fields_in_key_order<R>;
     t.array_form = description_of<R>.array_form;
     t.has_spread = DescOf<R>::has_spread;
     t.reset = &reset_record<R>;
@@ -264,6 +290,7 @@ constexpr AlternativeEntry alternative_entry() {
         if constexpr (DescOf<V>::tagging == Tagging::internal) {
             e.members_compact = &members_compact_of<A>;
             e.members_document = &members_document_of<A>;
+            e.members_listed = &members_listed_of<A>;
         }
     }
     return e;
@@ -318,6 +345,17 @@ Result<void> write_members_document(DocWriter& w, const T& v, Object& out) {
 }
 
 template <typename T>
+void members_listed_of(const void* v, MemberList& out) {
+    if constexpr (DescribedRecord<T>) {
+        list_record_members(v, record_table<T>, out);
+    } else {
+        static_assert(DescribedTagged<T> && DescOf<T>::tagging == Tagging::internal,
+                      "only records and internally tagged values spread into their owner");
+        list_internal_members(v, tagged_table<T>, out);
+    }
+}
+
+template <typename T>
 Result<void> members_compact_of(CompactWriter& w, const void* v, bool& first) {
     return write_members_compact(w, *static_cast<const T*>(v), first);
 }
@@ -330,6 +368,7 @@ Result<void> members_document_of(DocWriter& w, const void* v, Object& out) {
 
 template <typename R>
 struct RecordCodec {
+    static constexpr bool writes_document_order = true;
     static Read<void> read(Cursor& in, R& out) {
         return read_record(in, std::addressof(out), record_table<R>);
     }
@@ -348,6 +387,7 @@ struct RecordCodec {
 
 template <typename E>
 struct UnitEnumCodec {
+    static constexpr bool writes_document_order = true;
     static Read<void> read(Cursor& in, E& out) {
         size_t index = TRY(read_unit_word(in, description_of<E>.words));
         out = static_cast<E>(index);
@@ -369,6 +409,7 @@ struct UnitEnumCodec {
 
 template <typename V>
 struct TaggedCodec {
+    static constexpr bool writes_document_order = true;
     static Read<void> read(Cursor& in, V& out) {
         return read_tagged(in, std::addressof(out), tagged_table<V>);
     }
@@ -389,13 +430,14 @@ template <typename T>
 struct TransparentCodec {
     using M = std::remove_cvref_t<decltype(std::declval<T&>().*(description_of<T>.member))>;
     static constexpr bool accepts_absent = json::accepts_absent<Codec<M>>;
+    static constexpr bool writes_document_order = true;
 
     template <typename In>
     static Read<void> read(In& in, T& out) {
         return Codec<M>::read(in, out.*(description_of<T>.member));
     }
     static Result<void> write_compact(CompactWriter& w, const T& v) {
-        return Codec<M>::write_compact(w, v.*(description_of<T>.member));
+        return write_compact_with<Codec<M>>(w, v.*(description_of<T>.member));
     }
     static Result<Value> write_document(DocWriter& w, const T& v) {
         return Codec<M>::write_document(w, v.*(description_of<T>.member));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -351,7 +352,169 @@ Result<void> write_record_members_document(DocWriter& w, const void* v, const Re
     return {};
 }
 
+// ---- The document order ----
+
+namespace {
+
+Result<void> write_listed_word(CompactWriter& w, const void* v) {
+    append_string(w.out(), *static_cast<const std::string_view*>(v));
+    return {};
+}
+
+// A record without spread fields, its members in key order, and the tag of an internally tagged
+// value (`word`, when given) among them. A field named like the tag stands in its place: the
+// document writes the tag first and the fields over it.
+Result<void> write_fields_in_key_order(CompactWriter& w, const void* v, const RecordTable& t,
+                                       bool& first, std::string_view tag = {},
+                                       const std::string_view* word = nullptr) {
+    void* r = const_cast<void*>(v);
+    bool tag_due = word != nullptr;
+    for (const uint16_t i : t.key_order) {
+        const FieldEntry& f = t.fields[i];
+        const void* value = f.member(r);
+        const bool omitted = f.omit != nullptr && f.omit(value);
+        if (tag_due && f.key >= tag) {
+            tag_due = false;
+            if (f.key != tag || omitted) {
+                write_key(w, tag, first);
+                append_string(w.out(), *word);
+            }
+        }
+        if (omitted) {
+            continue;
+        }
+        write_key(w, f.key, first);
+        TRY(f.codec.write_compact(w, value));
+    }
+    if (tag_due) {
+        write_key(w, tag, first);
+        append_string(w.out(), *word);
+    }
+    return {};
+}
+
+// Members gathered from spread fields and tags: sorted by key, and of two with one key the one
+// listed later counts.
+Result<void> write_listed(CompactWriter& w, MemberList& members, bool& first) {
+    std::ranges::stable_sort(members, {}, &ListedMember::key);
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i + 1 < members.size() && members[i + 1].key == members[i].key) {
+            continue;
+        }
+        write_key(w, members[i].key, first);
+        TRY(members[i].write(w, members[i].value));
+    }
+    return {};
+}
+
+Result<void> write_record_in_key_order(CompactWriter& w, const void* v, const RecordTable& t) {
+    TRY(w.enter());
+    w.out() += '{';
+    bool first = true;
+    if (!t.has_spread) {
+        TRY(write_fields_in_key_order(w, v, t, first));
+    } else {
+        MemberList members;
+        list_record_members(v, t, members);
+        TRY(write_listed(w, members, first));
+    }
+    w.out() += '}';
+    w.leave();
+    return {};
+}
+
+Result<void> write_internal_in_key_order(CompactWriter& w, const void* v, const TaggedTable& t,
+                                         bool& first) {
+    const size_t index = t.index_of(v);
+    if (index >= t.alternatives.size()) {
+        return {};
+    }
+    const AlternativeEntry& a = t.alternatives[index];
+    if (a.form == VariantForm::unit) {
+        write_key(w, t.tag, first);
+        append_string(w.out(), a.word);
+        return {};
+    }
+    if (a.form == VariantForm::fields && !a.record->has_spread) {
+        return write_fields_in_key_order(w, a.get(v), *a.record, first, t.tag, &a.word);
+    }
+    MemberList members;
+    list_internal_members(v, t, members);
+    return write_listed(w, members, first);
+}
+
+Result<void> write_tagged_in_key_order(CompactWriter& w, const void* v, const TaggedTable& t) {
+    TRY(w.enter());
+    w.out() += '{';
+    bool first = true;
+    if (t.tagging == Tagging::internal) {
+        TRY(write_internal_in_key_order(w, v, t, first));
+    } else if (const size_t index = t.index_of(v); index < t.alternatives.size()) {
+        const AlternativeEntry& a = t.alternatives[index];
+        const bool has_content = a.form != VariantForm::unit;
+        auto write_content = [&]() -> Result<void> {
+            write_key(w, t.content, first);
+            if (a.form == VariantForm::fields) {
+                return write_record_compact(w, a.get(v), *a.record);
+            }
+            return a.codec.write_compact(w, a.get(v));
+        };
+        if (has_content && t.content <= t.tag) {
+            TRY(write_content());
+        }
+        if (!has_content || t.content != t.tag) {
+            write_key(w, t.tag, first);
+            append_string(w.out(), a.word);
+        }
+        if (has_content && t.content > t.tag) {
+            TRY(write_content());
+        }
+    }
+    w.out() += '}';
+    w.leave();
+    return {};
+}
+
+}  // namespace
+
+void list_record_members(const void* v, const RecordTable& t, MemberList& out) {
+    void* r = const_cast<void*>(v);
+    for (const FieldEntry& f : t.fields) {
+        const void* value = f.member(r);
+        if (f.presence == Presence::spread) {
+            f.spread_listed(value, out);
+            continue;
+        }
+        if (f.omit != nullptr && f.omit(value)) {
+            continue;
+        }
+        out.push_back(ListedMember{f.key, value, f.codec.write_compact});
+    }
+}
+
+void list_internal_members(const void* v, const TaggedTable& t, MemberList& out) {
+    const size_t index = t.index_of(v);
+    if (index >= t.alternatives.size()) {
+        return;
+    }
+    const AlternativeEntry& a = t.alternatives[index];
+    out.push_back(ListedMember{t.tag, &a.word, &write_listed_word});
+    switch (a.form) {
+        case VariantForm::unit:
+            return;
+        case VariantForm::fields:
+            list_record_members(a.get(v), *a.record, out);
+            return;
+        case VariantForm::newtype:
+            break;
+    }
+    a.members_listed(a.get(v), out);
+}
+
 Result<void> write_record_compact(CompactWriter& w, const void* v, const RecordTable& t) {
+    if (w.document_order()) {
+        return write_record_in_key_order(w, v, t);
+    }
     TRY(w.enter());
     w.out() += '{';
     bool first = true;
@@ -419,6 +582,9 @@ Result<void> write_internal_members_document(DocWriter& w, const void* v, const 
 }
 
 Result<void> write_tagged_compact(CompactWriter& w, const void* v, const TaggedTable& t) {
+    if (w.document_order()) {
+        return write_tagged_in_key_order(w, v, t);
+    }
     TRY(w.enter());
     w.out() += '{';
     bool first = true;

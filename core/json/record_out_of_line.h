@@ -30,6 +30,7 @@ struct DescribedCodecOf<T> {
     namespace tandra::json {                                                                 \
     template <>                                                                              \
     struct Codec<T> {                                                                        \
+        static constexpr bool writes_document_order = true;                                  \
         static Read<void> read(Cursor& in, T& out);                                          \
         template <typename In>                                                               \
         static Read<void> read(In& in, T& out) {                                             \

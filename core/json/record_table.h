@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "json/read_error.h"
@@ -29,6 +30,16 @@ using DocumentFn = Result<Value> (*)(DocWriter& w, const void* v);
 using MembersCompactFn = Result<void> (*)(CompactWriter& w, const void* v, bool& first);
 using MembersDocumentFn = Result<void> (*)(DocWriter& w, const void* v, Object& out);
 
+// A member of an object written in the document order (CompactOrder), listed before it is
+// written: its key, where its value lies and how that value is written.
+struct ListedMember {
+    std::string_view key;
+    const void* value = nullptr;
+    Result<void> (*write)(CompactWriter& w, const void* v) = nullptr;
+};
+using MemberList = std::vector<ListedMember>;
+using MembersListedFn = void (*)(const void* v, MemberList& out);
+
 // How one type is read and written, whatever holds it.
 struct CodecFns {
     ReadFn read = nullptr;
@@ -46,6 +57,7 @@ struct FieldEntry {
     void (*settle)(void* member) = nullptr;       // an absent member: none, or the default
     MembersCompactFn spread_compact = nullptr;    // a spread member's own members
     MembersDocumentFn spread_document = nullptr;
+    MembersListedFn spread_listed = nullptr;
 };
 
 struct KeyEntry {
@@ -58,6 +70,7 @@ struct RecordTable {
     std::span<const FieldEntry> fields;
     std::span<const KeyEntry> keys;      // every key and alias of the own fields
     std::span<const std::string_view> own_keys;
+    std::span<const uint16_t> key_order;  // the fields by key (spread fields last)
     bool array_form = true;
     bool has_spread = false;
     void (*reset)(void* record) = nullptr;
@@ -72,6 +85,7 @@ struct AlternativeEntry {
     bool accepts_absent = false;
     MembersCompactFn members_compact = nullptr;  // an internally tagged newtype's members
     MembersDocumentFn members_document = nullptr;
+    MembersListedFn members_listed = nullptr;
     void* (*emplace)(void* variant) = nullptr;
     const void* (*get)(const void* variant) = nullptr;
 };
@@ -105,6 +119,7 @@ Result<void> write_record_members_compact(CompactWriter& w, const void* v, const
                                           bool& first);
 Result<void> write_record_members_document(DocWriter& w, const void* v, const RecordTable& t,
                                            Object& out);
+void list_record_members(const void* v, const RecordTable& t, MemberList& out);
 
 Read<void> read_tagged(Cursor& in, void* out, const TaggedTable& t);
 Result<void> write_tagged_compact(CompactWriter& w, const void* v, const TaggedTable& t);
@@ -113,6 +128,7 @@ Result<void> write_internal_members_compact(CompactWriter& w, const void* v, con
                                             bool& first);
 Result<void> write_internal_members_document(DocWriter& w, const void* v, const TaggedTable& t,
                                              Object& out);
+void list_internal_members(const void* v, const TaggedTable& t, MemberList& out);
 
 Read<size_t> read_unit_word(Cursor& in, Words words);
 Result<void> write_unit_word_compact(CompactWriter& w, size_t index, Words words);

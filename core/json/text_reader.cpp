@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "base/error.h"
 #include "base/hex.h"
@@ -144,6 +146,19 @@ bool overflows(std::string_view number) {
     }
     return magnitude + exponent > 0;
 }
+
+// The reader whose value is being read step by step after the in-place reader gave up on it. The
+// values inside that one are read step by step too: tried in place again, every level of a value
+// with a fault deep inside would be read once more.
+thread_local const TextReader* stepping = nullptr;
+
+struct SteppingThrough {
+    explicit SteppingThrough(const TextReader* reader) : outer(stepping) { stepping = reader; }
+    ~SteppingThrough() { stepping = outer; }
+    SteppingThrough(const SteppingThrough&) = delete;
+    SteppingThrough& operator=(const SteppingThrough&) = delete;
+    const TextReader* outer;
+};
 
 template <typename T>
 std::unexpected<ReadError> fail(T&& error) {
@@ -881,6 +896,205 @@ std::expected<Value, ReadError> TextReader::read_object_value() {
 }
 
 std::expected<Value, ReadError> TextReader::read_value() {
+    // First a reader that builds the tree in place and only accepts: it gives up at the first
+    // thing it does not take (a fault, or nesting beyond the allowance). The reader then starts
+    // again where the value began, the way below, which reports what went wrong where; so a value
+    // read either way is the same value, and a fault the same fault.
+    struct InPlace {
+        TextReader& r;
+
+        // Pretty text indents by runs of spaces: eight at a time, then byte by byte.
+        void skip_space() {
+            const char* s = r.text_.data();
+            const size_t n = r.text_.size();
+            size_t i = r.pos_;
+            for (;;) {
+                if (i + 8 <= n) {
+                    uint64_t x;
+                    std::memcpy(&x, s + i, 8);
+                    if (x == 0x2020202020202020) {
+                        i += 8;
+                        continue;
+                    }
+                }
+                if (i < n && static_cast<unsigned char>(s[i]) <= ' ' && is_space(s[i])) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            r.pos_ = i;
+        }
+        bool at(char c) const { return r.pos_ < r.text_.size() && r.text_[r.pos_] == c; }
+        bool literal(std::string_view word) {
+            if (r.text_.substr(r.pos_, word.size()) != word) {
+                return false;
+            }
+            r.pos_ += word.size();
+            return true;
+        }
+        bool value(Value& out) {
+            skip_space();
+            if (r.pos_ == r.text_.size()) {
+                return false;
+            }
+            const char c = r.text_[r.pos_];
+            switch (c) {
+                case 'n':
+                    return literal("null");
+                case 't':
+                    if (!literal("true")) {
+                        return false;
+                    }
+                    out.data.emplace<bool>(true);
+                    return true;
+                case 'f':
+                    if (!literal("false")) {
+                        return false;
+                    }
+                    out.data.emplace<bool>(false);
+                    return true;
+                case '"': {
+                    ++r.pos_;
+                    auto text = r.scan_string(r.scratch_);
+                    if (!text) {
+                        return false;
+                    }
+                    out.data.emplace<std::string>(*text);
+                    return true;
+                }
+                case '[':
+                    return array(out.data.emplace<Array>());
+                case '{':
+                    return object(out.data.emplace<Object>());
+                default:
+                    break;
+            }
+            if (c != '-' && !is_digit(c)) {
+                return false;
+            }
+            auto number = r.scan_number();
+            if (!number) {
+                return false;
+            }
+            switch (number->kind) {
+                case Number::Kind::unsigned_int:
+                    out.data.emplace<uint64_t>(number->unsigned_int);
+                    break;
+                case Number::Kind::signed_int:
+                    out.data.emplace<int64_t>(number->signed_int);
+                    break;
+                case Number::Kind::floating:
+                    out.data.emplace<double>(number->floating);
+                    break;
+            }
+            return true;
+        }
+        // At "[" or "{": one level of the allowance.
+        bool open() {
+            if (r.remaining_depth_ <= 1) {
+                return false;
+            }
+            --r.remaining_depth_;
+            ++r.pos_;
+            skip_space();
+            return true;
+        }
+        bool close() {
+            ++r.pos_;
+            ++r.remaining_depth_;
+            r.just_opened_ = false;
+            return true;
+        }
+        bool array(Array& items) {
+            if (!open()) {
+                return false;
+            }
+            if (at(']')) {
+                return close();
+            }
+            for (;;) {
+                items.emplace_back();
+                if (!value(items.back())) {
+                    return false;
+                }
+                skip_space();
+                if (at(']')) {
+                    return close();
+                }
+                if (!at(',')) {
+                    return false;
+                }
+                ++r.pos_;
+            }
+        }
+        bool object(Object& members) {
+            if (!open()) {
+                return false;
+            }
+            if (at('}')) {
+                return close();
+            }
+            for (;;) {
+                skip_space();
+                if (!at('"')) {
+                    return false;
+                }
+                ++r.pos_;
+                auto key = r.scan_string(r.key_);
+                if (!key) {
+                    return false;
+                }
+                r.key_end_ = r.pos_;
+                skip_space();
+                if (!at(':')) {
+                    return false;
+                }
+                ++r.pos_;
+                // Text written by this core lists keys in ascending order: append without a
+                // search; otherwise the member read last counts.
+                if (members.empty() || members.rbegin()->first < *key) {
+                    auto member = members.emplace_hint(members.end(), std::piecewise_construct,
+                                                       std::forward_as_tuple(*key),
+                                                       std::forward_as_tuple());
+                    if (!value(member->second)) {
+                        return false;
+                    }
+                } else {
+                    std::string name(*key);
+                    Value v;
+                    if (!value(v)) {
+                        return false;
+                    }
+                    members.insert_or_assign(std::move(name), std::move(v));
+                }
+                skip_space();
+                if (at('}')) {
+                    return close();
+                }
+                if (!at(',')) {
+                    return false;
+                }
+                ++r.pos_;
+            }
+        }
+    };
+    if (stepping != this) {
+        const size_t start = pos_;
+        const int depth = remaining_depth_;
+        const bool opened = just_opened_;
+        {
+            std::expected<Value, ReadError> out;
+            if (InPlace{*this}.value(*out)) {
+                return out;
+            }
+        }
+        pos_ = start;
+        remaining_depth_ = depth;
+        just_opened_ = opened;
+    }
+    const SteppingThrough step(this);
+
     skip_space();
     if (pos_ == text_.size()) {
         return fail(peek_fault("EOF while parsing a value"));

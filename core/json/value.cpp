@@ -55,18 +55,38 @@ void detach_children(Value& v, std::vector<Value>& pending) {
 
 }  // namespace
 
+// Values nested this deep or less are torn down by their members' own destructors, recursively;
+// deeper ones through an explicit stack. Each level of the recursion costs a few small frames, so
+// this many levels stay far from any thread's stack limit.
+constexpr int recursive_teardown_depth = 64;
+thread_local int teardown_depth = 0;
+
 Value::~Value() {
+    if (!is_array() && !is_object()) {
+        return;
+    }
+    if (teardown_depth < recursive_teardown_depth) {
+        ++teardown_depth;
+        data.emplace<std::nullptr_t>();
+        --teardown_depth;
+        return;
+    }
     // Scalars and containers of scalars (most values) are destroyed by the members' destructors.
     if (!has_filled_child(*this)) {
         return;
     }
     std::vector<Value> pending;
     detach_children(*this, pending);
+    // The pending values are destroyed from the top of the explicit stack again, without
+    // recursion: below this depth every value detaches its children first.
+    const int depth = teardown_depth;
+    teardown_depth = recursive_teardown_depth;
     while (!pending.empty()) {
         Value v = std::move(pending.back());
         pending.pop_back();
         detach_children(v, pending);
     }
+    teardown_depth = depth;
 }
 
 Value::Value(const Value& other) = default;

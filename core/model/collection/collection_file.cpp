@@ -12,6 +12,54 @@
 #include "model/state/model_queries.h"
 
 namespace tandra {
+
+// Records written from where the state keeps them. Only ever written.
+template <typename T>
+struct RecordRefs {
+    std::vector<const T*> items;
+    bool empty() const { return items.empty(); }
+    friend bool operator==(const RecordRefs&, const RecordRefs&) = default;
+};
+
+}  // namespace tandra
+
+namespace tandra::json {
+
+template <typename T>
+struct Codec<RecordRefs<T>> {
+    static constexpr bool writes_document_order = true;
+    template <typename In>
+    static Read<void> read(In& in, RecordRefs<T>&) {
+        return std::unexpected(in.fail(ReadError{"a view of records is never read"}));
+    }
+    static Result<void> write_compact(CompactWriter& w, const RecordRefs<T>& v) {
+        TRY(w.enter());
+        w.out() += '[';
+        for (size_t i = 0; i < v.items.size(); ++i) {
+            if (i > 0) {
+                w.out() += ',';
+            }
+            TRY(write_compact_with<Codec<T>>(w, *v.items[i]));
+        }
+        w.out() += ']';
+        w.leave();
+        return {};
+    }
+    static Result<Value> write_document(DocWriter& w, const RecordRefs<T>& v) {
+        TRY(w.enter());
+        Array out;
+        out.reserve(v.items.size());
+        for (const T* e : v.items) {
+            out.push_back(TRY(Codec<T>::write_document(w, *e)));
+        }
+        w.leave();
+        return Value(std::move(out));
+    }
+};
+
+}  // namespace tandra::json
+
+namespace tandra {
 namespace {
 
 std::string saved_now() {
@@ -20,6 +68,98 @@ std::string saved_now() {
         return "";
     }
     return rfc3339_utc(now.tv_sec, static_cast<uint32_t>(now.tv_nsec));
+}
+
+template <typename T, typename Map>
+RecordRefs<T> refs_of(const Map& map) {
+    RecordRefs<T> refs;
+    refs.items.reserve(map.size());
+    for (const auto& [id, record] : map) {
+        refs.items.push_back(&*record);
+    }
+    return refs;
+}
+
+}  // namespace
+
+// The collection file's members as the state holds them: what collection_file_of copies, listed.
+// Outside the unnamed namespace, where the description's lookup finds it.
+struct CollectionView {
+    static constexpr bool collection_file_view = true;
+    std::string schema;
+    uint32_t schema_version = 0;
+    std::string app_version;
+    std::string saved_at;
+    RecordRefs<Canvas> canvases;
+    RecordRefs<Source> sources;
+    RecordRefs<Scene> scenes;
+    std::vector<Uuid> scene_order;
+    RecordRefs<SceneDivider> scene_dividers;
+    std::map<Uuid, Uuid> program;
+    std::optional<Uuid> preview;
+    RecordRefs<AliasEntry> aliases;
+    RecordRefs<AudioGroup> audio_groups;
+    RecordRefs<Rule> rules;
+    RecordRefs<Detector> detectors;
+    Transition transition;
+    RecordRefs<Transition> transitions;
+    std::vector<TransitionPair> transition_pairs;
+    std::optional<AudioVisibility> transition_audio;
+    bool obs_replay_allowed = false;
+    bool obs_replay_off = false;
+    std::optional<Uuid> vcam_scene;
+    std::optional<std::vector<Uuid>> obs_groups;
+    std::map<Uuid, std::vector<std::string>> replaced;
+    RecordRefs<NeonPalette> neon_palettes;
+    friend bool operator==(const CollectionView&, const CollectionView&) = default;
+};
+
+namespace {
+
+// Kept in step with collection_file_of, member for member.
+CollectionView collection_view_of(const ModelState& state, std::string saved_at) {
+    CollectionView view;
+    for (const auto& [key, entry] : state.aliases) {
+        view.aliases.items.push_back(&entry);
+    }
+    view.app_version = std::string(collection_app_version);
+    view.audio_groups = refs_of<AudioGroup>(state.audio_groups);
+    view.canvases = refs_of<Canvas>(state.canvases);
+    view.detectors = refs_of<Detector>(state.detectors);
+    for (const NeonPalette& palette : state.neon_palettes) {
+        view.neon_palettes.items.push_back(&palette);
+    }
+    view.obs_groups = obs_group_ids(state.obs_groups, state.scenes);
+    view.obs_replay_allowed = state.obs_replay_allowed;
+    view.preview = state.preview;
+    for (const auto& [canvas, scene] : state.program) {
+        view.program.emplace(canvas, scene);
+    }
+    for (const auto& [item_id, names] : state.replaced) {
+        if (!names.empty() && scene_item_lookup(state, item_id)) {
+            view.replaced.emplace(item_id, names);
+        }
+    }
+    view.rules = refs_of<Rule>(state.rules);
+    view.saved_at = std::move(saved_at);
+    view.scene_dividers = refs_of<SceneDivider>(state.scene_dividers);
+    view.scene_order.assign(state.scene_order.begin(), state.scene_order.end());
+    view.scenes = refs_of<Scene>(state.scenes);
+    view.schema = std::string(collection_schema);
+    view.schema_version = collection_schema_version;
+    view.sources = refs_of<Source>(state.sources);
+    view.transition = state.transition;
+    view.transition_audio = state.transition_audio;
+    for (const auto& [ends, transition] : state.transition_pairs) {
+        view.transition_pairs.push_back({ends.first, ends.second, transition});
+    }
+    for (const Transition& transition : state.transitions) {
+        view.transitions.items.push_back(&transition);
+    }
+    if (state.vcam_scene && state.scenes.contains(*state.vcam_scene)) {
+        view.vcam_scene = state.vcam_scene;
+    }
+    return view;
 }
 
 }  // namespace
@@ -96,6 +236,17 @@ Result<std::string> serialize_collection(const ModelState& state, std::string sa
     json::append_pretty(text, tree);
     text += '\n';
     return text;
+}
+
+Result<void> append_collection_compact(std::string& out, const ModelState& state,
+                                       std::string saved_at) {
+    const CollectionView view = collection_view_of(state, std::move(saved_at));
+    json::CompactWriter w(out, json::CompactOrder::document);
+    return json::Codec<CollectionView>::write_compact(w, view);
+}
+
+Result<void> append_collection_compact(std::string& out, const ModelState& state) {
+    return append_collection_compact(out, state, saved_now());
 }
 
 Result<std::string> serialize_collection(const ModelState& state) {

@@ -58,7 +58,11 @@ struct CollectionFile {
     friend bool operator==(const CollectionFile&, const CollectionFile&) = default;
 };
 
-template <std::same_as<CollectionFile> Self>
+// The file record, and the write-only view the compact text of the state is written from (which
+// lists the records where the state keeps them instead of copying them): one description, so the
+// two write the same members.
+template <typename Self>
+    requires std::same_as<Self, CollectionFile> || Self::collection_file_view
 constexpr auto describe(json::As<Self>) {
     using F = Self;
     constexpr auto never = [](const auto&) { return true; };
@@ -98,6 +102,14 @@ Result<json::Value> encode_collection_file(const CollectionFile& file);
 // a record that cannot be written as JSON; nothing is then to be written.
 Result<std::string> serialize_collection(const ModelState& state);
 Result<std::string> serialize_collection(const ModelState& state, std::string saved_at);
+
+// The file record's document (encode_collection_file, stamped `saved_at`, or now) as compact
+// text appended to `out`: the text to_compact_text of that document gives, written straight from
+// the state without the document. Fails only where encode_collection_file fails; `out` then holds
+// part of the text.
+Result<void> append_collection_compact(std::string& out, const ModelState& state,
+                                       std::string saved_at);
+Result<void> append_collection_compact(std::string& out, const ModelState& state);
 
 // A collection file's bytes as a checked model state; what was mended goes to `repairs` when
 // given, only when the file reads.
