@@ -1,7 +1,7 @@
 // A scene without a layout of its own on the vertical canvas is shown there as the renderer draws
-// it: its main-canvas layout, as large as fits, centred. The widget's own drawing of the layer and
-// the selection marks around it are read back from a grab of the vertical preview (offscreen) and
-// must lie where that fit puts the layer.
+// it: its main-canvas layout, as large as fits, centred. The layer's pixels (the widget's own
+// drawing, then the renderer's picture on llvmpipe) and the selection marks around it are read
+// back from a grab of the vertical preview (offscreen) and must lie where that fit puts the layer.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "core/core_client.h"
 #include "preview/geometry/scene_geometry.h"
 #include "preview/widget/preview_widget.h"
+#include "testing/preview_switch.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
@@ -45,6 +47,15 @@ bool isMark(QColor c) {
     const QColor mark("#e9c58b");
     return std::abs(c.red() - mark.red()) < 40 && std::abs(c.green() - mark.green()) < 40 &&
            std::abs(c.blue() - mark.blue()) < 40;
+}
+
+// Where the renderer's fit puts the layer: main heights (1.2, 0.3) to (1.2 + 384 / 1080, 0.5),
+// each main height 0.5625 x 0.5625 canvas heights, the band starting (1 - that) / 2 canvas
+// heights down.
+QRectF fittedLayer(const QRectF& canvasRect) {
+    const double unit = canvasRect.height() * 0.5625 * 0.5625;
+    const double top = canvasRect.top() + canvasRect.height() * (1 - 0.5625 * 0.5625) / 2;
+    return {canvasRect.left() + 1.2 * unit, top + 0.3 * unit, 384.0 / 1080 * unit, 0.2 * unit};
 }
 
 void expectNear(const QRectF& seen, const QRectF& wanted, double within, const char* what) {
@@ -139,21 +150,43 @@ TEST_F(VerticalFitMarks, TheMarksSitOnTheLayersPixelsWhereTheFitPutsThem) {
     ASSERT_FALSE(red.isEmpty()) << "the layer is drawn on the vertical canvas";
     ASSERT_FALSE(marks.isEmpty()) << "the selection is marked";
 
-    // Where the renderer's fit puts the layer: main heights (1.2, 0.3) to (1.2 + 384 / 1080,
-    // 0.5), each main height 0.5625 x 0.5625 canvas heights, the band starting (1 - that) / 2
-    // canvas heights down.
-    const QRectF canvasRect = preview.canvasRect();
-    const double unit = canvasRect.height() * 0.5625 * 0.5625;
-    const double top = canvasRect.top() + canvasRect.height() * (1 - 0.5625 * 0.5625) / 2;
-    const QRectF wanted(canvasRect.left() + 1.2 * unit, top + 0.3 * unit, 384.0 / 1080 * unit,
-                        0.2 * unit);
-    ASSERT_TRUE(canvasRect.contains(wanted)) << "the whole layer lies on the vertical canvas";
+    const QRectF wanted = fittedLayer(preview.canvasRect());
+    ASSERT_TRUE(preview.canvasRect().contains(wanted)) << "the whole layer lies on the canvas";
 
     // The grab's pixels cover whole pixels; the outline's pen is 1.5 pixels wide, centred on
     // the layer's edge, and covers the layer's outermost pixels.
     expectNear(QRectF(red).adjusted(0, 0, 1, 1), wanted, 2.5, "the layer's pixels");
     expectNear(QRectF(marks).adjusted(0, 0, 1, 1), wanted, 2.5, "the selection's outline");
     expectNear(QRectF(marks), QRectF(red), 3, "the outline around the layer's pixels");
+}
+
+// The renderer's own picture of the vertical canvas (the main preview's renderer, borrowed, its
+// frames painted by the widget on the offscreen platform) puts the layer under the same marks.
+TEST_F(VerticalFitMarks, TheRenderersPictureHasTheLayerUnderTheMarks) {
+    const testing_support::PreviewDrawingSwitch gpu(nullptr);
+    PreviewWidget main(client);
+    main.resize(400, 260);
+    PreviewWidget preview(client, nullptr, true);
+    preview.followMainPreview(&main);
+    preview.resize(400, 800);
+    preview.show();
+    ASSERT_TRUE(testing_support::exposed(&preview));
+    ASSERT_NE(preview.renderer(), nullptr) << preview.gpuStatus().toStdString();
+    preview.setSelectedItem(kLayer);
+    ASSERT_EQ(preview.selectedItem(), kLayer);
+    const QRectF wanted = fittedLayer(preview.canvasRect());
+    QImage picture;
+    // The widget's own drawing shows the layer as well: wait for a painted picture of the
+    // renderer's.
+    ASSERT_TRUE(testing_support::eventually([&] {
+        preview.update();
+        picture = preview.grab().toImage();
+        return preview.frameStats().newFrames > 0 && !boxOf(picture, isRed).isEmpty();
+    })) << preview.gpuStatus().toStdString();
+    expectNear(QRectF(boxOf(picture, isRed)).adjusted(0, 0, 1, 1), wanted, 2.5,
+               "the renderer's layer");
+    expectNear(QRectF(boxOf(picture, isMark)).adjusted(0, 0, 1, 1), wanted, 2.5,
+               "the selection's outline");
 }
 
 }  // namespace
