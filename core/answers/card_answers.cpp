@@ -92,7 +92,7 @@ std::optional<size_t> find_card_by_key(const json::Value& choice,
     return std::nullopt;
 }
 
-json::Value display_entry(const DisplayRecord& display) {
+json::Value display_entry(const capture::DisplayRecord& display) {
     json::Object entry;
     entry.emplace("id", display.id);
     entry.emplace("name", display.name);
@@ -104,10 +104,10 @@ json::Value display_entry(const DisplayRecord& display) {
     return json::Value(std::move(entry));
 }
 
-json::Value display_entries(std::span<const DisplayRecord> displays) {
+json::Value display_entries(std::span<const capture::DisplayRecord> displays) {
     json::Array out;
     out.reserve(displays.size());
-    for (const DisplayRecord& display : displays) {
+    for (const capture::DisplayRecord& display : displays) {
         out.push_back(display_entry(display));
     }
     return json::Value(std::move(out));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "capture/targets/target_records.h"
 #include "gpu/cards/adapter_id.h"
 #include "json/value.h"
 
@@ -49,18 +50,10 @@ json::Value monitors_unplaced(std::span<const MonitorRecord> monitors,
 std::optional<size_t> find_card_by_key(const json::Value& choice,
                                        std::span<const CardRecord> cards);
 
-struct DisplayRecord {
-    std::string id;
-    std::string name;
-    int32_t x = 0;  // top-left corner on the desktop; left of the primary display is negative
-    int32_t y = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    bool primary = false;
-};
-
-json::Value display_entry(const DisplayRecord& display);
-json::Value display_entries(std::span<const DisplayRecord> displays);
+// {"height","id","name","primary","width","x","y"}: a display as the desktop lists it, its
+// outputs left out.
+json::Value display_entry(const capture::DisplayRecord& display);
+json::Value display_entries(std::span<const capture::DisplayRecord> displays);
 
 struct CudaDevice {
     std::string name;

@@ -87,10 +87,19 @@ bool preview_needs_frame(ClockShared& shared, PreviewKey key, uint32_t width, ui
            held->height != height;
 }
 
-void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture) {
+bool put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture) {
     std::optional<MailboxPicture> old;
     {
         auto boxes = shared.mailboxes.strict();
+        // The want is read under the mailbox lock: a release (a want of 0 x 0) that came while
+        // the picture was drawn has emptied the mailbox before this or finds the picture in it
+        // after, and a later reader never sees a picture drawn for a want that was let go.
+        if (key != PreviewKey::Main) {
+            const Want want = shared.wants.strict()->at(static_cast<size_t>(key));
+            if (want.width != picture.width || want.height != picture.height) {
+                return false;
+            }
+        }
         old = std::exchange(boxes->at(static_cast<size_t>(key)), std::move(picture));
         // Raised under the lock, so a copy sees the number of the picture it copies.
         if (key != PreviewKey::Studio) {
@@ -98,6 +107,7 @@ void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture pic
         }
     }
     call_frame_callback(shared);
+    return true;
 }
 
 void call_frame_callback(ClockShared& shared) {

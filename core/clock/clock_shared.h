@@ -241,8 +241,10 @@ void forget_presented(ClockShared& shared, PreviewKey key);
 void call_frame_callback(ClockShared& shared);
 
 // Replaces the mailbox's picture whole, raises its sequence and calls the notify callback with no
-// other lock held.
-void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture);
+// other lock held. A side preview's picture (Vertical, Studio) goes in only while its want is
+// the picture's size, checked under the mailbox lock: one drawn for a want released or changed
+// meanwhile is dropped (false). The lock order is "mailbox", then "want".
+bool put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture);
 
 // Turns the mailbox pictures on or off; a change empties the three mailboxes.
 void set_cpu_frames(ClockShared& shared, bool on);

@@ -23,6 +23,9 @@ class MediaRegistry {
     virtual void set_listener(std::function<void(const Uuid& source)> listener) = 0;
     // The playback status record of one media source; none when it is not one of them.
     virtual std::optional<json::Value> status_of(const Uuid& source) const = 0;
+    // The times a media source has come round since it started from its first item (0 on its
+    // first pass); none when it is not one of them or its player does not say.
+    virtual std::optional<uint64_t> pass_of(const Uuid& /*source*/) const { return std::nullopt; }
     // Every media source it knows, in id order.
     virtual std::vector<Uuid> sources() const = 0;
 };

@@ -1,8 +1,6 @@
 #pragma once
 // A failed FFmpeg call: its negative result, kept so callers can tell AVERROR_EOF and the like
-// apart, with FFmpeg's own text for it.
-
-#include <string>
+// apart; av_error_text ("media/ffmpeg_text.h") gives FFmpeg's own text for it.
 
 namespace tandra {
 
@@ -11,7 +9,5 @@ struct FfmpegError {
 
     friend bool operator==(const FfmpegError&, const FfmpegError&) = default;
 };
-
-std::string ffmpeg_error_text(FfmpegError error);
 
 }  // namespace tandra

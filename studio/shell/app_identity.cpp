@@ -25,14 +25,4 @@ QString dataFolder() {
     return sessionlog::dataFolder();
 }
 
-QString missingDisplayText() {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return {};
-    }
-    return QStringLiteral(
-        "tandra-studio: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is "
-        "set). Start it from a desktop session, or under Xvfb for a test.");
-}
-
 }  // namespace tandra::identity

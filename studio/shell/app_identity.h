@@ -12,7 +12,5 @@ void applyNames();
 void chooseSettingsStore();
 // The program's data folder (collections, state files).
 QString dataFolder();
-// No DISPLAY and no WAYLAND_DISPLAY: the text to print; empty when a display is there.
-QString missingDisplayText();
 
 }  // namespace tandra::identity

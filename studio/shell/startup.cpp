@@ -25,9 +25,11 @@
 #include "diagnostics/stuck_instance.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
+#include "shell/display_check.h"
 #include "shell/eula.h"
 #include "shell/later_launches.h"
 #include "shell/preview_startup.h"
+#include "shell/start_collection.h"
 #include "shell/startup_splash.h"
 #include "theme/theme_manager.h"
 #include "window/main_window.h"
@@ -39,25 +41,6 @@ namespace {
 constexpr int kQuitWatchMs = 20000;
 constexpr int kQuitSaveMs = 10000;
 constexpr int kCrashedExitWaitMs = 10000;
-
-// A named folder without a collection: the user decides; the default opens otherwise.
-QString confirmFolder(const collectionfolder::Choice& choice) {
-    if (!choice.ask) {
-        return choice.folder;
-    }
-    QMessageBox box(QMessageBox::Question, QObject::tr("Tandra Studio"),
-                    QObject::tr("There's no collection in this folder:"), QMessageBox::NoButton);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QObject::tr("There's no collection in this folder:\n%1\n\nStart a new collection "
-                            "there, or open your usual collection?")
-                    .arg(QDir::toNativeSeparators(choice.named)));
-    QPushButton* fresh =
-        box.addButton(QObject::tr("Start a new collection"), QMessageBox::AcceptRole);
-    box.addButton(QObject::tr("Open my usual collection"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == static_cast<QAbstractButton*>(fresh) ? choice.named
-                                                                       : choice.folder;
-}
 
 // Hands `files` (none: an activation) to the profile's running studio: an exit code when this
 // launch ends here. A studio that took the request and never answered may be ended first.
@@ -103,7 +86,7 @@ bool keepsLog(const QStringList& arguments) {
 }  // namespace
 
 int runStudio(int argc, char** argv) {
-    const QString noDisplay = identity::missingDisplayText();
+    const QString noDisplay = displaycheck::problem();
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s\n", noDisplay.toLocal8Bit().constData());
         return 2;
@@ -164,27 +147,23 @@ int runStudio(int argc, char** argv) {
     splash::registerFont();
 
     QSettings settings;
-    const collectionfolder::Choice choice = collectionfolder::choose(
-        app.arguments().mid(1), qEnvironmentVariable("TANDRA_COLLECTION_DIR"),
-        settings.value("collection/current").toString(),
-        collectionfolder::defaultFolder(dataFolder));
-    const QString folder = confirmFolder(choice);
-    QDir().mkpath(folder);
     splash::updateIfOpen(QObject::tr("Loading your scenes…"));
-
     auto client = std::make_unique<CoreClient>();
-    QString error;
-    if (!client->open(folder, &error)) {
-        qCritical().noquote() << "collection could not be opened:" << error;
-        recovery::setProcessGuard(nullptr);
-        return 1;
-    }
-    if (!eula::runIfNeeded(nullptr)) {
-        qInfo().noquote() << "eula: declined on first run; quitting";
+    const startcollection::Result opened = startcollection::open(
+        *client,
+        {app.arguments().mid(1), qEnvironmentVariable("TANDRA_COLLECTION_DIR"),
+         settings.value("collection/current").toString(),
+         collectionfolder::defaultFolder(dataFolder)},
+        startcollection::dialogs());
+    if (opened.outcome != startcollection::Outcome::Opened) {
+        if (opened.outcome == startcollection::Outcome::Declined) {
+            qInfo().noquote() << "eula: declined on first run; quitting";
+        }
         guard->disarm();
         recovery::setProcessGuard(nullptr);
-        return 0;
+        return opened.outcome == startcollection::Outcome::Failed ? 1 : 0;
     }
+    const QString folder = opened.folder;
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Getting your sources ready…"));
     }

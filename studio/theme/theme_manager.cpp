@@ -21,7 +21,7 @@ ThemeManager::ThemeManager() {
         {"color.panel", QColor("#1f2026")},
         {"color.text", QColor("#e6e6ea")},
         {"color.text.secondary", QColor("#a0a0a8")},  // icons at rest
-        {"color.text.disabled", QColor("#5c5d66")},
+        {"color.text.disabled", QColor("#7c7c86")},  // as disabled text reads
         {"color.muted", QColor("#a0a0a8")},
         {"color.accent", QColor("#e9c58b")},
         {"color.accent.text", QColor("#e9c58b")},
@@ -99,11 +99,25 @@ void ThemeManager::applyToApplication() {
     palette.setColor(QPalette::HighlightedText, color("color.text"));
     palette.setColor(QPalette::ToolTipBase, color("color.tooltip"));
     palette.setColor(QPalette::ToolTipText, color("color.tooltip.text"));
+    // Fusion draws a disabled entry's text with the Disabled group and etches it with Light:
+    // without a group of its own it would take the enabled colours and the light palette's white
+    // etch, and read brighter than the entries that work.
+    const QColor dimmed = color("color.text.tertiary");
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText,
+          QPalette::PlaceholderText}) {
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Light, color("color.window"));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, color("color.panel"));
     QApplication::setPalette(palette);
     qApp->setStyleSheet(QStringLiteral(
         "#HeaderBar { background: #111215; border-bottom: 1px solid #2a2b31; }"
         "#HeaderBar QToolButton { color: #e6e6ea; padding: 4px 8px; }"
+        // A control that can't be used reads dimmer than the ones that can.
+        "#HeaderBar QToolButton:disabled { color: #7c7c86; }"
         "#LiveButton { background: #3a1d20; border-radius: 6px; }"
+        "#LiveButton:disabled { background: #24191b; }"
         "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; "
         "}"
         "#Panel { background: #1f2026; }"

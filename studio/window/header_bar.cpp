@@ -416,7 +416,30 @@ void HeaderBar::setCamera(bool on, const QString& sceneName) {
     updateCameraButton();
 }
 
+void HeaderBar::markControlUnavailable(const QString& objectName, const QString& why) {
+    auto* button = findChild<QToolButton*>(objectName);
+    if (button == nullptr) {
+        return;
+    }
+    button->setProperty("tandraUnavailable", why);
+    button->setEnabled(false);
+    button->setToolTip(why);
+}
+
+void HeaderBar::markRequestUnavailable(void (HeaderBar::*signal)(), const QString& why) {
+    for (auto& [marked, text] : unavailableRequests_) {
+        if (marked == signal) {
+            text = why;
+            return;
+        }
+    }
+    unavailableRequests_.emplace_back(signal, why);
+}
+
 void HeaderBar::updateCameraButton() {
+    if (cameraButton_->property("tandraUnavailable").isValid()) {
+        return;
+    }
     const QString state = cameraButton_->isChecked() && !cameraSceneName_.isEmpty()
                               ? cameraSceneName_
                               : tr("A camera other apps can pick (Zoom, Meet, Teams, Discord)");

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace tandra {
@@ -54,6 +55,12 @@ class HeaderBar : public QWidget {
     void setRecordPaused(bool paused);
     void setCamera(bool on, const QString& sceneName);
     void setDestinationsSummary(const QString& summary);
+    // A control whose owner isn't built yet (the button with that object name): disabled, with
+    // `why` as its tooltip, so a click never looks like it did something. No setter or refresh
+    // gives it another tooltip after.
+    void markControlUnavailable(const QString& objectName, const QString& why);
+    // A settings-menu request no one answers yet: its entry is disabled with `why` as tooltip.
+    void markRequestUnavailable(void (HeaderBar::*signal)(), const QString& why);
     // The camera button's tooltip: its state, what it sends and how to change that.
     void updateCameraButton();
     // The camera button's right-click menu: what the virtual camera sends.
@@ -138,6 +145,8 @@ class HeaderBar : public QWidget {
     // The settings menu's "Snapping": the switch, the grid and the distance.
     void addSnappingMenu(QMenu* snapping);
     void refreshLiveIcon();
+    // Disables a settings-menu entry whose request is marked unavailable.
+    void markIfUnavailable(QAction* action, void (HeaderBar::*signal)());
     QToolButton* makeIconButton(const QString& icon, const QString& tooltip, const QString& tint);
 
     CoreClient& core_;
@@ -169,6 +178,7 @@ class HeaderBar : public QWidget {
     bool fitting_ = false;
     bool fitScheduled_ = false;
     QLabel* updateDot_ = nullptr;
+    std::vector<std::pair<void (HeaderBar::*)(), QString>> unavailableRequests_;
 };
 
 }  // namespace tandra

@@ -92,6 +92,20 @@ void addBrowserEngineMenu(QMenu* advanced, QWidget* window) {
 
 }  // namespace
 
+void HeaderBar::markIfUnavailable(QAction* action, void (HeaderBar::*signal)()) {
+    for (const auto& [marked, why] : unavailableRequests_) {
+        if (marked == signal) {
+            action->setEnabled(false);
+            action->setToolTip(why);
+            // The reason shows on the entry whatever its menu does with the other tooltips.
+            if (auto* menu = qobject_cast<QMenu*>(action->parent())) {
+                menu->setToolTipsVisible(true);
+            }
+            return;
+        }
+    }
+}
+
 void HeaderBar::addSnappingMenu(QMenu* snapping) {
     addSwitch(snapping, tr("Snap layers while moving and resizing"),
               tr("Edges and middles pull to the canvas's edges and middle and to other layers'. "
@@ -161,6 +175,7 @@ void HeaderBar::showSettingsMenu() {
     auto request = [&menu, this](const QString& text, void (HeaderBar::*signal)()) {
         QAction* action = menu.addAction(text);
         connect(action, &QAction::triggered, this, [this, signal] { (this->*signal)(); });
+        markIfUnavailable(action, signal);
         return action;
     };
 
@@ -175,9 +190,13 @@ void HeaderBar::showSettingsMenu() {
     request(tr("Recording…"), &HeaderBar::recordingSettingsRequested);
     request(tr("Replay buffer…"), &HeaderBar::replaySettingsRequested);
     request(tr("Stream delay…"), &HeaderBar::streamDelayRequested);
-    request(tr("NDI® output…"), &HeaderBar::ndiOutputRequested)
-        ->setToolTip(tr("Send your program over your network as an NDI sender (a second PC, OBS, "
-                        "any NDI app). NDI® is a registered trademark of Vizrt NDI AB."));
+    QAction* ndi = request(tr("NDI® output…"), &HeaderBar::ndiOutputRequested);
+    // An entry without its owner keeps the reason as its tooltip.
+    if (ndi->isEnabled()) {
+        ndi->setToolTip(
+            tr("Send your program over your network as an NDI sender (a second PC, "
+               "OBS, any NDI app). NDI® is a registered trademark of Vizrt NDI AB."));
+    }
     addSwitch(&menu, tr("After a crash while live, restart and go live again"),
               tr("If Studio crashes while you're live, it starts again on the scene that was on "
                  "air and goes live again to the same places. On Orbisk, coming back within a "
@@ -233,11 +252,13 @@ void HeaderBar::showSettingsMenu() {
         tr("The graphics card Studio draws your scenes on and the one it encodes "
            "on, chosen separately. Automatic picks for you."));
     connect(graphics, &QAction::triggered, this, [this] { emit graphicsCardsRequested(); });
+    markIfUnavailable(graphics, &HeaderBar::graphicsCardsRequested);
     QAction* network = advanced->addAction(tr("Network cards…"));
     network->setToolTip(
         tr("The network card your stream goes out on, and a backup for when it "
            "loses its connection. Automatic uses your system's default network."));
     connect(network, &QAction::triggered, this, [this] { emit networkCardsRequested(); });
+    markIfUnavailable(network, &HeaderBar::networkCardsRequested);
     advanced->addSeparator();
     addSwitch(advanced, tr("Keep everything ready (uses more memory)"),
               tr("Every capture card, camera, virtual camera, video and browser source in any "
@@ -272,6 +293,7 @@ void HeaderBar::showSettingsMenu() {
     QMenu* help = menu.addMenu(tr("Help"));
     QAction* updates = help->addAction(tr("Check for updates…"));
     connect(updates, &QAction::triggered, this, [this] { emit checkForUpdatesRequested(); });
+    markIfUnavailable(updates, &HeaderBar::checkForUpdatesRequested);
     help->addSeparator();
     connect(help->addAction(tr("Show Log Files")), &QAction::triggered, this,
             [this] { logupload::showLogFiles(window()); });
@@ -286,6 +308,7 @@ void HeaderBar::showSettingsMenu() {
     help->addSeparator();
     QAction* about = help->addAction(tr("About Tandra Studio"));
     connect(about, &QAction::triggered, this, [this] { emit aboutRequested(); });
+    markIfUnavailable(about, &HeaderBar::aboutRequested);
 
     // The menu's right edge lines up with the button's, 4 pixels below it.
     const QPoint at(settingsButton_->width() - menu.sizeHint().width(),

@@ -29,6 +29,8 @@
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "settings/about_dialog.h"
+#include "settings/graphics_cards_dialog.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
@@ -36,23 +38,38 @@
 #include "window/header_bar.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
+#include "window/unavailable_controls.h"
 #include "window/window_layout_file.h"
 
 namespace tandra {
 namespace {
 
-// A panel whose content is built in a later step: an empty, themed body.
-// The program's own files among dropped ones, in their order.
-QStringList droppedOwnFiles(const QMimeData* data) {
+// The dropped files the window opens, in their order: collection folders, pictures and media
+// files there now, and the program's own packages by their name (opening says what becomes of
+// them). Anything else is refused, so the drop shows it won't be taken.
+QStringList droppedFiles(const QMimeData* data) {
     QStringList files;
     for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
-        if (url.isLocalFile() && TandraFiles::isOwnFile(url.toLocalFile())) {
-            files << url.toLocalFile();
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        switch (TandraFiles::kindOf(url.toLocalFile())) {
+            case TandraFiles::Kind::Collection:
+            case TandraFiles::Kind::Picture:
+            case TandraFiles::Kind::Media:
+            case TandraFiles::Kind::Package:
+                files << url.toLocalFile();
+                break;
+            case TandraFiles::Kind::Missing:
+            case TandraFiles::Kind::Folder:
+            case TandraFiles::Kind::Other:
+                break;
         }
     }
     return files;
 }
 
+// A panel whose content is built in a later step: an empty, themed body.
 QWidget* emptyPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel"));
@@ -230,6 +247,17 @@ void MainWindow::connectHeaderBar() {
     connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
     connect(headerBar_, &HeaderBar::workspaceMenuRequested, this, &MainWindow::showLayoutMenu);
     connect(headerBar_, &HeaderBar::collectionMenuRequested, this, &MainWindow::fillCollectionMenu);
+    connect(headerBar_, &HeaderBar::graphicsCardsRequested, this, [this] {
+        // The preview's renderer as it is: opening the dialog starts no GPU.
+        GraphicsCardsDialog dialog(core_.handle(),
+                                   mainPreview_ ? mainPreview_->renderer() : nullptr, this);
+        dialog.exec();
+    });
+    connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
+        AboutDialog dialog(this);
+        dialog.exec();
+    });
+    markUnavailableControls(*headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
         qInfo().noquote() << "live recovery: after a crash while live, Studio"
                           << (on ? "restarts and goes live again" : "stays closed");
@@ -237,7 +265,7 @@ void MainWindow::connectHeaderBar() {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedOwnFiles(event->mimeData()).isEmpty()) {
+    if (droppedFiles(event->mimeData()).isEmpty()) {
         QMainWindow::dragEnterEvent(event);
         return;
     }
@@ -245,7 +273,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QStringList files = droppedOwnFiles(event->mimeData());
+    const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
         QMainWindow::dropEvent(event);
         return;

@@ -74,7 +74,7 @@ TEST(CardAnswers, ASavedChoiceFindsItsCardAndAPrefixedKeyIsNotPrefixedAgain) {
 }
 
 TEST(CardAnswers, DisplaysListTheirMembersInKeyOrder) {
-    EXPECT_EQ(compact(display_entries(std::vector<DisplayRecord>{
+    EXPECT_EQ(compact(display_entries(std::vector<capture::DisplayRecord>{
                   {"d1", "Left", -1920, 0, 1920, 1080, false},
                   {"d2", "Main", 0, 0, 3840, 2160, true}})),
               R"([{"height":1080,"id":"d1","name":"Left","primary":false,"width":1920,"x":-1920,)"

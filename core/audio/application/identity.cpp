@@ -6,13 +6,6 @@
 
 namespace tandra::audio {
 
-const std::string& identity_label(const DeviceIdentity& identity) {
-    if (identity.model && !identity.model->empty()) {
-        return *identity.model;
-    }
-    return identity.name;
-}
-
 namespace {
 
 bool blank(std::string_view text) {

@@ -16,9 +16,6 @@ namespace tandra::audio {
 // One device as the system lists it: the collection's own record, which sources store.
 using DeviceIdentity = tandra::DeviceIdentity;
 
-// The word status texts use for a device: its model when present and not empty, else its name.
-const std::string& identity_label(const DeviceIdentity& identity);
-
 struct ApplicationIdentity {
     std::string executable;
     std::optional<std::string> bundle_id;

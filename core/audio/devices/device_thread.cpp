@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 
 #include "audio/devices/device_log.h"
-#include "audio/devices/device_match.h"
 #include "audio/devices/device_supervision.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "model/devices/device_session.h"
+#include "model/devices/endpoint_match.h"
 
 namespace tandra::audio {
 
@@ -94,7 +94,7 @@ Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrde
     for (const AudioDevice& device : devices) {
         present.push_back(device.identity);
     }
-    std::expected<std::string, Error> id = find_audio_device_for_identity(wanted, present, taken);
+    std::expected<std::string, Error> id = find_endpoint_for_identity(wanted, present, taken);
     if (!id) {
         return {nullptr, std::move(id.error().message), true};
     }

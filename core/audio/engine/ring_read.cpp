@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "audio/engine/mixer_source.h"
+#include "model/devices/device_identity.h"
 
 namespace tandra::audio {
 
@@ -12,7 +13,7 @@ SourceStatus initial_status(const InputKind& kind, std::optional<std::string>& t
     switch (kind.index()) {
         case 1: {
             const DeviceIdentity& identity = std::get<input_kind::Identity>(kind).identity;
-            text = "Waiting for " + identity_label(identity);
+            text = "Waiting for " + std::string(identity_label(identity));
             return SourceStatus::Waiting;
         }
         case 2:

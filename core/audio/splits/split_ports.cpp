@@ -17,7 +17,7 @@ namespace {
 std::string settings_object(const PropertyMap& values) {
     json::Object object;
     for (const auto& [key, value] : values) {
-        if (std::optional<json::Value> plain = property_value_to_json(value)) {
+        if (std::optional<json::Value> plain = property_value_to_plain_json(value)) {
             object.emplace(key, std::move(*plain));
             continue;
         }

@@ -11,7 +11,7 @@ namespace tandra::capture {
 struct DisplayRecord {
     std::string id;
     std::string name;
-    int32_t x = 0;
+    int32_t x = 0;  // top-left corner on the desktop; left of the primary display is negative
     int32_t y = 0;
     uint32_t width = 0;
     uint32_t height = 0;

@@ -12,7 +12,7 @@
 #include "automation/variables/variable_context.h"
 #include "base/unicode.h"
 #include "clock/renderer_jobs.h"
-#include "clock/renderer/shot_pictures_wait.h"
+#include "clock/renderer/pictures_wait.h"
 #include "output/screenshots/shot_files.h"
 #include "model/state/model_queries.h"
 #include "model/text_tokens/shot_file_names.h"

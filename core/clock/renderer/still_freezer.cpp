@@ -7,7 +7,7 @@
 
 #include "clock/renderer_jobs.h"
 #include "clock/renderer/screenshot_service.h"
-#include "clock/renderer/shot_pictures_wait.h"
+#include "clock/renderer/pictures_wait.h"
 
 namespace tandra {
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "clock_fakes.h"
 #include "clock/clock_tick.h"
@@ -26,6 +28,35 @@ TEST(ClockShared, AZeroWantEndsThePreviewsExchange) {
         put_mailbox_picture(rig.shared, key, picture(1, 64, 36));
         set_want(rig.shared, key, 0, 0);
         EXPECT_FALSE(copy_mailbox_picture(rig.shared, key));
+    }
+}
+
+TEST(ClockShared, APictureDrawnForAReleasedWantNeverReachesALaterReader) {
+    struct ArrivalCase {
+        const char* name;
+        Want meanwhile;  // the want when the picture drawn for 64 x 36 arrives
+        bool kept;
+    };
+    const ArrivalCase cases[] = {
+        {"released while it was drawn", {0, 0}, false},
+        {"wanted at another size while it was drawn", {32, 18}, false},
+        {"still wanted", {64, 36}, true},
+    };
+    for (const PreviewKey key : {PreviewKey::Vertical, PreviewKey::Studio}) {
+        for (const ArrivalCase& c : cases) {
+            SCOPED_TRACE(std::string(key == PreviewKey::Vertical ? "vertical: " : "studio: ") +
+                         c.name);
+            ClockRig rig;
+            set_want(rig.shared, key, 64, 36);  // the clock reads this want and draws for it
+            set_want(rig.shared, key, c.meanwhile.width, c.meanwhile.height);
+            EXPECT_EQ(put_mailbox_picture(rig.shared, key, picture(1, 64, 36)), c.kept);
+            // Wanted again at the first size: only a picture drawn for this want may show.
+            set_want(rig.shared, key, 64, 36);
+            const std::optional<MailboxPicture> held = copy_mailbox_picture(rig.shared, key);
+            EXPECT_EQ(held.has_value(), c.kept);
+            ASSERT_TRUE(put_mailbox_picture(rig.shared, key, picture(2, 64, 36)));
+            EXPECT_EQ(copy_mailbox_picture(rig.shared, key)->program_marker, 2u);
+        }
     }
 }
 

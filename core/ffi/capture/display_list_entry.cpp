@@ -1,6 +1,7 @@
 // The C interface's list of the desktop's displays. A desktop that cannot be reached, or one
 // whose displays only its screen-cast portal offers, answers "[]".
 
+#include <utility>
 #include <vector>
 
 #include "answers/card_answers.h"
@@ -12,18 +13,12 @@
 namespace tandra {
 namespace {
 
-std::vector<DisplayRecord> desktop_displays() {
-    std::vector<DisplayRecord> out;
+std::vector<capture::DisplayRecord> desktop_displays() {
     Result<capture::DesktopTargets> targets = capture::desktop_targets();
     if (!targets) {
-        return out;
+        return {};
     }
-    out.reserve(targets->displays.size());
-    for (const capture::DisplayRecord& display : targets->displays) {
-        out.push_back({display.id, display.name, display.x, display.y, display.width,
-                       display.height, display.primary});
-    }
-    return out;
+    return std::move(targets->displays);
 }
 
 }  // namespace

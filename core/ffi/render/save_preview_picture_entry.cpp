@@ -19,7 +19,7 @@
 #include "clock/renderer/node_picture.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/screenshot_service.h"
-#include "clock/renderer/shot_pictures_wait.h"
+#include "clock/renderer/pictures_wait.h"
 #include "answers/replies/path_json.h"
 #include "ffi/reply_text.h"
 #include "output/screenshots/saved_picture.h"

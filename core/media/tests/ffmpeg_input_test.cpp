@@ -13,8 +13,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "media/ffmpeg_error.h"
 #include "media/ffmpeg_input.h"
+#include "media/ffmpeg_text.h"
 
 namespace tandra {
 namespace {
@@ -109,7 +109,7 @@ TEST(InputFormat, DevicesAreKnownAndBadNamesAreNot) {
 }
 
 TEST(FfmpegErrorText, IsFfmpegsOwnText) {
-    EXPECT_EQ(ffmpeg_error_text(FfmpegError{AVERROR_EOF}), "End of file");
+    EXPECT_EQ(av_error_text(AVERROR_EOF), "End of file");
 }
 
 }  // namespace

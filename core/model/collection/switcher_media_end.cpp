@@ -40,11 +40,12 @@ SwitchTo step_of(SwitcherOrder order) {
     return SwitchTo::next;
 }
 
-bool played_to_its_end(const MediaPlaybackStatus& status) {
+bool played_to_its_end(const MediaPlaybackStatus& status, int64_t on_since_ms) {
     const bool known_length =
         status.length_s && std::isfinite(*status.length_s) && *status.length_s > 0;
-    return known_length && status.shown_on_air &&
-           (status.ended || (status.playing && status.pass >= 1));
+    const bool came_round =
+        status.playing && status.pass >= 1 && status.pass_began_ms >= on_since_ms;
+    return known_length && status.shown_on_air && (status.ended || came_round);
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ std::vector<commands::SwitchSource> media_end_switch_commands(
         const auto& [settings, pos] = *now;
         const auto status = registry.playback_status(media_of(snapshot, settings.sources[pos.to]));
         if (status && status->taken_ms >= saturating_add(pos.since_ms, media_end_settle_ms) &&
-            played_to_its_end(*status)) {
+            played_to_its_end(*status, pos.since_ms)) {
             moves.push_back({.source = id,
                              .step = switch_step_choice({step_of(settings.order), 0}),
                              .at_ms = now_ms});

@@ -21,6 +21,7 @@ struct MediaPlaybackStatus {
     int64_t taken_ms = 0;  // Unix ms when the look was taken
     std::optional<double> length_s;  // the media's length, when the file states it
     uint64_t pass = 0;                // the pass through the media, 0 for the first
+    int64_t pass_began_ms = 0;        // Unix ms when the current pass began
     bool playing = false;
     bool shown_on_air = false;  // on air, or about to be
     friend bool operator==(const MediaPlaybackStatus&, const MediaPlaybackStatus&) = default;
@@ -45,8 +46,9 @@ inline constexpr std::string_view switcher_moves_label = "Switcher moved on";
 // order, in "media_end" mode with at least two members whose member on show (followed through a
 // mirror-like "source" link) has played to its end, in a look taken no sooner than 150 ms after it
 // came on: a switch in the direction of its order at `now_ms`. Played to its end: media of a known,
-// positive length, shown on air, and played out or playing past its first pass (a looping member
-// has come round).
+// positive length, shown on air, and played out, or playing past its first pass in a pass that
+// began once it was on show (a looping member has come round since it came on; one that came
+// round before, while another member showed, has not ended for this turn).
 std::vector<commands::SwitchSource> media_end_switch_commands(const ModelState& snapshot,
                                                            int64_t now_ms,
                                                            const MediaPlaybackRegistry& registry,

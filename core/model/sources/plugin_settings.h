@@ -127,7 +127,7 @@ std::optional<Value> nudge_setting(const PluginSetting& setting, const PropertyB
 
 // Plain JSON for the kinds a controller handles; nothing for vec2, rect, path, url, node_ref
 // and opaque.
-std::optional<json::Value> property_value_to_json(const Value& value);
+std::optional<json::Value> property_value_to_plain_json(const Value& value);
 
 // "#rrggbb" or "#rrggbbaa" in either letter case, trimmed; alpha 1 when left out.
 std::optional<Rgba> parse_rgba_hex(std::string_view text);

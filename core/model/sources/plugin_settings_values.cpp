@@ -232,7 +232,7 @@ std::optional<Value> nudge_setting(const PluginSetting& setting, const PropertyB
     return std::nullopt;
 }
 
-std::optional<json::Value> property_value_to_json(const Value& value) {
+std::optional<json::Value> property_value_to_plain_json(const Value& value) {
     switch (kind_of(value)) {
         case ValueKind::bool_:
             return json::Value(*value_if<ValueKind::bool_>(value));

@@ -3,18 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "core/core_client.h"
 #include "sources/collections.h"
 #include "testing/popup_menu.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
@@ -163,6 +169,51 @@ TEST_F(MainWindowFiles, OpeningAFileTakesEachKindItsOwnWay) {
     EXPECT_EQ(window->toast()->text(),
               "Studio can't open “notes.txt”: it isn't a collection, a picture or a media file.");
     EXPECT_EQ(QDir::cleanPath(client.folder()), second);
+}
+
+// What a new user drags onto the window first: a picture, a video or a collection folder; each
+// opens as the file menu's Open does, once the drop is over. What can't be opened is refused.
+TEST_F(MainWindowFiles, APictureAVideoOrACollectionDroppedOnTheWindowOpens) {
+    const QString picture = QDir(top.path()).filePath("Logo.png");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(picture));
+    const QString video = QDir(top.path()).filePath("Intro.mp4");
+    QFile(video).open(QIODevice::WriteOnly);
+    const QString notes = QDir(top.path()).filePath("notes.txt");
+    QFile(notes).open(QIODevice::WriteOnly);
+    const QString empty = QDir(top.path()).filePath("empty");
+    QDir().mkpath(empty);
+    const QString second = makeCollection(root, "second");
+    const struct {
+        QString path;
+        bool accepted;
+        QString undo;    // the edit the drop made, when it made one
+        QString folder;  // the collection open after it
+    } cases[] = {
+        {picture, true, "Add “Logo”", first}, {video, true, "Add “Intro”", first},
+        {notes, false, "Add “Intro”", first}, {empty, false, "Add “Intro”", first},
+        {second, true, QString(), second},
+    };
+    for (const auto& c : cases) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.path.toStdString();
+        if (c.accepted) {
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &drop);
+            EXPECT_TRUE(drop.isAccepted()) << c.path.toStdString();
+        }
+        EXPECT_TRUE(testing_support::eventually([&] {
+            return QDir::cleanPath(client.folder()) == c.folder;
+        })) << c.path.toStdString();
+        EXPECT_TRUE(testing_support::eventually([&] { return client.undoLabel() == c.undo; }))
+            << c.path.toStdString() << ": " << client.undoLabel().toStdString();
+    }
+    EXPECT_EQ(window->collectionName(), "second");
 }
 
 QStringList* capturedLines = nullptr;

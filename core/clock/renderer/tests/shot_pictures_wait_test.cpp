@@ -1,7 +1,7 @@
 // A screenshot waits for the pictures the renderer is still reading in, so a picture added just
 // before the shot is in it; a picture that never arrives holds the shot up only for a while.
 
-#include "clock/renderer/shot_pictures_wait.h"
+#include "clock/renderer/pictures_wait.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // what has nothing to read in, or a renderer that is gone, does not wait at all; a file that
 // never arrives holds the switch up only until the limit.
 
-#include "clock/renderer/switch_pictures_wait.h"
+#include "clock/renderer/pictures_wait.h"
 
 #include <gtest/gtest.h>
 

@@ -152,25 +152,42 @@ TEST(SwitcherMediaEnd, OnlyMediaOfAKnownLengthShownOnAirAndPlayedThroughMovesOn)
         {"length 0", with([](MediaPlaybackStatus& s) { s.length_s = 0.0; }), false},
         {"negative length", with([](MediaPlaybackStatus& s) { s.length_s = -1.0; }), false},
         {"endless length",
-         with([](MediaPlaybackStatus& s) { s.length_s = std::numeric_limits<double>::infinity(); }), false},
-        {"not a number",
-         with([](MediaPlaybackStatus& s) { s.length_s = std::numeric_limits<double>::quiet_NaN(); }), false},
+         with([](MediaPlaybackStatus& s) { s.length_s = std::numeric_limits<double>::infinity(); }),
+         false},
+        {"not a number", with([](MediaPlaybackStatus& s) {
+             s.length_s = std::numeric_limits<double>::quiet_NaN();
+         }),
+         false},
         {"not shown on air", with([](MediaPlaybackStatus& s) { s.shown_on_air = false; }), false},
-        {"playing its first pass",
-         with([](MediaPlaybackStatus& s) {
+        {"playing its first pass", with([](MediaPlaybackStatus& s) {
              s.ended = false;
              s.playing = true;
          }),
          false},
-        {"playing its second pass",
+        // The member on show has been on since 0 (no switch recorded yet).
+        {"playing its second pass, which began once it was on show",
          with([](MediaPlaybackStatus& s) {
              s.ended = false;
              s.playing = true;
              s.pass = 1;
+             s.pass_began_ms = now - 2000;
          }),
          true},
-        {"paused on its second pass",
-         with([](MediaPlaybackStatus& s) {
+        {"playing its second pass, which began as it came on", with([](MediaPlaybackStatus& s) {
+             s.ended = false;
+             s.playing = true;
+             s.pass = 1;
+             s.pass_began_ms = 0;
+         }),
+         true},
+        {"playing a later pass that began before it came on", with([](MediaPlaybackStatus& s) {
+             s.ended = false;
+             s.playing = true;
+             s.pass = 4;
+             s.pass_began_ms = -1;
+         }),
+         false},
+        {"paused on its second pass", with([](MediaPlaybackStatus& s) {
              s.ended = false;
              s.pass = 1;
          }),

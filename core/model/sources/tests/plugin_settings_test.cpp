@@ -300,7 +300,7 @@ TEST(PluginSettings, TypedValuesAsPlainJson) {
         {Value{PropertyOpaque{json::Value(1)}}, "none"},
     };
     for (const Case& c : cases) {
-        const std::optional<json::Value> plain = property_value_to_json(c.value);
+        const std::optional<json::Value> plain = property_value_to_plain_json(c.value);
         EXPECT_EQ(plain ? json::to_compact_text(*plain) : "none", c.json) << c.json;
     }
 }

@@ -85,7 +85,7 @@ std::vector<int32_t> present_sample_positions(int32_t first, int32_t last, doubl
     return out;
 }
 
-std::vector<double> spread_weights(std::span<const double> values, double centre, double width) {
+std::vector<double> falloff_weights(std::span<const double> values, double centre, double width) {
     std::vector<double> out;
     out.reserve(values.size());
     const double w = std::max(width, 1e-6);

@@ -1,7 +1,7 @@
 #pragma once
 // List steps whose rules are the compositor's own: the uniform bytes of a transition shader for
 // each progress value, a clip wall folder's file paths, the corners of layer quads through an
-// affine transform, the source positions the present pass samples at, and spread weights.
+// affine transform, the source positions the present pass samples at, and falloff weights.
 
 #include <array>
 #include <cstdint>
@@ -42,7 +42,8 @@ std::vector<std::array<Corner, 4>> quad_corners_transformed(
 std::vector<int32_t> present_sample_positions(int32_t first, int32_t last, double offset,
                                               double scale, double bias, double factor);
 
-// exp(-(x - centre) / max(width, 1e-6)).
-std::vector<double> spread_weights(std::span<const double> values, double centre, double width);
+// One weight per value, falling off exponentially past `centre`: exp(-(x - centre) /
+// max(width, 1e-6)), not normalised.
+std::vector<double> falloff_weights(std::span<const double> values, double centre, double width);
 
 }  // namespace tandra::render

@@ -90,7 +90,7 @@ void track_frame_sources(FramePassState& state, FramePhases& phases, const Model
         visible.insert(id);
     }
     track_shown_sources(
-        state.timing.shown, key, visible, replay_counter_pairs(snapshot), frame_time_ms,
+        state.timing.shown, key, visible, source_counter_maxima(snapshot), frame_time_ms,
         [&](const Uuid& id) { return snapshot.sources.find(id) != nullptr; }, state.random_pick);
 }
 

@@ -240,6 +240,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     Result<SharedPicture> draw_source_picture(const TickSnapshot& snapshot, const Uuid& source,
                                               int64_t unix_ms, uint32_t width,
                                               uint32_t height) override {
+        // A per-source recording keeps its source running although no scene on air holds it.
+        note_source_viewed(source, unix_ms);
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* main = state ? main_canvas(*state) : nullptr;
         if (!main) {
@@ -700,6 +702,12 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                                  }};
     }
 
+    void note_source_viewed(const Uuid& source, int64_t unix_ms) {
+        if (auto* program = dynamic_cast<ProgramPhases*>(phases_.get())) {
+            program->note_source_viewed(source, unix_ms);
+        }
+    }
+
     ProjectedSourceFacts projected_source_facts() {
         ProjectedSourceFacts facts;
         facts.picture_size =
@@ -715,6 +723,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         facts.refresh_picture = [this](const ModelState& state, const Uuid& source) {
             auto* program = dynamic_cast<ProgramPhases*>(phases_.get());
             return program != nullptr && program->refresh_live_picture(state, source);
+        };
+        facts.note_viewed = [this](const Uuid& source, int64_t unix_ms) {
+            note_source_viewed(source, unix_ms);
         };
         return facts;
     }

@@ -1,11 +1,12 @@
 #include "render/frame/program/model_feed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <variant>
 
+#include "base/saturate.h"
 #include "clock/animation/collection_activity.h"
-#include "render/frame/program/program_phases.h"
 #include "clock/media_link.h"
 #include "clock/sound_borders/audio_level_triggers.h"
 #include "clock/sound_borders/sound_borders.h"
@@ -14,6 +15,7 @@
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
+#include "render/frame/program/program_phases.h"
 #include "render/lettering/text/vars/text_vars.h"
 
 namespace tandra::clock {
@@ -72,6 +74,16 @@ class PlaybackOfMedia final : public MediaPlaybackRegistry {
         if (const std::optional<double> length = number_in(*status, "duration_ms")) {
             out.length_s = *length / 1000.0;
         }
+        // A loop's wrap is its media's end: the pass it is on, and when that pass began, the
+        // look's time less the time into it at the player's speed.
+        out.pass = media_.pass_of(source).value_or(0);
+        const std::optional<double> position = number_in(*status, "position_ms");
+        const std::optional<double> speed = number_in(*status, "speed");
+        const double into_ms = position && std::isfinite(*position)
+                                   ? *position / (speed && *speed > 0 ? *speed : 1)
+                                   : 0;
+        out.pass_began_ms = saturating_sub(
+            out.taken_ms, static_cast<int64_t>(std::llround(std::clamp(into_ms, 0.0, 1e15))));
         return out;
     }
 

@@ -652,6 +652,10 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     clip_walls_.draw(snapshot, time_ms, context, live, &wall_card);
 }
 
+void ProgramPhases::note_source_viewed(const Uuid& source, int64_t unix_ms) {
+    render::note_source_view(live_sources_, source, unix_ms);
+}
+
 bool ProgramPhases::refresh_live_picture(const ModelState& snapshot, const Uuid& source) {
     if (!renderer_.pictures) {
         return false;
@@ -712,7 +716,7 @@ void ProgramPhases::web_page_step(render::SourceStepCall& call, const ModelState
         push_source_sound(id, stereo);
     };
     // The frame's own instant, as the source pass keeps its view times.
-    kit.clock = [time_ms] { return render::MonotonicInstant(std::chrono::milliseconds(time_ms)); };
+    kit.clock = [time_ms] { return render::frame_instant(time_ms); };
     render::web_page_source_step(call, **source, kit);
 }
 

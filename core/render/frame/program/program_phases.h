@@ -214,6 +214,10 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
         keep_waiting_targets_live();
     }
 
+    // A single-source view (a source projector, a per-source recording) draws `source` at
+    // `unix_ms`: the source pass keeps it running for a second, as shown.
+    void note_source_viewed(const Uuid& source, int64_t unix_ms);
+
     // Between frames, one live source's record brought up to the newest picture its feed
     // already handed over; true when a new picture went up.
     bool refresh_live_picture(const ModelState& snapshot, const Uuid& source);

@@ -386,6 +386,10 @@ std::optional<std::string> ProjectorPictures::draw_sources(
     for (const ProjectorWork& projector : projectors_->work()) {
         if (projector.kind == ProjectorKind::source && !projector.gone && projector.width != 0 &&
             projector.height != 0) {
+            // Before any check: a source without a picture yet is brought to life by it.
+            if (facts_.note_viewed) {
+                facts_.note_viewed(projector.target, unix_ms);
+            }
             // A picture that came after the tick is shown now rather than at the next tick.
             if (facts_.refresh_picture) {
                 (void)facts_.refresh_picture(state, projector.target);

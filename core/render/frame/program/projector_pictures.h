@@ -42,6 +42,9 @@ struct ProjectedSourceFacts {
     // Between ticks: the source's picture brought up to the newest its feed handed over; true
     // when a new one went up. None: a source projector shows what the last tick brought.
     std::function<bool(const ModelState&, const Uuid&)> refresh_picture;
+    // A source projector looks at its source at this Unix time, picture or not, so that the
+    // renderer keeps the source running while the window shows it.
+    std::function<void(const Uuid&, int64_t unix_ms)> note_viewed;
 };
 
 // The window surfaces bound for projector windows, on the clock thread for one tick.
@@ -71,10 +74,10 @@ class ProjectorPictures {
                                     const std::optional<WindowPicture>& program,
                                     bool program_drawn);
 
-    // The pump's pass: each shown source projector's source brought up to its feed's newest
-    // picture, then every one whose source has a picture it has not shown at its size drawn,
-    // with its pump statistics. The text of the last drawing that failed;
-    // its projector keeps its picture.
+    // The pump's pass: each shown source projector's source noted as viewed and brought up to
+    // its feed's newest picture, then every one whose source has a picture it has not shown at its
+    // size drawn, with its pump statistics. The text of the last drawing that failed; its projector
+    // keeps its picture.
     std::optional<std::string> draw_sources(const ModelState& state, int64_t unix_ms,
                                             const std::optional<ProjectorSurfaces>& surfaces);
 

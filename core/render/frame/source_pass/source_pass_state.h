@@ -69,4 +69,17 @@ struct SourcePassState {
     RenderStats stats;
 };
 
+// The instant the source pass keeps its times at: a frame's Unix milliseconds on the monotonic
+// clock's scale, so a time noted for one frame compares with a later frame's own instant.
+inline MonotonicInstant frame_instant(int64_t frame_ms) {
+    return MonotonicInstant(std::chrono::milliseconds(frame_ms));
+}
+
+// A single-source view (a source projector, a per-source recording) drew `source` for the frame
+// at `frame_ms`, or asked to before it had a picture: the source pass runs it as shown for a
+// second from then, though no scene on air holds it.
+inline void note_source_view(SourcePassState& state, const Uuid& source, int64_t frame_ms) {
+    state.source_view_times.insert_or_assign(source, frame_instant(frame_ms));
+}
+
 }  // namespace tandra::render

@@ -6,6 +6,7 @@
 
 #include "model/audio/filter_property_default.h"
 #include "model/records/values/property_bag.h"
+#include "model/state/model_queries.h"
 
 namespace tandra::render {
 namespace {
@@ -86,30 +87,21 @@ bool any_flickering_tube(const ModelState& model) {
     return false;
 }
 
-ReplayPairs replay_counter_pairs(const ModelState& model) {
-    ReplayPairs pairs;
-    if (model.item_stamps.empty()) {
-        return pairs;
-    }
-    for (const auto& [scene_id, scene] : model.scenes) {
-        for (const auto& [canvas, layout] : scene->layouts) {
-            for (const Item& item : layout.items) {
-                const ItemStamps* stamps = model.item_stamps.find(item.id);
-                const auto* shows = std::get_if<item_contents::Source>(&item.content);
-                if (stamps == nullptr || shows == nullptr || !item.visible) {
-                    continue;
-                }
-                raise(pairs, shows->source, *stamps);
-                if (const auto* source = model.sources.find(shows->source)) {
-                    const auto* link = property_if<ValueKind::node_ref>((*source)->props, "source");
-                    if (link != nullptr && link->node) {
-                        raise(pairs, *link->node, *stamps);
-                    }
-                }
-            }
+ReplayPairs source_counter_maxima(const ModelState& model) {
+    ReplayPairs maxima;
+    for (const auto& [layer, counters] : model.item_stamps) {
+        const std::optional<LocatedItem> found = scene_item_lookup(model, layer);
+        if (!found || !found->item.visible) {
+            continue;
         }
+        const auto* shows = std::get_if<item_contents::Source>(&found->item.content);
+        if (shows == nullptr) {
+            continue;
+        }
+        raise(maxima, shows->source, counters);
+        raise(maxima, source_link_target(model, shows->source).value_or(shows->source), counters);
     }
-    return pairs;
+    return maxima;
 }
 
 std::vector<TimedFilter> timed_filters(const ModelState& model, int64_t frame_time_ms) {

@@ -35,9 +35,12 @@ IdSet lit_tube_borders(const ModelState& model, const Uuid& canvas, const Uuid& 
 // now and then.
 bool any_flickering_tube(const ModelState& model);
 
-// Each source's replay stamps: the element-wise largest (shown, restart) stamps of the visible
-// layers that show it, also counted for the source a layer's source links to ("source").
-ReplayPairs replay_counter_pairs(const ModelState& model);
+// Each source's replay stamps, the maxima of the layers' two counters: for every layer with
+// counters that a scene holds (the first found, as scene_item_lookup finds it) and that is not
+// hidden, its (shown, restart) counters raise, element by element, the pair of the source it
+// shows and of the node that source's "source" property links to. A counter of a layer no scene
+// holds any more counts for nothing.
+ReplayPairs source_counter_maxima(const ModelState& model);
 
 // The filters of every source, then of every scene, each in id order, as the effect tables read
 // them at `frame_time_ms`.

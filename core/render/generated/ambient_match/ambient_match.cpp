@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "model/audio/filter_property_default.h"
 #include "model/records/values/property_bag.h"
+#include "render/common/list_steps/list_steps.h"
 #include "render/common/orderings/orderings.h"
 #include "render/generated/chat_overlay/values/unit_byte.h"
 
@@ -187,10 +188,10 @@ std::vector<double> spread_weights(double x, double y, std::span<const SpreadBox
         distances.push_back(std::hypot(dx, dy));
         nearest = std::min(nearest, distances.back());
     }
+    weights = falloff_weights(distances, nearest, falloff);
     double sum = 0;
-    for (double d : distances) {
-        weights.push_back(std::exp(-(d - nearest) / std::max(falloff, 1e-6)));
-        sum += weights.back();
+    for (double w : weights) {
+        sum += w;
     }
     for (double& w : weights) {
         w /= std::max(sum, 1e-12);

@@ -53,7 +53,8 @@ struct SpreadBox {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// One weight per box, summing to 1: e^(-(d - nearest) / falloff) by each box's distance d.
+// One weight per box, summing to 1: falloff_weights of the boxes' distances d from (x, y)
+// past the nearest, e^(-(d - nearest) / falloff), normalised.
 std::vector<double> spread_weights(double x, double y, std::span<const SpreadBox> boxes,
                                    double falloff);
 

@@ -33,8 +33,12 @@ PassOutput filter_pass(PassRenderer& renderer, WGPUCommandEncoder encoder, WGPUB
     FrameRoad& road = renderer.road;
     gpu::Device& device = road.device;
     PassOutput out;
-    out.width = width;
-    out.height = height;
+    // The size the target is made at: a side asked as 0 is drawn 1 wide, and a reader that
+    // divides by the recorded side must never meet 0.
+    const PassSize size = pass_target_size(
+        width, height, pass_target_limit(device.limits().maxTextureDimension2D, road.limits));
+    out.width = size.width;
+    out.height = size.height;
     // A refused upload binds a zero-filled block of the same size: the pass draws mode 0.
     gpu::Owned<WGPUBuffer> buffer = gpu_buffer_or_empty(
         device, "filter params",

@@ -14,7 +14,8 @@
 
 namespace tandra::render {
 
-// A drawn picture: the asked size, its bind group (the target's view and the shared sampler in
+// A drawn picture: the size of its target (the asked size held to 1 ... the pass limit on each
+// side), its bind group (the target's view and the shared sampler in
 // the picture layout, ready for group 0, 2 or 3 of a later pass) and the target kept with it.
 struct PassOutput {
     uint32_t width = 0;
@@ -31,7 +32,7 @@ FilterParams pass_params(float mode, float alpha_kind, uint32_t width, uint32_t 
 
 // `second` and `third` null: the input is bound in their place. Never fails: a refused parameter
 // upload binds a zero-filled block (mode 0), a refused target is 1 x 1 and the output still
-// reports the asked size; errors while recording go to the device's error handling.
+// reports the size asked of the card; errors while recording go to the device's error handling.
 PassOutput filter_pass(PassRenderer& renderer, WGPUCommandEncoder encoder, WGPUBindGroup input,
                        WGPUBindGroup second, WGPUBindGroup third, const FilterParams& params,
                        uint32_t width, uint32_t height);

@@ -18,6 +18,10 @@ bool same_path(const std::optional<std::string>& held, const std::string& wanted
 
 }  // namespace
 
+std::array<double, 4> clip_frame_crop(const WallPlayer& player) {
+    return player.is_proxy ? player.crop : std::array<double, 4>{};
+}
+
 PlayerStep step_wall_player(WallPlayer& player, const PlayTarget& target, const PlayerFrame& frame,
                             const OpenClip& open) {
     PlayerStep step;

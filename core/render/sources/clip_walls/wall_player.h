@@ -41,6 +41,10 @@ struct WallPlayer {
     double last_frame_time = -1;
 };
 
+// The crop (left, top, right, bottom) the frames the player shows are already cut by: a proxy is
+// made with the wall's crop margins, so its frames carry them; the clip's own file carries none.
+std::array<double, 4> clip_frame_crop(const WallPlayer& player);
+
 // What the proxy service (or, with proxies off, the clip itself) says the player should play.
 struct PlayFile {
     std::string path;

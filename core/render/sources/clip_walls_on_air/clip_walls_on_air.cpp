@@ -206,7 +206,7 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         const auto [width, height] = wall_picture_size(
             frame, canvas.reference_height, context.device.limits().maxTextureDimension2D);
         const auto found = uploaded_->find(id);
-        DrawnFrom from{settings, tiles, {}, width, height};
+        DrawnFrom from{settings, tiles, {}, {}, width, height};
         for (const std::string& clip : wall.clips) {
             std::shared_ptr<const WallClipPicture> picture;
             if (found != uploaded_->end()) {
@@ -215,6 +215,11 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
                 }
             }
             from.clips.push_back(std::move(picture));
+            // A proxy's frames are cut already: the tile cuts them no further.
+            const auto player = wall.players.find(clip);
+            from.margins.push_back(clip_crop_margins(
+                settings, player != wall.players.end() ? clip_walls::clip_frame_crop(player->second)
+                                                       : std::array<double, 4>{}));
         }
         LiveRecord& record = pictures_[id];
         record.changed = false;
@@ -235,16 +240,20 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
             continue;
         }
         if (on_card) {
-            if (!draw_on_card(*card, context, id, wall.clips, from.clips, tiles, settings, frame,
-                              now_ms, record)) {
+            if (!draw_on_card(*card, context, id, wall.clips, from.clips, from.margins, tiles,
+                              settings, frame, now_ms, record)) {
                 continue;
             }
         } else {
             const WallClipPictureOf picture_of = [&](size_t clip) -> const WallClipPicture* {
                 return clip < from.clips.size() ? from.clips[clip].get() : nullptr;
             };
+            const WallClipMarginsOf margins_of = [&](size_t clip) {
+                return clip < from.margins.size() ? from.margins[clip]
+                                                  : clip_crop_margins(settings, {});
+            };
             const std::vector<uint8_t> pixels =
-                draw_wall_picture(tiles, settings, frame, width, height, picture_of);
+                draw_wall_picture(tiles, settings, frame, width, height, picture_of, margins_of);
             if (!gpu::write_texture(context.device, record.picture->texture->texture.get(), pixels,
                                     width * 4)) {
                 continue;
@@ -267,6 +276,7 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
 bool ClipWallsOnAir::draw_on_card(WallCardServices& card, const LivePictureContext& context,
                                   const Uuid& wall, const std::vector<std::string>& names,
                                   const std::vector<std::shared_ptr<const WallClipPicture>>& clips,
+                                  std::span<const std::array<double, 4>> margins,
                                   std::span<const ClipWallTile> tiles,
                                   const ClipWallSettings& settings, ClipWallFrameSize frame,
                                   int64_t now_ms, LiveRecord& record) {
@@ -309,10 +319,9 @@ bool ClipWallsOnAir::draw_on_card(WallCardServices& card, const LivePictureConte
                 return nullptr;
             }
             kept.from = clips[clip];
-            kept.shown.uv = {float(wall_crop_margin(settings.crop_left)),
-                             float(wall_crop_margin(settings.crop_top)),
-                             float(1 - wall_crop_margin(settings.crop_right)),
-                             float(1 - wall_crop_margin(settings.crop_bottom))};
+            const std::array<double, 4> cut =
+                clip < margins.size() ? margins[clip] : clip_crop_margins(settings, {});
+            kept.shown.uv = {float(cut[0]), float(cut[1]), float(1 - cut[2]), float(1 - cut[3])};
             clip_pictures[clip] = &kept.shown;
         }
         return clip_pictures[clip];

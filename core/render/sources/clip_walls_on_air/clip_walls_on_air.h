@@ -79,6 +79,7 @@ class ClipWallsOnAir {
     bool draw_on_card(WallCardServices& card, const LivePictureContext& context, const Uuid& wall,
                       const std::vector<std::string>& names,
                       const std::vector<std::shared_ptr<const WallClipPicture>>& clips,
+                      std::span<const std::array<double, 4>> margins,
                       std::span<const ClipWallTile> tiles, const ClipWallSettings& settings,
                       ClipWallFrameSize frame, int64_t now_ms, LiveRecord& record);
 
@@ -94,6 +95,7 @@ class ClipWallsOnAir {
         ClipWallSettings settings;
         std::vector<ClipWallTile> tiles;
         std::vector<std::shared_ptr<const WallClipPicture>> clips;
+        std::vector<std::array<double, 4>> margins;  // each clip's crop margins, by index
         uint32_t width = 0;
         uint32_t height = 0;
         friend bool operator==(const DrawnFrom&, const DrawnFrom&) = default;

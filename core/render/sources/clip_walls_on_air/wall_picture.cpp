@@ -62,12 +62,10 @@ struct TileStrength {
 
 // The part of the picture (u0, v0, u1, v1) a tile of `aspect` shows: the crop margins cut off,
 // then the middle kept to the tile's shape.
-std::array<double, 4> cover_window(const WallClipPicture& picture, const ClipWallSettings& settings,
-                                   double aspect) {
-    return narrowed_to_tile(
-        {wall_crop_margin(settings.crop_left), wall_crop_margin(settings.crop_top),
-         1 - wall_crop_margin(settings.crop_right), 1 - wall_crop_margin(settings.crop_bottom)},
-        double(picture.width) / std::max<double>(picture.height, 1), aspect);
+std::array<double, 4> cover_window(const WallClipPicture& picture,
+                                   const std::array<double, 4>& margins, double aspect) {
+    return narrowed_to_tile({margins[0], margins[1], 1 - margins[2], 1 - margins[3]},
+                            double(picture.width) / std::max<double>(picture.height, 1), aspect);
 }
 
 // The frame of one tile in the picture's pixels: rounded corners and a border of one colour
@@ -106,7 +104,7 @@ void blend(uint8_t* to, const uint8_t* from, int weight) {
 // Covers the pixel rectangle with the picture (nearest sample) or the placeholder. The source
 // column of every pixel column is found once per rectangle, the source row once per row.
 void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
-           const WallClipPicture* picture, const ClipWallSettings& settings,
+           const WallClipPicture* picture, const std::array<double, 4>& margins,
            const TileStrength& strength, const VignetteGrid& vignette,
            const std::optional<PixelFrame>& frame) {
     if (r.x1 <= r.x0 || r.y1 <= r.y0 || !(strength.scale > 0)) {
@@ -123,7 +121,7 @@ void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
     std::vector<uint32_t> source_x;
     std::array<double, 4> uv{};
     if (usable) {
-        uv = cover_window(*picture, settings, double(columns) / rows);
+        uv = cover_window(*picture, margins, double(columns) / rows);
         source_x.resize(size_t(columns));
         for (int x = 0; x < columns; ++x) {
             const double u = uv[0] + (uv[2] - uv[0]) * ((x + 0.5) / columns);
@@ -232,11 +230,24 @@ double wall_crop_margin(double margin) {
     return std::isfinite(margin) ? std::clamp(margin, 0.0, 0.45) : 0.0;
 }
 
+std::array<double, 4> clip_crop_margins(const ClipWallSettings& settings,
+                                        const std::array<double, 4>& frame_crop) {
+    if (std::ranges::any_of(frame_crop, [](double cut) { return cut != 0; })) {
+        return {};
+    }
+    return {wall_crop_margin(settings.crop_left), wall_crop_margin(settings.crop_top),
+            wall_crop_margin(settings.crop_right), wall_crop_margin(settings.crop_bottom)};
+}
+
 std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const ClipWallSettings& settings, ClipWallFrameSize frame,
                                        uint32_t width, uint32_t height,
-                                       const WallClipPictureOf& picture_of) {
+                                       const WallClipPictureOf& picture_of,
+                                       const WallClipMarginsOf& margins_of) {
     std::vector<uint8_t> out(size_t{width} * height * 4);
+    const auto margins = [&](size_t clip) {
+        return margins_of ? margins_of(clip) : clip_crop_margins(settings, {});
+    };
     const double d = wall_dimmed(settings.wall_dim);
     // The background's opacity is its alpha times the wall's dimming and the vignette; the
     // picture holds premultiplied colours, so a dimmed wall lets what lies under it show.
@@ -284,11 +295,14 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
             tile_pixel_frame(look, settings, tile, strength.h, brightness, p);
         const WallClipPicture* picture =
             tile.clip && picture_of ? picture_of(tile.clip->clip) : nullptr;
-        cover(out, width, rect, picture, settings, strength, vignette, pixel_frame);
+        cover(out, width, rect, picture,
+              tile.clip ? margins(tile.clip->clip) : std::array<double, 4>{}, strength, vignette,
+              pixel_frame);
         if (tile.clip && tile.clip->incoming && picture_of) {
             if (const WallClipPicture* incoming = picture_of(*tile.clip->incoming)) {
                 strength.scale = std::clamp(double(tile.clip->incoming_opacity), 0.0, 1.0);
-                cover(out, width, rect, incoming, settings, strength, vignette, pixel_frame);
+                cover(out, width, rect, incoming, margins(*tile.clip->incoming), strength, vignette,
+                      pixel_frame);
             }
         }
     }

@@ -28,7 +28,7 @@ bool same_but_position(const MediaStatus& a, const MediaStatus& b) {
     // Speeds compare as floats: a speed that is not a number is never the same.
     return a.state == b.state && a.on_air == b.on_air && a.item == b.item && a.items == b.items &&
            a.duration_ms == b.duration_ms && a.error == b.error && a.item_name == b.item_name &&
-           a.speed == b.speed && a.looping == b.looping;
+           a.speed == b.speed && a.looping == b.looping && a.pass == b.pass;
 }
 
 uint64_t saturating_u64(double value) {

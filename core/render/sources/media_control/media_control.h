@@ -37,6 +37,9 @@ struct MediaStatus {
     double speed = 1;
     bool on_air = false;
     bool looping = false;
+    // The times the media has come round since it started from its first item, 0 on its first
+    // pass; not part of the status's JSON.
+    uint64_t pass = 0;
     MediaRunState state = MediaRunState::opening;
     friend bool operator==(const MediaStatus&, const MediaStatus&) = default;
 };

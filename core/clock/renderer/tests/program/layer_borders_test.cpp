@@ -281,15 +281,17 @@ TEST(LayerLooks, AGlowIsDrawnOutToWhereItHasFaded) {
 }
 
 TEST(LayerBorders, ABorderTakesTheAmbientColourOfASceneTheFrameDraws) {
+    // A followed scene that no scene shows is composed apart as a thumbnail and sampled from
+    // it, as a followed source on no scene is: its colour reaches the border all the same.
     struct SceneCase {
         const char* name;
         bool drawn;  // the followed scene is nested in the program, else on no scene
-        std::array<uint8_t, 3> bgr;
     };
     const SceneCase cases[] = {
-        {"a red scene nested under the layer", true, {0, 0, 255}},
-        {"a red scene the frame does not draw", false, {255, 0, 0}},
+        {"a red scene nested under the layer", true},
+        {"a red scene the frame does not draw", false},
     };
+    constexpr std::array<uint8_t, 3> red_bgr{0, 0, 255};
     for (const SceneCase& c : cases) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(160, 90, 30, "Scene");
@@ -304,13 +306,14 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfASceneTheFrameDraws) {
         // 45 x 45 pixels at the top left, over the nested scene.
         const Uuid layer = add_green_layer(state, program, true);
         give_ambient_border(state, layer, 1, lamp);
-        // Sampled after a frame draws it, the colour shows a few frames later.
-        const Frame frame = program_frame_when(
-            state, 160, 90, frame_testing::own_parts(), [&c](const Frame& drawn) {
+        // The border is its own blue until the scene's sample comes back from the card, a few
+        // frames after the first: the frame waited for is the one that shows the sample.
+        const Frame frame =
+            program_frame_when(state, 160, 90, frame_testing::own_parts(), [&](const Frame& drawn) {
                 const auto p = drawn.at(2, 22);
-                return std::abs(p[0] - c.bgr[0]) <= 2 && std::abs(p[2] - c.bgr[2]) <= 2;
+                return std::abs(p[0] - red_bgr[0]) <= 2 && std::abs(p[2] - red_bgr[2]) <= 2;
             });
-        expect_near(frame, 2, 22, c.bgr);
+        expect_near(frame, 2, 22, red_bgr);
         EXPECT_TRUE(green(frame, 22, 22));
     }
 }

@@ -98,6 +98,28 @@ TEST(MediaStatusOnAir, TheStatusFollowsThePlayerThroughItsListToItsEnd) {
     EXPECT_EQ(list.member("state"), "none") << "a source that went is forgotten";
 }
 
+// One clip plays round and round: its status says each time it comes round, which a switcher
+// that moves on when its media ends takes as the media's end.
+TEST(MediaStatusOnAir, AClipThatLoopsTellsThePassItIsOn) {
+    auto statuses = std::make_shared<clock::MediaFeedStatuses>();
+    CommandRig commands;
+    Rig rig{[](const Source& source) { return clock::open_live_feed(source); }, commands.inbox,
+            statuses};
+    rig.add_live("tandra.media", "file", one_colour_clip(rig, "red.mkv", clip_red, 10));
+    rig.shows_soon(red, start_ms);
+    EXPECT_EQ(status_member(*statuses, rig.source, "looping"), "true");
+    EXPECT_EQ(statuses->pass_of(rig.source), std::optional<uint64_t>(0));
+    // Frames 20 ms apart until it came round (bounded by 30 s of wall time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (statuses->pass_of(rig.source).value_or(0) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels(rig.now_ms += 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(statuses->pass_of(rig.source).value_or(0), 1u);
+    EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"playing\"");
+}
+
 // A list item that is not there is passed over without a word while the next plays; a list
 // that opens nothing tells the first item's reason.
 TEST(MediaStatusOnAir, AMissingItemIsPassedOverAndOnlyAListThatPlaysNothingSaysWhy) {

@@ -276,6 +276,10 @@ class ClipPlayers final : public MediaRegistry {
         }
         return media_control::media_status_json(found->second);
     }
+    std::optional<uint64_t> pass_of(const Uuid& source) const override {
+        const auto found = statuses.find(source);
+        return found == statuses.end() ? std::nullopt : std::optional(found->second.pass);
+    }
     std::vector<Uuid> sources() const override { return {}; }
     std::map<Uuid, media_control::MediaStatus> statuses;
 };
@@ -301,13 +305,17 @@ struct MediaEndRig {
         feed_and_want_main(rig.shared, feed, 64, 36);
         pacing.start = rig.clock.now();
     }
-    // The first clip's player at `position_ms` of its 4 s, in `state`, looked at now.
-    void first_clip(media_control::MediaRunState state, uint64_t position_ms) {
+    // The first clip's player at `position_ms` of its 4 s on its `pass`, in `state`, looked at
+    // now.
+    void first_clip(media_control::MediaRunState state, uint64_t position_ms, uint64_t pass = 0,
+                    bool looping = false) {
         media_control::MediaStatus status;
         status.duration_ms = 4000;
         status.position_ms = position_ms;
         status.at_ms = rig.clock.wall_ms;
         status.on_air = true;
+        status.looping = looping;
+        status.pass = pass;
         status.state = state;
         players->statuses[first] = status;
     }
@@ -340,6 +348,15 @@ TEST(ModelFeed, AMediaEndSwitcherOnAirMovesOnOnceItsClipEndsAndNotBefore) {
     // The first clip's player still says it ended; the second clip is on show now.
     EXPECT_EQ(on_air.member_after_tick(), 1u);
     EXPECT_EQ(on_air.member_after_tick(), 1u);
+}
+
+TEST(ModelFeed, AMediaEndSwitcherMovesOnWhenItsLoopingClipComesRound) {
+    MediaEndRig on_air(true);
+    using media_control::MediaRunState;
+    on_air.first_clip(MediaRunState::playing, 3900, 0, true);
+    EXPECT_EQ(on_air.member_after_tick(), 0u) << "the loop's first pass is still playing";
+    on_air.first_clip(MediaRunState::playing, 300, 1, true);
+    EXPECT_EQ(on_air.member_after_tick(), 1u) << "it came round: its media ended";
 }
 
 TEST(ModelFeed, AMediaEndSwitcherNobodyShowsStaysWhereItIs) {

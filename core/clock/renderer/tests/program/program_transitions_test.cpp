@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,12 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "render/frame/program/program_phases.h"
+#include "clock/renderer/tests/program/scratch_folder.h"
 #include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/program/program_phases.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
 #include "render/passes/filter_chain/filtered_pictures.h"
 #include "render/passes/filter_params/filter_tables.h"
@@ -50,9 +53,7 @@ Transition transition_of(TransitionKind kind, uint32_t duration_ms) {
 // A collection of a red and a blue scene, each one picture filling the canvas, drawn frame by
 // frame by the renderer's own phases at times the test chooses.
 struct TransitionRig {
-    std::string pattern =
-        (fs::temp_directory_path() / "tandra-program-transitions-XXXXXX").string();
-    fs::path dir = ::mkdtemp(pattern.data());
+    fs::path dir = scratch_folder("tandra-program-transitions");
     ModelState state = new_collection(frame_width, frame_height, 30, "Red");
     Uuid canvas = main_canvas_id(state);
     Uuid red_scene = state.program.begin()->second;
@@ -163,6 +164,20 @@ bool mixed_evenly(const std::vector<uint8_t>& pixels) {
     const Pixel left = pixel_at(pixels, 8, 18);
     const Pixel right = pixel_at(pixels, 56, 18);
     return left == right && left[0] > 40 && left[0] < 215 && left[2] > 40 && left[2] < 215;
+}
+
+TEST(TransitionRig, AFolderThatCannotBeMadeSaysWhy) {
+    const fs::path missing = fs::temp_directory_path() / "tandra-no-such-folder" / "below";
+    fs::remove_all(missing.parent_path());
+    const std::string pattern = (missing / "rig-XXXXXX").string();
+    const auto made = made_folder(pattern);
+    ASSERT_FALSE(made) << "made " << made->string();
+    EXPECT_NE(made.error().find(pattern), std::string::npos) << made.error();
+    EXPECT_NE(made.error().find(std::strerror(ENOENT)), std::string::npos) << made.error();
+    const auto folder = made_folder((fs::temp_directory_path() / "tandra-rig-XXXXXX").string());
+    ASSERT_TRUE(folder) << folder.error();
+    EXPECT_TRUE(fs::is_directory(*folder));
+    fs::remove_all(*folder);
 }
 
 TEST(ProgramTransitions, ABuiltInEffectDrawsItsOwnPassAtTheMidpoint) {

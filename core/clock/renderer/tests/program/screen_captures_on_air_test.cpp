@@ -432,6 +432,13 @@ TEST(ScreenCaptureDemand, TheFrameTellsTheCaptureHowMuchItIsNeeded) {
          render::ScreenDemand::full},
         {"watched", [](auto&, auto& state, auto& s) { state.watched.insert(s.id); },
          render::ScreenDemand::full},
+        // The frame is at 0 ms.
+        {"drawn by a source projector 999 ms before the frame",
+         [](auto&, auto& state, auto& s) { render::note_source_view(state, s.id, -999); },
+         render::ScreenDemand::full},
+        {"drawn by a source projector a second before the frame",
+         [](auto&, auto& state, auto& s) { render::note_source_view(state, s.id, -1000); },
+         render::ScreenDemand::resting},
         {"every source running", [](auto&, auto& state, auto&) { state.run_all = true; },
          render::ScreenDemand::trickle},
         {"asked for a picture just now",

@@ -15,13 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "render/frame/program/caller_transition_thumbnails.h"
-#include "render/frame/program/program_phases.h"
+#include "clock/renderer/tests/program/scratch_folder.h"
 #include "model/records/values/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/composition/layout_groups/still_picture_layout.h"
 #include "render/frame/frame_pass/render_entries.h"
+#include "render/frame/program/caller_transition_thumbnails.h"
+#include "render/frame/program/program_phases.h"
 #include "render/images/picture_reads/tests/gif_testing.h"
 #include "render/passes/filter_params/filter_tables.h"
 
@@ -48,8 +49,7 @@ render::GpuRenderer made_renderer() {
 // A collection whose one scene shows a red picture over the whole canvas, drawn by the
 // renderer's own phases.
 struct OnAirRig {
-    std::string pattern = (fs::temp_directory_path() / "tandra-thumbnails-on-air-XXXXXX").string();
-    fs::path dir = ::mkdtemp(pattern.data());
+    fs::path dir = scratch_folder("tandra-thumbnails-on-air");
     ModelState state = new_collection(frame_width, frame_height, 30, "Red");
     Uuid canvas = main_canvas_id(state);
     Uuid scene = state.program.begin()->second;

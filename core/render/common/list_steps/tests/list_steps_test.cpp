@@ -51,10 +51,10 @@ TEST(ListSteps, PathsCornersPositionsAndWeights) {
     EXPECT_EQ(present_sample_positions(0, 1, NAN, 1, 0, 65536), (std::vector<int32_t>{-32768}));
     EXPECT_TRUE(present_sample_positions(3, 3, 0, 1, 0, 1).empty());
 
-    const auto w = spread_weights(std::vector<double>{1, 2, 3}, 2, 1);
+    const auto w = falloff_weights(std::vector<double>{1, 2, 3}, 2, 1);
     EXPECT_DOUBLE_EQ(w[0], std::exp(1.0));
     EXPECT_DOUBLE_EQ(w[1], 1.0);
-    const auto sharp = spread_weights(std::vector<double>{1, 3}, 2, 0);  // 1e-6 wide
+    const auto sharp = falloff_weights(std::vector<double>{1, 3}, 2, 0);  // 1e-6 wide
     EXPECT_TRUE(std::isinf(sharp[0]));
     EXPECT_EQ(sharp[1], 0.0);
 }

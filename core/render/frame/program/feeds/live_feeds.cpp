@@ -135,7 +135,7 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
 }
 
 void LiveFeedUploads::begin_frame(const ModelState& snapshot) {
-    stamps_ = render::replay_counter_pairs(snapshot);
+    stamps_ = render::source_counter_maxima(snapshot);
 }
 
 void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
@@ -309,6 +309,7 @@ void LiveFeedUploads::tell_media_status(const render::SourceStepCall& call, cons
         status.position_ms = report->position_ms;
         status.duration_ms = report->duration_ms;
         status.item = report->item;
+        status.pass = report->pass;
     }
     if (list && status.item < list->files.size()) {
         status.item_name = render::media_file_name(list->files[status.item]);

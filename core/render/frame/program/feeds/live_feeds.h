@@ -40,6 +40,7 @@ struct MediaFeedReport {
     uint64_t position_ms = 0;  // into the item playing
     std::optional<uint64_t> duration_ms;
     uint64_t item = 0;  // the index in the list of the item playing
+    uint64_t pass = 0;  // the rounds the list has come round since its first item, 0 on the first
 };
 
 // What a player or a capture counted since its figures were last taken, for the statistics

@@ -520,6 +520,7 @@ class MediaFeed final : public LiveFeed {
             report.item =
                 render::playlist_index(n, shared_->started, true, list_.shuffle, list_.seed)
                     .value_or(0);
+            report.pass = shared_->started / n;
         }
         double into_s = position_s - shared_->item_start_s;
         into_s = std::isfinite(into_s) ? std::max(into_s, 0.0) : 0;

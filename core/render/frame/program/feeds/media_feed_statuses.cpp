@@ -26,6 +26,11 @@ std::optional<json::Value> MediaFeedStatuses::status_of(const Uuid& source) cons
     return media_control::media_status_json(*status);
 }
 
+std::optional<uint64_t> MediaFeedStatuses::pass_of(const Uuid& source) const {
+    const std::optional<media_control::MediaStatus> status = tables_.media_status(source);
+    return status ? std::optional(status->pass) : std::nullopt;
+}
+
 std::vector<Uuid> MediaFeedStatuses::sources() const {
     std::vector<Uuid> ids;
     for (const auto& [id, status] : tables_.media_statuses()) {

@@ -27,6 +27,7 @@ class MediaFeedStatuses final : public MediaRegistry {
 
     void set_listener(std::function<void(const Uuid& source)> listener) override;
     std::optional<json::Value> status_of(const Uuid& source) const override;
+    std::optional<uint64_t> pass_of(const Uuid& source) const override;
     std::vector<Uuid> sources() const override;
 
   private:

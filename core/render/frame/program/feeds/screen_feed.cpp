@@ -235,10 +235,12 @@ render::ScreenDemand screen_capture_demand(const render::SourceStepCall& call,
     const auto now = std::chrono::steady_clock::now();
     render::ScreenDemandFacts facts;
     facts.watched = state.watched.contains(id);
+    // View times are kept at frame instants: compared with this frame's.
     if (const auto viewed = state.source_view_times.find(id);
         viewed != state.source_view_times.end()) {
+        const render::MonotonicInstant frame = render::frame_instant(call.now_ms);
         facts.viewed_alone =
-            viewed->second <= now && now - viewed->second < std::chrono::seconds(1);
+            viewed->second <= frame && frame - viewed->second < std::chrono::seconds(1);
     }
     if (const auto asked = state.capture_requests.find(id); asked != state.capture_requests.end()) {
         facts.requested =

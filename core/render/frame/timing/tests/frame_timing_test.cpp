@@ -49,23 +49,55 @@ struct Collection {
     }
 };
 
-TEST(ReplayCounterPairs, EachSourceTakesTheLargestStampsOfItsVisibleLayersAndItsMirrors) {
+TEST(SourceCounterMaxima, EachSourceTakesTheLargestCountersOfItsShownLayersAndOfItsLinks) {
     Collection c;
-    const Uuid camera{{1}}, mirror{{2}}, hidden_only{{3}};
+    const Uuid camera{{1}}, mirror{{2}}, hidden_only{{3}}, gone_only{{4}}, unlinked{{5}};
+    const Uuid linked_nowhere{{6}};
     c.add(camera, "tandra.camera");
     c.add(mirror, "tandra.mirror", [&](Source& s) {
         s.props.values.insert_or_assign("source", Value(PropertyNodeRef{camera}));
     });
     c.add(hidden_only, "tandra.image");
+    c.add(gone_only, "tandra.image");
+    c.add(unlinked, "tandra.image");
+    c.add(linked_nowhere, "tandra.mirror", [&](Source& s) {
+        s.props.values.insert_or_assign("source", Value(PropertyNodeRef{std::nullopt}));
+    });
     c.layer(Uuid{{11}}, camera, {5, 1});
     c.layer(Uuid{{12}}, camera, {2, 7});
     c.layer(Uuid{{13}}, mirror, {9, 0});  // counts for the camera it mirrors too
     c.layer(Uuid{{14}}, hidden_only, {4, 4}, false);
+    c.layer(Uuid{{15}}, unlinked, {3, 3});
+    c.layer(Uuid{{16}}, linked_nowhere, {6, 2});
+    // Counters the collection still keeps for a layer that no scene holds.
+    c.model.item_stamps.insert_or_assign(Uuid{{17}}, ItemStamps{8, 8});
 
-    const ReplayPairs pairs = replay_counter_pairs(c.model);
-    EXPECT_EQ(pairs.at(camera), (std::pair<uint64_t, uint64_t>{9, 7}));
-    EXPECT_EQ(pairs.at(mirror), (std::pair<uint64_t, uint64_t>{9, 0}));
-    EXPECT_FALSE(pairs.contains(hidden_only));
+    struct MaximumCase {
+        const char* name;
+        Uuid source;
+        std::optional<std::pair<uint64_t, uint64_t>> maxima;
+    };
+    const MaximumCase cases[] = {
+        {"two layers and a mirror's, element by element", camera,
+         std::pair<uint64_t, uint64_t>{9, 7}},
+        {"a mirror, from its own layer", mirror, std::pair<uint64_t, uint64_t>{9, 0}},
+        {"a source shown only by a hidden layer", hidden_only, std::nullopt},
+        {"a plain source, from its one layer", unlinked, std::pair<uint64_t, uint64_t>{3, 3}},
+        {"a link that points nowhere counts once", linked_nowhere,
+         std::pair<uint64_t, uint64_t>{6, 2}},
+    };
+    const ReplayPairs maxima = source_counter_maxima(c.model);
+    for (const MaximumCase& m : cases) {
+        SCOPED_TRACE(m.name);
+        const auto found = maxima.find(m.source);
+        ASSERT_EQ(found != maxima.end(), m.maxima.has_value());
+        if (m.maxima) {
+            EXPECT_EQ(found->second, *m.maxima);
+        }
+    }
+    for (const auto& [source, pair] : maxima) {
+        EXPECT_NE(pair, (std::pair<uint64_t, uint64_t>{8, 8})) << "from a layer no scene holds";
+    }
 }
 
 TEST(TimedFilters, TheFiltersOfSourcesAndScenesAreReadWithTheirReplaysAndSettings) {

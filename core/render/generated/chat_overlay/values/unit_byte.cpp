@@ -59,7 +59,7 @@ json::Value color_to_json(const Rgba& color) {
     return json::Value(std::move(out));
 }
 
-json::Value property_value_to_json(const Value& value) {
+json::Value property_value_to_tagged_json(const Value& value) {
     // The record writer refuses nothing but nesting beyond its limit, which a typed value with an
     // opaque tree of our own reading cannot reach; such a value is written as null.
     auto written = json::to_document(value);

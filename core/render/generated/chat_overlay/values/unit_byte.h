@@ -27,7 +27,7 @@ float linear_to_srgb_scaled(float c, float k);
 
 // {"t": kind, "v": value}, the typed value's own JSON form; numbers that are not finite are
 // written as null.
-json::Value property_value_to_json(const Value& value);
+json::Value property_value_to_tagged_json(const Value& value);
 
 // {"r","g","b","a"}, each component widened, or null when not finite. No clamping.
 json::Value color_to_json(const Rgba& color);

@@ -124,22 +124,39 @@ TEST(FilterPass, OutputOfOnePassFeedsTheNext) {
     EXPECT_EQ(f.passes.targets_made, 2u);
 }
 
-TEST(FilterPass, AZeroSizeDrawsOnePixelAndReportsTheAskedSize) {
+TEST(FilterPass, ReportsTheSizeOfTheTargetItDrewEvenForASideOfZero) {
     testing::PassFixture f;
     GpuPicture input = f.drawn(side, side, input_pixel);
     auto group = f.group_of(input);
-    PassOutput out;
-    auto picture = f.run(
-        [&](WGPUCommandEncoder encoder) {
-            out = filter_pass(f.passes, encoder, group.get(), nullptr, nullptr,
-                              pass_params(1, 2, 0, 0), 0, 0);
-        },
-        [&] { return out.texture; });
-    EXPECT_EQ(out.width, 0u);
-    EXPECT_EQ(out.height, 0u);
-    EXPECT_EQ(picture.width, 1u);
-    EXPECT_EQ(picture.height, 1u);
-    EXPECT_EQ(picture.pixel(0, 0)[3], 255) << "an opaque input gives an opaque output";
+    const uint32_t limit =
+        pass_target_limit(f.road.device.limits().maxTextureDimension2D, f.road.limits);
+    struct SizeCase {
+        const char* name;
+        uint32_t width, height;  // asked
+        uint32_t drawn_width, drawn_height;
+    };
+    const SizeCase cases[] = {
+        {"nothing asked", 0, 0, 1, 1},
+        {"no width", 0, side, 1, side},
+        {"no height", side, 0, side, 1},
+        {"wider than the card draws", limit + 1, 1, limit, 1},
+        {"a size the card draws", side, side, side, side},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PassOutput out;
+        auto picture = f.run(
+            [&](WGPUCommandEncoder encoder) {
+                out = filter_pass(f.passes, encoder, group.get(), nullptr, nullptr,
+                                  pass_params(1, 2, c.width, c.height), c.width, c.height);
+            },
+            [&] { return out.texture; });
+        EXPECT_EQ(out.width, c.drawn_width);
+        EXPECT_EQ(out.height, c.drawn_height);
+        EXPECT_EQ(picture.width, out.width) << "the recorded size is the target's";
+        EXPECT_EQ(picture.height, out.height);
+        EXPECT_EQ(picture.pixel(0, 0)[3], 255) << "an opaque input gives an opaque output";
+    }
 }
 
 TEST(FilterPass, ARefusedTargetStillDrawsAndReportsTheAskedSize) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,66 @@ TEST(WallCropMargins, AreHeldTo0To045AndNotFiniteCountsAsNone) {
     EXPECT_DOUBLE_EQ(wall_crop_margin(0.2), 0.2);
     EXPECT_DOUBLE_EQ(wall_crop_margin(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_DOUBLE_EQ(wall_crop_margin(std::numeric_limits<double>::infinity()), 0);
+}
+
+}  // namespace
+}  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+// A wall playing proxies: the proxy's frames are made with the wall's crop, so the tile cuts
+// nothing more; a player of the clip's own file is cut by the wall.
+TEST(WallClipCrop, FramesAlreadyCutAreNotCutAgain) {
+    ClipWallSettings settings = plain();
+    settings.crop_left = 0.3;
+    settings.crop_top = 0.1;
+    settings.crop_right = std::numeric_limits<double>::quiet_NaN();
+    settings.crop_bottom = 0.6;
+    const std::array<double, 4> by_the_wall{0.3, 0.1, 0, 0.45};
+    struct CropCase {
+        const char* name;
+        bool is_proxy;
+        std::array<double, 4> player_crop;  // as the player took it from the settings
+        std::array<double, 4> margins;
+    };
+    const CropCase cases[] = {
+        {"a proxy made with the crop", true, {0.3, 0.1, 0, 0.45}, {0, 0, 0, 0}},
+        {"a proxy cut on one side only", true, {0, 0, 0, 0.0001}, {0, 0, 0, 0}},
+        {"a proxy made without a crop", true, {0, 0, 0, 0}, by_the_wall},
+        {"the clip's own file while its proxy is made", false, {0.3, 0.1, 0, 0.45}, by_the_wall},
+    };
+    for (const CropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clip_walls::WallPlayer player;
+        player.is_proxy = c.is_proxy;
+        player.crop = c.player_crop;
+        EXPECT_EQ(clip_crop_margins(settings, clip_walls::clip_frame_crop(player)), c.margins);
+    }
+
+    // Drawn: green on the left quarter of a frame of the tile's shape, red beyond. Cut by 0.3
+    // on the left, the tile's left edge is red; already cut, the frame is shown whole and its
+    // edge is green.
+    settings = plain();
+    settings.crop_left = 0.3;
+    const WallClipPicture frame = bands({green, red, red, red}, 20, 10);
+    const std::vector<ClipWallTile> tiles{tile_at(0, 0, 2, 1, 0)};
+    for (const bool cut_already : {false, true}) {
+        SCOPED_TRACE(cut_already ? "a proxy's frame" : "the clip's own frame");
+        clip_walls::WallPlayer player;
+        player.is_proxy = cut_already;
+        player.crop = {0.3, 0, 0, 0};
+        const std::array<double, 4> margins =
+            clip_crop_margins(settings, clip_walls::clip_frame_crop(player));
+        const std::vector<uint8_t> pixels = draw_wall_picture(
+            tiles, settings, {2, 1}, 80, 40, [&](size_t) { return &frame; },
+            [&](size_t) { return margins; });
+        const uint8_t* left = &pixels[(size_t{20} * 80 + 0) * 4];
+        const Rgb want = cut_already ? green : red;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(left[k], want[k], 2) << "channel " << k;
+        }
+    }
 }
 
 }  // namespace

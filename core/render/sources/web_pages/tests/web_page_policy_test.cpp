@@ -43,6 +43,22 @@ TEST(WebPagePolicy, ShownThroughAnyViewOrASingleSourceViewForASecond) {
     EXPECT_TRUE(web_page_shown(call, false, rig.now));
 }
 
+TEST(WebPagePolicy, ASingleSourceViewNotedForAFrameShowsThePageForTheNextSecondOfFrames) {
+    PolicyRig rig;
+    const WebPagePolicyCall call{rig.source, rig.runtime, rig.live, rig.sets, rig.state, 60};
+    constexpr int64_t viewed_ms = 1'700'000'000'000;
+    note_source_view(rig.state, rig.source.id, viewed_ms);
+    struct FrameCase {
+        int64_t frame_ms;
+        bool shown;
+    };
+    for (const FrameCase c :
+         {FrameCase{viewed_ms, true}, {viewed_ms + 999, true}, {viewed_ms + 1000, false}}) {
+        EXPECT_EQ(web_page_shown(call, false, frame_instant(c.frame_ms)), c.shown)
+            << c.frame_ms - viewed_ms << " ms after";
+    }
+}
+
 TEST(WebPagePolicy, AHiddenPageIsThrottledOnceItHasAPictureOrAStatus) {
     PolicyRig rig;
     rig.frame();

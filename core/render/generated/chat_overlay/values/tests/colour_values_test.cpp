@@ -70,7 +70,7 @@ TEST(EnsureContrast, MovesTowardsTheReadableEndEighteenPercentAtATime) {
 namespace tandra::chat_overlay {
 namespace {
 
-TEST(PropertyValueToJson, KindAndValueWithNullForNonFinite) {
+TEST(PropertyValueToTaggedJson, KindAndValueWithNullForNonFinite) {
     struct Case {
         Value value;
         const char* json;
@@ -86,7 +86,7 @@ TEST(PropertyValueToJson, KindAndValueWithNullForNonFinite) {
         {Value(Rgba{1, 0.5f, 0, 1}), R"({"t":"color","v":{"a":1.0,"b":0.0,"g":0.5,"r":1.0}})"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(json::to_compact_text(property_value_to_json(c.value)), c.json);
+        EXPECT_EQ(json::to_compact_text(property_value_to_tagged_json(c.value)), c.json);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "clock/renderer/switch_pictures_wait.h"
+#include "clock/renderer/pictures_wait.h"
 
 #include <chrono>
 #include <memory>
@@ -22,6 +22,20 @@ int64_t unix_ms_now() {
         .count();
 }
 
+// The bounded wait on the steady clock, sleeping between tries, unless `wait` brings its own.
+bool wait_on_renderer(render::StillWarmupWait wait) {
+    if (!wait.now_ms) {
+        wait.now_ms = steady_ms;
+    }
+    if (!wait.sleep_ms) {
+        // The clock's ticks take the slot meanwhile and take in what has arrived.
+        wait.sleep_ms = [](int64_t ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        };
+    }
+    return render::wait_for_still_pictures(wait);
+}
+
 }  // namespace
 
 bool warm_before_switch(clock::ClockShared& shared, const render::WarmTarget& target,
@@ -40,15 +54,22 @@ bool warm_before_switch(clock::ClockShared& shared, const render::WarmTarget& ta
         }
         return (*renderer)->warm_still_images(snapshot.model, target.kind, target.id, scene, now);
     };
-    if (!wait.now_ms) {
-        wait.now_ms = steady_ms;
-    }
-    if (!wait.sleep_ms) {
-        wait.sleep_ms = [](int64_t ms) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        };
-    }
-    return render::wait_for_still_pictures(wait);
+    return wait_on_renderer(std::move(wait));
+}
+
+void wait_for_shot_pictures(clock::ClockShared& shared, std::chrono::milliseconds patience,
+                            std::chrono::milliseconds check) {
+    render::StillWarmupWait wait;
+    wait.try_once = [&shared]() -> std::optional<bool> {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return std::nullopt;
+        }
+        return (*renderer)->pictures_loading();
+    };
+    wait.limit_ms = patience.count();
+    wait.pause_ms = check.count();
+    wait_on_renderer(std::move(wait));
 }
 
 }  // namespace tandra

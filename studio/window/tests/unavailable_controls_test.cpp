@@ -1,0 +1,178 @@
+// What a new user meets in the header bar and the settings menu on the offscreen platform: a
+// control or entry whose owner this build lacks is disabled and says so; the graphics cards and
+// About entries open their dialogs.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_eventually.h"
+#include "testing/qt_printers.h"
+
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/core_client.h"
+#include "settings/graphics_cards_dialog.h"
+#include "testing/popup_menu.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+#include "theme/colour_contrast.h"
+#include "theme/theme_manager.h"
+#include "window/header_bar.h"
+#include "window/main_window.h"
+
+namespace tandra {
+namespace {
+
+// The brightest ink in that part of the picture, as relative luminance.
+double brightestInk(const QImage& picture, const QRect& area) {
+    double most = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            most = std::max(most, colour::relativeLuminance(picture.pixelColor(x, y)));
+        }
+    }
+    return most;
+}
+
+class UnavailableControls : public testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+        testing_support::openTwoScenes(client_);
+        window_ = std::make_unique<MainWindow>(client_, "Test", QString());
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    QTemporaryDir settings_;
+    CoreClient client_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
+    window_->show();
+    ASSERT_TRUE(testing_support::exposed(window_.get()));
+    const struct {
+        const char* objectName;
+        const char* tooltip;
+    } cases[] = {
+        {"RecordButton", "Recording is not available yet"},
+        {"ReplayButton", "The replay buffer is not available yet"},
+        {"CameraButton", "The virtual camera is not available yet"},
+        {"LiveButton", "Going live is not available yet"},
+        {"StreamInfoButton", "Stream info is not available yet"},
+        {"AccountButton", "Choosing destinations is not available yet"},
+    };
+    // A change of the collection refreshes the bar: the reasons stay.
+    ASSERT_TRUE(client_.transact(
+        "Scene",
+        {QJsonObject{{"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "Three"}}}));
+    // Drawn as the program draws it: dimmer than the canvas button beside them, which works.
+    ThemeManager::instance().applyToApplication();
+    HeaderBar* bar = window_->headerBar();
+    const QImage picture = bar->grab().toImage();
+    auto* canvas = bar->findChild<QToolButton*>("CanvasButton");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->isEnabled());
+    const double working = brightestInk(picture, canvas->geometry());
+    for (const auto& c : cases) {
+        auto* button = bar->findChild<QToolButton*>(c.objectName);
+        ASSERT_NE(button, nullptr) << c.objectName;
+        EXPECT_FALSE(button->isEnabled()) << c.objectName;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tooltip)) << c.objectName;
+        EXPECT_LT(brightestInk(picture, button->geometry()), working * 0.6) << c.objectName;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(button->isChecked()) << c.objectName << ": a click looks like nothing";
+    }
+}
+
+TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
+    const struct {
+        const char* entry;
+        const char* tooltip;
+    } cases[] = {
+        {"Appearance…", "Appearance settings are not available yet"},
+        {"Gallery…", "The gallery is not available yet"},
+        {"Permissions…", "Permissions are not available yet"},
+        {"Sources && Scenes…", "Managing sources and scenes is not available yet"},
+        {"Set up audio for Orbisk…", "Setting up audio for Orbisk is not available yet"},
+        {"Remote control…", "Remote control is not available yet"},
+        {"Recording…", "Recording settings are not available yet"},
+        {"Replay buffer…", "Replay buffer settings are not available yet"},
+        {"Stream delay…", "Stream delay is not available yet"},
+        {"NDI® output…", "NDI® output is not available yet"},
+        {"Network cards…", "Choosing network cards is not available yet"},
+        {"Check for updates…", "Checking for updates is not available yet"},
+    };
+    ASSERT_TRUE(testing_support::withPopupMenu(
+        [&] { window_->headerBar()->showSettingsMenu(); },
+        [&](QMenu* menu) {
+            for (const auto& c : cases) {
+                QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(c.entry));
+                ASSERT_NE(action, nullptr) << c.entry;
+                EXPECT_FALSE(action->isEnabled()) << c.entry;
+                EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.tooltip)) << c.entry;
+                auto* holder = qobject_cast<QMenu*>(action->parent());
+                ASSERT_NE(holder, nullptr) << c.entry;
+                EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
+            }
+            for (const char* wired : {"Graphics cards…", "About Tandra Studio"}) {
+                QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
+                ASSERT_NE(action, nullptr) << wired;
+                EXPECT_TRUE(action->isEnabled()) << wired;
+            }
+        }));
+}
+
+TEST_F(UnavailableControls, GraphicsCardsAndAboutOpenTheirDialogs) {
+    QString aboutTitle;
+    QStringList aboutEntries;
+    testing_support::whenModal([&](QDialog* dialog) {
+        aboutTitle = dialog->windowTitle();
+        if (auto* list = dialog->findChild<QListWidget*>()) {
+            for (int row = 0; row < list->count(); ++row) {
+                aboutEntries << list->item(row)->text();
+            }
+        }
+        dialog->accept();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               "About Tandra Studio"));
+    EXPECT_EQ(aboutTitle, "About Tandra Studio");
+    EXPECT_EQ(aboutEntries.mid(0, 5),
+              QStringList({"Tandra Studio", "FFmpeg (LGPL)", "x264 (GPL, separate program)",
+                           "Qt (LGPL)", QString::fromUtf8("NDI®")}));
+
+    QString cardsTitle;
+    bool loaded = false;
+    QStringList titles;
+    bool saveEnabled = false;
+    testing_support::whenModal([&](QDialog* dialog) {
+        cardsTitle = dialog->windowTitle();
+        if (auto* cards = qobject_cast<GraphicsCardsDialog*>(dialog)) {
+            loaded = testing_support::eventually([&] { return cards->loaded(); });
+            titles = cards->cardTitles();
+            auto* buttons = cards->findChild<QDialogButtonBox*>();
+            saveEnabled = buttons && buttons->button(QDialogButtonBox::Save)->isEnabled();
+        }
+        dialog->reject();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               QString::fromUtf8("Graphics cards…")));
+    EXPECT_EQ(cardsTitle, "Graphics cards");
+    EXPECT_TRUE(loaded);
+    ASSERT_FALSE(titles.isEmpty()) << "the card the core draws on is listed";
+    EXPECT_FALSE(titles.first().isEmpty());
+    EXPECT_TRUE(saveEnabled);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,71 @@
+#include "window/unavailable_controls.h"
+
+#include <QCoreApplication>
+
+#include "window/header_bar.h"
+
+namespace tandra {
+namespace {
+
+QString text(const char* source) {
+    return QCoreApplication::translate("tandra::HeaderBar", source);
+}
+
+}  // namespace
+
+void markUnavailableControls(HeaderBar& bar) {
+    const struct {
+        const char* objectName;
+        const char* why;
+    } controls[] = {
+        {"RecordButton", QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording is not available yet")},
+        {"ReplayButton",
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The replay buffer is not available yet")},
+        {"CameraButton",
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The virtual camera is not available yet")},
+        {"LiveButton", QT_TRANSLATE_NOOP("tandra::HeaderBar", "Going live is not available yet")},
+        {"StreamInfoButton",
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream info is not available yet")},
+        {"AccountButton",
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Choosing destinations is not available yet")},
+    };
+    for (const auto& control : controls) {
+        bar.markControlUnavailable(QString::fromLatin1(control.objectName), text(control.why));
+    }
+    const struct {
+        void (HeaderBar::*signal)();
+        const char* why;
+    } requests[] = {
+        {&HeaderBar::settingsRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Appearance settings are not available yet")},
+        {&HeaderBar::galleryRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The gallery is not available yet")},
+        {&HeaderBar::permissionsRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Permissions are not available yet")},
+        {&HeaderBar::sourcesManagerRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar",
+                           "Managing sources and scenes is not available yet")},
+        {&HeaderBar::orbiskSetupRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar",
+                           "Setting up audio for Orbisk is not available yet")},
+        {&HeaderBar::remoteControlRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
+        {&HeaderBar::recordingSettingsRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording settings are not available yet")},
+        {&HeaderBar::replaySettingsRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Replay buffer settings are not available yet")},
+        {&HeaderBar::streamDelayRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream delay is not available yet")},
+        {&HeaderBar::ndiOutputRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "NDI® output is not available yet")},
+        {&HeaderBar::networkCardsRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Choosing network cards is not available yet")},
+        {&HeaderBar::checkForUpdatesRequested,
+         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Checking for updates is not available yet")},
+    };
+    for (const auto& request : requests) {
+        bar.markRequestUnavailable(request.signal, text(request.why));
+    }
+}
+
+}  // namespace tandra
