@@ -1,9 +1,12 @@
 #include "theme/theme_manager.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPalette>
 #include <QStyleFactory>
+
+#include <utility>
+
+#include "icons/icon_set.h"
 
 namespace tandra {
 
@@ -17,6 +20,8 @@ ThemeManager::ThemeManager() {
         {"color.window", QColor("#17181c")},
         {"color.panel", QColor("#1f2026")},
         {"color.text", QColor("#e6e6ea")},
+        {"color.text.secondary", QColor("#a0a0a8")},  // icons at rest
+        {"color.text.disabled", QColor("#7c7c86")},  // as disabled text reads
         {"color.muted", QColor("#a0a0a8")},
         {"color.accent", QColor("#e9c58b")},
         {"color.accent.text", QColor("#e9c58b")},
@@ -47,13 +52,37 @@ int ThemeManager::number(const QString& token) const {
     return numbers_.value(token, 0);
 }
 
-QIcon ThemeManager::icon(const QString& name) const {
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+namespace {
+
+// The tokens an icon's modes are painted in, read from the active theme at each paint.
+IconColours themeColours(QString normal, QString active) {
+    return [normal = std::move(normal), active = std::move(active)](QIcon::Mode mode) {
+        const ThemeManager& theme = ThemeManager::instance();
+        switch (mode) {
+            case QIcon::Disabled:
+                return theme.color(QStringLiteral("color.text.disabled"));
+            case QIcon::Active:
+            case QIcon::Selected:
+                return theme.color(active);
+            case QIcon::Normal:
+                break;
+        }
+        return theme.color(normal);
+    };
 }
 
-QIcon ThemeManager::tintedIcon(const QString& name, const QString& /*token*/) const {
-    return icon(name);
+}  // namespace
+
+QIcon ThemeManager::icon(const QString& name, bool accent) const {
+    const QString strong = QStringLiteral("color.accent.strong");
+    return colouredIcon(name,
+                        accent ? themeColours(strong, strong)
+                               : themeColours(QStringLiteral("color.text.secondary"),
+                                              QStringLiteral("color.text")));
+}
+
+QIcon ThemeManager::tintedIcon(const QString& name, const QString& token) const {
+    return colouredIcon(name, themeColours(token, QStringLiteral("color.text")));
 }
 
 void ThemeManager::applyToApplication() {

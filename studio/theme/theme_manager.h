@@ -18,8 +18,11 @@ class ThemeManager : public QObject {
 
     QColor color(const QString& token) const;
     int number(const QString& token) const;
-    // The themed icon of that name; an empty icon when the icon set lacks it.
-    QIcon icon(const QString& name) const;
+    // The themed icon of that name, in the active theme's colours as it is painted: normal
+    // "color.text.secondary", active "color.text" (both "color.accent.strong" with `accent`),
+    // disabled "color.text.disabled". An empty icon when the icon set lacks it.
+    QIcon icon(const QString& name, bool accent = false) const;
+    // The same, its normal state painted in the colour of `token`.
     QIcon tintedIcon(const QString& name, const QString& token) const;
     // Applies the Fusion style, the palette and the style sheet to the application.
     void applyToApplication();

@@ -19,6 +19,7 @@
 #include "clock_fakes.h"
 #include "clock/clock_tick.h"
 #include "clock/windows/surface_presence.h"
+#include "clock/windows/window_redraw.h"
 #include "output_group_fixtures.h"
 
 namespace tandra::clock {
@@ -54,7 +55,11 @@ class WindowRenderer final : public ProgramRenderer {
             report.generation = window.generation;
             report.presence.error = failure;
             report.presence.presented = !failure;
-            report.drew = !failure && shows;
+            report.drew = !failure && shows && (!composes_when_due || window.picture_due);
+            report.still_moving = report.drew && moving;
+            if (report.drew) {
+                ++composed;
+            }
             if (makes_presenters && !made.contains(window.generation)) {
                 made.insert(window.generation);
                 if (open_failure) {
@@ -81,6 +86,10 @@ class WindowRenderer final : public ProgramRenderer {
     std::optional<std::string> open_failure;
     std::set<uint64_t> made;
     std::optional<std::string> projector_failure;  // a projector's drawing in the presents
+    // As the GPU renderer does: a window is composed only on the ticks that mark it due.
+    bool composes_when_due = false;
+    bool moving = false;  // what the windows show still runs a transition
+    int composed = 0;     // pictures composed into windows
 };
 
 struct WindowRig {
@@ -350,6 +359,113 @@ TEST(WindowPresents, ClearingTheFrameCallbackWaitsForARunningCall) {
     EXPECT_FALSE(context.cleared_while_inside.load());
     EXPECT_TRUE(context.cleared.load());
     EXPECT_EQ(shared.callback.strict()->function, nullptr);
+}
+
+}  // namespace
+}  // namespace tandra::clock
+
+namespace tandra::clock {
+namespace {
+
+// An unchanging scene costs one composition: tick after tick the window keeps its picture, until
+// something it shows changes, which is composed exactly once more.
+TEST(WindowPresents, AnUnchangingSceneIsComposedOnceAndEachChangeOnceMore) {
+    WindowRig rig;
+    rig.renderer->composes_when_due = true;
+    feed_and_want_main(rig.shared, rig.feed, 64, 36);
+    rig.feed->snapshot.program_marker = 3;
+    rig.shared.surface_bindings.bind(0, display, 0x400001, 320, 180);
+    rig.tick();
+    ASSERT_EQ(rig.renderer->composed, 1);
+    const int callbacks = rig.callbacks;
+    for (int i = 0; i < 120; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 1);
+    EXPECT_EQ(rig.callbacks, callbacks) << "no new picture reached the window";
+    EXPECT_EQ(rig.renderer->handed.size(), 121u) << "the window is still handed over each tick";
+
+    rig.feed->snapshot.program_marker = 4;  // an edit
+    for (int i = 0; i < 30; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 2);
+    EXPECT_EQ(rig.callbacks, callbacks + 1);
+
+    rig.shared.surface_bindings.wake(0);  // the front end asks for the picture again
+    for (int i = 0; i < 30; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 3);
+
+    rig.shared.surface_bindings.bind(0, display, 0x400001, 400, 225);  // the window resized
+    for (int i = 0; i < 30; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 4);
+}
+
+// A picture that changes by itself is composed on every tick it moves, and once it stops the
+// window is left alone again.
+TEST(WindowPresents, AMovingPictureIsComposedEachTickWhileItMoves) {
+    WindowRig rig;
+    rig.renderer->composes_when_due = true;
+    feed_and_want_main(rig.shared, rig.feed, 64, 36);
+    rig.shared.surface_bindings.bind(1, display, 0x400002, 90, 160);
+    rig.tick();
+    ASSERT_EQ(rig.renderer->composed, 1);
+    rig.feed->snapshot.animating = true;
+    for (int i = 0; i < 10; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 11);
+    rig.feed->snapshot.animating = false;
+    // An edit starts a transition of the window's own pass: while it runs, each tick after a
+    // picture of it is composed too.
+    rig.feed->snapshot.program_marker += 1;
+    rig.renderer->moving = true;
+    for (int i = 0; i < 10; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 21);
+    rig.renderer->moving = false;
+    for (int i = 0; i < 10; ++i) {
+        rig.tick();
+    }
+    EXPECT_EQ(rig.renderer->composed, 22) << "the last moving picture is followed by one settled";
+}
+
+TEST(WindowPresents, WhenAWindowsPictureIsDue) {
+    BoundWindow window;
+    window.width = 320;
+    window.height = 180;
+    window.generation = 7;
+    const PresentedPicture shown{320, 180, 5, 7};
+    struct Row {
+        const char* name;
+        bool wake;
+        std::optional<PresentedPicture> last;
+        uint64_t marker;
+        bool animating;
+        bool due;
+    };
+    const Row rows[] = {
+        {"nothing changed", false, shown, 5, false, false},
+        {"never shown", false, std::nullopt, 5, false, true},
+        {"another collection", false, shown, 6, false, true},
+        {"moving by itself", false, shown, 5, true, true},
+        {"asked again", true, shown, 5, false, true},
+        {"bound anew", false, PresentedPicture{320, 180, 5, 6}, 5, false, true},
+        {"another width", false, PresentedPicture{321, 180, 5, 7}, 5, false, true},
+        {"another height", false, PresentedPicture{320, 179, 5, 7}, 5, false, true},
+        {"shown while moving", false, PresentedPicture{320, 180, moving_window_marker, 7},
+         moving_window_marker, false, true},
+    };
+    for (const Row& row : rows) {
+        window.wake = row.wake;
+        EXPECT_EQ(window_picture_due(window, row.last, row.marker, row.animating), row.due)
+            << row.name;
+    }
 }
 
 }  // namespace

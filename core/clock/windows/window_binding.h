@@ -30,6 +30,9 @@ struct BoundWindow {
     uint32_t height = 1;
     uint64_t generation = 0;
     bool wake = false;  // present again even when the picture has not changed
+    // A new picture is composed for the window on this tick; false: nothing it shows changed or
+    // moves, and the window keeps showing its last picture.
+    bool picture_due = true;
     // What the front end gave the window's target besides the window (its view, overlay and
     // underlay); none when it gave nothing.
     std::shared_ptr<const PresentTargetSettings> settings{};
@@ -41,6 +44,9 @@ struct WindowReport {
     uint64_t generation = 0;
     SurfacePresence presence;
     bool drew = false;  // a picture was handed to the window in this tick
+    // What the window shows still moves by itself (a transition of its pass under way): the next
+    // tick composes it again.
+    bool still_moving = false;
     // Given once, with the tick that made the window's presenter: callable from any thread, it
     // stops the presenter from showing anything more and waits for a picture being shown.
     std::function<void()> retire;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "clock/windows/surface_presence.h"
+#include "clock/windows/window_redraw.h"
 
 namespace tandra::clock {
 
@@ -41,7 +42,9 @@ void note_presented_windows(ClockShared& shared, const TickSnapshot& snapshot,
         if (!report || report->presence.error) {
             last.reset();
         } else if (report->drew) {
-            last = PresentedPicture{window->width, window->height, snapshot.program_marker,
+            last = PresentedPicture{window->width, window->height,
+                                    report->still_moving ? moving_window_marker
+                                                         : snapshot.program_marker,
                                     window->generation};
         }
     }
@@ -83,10 +86,24 @@ void log_opened_windows(ClockShared& shared, const std::vector<BoundWindow>& win
     }
 }
 
+// Each preview window is composed anew only when what it shows changed or moves; projector
+// windows draw their own pictures.
+void mark_due_pictures(ClockShared& shared, const TickSnapshot& snapshot,
+                       std::vector<BoundWindow>& windows) {
+    auto presented = shared.presented.strict();
+    for (BoundWindow& window : windows) {
+        if (window.surface < preview_key_count) {
+            window.picture_due = window_picture_due(window, presented->at(window.surface),
+                                                    snapshot.program_marker, snapshot.animating);
+        }
+    }
+}
+
 }  // namespace
 
 void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
     std::vector<BoundWindow> windows = shared.surface_bindings.windows_for_tick();
+    mark_due_pictures(shared, snapshot, windows);
     if (!windows.empty()) {
         auto settings = shared.present_settings.strict();
         for (BoundWindow& window : windows) {

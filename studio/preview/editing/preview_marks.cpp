@@ -133,7 +133,9 @@ bool PreviewWidget::selectedLayer(const QString& scene, QJsonObject* item, QSize
 
 double PreviewWidget::widgetPixelsPerCanvasPixel() const {
     const QSizeF size = geometry_.sceneSize(editedScene());
-    return canvasRect().height() / std::max(size.height() * geometry_.referenceHeight(), 1.0);
+    // Widget pixels per height of the shown scene's space (the canvas's, or a fitted scene's).
+    const double perHeight = canvasTransform().map(QLineF(0, 0, 0, 1)).length();
+    return perHeight / std::max(size.height() * geometry_.referenceHeight(), 1.0);
 }
 
 int PreviewWidget::radiusHandleAt(const QPointF& pos) const {

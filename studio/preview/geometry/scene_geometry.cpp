@@ -166,10 +166,35 @@ QSizeF SceneGeometry::frameSize(const QString& sceneId) const {
 }
 
 QSizeF SceneGeometry::sceneSize(const QString& sceneId) const {
-    if (state_.hasLayout(sceneId, canvas().value("id").toString())) {
+    if (state_.hasLayout(sceneId, canvas().value("id").toString()) || showsMainFitted(sceneId)) {
         return frameSize(sceneId);
     }
     return {canvasAspect(), 1};
+}
+
+bool SceneGeometry::showsMainFitted(const QString& sceneId) const {
+    const QString canvasId = canvas().value("id").toString();
+    return canvasId != state_.mainCanvas().value("id").toString() &&
+           !state_.scene(sceneId).isEmpty() && !state_.hasLayout(sceneId, canvasId);
+}
+
+QTransform SceneGeometry::sceneToCanvas(const QString& sceneId) const {
+    if (!showsMainFitted(sceneId)) {
+        return {};
+    }
+    const QSizeF frame = frameSize(sceneId);
+    if (!(frame.width() > 0) || !(frame.height() > 0) || !std::isfinite(frame.width()) ||
+        !std::isfinite(frame.height())) {
+        return {};
+    }
+    // As large as fits, centred: the renderer's letterbox of the main-canvas picture.
+    const double aspect = canvasAspect();
+    const double k = std::min(aspect / frame.width(), 1.0 / frame.height());
+    const QSizeF shown = frame * k;
+    QTransform t;
+    t.translate((aspect - shown.width()) / 2, (1 - shown.height()) / 2);
+    t.scale(shown.height(), shown.height());
+    return t;
 }
 
 QJsonArray SceneGeometry::layoutItems(const QString& sceneId) const {

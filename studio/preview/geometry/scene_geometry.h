@@ -48,7 +48,16 @@ class SceneGeometry {
     double canvasAspect() const;
     double referenceHeight() const;
     QSizeF frameSize(const QString& sceneId) const;
+    // The size of the space the scene's layers lie in when it is shown straight on the canvas:
+    // its own frame there, or, for a scene without a layout on a canvas other than the main one,
+    // its main-canvas frame at the same pixel scale (`showsMainFitted`).
     QSizeF sceneSize(const QString& sceneId) const;
+    // Whether the canvas shows the scene's main-canvas layout fitted into its middle: the scene
+    // exists and has no layout of its own on this canvas, which is not the main one.
+    bool showsMainFitted(const QString& sceneId) const;
+    // The scene's space (in heights of `sceneSize`) -> the canvas (in canvas heights). Identity
+    // but for a fitted scene, which the renderer draws as large as fits, centred.
+    QTransform sceneToCanvas(const QString& sceneId) const;
     QJsonArray layoutItems(const QString& sceneId) const;
     LayerPlacement placementTransform(const QJsonObject& item, QSizeF canvasSize) const;
     QSizeF contentSize(const QJsonObject& item, QSizeF canvasSize) const;

@@ -746,7 +746,8 @@ QTransform PreviewWidget::canvasTransform() const {
     QTransform t;
     t.translate(canvas.left(), canvas.top());
     t.scale(canvas.height(), canvas.height());
-    return t;
+    // A scene shown fitted lies where the renderer draws it, not over the whole canvas.
+    return geometry_.sceneToCanvas(editedScene()) * t;
 }
 
 bool PreviewWidget::isPictureItem(const QJsonObject& item) const {

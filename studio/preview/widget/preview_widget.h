@@ -74,6 +74,8 @@ class PreviewWidget : public QWidget {
     // The scene shown: the vertical program on the vertical canvas, else the edited main scene.
     QString editedScene() const;
     QRectF canvasRect() const;
+    // The shown scene's space (in its heights) -> widget pixels: over the canvas rectangle, or,
+    // for a scene fitted onto the vertical canvas, over the part of it the renderer draws into.
     QTransform canvasTransform() const;
     // The "id" of the canvas this preview measures on: the vertical canvas for the vertical
     // preview, else the main one.

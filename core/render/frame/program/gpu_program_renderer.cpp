@@ -449,6 +449,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         pictures.studio = side_preview_picture(road_, studio_state_, *phases_, snapshot,
                                                SidePreview::Studio, unix_ms);
         std::vector<WindowReport> reports = windows_.present(windows, pictures);
+        for (WindowReport& report : reports) {
+            report.still_moving = report.drew && window_still_moving(report.surface);
+        }
         draw_projectors(snapshot, unix_ms, pictures.main, program_drawn);
         return reports;
     }
@@ -664,6 +667,20 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                 return found != nullptr ? found->get() : nullptr;
             },
             render::picture_folder_listings(), render::random_pick_table());
+    }
+
+    // Whether the pass that fills that preview window still runs a transition.
+    bool window_still_moving(uint32_t surface) const {
+        switch (surface) {
+            case 0:
+                return !state_.transitions.empty();
+            case 1:
+                return !vertical_state_.transitions.empty();
+            case 2:
+                return !studio_state_.transitions.empty();
+            default:
+                return false;
+        }
     }
 
     void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,

@@ -331,7 +331,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             hand_front_settings(presenter, window);
         }
         const std::optional<WindowPicture>& picture = picture_for(pictures, window.surface);
-        if (!presenter.failed && presenter.opened && picture) {
+        if (!presenter.failed && presenter.opened && picture && window.picture_due) {
             present_into(presenter, window, *picture, report, copies);
         }
         reports.push_back(std::move(report));
