@@ -1,11 +1,13 @@
 // The compressor and the expander: one detector, one gain computer, the gain applied per frame.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "audio/filters/dynamics_filter.h"
 #include "audio/filters/filter_kinds.h"
 #include "audio/filters/filter_settings.h"
+#include "audio/filters/larger_magnitude.h"
 
 namespace tandra::audio {
 
@@ -50,43 +52,68 @@ float DynamicsFilter::gain_change_db(float level_db) const {
     return over > half_knee ? slope * over : 0.0f;
 }
 
+// In three passes: the detector frame by frame, then the gain of each frame from its envelope
+// alone (the logarithm and power of one frame no longer wait for the frame before), then the
+// gains applied.
 void DynamicsFilter::process(std::span<float, block_samples> block, bool, const Block* sidechain) {
     DynamicsState& s = state_;
+    const float* key = sidechain ? sidechain->data() : block.data();
+    std::array<float, period_frames> envelopes;
     for (std::size_t k = 0; k < period_frames; ++k) {
-        const float* key = sidechain ? sidechain->data() + 2 * k : block.data() + 2 * k;
         // The larger magnitude; a channel that is not a number is passed over.
-        float level = std::fmax(std::fabs(key[0]), std::fabs(key[1]));
-        if (s.rms) {
+        envelopes[k] = larger_magnitude(key[2 * k], key[2 * k + 1]);
+    }
+    const float attack_coef = s.attack_coef;
+    const float release_coef = s.release_coef;
+    const bool rms = s.rms;
+    float mean_square = s.mean_square;
+    float envelope = s.envelope;
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        float level = envelopes[k];
+        if (rms) {
             // Mean square over a 10 ms window.
-            s.mean_square = 0.0020811558f * level * level + 0.99791884f * s.mean_square;
-            if (s.mean_square < 1e-20f) {
-                s.mean_square = 0.0f;
+            mean_square = 0.0020811558f * level * level + 0.99791884f * mean_square;
+            if (mean_square < 1e-20f) {
+                mean_square = 0.0f;
             }
-            level = std::sqrt(s.mean_square);
+            level = std::sqrt(mean_square);
         }
-        const float coef = level > s.envelope ? s.attack_coef : s.release_coef;
-        s.envelope = coef * s.envelope + (1.0f - coef) * level;
-        if (s.envelope < 1e-20f) {
-            s.envelope = 0.0f;  // silence decays to exact zero, never to denormals
+        const float coef = level > envelope ? attack_coef : release_coef;
+        envelope = coef * envelope + (1.0f - coef) * level;
+        if (envelope < 1e-20f) {
+            envelope = 0.0f;  // silence decays to exact zero, never to denormals
         }
-        if (!std::isfinite(s.envelope) || !std::isfinite(s.mean_square)) {
+        if (!std::isfinite(envelope) || !std::isfinite(mean_square)) {
             // A frame of two channels that are not numbers, or an infinite one, would hold the
             // detector there for good: it starts again from silence instead.
-            s.envelope = 0.0f;
-            s.mean_square = 0.0f;
+            envelope = 0.0f;
+            mean_square = 0.0f;
         }
+        envelopes[k] = envelope;
+    }
+    s.mean_square = mean_square;
+    s.envelope = envelope;
+
+    std::array<float, period_frames>& gains = envelopes;  // each frame's envelope, then gain
+    const float makeup_gain = s.makeup_gain;
+    float gain_db = s.last_gain_db;
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        const float frame_envelope = envelopes[k];
         // Where the computer asks for no change the logarithms are not needed.
-        const bool unchanged = s.expander ? s.envelope >= quiet_edge_ : s.envelope <= loud_edge_;
+        const bool unchanged =
+            s.expander ? frame_envelope >= quiet_edge_ : frame_envelope <= loud_edge_;
         if (unchanged) {
-            s.last_gain_db = 0.0f;
+            gain_db = 0.0f;
         } else {
-            const float level_db = 20.0f * std::log10(std::max(s.envelope, 1e-20f));
-            s.last_gain_db = gain_change_db(level_db);
+            const float level_db = 20.0f * std::log10(std::max(frame_envelope, 1e-20f));
+            gain_db = gain_change_db(level_db);
         }
-        const float gain =
-            s.last_gain_db == 0.0f ? s.makeup_gain : db_to_gain(s.last_gain_db) * s.makeup_gain;
-        block[2 * k] *= gain;
-        block[2 * k + 1] *= gain;
+        gains[k] = gain_db == 0.0f ? makeup_gain : db_to_gain(gain_db) * makeup_gain;
+    }
+    s.last_gain_db = gain_db;
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        block[2 * k] *= gains[k];
+        block[2 * k + 1] *= gains[k];
     }
 }
 

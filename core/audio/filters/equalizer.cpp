@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -108,16 +109,24 @@ using Mask = int64_t __attribute__((vector_size(2 * sizeof(int64_t))));
 using FloatPair = float __attribute__((vector_size(2 * sizeof(float))));
 
 // A sample that is not a finite number as 0, widened.
+// |value|, by clearing the sign bits.
+Pair magnitude_of(Pair value) {
+    Mask bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits &= Mask{std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()};
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 Pair finite_or_silent(FloatPair sample) {
     const Pair x = __builtin_convertvector(sample, Pair);
-    const Pair magnitude = x < 0.0 ? -x : x;
+    const Pair magnitude = magnitude_of(x);
     // Not a number compares false, infinity is not under the largest double.
     return magnitude <= std::numeric_limits<double>::max() ? x : Pair{0.0, 0.0};
 }
 
 Pair flushed(Pair value) {
-    const Pair magnitude = value < 0.0 ? -value : value;
-    return magnitude < 1e-20 ? Pair{0.0, 0.0} : value;
+    return magnitude_of(value) < 1e-20 ? Pair{0.0, 0.0} : value;
 }
 
 // Pass-through numbers and a state of four zeros (not -0, which would leave a -0 sample so).
@@ -135,7 +144,7 @@ struct PairSection {
     // Added to the input: 0 after a section that passes the sound through, which turns -0 into
     // 0 as 1 x sample + 0 does, else -0, which changes nothing.
     Pair bias;
-    bool silent = true;
+    Mask heard{};  // all ones in a channel once its input was not silent
 };
 
 // The first `count` sections of `active` over the frames, then the output gain; the sections
@@ -149,8 +158,7 @@ void run_sections(std::array<PairSection, eq_band_count>& active, std::span<floa
         FloatPair sample{samples[2 * f], samples[2 * f + 1]};
         for (PairSection& section : sections) {
             const Pair x = finite_or_silent(sample) + section.bias;
-            const Mask zero = x == 0.0;
-            section.silent = section.silent && zero[0] && zero[1];
+            section.heard |= x != 0.0;
             const Pair y = section.b0 * x + section.s1;
             section.s1 = flushed(section.b1 * x - section.a1 * y + section.s2);
             section.s2 = flushed(section.b2 * x - section.a2 * y);
@@ -212,7 +220,7 @@ void process_eq(Equalizer& eq, std::span<float> samples, size_t frames) {
     for (size_t i = 0; i < count; ++i) {
         PairSection& pair = active[i];
         double state[2][2] = {{pair.s1[0], pair.s2[0]}, {pair.s1[1], pair.s2[1]}};
-        if (pair.silent && std::abs(state[0][0]) < ended_ringing &&
+        if (pair.heard[0] == 0 && pair.heard[1] == 0 && std::abs(state[0][0]) < ended_ringing &&
             std::abs(state[0][1]) < ended_ringing && std::abs(state[1][0]) < ended_ringing &&
             std::abs(state[1][1]) < ended_ringing) {
             state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0;

@@ -7,6 +7,7 @@
 
 #include "audio/filters/filter_kinds.h"
 #include "audio/filters/filter_settings.h"
+#include "audio/filters/larger_magnitude.h"
 
 namespace tandra::audio {
 
@@ -147,8 +148,8 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
     }
     for (std::size_t k = 0; k < period_frames; ++k) {
         // A channel not a number: the other.
-        const float peak = std::fmax(std::fabs(block[2 * k]), std::fabs(block[2 * k + 1]));
-        peaks[k] = std::isnan(peak) ? 0.0f : peak;
+        const float peak = larger_magnitude(block[2 * k], block[2 * k + 1]);
+        peaks[k] = peak != peak ? 0.0f : peak;
     }
 
     // The estimates between samples are summed only where they could pull the gain down. A
@@ -161,16 +162,22 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
     constexpr std::size_t groups = line_length / group;
     std::array<std::array<float, groups>, 2> loudest_positive;
     std::array<std::array<float, groups>, 2> loudest_negative;
+    // Only bounds: the order the largest is found in does not matter.
     for (std::size_t c = 0; c < 2; ++c) {
         for (std::size_t g = 0; g < groups; ++g) {
-            float positive = 0.0f;
-            float negative = 0.0f;
-            for (std::size_t i = 0; i < group; ++i) {
-                positive = std::max(positive, line[c][g * group + i]);
-                negative = std::max(negative, -line[c][g * group + i]);
-            }
-            loudest_positive[c][g] = positive;
-            loudest_negative[c][g] = negative;
+            Lanes first;
+            Lanes second;
+            std::memcpy(&first, line[c] + g * group, sizeof first);
+            std::memcpy(&second, line[c] + g * group + lanes, sizeof second);
+            const Lanes zero{};
+            const Lanes larger = first > second ? first : second;
+            const Lanes smaller = first < second ? first : second;
+            const Lanes positive = larger > zero ? larger : zero;
+            const Lanes negative = smaller < zero ? -smaller : zero;
+            loudest_positive[c][g] =
+                std::max(std::max(positive[0], positive[1]), std::max(positive[2], positive[3]));
+            loudest_negative[c][g] =
+                std::max(std::max(negative[0], negative[1]), std::max(negative[2], negative[3]));
         }
     }
     // bound[r][m] is for frame m x 8 + r, whose window starts r samples into group m.
