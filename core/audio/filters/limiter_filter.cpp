@@ -225,22 +225,36 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
     float gain = s.gain;
     const float release = s.release_coef;
     LimiterState::Peak* window = s.window.data();
+    // A peak under the held ceiling never decides a gain, as above: it is kept as 0, so that
+    // quiet sound leaves one entry in the window, not a staircase of falling peaks.
+    bool quiet = true;  // every peak of the block and in the window kept as 0
+    for (float& peak : peaks) {
+        peak = peak > held ? peak : 0.0f;
+        quiet = quiet && peak == 0.0f;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        quiet = quiet && window[(head + i) % capacity].peak == 0.0f;
+    }
+    std::size_t at = static_cast<std::size_t>(now % limiter_look_ahead);  // the delay's slot
     for (std::size_t k = 0; k < period_frames; ++k, ++now) {
-        // A peak under the held ceiling never decides a gain, as above: it is kept as 0, so that
-        // quiet sound leaves one entry in the window, not a staircase of falling peaks.
-        const float peak = peaks[k] > held ? peaks[k] : 0.0f;
-
-        // Estimates older than the window leave at the front; those no higher than the new one
-        // can never be the highest again and leave at the back.
-        while (count > 0 && now - window[head].frame > limiter_look_ahead) {
-            head = head + 1 == capacity ? 0 : head + 1;
-            --count;
+        const float peak = peaks[k];
+        if (quiet && k > 0) {
+            // What the queue does then: after the first frame it holds one 0, a frame old,
+            // which the new 0 replaces in place.
+            window[head] = {now, peak};
+        } else {
+            // Estimates older than the window leave at the front; those no higher than the new
+            // one can never be the highest again and leave at the back.
+            while (count > 0 && now - window[head].frame > limiter_look_ahead) {
+                head = head + 1 == capacity ? 0 : head + 1;
+                --count;
+            }
+            while (count > 0 && peak >= window[(head + count - 1) % capacity].peak) {
+                --count;
+            }
+            window[(head + count) % capacity] = {now, peak};
+            ++count;
         }
-        while (count > 0 && peak >= window[(head + count - 1) % capacity].peak) {
-            --count;
-        }
-        window[(head + count) % capacity] = {now, peak};
-        ++count;
 
         const float highest = window[head].peak;
         const float target = std::min(held / std::max(highest, 1e-20f), 1.0f);
@@ -252,7 +266,8 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
         gain = 1.0f - reduction;
 
         // Out comes the frame of 240 frames ago, which the window still covers.
-        float* slot = s.delay.data() + 2 * (now % limiter_look_ahead);
+        float* slot = s.delay.data() + 2 * at;
+        at = at + 1 == limiter_look_ahead ? 0 : at + 1;
         const float left = block[2 * k];
         const float right = block[2 * k + 1];
         block[2 * k] = slot[0] * gain;
