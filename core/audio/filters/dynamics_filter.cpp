@@ -83,11 +83,13 @@ void detect(std::array<float, period_frames>& levels, float& mean_square, float&
             }
             level = std::sqrt(mean_square);
         }
-        const float coef = level > envelope ? attack_coef : release_coef;
-        envelope = coef * envelope + (1.0f - coef) * level;
-        if (envelope < 1e-20f) {
-            envelope = 0.0f;  // silence decays to exact zero, never to denormals
-        }
+        // Both candidates, then the one of the coefficient that applies: the same numbers as
+        // choosing the coefficient first, without a branch that the level's rise and fall
+        // would mispredict.
+        const float attacked = attack_coef * envelope + (1.0f - attack_coef) * level;
+        const float released = release_coef * envelope + (1.0f - release_coef) * level;
+        envelope = level > envelope ? attacked : released;
+        envelope = envelope < 1e-20f ? 0.0f : envelope;  // silence decays to exact zero
         if (guarded && (!std::isfinite(envelope) || !std::isfinite(mean_square))) {
             // A frame of two channels that are not numbers, or an infinite one, would hold the
             // detector there for good: it starts again from silence instead.
