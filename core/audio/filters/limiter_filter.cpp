@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t lanes = interpolation_phases / 2;
 // The frame bound groups a window's samples by eights.
 constexpr std::size_t group = 8;
-static_assert(period_frames % group == 0);
+static_assert(period_frames % group == 0 && group == 2 * lanes);
 using Lanes = float __attribute__((vector_size(lanes * sizeof(float))));
 
 // A lane's products are summed twice, as they are and as magnitudes: the sum of the positive
@@ -38,12 +38,9 @@ inline Lanes magnitude(Lanes v) {
 LimiterFilter::LimiterFilter(const FilterEntry& entry) : state_(std::make_unique<LimiterState>()) {
     const std::array<InterpolationPhase, interpolation_phases> bank = interpolation_bank();
     for (std::size_t p = 0; p < interpolation_phases; ++p) {
-        float magnitude = 0.0f;
         for (std::size_t t = 0; t < interpolation_taps; ++t) {
             state_->phase_taps[t][p] = bank[p][t];
-            magnitude += std::fabs(bank[p][t]);
         }
-        state_->tap_bound = std::max(state_->tap_bound, magnitude);
     }
     for (std::size_t r = 0; r < group; ++r) {
         for (std::size_t p = 0; p < interpolation_phases; ++p) {

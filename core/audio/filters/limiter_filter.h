@@ -25,9 +25,6 @@ struct LimiterState {
     // contiguous: the window, oldest first, starts just after `history_next`.
     std::array<std::array<float, 2 * interpolation_taps>, 2> history{};
     std::size_t history_next = 0;
-    // The most any phase's positive or negative sum can reach over a history whose samples stay
-    // within 1: the largest sum of a phase's tap magnitudes.
-    float tap_bound = 1.0f;
     // Bounds of the estimates between samples from the loudest positive and negative samples
     // of each group of 8 in a window. For a window that starts `r` samples into a group
     // (r = 0 to 7), positive_weights[j][r] is the largest sum any phase gives its positive taps
