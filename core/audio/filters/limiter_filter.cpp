@@ -33,6 +33,52 @@ inline Lanes magnitude(Lanes v) {
     return v;
 }
 
+// Each channel's samples of a block and the 63 before, in groups of 8.
+constexpr std::size_t line_length =
+    (interpolation_taps - 1 + period_frames + group - 1) / group * group;
+constexpr std::size_t groups = line_length / group;
+// Each group's loudest positive or negative sample, by channel.
+using Loudest = std::array<std::array<float, groups>, 2>;
+// bound[r][m] is for frame m x 8 + r, whose window starts r samples into group m.
+constexpr std::size_t starts = period_frames / group;
+using Bounds = std::array<std::array<float, starts>, group>;
+
+// The frames' bounds of their estimates between samples. Only bounds, with a thousandth to
+// spare: they need not come out the same to the bit on every processor.
+[[gnu::always_inline]] inline void sum_bounds(const LimiterState& s, const Loudest& positives,
+                                              const Loudest& negatives, Bounds& bound) {
+    for (std::size_t c = 0; c < 2; ++c) {
+        for (std::size_t r = 0; r < group; ++r) {
+            std::array<float, starts> positive_sum{};
+            std::array<float, starts> negative_sum{};
+            for (std::size_t j = 0; j < s.positive_weights.size(); ++j) {
+                const float positive_weight = s.positive_weights[j][r];
+                const float negative_weight = s.negative_weights[j][r];
+                const float* positive = positives[c].data() + j;
+                const float* negative = negatives[c].data() + j;
+                for (std::size_t m = 0; m < starts; ++m) {
+                    positive_sum[m] += positive_weight * positive[m] + negative_weight * negative[m];
+                    negative_sum[m] += negative_weight * positive[m] + positive_weight * negative[m];
+                }
+            }
+            for (std::size_t m = 0; m < starts; ++m) {
+                bound[r][m] = std::max({bound[r][m], positive_sum[m], negative_sum[m]});
+            }
+        }
+    }
+}
+
+void sum_bounds_narrow(const LimiterState& s, const Loudest& positives, const Loudest& negatives,
+                       Bounds& bound) {
+    sum_bounds(s, positives, negatives, bound);
+}
+
+// Eight at a time where the processor can.
+[[gnu::target("avx2")]] void sum_bounds_wide(const LimiterState& s, const Loudest& positives,
+                                             const Loudest& negatives, Bounds& bound) {
+    sum_bounds(s, positives, negatives, bound);
+}
+
 }  // namespace
 
 LimiterFilter::LimiterFilter(const FilterEntry& entry) : state_(std::make_unique<LimiterState>()) {
@@ -130,7 +176,6 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
 
     // Each channel's samples in a line, the 63 of the history before the block's, a sample
     // that is not a number as 0: the window of frame k is line[k] to line[k + 63].
-    constexpr std::size_t line_length = (taps - 1 + period_frames + group - 1) / group * group;
     alignas(32) float line[2][line_length];
     std::array<float, period_frames> peaks;
     for (std::size_t c = 0; c < 2; ++c) {
@@ -156,9 +201,8 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
     // ceiling the frame's own peak stands in for the estimates: a stored peak under the
     // ceiling never decides a gain (a highest under it means a target of exactly 1). A
     // thousandth to spare covers the rounding.
-    constexpr std::size_t groups = line_length / group;
-    std::array<std::array<float, groups>, 2> loudest_positive;
-    std::array<std::array<float, groups>, 2> loudest_negative;
+    Loudest loudest_positive;
+    Loudest loudest_negative;
     // Only bounds: the order the largest is found in does not matter.
     for (std::size_t c = 0; c < 2; ++c) {
         for (std::size_t g = 0; g < groups; ++g) {
@@ -177,27 +221,12 @@ void LimiterFilter::process(std::span<float, block_samples> block, bool, const B
                 std::max(std::max(negative[0], negative[1]), std::max(negative[2], negative[3]));
         }
     }
-    // bound[r][m] is for frame m x 8 + r, whose window starts r samples into group m.
-    constexpr std::size_t starts = period_frames / group;
-    std::array<std::array<float, starts>, group> bound{};
-    for (std::size_t c = 0; c < 2; ++c) {
-        for (std::size_t r = 0; r < group; ++r) {
-            std::array<float, starts> positive_sum{};
-            std::array<float, starts> negative_sum{};
-            for (std::size_t j = 0; j < s.positive_weights.size(); ++j) {
-                const float positive_weight = s.positive_weights[j][r];
-                const float negative_weight = s.negative_weights[j][r];
-                const float* positive = loudest_positive[c].data() + j;
-                const float* negative = loudest_negative[c].data() + j;
-                for (std::size_t m = 0; m < starts; ++m) {
-                    positive_sum[m] += positive_weight * positive[m] + negative_weight * negative[m];
-                    negative_sum[m] += negative_weight * positive[m] + positive_weight * negative[m];
-                }
-            }
-            for (std::size_t m = 0; m < starts; ++m) {
-                bound[r][m] = std::max({bound[r][m], positive_sum[m], negative_sum[m]});
-            }
-        }
+    Bounds bound{};
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        sum_bounds_wide(s, loudest_positive, loudest_negative, bound);
+    } else {
+        sum_bounds_narrow(s, loudest_positive, loudest_negative, bound);
     }
     // An infinite sample times a weight of 0 is not a number, which std::max may pass over:
     // with an infinite sample in the line every frame is summed in full.
