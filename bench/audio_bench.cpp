@@ -1,17 +1,21 @@
-// One mixer period with the load of a busy show: 32 sources, each on one or two of the six
+// One mixer period with the load of a busy show: 32 or 64 sources, each on one or two of the six
 // tracks and sending to the four monitor buses, every bus playing into its output ring and every
 // track read by a tap. Reports the time of one period; the period has 10 ms to run. The second
 // case gives every source a chain of a noise gate, a compressor, a three-band equaliser and a
-// limiter, the heaviest usual chain.
+// limiter, the heaviest usual chain. The last cases time one block through each filter of that
+// chain alone, so that a change to one filter shows in its own line.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/engine/audio_shared.h"
+#include "audio/filters/filter_kinds.h"
 #include "audio/filters/filter_plan.h"
 #include "audio/engine/mixer.h"
 
@@ -31,8 +35,18 @@ std::vector<FilterEntry> heavy_chain() {
             entry("limiter", {-1, 60})};
 }
 
+// The sound each source pushes every period: two slow full-scale waves.
+std::vector<float> period_sound() {
+    std::vector<float> sound(960);
+    for (std::size_t k = 0; k < 480; ++k) {
+        sound[2 * k] = static_cast<float>(std::sin(k * 0.13));
+        sound[2 * k + 1] = static_cast<float>(std::cos(k * 0.07));
+    }
+    return sound;
+}
+
 void mixer_period(benchmark::State& bench, bool filters) {
-    const std::size_t source_count = 32;
+    const auto source_count = static_cast<std::size_t>(bench.range(0));
     AudioShared shared;
     RingRegistry rings;
     MixerState state(shared, rings, nullptr, std::chrono::seconds(1));
@@ -75,11 +89,7 @@ void mixer_period(benchmark::State& bench, bool filters) {
         track_taps.push_back(std::move(receiver));
     }
 
-    std::vector<float> period_input(960);
-    for (std::size_t k = 0; k < 480; ++k) {
-        period_input[2 * k] = static_cast<float>(std::sin(k * 0.13));
-        period_input[2 * k + 1] = static_cast<float>(std::cos(k * 0.07));
-    }
+    const std::vector<float> period_input = period_sound();
     auto feed = [&] {
         for (RingWriter& writer : writers) {
             writer.write(period_input);
@@ -112,8 +122,43 @@ void mixer_period(benchmark::State& bench, bool filters) {
 
 void BM_MixerPeriod(benchmark::State& bench) { mixer_period(bench, false); }
 void BM_MixerPeriodWithFilters(benchmark::State& bench) { mixer_period(bench, true); }
-BENCHMARK(BM_MixerPeriod)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MixerPeriodWithFilters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerPeriod)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerPeriodWithFilters)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// One block through the filter at `position` of the heavy chain, fed what the filters before it
+// leave of the mixer's sound, as in a source of the filtered mixer period.
+void BM_FilterBlock(benchmark::State& bench) {
+    const std::vector<FilterEntry> chain = heavy_chain();
+    const auto position = static_cast<std::size_t>(bench.range(0));
+    std::vector<std::unique_ptr<RuntimeFilter>> before;
+    for (std::size_t i = 0; i < position; ++i) {
+        before.push_back(build_running_filter(chain[i], false));
+    }
+    std::unique_ptr<RuntimeFilter> filter = build_running_filter(chain[position], false);
+    const std::vector<float> sound = period_sound();
+    Block input;
+    Block block;
+    auto next_input = [&] {
+        std::copy(sound.begin(), sound.end(), input.begin());
+        for (const std::unique_ptr<RuntimeFilter>& earlier : before) {
+            run_filter_checked(*earlier, input, false, nullptr);
+        }
+    };
+    for (int p = 0; p < 8; ++p) {
+        next_input();
+        block = input;
+        run_filter_checked(*filter, block, false, nullptr);
+    }
+    // The input repeats every period, as the mixer benchmark's does.
+    next_input();
+    for (auto _ : bench) {
+        block = input;
+        run_filter_checked(*filter, block, false, nullptr);
+        benchmark::DoNotOptimize(block);
+    }
+    bench.SetLabel(chain[position].kind);
+}
+BENCHMARK(BM_FilterBlock)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

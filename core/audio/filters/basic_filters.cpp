@@ -14,10 +14,6 @@
 
 namespace tandra::audio {
 
-float db_to_gain(float db) {
-    return std::pow(10.0f, db / 20.0f);
-}
-
 float smoothing_coefficient(float ms) {
     if (ms > 10000.0f) {
         return 0.9999979f;

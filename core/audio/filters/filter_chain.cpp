@@ -1,7 +1,8 @@
 #include "audio/filters/filter_chain.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 namespace tandra::audio {
 
@@ -13,9 +14,13 @@ FilterChain build_no_filters(const std::vector<FilterEntry>&, const std::vector<
 void run_filter_checked(RuntimeFilter& filter, std::span<float, block_samples> block,
                         bool mono_input, const Block* sidechain) {
     filter.process(block, mono_input, sidechain);
-    const bool finite =
-        std::all_of(block.begin(), block.end(), [](float sample) { return std::isfinite(sample); });
-    if (!finite) {
+    // A sample is not finite when its exponent bits are all ones. Every sample is looked at,
+    // with no early way out, so that the loop runs several samples at a time.
+    uint32_t not_finite = 0;
+    for (const float sample : block) {
+        not_finite |= (std::bit_cast<uint32_t>(sample) & 0x7f800000u) == 0x7f800000u;
+    }
+    if (not_finite != 0) {
         filter.reset();
         std::fill(block.begin(), block.end(), 0.0f);
     }

@@ -25,9 +25,13 @@ struct LimiterState {
     // contiguous: the window, oldest first, starts just after `history_next`.
     std::array<std::array<float, 2 * interpolation_taps>, 2> history{};
     std::size_t history_next = 0;
-    // The most any phase's positive or negative sum can reach over a history whose samples stay
-    // within 1: the largest sum of a phase's tap magnitudes.
-    float tap_bound = 1.0f;
+    // Bounds of the estimates between samples from the loudest positive and negative samples
+    // of each group of 8 in a window. For a window that starts `r` samples into a group
+    // (r = 0 to 7), positive_weights[j][r] is the largest sum any phase gives its positive taps
+    // that fall into the window's j-th group, negative_weights[j][r] the same of the negative
+    // taps' magnitudes.
+    std::array<std::array<float, 8>, interpolation_taps / 8 + 1> positive_weights{};
+    std::array<std::array<float, 8>, interpolation_taps / 8 + 1> negative_weights{};
     std::array<float, 2 * limiter_look_ahead> delay{};  // indexed by frame_counter modulo 240
     struct Peak {
         uint64_t frame = 0;
@@ -59,8 +63,6 @@ class LimiterFilter final : public RuntimeFilter {
     const LimiterState& state() const { return *state_; }
 
   private:
-    float incoming_peak(float left, float right, bool between_samples);
-
     std::string kind_ = "limiter";
     std::unique_ptr<LimiterState> state_;  // large: kept apart and moved, never copied
 };

@@ -5,6 +5,7 @@
 
 #include "audio/filters/filter_kinds.h"
 #include "audio/filters/filter_settings.h"
+#include "audio/filters/larger_magnitude.h"
 
 namespace tandra::audio {
 
@@ -42,34 +43,46 @@ void NoiseGateFilter::reset() {
 void NoiseGateFilter::process(std::span<float, block_samples> block, bool, const Block*) {
     NoiseGateState& s = state_;
     constexpr float frame_seconds = 1.0f / 48000.0f;
+    // The running numbers in locals, which the writes to the block cannot alias.
+    const float open_level = s.open_level;
+    const float close_level = s.close_level;
+    const float attack_step = s.attack_step;
+    const float release_step = s.release_step;
+    const float level_decay = s.level_decay;
+    const float hold_seconds = s.hold_seconds;
+    float gain = s.gain;
+    float level = s.level;
+    float hold_timer = s.hold_timer;
+    bool open = s.open;
     for (std::size_t k = 0; k < period_frames; ++k) {
-        // The larger magnitude; a channel that is not a number is passed over.
-        const float x = std::fmax(std::fabs(block[2 * k]), std::fabs(block[2 * k + 1]));
-        if (!s.open && x > s.open_level) {
-            s.open = true;
+        const float x = larger_magnitude(block[2 * k], block[2 * k + 1]);
+        if (!open && x > open_level) {
+            open = true;
         }
         // The close test reads the level carried from the frame before, so one loud frame
         // after silence opens the gate and shuts it again.
-        const bool closes = s.open && s.close_level > s.level;
-        s.level = std::fmax(x, s.level) - s.level_decay;
+        const bool closes = open && close_level > level;
+        // std::fmax(x, level): x is +0 or more, and the level never -0.
+        level = (x > level || level != level ? x : level) - level_decay;
         if (closes) {
-            s.open = false;
-            s.hold_timer = 0.0f;
+            open = false;
+            hold_timer = 0.0f;
         }
-        if (s.open) {
-            s.gain = std::min(s.gain + s.attack_step, 1.0f);
+        if (open) {
+            gain = std::min(gain + attack_step, 1.0f);
         } else {
-            s.hold_timer += frame_seconds;
-            if (s.hold_timer > s.hold_seconds) {
-                s.gain = std::max(s.gain - s.release_step, 0.0f);
+            hold_timer += frame_seconds;
+            if (hold_timer > hold_seconds) {
+                gain = std::max(gain - release_step, 0.0f);
             }
         }
-        block[2 * k] *= s.gain;
-        block[2 * k + 1] *= s.gain;
+        block[2 * k] *= gain;
+        block[2 * k + 1] *= gain;
     }
-    if (!std::isfinite(s.level)) {
-        s.level = 0.0f;  // an infinite frame would hold the gate open for good
-    }
+    s.gain = gain;
+    s.hold_timer = hold_timer;
+    s.open = open;
+    s.level = std::isfinite(level) ? level : 0.0f;  // an infinite frame would hold it open for good
 }
 
 }  // namespace tandra::audio
