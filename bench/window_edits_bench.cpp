@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
@@ -175,6 +176,8 @@ void BM_SceneSwitch(benchmark::State& state) {
         state.SkipWithError("the collection did not open");
         return;
     }
+    int pulls = 0;
+    QObject::connect(&w.client, &CoreClient::changed, [&] { ++pulls; });
     QListWidget* list = w.window->scenesPanel()->list();
     const QString names[2] = {QStringLiteral("Scene 1"), QStringLiteral("Scene 0")};
     int next = 0;
@@ -189,6 +192,7 @@ void BM_SceneSwitch(benchmark::State& state) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
         turnFor(kSwitchTurnMs);
     }
+    state.counters["pulls"] = benchmark::Counter(pulls, benchmark::Counter::kAvgIterations);
     if (w.client.readers().programScene() != idOf(1, next == 0 ? 0 : 1)) {
         state.SkipWithError("the click did not switch the scene");
     }
@@ -206,6 +210,8 @@ void BM_PreviewDragStep(benchmark::State& state) {
     const QPointF grab = preview->canvasTransform().map(QPointF(0.25 + 0.1, 0.2 + 0.05));
     QTest::mousePress(preview, Qt::LeftButton, {}, grab.toPoint());
     settle();
+    int pulls = 0;
+    QObject::connect(&w.client, &CoreClient::changed, [&] { ++pulls; });
     int step = 0;
     for (auto _ : state) {
         // Each step comes the drag's 16 ms after the one before, as a pointer moved steadily
@@ -217,6 +223,7 @@ void BM_PreviewDragStep(benchmark::State& state) {
         QApplication::sendEvent(preview, &move);
         turnFor(kStepTurnMs);
     }
+    state.counters["pulls"] = benchmark::Counter(pulls, benchmark::Counter::kAvgIterations);
     QTest::mouseRelease(preview, Qt::LeftButton, {}, (grab + QPointF(6, 4)).toPoint());
     settle();
     if (w.client.undoLabel() != "Move Colour 29") {
@@ -224,6 +231,34 @@ void BM_PreviewDragStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreviewDragStep)->Unit(benchmark::kMillisecond);
+
+// One pull of the state and everything the window redoes for it: the floor of an edit that
+// pulls once.
+void BM_Refresh(benchmark::State& state) {
+    Window w;
+    if (!w.open()) {
+        state.SkipWithError("the collection did not open");
+        return;
+    }
+    for (auto _ : state) {
+        w.client.refresh();
+        settle();
+    }
+}
+BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
+
+// The pull alone: the core's state text written, copied and parsed, as CoreClient does it.
+void BM_PullOnly(benchmark::State& state) {
+    Window w;
+    if (!w.open()) {
+        state.SkipWithError("the collection did not open");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseObject(takeCoreString(core_state(w.client.handle()))));
+    }
+}
+BENCHMARK(BM_PullOnly)->Unit(benchmark::kMillisecond);
 
 // The window left alone for as long as an edit's stretch.
 void BM_IdleWindow(benchmark::State& state) {
