@@ -48,13 +48,12 @@ QJsonObject colourSource(const QString& id, int n) {
             {"type_id", "tandra.color"},
             {"name", QStringLiteral("Colour %1").arg(n)},
             {"props",
-             QJsonObject{{"values",
-                          QJsonObject{{"color",
-                                       QJsonObject{{"t", "color"},
-                                                   {"v", QJsonObject{{"r", shade},
-                                                                     {"g", 1 - shade},
-                                                                     {"b", 0.5},
-                                                                     {"a", 1.0}}}}}}}}}};
+             QJsonObject{
+                 {"values", QJsonObject{{"color", QJsonObject{{"t", "color"},
+                                                              {"v", QJsonObject{{"r", shade},
+                                                                                {"g", 1 - shade},
+                                                                                {"b", 0.5},
+                                                                                {"a", 1.0}}}}}}}}}};
 }
 
 QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString& item,
@@ -63,19 +62,20 @@ QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString
                                 {"anchor", QJsonArray{0, 0}},
                                 {"scale", QJsonArray{0.2, 0.2}},
                                 {"rotation", 0}};
-    return {{"cmd", "add_item"},
-            {"scene", scene},
-            {"canvas", canvas},
-            {"item",
-             QJsonObject{{"id", item},
-                         {"scene_item_id", n + 1},
-                         {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-                         {"visible", true},
-                         {"locked", false},
-                         {"placement", QJsonObject{{"kind", "free"}, {"transform", transform}}},
-                         {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                         {"blend", "normal"},
-                         {"pin_top", false}}}};
+    return {
+        {"cmd", "add_item"},
+        {"scene", scene},
+        {"canvas", canvas},
+        {"item",
+         QJsonObject{{"id", item},
+                     {"scene_item_id", n + 1},
+                     {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+                     {"visible", true},
+                     {"locked", false},
+                     {"placement", QJsonObject{{"kind", "free"}, {"transform", transform}}},
+                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                     {"blend", "normal"},
+                     {"pin_top", false}}}};
 }
 
 QJsonObject parsed(char* text) {
@@ -113,9 +113,8 @@ bool writeCollection(const QString& folder) {
         }
     }
     commands.append(QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", idOf(1, 0)}});
-    const QJsonObject batch{{"label", "Collection"},
-                            {"origin", QJsonObject{{"kind", "ui"}}},
-                            {"commands", commands}};
+    const QJsonObject batch{
+        {"label", "Collection"}, {"origin", QJsonObject{{"kind", "ui"}}}, {"commands", commands}};
     const QJsonObject reply = parsed(core_apply_transaction(
         core, QJsonDocument(batch).toJson(QJsonDocument::Compact).constData()));
     const bool saved = core_save_now(core, 10000) == 1;

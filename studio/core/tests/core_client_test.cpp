@@ -124,11 +124,10 @@ TEST(CoreClient, NoticesQueuedInOneTurnPullOnce) {
     QSignalSpy changed(&client, &CoreClient::changed);
     QSignalSpy failed(&client, &CoreClient::saveFailed);
     for (int rev = 2; rev <= 12; ++rev) {
-        CoreClient::onCoreEvent(
-            &client, QStringLiteral(R"({"kind":"events","rev":%1,"events":[]})")
-                         .arg(rev)
-                         .toUtf8()
-                         .constData());
+        CoreClient::onCoreEvent(&client, QStringLiteral(R"({"kind":"events","rev":%1,"events":[]})")
+                                             .arg(rev)
+                                             .toUtf8()
+                                             .constData());
     }
     CoreClient::onCoreEvent(&client, R"({"kind":"resync","rev":1})");
     CoreClient::onCoreEvent(&client, R"({"kind":"save_failed","error":"disk full"})");

@@ -50,10 +50,9 @@ TEST(ScenesPanel, KeepsItsRowsUntilTheScenesChange) {
     ScenesPanel panel(client);
     QListWidgetItem* kept = row(panel, ids.two);
     ASSERT_NE(kept, nullptr);
-    ASSERT_TRUE(client.transact(
-        "Hide", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
-                                       {"item", testing_support::redLayer},
-                                       {"visible", false}}}));
+    ASSERT_TRUE(client.transact("Hide", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
+                                                               {"item", testing_support::redLayer},
+                                                               {"visible", false}}}));
     EXPECT_EQ(row(panel, ids.two), kept);
     emit panel.list()->itemClicked(kept);
     EXPECT_EQ(row(panel, ids.two), kept);
@@ -63,9 +62,9 @@ TEST(ScenesPanel, KeepsItsRowsUntilTheScenesChange) {
     ASSERT_NE(row(panel, ids.one), nullptr);
     EXPECT_EQ(row(panel, ids.one)->text(), "First");
     EXPECT_EQ(panel.list()->currentItem()->data(ScenesPanel::kIdRole).toString(), ids.two);
-    ASSERT_TRUE(client.transact("Add", QJsonArray{QJsonObject{{"cmd", "create_scene"},
-                                                              {"id", CoreClient::newId()},
-                                                              {"name", "Third"}}}));
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{
+                   {"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "Third"}}}));
     EXPECT_EQ(panel.list()->count(), 3);
     EXPECT_EQ(panel.list()->item(2)->text(), "Third");
 }

@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,8 +149,8 @@ TEST_F(PointerEditing, ADragOfManyStepsIsOneUndoEntryPulledOnceAtItsRelease) {
     for (int i = 1; i <= steps; ++i) {
         QTest::qWait(20);
         const QPoint p = (from + (to - from) * i / steps).toPoint();
-        QMouseEvent move(QEvent::MouseMove, p, preview.mapToGlobal(p), Qt::NoButton,
-                         Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, p, preview.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(&preview, &move);
     }
     QCoreApplication::processEvents();
