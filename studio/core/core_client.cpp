@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QMutexLocker>
 #include <QSettings>
 
 #include <algorithm>
@@ -171,26 +172,46 @@ void CoreClient::setLayerSelection(const QStringList& ids) {
 }
 
 void CoreClient::onCoreEvent(void* user, const char* json) {
-    // On the core's notice thread: copy, queue, touch nothing else.
+    // On the core's notice thread: copy, queue, touch nothing else. However many notices come
+    // in one turn of the GUI thread's event loop, one take is queued for them.
     auto* client = static_cast<CoreClient*>(user);
-    QMetaObject::invokeMethod(client, "noticeOnUiThread", Qt::QueuedConnection,
-                              Q_ARG(QByteArray, QByteArray(json)));
+    QMutexLocker lock(&client->noticesLock_);
+    client->notices_.append(QByteArray(json));
+    if (client->takePosted_) {
+        return;
+    }
+    client->takePosted_ = true;
+    QMetaObject::invokeMethod(client, "takeNotices", Qt::QueuedConnection);
 }
 
-void CoreClient::noticeOnUiThread(QByteArray json) {
+void CoreClient::takeNotices() {
+    QList<QByteArray> taken;
+    {
+        QMutexLocker lock(&noticesLock_);
+        taken.swap(notices_);
+        takePosted_ = false;
+    }
+    bool pull = false;
+    for (const QByteArray& json : taken) {
+        pull = noticeNeedsPull(json) || pull;
+    }
+    if (pull) {
+        refresh();
+    }
+}
+
+bool CoreClient::noticeNeedsPull(const QByteArray& json) {
     const QJsonObject message = parseObject(json);
     const QString kind = message.value("kind").toString();
     if (kind == "save_failed") {
         emit saveFailed(message.value("error").toString());
-        return;
+        return false;
     }
     if (kind == "events") {
         const qint64 rev = message.value("rev").toInteger(0);
-        if (rev <= std::max(readers_.revision(), liveRevision_)) {
-            return;
-        }
+        return rev > std::max(readers_.revision(), liveRevision_);
     }
-    refresh();
+    return true;
 }
 
 QByteArray CoreClient::sendBatch(const QString& label, const QJsonArray& commands,

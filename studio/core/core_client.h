@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -127,7 +129,11 @@ class CoreClient : public QObject {
     void saveFailed(QString message);
 
   private:
-    Q_INVOKABLE void noticeOnUiThread(QByteArray json);
+    // Takes every notice that arrived since the last turn and pulls the state once for all of
+    // them.
+    Q_INVOKABLE void takeNotices();
+    // Whether the notice asks for a pull; a save failure is announced here.
+    bool noticeNeedsPull(const QByteArray& json);
     void registerSaver(bool on);
     void attach(TandraCore* handle, const QString& folder);
     void closeHandle(TandraCore* handle);
@@ -141,6 +147,10 @@ class CoreClient : public QObject {
     qint64 liveRevision_ = 0;
     QString undoLabel_;
     QString redoLabel_;
+    // The notices the core's thread hands over, and whether a take is already queued for them.
+    QMutex noticesLock_;
+    QList<QByteArray> notices_;
+    bool takePosted_ = false;
 };
 
 }  // namespace tandra

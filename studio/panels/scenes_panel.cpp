@@ -32,29 +32,51 @@ void ScenesPanel::rebuild() {
     const StateReaders& state = core_.readers();
     const QString onAir = state.previewScene().isEmpty() ? state.programScene()
                                                         : state.previewScene();
-    list_->clear();
+    QList<Row> rows;
     for (const QString& id : state.sceneOrder()) {
-        // A list row shows its text as given: a name is never read as markup.
-        auto* row = new QListWidgetItem;
-        row->setData(kIdRole, id);
-        if (state.isDivider(id)) {
-            row->setData(kDividerRole, true);
-            row->setFlags(Qt::ItemIsEnabled);
+        Row row{id, {}, state.isDivider(id)};
+        if (row.divider) {
             for (const QJsonValue& divider : state.collection().value("scene_dividers").toArray()) {
                 if (divider.toObject().value("id").toString() == id) {
-                    row->setText(divider.toObject().value("name").toString());
+                    row.text = divider.toObject().value("name").toString();
                 }
             }
         } else {
-            row->setText(state.displayName(id));
+            row.text = state.displayName(id);
+        }
+        rows.append(row);
+    }
+    // An edit that leaves the rows as they are (a layer moved, a scene switched) keeps the list
+    // and only marks the scene on air.
+    if (rows != shown_) {
+        fill(rows);
+    }
+    int current = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).id == onAir) {
+            current = i;
+        }
+    }
+    list_->setCurrentRow(current);
+    rebuilding_ = false;
+}
+
+void ScenesPanel::fill(const QList<Row>& rows) {
+    list_->clear();
+    for (const Row& shown : rows) {
+        // A list row shows its text as given: a name is never read as markup.
+        auto* row = new QListWidgetItem;
+        row->setData(kIdRole, shown.id);
+        row->setText(shown.text);
+        if (shown.divider) {
+            row->setData(kDividerRole, true);
+            row->setFlags(Qt::ItemIsEnabled);
+        } else {
             row->setFlags(row->flags() | Qt::ItemIsEditable);
         }
         list_->addItem(row);
-        if (id == onAir) {
-            list_->setCurrentItem(row);
-        }
     }
-    rebuilding_ = false;
+    shown_ = rows;
 }
 
 void ScenesPanel::switchTo(QListWidgetItem* row) {
@@ -87,6 +109,8 @@ void ScenesPanel::rename(QListWidgetItem* row) {
     }
     if (!core_.transact(tr("Rename scene"),
                         QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", id}, {"name", name}}})) {
+        // The row shows what was typed: it is filled again with the names as they are.
+        shown_.clear();
         rebuild();
     }
 }

@@ -2,7 +2,9 @@
 // The scenes dock: the collection's scenes in scene-list order. One click puts a scene on air,
 // or into the preview while studio mode is on.
 
+#include <QList>
 #include <QListWidget>
+#include <QString>
 #include <QWidget>
 
 namespace tandra {
@@ -23,12 +25,21 @@ class ScenesPanel : public QWidget {
     static constexpr int kDividerRole = Qt::UserRole + 2;
 
   private:
+    // What one list row shows.
+    struct Row {
+        QString id;
+        QString text;
+        bool divider = false;
+        bool operator==(const Row&) const = default;
+    };
+    void fill(const QList<Row>& rows);
     void switchTo(QListWidgetItem* row);
     void rename(QListWidgetItem* row);
 
     CoreClient& core_;
     QListWidget* list_;
     bool rebuilding_ = false;
+    QList<Row> shown_;
 };
 
 }  // namespace tandra

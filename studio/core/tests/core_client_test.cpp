@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
@@ -111,6 +112,55 @@ TEST(CoreClient, PullsOnlyForNewerRevisions) {
             ASSERT_EQ(failed.count(), 1);
             EXPECT_EQ(failed.at(0).at(0).toString(), "disk full");
         }
+    }
+}
+
+TEST(CoreClient, NoticesQueuedInOneTurnPullOnce) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error));
+    ASSERT_TRUE(client.transact("Add", QJsonArray{createScene(CoreClient::newId(), "A")}));
+    QCoreApplication::processEvents();  // the commit's own event, already shown
+    QSignalSpy changed(&client, &CoreClient::changed);
+    QSignalSpy failed(&client, &CoreClient::saveFailed);
+    for (int rev = 2; rev <= 12; ++rev) {
+        CoreClient::onCoreEvent(&client, QStringLiteral(R"({"kind":"events","rev":%1,"events":[]})")
+                                             .arg(rev)
+                                             .toUtf8()
+                                             .constData());
+    }
+    CoreClient::onCoreEvent(&client, R"({"kind":"resync","rev":1})");
+    CoreClient::onCoreEvent(&client, R"({"kind":"save_failed","error":"disk full"})");
+    EXPECT_EQ(changed.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), "disk full");
+    // The next turn's notice is pulled for again.
+    CoreClient::onCoreEvent(&client, R"({"kind":"resync","rev":1})");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(CoreClient, NoticesFromTheCoresThreadsArePulledForOnTheGuiThread) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error));
+    QThread* gui = QThread::currentThread();
+    QList<QThread*> seenOn;
+    QObject::connect(&client, &CoreClient::changed,
+                     [&] { seenOn.append(QThread::currentThread()); });
+    std::unique_ptr<QThread> sender(QThread::create([&] {
+        for (int i = 0; i < 20; ++i) {
+            CoreClient::onCoreEvent(&client, R"({"kind":"resync","rev":1})");
+        }
+    }));
+    sender->start();
+    ASSERT_TRUE(sender->wait(testing_support::hangLimitMs));
+    ASSERT_TRUE(testing_support::eventually([&] { return !seenOn.isEmpty(); }));
+    QCoreApplication::processEvents();
+    for (QThread* thread : seenOn) {
+        EXPECT_EQ(thread, gui);
     }
 }
 

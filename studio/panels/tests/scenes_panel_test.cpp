@@ -4,6 +4,8 @@
 
 #include "testing/qt_printers.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QSignalSpy>
 
@@ -38,6 +40,33 @@ TEST(ScenesPanel, AClickSendsSetProgramOnlyForAnotherScene) {
     EXPECT_EQ(command.value("canvas"), client.readers().mainCanvas().value("id"));
     EXPECT_EQ(client.readers().programScene(), ids.two);
     EXPECT_EQ(panel.list()->currentItem()->data(ScenesPanel::kIdRole).toString(), ids.two);
+}
+
+// An edit that leaves the scene rows as they are keeps the list (and its rows); a rename or a
+// new scene fills it again.
+TEST(ScenesPanel, KeepsItsRowsUntilTheScenesChange) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QListWidgetItem* kept = row(panel, ids.two);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(client.transact("Hide", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
+                                                               {"item", testing_support::redLayer},
+                                                               {"visible", false}}}));
+    EXPECT_EQ(row(panel, ids.two), kept);
+    emit panel.list()->itemClicked(kept);
+    EXPECT_EQ(row(panel, ids.two), kept);
+    EXPECT_EQ(panel.list()->currentItem(), kept);
+    ASSERT_TRUE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.one}, {"name", "First"}}}));
+    ASSERT_NE(row(panel, ids.one), nullptr);
+    EXPECT_EQ(row(panel, ids.one)->text(), "First");
+    EXPECT_EQ(panel.list()->currentItem()->data(ScenesPanel::kIdRole).toString(), ids.two);
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{
+                   {"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "Third"}}}));
+    EXPECT_EQ(panel.list()->count(), 3);
+    EXPECT_EQ(panel.list()->item(2)->text(), "Third");
 }
 
 TEST(ScenesPanel, InStudioModeAClickOnlyChangesThePreview) {

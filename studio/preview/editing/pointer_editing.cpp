@@ -2,7 +2,9 @@
 // rubber band), moves and resizes the selected layer or moves a group, and crops a layer in crop
 // mode. Each gesture reaches the core as undoable batches sent while it runs (at most one every
 // 16 ms) and once more at its release, all under one coalescing key, so the whole gesture is
-// one undo step.
+// one undo step. A layer's move or resize sends its steps live: the window does not pull the
+// state for them, the preview draws the layer where the pointer puts it, and the release pulls
+// once.
 
 #include <QDateTime>
 #include <QMouseEvent>
@@ -340,7 +342,7 @@ void PreviewWidget::dragMoveTo(const QPointF& pos, Qt::KeyboardModifiers modifie
     }
     dragPreview_ = transform;
     if (dragTimer_.elapsed() >= kCommitMs) {
-        commitSingle();
+        commitSingle(true);
         dragTimer_.restart();
     }
 }
@@ -418,7 +420,7 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
     }
     dragPreview_ = transform;
     if (dragTimer_.elapsed() >= kCommitMs) {
-        commitSingle();
+        commitSingle(true);
         dragTimer_.restart();
     }
 }
@@ -511,7 +513,15 @@ void PreviewWidget::dragRadiusTo(const QPointF& pos) {
     }
 }
 
-void PreviewWidget::commitSingle() {
+QJsonObject PreviewWidget::asDragged(const QJsonObject& item) const {
+    if ((dragMode_ != 1 && dragMode_ != 2) || dragPreview_.isEmpty() ||
+        item.value("id").toString() != selectedItem_) {
+        return item;
+    }
+    return withTransform(item, dragPreview_);
+}
+
+void PreviewWidget::commitSingle(bool live) {
     if (dragPreview_.isEmpty() || selectedItem_.isEmpty()) {
         return;
     }
@@ -520,11 +530,16 @@ void PreviewWidget::commitSingle() {
                               ? content.value("scene").toString()
                               : content.value("source").toString();
     const QString name = core_.readers().displayName(shown);
-    core_.transact(
-        dragMode_ == 2 ? tr("Resize %1").arg(name) : tr("Move %1").arg(name),
-        QJsonArray{QJsonObject{
-            {"cmd", "set_transform"}, {"item", selectedItem_}, {"transform", dragPreview_}}},
-        dragCoalesce_);
+    const QString label = dragMode_ == 2 ? tr("Resize %1").arg(name) : tr("Move %1").arg(name);
+    const QJsonArray commands{QJsonObject{
+        {"cmd", "set_transform"}, {"item", selectedItem_}, {"transform", dragPreview_}}};
+    if (live) {
+        core_.transactLive(label, commands, dragCoalesce_);
+        return;
+    }
+    // The release: the last batch under the same key, which the core merges into the steps'
+    // undo entry.
+    core_.transact(label, commands, dragCoalesce_);
 }
 
 void PreviewWidget::commitGroup() {
@@ -614,8 +629,10 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             break;
         default:
             if (mode != 0 && !dragPreview_.isEmpty()) {
-                commitSingle();
+                commitSingle(false);
             }
+            // The one pull the live steps left for the release (none when its commit pulled).
+            core_.settle();
             dragMode_ = 0;
             if (!moved_ && pendingClick_) {
                 setSelection(pendingClickId_, pendingClickPath_);

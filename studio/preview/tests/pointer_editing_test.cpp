@@ -9,11 +9,14 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
@@ -131,6 +134,48 @@ TEST_F(PointerEditing, ADragMovesTheLayerAsOneUndoStep) {
     EXPECT_EQ(client.undoLabel(), "Move Red");
     ASSERT_TRUE(client.undo());
     EXPECT_EQ(pos(layerA), start);
+}
+
+// Steps a drag's 16 ms apart reach the core while it lasts; the window pulls the state only at
+// the release, and undo takes the whole drag back at once.
+TEST_F(PointerEditing, ADragOfManyStepsIsOneUndoEntryPulledOnceAtItsRelease) {
+    const QPointF start = pos(layerA);
+    const QString before = client.undoLabel();
+    const QPointF from = at(start + QPointF(0.3, 0.2));
+    const QPointF to = from + QPointF(40, 24);
+    QSignalSpy changed(&client, &CoreClient::changed);
+    QTest::mousePress(&preview, Qt::LeftButton, {}, from.toPoint());
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(20);
+        const QPoint p = (from + (to - from) * i / steps).toPoint();
+        QMouseEvent move(QEvent::MouseMove, p, preview.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(&preview, &move);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+    // The core holds a step already (the window's copy is the one from before the drag).
+    EXPECT_EQ(pos(layerA), start);
+    char* state = core_state(client.handle());
+    const QJsonObject core = QJsonDocument::fromJson(QByteArray(state)).object();
+    core_free_string(state);
+    EXPECT_GT(core.value("rev").toInteger(0), client.readers().revision());
+    // While the drag lasts the layer is drawn where the pointer puts it.
+    const QColor redColour(255, 0, 0);
+    const QImage during = preview.grab().toImage();
+    // Just right of where the layer's right edge was.
+    const QPointF landed = at(start + QPointF(0.4 * 16.0 / 9.0, 0.2)) + QPointF(20, 12);
+    EXPECT_EQ(during.pixelColor((landed * during.devicePixelRatio()).toPoint()), redColour);
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, to.toPoint());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_NEAR(pos(layerA).x(), start.x() + 40 / pixelsPerUnit(), 1e-9);
+    EXPECT_NEAR(pos(layerA).y(), start.y() + 24 / pixelsPerUnit(), 1e-9);
+    EXPECT_EQ(client.undoLabel(), "Move Red");
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(pos(layerA), start);
+    EXPECT_EQ(client.undoLabel(), before);
 }
 
 TEST_F(PointerEditing, APressMovedLessThanThreePixelsSendsNothing) {

@@ -122,7 +122,7 @@ void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int dep
     }
     const QJsonArray items = geometry_.layoutItems(sceneId);
     for (int i = 0; i < items.size(); ++i) {
-        const QJsonObject item = items.at(i).toObject();
+        const QJsonObject item = asDragged(items.at(i).toObject());
         if (placeholdersOnly_ && !placeholderItems_.contains(item.value("id").toString())) {
             continue;
         }
@@ -134,7 +134,7 @@ void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int dep
             continue;
         }
         // Clipped to the layer below: only where that layer's picture lies.
-        const QJsonObject base = items.at(clipBase(items, i)).toObject();
+        const QJsonObject base = asDragged(items.at(clipBase(items, i)).toObject());
         if (!base.value("visible").toBool(true)) {
             continue;
         }

@@ -353,7 +353,10 @@ class PreviewWidget : public QWidget {
     QPolygonF shapePolygon(const QJsonObject& item) const;
     bool keepsAspect(const QJsonObject& item) const;
     bool coversCanvas(const QJsonObject& item) const;
-    void commitSingle();
+    // Live while the drag lasts, an ordinary commit at its release.
+    void commitSingle(bool live);
+    // The layer as drawn: where the pointer puts it while it is moved or resized.
+    QJsonObject asDragged(const QJsonObject& item) const;
     void commitGroup();
     // The grid, the snap guides and the rubber band during a drag; the crop frame and handles.
     void drawDragMarks(QPainter& painter);
