@@ -27,10 +27,6 @@ int64_t round_index(double value) {
 
 }  // namespace
 
-int64_t next_input_timestamp(const TimestampBook& book) {
-    return book.queue.empty() ? 0 : saturating_add(book.queue.back(), 1);
-}
-
 X264Stamps map_x264_packet_times(TimestampBook& book, int64_t dts_ms, int32_t cts_ms,
                                  uint32_t fps_num, uint32_t fps_den) {
     const double r = static_cast<double>(fps_num) / (std::max<uint32_t>(fps_den, 1) * 1000.0);

@@ -25,7 +25,4 @@ struct X264Stamps {
 X264Stamps map_x264_packet_times(TimestampBook& book, int64_t dts_ms, int32_t cts_ms,
                                  uint32_t fps_num, uint32_t fps_den);
 
-// The time stamp for a picture that has none: the newest sent + 1, 0 before any.
-int64_t next_input_timestamp(const TimestampBook& book);
-
 }  // namespace tandra
