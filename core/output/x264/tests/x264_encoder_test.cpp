@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include "output/x264/child_process.h"
 #include "output/x264/keyframe_pipe.h"
+#include "output/x264/x264_codec_parameters.h"
 #include "output/x264/x264_encoder.h"
 #include "testing/poll_until.h"
 
@@ -92,7 +98,26 @@ TEST_F(X264Encoding, TwoSecondsComeBackAsPacketsWithThePicturesTimes) {
         config.x264.bframes = bframes;
         auto encoder = open_x264_encoder(config);
         ASSERT_TRUE(encoder.has_value()) << encoder.error().message;
-        EXPECT_FALSE(encoder->header.empty());
+        ASSERT_GE(encoder->header.size(), 8u);
+        // The stream as the muxers see it.
+        const auto described = x264_codec_parameters(*encoder);
+        ASSERT_NE(described.parameters, nullptr);
+        const AVCodecParameters& p = *described.parameters;
+        EXPECT_EQ(p.codec_id, AV_CODEC_ID_H264);
+        EXPECT_EQ(p.width, 320);
+        EXPECT_EQ(p.height, 240);
+        EXPECT_EQ(p.bit_rate, 800000);
+        EXPECT_EQ(p.profile, 77);  // main
+        EXPECT_EQ(p.level, encoder->header[7]);
+        EXPECT_EQ(p.video_delay, bframes != 0 ? 2 : 0);
+        EXPECT_EQ(p.color_space, AVCOL_SPC_BT709);
+        EXPECT_EQ(described.frame_rate_num, 30u);
+        ASSERT_EQ(p.extradata_size, static_cast<int>(encoder->header.size()));
+        EXPECT_EQ(std::vector<uint8_t>(p.extradata, p.extradata + p.extradata_size),
+                  encoder->header);
+        EXPECT_EQ(std::count(p.extradata + p.extradata_size,
+                             p.extradata + p.extradata_size + AV_INPUT_BUFFER_PADDING_SIZE, 0),
+                  AV_INPUT_BUFFER_PADDING_SIZE);
         std::set<int64_t> sent;
         for (int i = 0; i < 60; ++i) {
             const int64_t pts = 9000 + i * 3;  // the pictures' own clock, not x264's
