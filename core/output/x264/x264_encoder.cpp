@@ -466,7 +466,7 @@ Result<Started> start_x264(const std::string& path, const std::vector<std::strin
 
 // Takes what waits in the event channel (or, with `wait`, everything up to Ended) into the
 // packet queue. Gives nothing new, the Ended outcome, or the time-out text.
-std::optional<std::optional<std::string>> drain_events(X264Encoder& encoder, bool wait) {
+std::optional<std::optional<std::string>> x264_drain_events(X264Encoder& encoder, bool wait) {
     X264Process& process = *encoder.process;
     for (;;) {
         auto event = wait ? process.events.recv_timeout(15s) : process.events.try_recv();
@@ -493,8 +493,8 @@ std::optional<std::optional<std::string>> drain_events(X264Encoder& encoder, boo
     }
 }
 
-void handle_stop(X264Encoder& encoder, std::string reason) {
-    drain_events(encoder, false);  // what already came stays in the packet queue
+void x264_handle_stop(X264Encoder& encoder, std::string reason) {
+    x264_drain_events(encoder, false);  // what already came stays in the packet queue
     std::unique_ptr<X264Process> process = std::move(encoder.process);
     terminate_child(process->child);
     process->child.stdin_write.reset();
@@ -577,7 +577,7 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
                 error = encoder.process->writer->error;
             }
             if (error) {
-                handle_stop(encoder, *error);
+                x264_handle_stop(encoder, *error);
                 if (encoder.fatal) {
                     return fail(*encoder.fatal);
                 }
@@ -656,7 +656,7 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
         // The writer's unsent jobs go before the frames not yet handed to it.
         std::deque<X264Encoder::Pending> later = std::move(encoder.unsent);
         encoder.unsent.clear();
-        handle_stop(encoder, reason);
+        x264_handle_stop(encoder, reason);
         for (auto& p : later) {
             encoder.unsent.push_back(std::move(p));
         }
@@ -681,9 +681,9 @@ Result<void> finish_x264(X264Encoder& encoder) {
     encoder.process->jobs = Sender<X264Job>();
     std::optional<std::string> drain_error;
     if (!encoder.process->stream_ended) {
-        auto drained = drain_events(encoder, true);
+        auto drained = x264_drain_events(encoder, true);
         while (!drained) {
-            drained = drain_events(encoder, true);
+            drained = x264_drain_events(encoder, true);
         }
         drain_error = std::move(*drained);
     }
@@ -702,9 +702,9 @@ Result<void> finish_x264(X264Encoder& encoder) {
 
 Result<void> read_x264_packet(X264Encoder& encoder, X264Packet& packet) {
     if (encoder.packets.empty() && encoder.process) {
-        if (auto ended = drain_events(encoder, false)) {
+        if (auto ended = x264_drain_events(encoder, false)) {
             if (!encoder.finished) {
-                handle_stop(encoder, ended->value_or("exited"));
+                x264_handle_stop(encoder, ended->value_or("exited"));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,9 +94,35 @@ std::vector<X264Packet> all_packets(X264Encoder& encoder) {
 }
 
 TEST_F(X264Encoding, TwoSecondsComeBackAsPacketsWithThePicturesTimes) {
-    for (const uint32_t bframes : {0u, 3u}) {
+    struct Setup {
+        std::string name;
+        void (*change)(X264Config&);
+        bool delayed;  // B-frames reorder the packets
+    };
+    const std::vector<Setup> setups = {
+        {"constant bit rate", [](X264Config&) {}, false},
+        {"three B-frames", [](X264Config& c) { c.x264.bframes = 3; }, true},
+        {"average bit rate, slow, high", [](X264Config& c) {
+             c.x264.rate_control = X264RateControl::vbr;
+             c.x264.preset = "slow";
+             c.x264.profile = "high";
+             c.x264.bframes = 2;
+         }, true},
+        {"constant quality", [](X264Config& c) {
+             c.x264.rate_control = X264RateControl::crf;
+             c.x264.crf = 30.5f;
+             c.x264.max_kbps = 900;
+         }, false},
+        {"low latency with film", [](X264Config& c) {
+             c.low_latency = true;
+             c.x264.tune = "film";
+             c.x264.bframes = 3;  // low latency takes none
+         }, false},
+    };
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.name);
         X264Config config = config_30fps();
-        config.x264.bframes = bframes;
+        setup.change(config);
         auto encoder = open_x264_encoder(config);
         ASSERT_TRUE(encoder.has_value()) << encoder.error().message;
         ASSERT_GE(encoder->header.size(), 8u);
@@ -107,9 +134,9 @@ TEST_F(X264Encoding, TwoSecondsComeBackAsPacketsWithThePicturesTimes) {
         EXPECT_EQ(p.width, 320);
         EXPECT_EQ(p.height, 240);
         EXPECT_EQ(p.bit_rate, 800000);
-        EXPECT_EQ(p.profile, 77);  // main
+        EXPECT_EQ(p.profile, config.x264.profile == "high" ? 100 : 77);
         EXPECT_EQ(p.level, encoder->header[7]);
-        EXPECT_EQ(p.video_delay, bframes != 0 ? 2 : 0);
+        EXPECT_EQ(p.video_delay, setup.delayed ? 2 : 0);
         EXPECT_EQ(p.color_space, AVCOL_SPC_BT709);
         EXPECT_EQ(described.frame_rate_num, 30u);
         ASSERT_EQ(p.extradata_size, static_cast<int>(encoder->header.size()));
@@ -131,7 +158,13 @@ TEST_F(X264Encoding, TwoSecondsComeBackAsPacketsWithThePicturesTimes) {
         const auto packets = all_packets(*encoder);
         std::set<int64_t> got;
         std::set<int64_t> keys;
+        std::optional<int64_t> previous_dts;
         for (const auto& p : packets) {
+            // In decoding order.
+            if (previous_dts) {
+                EXPECT_LE(*previous_dts, p.dts);
+            }
+            previous_dts = p.dts;
             got.insert(p.pts);
             EXPECT_LE(p.dts, p.pts);
             ASSERT_GE(p.data.size(), 5u);
@@ -141,8 +174,8 @@ TEST_F(X264Encoding, TwoSecondsComeBackAsPacketsWithThePicturesTimes) {
                 keys.insert(p.pts);
             }
         }
-        EXPECT_EQ(got, sent) << "bframes " << bframes;
-        EXPECT_EQ(keys, (std::set<int64_t>{9000, 9000 + 45 * 3})) << "bframes " << bframes;
+        EXPECT_EQ(got, sent);
+        EXPECT_EQ(keys, (std::set<int64_t>{9000, 9000 + 45 * 3}));
         EXPECT_TRUE(packets.front().keyframe);
         X264Packet none;
         const auto after = read_x264_packet(*encoder, none);
@@ -242,6 +275,51 @@ TEST_F(X264Encoding, TheFourthStopWithinThirtySecondsIsFatal) {
     const auto refused = x264_send_frame(*encoder, frame_of(bytes, pts, false));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().message, *encoder->fatal);
+}
+
+// A stand-in for tandra-x264 that opens the keyframe pipe and sends a stream header; the first
+// time it then never reads a picture, later times it reads and drops them.
+std::string write_stuck_encoder(const std::string& marker) {
+    const std::string path =
+        ::testing::TempDir() + "stuck-x264-" + std::to_string(::getpid()) + ".sh";
+    std::ofstream script(path);
+    script << "#!/bin/bash\n"
+              "while [ $# -gt 0 ]; do [ \"$1\" = --qpfile ] && q=\"$2\"; shift; done\n"
+              "exec 3<\"$q\"\n"
+              "printf 'FLV\\x01\\x01\\x00\\x00\\x00\\x09\\x00\\x00\\x00\\x00"
+              "\\x09\\x00\\x00\\x13\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+              "\\x17\\x00\\x00\\x00\\x00\\x01\\x4d\\x00\\x1f\\xff\\xe1\\x00\\x02\\x67\\x4d"
+              "\\x01\\x00\\x01\\x68\\x00\\x00\\x00\\x1e'\n"
+              "if [ -e '" << marker << "' ]; then cat <&3 >/dev/null & exec cat >/dev/null; fi\n"
+              "touch '" << marker << "'\n"
+              "exec sleep 1000\n";
+    script.close();
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
+TEST(X264Stall, AnEncoderThatStopsReadingIsEndedAfterFifteenSeconds) {
+    const std::string marker =
+        ::testing::TempDir() + "stuck-x264-" + std::to_string(::getpid()) + ".once";
+    std::remove(marker.c_str());
+    const std::string stuck = write_stuck_encoder(marker);
+    ::setenv("TANDRA_X264", stuck.c_str(), 1);
+    auto encoder = open_x264_encoder(config_30fps());
+    ASSERT_TRUE(encoder.has_value()) << encoder.error().message;
+    const auto bytes = pattern(0);
+    int64_t pts = 0;
+    // The writer blocks on the first picture, the fourth send once two more wait; the watch
+    // ends the process after 15 s and the encoder restarts it and hands the pictures over again.
+    EXPECT_TRUE(poll_until([&] {
+        [[maybe_unused]] const auto sent = x264_send_frame(*encoder, frame_of(bytes, pts++, false));
+        return encoder->restarts == 1;
+    }));
+    EXPECT_EQ(encoder->restart_note, "the x264 encoder stopped answering for 15 s; restarted");
+    EXPECT_FALSE(encoder->fatal.has_value());
+    encoder = std::unexpected(Error{});
+    ::unsetenv("TANDRA_X264");
+    std::remove(stuck.c_str());
+    std::remove(marker.c_str());
 }
 
 TEST_F(X264Encoding, FfprobeCountsTheFramesOfTheProgramsFlv) {
