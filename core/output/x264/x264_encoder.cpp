@@ -346,9 +346,7 @@ struct Started {
     std::vector<uint8_t> header;
 };
 
-Result<Started> start_x264(const std::string& path, const std::vector<std::string>& arguments,
-                           const X264Config& config) {
-    (void)config;
+Result<Started> start_x264(const std::string& path, const std::vector<std::string>& arguments) {
     auto process = std::make_unique<X264Process>();
     process->pipe = TRY(create_keyframe_pipe());
     std::vector<std::string> args = arguments;
@@ -538,7 +536,7 @@ Result<X264Encoder> open_x264_encoder(const X264Config& config) {
     encoder.path = TRY(find_x264());
     encoder.arguments = TRY(x264_arguments(config));
     encoder.config = config;
-    auto started = TRY(start_x264(encoder.path, encoder.arguments, config));
+    auto started = TRY(start_x264(encoder.path, encoder.arguments));
     encoder.process = std::move(started.process);
     encoder.header = std::move(started.header);
     return encoder;
@@ -584,7 +582,7 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
             }
         }
         if (!encoder.process) {
-            auto started = start_x264(encoder.path, encoder.arguments, config);
+            auto started = start_x264(encoder.path, encoder.arguments);
             if (!started) {
                 encoder.fatal =
                     "the x264 encoder couldn't be restarted: " + started.error().message;
