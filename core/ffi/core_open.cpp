@@ -15,6 +15,7 @@
 #include "audio/control/program_sound.h"
 #include "automation/stream_info/stream_info.h"
 #include "automation/variables/session_variables.h"
+#include "base/broken_pipe.h"
 #include "base/error.h"
 #include "base/thread.h"
 #include "capture/desktop_windows/desktop_windows.h"
@@ -147,6 +148,7 @@ std::optional<NamedThread> try_start(Start start) {
 }  // namespace
 
 Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
+    ignore_broken_pipe_signal();
     // A folder is a path of bytes: one whose name is not UTF-8 is still that folder, never a
     // collection in memory whose edits would be lost on closing.
     std::optional<std::filesystem::path> folder;

@@ -1,0 +1,39 @@
+#pragma once
+// The keyframe pipe: a FIFO, mode 0600, in the private folder "$XDG_RUNTIME_DIR/tandra" (0700),
+// through which the studio tells tandra-x264 each picture's frame type. The FIFO is removed when
+// its owner goes.
+
+#include <string>
+
+#include "base/error.h"
+#include "output/x264/child_process.h"
+
+namespace tandra {
+
+class KeyframePipe {
+  public:
+    KeyframePipe() = default;
+    explicit KeyframePipe(std::string path) : path_(std::move(path)) {}
+    KeyframePipe(const KeyframePipe&) = delete;
+    KeyframePipe& operator=(const KeyframePipe&) = delete;
+    KeyframePipe(KeyframePipe&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    KeyframePipe& operator=(KeyframePipe&& other) noexcept;
+    ~KeyframePipe();
+
+    const std::string& name() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// "tandra-x264-" + the process id + "-" + a process-wide counter, or
+// "can't make the keyframe pipe: " + the system error.
+Result<KeyframePipe> create_keyframe_pipe();
+
+// Opens the writing end; blocks until the encoder opens the reading end.
+Result<OwnedFd> connect_keyframe_pipe(const std::string& name);
+
+// Opens and closes the reading end, so that a waiting connect_keyframe_pipe returns.
+void release_keyframe_pipe_wait(const std::string& name);
+
+}  // namespace tandra
