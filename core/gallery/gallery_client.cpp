@@ -1,5 +1,7 @@
 #include "gallery/gallery_client.h"
 
+#include "base/file_text.h"
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -21,15 +23,7 @@ std::shared_ptr<const GalleryClient>& installed_gallery_client() {
 }
 
 std::optional<std::string> read_whole_cache_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return read_file_text(path);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "sysmon/process_figures.h"
 
+#include "base/file_text.h"
+
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -85,12 +85,12 @@ std::vector<ProcessStat> read_process_stats(const fs::path& proc_root) {
         if (!all_digits(entry.path().filename().string())) {
             continue;
         }
-        std::ifstream file(entry.path() / "stat", std::ios::binary);
-        if (!file) {
+        // A process that ends between the listing and the read leaves no text.
+        const std::optional<std::string> text = read_file_text(entry.path() / "stat");
+        if (!text) {
             continue;
         }
-        const std::string text(std::istreambuf_iterator<char>(file), {});
-        if (std::optional<ProcessStat> stat = parse_process_stat(text)) {
+        if (std::optional<ProcessStat> stat = parse_process_stat(*text)) {
             out.push_back(*stat);
         }
     }

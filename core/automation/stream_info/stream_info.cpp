@@ -1,5 +1,7 @@
 #include "automation/stream_info/stream_info.h"
 
+#include "base/file_text.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -26,15 +28,7 @@ StreamInfoStore& stream_info_store() {
 }
 
 std::optional<std::string> whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
+    return read_file_text(path);
 }
 
 // With "book" held: the loaded book, loading it from the folder on first use.

@@ -1,5 +1,7 @@
 #include "automation/variables/variables_file.h"
 
+#include "base/file_text.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -40,10 +42,11 @@ std::expected<SessionVariables, std::string> read_variables_file(const fs::path&
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::unexpected(refused(file, "it can't be opened"));
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    in.close();
+    const std::optional<std::string> text = read_file_text(file);
+    if (!text)
         return std::unexpected(refused(file, "reading it failed"));
-    auto parsed = json::parse_json_value(text);
+    auto parsed = json::parse_json_value(*text);
     if (!parsed)
         return std::unexpected(refused(file, parsed.error().text()));
     const json::Object* object = parsed->if_object();

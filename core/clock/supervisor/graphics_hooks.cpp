@@ -1,8 +1,8 @@
 #include "clock/supervisor/graphics_hooks.h"
 
+#include "base/file_text.h"
+
 #include <array>
-#include <fstream>
-#include <iterator>
 
 namespace tandra {
 namespace {
@@ -57,12 +57,11 @@ std::vector<GraphicsHook> graphics_hooks_in_maps(std::string_view maps) {
 }
 
 std::vector<GraphicsHook> loaded_graphics_hooks() {
-    std::ifstream in("/proc/self/maps");
-    if (!in) {
+    const std::optional<std::string> maps = read_file_text("/proc/self/maps");
+    if (!maps) {
         return {};
     }
-    const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return graphics_hooks_in_maps(maps);
+    return graphics_hooks_in_maps(*maps);
 }
 
 std::string graphics_hooks_text(const std::vector<GraphicsHook>& hooks) {

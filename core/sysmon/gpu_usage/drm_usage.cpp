@@ -1,9 +1,9 @@
 #include "sysmon/gpu_usage/drm_usage.h"
 
+#include "base/file_text.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -15,14 +15,6 @@ namespace {
 
 bool is_number(const std::string& name) {
     return !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::optional<std::string> read_whole(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::optional<double> first_of(const std::map<std::string, double>& engines,
@@ -58,7 +50,7 @@ DrmReading read_drm_clients(const fs::path& proc_root, const std::set<uint32_t>&
                 continue;
             }
             const std::optional<std::string> text =
-                read_whole(process.path() / "fdinfo" / fd.path().filename());
+                read_file_text(process.path() / "fdinfo" / fd.path().filename());
             if (!text) {
                 continue;
             }

@@ -75,6 +75,7 @@ TEST(ProcessFigures, AMadeUpProcIsReadAndItsOddFilesPassedOver) {
     write("12", "12 (broken");
     write("self", stat_line(10, "studio", 1, 100, 0, 50));  // not a pid folder
     fs::create_directories(root / "13");                    // a process that went away
+    fs::create_directories(root / "14" / "stat");  // a read that fails, as when one ends mid-read
     std::vector<ProcessStat> stats = read_process_stats(root);
     std::ranges::sort(stats, {}, &ProcessStat::pid);
     EXPECT_EQ(stats, (std::vector<ProcessStat>{{10, 1, 100, 50}, {11, 10, 50, 25}}));

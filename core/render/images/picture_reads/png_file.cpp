@@ -1,5 +1,7 @@
 #include "render/images/picture_reads/png_file.h"
 
+#include "base/file_text.h"
+
 #include <png.h>
 
 #include <array>
@@ -44,12 +46,11 @@ struct Chunk {
 };
 
 std::optional<std::vector<uint8_t>> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = read_file_text(path);
+    if (!text) {
         return std::nullopt;
     }
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 // The chunks in file order up to IEND; none when it isn't a PNG. A file cut short gives the whole

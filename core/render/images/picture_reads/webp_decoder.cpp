@@ -1,5 +1,7 @@
 #include "render/images/picture_reads/webp_decoder.h"
 
+#include "base/file_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -15,12 +17,11 @@ namespace tandra::render {
 namespace {
 
 std::optional<std::vector<uint8_t>> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = read_file_text(path);
+    if (!text) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(text->begin(), text->end());
     if (!webp_signature(bytes.data(), bytes.size())) {
         return std::nullopt;
     }

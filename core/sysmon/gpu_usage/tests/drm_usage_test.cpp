@@ -70,6 +70,10 @@ TEST_F(FakeProc, BusyTimeBetweenReadingsBecomesPercentagesPerCard) {
     open_file("200", "3", "/dev/dri/card0", client(2, card, 0, 0));
     open_file("300", "3", "/dev/dri/card0", client(3, card, 7'000'000'000, 0));
     fs::create_directories(root / "self");
+    // A card file whose usage can't be read (a read that fails, as when its process ends).
+    fs::create_directories(root / "500" / "fd");
+    fs::create_symlink("/dev/dri/renderD128", root / "500" / "fd" / "4");
+    fs::create_directories(root / "500" / "fdinfo" / "4");
     const DrmReading before = read_drm_clients(root);
     EXPECT_EQ(before.size(), 3u);
 
