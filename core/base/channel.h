@@ -128,6 +128,9 @@ struct State {
         }
     }
 
+    // Queues without waking anyone; the sender wakes the receivers later (Sender::wake).
+    void push_unwoken(T value) { queue.push_back(std::move(value)); }
+
     T pop() {
         T value = std::move(queue.front());
         queue.pop_front();
@@ -212,6 +215,36 @@ class Sender {
         }
         state_->push(std::move(value));
         return {};
+    }
+
+    // Queues the value as try_send does but wakes no receiver: one that is asleep sleeps on
+    // until wake(), while one that looks finds the value. A sender that queued this way must
+    // call wake() afterwards. This lets a sender hand out several values first and pay for the
+    // wake-ups later, once its urgent work is done.
+    SendResult try_send_unwoken(T value) const {
+        if (!state_) {
+            return failed(SendErrorKind::Closed, std::move(value));
+        }
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed) {
+            return failed(SendErrorKind::Closed, std::move(value));
+        }
+        if (!state_->has_room()) {
+            return failed(SendErrorKind::Full, std::move(value));
+        }
+        state_->push_unwoken(std::move(value));
+        return {};
+    }
+
+    // Wakes the receivers (blocked ones and select_recv watchers) if something is queued; the
+    // follow-up of try_send_unwoken.
+    void wake() const {
+        if (state_) {
+            std::lock_guard lock(state_->mutex);
+            if (!state_->queue.empty()) {
+                state_->wake_receivers();
+            }
+        }
     }
 
     // Waits without limit for room; fails only with Closed.

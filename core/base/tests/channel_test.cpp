@@ -193,6 +193,35 @@ TEST(Channel, LastSenderGoneWakesABlockedReceiver) {
     EXPECT_EQ(failure(received), RecvError::Disconnected);
 }
 
+TEST(Channel, AnUnwokenSendIsThereForALookAndReachesASleeperOnceWoken) {
+    auto looked = make_channel<int>(1);
+    ASSERT_TRUE(looked.sender.try_send_unwoken(3));
+    EXPECT_EQ(failure(looked.sender.try_send_unwoken(4)), SendErrorKind::Full);
+    EXPECT_EQ(looked.receiver.try_recv(), 3);
+    looked.sender.wake();  // nothing left to wake anyone for
+    EXPECT_EQ(failure(looked.receiver.try_recv()), RecvError::Empty);
+
+    auto slept = make_channel<int>(4);
+    std::vector<int> received;
+    std::thread consumer([&] {
+        for (int i = 0; i < 2; ++i) {
+            if (auto value = slept.receiver.recv_timeout(kLong)) {
+                received.push_back(*value);
+            }
+        }
+    });
+    ASSERT_TRUE(slept.sender.try_send_unwoken(1));
+    ASSERT_TRUE(slept.sender.try_send_unwoken(2));
+    slept.sender.wake();
+    consumer.join();
+    EXPECT_EQ(received, (std::vector<int>{1, 2}));
+
+    slept.receiver = Receiver<int>();
+    EXPECT_EQ(failure(slept.sender.try_send_unwoken(5)), SendErrorKind::Closed);
+    EXPECT_EQ(failure(Sender<int>().try_send_unwoken(5)), SendErrorKind::Closed);
+    Sender<int>().wake();
+}
+
 TEST(Channel, QueuedValuesComeBeforeDisconnected) {
     auto [tx, rx] = make_channel<std::string>(3);
     ASSERT_TRUE(tx.try_send("a"));
@@ -281,6 +310,19 @@ TEST(SelectRecv, WakesWhenAWatchedQueueBecomesReady) {
             EXPECT_EQ(failure(std::get<1>(*ready)), RecvError::Disconnected);
         }
     }
+}
+
+TEST(SelectRecv, AWakeAfterAnUnwokenSendEndsTheWait) {
+    auto idle = make_channel<int>(1);
+    auto busy = make_channel<int>(1);
+    std::expected<Selected<int, int>, RecvError> ready;
+    std::thread selector([&] { ready = select_recv(kLong, idle.receiver, busy.receiver); });
+    ASSERT_TRUE(busy.sender.try_send_unwoken(8));
+    busy.sender.wake();
+    selector.join();
+    ASSERT_TRUE(ready);
+    ASSERT_EQ(ready->index(), 1u);
+    EXPECT_EQ(std::get<1>(*ready), 8);
 }
 
 TEST(SelectRecv, ServesEveryQueueWhenSeveralAreAlwaysReady) {

@@ -27,21 +27,24 @@ struct ModelLoopLinks {
     std::shared_ptr<ModelSubscribers> subscribers;
 };
 
-// After a commit, in this order: publish, notify, signal the saver (never waiting for it).
-void publish(ModelLoopLinks& links, const transaction_results::Committed& committed) {
-    links.snapshots->exchange(std::make_shared<const ModelState>(links.state));
-    notify_subscribers(*links.subscribers, CoreEvents{committed.rev, committed.events},
-                       committed.rev);
-    if (links.changed) {
-        (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
-    }
-}
-
+// After a commit, in this order: publish the snapshot and queue the events, answer, then wake
+// the subscribers and signal the saver (never waiting for either). The caller thus has its answer
+// before the model pays for the wake-ups, and finds the events queued already when it arrives.
 void answer(const Sender<TransactionResult>& to, ModelLoopLinks& links, TransactionResult result) {
-    if (const auto* committed = std::get_if<transaction_results::Committed>(&result)) {
-        publish(links, *committed);
+    const auto* committed = std::get_if<transaction_results::Committed>(&result);
+    const bool published = committed != nullptr;
+    if (published) {
+        links.snapshots->exchange(std::make_shared<const ModelState>(links.state));
+        notify_subscribers_unwoken(*links.subscribers,
+                                   CoreEvents{committed->rev, committed->events}, committed->rev);
     }
     (void)to.try_send(std::move(result));  // a requester that stopped listening loses it
+    if (published) {
+        wake_subscribers(*links.subscribers);
+        if (links.changed) {
+            (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
+        }
+    }
 }
 
 void model_loop(ModelLoopLinks links) {

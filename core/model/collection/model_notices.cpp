@@ -7,6 +7,17 @@ void notify_subscribers(ModelSubscribers& subscribers, const ModelNotice& notice
     retain_live_subscribers(subscribers.list, notice, rev);
 }
 
+void notify_subscribers_unwoken(ModelSubscribers& subscribers, const ModelNotice& notice,
+                                uint64_t rev) {
+    std::lock_guard held(subscribers.lock);
+    retain_live_subscribers(subscribers.list, notice, rev, FanoutWake::later);
+}
+
+void wake_subscribers(ModelSubscribers& subscribers) {
+    std::lock_guard held(subscribers.lock);
+    wake_subscribers(subscribers.list);
+}
+
 EventSubscription add_subscriber(ModelSubscribers& subscribers) {
     auto ends = make_event_subscription();
     std::lock_guard held(subscribers.lock);

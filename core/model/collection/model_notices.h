@@ -27,6 +27,13 @@ struct ModelSubscribers {
 // `rev` takes its place), a subscriber whose receiving end is gone leaves the list.
 void notify_subscribers(ModelSubscribers& subscribers, const ModelNotice& notice, uint64_t rev);
 
+// The same without waking the subscribers: the notice is queued for each, and they sleep on
+// until wake_subscribers. Lets the model thread answer its caller before it pays for the
+// subscribers' wake-ups, the notice being queued already when the answer arrives.
+void notify_subscribers_unwoken(ModelSubscribers& subscribers, const ModelNotice& notice,
+                                uint64_t rev);
+void wake_subscribers(ModelSubscribers& subscribers);
+
 // A new subscriber's receiving end; its sending end joins the list.
 EventSubscription add_subscriber(ModelSubscribers& subscribers);
 

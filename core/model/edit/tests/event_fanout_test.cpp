@@ -86,6 +86,28 @@ TEST(EventFanout, EverySubscriberGetsTheSameMessagesInPublicationOrder) {
     EXPECT_EQ(fanout.subscribers.size(), 3u);
 }
 
+// Queued first and woken after: a subscriber asleep on its queue gets the same messages in the
+// same order once the publisher wakes the list.
+TEST(EventFanout, MessagesQueuedForALaterWakeReachASleepingSubscriber) {
+    Fanout fanout(2);
+    std::vector<std::string> got;
+    std::thread consumer([&] {
+        for (int i = 0; i < 2; ++i) {
+            if (auto message = fanout.subscriptions[0].recv_timeout(std::chrono::seconds(60))) {
+                got.push_back(text(*message));
+            }
+        }
+    });
+    retain_live_subscribers(fanout.subscribers, commit(1), 1, FanoutWake::later);
+    retain_live_subscribers(fanout.subscribers, CoreSaveFailed{""}, 1, FanoutWake::later);
+    wake_subscribers(fanout.subscribers);
+    consumer.join();
+
+    const std::vector<std::string> expected = texts({commit(1), CoreSaveFailed{""}});
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(drain(fanout.subscriptions[1]), expected);
+}
+
 TEST(EventFanout, AMessageTakesTheLastFreeSlotWithoutAResync) {
     Fanout fanout(1);
     fanout.publish(1, event_queue_capacity - 1);
