@@ -8,8 +8,4 @@ std::expected<Asset, json::ReadError> read_asset(const json::Value& value) {
     return json::read_value<Asset>(value);
 }
 
-std::expected<X264Options, json::ReadError> read_x264_options(const json::Value& value) {
-    return json::read_value<X264Options>(value);
-}
-
 }  // namespace tandra
