@@ -6,27 +6,16 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "audio/application/application_match.h"
 #include "base/ascii.h"
+#include "base/file_text.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {
 
 namespace {
-
-std::optional<std::string> read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 template <typename T>
 std::optional<T> read_unsigned(std::string_view text) {
@@ -93,7 +82,7 @@ std::optional<uint32_t> proc_parent_pid(uint32_t pid) {
     if (!has_proc) {
         return std::nullopt;
     }
-    std::optional<std::string> stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    std::optional<std::string> stat = read_file_text("/proc/" + std::to_string(pid) + "/stat");
     return stat ? parse_stat_parent_pid(*stat) : std::nullopt;
 }
 
@@ -114,7 +103,7 @@ std::expected<std::vector<ProcessEntry>, Error> ProcProcessList::list_processes(
             continue;
         }
         // A process that ended while the list was read is left out.
-        std::optional<std::string> stat = read_text(item.path() / "stat");
+        std::optional<std::string> stat = read_file_text(item.path() / "stat");
         if (!stat) {
             continue;
         }
@@ -129,7 +118,7 @@ std::expected<std::vector<ProcessEntry>, Error> ProcProcessList::list_processes(
                 entry.key = process_identity_key(*start, *pid);
             }
         }
-        if (std::optional<std::string> comm = read_text(item.path() / "comm")) {
+        if (std::optional<std::string> comm = read_file_text(item.path() / "comm")) {
             while (!comm->empty() && (comm->back() == '\n' || comm->back() == '\r')) {
                 comm->pop_back();
             }

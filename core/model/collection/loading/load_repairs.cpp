@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "base/file_text.h"
 #include "import-obs/capture_probes.h"
 #include "import-obs/obs_collection_file.h"
 #include "json/value.h"
@@ -36,18 +35,6 @@
 namespace tandra {
 
 namespace {
-std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
-}
 
 // `value` within low to high; one that is not a number takes `fallback`.
 template <typename T>
@@ -192,7 +179,7 @@ std::optional<LoadRepair> capture_layout_repair(const ModelState& state,
     if (!file) {
         return std::nullopt;
     }
-    std::optional<std::string> text = read_text_file(*file);
+    std::optional<std::string> text = read_file_text(*file);
     if (!text) {
         return std::nullopt;
     }
