@@ -16,7 +16,9 @@ std::mutex& cpu_sampler_lock() {
     return lock;
 }
 
-std::optional<CpuTimes> read_proc_stat() {
+}  // namespace
+
+std::optional<CpuTimes> read_system_cpu_times() {
     std::ifstream file("/proc/stat");
     if (!file) {
         return std::nullopt;
@@ -27,8 +29,6 @@ std::optional<CpuTimes> read_proc_stat() {
     }
     return cpu_times_from_proc_stat(line);
 }
-
-}  // namespace
 
 std::optional<CpuTimes> cpu_times_from_proc_stat(std::string_view text) {
     const size_t end = text.find('\n');
@@ -66,7 +66,7 @@ std::optional<CpuTimes> cpu_times_from_proc_stat(std::string_view text) {
 }
 
 CpuSampler system_cpu_sampler() {
-    return {read_proc_stat,
+    return {read_system_cpu_times,
             [](std::chrono::milliseconds gap) { std::this_thread::sleep_for(gap); }};
 }
 

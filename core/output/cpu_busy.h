@@ -29,6 +29,9 @@ inline constexpr float unknown_busy_percent = 40.0f;
 // The "cpu " line of /proc/stat's text; idle and I/O wait count as not busy.
 std::optional<CpuTimes> cpu_times_from_proc_stat(std::string_view text);
 
+// The system's processor times now, from /proc/stat; none when it cannot be read.
+std::optional<CpuTimes> read_system_cpu_times();
+
 // Reads /proc/stat and sleeps the calling thread.
 CpuSampler system_cpu_sampler();
 
