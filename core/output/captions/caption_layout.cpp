@@ -43,8 +43,8 @@ void put_extended(CaptionLine& line, std::deque<BytePair>& pairs, const Extended
 
 void start_row(CaptionLine& line, std::deque<BytePair>& pairs) {
     flush_pending(line, pairs);
-    for (const BytePair& pair : {roll_up_two, roll_up_two, carriage_return, carriage_return,
-                                 row15_white, row15_white}) {
+    for (const BytePair& pair :
+         {roll_up_two, roll_up_two, carriage_return, carriage_return, row15_white, row15_white}) {
         pairs.push_back(pair);
     }
     line.last_code = row15_white;

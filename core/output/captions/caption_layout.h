@@ -18,7 +18,7 @@ inline constexpr size_t caption_columns = 32;
 
 // Where the roll-up writing stands after the pairs made so far.
 struct CaptionLine {
-    bool open = false;    // a row has been started and can take more words
+    bool open = false;      // a row has been started and can take more words
     size_t characters = 0;  // on the open row
     // A basic character waiting for a second one to share its pair (without parity).
     std::optional<uint8_t> pending;

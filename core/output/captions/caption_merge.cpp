@@ -149,8 +149,7 @@ unsigned queue_caption(CaptionState& state, std::string_view text) {
                               old_words.begin() + static_cast<ptrdiff_t>(written));
                 const size_t resume = match->skip + written - match->offset;
                 if (resume < m) {
-                    merged.insert(merged.end(),
-                                  new_words.begin() + static_cast<ptrdiff_t>(resume),
+                    merged.insert(merged.end(), new_words.begin() + static_cast<ptrdiff_t>(resume),
                                   new_words.end());
                 }
                 kept = written;
@@ -182,8 +181,8 @@ unsigned queue_caption(CaptionState& state, std::string_view text) {
     }
     if (state.words.size() > caption_word_cap) {
         const size_t stored = state.words.size();
-        const size_t dropped = std::min(stored - std::min(state.tentative, stored),
-                                        stored - caption_word_cap);
+        const size_t dropped =
+            std::min(stored - std::min(state.tentative, stored), stored - caption_word_cap);
         state.words.erase(state.words.begin(),
                           state.words.begin() + static_cast<ptrdiff_t>(dropped));
         state.committed = state.committed > dropped ? state.committed - dropped : 0;

@@ -21,10 +21,10 @@ inline constexpr double caption_idle_seconds = 10.0;
 
 struct CaptionState {
     CaptionLine line;
-    std::optional<double> hold_start;  // video time the last word started waiting
-    bool hold = false;                 // the last word waits before it is written
+    std::optional<double> hold_start;      // video time the last word started waiting
+    bool hold = false;                     // the last word waits before it is written
     std::optional<double> last_pair_time;  // video time of the last pair given
-    bool showing = false;  // the last pair given was not an erase
+    bool showing = false;                  // the last pair given was not an erase
     std::deque<BytePair> pairs;
     std::deque<CaptionItem> items;
     std::vector<CaptionWord> words;  // of the current caption
@@ -37,7 +37,7 @@ struct CaptionState {
 };
 
 struct CaptionReport {
-    uint64_t unreported = 0;  // skipped lines not yet in a log line
+    uint64_t unreported = 0;                              // skipped lines not yet in a log line
     std::optional<std::chrono::nanoseconds> last_report;  // monotonic time
 };
 

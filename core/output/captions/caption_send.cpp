@@ -14,7 +14,9 @@ namespace {
 
 constexpr int64_t behind_seconds = 4;  // the backlog kept, in seconds of pairs
 
-bool continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool continuation_byte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 void write_line(const CaptionLog& log, const std::string& line) {
     if (log) {
@@ -70,8 +72,7 @@ std::string_view cut_caption_text(std::string_view text) {
     return text.substr(0, end);
 }
 
-CaptionSendResult send_captions(std::string_view text, const Clock& clock,
-                                const CaptionLog& log) {
+CaptionSendResult send_captions(std::string_view text, const Clock& clock, const CaptionLog& log) {
     const std::string_view cut = cut_caption_text(text);
     const std::vector<std::shared_ptr<CaptionQueue>> queues = live_caption_queues();
     CaptionSendResult result;

@@ -7,9 +7,13 @@
 namespace tandra::output {
 namespace {
 
-bool separates_words(char32_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool separates_words(char32_t c) {
+    return c <= 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
-bool letter_or_number(char32_t c) { return is_alphabetic(c) || is_number(c); }
+bool letter_or_number(char32_t c) {
+    return is_alphabetic(c) || is_number(c);
+}
 
 std::u32string scalars(std::string_view text) {
     std::u32string out;

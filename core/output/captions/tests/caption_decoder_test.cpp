@@ -7,15 +7,21 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "output/captions/caption_registry.h"
+#include "output/captions/caption_schedule.h"
 #include "output/captions/caption_sei.h"
+#include "output/captions/caption_send.h"
 
 namespace tandra::output {
 namespace {
@@ -44,6 +50,7 @@ struct EncodedFrame {
 };
 
 std::vector<EncodedFrame> encode_frames() {
+    av_log_set_level(AV_LOG_ERROR);  // libx264's statistics are no test output
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     EXPECT_NE(codec, nullptr) << "this FFmpeg has no libx264";
     if (codec == nullptr) {
@@ -158,6 +165,43 @@ TEST(CaptionDecoder, FramesWithoutACaptionMessageHaveNoCaptionData) {
     ASSERT_EQ(captions.size(), static_cast<size_t>(frame_count));
     for (const auto& [pts, triples] : captions) {
         EXPECT_TRUE(triples.empty()) << "frame " << pts;
+    }
+}
+
+TEST(CaptionDecoder, ASentCaptionArrivesAPairAFrame) {
+    auto queue = new_caption_queue();
+    ManualClock clock;
+    ASSERT_EQ(send_captions("Hi there.", clock, [](std::string_view) {}).encodes, 1u);
+    std::vector<EncodedFrame> encoded = encode_frames();
+    ASSERT_EQ(encoded.size(), static_cast<size_t>(frame_count));
+    for (EncodedFrame& unit : encoded) {
+        if (std::optional<Bytes> nal = next_caption_nal(*queue, unit.pts / 30.0)) {
+            std::optional<Bytes> with_caption = insert_caption_nal(unit.bytes, *nal);
+            ASSERT_TRUE(with_caption);
+            unit.bytes = std::move(*with_caption);
+        }
+    }
+    const std::vector<BytePair> sent{roll_up_two,
+                                     roll_up_two,
+                                     carriage_return,
+                                     carriage_return,
+                                     row15_white,
+                                     row15_white,
+                                     make_pair('H', 'i'),
+                                     make_pair(' ', 't'),
+                                     make_pair('h', 'e'),
+                                     make_pair('r', 'e'),
+                                     BytePair{with_parity('.'), 0x80}};
+    const std::map<int64_t, Bytes> captions = decode_captions(encoded);
+    ASSERT_EQ(captions.size(), static_cast<size_t>(frame_count));
+    for (const auto& [pts, triples] : captions) {
+        if (pts < static_cast<int64_t>(sent.size())) {
+            const BytePair pair = sent[static_cast<size_t>(pts)];
+            EXPECT_EQ(triples, (Bytes{0xFC, pair.first, pair.second, 0xFD, 0x80, 0x80}))
+                << "frame " << pts;
+        } else {
+            EXPECT_TRUE(triples.empty()) << "frame " << pts;
+        }
     }
 }
 

@@ -16,8 +16,8 @@ struct Drained {
 inline Drained drain_captions(CaptionState& state, double start, int frame_limit = 3000) {
     Drained drained;
     int frame = 0;
-    for (; frame < frame_limit && !(state.items.empty() && state.pairs.empty() &&
-                                     !state.line.pending);
+    for (; frame < frame_limit &&
+           !(state.items.empty() && state.pairs.empty() && !state.line.pending);
          ++frame) {
         if (auto pair = next_caption_pair(state, start + frame / 30.0)) {
             drained.pairs.push_back(*pair);

@@ -51,9 +51,7 @@ TEST(CaptionSend, EveryLiveQueueTakesTheText) {
     LogLines log;
     auto first = new_caption_queue();
     auto second = new_caption_queue();
-    {
-        auto gone = new_caption_queue();
-    }
+    { auto gone = new_caption_queue(); }
     EXPECT_EQ(live_caption_queues().size(), 2u);
     const CaptionSendResult result = send_captions("hello world", clock, log.log());
     EXPECT_EQ(result, (CaptionSendResult{2, 1, false}));
