@@ -20,13 +20,21 @@ struct LogLines {
 };
 
 TEST(CaptionSend, CutsALongTextBeforeTheCharacterItsLimitFallsIn) {
-    // 3,999 bytes of ASCII, then two-byte characters: byte 4,000 is the second half of one.
+    // 5,000 bytes: 3,999 of ASCII, then two-byte characters, so that byte 4,000 is the second
+    // half of one.
     std::string text(3999, 'a');
-    while (text.size() < 5000) {
+    for (int i = 0; i < 500; ++i) {
         text += "\u00E9";
     }
-    const std::string_view cut = cut_caption_text(text);
-    EXPECT_EQ(cut.size(), 3999u);
+    text += "b";
+    ASSERT_EQ(text.size(), 5000u);
+    EXPECT_EQ(cut_caption_text(text).size(), 3999u);
+    ManualClock clock;
+    LogLines log;
+    send_captions(text, clock, log.log());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].ends_with("(3999 characters)")) << log.lines[0];
+
     std::string even(3998, 'a');
     while (even.size() < 5000) {
         even += "\u00E9";
