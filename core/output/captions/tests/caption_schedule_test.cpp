@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "caption_drain.h"
 #include "output/captions/caption_merge.h"
 #include "output/captions/caption_registry.h"
 #include "output/captions/caption_sei.h"
+#include "output/captions/caption_send.h"
 
 namespace tandra::output {
 namespace {
@@ -151,6 +154,31 @@ TEST(CaptionSchedule, TheNalUnitCarriesThePairAndNothingComesWithoutOne) {
     const std::optional<std::vector<uint8_t>> nal = next_caption_nal(*queue, 1.0);
     ASSERT_TRUE(nal);
     EXPECT_EQ(*nal, caption_sei_nal(roll_up_two));
+}
+
+TEST(CaptionSchedule, TextsArriveWhileTheEncodeTakesPairs) {
+    auto queue = new_caption_queue();
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        std::string text;
+        for (int i = 0; i < 300; ++i) {
+            text += (i % 7 == 6) ? "word.\n" : "word ";
+            send_captions(text, system_clock(), [](std::string_view) {});
+        }
+        done = true;
+    });
+    int frame = 0;
+    size_t given = 0;
+    while (!done) {
+        given += next_caption_nal(*queue, frame++ / 30.0).has_value() ? 1 : 0;
+    }
+    sender.join();
+    auto state = queue->state.strict();
+    EXPECT_LE(state->tentative, state->items.size());
+    EXPECT_LE(pending_pairs(state->line, state->pairs, state->items), caption_backlog_pairs);
+    const Drained rest = drain_captions(*state, frame / 30.0);
+    EXPECT_GT(given + rest.pairs.size(), 0u);
+    EXPECT_TRUE(state->items.empty());
 }
 
 TEST(CaptionSchedule, ABrokenStateLockFailsWithItsName) {
