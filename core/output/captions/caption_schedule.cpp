@@ -1,6 +1,7 @@
 #include "output/captions/caption_schedule.h"
 
 #include <cmath>
+#include <utility>
 
 #include "output/captions/caption_sei.h"
 
@@ -51,10 +52,9 @@ std::optional<BytePair> next_caption_pair(CaptionState& state, double video_time
             if (state.items.size() == state.tentative) {
                 --state.tentative;
             }
-            const CaptionItem item = std::move(state.items.front());
-            state.items.pop_front();
             std::deque<BytePair> made;
-            encode_item(state.line, item, made);
+            encode_item(state.line, state.items.front(), made);
+            state.items.pop_front();
             if (state.items.empty()) {
                 flush_pending(state.line, made);
             }
@@ -69,7 +69,7 @@ std::optional<BytePair> next_caption_pair(CaptionState& state, double video_time
             state.words.clear();
             state.tentative = 0;
             state.committed = 0;
-            state.items.push_back(ClearItem{1});
+            state.items.emplace_back(std::in_place_type<ClearItem>, 1u);
             return give(state, erase_displayed, video_time);
         }
         return std::nullopt;
