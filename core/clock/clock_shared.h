@@ -26,7 +26,7 @@
 #include "clock/sources/detector_feeds.h"
 #include "clock/delivery/encode_group.h"
 #include "clock/frame_layout_slot.h"
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 #include "clock/delivery/output_slots.h"
 #include "clock/delivery/pending_frame.h"
 #include "clock/windows/plugin_preview_slots.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 
 namespace tandra::clock {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 #include "clock/program_source.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/records/layers/crop.h"

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "clock/draw_decision.h"
 #include "clock/grid/grid_time.h"
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 #include "clock/program_source.h"
 
 namespace tandra::output {

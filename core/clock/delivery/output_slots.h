@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "answers/output_entries.h"
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 #include "json/value.h"
 #include "output/output_record.h"
 

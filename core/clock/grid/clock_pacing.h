@@ -11,7 +11,7 @@
 #include "clock/clock_stats.h"
 #include "clock/grid/frame_period.h"
 #include "clock/grid/grid_time.h"
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 #include "clock/grid/tick_clock.h"
 #include "clock/vertical_program.h"
 

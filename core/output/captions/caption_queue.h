@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "clock/named_lock.h"
+#include "base/named_lock.h"
 #include "output/captions/caption_layout.h"
 #include "output/captions/caption_words.h"
 
@@ -42,8 +42,8 @@ struct CaptionReport {
 };
 
 struct CaptionQueue {
-    clock::NamedLock<CaptionState> state{"caption state"};
-    clock::NamedLock<CaptionReport> report{"caption report"};
+    NamedLock<CaptionState> state{"caption state"};
+    NamedLock<CaptionReport> report{"caption report"};
     std::atomic<bool> enabled{true};
     // Set by the encoder loop while one of the encode's outputs takes captions.
     std::atomic<bool> in_use{false};

@@ -5,7 +5,7 @@
 namespace tandra::output {
 namespace {
 
-using Registry = clock::NamedLock<std::vector<std::weak_ptr<CaptionQueue>>>;
+using Registry = NamedLock<std::vector<std::weak_ptr<CaptionQueue>>>;
 
 Registry& registry() {
     static Registry queues("caption registry");

@@ -34,8 +34,8 @@ void read_slot_as_group(Slot& slot, Read read) {
     try {
         auto guard = slot.strict();
         read(*guard);
-    } catch (const clock::BrokenLock&) {
-        throw clock::BrokenLock("group: a thread failed while holding this lock");
+    } catch (const BrokenLock&) {
+        throw BrokenLock("group: a thread failed while holding this lock");
     }
 }
 

@@ -191,7 +191,7 @@ TEST(CaptionSchedule, ABrokenStateLockFailsWithItsName) {
     try {
         next_caption_nal(*queue, 0.0);
         FAIL() << "a broken lock was taken";
-    } catch (const clock::BrokenLock& broken) {
+    } catch (const BrokenLock& broken) {
         EXPECT_TRUE(std::string(broken.what()).starts_with("caption state"));
     }
 }

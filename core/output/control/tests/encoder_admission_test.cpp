@@ -103,7 +103,7 @@ TEST(EncoderAdmission, TheFirstRefusedPlanGivesTheText) {
 std::string broken_lock_message(clock::ClockShared& shared) {
     try {
         (void)check_encoder_budget(shared, {}, busy_at(0));
-    } catch (const clock::BrokenLock& broken) {
+    } catch (const BrokenLock& broken) {
         return broken.what();
     }
     return "no failure";

@@ -240,7 +240,7 @@ TEST(RecordingStop, ABrokenLockFailsTheStopNamingIt) {
         try {
             (void)stop_recording(rig.shared);
             ADD_FAILURE() << test.name << ": the stop went on";
-        } catch (const clock::BrokenLock& broken) {
+        } catch (const BrokenLock& broken) {
             EXPECT_EQ(std::string(broken.what()),
                       std::string(test.name) + ": a thread failed while holding this lock");
         }

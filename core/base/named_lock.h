@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tandra::clock {
+namespace tandra {
 
 // The failure of a strict take of a broken lock.
 class BrokenLock : public std::runtime_error {
@@ -87,4 +87,4 @@ class NamedLock {
     T value_;
 };
 
-}  // namespace tandra::clock
+}  // namespace tandra
