@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "output/encoder_choice/card_path.h"
 #include "output/errors/record_log.h"
 
