@@ -7,7 +7,6 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "output/encoder_probe/encoder_availability.h"
-#include "output/encoder_probe/hardware_encoder_probe.h"
 
 using namespace tandra;
 
@@ -15,7 +14,7 @@ extern "C" {
 
 char* core_encoder_availability(int32_t width, int32_t height, int32_t fps) {
     return guarded_entry("core_encoder_availability", [&]() -> char* {
-        return value_to_c_string(encoder_availability(width, height, fps, probe_hardware_encoder));
+        return value_to_c_string(encoder_availability(width, height, fps, probe_machine_hardware));
     });
 }
 

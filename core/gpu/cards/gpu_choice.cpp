@@ -13,7 +13,28 @@ namespace {
 std::shared_mutex choice_lock;
 GpuChoice current_choice;
 
+std::shared_mutex automatic_lock;
+std::optional<AdapterId> automatic_record;
+
 }  // namespace
+
+std::optional<AdapterId> encode_card_setting() {
+    std::shared_lock lock(choice_lock);
+    if (const auto* card = std::get_if<AdapterId>(&current_choice.encode)) {
+        return *card;
+    }
+    return std::nullopt;
+}
+
+std::optional<AdapterId> automatic_card() {
+    std::shared_lock lock(automatic_lock);
+    return automatic_record;
+}
+
+void record_automatic_card(std::optional<AdapterId> card) {
+    std::unique_lock lock(automatic_lock);
+    automatic_record = std::move(card);
+}
 
 GpuChoice gpu_choice() {
     std::shared_lock lock(choice_lock);

@@ -35,6 +35,13 @@ struct ChoiceChanges {
 
 // A copy of the current choice (Automatic for both until the first set_gpu_choice).
 GpuChoice gpu_choice();
+// The card chosen to encode on, or none when the choice is Automatic or software only.
+std::optional<AdapterId> encode_card_setting();
+
+// The card the renderer last drew on for Automatic, as it recorded it; none before.
+std::optional<AdapterId> automatic_card();
+void record_automatic_card(std::optional<AdapterId> card);
+
 // Stores `choice`; writes "[gpu] graphics card choice: …" to standard error when either part
 // changed.
 ChoiceChanges set_gpu_choice(GpuChoice choice);

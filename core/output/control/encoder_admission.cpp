@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "output/encoder_budget.h"
-#include "output/encoder_probe/hardware_encoder_probe.h"
+#include "output/encoder_choice/h264_probe.h"
 
 namespace tandra::output {
 namespace {
@@ -75,20 +75,6 @@ EncoderKind plan_kind(const OutputPlan& plan) {
 
 }  // namespace
 
-Result<std::string> probe_h264_encoder(uint32_t width, uint32_t height, uint32_t fps_num,
-                                       uint32_t fps_den) {
-    const ProbeSize size{width, height, fps_num, fps_den == 0 ? 1 : fps_den};
-    Result<std::string> hardware = probe_hardware_encoder(size);
-    if (hardware) {
-        return hardware;
-    }
-    Result<void> software = open_hardware_encoder("libx264", size);
-    if (software) {
-        return std::string(unnamed_plan_encoder);
-    }
-    return fail(hardware.error().message + "; libx264: " + software.error().message);
-}
-
 Result<OutputPlan> prepare_recording_encoder(const RecordingSettings& settings,
                                              const RecordedCanvas& canvas, uint8_t canvas_code,
                                              const H264Probe& probe) {
@@ -96,7 +82,9 @@ Result<OutputPlan> prepare_recording_encoder(const RecordingSettings& settings,
     if (plan.encoder) {
         return plan;
     }
-    Result<std::string> opened = probe(plan.width, plan.height, plan.fps_num, plan.fps_den);
+    Result<std::string> opened =
+        probe ? probe(plan.width, plan.height, plan.fps_num, plan.fps_den)
+              : probe_h264_encoders(plan.width, plan.height, plan.fps_num, plan.fps_den, false);
     if (!opened) {
         return fail("couldn't start the encoder: " + opened.error().message);
     }

@@ -19,14 +19,11 @@ namespace tandra::output {
 using H264Probe = std::function<Result<std::string>(uint32_t width, uint32_t height,
                                                     uint32_t fps_num, uint32_t fps_den)>;
 
-// The cards' encoders first, then the software encoder ("x264"); the failures joined by "; ".
-Result<std::string> probe_h264_encoder(uint32_t width, uint32_t height, uint32_t fps_num,
-                                       uint32_t fps_den);
-
 // The plan of one output; when its settings name no encoder, the first that opens is put in.
+// Without a probe the encoder choice's own probe of the current card choice is asked.
 Result<OutputPlan> prepare_recording_encoder(const RecordingSettings& settings,
                                              const RecordedCanvas& canvas, uint8_t canvas_code,
-                                             const H264Probe& probe = probe_h264_encoder);
+                                             const H264Probe& probe = {});
 
 // The distinct shared encode groups of the further destinations bound to a canvas, in list
 // order, read under "more".

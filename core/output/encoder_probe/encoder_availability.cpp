@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "output/encoder_choice/h264_probe.h"
+
 namespace tandra {
 namespace {
 
@@ -19,6 +21,11 @@ ProbeSize probe_size_for(int32_t width, int32_t height, int32_t fps) {
                      .height = probe_side(height),
                      .fps = static_cast<uint32_t>(std::max(fps, int32_t{1})),
                      .fps_divisor = 1};
+}
+
+Result<std::string> probe_machine_hardware(const ProbeSize& size) {
+    return output::probe_hardware_h264_encoder(size.width, size.height, size.fps,
+                                               size.fps_divisor);
 }
 
 json::Value encoder_availability(int32_t width, int32_t height, int32_t fps,

@@ -127,6 +127,26 @@ TEST(GpuChoiceCell, StoringLogsOnlyChangesAndTellsWhichPartChanged) {
     EXPECT_EQ(gpu_choice(), GpuChoice{});
 }
 
+TEST(GpuChoiceCell, TheEncodeCardSettingIsTheChosenCardAlone) {
+    ::testing::internal::CaptureStderr();
+    set_gpu_choice({std::nullopt, rtx});
+    EXPECT_EQ(encode_card_setting(), rtx);
+    set_gpu_choice({rtx, EncodeSoftware{}});
+    EXPECT_EQ(encode_card_setting(), std::nullopt);
+    set_gpu_choice({rtx, EncodeAutomatic{}});
+    EXPECT_EQ(encode_card_setting(), std::nullopt);
+    set_gpu_choice({});
+    (void)::testing::internal::GetCapturedStderr();
+}
+
+TEST(GpuChoiceCell, AutomaticsCardIsWhatWasLastRecorded) {
+    EXPECT_EQ(automatic_card(), std::nullopt);
+    record_automatic_card(rtx);
+    EXPECT_EQ(automatic_card(), rtx);
+    record_automatic_card(std::nullopt);
+    EXPECT_EQ(automatic_card(), std::nullopt);
+}
+
 TEST(GpuChoiceCell, Labels) {
     EXPECT_EQ(draw_label({}), "Automatic");
     EXPECT_EQ(draw_label({rtx, EncodeAutomatic{}}), "RTX 3090 (PCI 01:00.0)");

@@ -58,37 +58,34 @@ TEST(EncoderAvailability, AProbeThatFindsNoneSaysWhyBesideTheSoftwareEncoder) {
 // The real probe opens FFmpeg's encoders on this machine: it either names one of Automatic's
 // hardware encoders, or says for each of them, in Automatic's order, why it did not open.
 TEST(HardwareEncoderProbe, NamesTheEncoderThatOpenedOrWhyEachDidNot) {
-    Result<std::string> probed = probe_hardware_encoder({1280, 720, 30, 1});
+    const std::string hardware[] = {"h264_nvenc", "h264_vaapi", "h264_amf", "h264_qsv"};
+    Result<std::string> probed = probe_machine_hardware({1280, 720, 30, 1});
     if (probed) {
-        EXPECT_NE(std::find(automatic_hardware_encoders.begin(), automatic_hardware_encoders.end(),
-                            *probed),
-                  automatic_hardware_encoders.end())
+        EXPECT_NE(std::find(std::begin(hardware), std::end(hardware), *probed),
+                  std::end(hardware))
             << *probed;
         return;
     }
     const std::string& why = probed.error().message;
+    EXPECT_EQ(why.rfind("no hardware H.264 encoder opened (", 0), 0u) << why;
     size_t at = 0;
-    for (std::string_view name : automatic_hardware_encoders) {
-        const size_t found = why.find(std::string(name) + ": ", at);
+    for (const std::string& name : hardware) {
+        const size_t found = why.find(name + ": ", at);
         ASSERT_NE(found, std::string::npos) << why;
         at = found + name.size();
     }
 }
 
 TEST(HardwareEncoderProbe, RefusesSizesNoEncoderTakesBeforeOpeningAny) {
-    const ProbeSize refused[] = {
-        {0, 720, 30, 1},    {1280, 0, 30, 1},          {1280, 720, 0, 1},
-        {1280, 720, 30, 0}, {4294967294u, 720, 30, 1},
-    };
-    for (const ProbeSize& size : refused) {
-        Result<void> opened = open_hardware_encoder("h264_qsv", size);
-        ASSERT_FALSE(opened.has_value());
-        EXPECT_EQ(opened.error().message.rfind("no encoder opens at ", 0), 0u)
-            << opened.error().message;
+    Result<std::string> probed = probe_machine_hardware({0, 720, 30, 1});
+    ASSERT_FALSE(probed.has_value());
+    const std::string why = "no encoder opens at 0x720 and 30/1 frames per second";
+    for (const char* name : {"h264_nvenc", "h264_vaapi", "h264_qsv"}) {
+        EXPECT_NE(probed.error().message.find(std::string(name) + ": " + why), std::string::npos)
+            << probed.error().message;
     }
-    Result<void> unknown = open_hardware_encoder("h264_nothing", {1280, 720, 30, 1});
-    ASSERT_FALSE(unknown.has_value());
-    EXPECT_EQ(unknown.error().message, "not in this FFmpeg build");
+    EXPECT_NE(probed.error().message.find("h264_amf: not in this FFmpeg"), std::string::npos)
+        << probed.error().message;
 }
 
 }  // namespace

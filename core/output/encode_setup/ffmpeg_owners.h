@@ -1,0 +1,21 @@
+#pragma once
+// Owners of the FFmpeg objects an encode keeps: each frees its object when it ends.
+
+#include <memory>
+
+struct AVFrame;
+struct SwsContext;
+
+namespace tandra::output {
+
+struct FrameFree {
+    void operator()(AVFrame* frame) const;
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const;
+};
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+
+}  // namespace tandra::output

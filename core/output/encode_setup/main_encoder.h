@@ -1,0 +1,47 @@
+#pragma once
+// The H.264 encoder of an encode's full picture: the candidates its settings ask for, tried in
+// order until one opens, on the graphics card's path where it is wanted and allowed, else through
+// memory.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "output/encode_setup/encode_settings.h"
+#include "output/encoder_choice/card_input.h"
+#include "output/encoder_choice/encoder_candidates.h"
+#include "output/encoder_choice/h264_encoder.h"
+#include "output/errors/output_error.h"
+
+namespace tandra::output {
+
+struct SetupCandidates {
+    std::vector<EncoderCandidate> candidates;
+    std::optional<std::string> left_out;
+};
+
+// No encoder named: Automatic's candidates for the card choice (a left-out encoder is logged).
+// "x264" or "libx264": the software encoder alone. Any other name: on the card chosen for it
+// when there is one, then without a card.
+SetupCandidates setup_candidates(const EncodeSettings& settings);
+
+H264Shape main_shape(const EncodeSettings& settings);
+
+struct OpenedMain {
+    std::string name;
+    std::optional<EncodeCard> card;
+    H264Encoder encoder;
+    std::unique_ptr<CardInput> card_input;          // present: on the card's path
+    std::vector<std::optional<H264Encoder>> card_rungs;  // the card path's rungs, in order
+    std::optional<std::string> card_path_note;      // why the card's path wasn't set up
+};
+
+// The first candidate that opens; `NoEncoder` with every candidate's failure when none does.
+std::expected<OpenedMain, OutputError> open_main_encoder(
+    std::span<const EncoderCandidate> candidates, const EncodeSettings& settings,
+    bool card_path_allowed);
+
+}  // namespace tandra::output
