@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "output/encode_setup/encode_settings.h"
-#include "output/encode_setup/ffmpeg_owners.h"
+#include "output/ffmpeg_owners/ffmpeg_owners.h"
+#include "output/sound_intake/sound_timeline.h"
 #include "output/encoder_choice/card_encodes.h"
 #include "output/encoder_choice/card_input.h"
 #include "output/encoder_choice/card_path.h"
@@ -38,20 +39,14 @@ struct PipelineStream {
     int32_t time_base_den = 1;
 };
 
-// One sound encoder of the encode: the samples not yet given to it, and where its first block
-// sits on the encode's timeline.
+// One sound encoder of the encode: where its blocks sit on the encode's timeline and the samples
+// not yet given to it (`timeline.packed`: interleaved samples, Opus; AAC takes planar ones).
 struct AudioEncoder {
-    bool placed = false;
-    uint64_t first_sequence = 0;
-    int64_t base_offset = 0;  // in samples; may be negative
-    std::deque<float> left;
-    std::deque<float> right;
+    SoundTimeline timeline;
     CodecContextPtr encoder;
     FramePtr frame;  // nb_samples is the encoder's frame size
     size_t stream_index = 0;
     uint64_t track = 0;
-    int64_t sent = 0;     // samples given so far, in 1/48000 s
-    bool packed = false;  // interleaved samples (Opus); AAC takes planar ones
 };
 
 struct RungEncoder {

@@ -15,7 +15,7 @@ extern "C" {
 #include "output/encode_setup/aac_encoder.h"
 #include "output/encode_setup/main_encoder.h"
 #include "output/encode_setup/picture_converters.h"
-#include "output/encoder_choice/ffmpeg_error_text.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/errors/record_log.h"
 
 namespace tandra::output {

@@ -9,7 +9,7 @@ extern "C" {
 
 #include <climits>
 
-#include "output/encoder_choice/ffmpeg_error_text.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
 
 namespace tandra::output {
 namespace {
@@ -30,14 +30,6 @@ Result<ScalerPtr> scaler(uint32_t width, uint32_t height, AVPixelFormat from, ui
 }
 
 }  // namespace
-
-void FrameFree::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-
-void ScalerFree::operator()(SwsContext* scaler) const {
-    sws_freeContext(scaler);
-}
 
 Result<ScalerPtr> rgba_to_nv12_converter(uint32_t width, uint32_t height) {
     ScalerPtr converter = TRY(scaler(width, height, AV_PIX_FMT_RGBA, width, height));

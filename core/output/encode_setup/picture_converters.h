@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/error.h"
-#include "output/encode_setup/ffmpeg_owners.h"
+#include "output/ffmpeg_owners/ffmpeg_owners.h"
 
 namespace tandra::output {
 

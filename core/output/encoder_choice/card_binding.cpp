@@ -11,7 +11,7 @@ extern "C" {
 
 #include <string>
 
-#include "output/encoder_choice/ffmpeg_error_text.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
 
 namespace tandra::output {
 namespace {

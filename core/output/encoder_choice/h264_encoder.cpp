@@ -15,7 +15,7 @@ extern "C" {
 #include <cstring>
 
 #include "output/encoder_choice/card_binding.h"
-#include "output/encoder_choice/ffmpeg_error_text.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/encoder_choice/encoder_candidates.h"
 #include "output/errors/record_log.h"
 
@@ -55,10 +55,6 @@ Result<void> add_vaapi_frames(AVCodecContext& context) {
 }
 
 }  // namespace
-
-void CodecContextFree::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
 
 EncoderOptions h264_encoder_options(std::string_view encoder, bool low_latency) {
     EncoderOptions options{{"profile", "main"}};

@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "output/encoder_choice/encode_card.h"
+#include "output/ffmpeg_owners/ffmpeg_owners.h"
 #include "output/x264/x264_encoder.h"
 #include "output/x264/x264_options.h"
 
@@ -21,11 +22,6 @@ struct AVCodec;
 struct AVCodecContext;
 
 namespace tandra::output {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const;
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 
 // An opened encoder; dropping it closes the encoder.
 using H264Encoder = std::variant<CodecContextPtr, X264Encoder>;

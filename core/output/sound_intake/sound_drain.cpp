@@ -1,6 +1,6 @@
 #include "output/sound_intake/sound_drain.h"
 
-#include "media/ffmpeg_text.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,7 +37,7 @@ std::expected<void, OutputError> drain_sound_encoder(AVCodecContext& encoder, AV
 
     while (timeline.left.size() >= static_cast<size_t>(n) || (flush && !timeline.left.empty())) {
         if (const int writable = av_frame_make_writable(&frame); writable < 0)
-            return std::unexpected(Other{av_error_text(writable)});
+            return std::unexpected(Other{ffmpeg_error_text(writable)});
         if (planar) {
             auto* left = reinterpret_cast<float*>(frame.data[0]);
             for (int i = 0; i < n; ++i) left[i] = take_front(timeline.left);
@@ -57,7 +57,7 @@ std::expected<void, OutputError> drain_sound_encoder(AVCodecContext& encoder, AV
         frame.pts = timeline.sent;
         timeline.sent += n;
         if (const int sent = avcodec_send_frame(&encoder, &frame); sent < 0)
-            return std::unexpected(Other{av_error_text(sent)});
+            return std::unexpected(Other{ffmpeg_error_text(sent)});
         while (avcodec_receive_packet(&encoder, packet.get()) >= 0) {
             sink(*packet);
             av_packet_unref(packet.get());

@@ -1,6 +1,6 @@
 #include "output/sound_intake/sound_encoders.h"
 
-#include "media/ffmpeg_text.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,9 +15,6 @@ extern "C" {
 
 namespace tandra::output {
 
-void CodecContextFree::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-void FrameFree::operator()(AVFrame* frame) const { av_frame_free(&frame); }
-
 namespace {
 
 struct SoundEncoderSetup {
@@ -29,15 +26,15 @@ struct SoundEncoderSetup {
     bool opus_options;
 };
 
-std::expected<OpenedSoundEncoder, OutputError> open_sound_encoder(const SoundEncoderSetup& setup) {
+Result<OpenedSoundEncoder> open_sound_encoder(const SoundEncoderSetup& setup) {
     const std::string name = setup.name;
     const AVCodec* codec = avcodec_find_encoder_by_name(setup.name);
-    if (!codec) return std::unexpected(Other{name + ": not in this FFmpeg"});
+    if (!codec) return fail(name + ": not in this FFmpeg");
     CodecContextPtr context(avcodec_alloc_context3(codec));
-    if (!context) return std::unexpected(Other{av_error_text(AVERROR(ENOMEM))});
+    if (!context) return fail(ffmpeg_error_text(AVERROR(ENOMEM)));
     if (context->codec_type == AVMEDIA_TYPE_UNKNOWN) context->codec_type = AVMEDIA_TYPE_AUDIO;
     if (context->codec_type != AVMEDIA_TYPE_AUDIO)
-        return std::unexpected(Other{av_error_text(AVERROR_INVALIDDATA)});
+        return fail(ffmpeg_error_text(AVERROR_INVALIDDATA));
     context->sample_rate = 48000;
     context->sample_fmt = setup.format;
     av_channel_layout_uninit(&context->ch_layout);
@@ -54,27 +51,27 @@ std::expected<OpenedSoundEncoder, OutputError> open_sound_encoder(const SoundEnc
     }
     const int opened = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
-    if (opened < 0) return std::unexpected(Other{name + ": " + av_error_text(opened)});
+    if (opened < 0) return fail(name + ": " + ffmpeg_error_text(opened));
 
     FramePtr frame(av_frame_alloc());
-    if (!frame) return std::unexpected(Other{av_error_text(AVERROR(ENOMEM))});
+    if (!frame) return fail(ffmpeg_error_text(AVERROR(ENOMEM)));
     frame->format = setup.format;
     frame->nb_samples = context->frame_size > 0 ? context->frame_size : 1;
     frame->sample_rate = 48000;
     av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
     if (const int got = av_frame_get_buffer(frame.get(), 0); got < 0)
-        return std::unexpected(Other{name + ": " + av_error_text(got)});
+        return fail(name + ": " + ffmpeg_error_text(got));
     return OpenedSoundEncoder{std::move(context), std::move(frame),
                               setup.format == AV_SAMPLE_FMT_FLT};
 }
 
 }  // namespace
 
-std::expected<OpenedSoundEncoder, OutputError> open_aac_encoder() {
+Result<OpenedSoundEncoder> open_aac_codec() {
     return open_sound_encoder({"aac", AV_SAMPLE_FMT_FLTP, 192000, true, false});
 }
 
-std::expected<OpenedSoundEncoder, OutputError> open_opus_encoder(uint32_t kbps) {
+Result<OpenedSoundEncoder> open_opus_codec(uint32_t kbps) {
     const int64_t bit_rate = int64_t{std::max<uint32_t>(kbps, 6)} * 1000;
     return open_sound_encoder({"libopus", AV_SAMPLE_FMT_FLT, bit_rate, false, true});
 }

@@ -7,21 +7,9 @@
 #include <memory>
 
 #include "base/error.h"
-#include "output/errors/output_error.h"
-
-struct AVCodecContext;
-struct AVFrame;
+#include "output/ffmpeg_owners/ffmpeg_owners.h"
 
 namespace tandra::output {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const;
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const;
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 
 struct OpenedSoundEncoder {
     CodecContextPtr context;
@@ -29,10 +17,12 @@ struct OpenedSoundEncoder {
     bool packed = false;
 };
 
-// FFmpeg's "aac" at 192 kb/s, with its parameter sets in the codec's extra data.
-std::expected<OpenedSoundEncoder, OutputError> open_aac_encoder();
+// FFmpeg's "aac" at 192 kb/s, with its parameter sets in the codec's extra data. Fails with
+// "aac: not in this FFmpeg", FFmpeg's invalid-data text, or "aac: " and FFmpeg's text.
+Result<OpenedSoundEncoder> open_aac_codec();
 
-// FFmpeg's "libopus" at max(kbps, 6) kb/s, "application" "audio" and 20 ms frames.
-std::expected<OpenedSoundEncoder, OutputError> open_opus_encoder(uint32_t kbps);
+// FFmpeg's "libopus" at max(kbps, 6) kb/s, "application" "audio" and 20 ms frames; its failures
+// read as the AAC encoder's, with "libopus".
+Result<OpenedSoundEncoder> open_opus_codec(uint32_t kbps);
 
 }  // namespace tandra::output

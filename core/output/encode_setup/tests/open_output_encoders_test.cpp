@@ -131,10 +131,10 @@ TEST_F(EncoderSetUp, OpensTheSoftwareEncoderSoundAndARung) {
         const AudioEncoder& aac = loop.audio_encoders[i];
         EXPECT_EQ(aac.track, i == 0 ? 1u : 99u);
         EXPECT_EQ(aac.stream_index, i + 1);
-        EXPECT_FALSE(aac.placed);
-        EXPECT_FALSE(aac.packed);
-        EXPECT_EQ(aac.sent, 0);
-        EXPECT_TRUE(aac.left.empty() && aac.right.empty());
+        EXPECT_FALSE(aac.timeline.placed);
+        EXPECT_FALSE(aac.timeline.packed);
+        EXPECT_EQ(aac.timeline.sent, 0);
+        EXPECT_TRUE(aac.timeline.left.empty() && aac.timeline.right.empty());
         ASSERT_NE(aac.frame, nullptr);
         EXPECT_EQ(aac.frame->nb_samples, 1024);
         EXPECT_EQ(aac.frame->format, AV_SAMPLE_FMT_FLTP);

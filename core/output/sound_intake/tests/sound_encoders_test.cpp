@@ -11,8 +11,8 @@ namespace tandra::output {
 namespace {
 
 TEST(SoundEncoders, AacIsPlanarStereoWithItsParameterSetsAside) {
-    auto aac = open_aac_encoder();
-    ASSERT_TRUE(aac) << fmt_output_error(aac.error());
+    auto aac = open_aac_codec();
+    ASSERT_TRUE(aac) << aac.error().message;
     EXPECT_FALSE(aac->packed);
     EXPECT_EQ(aac->context->sample_rate, 48000);
     EXPECT_EQ(aac->context->ch_layout.nb_channels, 2);
@@ -30,8 +30,8 @@ struct OpusRate {
 class OpusEncoderRate : public testing::TestWithParam<OpusRate> {};
 
 TEST_P(OpusEncoderRate, NeverBelowSixKilobits) {
-    auto opus = open_opus_encoder(GetParam().kbps);
-    ASSERT_TRUE(opus) << fmt_output_error(opus.error());
+    auto opus = open_opus_codec(GetParam().kbps);
+    ASSERT_TRUE(opus) << opus.error().message;
     EXPECT_TRUE(opus->packed);
     EXPECT_EQ(opus->context->bit_rate, GetParam().bit_rate);
     EXPECT_EQ(opus->frame->format, AV_SAMPLE_FMT_FLT);

@@ -3,10 +3,16 @@
 
 #include <memory>
 
+struct AVCodecContext;
 struct AVFrame;
 struct SwsContext;
 
 namespace tandra::output {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const;
+};
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 
 struct FrameFree {
     void operator()(AVFrame* frame) const;
