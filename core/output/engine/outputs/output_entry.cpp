@@ -1,0 +1,42 @@
+#include "output/engine/outputs/output_entry.h"
+
+#include <string>
+#include <thread>
+
+namespace tandra::output {
+
+namespace {
+
+constexpr auto finish_limit = std::chrono::seconds(3);
+constexpr auto finish_look = std::chrono::milliseconds(10);
+
+}  // namespace
+
+OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note) {
+    if (entry.stop) {
+        entry.stop->store(true, std::memory_order_release);
+    }
+    if (!entry.status) {
+        return {};
+    }
+    const auto until = std::chrono::steady_clock::now() + finish_limit;
+    for (;;) {
+        {
+            auto status = entry.status->status.lock();
+            if (status->finished || std::chrono::steady_clock::now() >= until) {
+                status->note = std::string(note);
+                return snapshot_of(*status);
+            }
+        }
+        std::this_thread::sleep_for(finish_look);
+    }
+}
+
+OutputSnapshot output_entry_snapshot(const OutputEntry& entry) {
+    if (!entry.status) {
+        return {};
+    }
+    return snapshot_of(*entry.status->status.lock());
+}
+
+}  // namespace tandra::output
