@@ -15,6 +15,7 @@ constexpr auto finish_look = std::chrono::milliseconds(10);
 OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note) {
     if (entry.stop) {
         entry.stop->store(true, std::memory_order_release);
+        entry.stop->notify_all();
     }
     if (!entry.status) {
         return {};
