@@ -29,13 +29,15 @@ inline constexpr std::chrono::seconds long_bound{30};
 class CountingClock final : public Clock {
   public:
     int64_t unix_ms() const override { return manual_.unix_ms(); }
+    // Counted once the reading is taken, so a reading counted was made before any later change.
     std::chrono::nanoseconds monotonic_ns() const override {
+        const std::chrono::nanoseconds now = manual_.monotonic_ns();
         {
             std::lock_guard lock(mutex_);
             ++reads_;
         }
         read_.notify_all();
-        return manual_.monotonic_ns();
+        return now;
     }
     void advance(std::chrono::nanoseconds by) { manual_.advance(by); }
     uint64_t reads() const {
