@@ -35,6 +35,19 @@ std::optional<OutputSnapshot> output_snapshot(EncodeShared& shared, uint64_t id)
     return output_entry_snapshot(*entry);
 }
 
+std::optional<SinkSubscription> subscribe_output(EncodeShared& shared, uint64_t id) {
+    std::shared_ptr<SinkStatusCell> status;
+    {
+        auto table = shared.outputs->lock();
+        auto found = table->find(id);
+        if (found == table->end() || !found->second.status) {
+            return std::nullopt;
+        }
+        status = found->second.status;
+    }
+    return subscribe_sink_status(*status);
+}
+
 std::shared_ptr<EncodeBeat> encode_beat(EncodeShared& shared) { return shared.engine.lock()->beat; }
 
 std::optional<Sender<EncodeCommand>> encode_command_sender(EncodeShared& shared) {

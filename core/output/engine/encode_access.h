@@ -15,6 +15,9 @@ std::optional<AudioInletRef> encode_audio_inlet(EncodeShared& shared);
 // The output's status as it is now; none when the encode is stopped or has no such output.
 std::optional<OutputSnapshot> output_snapshot(EncodeShared& shared, uint64_t id);
 
+// Hears the output's phase changes from now on; none when the id is not in the table.
+std::optional<SinkSubscription> subscribe_output(EncodeShared& shared, uint64_t id);
+
 std::shared_ptr<EncodeBeat> encode_beat(EncodeShared& shared);
 // None once the encode is stopped.
 std::optional<Sender<EncodeCommand>> encode_command_sender(EncodeShared& shared);

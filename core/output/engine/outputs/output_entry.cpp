@@ -23,7 +23,7 @@ OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_vie
     const auto until = std::chrono::steady_clock::now() + finish_limit;
     for (;;) {
         {
-            auto status = entry.status->status.lock();
+            SinkStatusGuard status(*entry.status);
             if (status->finished || std::chrono::steady_clock::now() >= until) {
                 status->note = std::string(note);
                 return snapshot_of(*status);
@@ -37,7 +37,15 @@ OutputSnapshot output_entry_snapshot(const OutputEntry& entry) {
     if (!entry.status) {
         return {};
     }
-    return snapshot_of(*entry.status->status.lock());
+    try {
+        SinkStatusGuard status(*entry.status);
+        return snapshot_of(*status);
+    } catch (const BrokenLock&) {
+        OutputSnapshot poisoned;
+        poisoned.error = "sink status poisoned";
+        poisoned.phase = SinkPhase::Failed;
+        return poisoned;
+    }
 }
 
 }  // namespace tandra::output

@@ -44,7 +44,8 @@ using SharedOutputTable = std::shared_ptr<NamedLock<OutputTable>>;
 // records the note in its status and returns its report.
 OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note);
 
-// A copy of the output's status as it is now.
+// A copy of the output's status as it is now; with its status lock broken, a report whose error is
+// "sink status poisoned".
 OutputSnapshot output_entry_snapshot(const OutputEntry& entry);
 
 }  // namespace tandra::output

@@ -248,7 +248,7 @@ OutputEntry fake_sink_entry(FakeState& state, uint64_t owner) {
     state.sink_stops.push_back(entry.stop);
     state.sink_threads.emplace_back([status = entry.status, stop = entry.stop] {
         stop->wait(false);
-        auto record = status->status.lock();
+        SinkStatusGuard record(*status);
         record->state = "stopped";
         record->finished = true;
     });
