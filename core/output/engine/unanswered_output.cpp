@@ -14,7 +14,7 @@ std::optional<OutputSnapshot> end_output_unanswered(NamedLock<OutputTable>& outp
         }
         entry = std::move(node.mapped());
     }
-    return finish_output_with_note(*entry, unanswered_note);
+    return finish_output_with_note(*entry, unanswered_note, NoteWeight::Failure);
 }
 
 }  // namespace tandra::output

@@ -14,7 +14,8 @@ inline constexpr std::string_view unanswered_note =
     "the encoder wasn't answering, so it was ended without it";
 
 // Takes the id's entry out of the table (under "outputs") and, with the lock let go, finishes the
-// output with the note above. None when the id was not in the table.
+// output with the note above, which is also its error unless its sink failed on its own. None when
+// the id was not in the table.
 std::optional<OutputSnapshot> end_output_unanswered(NamedLock<OutputTable>& outputs, uint64_t id);
 
 }  // namespace tandra::output

@@ -12,7 +12,8 @@ constexpr auto finish_look = std::chrono::milliseconds(10);
 
 }  // namespace
 
-OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note) {
+OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note,
+                                       NoteWeight weight) {
     if (entry.stop) {
         entry.stop->store(true, std::memory_order_release);
         entry.stop->notify_all();
@@ -26,6 +27,9 @@ OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_vie
             SinkStatusGuard status(*entry.status);
             if (status->finished || std::chrono::steady_clock::now() >= until) {
                 status->note = std::string(note);
+                if (weight == NoteWeight::Failure && !status->error) {
+                    status->error = std::string(note);
+                }
                 return snapshot_of(*status);
             }
         }

@@ -40,9 +40,14 @@ struct OutputEntry {
 using OutputTable = std::map<uint64_t, OutputEntry>;
 using SharedOutputTable = std::shared_ptr<NamedLock<OutputTable>>;
 
+// How a finishing note weighs: a plain note, or the reason the output ended badly, which also
+// becomes its error when the sink has none of its own (so the report never reads as a clean end).
+enum class NoteWeight { Note, Failure };
+
 // Raises the output's stop flag, waits at most 3 s for its sink to finish (looking every 10 ms),
 // records the note in its status and returns its report.
-OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note);
+OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note,
+                                       NoteWeight weight = NoteWeight::Note);
 
 // A copy of the output's status as it is now; with its status lock broken, a report whose error is
 // "sink status poisoned".

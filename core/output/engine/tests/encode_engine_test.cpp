@@ -247,6 +247,7 @@ TEST(EncodeEngine, AStopGivesUpAt6000MsAndEndsEveryOutputWithoutTheEncoder) {
         for (const auto& status : fake.state->sink_statuses) {
             auto record = status->status.lock();
             EXPECT_EQ(record->note, "the encoder wasn't answering, so it was ended without it");
+            EXPECT_EQ(record->error, "the encoder wasn't answering, so it was ended without it");
             EXPECT_TRUE(record->finished);
         }
     }

@@ -43,7 +43,9 @@ TEST(OutputRemoval, ARemovalFromAStalledEncodeEndsTheOutputWithoutIt) {
     fake.clock->advance(3s);
     const OutputSnapshot report = wait_for_removal(std::move(pending));
     EXPECT_EQ(report.note, unanswered);
-    EXPECT_EQ(report.phase, SinkPhase::Stopped);
+    // Never a clean end: the reason is its error too.
+    EXPECT_EQ(report.error, unanswered);
+    EXPECT_EQ(report.phase, SinkPhase::Failed);
     EXPECT_TRUE(handle.shared->outputs->lock()->empty());
     fake.release();
     stop_encode(handle);
@@ -73,7 +75,23 @@ TEST(OutputRemoval, EndingAnOutputThatIsNotThereFinishesNothing) {
     auto report = end_output_unanswered(*handle.shared->outputs, 1);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->note, unanswered);
+    EXPECT_EQ(report->error, unanswered);
     EXPECT_FALSE(end_output_unanswered(*handle.shared->outputs, 1));
+    stop_encode(handle);
+}
+
+TEST(OutputRemoval, AnOutputWhoseSinkFailedKeepsItsOwnErrorWhenEndedWithoutTheEncoder) {
+    FakeEncode fake;
+    EncodeHandle handle = engine_test::start_fake(fake);
+    fake.add_fake_output(*handle.shared, 0);
+    {
+        std::lock_guard lock(fake.state->mutex);
+        lock_sink_status(*fake.state->sink_statuses[0])->error = "Broken pipe";
+    }
+    auto report = end_output_unanswered(*handle.shared->outputs, 0);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->error, "Broken pipe");
+    EXPECT_EQ(report->note, unanswered);
     stop_encode(handle);
 }
 
