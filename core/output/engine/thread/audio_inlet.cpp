@@ -5,7 +5,6 @@
 namespace tandra::output {
 
 bool output_attach_audio(const AudioInletRef& inlet, SoundBlock block) {
-    bool full = false;
     {
         auto sender = inlet.audio->lock();
         if (!*sender) {
@@ -18,11 +17,9 @@ bool output_attach_audio(const AudioInletRef& inlet, SoundBlock block) {
         if (sent.error().kind != SendErrorKind::Full) {
             return false;
         }
-        full = true;
     }
-    if (full) {
-        inlet.stats->lock()->audio_dropped += 1;
-    }
+    // Counted after "audio" is let go: the two locks are never held together.
+    inlet.stats->lock()->audio_dropped += 1;
     return true;
 }
 
