@@ -1,0 +1,83 @@
+#include "output/engine/beat/encode_beat.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tandra::output {
+
+EncodeBeat::EncodeBeat(std::shared_ptr<const Clock> clock_in)
+    : clock(std::move(clock_in)), epoch(clock->monotonic_ns()) {}
+
+uint64_t beat_now_ms(const EncodeBeat& beat) {
+    const std::chrono::nanoseconds now = beat.clock->monotonic_ns();
+    if (now <= beat.epoch) {
+        return 0;
+    }
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - beat.epoch).count());
+}
+
+void stamp_beat(EncodeBeat& beat, uint8_t phase) {
+    // The time first: a reader that sees the new phase then sees its time, never an old one.
+    beat.last_beat_ms.store(beat_now_ms(beat), std::memory_order_release);
+    beat.phase.store(phase, std::memory_order_release);
+}
+
+bool phase_is_watched(uint8_t phase) {
+    return phase >= 1 && phase <= 9 && phase != 7 && phase != 8;
+}
+
+std::optional<BeatAge> beat_age(const EncodeBeat& beat) {
+    const uint8_t phase = beat.phase.load(std::memory_order_acquire);
+    if (phase < 1 || phase > 9) {
+        return std::nullopt;
+    }
+    const uint64_t last = beat.last_beat_ms.load(std::memory_order_acquire);
+    const uint64_t now = beat_now_ms(beat);
+    const uint64_t since = now > last ? now - last : 0;
+    return BeatAge{phase, std::chrono::milliseconds(static_cast<int64_t>(
+                              std::min<uint64_t>(since, std::numeric_limits<int64_t>::max())))};
+}
+
+std::string describe_phase(const EncodeBeat& beat, uint8_t phase) {
+    auto name = [&] {
+        std::string kept = beat_encoder_name(beat);
+        return kept.empty() ? std::string("the encoder") : kept;
+    };
+    switch (phase) {
+        case 1: return "taking a picture in";
+        case 2: return "putting a picture on the graphics card";
+        case 3: return "giving " + name() + " a picture";
+        case 4: return "waiting for " + name() + "'s packets";
+        case 5: return "encoding the lower qualities";
+        case 6: return "encoding sound";
+        case 7: return "adding or closing an output";
+        case 8: return "closing the outputs";
+        case 9: return "bringing a picture back from the graphics card to check it";
+        default: return "waiting for pictures";
+    }
+}
+
+void beat_log_line(EncodeBeat& beat, std::string_view line) {
+    const size_t end = line.find_last_not_of(" \t\r\n\v\f");
+    std::string kept(end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1));
+    auto words = beat.words.lock();
+    if (words->lines.size() >= beat_log_capacity) {
+        words->lines.pop_front();
+    }
+    words->lines.push_back(std::move(kept));
+}
+
+std::vector<std::string> beat_last_lines(const EncodeBeat& beat, size_t n) {
+    auto words = beat.words.lock();
+    const size_t take = std::min(n, words->lines.size());
+    return {words->lines.end() - static_cast<std::ptrdiff_t>(take), words->lines.end()};
+}
+
+std::string beat_encoder_name(const EncodeBeat& beat) { return beat.words.lock()->encoder_name; }
+
+void set_beat_encoder_name(EncodeBeat& beat, std::string name) {
+    beat.words.lock()->encoder_name = std::move(name);
+}
+
+}  // namespace tandra::output

@@ -1,0 +1,55 @@
+#include "output/engine/outputs/output_entry.h"
+
+#include <string>
+#include <thread>
+
+namespace tandra::output {
+
+namespace {
+
+constexpr auto finish_limit = std::chrono::seconds(3);
+constexpr auto finish_look = std::chrono::milliseconds(10);
+
+}  // namespace
+
+OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note,
+                                       NoteWeight weight) {
+    if (entry.stop) {
+        entry.stop->store(true, std::memory_order_release);
+        entry.stop->notify_all();
+    }
+    if (!entry.status) {
+        return {};
+    }
+    const auto until = std::chrono::steady_clock::now() + finish_limit;
+    for (;;) {
+        {
+            SinkStatusGuard status(*entry.status);
+            if (status->finished || std::chrono::steady_clock::now() >= until) {
+                status->note = std::string(note);
+                if (weight == NoteWeight::Failure && !status->error) {
+                    status->error = std::string(note);
+                }
+                return snapshot_of(*status);
+            }
+        }
+        std::this_thread::sleep_for(finish_look);
+    }
+}
+
+OutputSnapshot output_entry_snapshot(const OutputEntry& entry) {
+    if (!entry.status) {
+        return {};
+    }
+    try {
+        SinkStatusGuard status(*entry.status);
+        return snapshot_of(*status);
+    } catch (const BrokenLock&) {
+        OutputSnapshot poisoned;
+        poisoned.error = "sink status poisoned";
+        poisoned.phase = SinkPhase::Failed;
+        return poisoned;
+    }
+}
+
+}  // namespace tandra::output
