@@ -4,15 +4,15 @@
 
 namespace tandra::output {
 
-EncodeStats encode_stats(EncodeShared& shared) { return *shared.stats->lock(); }
+EncodeStats encode_stats(EncodeShared& shared) { return *shared.stats->strict(); }
 
 EncodeInput encode_input(EncodeShared& shared) {
-    std::shared_ptr<InputCell> input = shared.engine.lock()->input;
-    return *input->lock();
+    std::shared_ptr<InputCell> input = shared.engine.strict()->input;
+    return *input->strict();
 }
 
 std::optional<AudioInletRef> encode_audio_inlet(EncodeShared& shared) {
-    auto sender = shared.audio->lock();
+    auto sender = shared.audio->strict();
     if (!*sender) {
         return std::nullopt;
     }
@@ -20,12 +20,12 @@ std::optional<AudioInletRef> encode_audio_inlet(EncodeShared& shared) {
 }
 
 std::optional<OutputSnapshot> output_snapshot(EncodeShared& shared, uint64_t id) {
-    if (!shared.engine.lock()->command_sender) {
+    if (!shared.engine.strict()->command_sender) {
         return std::nullopt;
     }
     std::optional<OutputEntry> entry;
     {
-        auto table = shared.outputs->lock();
+        auto table = shared.outputs->strict();
         auto found = table->find(id);
         if (found == table->end()) {
             return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<OutputSnapshot> output_snapshot(EncodeShared& shared, uint64_t id)
 std::optional<SinkSubscription> subscribe_output(EncodeShared& shared, uint64_t id) {
     std::shared_ptr<SinkStatusCell> status;
     {
-        auto table = shared.outputs->lock();
+        auto table = shared.outputs->strict();
         auto found = table->find(id);
         if (found == table->end() || !found->second.status) {
             return std::nullopt;
@@ -48,20 +48,20 @@ std::optional<SinkSubscription> subscribe_output(EncodeShared& shared, uint64_t 
     return subscribe_sink_status(*status);
 }
 
-std::shared_ptr<EncodeBeat> encode_beat(EncodeShared& shared) { return shared.engine.lock()->beat; }
+std::shared_ptr<EncodeBeat> encode_beat(EncodeShared& shared) { return shared.engine.strict()->beat; }
 
 std::optional<Sender<EncodeCommand>> encode_command_sender(EncodeShared& shared) {
-    return shared.engine.lock()->command_sender;
+    return shared.engine.strict()->command_sender;
 }
 
 void offer_picture(EncodeShared& shared, EncodePicture picture) {
-    auto slot = shared.engine.lock();
+    auto slot = shared.engine.strict();
     if (!slot->picture_sender) {
         return;
     }
     auto sent = slot->picture_sender->try_send(std::move(picture));
     if (!sent && sent.error().kind == SendErrorKind::Full) {
-        shared.stats->lock()->dropped += 1;
+        shared.stats->strict()->dropped += 1;
     }
 }
 

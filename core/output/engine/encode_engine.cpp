@@ -1,4 +1,5 @@
 #include "output/engine/encode_engine.h"
+#include "output/captions/caption_registry.h"
 
 #include <fmt/format.h>
 
@@ -59,7 +60,7 @@ void end_outputs_without_encoder(EncodeShared& shared, const EncodeBeat& beat,
         describe_phase(beat, stuck.phase), (since_ms + 500) / 1000));
     std::vector<uint64_t> ids;
     {
-        auto table = shared.outputs->lock();
+        auto table = shared.outputs->strict();
         for (const auto& [id, entry] : *table) {
             ids.push_back(id);
         }
@@ -78,7 +79,7 @@ std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& sett
     auto stats = std::make_shared<StatsCell>("status");
     auto outputs = std::make_shared<NamedLock<OutputTable>>("outputs");
     auto generation_cell = std::make_shared<std::atomic<uint64_t>>(0);
-    auto captions = std::make_shared<CaptionsHub>();
+    auto captions = new_caption_queue();
 
     auto started = start_encode_thread(
         settings, EncodeThreadShares{stats, outputs, generation_cell, 0, true, captions, owner},
@@ -95,7 +96,7 @@ std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& sett
     shared->generation_cell = std::move(generation_cell);
     shared->captions = std::move(captions);
     {
-        auto slot = shared->engine.lock();
+        auto slot = shared->engine.strict();
         slot->picture_sender = std::move(started->pictures);
         slot->command_sender = std::move(started->commands);
         slot->beat = std::move(started->beat);
@@ -125,7 +126,7 @@ StopOutcome stop_encode(EncodeHandle& handle) {
     EncodeShared& shared = *handle.shared;
     std::optional<Sender<SoundBlock>> sound;
     {
-        auto inlet = shared.audio->lock();
+        auto inlet = shared.audio->strict();
         sound = std::move(*inlet);
         inlet->reset();
     }
@@ -136,7 +137,7 @@ StopOutcome stop_encode(EncodeHandle& handle) {
     std::optional<ThreadHandle> thread;
     std::shared_ptr<EncodeBeat> beat;
     {
-        auto slot = shared.engine.lock();
+        auto slot = shared.engine.strict();
         pictures = std::exchange(slot->picture_sender, std::nullopt);
         commands = std::exchange(slot->command_sender, std::nullopt);
         thread = std::exchange(slot->thread, std::nullopt);
@@ -168,8 +169,8 @@ StopOutcome stop_encode(EncodeHandle& handle) {
 
 EncodeStats finish_encode_stats(EncodeHandle handle) {
     if (handle.shared) {
-        handle.shared->captions->captions_on.store(false);
-        handle.shared->captions->captions_taken.store(false);
+        handle.shared->captions->enabled.store(false);
+        handle.shared->captions->in_use.store(false);
     }
     stop_encode(handle);
     return handle.shared ? encode_stats(*handle.shared) : EncodeStats{};

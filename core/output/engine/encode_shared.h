@@ -18,9 +18,9 @@
 #include "output/encode_setup/encode_settings.h"
 #include "output/engine/beat/encode_beat.h"
 #include "output/engine/commands/encode_command.h"
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 #include "output/engine/outputs/output_entry.h"
-#include "output/engine/records/captions_hub.h"
+#include "output/captions/caption_queue.h"
 #include "output/engine/records/encode_records.h"
 #include "output/engine/thread/audio_inlet.h"
 #include "output/engine/thread/encode_thread_args.h"
@@ -42,7 +42,7 @@ struct EncodeShared {
     std::shared_ptr<AudioInlet> audio;
     SharedOutputTable outputs;
     std::shared_ptr<std::atomic<uint64_t>> generation_cell;
-    std::shared_ptr<CaptionsHub> captions;
+    std::shared_ptr<CaptionQueue> captions;
     NamedLock<EncodeThreadSlot> engine{"engine"};
 };
 

@@ -7,7 +7,7 @@ namespace tandra::output {
 std::optional<OutputSnapshot> end_output_unanswered(NamedLock<OutputTable>& outputs, uint64_t id) {
     std::optional<OutputEntry> entry;
     {
-        auto table = outputs.lock();
+        auto table = outputs.strict();
         auto node = table->extract(id);
         if (node.empty()) {
             return std::nullopt;

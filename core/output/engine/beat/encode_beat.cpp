@@ -61,7 +61,7 @@ std::string describe_phase(const EncodeBeat& beat, uint8_t phase) {
 void beat_log_line(EncodeBeat& beat, std::string_view line) {
     const size_t end = line.find_last_not_of(" \t\r\n\v\f");
     std::string kept(end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1));
-    auto words = beat.words.lock();
+    auto words = beat.words.strict();
     if (words->lines.size() >= beat_log_capacity) {
         words->lines.pop_front();
     }
@@ -69,15 +69,15 @@ void beat_log_line(EncodeBeat& beat, std::string_view line) {
 }
 
 std::vector<std::string> beat_last_lines(const EncodeBeat& beat, size_t n) {
-    auto words = beat.words.lock();
+    auto words = beat.words.strict();
     const size_t take = std::min(n, words->lines.size());
     return {words->lines.end() - static_cast<std::ptrdiff_t>(take), words->lines.end()};
 }
 
-std::string beat_encoder_name(const EncodeBeat& beat) { return beat.words.lock()->encoder_name; }
+std::string beat_encoder_name(const EncodeBeat& beat) { return beat.words.strict()->encoder_name; }
 
 void set_beat_encoder_name(EncodeBeat& beat, std::string name) {
-    beat.words.lock()->encoder_name = std::move(name);
+    beat.words.strict()->encoder_name = std::move(name);
 }
 
 }  // namespace tandra::output

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 
 namespace tandra::output {
 

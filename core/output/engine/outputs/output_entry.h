@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 #include "output/engine/outputs/output_target.h"
 #include "output/engine/outputs/sink_status.h"
 

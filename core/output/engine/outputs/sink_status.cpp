@@ -35,7 +35,7 @@ SinkPhase sink_phase(const SinkStatus& status) {
 
 SinkStatusGuard::SinkStatusGuard(SinkStatusCell& cell)
     : cell_(cell),
-      status_(cell.status.lock()),
+      status_(cell.status.strict()),
       noted_(sink_phase(*status_)),
       unwinding_(std::uncaught_exceptions()) {}
 
@@ -48,7 +48,7 @@ SinkStatusGuard::~SinkStatusGuard() {
         return;
     }
     try {
-        auto observers = cell_.observers.lock();
+        auto observers = cell_.observers.strict();
         std::erase_if(*observers, [&](SinkObserver& observer) {
             if (observer.gave_up->load(std::memory_order_acquire)) {
                 return true;
@@ -75,7 +75,7 @@ SinkSubscription subscribe_sink_status(SinkStatusCell& cell) {
                                   std::make_shared<std::atomic<bool>>(false), SinkPhase::Starting};
     SinkStatusGuard status(cell);
     subscription.current = status.noted();
-    cell.observers.lock()->push_back(
+    cell.observers.strict()->push_back(
         SinkObserver{std::move(changes_tx), subscription.missed, subscription.gave_up});
     return subscription;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/channel.h"
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 
 namespace tandra::output {
 

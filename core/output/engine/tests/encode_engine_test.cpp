@@ -162,11 +162,11 @@ TEST(EncodeEngine, ReadersCopyTheStatisticsAndTheInputTheEncodeThreadPublished) 
     FakeEncode fake;
     EncodeHandle handle = engine_test::start_fake(fake);
     {
-        auto stats = fake.stats()->lock();
+        auto stats = fake.stats()->strict();
         stats->encoder = "x264";
         stats->frames = 41;
     }
-    *fake.input()->lock() = EncodeInput{1, {{1920, 1080}, {640, 360}}};
+    *fake.input()->strict() = EncodeInput{1, {{1920, 1080}, {640, 360}}};
     const EncodeStats stats = encode_stats(*handle.shared);
     EXPECT_EQ(stats.encoder, "x264");
     EXPECT_EQ(stats.frames, 41u);
@@ -188,13 +188,13 @@ TEST(EncodeEngine, FinishingClearsTheCaptionsFlagsAndReturnsTheLastStatistics) {
     FakeEncode fake;
     EncodeHandle handle = engine_test::start_fake(fake);
     std::shared_ptr<EncodeShared> shared = handle.shared;
-    shared->captions->captions_on = true;
-    shared->captions->captions_taken = true;
-    fake.stats()->lock()->frames = 90;
+    shared->captions->enabled = true;
+    shared->captions->in_use = true;
+    fake.stats()->strict()->frames = 90;
     const EncodeStats stats = finish_encode_stats(std::move(handle));
     EXPECT_EQ(stats.frames, 90u);
-    EXPECT_FALSE(shared->captions->captions_on);
-    EXPECT_FALSE(shared->captions->captions_taken);
+    EXPECT_FALSE(shared->captions->enabled);
+    EXPECT_FALSE(shared->captions->in_use);
     EXPECT_FALSE(encode_command_sender(*shared));
 }
 
@@ -220,7 +220,7 @@ TEST(EncodeEngine, AStopWaitsOnAnEncoderWhoseBeatIs5999MsOld) {
     ASSERT_EQ(stop.wait_for(long_bound), std::future_status::ready);
     EXPECT_EQ(stop.get(), StopOutcome::Joined);
     std::lock_guard lock(fake.state->mutex);
-    EXPECT_EQ(fake.state->sink_statuses[0]->status.lock()->note, "closed with the encode");
+    EXPECT_EQ(fake.state->sink_statuses[0]->status.strict()->note, "closed with the encode");
 }
 
 TEST(EncodeEngine, AStopGivesUpAt6000MsAndEndsEveryOutputWithoutTheEncoder) {
@@ -241,11 +241,11 @@ TEST(EncodeEngine, AStopGivesUpAt6000MsAndEndsEveryOutputWithoutTheEncoder) {
                        "left behind\n"),
               std::string::npos)
         << log;
-    EXPECT_TRUE(handle.shared->outputs->lock()->empty());
+    EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     {
         std::lock_guard lock(fake.state->mutex);
         for (const auto& status : fake.state->sink_statuses) {
-            auto record = status->status.lock();
+            auto record = status->status.strict();
             EXPECT_EQ(record->note, "the encoder wasn't answering, so it was ended without it");
             EXPECT_EQ(record->error, "the encoder wasn't answering, so it was ended without it");
             EXPECT_TRUE(record->finished);

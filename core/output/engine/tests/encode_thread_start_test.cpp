@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "output/captions/caption_registry.h"
+
 #include <future>
 #include <string>
 
@@ -22,7 +24,7 @@ EncodeThreadShares shares() {
                               std::make_shared<std::atomic<uint64_t>>(0),
                               0,
                               true,
-                              std::make_shared<CaptionsHub>(),
+                              new_caption_queue(),
                               7};
 }
 

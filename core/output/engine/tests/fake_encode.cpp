@@ -20,7 +20,7 @@ void carry_out(FakeState& state, EncodeCommand command) {
         return;
     }
     auto take = [&](uint64_t id) -> std::optional<OutputEntry> {
-        auto table = state.outputs->lock();
+        auto table = state.outputs->strict();
         auto node = table->extract(id);
         if (node.empty()) {
             return std::nullopt;
@@ -40,7 +40,7 @@ void carry_out(FakeState& state, EncodeCommand command) {
                 }
                 OutputEntry entry = fake_sink_entry(state, state.owner);
                 entry.target = c.target;
-                state.outputs->lock()->emplace(id, std::move(entry));
+                state.outputs->strict()->emplace(id, std::move(entry));
                 answer<AddOutputReply>(c.reply, id);
             } else if constexpr (std::is_same_v<C, RemoveOutput> || std::is_same_v<C, RetireOutput>) {
                 std::optional<OutputEntry> entry = take(c.id);
@@ -57,15 +57,15 @@ void carry_out(FakeState& state, EncodeCommand command) {
                 answer(c.reply, std::move(running));
             } else if constexpr (std::is_same_v<C, SetOutputPaused>) {
                 std::optional<bool> paused;
-                auto table = state.outputs->lock();
+                auto table = state.outputs->strict();
                 if (auto found = table->find(c.id); found != table->end()) {
-                    found->second.status->status.lock()->paused = c.paused;
+                    found->second.status->status.strict()->paused = c.paused;
                     paused = c.paused;
                 }
                 answer(c.reply, paused);
             } else if constexpr (std::is_same_v<C, MarkOutput>) {
                 bool marked = false;
-                auto table = state.outputs->lock();
+                auto table = state.outputs->strict();
                 if (auto found = table->find(c.id); found != table->end()) {
                     found->second.mark->store(1);
                     marked = true;
@@ -95,7 +95,7 @@ void carry_out(FakeState& state, EncodeCommand command) {
 void close_outputs(FakeState& state) {
     std::vector<OutputEntry> entries;
     {
-        auto table = state.outputs->lock();
+        auto table = state.outputs->strict();
         for (auto& [id, entry] : *table) {
             entries.push_back(std::move(entry));
         }
@@ -225,7 +225,7 @@ std::shared_ptr<InputCell> FakeEncode::input() {
 }
 
 uint64_t FakeEncode::add_fake_output(EncodeShared& shared, uint64_t id) {
-    shared.outputs->lock()->emplace(id, fake_sink_entry(*state, state->owner));
+    shared.outputs->strict()->emplace(id, fake_sink_entry(*state, state->owner));
     return id;
 }
 
@@ -239,7 +239,7 @@ OutputEntry fake_sink_entry(FakeState& state, uint64_t owner) {
     OutputEntry entry;
     entry.target = FileTarget{"/tmp/fake.mkv", false};
     entry.status = std::make_shared<SinkStatusCell>();
-    entry.status->status.lock()->state = "live";
+    entry.status->status.strict()->state = "live";
     entry.stop = std::make_shared<std::atomic<bool>>(false);
     entry.mark = std::make_shared<std::atomic<uint8_t>>(0);
     entry.owner = owner;

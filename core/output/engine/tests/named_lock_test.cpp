@@ -1,4 +1,4 @@
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,16 @@ std::string broken_message(const std::function<void()>& take) {
 
 TEST(NamedLock, AHolderThatThrowsLeavesTheLockBrokenForEveryLaterTaker) {
     NamedLock<int> lock("outputs", 1);
-    EXPECT_EQ(*lock.lock(), 1);
+    EXPECT_EQ(*lock.strict(), 1);
     try {
-        auto held = lock.lock();
+        auto held = lock.strict();
         *held = 2;
         throw std::runtime_error("failed while holding");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(broken_message([&] { lock.lock(); }),
+    EXPECT_EQ(broken_message([&] { lock.strict(); }),
               "outputs: a thread failed while holding this lock");
-    EXPECT_EQ(broken_message([&] { lock.lock(); }),
+    EXPECT_EQ(broken_message([&] { lock.strict(); }),
               "outputs: a thread failed while holding this lock");
 }
 
@@ -41,10 +41,10 @@ TEST(NamedLock, AnExceptionCaughtBeforeTheLockWasTakenBreaksNothing) {
     try {
         throw std::runtime_error("elsewhere");
     } catch (const std::runtime_error&) {
-        auto held = lock.lock();
+        auto held = lock.strict();
         *held = 3;
     }
-    EXPECT_EQ(*lock.lock(), 3);
+    EXPECT_EQ(*lock.strict(), 3);
 }
 
 TEST(NamedLock, AnEngineCallOnABrokenLockEndsTheCallerNamingTheLock) {
@@ -52,14 +52,14 @@ TEST(NamedLock, AnEngineCallOnABrokenLockEndsTheCallerNamingTheLock) {
     EncodeHandle handle = engine_test::start_fake(fake);
     stop_encode(handle);
     try {
-        auto held = handle.shared->stats->lock();
+        auto held = handle.shared->stats->strict();
         throw std::runtime_error("failed while holding");
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(broken_message([&] { encode_stats(*handle.shared); }),
               "status: a thread failed while holding this lock");
     try {
-        auto held = handle.shared->engine.lock();
+        auto held = handle.shared->engine.strict();
         throw std::runtime_error("failed while holding");
     } catch (const std::runtime_error&) {
     }

@@ -29,7 +29,7 @@ TEST(OutputRemoval, AnAnsweredRemovalGivesTheEncodesClosingReport) {
     EXPECT_EQ(report.note, "removed");
     EXPECT_EQ(report.state, "stopped");
     EXPECT_EQ(report.phase, SinkPhase::Stopped);
-    EXPECT_TRUE(handle.shared->outputs->lock()->empty());
+    EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     stop_encode(handle);
 }
 
@@ -46,7 +46,7 @@ TEST(OutputRemoval, ARemovalFromAStalledEncodeEndsTheOutputWithoutIt) {
     // Never a clean end: the reason is its error too.
     EXPECT_EQ(report.error, unanswered);
     EXPECT_EQ(report.phase, SinkPhase::Failed);
-    EXPECT_TRUE(handle.shared->outputs->lock()->empty());
+    EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     fake.release();
     stop_encode(handle);
 }
@@ -67,10 +67,10 @@ TEST(OutputRemoval, EndingAnOutputThatIsNotThereFinishesNothing) {
     EncodeHandle handle = engine_test::start_fake(fake);
     fake.add_fake_output(*handle.shared, 1);
     EXPECT_FALSE(end_output_unanswered(*handle.shared->outputs, 2));
-    EXPECT_EQ(handle.shared->outputs->lock()->size(), 1u);
+    EXPECT_EQ(handle.shared->outputs->strict()->size(), 1u);
     {
         std::lock_guard lock(fake.state->mutex);
-        EXPECT_FALSE(fake.state->sink_statuses[0]->status.lock()->note);
+        EXPECT_FALSE(fake.state->sink_statuses[0]->status.strict()->note);
     }
     auto report = end_output_unanswered(*handle.shared->outputs, 1);
     ASSERT_TRUE(report);
@@ -107,7 +107,7 @@ TEST(OutputRemoval, RetiringOnAChannelFullForASecondEndsTheOutputAtOnce) {
         ASSERT_TRUE(sender->try_send(ReopenEncoder{"fill"}));
     }
     PendingRemoval pending = retire_output(handle.shared, 0);
-    EXPECT_TRUE(handle.shared->outputs->lock()->empty());
+    EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     const OutputSnapshot report = wait_for_removal(std::move(pending));
     EXPECT_EQ(report.note, unanswered);
     sender.reset();

@@ -70,7 +70,7 @@ TEST(SinkStatus, AFullObserverCountsWhatItMissedAndAGoneOneIsDropped) {
     SinkStatusCell cell;
     auto [full_tx, full_rx] = make_channel<SinkPhase>(1);
     auto missed = std::make_shared<std::atomic<uint64_t>>(0);
-    cell.observers.lock()->push_back(
+    cell.observers.strict()->push_back(
         SinkObserver{full_tx, missed, std::make_shared<std::atomic<bool>>(false)});
     std::optional<SinkSubscription> gone = subscribe_sink_status(cell);
     SinkSubscription gave_up = subscribe_sink_status(cell);
@@ -86,7 +86,7 @@ TEST(SinkStatus, AFullObserverCountsWhatItMissedAndAGoneOneIsDropped) {
     EXPECT_EQ(last.changes.try_recv(), SinkPhase::Reconnecting);
     EXPECT_EQ(last.changes.try_recv(), SinkPhase::Live);
     EXPECT_FALSE(gave_up.changes.try_recv());
-    EXPECT_EQ(cell.observers.lock()->size(), 2u);
+    EXPECT_EQ(cell.observers.strict()->size(), 2u);
 }
 
 TEST(SinkStatus, AnOutputsSubscriptionHearsItEnd) {
@@ -105,7 +105,7 @@ TEST(SinkStatus, ASnapshotOfABrokenStatusSaysSo) {
     OutputEntry entry;
     entry.status = std::make_shared<SinkStatusCell>();
     try {
-        auto status = entry.status->status.lock();
+        auto status = entry.status->status.strict();
         throw std::runtime_error("the sink failed");
     } catch (const std::runtime_error&) {
     }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 
 namespace tandra::output {
 namespace {

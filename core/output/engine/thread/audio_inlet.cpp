@@ -6,7 +6,7 @@ namespace tandra::output {
 
 bool output_attach_audio(const AudioInletRef& inlet, SoundBlock block) {
     {
-        auto sender = inlet.audio->lock();
+        auto sender = inlet.audio->strict();
         if (!*sender) {
             return false;
         }
@@ -19,7 +19,7 @@ bool output_attach_audio(const AudioInletRef& inlet, SoundBlock block) {
         }
     }
     // Counted after "audio" is let go: the two locks are never held together.
-    inlet.stats->lock()->audio_dropped += 1;
+    inlet.stats->strict()->audio_dropped += 1;
     return true;
 }
 

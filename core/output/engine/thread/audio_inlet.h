@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 #include "output/engine/records/encode_records.h"
 #include "output/engine/thread/encode_thread_args.h"
 

@@ -14,9 +14,9 @@
 #include "output/encode_setup/encode_settings.h"
 #include "output/engine/beat/encode_beat.h"
 #include "output/engine/commands/encode_command.h"
-#include "output/engine/named_lock.h"
+#include "base/named_lock.h"
 #include "output/engine/outputs/output_entry.h"
-#include "output/engine/records/captions_hub.h"
+#include "output/captions/caption_queue.h"
 #include "output/engine/records/encode_records.h"
 #include "output/engine/thread/thread_start.h"
 #include "output/errors/output_error.h"
@@ -43,7 +43,7 @@ struct EncodeThreadArgs {
     std::shared_ptr<std::atomic<uint64_t>> generation_cell;  // the generation now current
     uint64_t generation = 0;                                 // the one this encode started in
     bool card_path_allowed = true;  // false for an encode that took over from a stuck one
-    std::shared_ptr<CaptionsHub> captions;
+    std::shared_ptr<CaptionQueue> captions;
     uint64_t owner = 0;  // written into the outputs table with every output it adds
 };
 

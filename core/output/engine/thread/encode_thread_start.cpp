@@ -1,4 +1,5 @@
 #include "output/engine/thread/encode_thread_start.h"
+#include "output/engine/beat/encode_log_listener.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -56,7 +57,12 @@ std::expected<EncodeThreadStart, OutputError> start_encode_thread(const EncodeSe
                           shares.owner};
     auto thread = start_watched_thread(
         parts.start_thread, "tandra-encode",
-        [body = parts.body, args = std::move(args)]() mutable { body(std::move(args)); });
+        [body = parts.body, args = std::move(args), beat]() mutable {
+            // FFmpeg's words on this thread, for the whole run: the beat's last lines and the
+            // encode's first warnings.
+            const ThreadLogListenerGuard listening = set_thread_log_listener(encode_log_listener(beat));
+            body(std::move(args));
+        });
     if (!thread) {
         return std::unexpected(
             other(fmt::format("the encoding thread couldn't start ({})", thread.error())));

@@ -32,7 +32,7 @@ struct EncodeThreadShares {
     std::shared_ptr<std::atomic<uint64_t>> generation_cell;
     uint64_t generation = 0;
     bool card_path_allowed = true;
-    std::shared_ptr<CaptionsHub> captions;
+    std::shared_ptr<CaptionQueue> captions;
     uint64_t owner = 0;
 };
 
