@@ -1322,7 +1322,7 @@ CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas) {
     };
     open.resolution = setting("capture_resolution");
     open.fps = setting("capture_fps");
-    open.mode = parse_mode_request(open.resolution, open.fps);
+    open.mode = parse_wanted_mode(open.resolution, open.fps);
     open.canvas = canvas;
     open.own_sound = camera_takes_own_sound(source);
     return open;
