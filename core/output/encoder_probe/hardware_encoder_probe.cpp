@@ -1,64 +1,18 @@
 #include "output/encoder_probe/hardware_encoder_probe.h"
+
+#include "media/codec/codec_context.h"
+#include "media/ffmpeg_log/ffmpeg_log.h"
 #include "media/ffmpeg_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
-#include <libavutil/log.h>
 }
 
-#include <cstdarg>
-#include <cstdio>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 namespace tandra {
-namespace {
-
-struct ContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-
-// An encoder says why it did not open only in FFmpeg's log ("Cannot load libcuda.so.1"); while
-// this thread opens one, its error lines are kept for the answer instead of printed. Every other
-// message, and every other thread's, goes to FFmpeg's own log as before.
-thread_local std::string* kept_errors = nullptr;
-
-void keep_or_log(void* source, int level, const char* format, va_list arguments) {
-    if (kept_errors != nullptr && level <= AV_LOG_ERROR) {
-        char line[512];
-        std::vsnprintf(line, sizeof line, format, arguments);
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-            text.pop_back();
-        }
-        if (!text.empty()) {
-            *kept_errors = std::move(text);
-        }
-        return;
-    }
-    av_log_default_callback(source, level, format, arguments);
-}
-
-class KeptErrors {
-  public:
-    KeptErrors() {
-        static std::once_flag installed;
-        std::call_once(installed, [] { av_log_set_callback(keep_or_log); });
-        kept_errors = &last_;
-    }
-    ~KeptErrors() { kept_errors = nullptr; }
-    KeptErrors(const KeptErrors&) = delete;
-    KeptErrors& operator=(const KeptErrors&) = delete;
-
-    const std::string& last() const { return last_; }
-
-  private:
-    std::string last_;
-};
-
-}  // namespace
 
 Result<void> open_hardware_encoder(std::string_view name, const ProbeSize& size) {
     constexpr uint32_t most = static_cast<uint32_t>(std::numeric_limits<int>::max());
@@ -74,7 +28,7 @@ Result<void> open_hardware_encoder(std::string_view name, const ProbeSize& size)
     if (codec == nullptr) {
         return fail("not in this FFmpeg build");
     }
-    std::unique_ptr<AVCodecContext, ContextFree> context(avcodec_alloc_context3(codec));
+    CodecContextPtr context(avcodec_alloc_context3(codec));
     if (context == nullptr) {
         return fail("no memory for the encoder");
     }
@@ -87,7 +41,9 @@ Result<void> open_hardware_encoder(std::string_view name, const ProbeSize& size)
     context->pix_fmt = codec->pix_fmts != nullptr ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     context->bit_rate = 2'500'000;
     context->max_b_frames = 0;
-    KeptErrors said;
+    // An encoder says why it did not open only in FFmpeg's log ("Cannot load libcuda.so.1"):
+    // the error lines of this thread's open are kept for the answer instead of printed.
+    KeptFfmpegErrors said;
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0) {
         const std::string code = av_error_text(opened);
         return fail(said.last().empty() ? code : said.last() + " (" + code + ")");
