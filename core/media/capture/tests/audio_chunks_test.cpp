@@ -239,6 +239,20 @@ TEST(AudioChunks, AChangeOfRateMakesANewResamplerAndAFrameWithoutStampHasNoTime)
     EXPECT_NEAR(tone_frequency(changed[0].samples, 0, sound_rate), 1000, 15);
 }
 
+TEST(AudioChunks, AChangeOfLayoutMakesANewResampler) {
+    AudioDecoder sound = raw_mono_decoder(48000);
+    ASSERT_EQ(send_tone(sound, 48000, 960, 0).size(), 1u);
+    ASSERT_EQ(sound.resampler->input.layout.get().nb_channels, 1);
+    // The stream goes on in stereo: the same bytes now hold half as many frames, two planes'
+    // worth each. A resampler kept for mono would read them as twice as many mono samples.
+    av_channel_layout_uninit(&sound.decoder->ch_layout);
+    sound.decoder->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    const auto changed = send_tone(sound, 48000, 960, 960);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(sound.resampler->input.layout.get().nb_channels, 2);
+    EXPECT_EQ(changed[0].samples.size(), 480u * 2) << "960 floats are 480 stereo frames";
+}
+
 TEST(AudioChunks, FlushingDropsTheResampler) {
     AudioDecoder sound = raw_mono_decoder(44100);
     send_tone(sound, 44100, 1024, 0);
