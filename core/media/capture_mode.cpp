@@ -28,19 +28,19 @@ ModeRefs modes_where(std::span<const CaptureMode> modes, Keep keep) {
 std::vector<double> usable_rates(std::span<const double> offered, const CaptureMode& mode) {
     std::vector<double> rates;
     const auto keep = [&](double r) {
-        if (r > 0 && r <= mode.fps + rate_slack) {
+        if (r > 0 && r <= mode.rate + rate_slack) {
             rates.push_back(r);
         }
     };
     std::ranges::for_each(offered, keep);
-    keep(mode.fps);
+    keep(mode.rate);
     return rates;
 }
 
 ModeRefs modes_with_rate_and_size(std::span<const CaptureMode> modes,
                                   std::optional<WantedSize> wanted) {
     return modes_where(modes, [&](const CaptureMode& mode) {
-        if (!(mode.fps > 0)) {
+        if (!(mode.rate > 0)) {
             return false;
         }
         return !wanted || (mode.width == wanted->width && mode.height == wanted->height);
@@ -49,7 +49,7 @@ ModeRefs modes_with_rate_and_size(std::span<const CaptureMode> modes,
 
 ModeRefs usable_modes(std::span<const CaptureMode> modes) {
     return modes_where(modes, [](const CaptureMode& mode) {
-        return mode.width != 0 && mode.height != 0 && mode.fps > 0;
+        return mode.width != 0 && mode.height != 0 && mode.rate > 0;
     });
 }
 

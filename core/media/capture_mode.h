@@ -13,26 +13,25 @@
 namespace tandra {
 
 namespace capture_rates {
-struct Single {
-    double rate = 0;
-};
-// The mode's `fps` holds the range's upper end.
+// Any rate up to the mode's `rate`.
+struct Any {};
+// From `min` up to the mode's `rate`.
 struct Range {
-    double lowest = 0;
+    double min = 0;
 };
-struct Offered {
+// The rates the device names (the mode's `rate` among them or not).
+struct List {
     std::vector<double> rates;
 };
 }  // namespace capture_rates
 
 // How the device names the rates of a mode.
-using CaptureRates =
-    std::variant<capture_rates::Single, capture_rates::Range, capture_rates::Offered>;
+using RateSet = std::variant<capture_rates::Any, capture_rates::Range, capture_rates::List>;
 
 struct CaptureMode {
-    std::string format;  // the pixel format or codec name
-    CaptureRates rates;
-    double fps = 0;  // the mode's highest rate
+    std::string format;  // the pixel format or codec name as listed: "NV12", "MJPEG", "H264"
+    RateSet rates;
+    double rate = 0;  // the mode's highest rate: the top of `Any` and `Range`
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -47,15 +46,15 @@ using ModeRefs = std::vector<std::reference_wrapper<const CaptureMode>>;
 
 // Every comparison below is on doubles, so a NaN passes no test.
 
-// The offered rates in order, then the mode's `fps`, keeping each r with 0 < r <= fps + 0.01
+// The offered rates in order, then the mode's `rate`, keeping each r with 0 < r <= rate + 0.01
 // (devices round the rates they name a little above the mode's own).
 std::vector<double> usable_rates(std::span<const double> offered, const CaptureMode& mode);
 
-// The modes with a positive `fps` and, when a size is wanted, exactly that width and height.
+// The modes with a positive `rate` and, when a size is wanted, exactly that width and height.
 ModeRefs modes_with_rate_and_size(std::span<const CaptureMode> modes,
                                   std::optional<WantedSize> wanted);
 
-// The modes with a non-zero size and a positive `fps`.
+// The modes with a non-zero size and a positive `rate`.
 ModeRefs usable_modes(std::span<const CaptureMode> modes);
 
 // `start`, replaced by each value less than 0.5 away from `target` that is strictly nearer to it

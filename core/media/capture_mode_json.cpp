@@ -37,13 +37,13 @@ json::Value capture_mode_to_json(const CaptureMode& mode) {
     json::Object out;
     out.emplace("width", mode.width);
     out.emplace("height", mode.height);
-    out.emplace("fps", rate_json(mode.fps));
+    out.emplace("fps", rate_json(mode.rate));
     out.emplace("format", mode.format);
     if (const auto* range = std::get_if<capture_rates::Range>(&mode.rates)) {
         json::Object rates;
-        rates.emplace("min", rate_json(range->lowest));
+        rates.emplace("min", rate_json(range->min));
         out.emplace("rates", std::move(rates));
-    } else if (const auto* offered = std::get_if<capture_rates::Offered>(&mode.rates)) {
+    } else if (const auto* offered = std::get_if<capture_rates::List>(&mode.rates)) {
         json::Array list;
         list.reserve(offered->rates.size());
         for (double rate : offered->rates) {
@@ -64,7 +64,7 @@ CaptureMode capture_mode_from_json(const json::Value& value) {
     const json::Value* rates = value.find("rates");
     if (rates != nullptr && rates->is_object()) {
         if (const json::Value* list = rates->find("list")) {
-            capture_rates::Offered offered;
+            capture_rates::List offered;
             if (const json::Array* elements = list->if_array()) {
                 for (const json::Value& element : *elements) {
                     if (std::optional<double> rate = number_of(element)) {
@@ -80,7 +80,7 @@ CaptureMode capture_mode_from_json(const json::Value& value) {
     mode.width = side_of(value.find("width"));
     mode.height = side_of(value.find("height"));
     if (const json::Value* fps = value.find("fps")) {
-        mode.fps = number_of(*fps).value_or(0);
+        mode.rate = number_of(*fps).value_or(0);
     }
     if (const json::Value* format = value.find("format")) {
         if (const std::string* text = format->if_string()) {

@@ -86,7 +86,7 @@ json::Value capture_rate_option_entries(std::optional<std::string_view> modes_js
             }
         }
     }
-    const ModeRequest chosen = parse_mode_request(resolution.value_or(""), "");
+    const WantedMode chosen = parse_wanted_mode(resolution.value_or(""), "");
     const std::vector<RateChoice> choices = rate_choices(modes, chosen.size);
     return rate_choice_entries(choices);
 }

@@ -9,7 +9,7 @@
 
 namespace tandra {
 
-GateServices camera_gate_services(const CaptureDevice& device, const ModeRequest& request,
+GateServices camera_gate_services(const CaptureDevice& device, const WantedMode& request,
                                   const CameraCanvas& canvas, std::filesystem::path root) {
     const std::string path = device.path;
     GateServices services;
@@ -38,7 +38,7 @@ GateServices camera_gate_services(const CaptureDevice& device, const ModeRequest
 }
 
 GateResult open_camera(std::string_view label, const CaptureDevice& device,
-                       const ModeRequest& request, const CameraCanvas& canvas,
+                       const WantedMode& request, const CameraCanvas& canvas,
                        const StopFlag& stop, bool with_sound) {
     GateRequest wanted;
     wanted.rate = request.rate;

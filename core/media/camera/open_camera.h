@@ -19,13 +19,13 @@ struct CameraCanvas {
 };
 
 // The services of the gate for one device on this system, the device tree under `root`.
-GateServices camera_gate_services(const CaptureDevice& device, const ModeRequest& request,
+GateServices camera_gate_services(const CaptureDevice& device, const WantedMode& request,
                                   const CameraCanvas& canvas,
                                   std::filesystem::path root = "/");
 
 // With `with_sound`, the camera's own sound card is read beside its picture once it opened.
 GateResult open_camera(std::string_view label, const CaptureDevice& device,
-                       const ModeRequest& request, const CameraCanvas& canvas,
+                       const WantedMode& request, const CameraCanvas& canvas,
                        const StopFlag& stop, bool with_sound = false);
 
 }  // namespace tandra

@@ -69,7 +69,7 @@ class Streamer {
     int video_stream_ = -1;
     AVRational time_base_{0, 1};
     VideoDecoder video_;
-    std::unique_ptr<SoundDecoding> sound_;
+    std::optional<AudioDecoder> sound_;
     std::optional<FramePacer> pacer_;
     bool paced_after_decoding_ = false;
     FramePtr decoded_ = new_frame();
@@ -99,7 +99,7 @@ std::optional<std::string> Streamer::set_up() {
     if (const int result = avcodec_open2(video_.codec, codec, nullptr); result < 0) {
         return av_error_text(result);
     }
-    sound_ = open_sound_decoding(*input_);
+    sound_ = open_audio_decoder(*input_);
     if (sound_) {  // a separate sound input may have set it already
         shared_.has_sound.store(true);
     }
@@ -240,9 +240,12 @@ std::optional<std::string> Streamer::run() {
             }
             break;
         }
-        if (sound_ && packet->stream_index == sound_->stream()) {
-            for (const std::vector<float>& block : sound_->decode(*packet)) {
-                deliver_capture_sound(shared_, block);
+        if (sound_ && packet->stream_index == sound_->stream_index) {
+            // A chunk that can't be converted is left out: the picture goes on.
+            if (const auto chunks = decode_audio_packet(*sound_, *packet)) {
+                for (const AudioChunkOut& chunk : *chunks) {
+                    deliver_capture_sound(shared_, chunk.samples);
+                }
             }
         } else if (packet->stream_index == video_stream_) {
             ended = video_packet(*packet);

@@ -37,7 +37,7 @@ struct FormatClose {
 };
 using InputPtr = std::unique_ptr<AVFormatContext, FormatClose>;
 
-void read_sound(InputPtr input, std::unique_ptr<SoundDecoding> sound,
+void read_sound(InputPtr input, AudioDecoder sound,
                 std::unique_ptr<SoundWatch> watch) {
     set_current_thread_name("tandra-capture-sound");
     AVPacket* packet = av_packet_alloc();
@@ -50,15 +50,18 @@ void read_sound(InputPtr input, std::unique_ptr<SoundDecoding> sound,
         if (read < 0) {
             break;  // unplugged or ended: the picture goes on without sound
         }
-        if (packet->stream_index == sound->stream()) {
-            for (const std::vector<float>& block : sound->decode(*packet)) {
-                deliver_capture_sound(*watch->shared, block);
+        if (packet->stream_index == sound.stream_index) {
+            // A chunk that can't be converted is left out.
+            if (const auto chunks = decode_audio_packet(sound, *packet)) {
+                for (const AudioChunkOut& chunk : *chunks) {
+                    deliver_capture_sound(*watch->shared, chunk.samples);
+                }
             }
         }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    sound.reset();
+    sound = {};
     input.reset();  // closes the device before the watch it reads goes
 }
 
@@ -93,14 +96,14 @@ std::optional<std::string> add_sound_input(CaptureHandle& handle, const CaptureI
     if (const int probed = avformat_find_stream_info(opened.get(), nullptr); probed < 0) {
         return av_error_text(probed);
     }
-    std::unique_ptr<SoundDecoding> sound = open_sound_decoding(*opened);
+    std::optional<AudioDecoder> sound = open_audio_decoder(*opened);
     if (!sound) {
         return "the device sends no sound";
     }
     watch->deadline.reset();  // from now on only the capture's stop cuts a read short
     handle.shared_state()->has_sound.store(true);
     try {
-        std::thread(read_sound, std::move(opened), std::move(sound), std::move(watch)).detach();
+        std::thread(read_sound, std::move(opened), std::move(*sound), std::move(watch)).detach();
     } catch (const std::system_error& failure) {
         handle.shared_state()->has_sound.store(false);
         return failure.code().message();

@@ -214,10 +214,6 @@ CardTry try_card(const AVFormatContext& input, int stream_index, const DecoderWi
 
 }  // namespace
 
-void CodecContextFree::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-
 std::string codec_name(int codec_id) {
     const char* name = avcodec_get_name(static_cast<AVCodecID>(codec_id));
     std::string upper = name != nullptr ? name : "";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gpu/cards/adapter_id.h"
+#include "media/codec/codec_context.h"
 #include "media/pictures/frame_ptr.h"
 
 extern "C" {
@@ -29,11 +30,6 @@ struct HwDecodeChoice {
     AVPixelFormat hw_format = AV_PIX_FMT_NONE;
     bool offered = false;  // FFmpeg offered `hw_format` to the format callback
 };
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const;
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 
 struct VideoDecoder {
     CodecContextPtr decoder;

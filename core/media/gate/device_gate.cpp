@@ -81,7 +81,7 @@ GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) 
         }
         tried.push_back(attempt);
         CaptureRequest open_request;
-        open_request.framerate = attempt.fps;
+        open_request.framerate = attempt.rate;
         open_request.keep_fps = request.rate;
         open_request.pixel_format = attempt.format;
         open_request.size = CaptureRequestSize{attempt.width, attempt.height};

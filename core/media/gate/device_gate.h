@@ -28,7 +28,7 @@ struct GateServices {
     // The device's modes, from the cache or listed now; empty when not known.
     std::function<std::vector<CaptureMode>(const StopFlag&)> modes;
     std::function<void()> forget_modes;
-    // The attempts in the order to try them, each `fps` the rate to ask for.
+    // The attempts in the order to try them, each `rate` the rate to ask for.
     std::function<std::vector<CaptureMode>(const std::vector<CaptureMode>&)> order;
     std::function<CaptureOutcome(const CaptureRequest&, const StopFlag&)> open;
     // One diagnostic line, without its line break; standard error when unset.

@@ -57,24 +57,24 @@ void add_size(int device, uint32_t fourcc, const std::string& format, uint32_t w
     interval.pixel_format = fourcc;
     interval.width = width;
     interval.height = height;
-    CaptureMode mode{format, capture_rates::Offered{}, 0, width, height};
+    CaptureMode mode{format, capture_rates::List{}, 0, width, height};
     for (interval.index = 0; query(device, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0;
          ++interval.index) {
         if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
             const double rate = rate_of(interval.discrete);
-            std::get<capture_rates::Offered>(mode.rates).rates.push_back(rate);
-            mode.fps = std::max(mode.fps, rate);
+            std::get<capture_rates::List>(mode.rates).rates.push_back(rate);
+            mode.rate = std::max(mode.rate, rate);
         } else {
             const double fastest = rate_of(interval.stepwise.min);
             const double slowest = rate_of(interval.stepwise.max);
-            mode.fps = fastest;
+            mode.rate = fastest;
             mode.rates = slowest > 0 && slowest < fastest - 0.01
-                             ? CaptureRates{capture_rates::Range{slowest}}
-                             : CaptureRates{capture_rates::Offered{{fastest}}};
+                             ? RateSet{capture_rates::Range{slowest}}
+                             : RateSet{capture_rates::List{{fastest}}};
             break;
         }
     }
-    if (mode.fps > 0) {
+    if (mode.rate > 0) {
         modes.push_back(std::move(mode));
     }
 }

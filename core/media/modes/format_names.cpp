@@ -71,7 +71,10 @@ std::optional<std::string_view> ffmpeg_format_name(std::string_view stored) {
     return name->given_back;
 }
 
-int format_rank(std::string_view stored) {
+int pixel_format_rank(std::string_view stored) {
+    if (stored.empty()) {
+        return 0;  // a device that names no format is taken as it comes
+    }
     const FormatName* name = by_stored(stored);
     return name != nullptr ? name->rank : 6;
 }

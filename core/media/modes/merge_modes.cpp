@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "media/modes/format_names.h"
+#include "media/modes/mode_order.h"
 
 namespace tandra {
 namespace {
@@ -11,10 +11,10 @@ namespace {
 bool near(double a, double b) { return std::abs(a - b) <= 0.01; }
 
 void with_own_rate(CaptureMode& mode) {
-    if (auto* offered = std::get_if<capture_rates::Offered>(&mode.rates)) {
+    if (auto* offered = std::get_if<capture_rates::List>(&mode.rates)) {
         if (std::none_of(offered->rates.begin(), offered->rates.end(),
-                         [&](double r) { return near(r, mode.fps); })) {
-            offered->rates.push_back(mode.fps);
+                         [&](double r) { return near(r, mode.rate); })) {
+            offered->rates.push_back(mode.rate);
         }
     }
 }
@@ -22,27 +22,27 @@ void with_own_rate(CaptureMode& mode) {
 void merge_into(CaptureMode& kept, CaptureMode mode) {
     with_own_rate(kept);
     with_own_rate(mode);
-    using capture_rates::Offered;
+    using capture_rates::List;
     using capture_rates::Range;
-    using capture_rates::Single;
-    if (std::holds_alternative<Single>(kept.rates) || std::holds_alternative<Single>(mode.rates)) {
-        kept.rates = Single{std::max(kept.fps, mode.fps)};
+    using capture_rates::Any;
+    if (std::holds_alternative<Any>(kept.rates) || std::holds_alternative<Any>(mode.rates)) {
+        kept.rates = Any{};
     } else if (std::holds_alternative<Range>(kept.rates) ||
                std::holds_alternative<Range>(mode.rates)) {
         double lowest = INFINITY;
         for (const CaptureMode* side : {&kept, &mode}) {
             if (const auto* range = std::get_if<Range>(&side->rates)) {
-                lowest = std::min(lowest, range->lowest);
+                lowest = std::min(lowest, range->min);
             } else {
-                for (const double r : std::get<Offered>(side->rates).rates) {
+                for (const double r : std::get<List>(side->rates).rates) {
                     lowest = std::min(lowest, r);
                 }
             }
         }
         kept.rates = Range{lowest};
     } else {
-        std::vector<double> all = std::get<Offered>(kept.rates).rates;
-        const auto& more = std::get<Offered>(mode.rates).rates;
+        std::vector<double> all = std::get<List>(kept.rates).rates;
+        const auto& more = std::get<List>(mode.rates).rates;
         all.insert(all.end(), more.begin(), more.end());
         std::stable_sort(all.begin(), all.end(), std::greater<>());
         std::vector<double> distinct;
@@ -51,10 +51,10 @@ void merge_into(CaptureMode& kept, CaptureMode mode) {
                 distinct.push_back(r);
             }
         }
-        kept.rates = Offered{std::move(distinct)};
+        kept.rates = List{std::move(distinct)};
     }
-    if (std::isnan(kept.fps) || mode.fps > kept.fps) {
-        kept.fps = mode.fps;
+    if (std::isnan(kept.rate) || mode.rate > kept.rate) {
+        kept.rate = mode.rate;
     }
 }
 
@@ -65,7 +65,7 @@ std::vector<CaptureMode> merge_modes(const std::vector<CaptureMode>& listed) {
     for (const CaptureMode& mode : listed) {
         const auto same = std::find_if(kept.begin(), kept.end(), [&](const CaptureMode& k) {
             return k.width == mode.width && k.height == mode.height && k.format == mode.format &&
-                   (!k.format.empty() || near(k.fps, mode.fps));
+                   (!k.format.empty() || near(k.rate, mode.rate));
         });
         if (same == kept.end()) {
             kept.push_back(mode);
@@ -73,17 +73,7 @@ std::vector<CaptureMode> merge_modes(const std::vector<CaptureMode>& listed) {
             merge_into(*same, mode);
         }
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const CaptureMode& a, const CaptureMode& b) {
-        const uint32_t pa = a.width * a.height;
-        const uint32_t pb = b.width * b.height;
-        if (pa != pb) {
-            return pa > pb;
-        }
-        if (a.fps != b.fps && !std::isnan(a.fps) && !std::isnan(b.fps)) {
-            return a.fps > b.fps;
-        }
-        return format_rank(a.format) < format_rank(b.format);
-    });
+    std::stable_sort(kept.begin(), kept.end(), capture_mode_list_order);
     return kept;
 }
 

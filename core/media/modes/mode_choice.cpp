@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "media/modes/format_names.h"
 
 namespace tandra {
 namespace {
@@ -34,8 +33,6 @@ std::optional<uint32_t> read_side(std::string_view text) {
     return value;
 }
 
-double rounded(double value) { return std::round(value); }  // halves away from zero
-
 bool within(const std::vector<double>& values, double rate, double distance) {
     return std::any_of(values.begin(), values.end(),
                        [&](double v) { return std::abs(v - rate) <= distance; });
@@ -44,21 +41,21 @@ bool within(const std::vector<double>& values, double rate, double distance) {
 }  // namespace
 
 bool same_attempt(const CaptureMode& a, const CaptureMode& b) {
-    if (a.width != b.width || a.height != b.height || a.format != b.format || !(a.fps == b.fps) ||
+    if (a.width != b.width || a.height != b.height || a.format != b.format || !(a.rate == b.rate) ||
         a.rates.index() != b.rates.index()) {
         return false;
     }
     if (const auto* range = std::get_if<capture_rates::Range>(&a.rates)) {
-        return range->lowest == std::get<capture_rates::Range>(b.rates).lowest;
+        return range->min == std::get<capture_rates::Range>(b.rates).min;
     }
-    if (const auto* offered = std::get_if<capture_rates::Offered>(&a.rates)) {
-        return offered->rates == std::get<capture_rates::Offered>(b.rates).rates;
+    if (const auto* offered = std::get_if<capture_rates::List>(&a.rates)) {
+        return offered->rates == std::get<capture_rates::List>(b.rates).rates;
     }
     return true;
 }
 
-ModeRequest parse_mode_request(std::string_view size, std::string_view rate) {
-    ModeRequest request;
+WantedMode parse_wanted_mode(std::string_view size, std::string_view rate) {
+    WantedMode request;
     size_t split = std::string_view::npos;
     size_t split_length = 1;
     for (size_t at = 0; at < size.size(); ++at) {
@@ -90,23 +87,23 @@ ModeRequest parse_mode_request(std::string_view size, std::string_view rate) {
 
 std::vector<double> mode_rates(const CaptureMode& mode) {
     std::vector<double> rates;
-    if (std::holds_alternative<capture_rates::Single>(mode.rates)) {
-        rates.push_back(mode.fps);
+    if (std::holds_alternative<capture_rates::Any>(mode.rates)) {
+        rates.push_back(mode.rate);
     } else if (const auto* range = std::get_if<capture_rates::Range>(&mode.rates)) {
-        rates.push_back(mode.fps);
+        rates.push_back(mode.rate);
         for (const double s : standard_rates) {
-            if (range->lowest - 0.01 <= s && s < mode.fps - 0.5) {
+            if (range->min - 0.01 <= s && s < mode.rate - 0.5) {
                 rates.push_back(s);
             }
         }
-        if (range->lowest > 0 && range->lowest < mode.fps - 0.5) {
-            rates.push_back(range->lowest);
+        if (range->min > 0 && range->min < mode.rate - 0.5) {
+            rates.push_back(range->min);
         }
     } else {
-        std::vector<double> offered = std::get<capture_rates::Offered>(mode.rates).rates;
-        offered.push_back(mode.fps);
+        std::vector<double> offered = std::get<capture_rates::List>(mode.rates).rates;
+        offered.push_back(mode.rate);
         for (const double r : offered) {
-            if (r > 0 && r <= mode.fps + 0.01) {
+            if (r > 0 && r <= mode.rate + 0.01) {
                 rates.push_back(r);
             }
         }
@@ -127,11 +124,11 @@ std::vector<RateChoice> rate_choices(const std::vector<CaptureMode>& modes,
     std::vector<double> offered;
     double top = 0;
     for (const CaptureMode& mode : modes) {
-        if (!(mode.fps > 0) ||
+        if (!(mode.rate > 0) ||
             (size && (mode.width != size->width || mode.height != size->height))) {
             continue;
         }
-        top = std::max(top, mode.fps);
+        top = std::max(top, mode.rate);
         for (const double rate : mode_rates(mode)) {
             if (!within(offered, rate, 0.01)) {
                 offered.push_back(rate);
@@ -151,31 +148,31 @@ std::vector<RateChoice> rate_choices(const std::vector<CaptureMode>& modes,
 }
 
 bool mode_supports_rate(const CaptureMode& mode, double rate) {
-    if (rate > mode.fps + 0.5) {
+    if (rate > mode.rate + 0.5) {
         return false;
     }
-    if (std::holds_alternative<capture_rates::Single>(mode.rates)) {
+    if (std::holds_alternative<capture_rates::Any>(mode.rates)) {
         return true;
     }
     if (const auto* range = std::get_if<capture_rates::Range>(&mode.rates)) {
-        return rate >= range->lowest - 0.5;
+        return rate >= range->min - 0.5;
     }
-    std::vector<double> rates = std::get<capture_rates::Offered>(mode.rates).rates;
-    rates.push_back(mode.fps);
-    return within(rates, rate, 0.5);
+    const auto near = [&](double v) { return std::abs(v - rate) < 0.5; };
+    const std::vector<double>& listed = std::get<capture_rates::List>(mode.rates).rates;
+    return near(mode.rate) || std::any_of(listed.begin(), listed.end(), near);
 }
 
 double rate_for_mode(const CaptureMode& mode, double wanted) {
-    if (std::holds_alternative<capture_rates::Single>(mode.rates)) {
-        return std::isnan(wanted) ? mode.fps : std::min(mode.fps, wanted);
+    if (std::holds_alternative<capture_rates::Any>(mode.rates)) {
+        return std::isnan(wanted) ? mode.rate : std::min(mode.rate, wanted);
     }
     if (const auto* range = std::get_if<capture_rates::Range>(&mode.rates)) {
-        if (wanted < range->lowest - 0.5) {
-            return range->lowest;
+        if (wanted < range->min - 0.5) {
+            return range->min;
         }
-        return std::clamp(wanted, std::min(range->lowest, mode.fps), mode.fps);
+        return std::clamp(wanted, std::min(range->min, mode.rate), mode.rate);
     }
-    const std::vector<double>& listed = std::get<capture_rates::Offered>(mode.rates).rates;
+    const std::vector<double>& listed = std::get<capture_rates::List>(mode.rates).rates;
     std::optional<double> closest;
     for (const double r : listed) {
         if (std::abs(r - wanted) <= 0.5 && (!closest || std::abs(r - wanted) < std::abs(*closest - wanted))) {
@@ -183,97 +180,37 @@ double rate_for_mode(const CaptureMode& mode, double wanted) {
         }
     }
     if (closest) {
-        if (std::abs(mode.fps - wanted) <= 0.5 && std::abs(mode.fps - wanted) < std::abs(*closest - wanted)) {
-            return mode.fps;
+        if (std::abs(mode.rate - wanted) <= 0.5 && std::abs(mode.rate - wanted) < std::abs(*closest - wanted)) {
+            return mode.rate;
         }
         return *closest;
     }
-    if (std::abs(mode.fps - wanted) <= 0.5) {
-        return mode.fps;
+    if (std::abs(mode.rate - wanted) <= 0.5) {
+        return mode.rate;
     }
     std::optional<double> above;
     for (const double r : listed) {
-        if (r > wanted && r <= mode.fps && (!above || r < *above)) {
+        if (r > wanted && r <= mode.rate && (!above || r < *above)) {
             above = r;
         }
     }
-    return above.value_or(mode.fps);
+    return above.value_or(mode.rate);
 }
 
 std::vector<CaptureMode> order_mode_attempts(const std::vector<CaptureMode>& modes,
-                                             const ModeRequest& request, double canvas_rate,
+                                             const WantedMode& wanted, double canvas_rate,
                                              uint32_t canvas_width, uint32_t canvas_height) {
     std::vector<CaptureMode> candidates;
     for (const CaptureMode& mode : modes) {
-        if (mode.width > 0 && mode.height > 0 && mode.fps > 0) {
+        if (mode.width > 0 && mode.height > 0 && mode.rate > 0) {
             candidates.push_back(mode);
         }
     }
-    const double wanted = request.rate.value_or(canvas_rate);
-    const bool capped = canvas_width > 0 && canvas_height > 0 && !request.size;
-    const auto distance = [&](const CaptureMode& m) -> uint64_t {
-        if (!request.size) {
-            return 0;
-        }
-        const int64_t area = int64_t{m.width} * m.height;
-        const int64_t wanted_area = int64_t{request.size->width} * request.size->height;
-        return static_cast<uint64_t>(std::llabs(area - wanted_area) +
-                                     std::llabs(int64_t{m.width} - request.size->width) +
-                                     std::llabs(int64_t{m.height} - request.size->height));
-    };
-    const auto reaches = [&](const CaptureMode& m) { return m.fps >= wanted - 0.5; };
-    const auto pixels = [](const CaptureMode& m) { return uint64_t{m.width} * m.height; };
-    const auto covers = [&](const CaptureMode& m) {
-        return m.width >= canvas_width && m.height >= canvas_height;
-    };
-    const auto shaped = [&](const CaptureMode& m) {
-        const int64_t skew = std::llabs(int64_t{m.width} * canvas_height -
-                                        int64_t{m.height} * canvas_width);
-        return skew * 50 <= int64_t{m.height} * canvas_width;
-    };
-    const std::optional<double> reference =
-        request.rate ? request.rate : capped ? std::optional(wanted) : std::nullopt;
-    // -1 when a comes first, 1 when b does, 0 when this rule does not tell them apart.
-    const auto prefer = [](bool a, bool b) { return a == b ? 0 : a ? -1 : 1; };
-    const auto order = [&](const CaptureMode& a, const CaptureMode& b) {
-        if (const uint64_t da = distance(a), db = distance(b); da != db) {
-            return da < db;
-        }
-        if (int p = prefer(reaches(a), reaches(b))) return p < 0;
-        if (!request.size) {
-            const auto small = [](const CaptureMode& m) { return m.width <= 3840 && m.height <= 2160; };
-            if (int p = prefer(small(a), small(b))) return p < 0;
-        }
-        if (reaches(a) && reaches(b)) {
-            if (capped) {
-                if (int p = prefer(covers(a), covers(b))) return p < 0;
-                if (int p = prefer(shaped(a), shaped(b))) return p < 0;
-            }
-            if (pixels(a) != pixels(b)) {
-                return capped && covers(a) && covers(b) ? pixels(a) < pixels(b)
-                                                        : pixels(a) > pixels(b);
-            }
-        } else {
-            if (rounded(a.fps) != rounded(b.fps)) return rounded(a.fps) > rounded(b.fps);
-            if (pixels(a) != pixels(b)) return pixels(a) > pixels(b);
-        }
-        if (request.rate) {
-            if (int p = prefer(mode_supports_rate(a, *request.rate),
-                               mode_supports_rate(b, *request.rate))) {
-                return p < 0;
-            }
-        }
-        if (format_rank(a.format) != format_rank(b.format)) {
-            return format_rank(a.format) < format_rank(b.format);
-        }
-        if (reference) {
-            const double ea = std::abs(a.fps - *reference);
-            const double eb = std::abs(b.fps - *reference);
-            if (ea != eb) return ea < eb;
-        }
-        return a.fps > b.fps;
-    };
-    std::stable_sort(candidates.begin(), candidates.end(), order);
+    const ModeRequest request = mode_request(wanted, canvas_rate, canvas_width, canvas_height);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const CaptureMode& a, const CaptureMode& b) {
+                         return compare_capture_modes(request, a, b);
+                     });
     std::vector<CaptureMode> attempts;
     std::vector<CaptureMode> fall_backs;
     const auto add = [](std::vector<CaptureMode>& list, const CaptureMode& attempt) {
@@ -284,13 +221,13 @@ std::vector<CaptureMode> order_mode_attempts(const std::vector<CaptureMode>& mod
     };
     for (const CaptureMode& candidate : candidates) {
         CaptureMode attempt = candidate;
-        if (request.rate) {
-            if (candidate.fps >= *request.rate - 0.5) {
-                attempt.fps = rate_for_mode(candidate, *request.rate);
+        if (request.requested_rate) {
+            if (candidate.rate >= *request.requested_rate - 0.5) {
+                attempt.rate = rate_for_mode(candidate, *request.requested_rate);
             }
-        } else if (capped && candidate.fps > wanted + 0.5) {
+        } else if (request.fit_canvas && candidate.rate > request.target_rate + 0.5) {
             fall_backs.push_back(candidate);
-            attempt.fps = wanted;
+            attempt.rate = request.target_rate;
         }
         add(attempts, attempt);
     }

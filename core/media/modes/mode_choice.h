@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "media/capture_mode.h"
+#include "media/modes/mode_order.h"
 
 namespace tandra {
-
-struct ModeRequest {
-    std::optional<double> rate = {};
-    std::optional<WantedSize> size = {};
-};
 
 struct RateChoice {
     double fps = 0;   // the rate offered
@@ -23,7 +19,7 @@ struct RateChoice {
 };
 
 // "1920x1080", "1920 × 1080" or "1920X1080"; a rate text that reads as a finite rate above 0.
-ModeRequest parse_mode_request(std::string_view size, std::string_view rate);
+WantedMode parse_wanted_mode(std::string_view size, std::string_view rate);
 
 // The distinct rates a mode offers, high to low.
 std::vector<double> mode_rates(const CaptureMode& mode);
@@ -31,6 +27,8 @@ std::vector<double> mode_rates(const CaptureMode& mode);
 std::vector<RateChoice> rate_choices(const std::vector<CaptureMode>& modes,
                                      std::optional<WantedSize> size);
 
+// Whether the mode can run at `rate`: not above its rate (with 0.5 to spare), and within 0.5 of
+// its rate or a listed one, or no lower than a range's `min` less 0.5.
 bool mode_supports_rate(const CaptureMode& mode, double rate);
 
 // The same size, format and rate (a NaN rate equals nothing) and the same kind of rates.
@@ -39,10 +37,10 @@ bool same_attempt(const CaptureMode& a, const CaptureMode& b);
 // The rate to ask the device for in that mode.
 double rate_for_mode(const CaptureMode& mode, double wanted);
 
-// The attempts in order, each `fps` the rate to ask for; a zero canvas side turns the canvas
-// rules off.
+// The attempts in the order compare_capture_modes ranks the usable modes, each `rate` the rate
+// to ask for; a zero canvas side turns the canvas rules off.
 std::vector<CaptureMode> order_mode_attempts(const std::vector<CaptureMode>& modes,
-                                             const ModeRequest& request, double canvas_rate,
+                                             const WantedMode& wanted, double canvas_rate,
                                              uint32_t canvas_width, uint32_t canvas_height);
 
 }  // namespace tandra

@@ -46,7 +46,7 @@ TEST(CaptureModeJson, ModesReadWithEveryMemberOfTheWrongKindEmpty) {
 
 TEST(CaptureModeJson, RatesThatAreNotFiniteAreWrittenAsNull) {
     CaptureMode mode;
-    mode.fps = std::numeric_limits<double>::quiet_NaN();
+    mode.rate = std::numeric_limits<double>::quiet_NaN();
     mode.rates = capture_rates::Range{std::numeric_limits<double>::infinity()};
     EXPECT_EQ(json::to_compact_text(capture_mode_to_json(mode)),
               R"({"format":"","fps":null,"height":0,"rates":{"min":null},"width":0})");

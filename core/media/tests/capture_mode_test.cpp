@@ -15,7 +15,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 CaptureMode mode(double fps, uint32_t width, uint32_t height) {
-    return CaptureMode{"nv12", capture_rates::Single{fps}, fps, width, height};
+    return CaptureMode{"nv12", capture_rates::Any{}, fps, width, height};
 }
 
 std::vector<const CaptureMode*> addresses(const ModeRefs& refs) {

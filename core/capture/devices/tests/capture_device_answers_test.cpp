@@ -51,7 +51,7 @@ TEST(CaptureDeviceAnswers, ModesOfTheDeviceTheNameAndPathPointTo) {
     const DeviceModesFor modes_for = [&](const std::string& path) {
         asked.push_back(path);
         return std::vector<CaptureMode>{
-            {"NV12", capture_rates::Single{30}, 30, 1920, 1080},
+            {"NV12", capture_rates::Any{}, 30, 1920, 1080},
             {"MJPEG", capture_rates::Range{5}, 60, 1280, 720},
         };
     };

@@ -37,13 +37,13 @@ TEST(OpenCamera, AttemptsFollowTheCanvas) {
     const CaptureDevice device{"/dev/video0", "Camera", {}};
     const GateServices services = camera_gate_services(device, {}, {30, 1920, 1080});
     const std::vector<CaptureMode> modes = {
-        {"NV12", capture_rates::Single{60}, 60, 1920, 1080},
-        {"NV12", capture_rates::Single{30}, 30, 1280, 720},
+        {"NV12", capture_rates::Any{}, 60, 1920, 1080},
+        {"NV12", capture_rates::Any{}, 30, 1280, 720},
     };
     const auto attempts = services.order(modes);
     ASSERT_EQ(attempts.size(), 3u);
-    EXPECT_EQ(attempts[0].fps, 30);
-    EXPECT_EQ(attempts[2].fps, 60);
+    EXPECT_EQ(attempts[0].rate, 30);
+    EXPECT_EQ(attempts[2].rate, 60);
     EXPECT_FALSE(services.is_virtual());
 }
 

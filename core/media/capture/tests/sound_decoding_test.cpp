@@ -71,13 +71,15 @@ struct OpenInput {
 };
 
 // The converted samples of packets read until `wanted` stereo samples have come out.
-std::vector<float> decode_samples(AVFormatContext& input, SoundDecoding& sound, size_t wanted) {
+std::vector<float> decode_samples(AVFormatContext& input, AudioDecoder& sound, size_t wanted) {
     std::vector<float> samples;
     AVPacket* packet = av_packet_alloc();
     while (samples.size() < wanted * 2 && av_read_frame(&input, packet) >= 0) {
-        if (packet->stream_index == sound.stream()) {
-            for (const auto& block : sound.decode(*packet)) {
-                samples.insert(samples.end(), block.begin(), block.end());
+        if (packet->stream_index == sound.stream_index) {
+            const auto chunks = decode_audio_packet(sound, *packet);
+            EXPECT_TRUE(chunks.has_value()) << chunks.error();
+            for (const AudioChunkOut& chunk : chunks.value_or(std::vector<AudioChunkOut>{})) {
+                samples.insert(samples.end(), chunk.samples.begin(), chunk.samples.end());
             }
         }
         av_packet_unref(packet);
@@ -97,8 +99,8 @@ TEST_P(SoundDecodingSeek, GivesOnlyTheNewPositionsSoundAfterASeek) {
     OpenInput file;
     ASSERT_GE(avformat_open_input(&file.input, path.c_str(), nullptr, nullptr), 0);
     ASSERT_GE(avformat_find_stream_info(file.input, nullptr), 0);
-    auto sound = open_sound_decoding(*file.input);
-    ASSERT_NE(sound, nullptr);
+    auto sound = open_audio_decoder(*file.input);
+    ASSERT_TRUE(sound.has_value());
 
     // Play a while into the first half, so the converter holds its sound.
     const auto played = decode_samples(*file.input, *sound, 4800);
@@ -108,9 +110,10 @@ TEST_P(SoundDecodingSeek, GivesOnlyTheNewPositionsSoundAfterASeek) {
     // Seek into the second half: three quarters of the way in.
     const int64_t target = rate * int64_t{3} / 4;
     ASSERT_GE(
-        avformat_seek_file(file.input, sound->stream(), target, target, target, AVSEEK_FLAG_ANY),
+        avformat_seek_file(file.input, sound->stream_index, target, target, target,
+                           AVSEEK_FLAG_ANY),
         0);
-    sound->flush();
+    flush_audio_decoder(*sound);
     const auto after = decode_samples(*file.input, *sound, 2400);
     ASSERT_GE(after.size(), 2400u * 2);
 

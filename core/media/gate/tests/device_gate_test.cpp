@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 CaptureMode mode(uint32_t width, uint32_t height, double fps, std::string format = "NV12") {
-    return CaptureMode{std::move(format), capture_rates::Single{fps}, fps, width, height};
+    return CaptureMode{std::move(format), capture_rates::Any{}, fps, width, height};
 }
 
 std::unique_ptr<CaptureHandle> fake_handle() {

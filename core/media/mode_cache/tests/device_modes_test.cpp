@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 CaptureMode mode(uint32_t width, double fps) {
-    return CaptureMode{"NV12", capture_rates::Offered{{fps}}, fps, width, width * 9 / 16};
+    return CaptureMode{"NV12", capture_rates::List{{fps}}, fps, width, width * 9 / 16};
 }
 
 TEST(DeviceModes, ListedOnceThenFromTheCacheUntilForgotten) {

@@ -60,10 +60,10 @@ TEST(FormatNames, TheTableBothWays) {
     EXPECT_EQ(ffmpeg_format_name("P010"), "p010le");
     EXPECT_EQ(ffmpeg_format_name("YV12"), std::nullopt);
     EXPECT_EQ(ffmpeg_format_name("nv12"), std::nullopt);  // case matters
-    EXPECT_EQ(format_rank("NV12"), 0);
-    EXPECT_EQ(format_rank("YV12"), 2);
-    EXPECT_EQ(format_rank("MJPEG"), 5);
-    EXPECT_EQ(format_rank("HEVC"), 6);
+    EXPECT_EQ(pixel_format_rank("NV12"), 0);
+    EXPECT_EQ(pixel_format_rank("YV12"), 2);
+    EXPECT_EQ(pixel_format_rank("MJPEG"), 5);
+    EXPECT_EQ(pixel_format_rank("HEVC"), 6);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace tandra {
 namespace {
 
 CaptureMode fixed(uint32_t width, uint32_t height, double fps, std::string format = "NV12") {
-    return CaptureMode{std::move(format), capture_rates::Single{fps}, fps, width, height};
+    return CaptureMode{std::move(format), capture_rates::Any{}, fps, width, height};
 }
 
 CaptureMode ranged(uint32_t width, uint32_t height, double lowest, double fps) {
@@ -16,22 +16,22 @@ CaptureMode ranged(uint32_t width, uint32_t height, double lowest, double fps) {
 }
 
 CaptureMode listed(uint32_t width, uint32_t height, std::vector<double> rates, double fps) {
-    return CaptureMode{"NV12", capture_rates::Offered{std::move(rates)}, fps, width, height};
+    return CaptureMode{"NV12", capture_rates::List{std::move(rates)}, fps, width, height};
 }
 
-TEST(ModeRequest, SizeAndRateTexts) {
+TEST(WantedMode, SizeAndRateTexts) {
     for (const char* text : {"1920x1080", "  1920 \u00D7 1080 ", "1920X1080", "+1920x1080"}) {
-        const ModeRequest request = parse_mode_request(text, "30");
+        const WantedMode request = parse_wanted_mode(text, "30");
         ASSERT_TRUE(request.size) << text;
         EXPECT_EQ(request.size->width, 1920u);
         EXPECT_EQ(request.size->height, 1080u);
         EXPECT_EQ(request.rate, 30.0);
     }
     for (const char* text : {"0x1080", "1920x", "1920"}) {
-        EXPECT_FALSE(parse_mode_request(text, "").size) << text;
+        EXPECT_FALSE(parse_wanted_mode(text, "").size) << text;
     }
     for (const char* rate : {"auto", "0", "-30", "inf", ""}) {
-        EXPECT_FALSE(parse_mode_request("", rate).rate) << rate;
+        EXPECT_FALSE(parse_wanted_mode("", rate).rate) << rate;
     }
 }
 
@@ -74,10 +74,10 @@ TEST(ModeAttempts, OnTheCanvasAFasterModeIsTriedAtTheCanvasRateFirstAndAgainLast
                                               30, 1920, 1080);
     ASSERT_EQ(attempts.size(), 3u);
     EXPECT_EQ(attempts[0].width, 1920u);
-    EXPECT_EQ(attempts[0].fps, 30);
+    EXPECT_EQ(attempts[0].rate, 30);
     EXPECT_EQ(attempts[1].width, 1280u);
     EXPECT_EQ(attempts[2].width, 1920u);
-    EXPECT_EQ(attempts[2].fps, 60);
+    EXPECT_EQ(attempts[2].rate, 60);
 }
 
 TEST(ModeAttempts, CanvasRulesAndTheLargeModeLimit) {
@@ -93,13 +93,13 @@ TEST(ModeAttempts, CanvasRulesAndTheLargeModeLimit) {
 }
 
 TEST(ModeAttempts, AWantedRateAsksEachModeForItsNearestRate) {
-    const ModeRequest request{.rate = 30.0, .size = WantedSize{1920, 1080}};
+    const WantedMode request{.rate = 30.0, .size = WantedSize{1920, 1080}};
     const auto attempts = order_mode_attempts(
         {listed(1920, 1080, {60}, 60), ranged(1920, 1080, 5, 60)}, request, 60, 1920, 1080);
     ASSERT_EQ(attempts.size(), 2u);
-    EXPECT_EQ(attempts[0].fps, 30);  // the range supports 30
+    EXPECT_EQ(attempts[0].rate, 30);  // the range supports 30
     EXPECT_TRUE(std::holds_alternative<capture_rates::Range>(attempts[0].rates));
-    EXPECT_EQ(attempts[1].fps, 60);
+    EXPECT_EQ(attempts[1].rate, 60);
 }
 
 TEST(ModeAttempts, SameAttempts) {

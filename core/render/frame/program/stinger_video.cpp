@@ -41,7 +41,7 @@ class StingerVideo final : public render::StingerMedia {
         : media_(std::move(media)),
           video_(std::move(decoder)),
           stream_(stream),
-          sound_(open_sound_decoding(media_->input())),
+          sound_(open_audio_decoder(media_->input())),
           picture_(new_frame()) {}
 
     void seek(double seconds) override {
@@ -61,7 +61,7 @@ class StingerVideo final : public render::StingerMedia {
         next_.reset();
         waiting_pictures_.clear();
         if (sound_) {
-            sound_->flush();
+            flush_audio_decoder(*sound_);
         }
         sound_first_frame_.reset();
         sound_given_ = 0;
@@ -132,7 +132,7 @@ class StingerVideo final : public render::StingerMedia {
         }
         if (packet->stream_index == stream_) {
             waiting_pictures_.push_back(std::move(packet));
-        } else if (sound_ && packet->stream_index == sound_->stream()) {
+        } else if (sound_ && packet->stream_index == sound_->stream_index) {
             queue_sound(*packet);
         }
         return true;
@@ -142,7 +142,13 @@ class StingerVideo final : public render::StingerMedia {
         const AVFormatContext& input = media_->input();
         const double origin_s =
             static_cast<double>(start()) * av_q2d(input.streams[stream_]->time_base);
-        for (std::vector<float>& samples : sound_->decode(packet)) {
+        auto chunks = decode_audio_packet(*sound_, packet);
+        if (!chunks) {
+            error_ = std::move(chunks.error());
+            return;
+        }
+        for (const AudioChunkOut& chunk : *chunks) {
+            const std::vector<float>& samples = chunk.samples;
             if (!sound_first_frame_) {
                 // The sound's first packet places it on the pictures' timeline; the rest follows
                 // on without gaps.
@@ -247,7 +253,7 @@ class StingerVideo final : public render::StingerMedia {
     std::unique_ptr<OpenedMedia> media_;
     FileVideoDecoder video_;
     int stream_;
-    std::unique_ptr<SoundDecoding> sound_;  // none when the file has no sound it can decode
+    std::optional<AudioDecoder> sound_;  // none when the file has no sound it can decode
     FramePtr picture_;
     FramePtr rgba_;
     std::optional<Scaler> scaler_;

@@ -105,7 +105,7 @@ struct OpenedItem {
     std::string path;
     std::unique_ptr<OpenedMedia> media;
     int stream = -1;  // the pictures' stream; below 0 for a file of sound alone
-    std::unique_ptr<SoundDecoding> sound;
+    std::optional<AudioDecoder> sound;
     std::optional<FileVideoDecoder> video;
 };
 
@@ -121,7 +121,7 @@ std::expected<OpenedItem, std::string> open_item(const std::string& path) {
     item.media = std::move(*media);
     AVFormatContext& input = item.media->input();
     item.stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    item.sound = open_sound_decoding(input);
+    item.sound = open_audio_decoder(input);
     if (item.stream < 0 && !item.sound) {
         return std::unexpected("\"" + path + "\" holds no video");
     }
@@ -144,7 +144,7 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
     const std::string& path = item.path;
     AVFormatContext& input = item.media->input();
     const int stream = item.stream;
-    SoundDecoding* sound = item.sound.get();
+    std::optional<AudioDecoder>& sound = item.sound;
     std::optional<FileVideoDecoder>& video = item.video;
     if (video) {
         // Said for each item, but not again for every pass of a looping file (each pass opens
@@ -160,7 +160,7 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
     }
     AVCodecContext* decoder = video ? video->decoder.decoder.get() : nullptr;
     // The pictures' stream sets the timeline's origin; a file of sound alone, its sound's.
-    const int timed_stream = stream >= 0 ? stream : sound->stream();
+    const int timed_stream = stream >= 0 ? stream : sound->stream_index;
     const AVStream& timed = *input.streams[timed_stream];
     const int64_t start = timed.start_time == AV_NOPTS_VALUE ? 0 : timed.start_time;
     const double origin_s = static_cast<double>(start) * av_q2d(timed.time_base);
@@ -197,7 +197,13 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
                                     ? origin_s
                                     : static_cast<double>(packet.pts) *
                                           av_q2d(input.streams[packet.stream_index]->time_base);
-        for (std::vector<float>& samples : sound->decode(packet)) {
+        auto chunks = decode_audio_packet(*sound, packet);
+        if (!chunks) {
+            shared.fail(std::move(chunks.error()));
+            return;
+        }
+        for (AudioChunkOut& chunk : *chunks) {
+            std::vector<float>& samples = chunk.samples;
             if (!sound_start_s) {
                 const double in_pass_s = packet_s - origin_s;
                 sound_start_s =
@@ -288,7 +294,7 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
                 sent < 0 && sent != AVERROR(EAGAIN)) {
                 shared.fail(av_error_text(sent));
             }
-        } else if (sound && packet->stream_index == sound->stream()) {
+        } else if (sound && packet->stream_index == sound->stream_index) {
             queue_sound(*packet);
         }
         av_packet_unref(packet.get());
@@ -1316,7 +1322,7 @@ CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas) {
     };
     open.resolution = setting("capture_resolution");
     open.fps = setting("capture_fps");
-    open.mode = parse_mode_request(open.resolution, open.fps);
+    open.mode = parse_wanted_mode(open.resolution, open.fps);
     open.canvas = canvas;
     open.own_sound = camera_takes_own_sound(source);
     return open;

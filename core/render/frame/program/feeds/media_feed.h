@@ -61,7 +61,7 @@ struct CameraOpen {
     Result<std::optional<DeviceIdentity>> identity = std::optional<DeviceIdentity>{};
     std::string resolution = "auto";  // "capture_resolution" as written
     std::string fps = "auto";         // "capture_fps" as written
-    ModeRequest mode;                 // the size and rate read from the two
+    WantedMode mode;                  // the size and rate read from the two
     CameraCanvas canvas;
     bool own_sound = false;  // the camera's own sound is heard as the source's
 };

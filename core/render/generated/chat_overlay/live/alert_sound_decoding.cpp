@@ -1,47 +1,26 @@
 #include "render/generated/chat_overlay/live/alert_sound_decoding.h"
 
-extern "C" {
-#include <libavcodec/packet.h>
-#include <libavformat/avformat.h>
-}
-
 #include <memory>
 #include <vector>
 
-#include "media/capture/sound_decoding.h"
-#include "media/open/media_input.h"
+#include "media/sound_clips/sound_clip.h"
 
 namespace tandra::chat_overlay {
 
 std::expected<AlertSamples, std::string> decode_alert_sound(const std::string& path, bool, bool) {
-    auto opened = open_media_input(path);
-    if (!opened) {
-        return std::unexpected(open_failure_text(opened.error()));
-    }
-    std::unique_ptr<SoundDecoding> sound = open_sound_decoding((*opened)->input());
-    if (!sound) {
-        return std::unexpected(std::string("the file holds no sound that can be played"));
-    }
-    const size_t most = size_t{alert_sound_max_seconds} * alert_sound_rate * 2;
-    auto samples = std::make_shared<std::vector<float>>();
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
-                                                          [](AVPacket* p) { av_packet_free(&p); });
-    if (!packet) {
-        return std::unexpected(std::string("out of memory"));
-    }
-    while (samples->size() < most && av_read_frame(&(*opened)->input(), packet.get()) >= 0) {
-        if (packet->stream_index == sound->stream()) {
-            for (const std::vector<float>& block : sound->decode(*packet)) {
-                samples->insert(samples->end(), block.begin(), block.end());
-            }
+    auto clip = decode_sound_clip(path, double{alert_sound_max_seconds});
+    if (!clip) {
+        const std::string& message = clip.error().message;
+        if (message == no_sound_message) {
+            return std::unexpected(std::string("the file holds no sound that can be played"));
         }
-        av_packet_unref(packet.get());
+        if (message == nothing_decoded_message) {
+            return std::unexpected(std::string("the file's sound could not be decoded"));
+        }
+        return std::unexpected(open_failure_text(clip.error()));
     }
-    samples->resize(std::min(samples->size(), most) / 2 * 2);  // whole stereo frames
-    if (samples->empty()) {
-        return std::unexpected(std::string("the file's sound could not be decoded"));
-    }
-    return samples;
+    clip->shrink_to_fit();
+    return std::make_shared<const std::vector<float>>(std::move(*clip));
 }
 
 }  // namespace tandra::chat_overlay
