@@ -17,7 +17,7 @@ constexpr const char* device_changed = "The device changed while opening; waitin
 
 class Gate {
   public:
-    Gate(std::string_view label, std::string_view path, const StopFlag& stop,
+    Gate(std::string_view label, std::string_view path, const CancelFlag& stop,
          const GateServices& services)
         : label_(label), path_(path), stop_(stop), services_(services) {}
 
@@ -51,13 +51,13 @@ class Gate {
 
     std::string label_;
     std::string path_;
-    const StopFlag& stop_;
+    const CancelFlag& stop_;
     const GateServices& services_;
 };
 
 GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) {
     const std::vector<CaptureMode> modes = services_.modes(stop_);
-    if (stop_raised(stop_)) {
+    if (cancel_flag_is_set(stop_)) {
         return std::unexpected(open_failures::Cancelled{path_});
     }
     const std::vector<CaptureMode> ordered = services_.order(modes);
@@ -180,7 +180,7 @@ GateResult Gate::run(const GateRequest& request, SlotClock::duration slot_wait) 
 }  // namespace
 
 GateResult open_through_gate(std::string_view label, std::string_view path,
-                             const GateRequest& request, const StopFlag& stop,
+                             const GateRequest& request, const CancelFlag& stop,
                              const GateServices& services, SlotClock::duration slot_wait) {
     return Gate(label, path, stop, services).run(request, slot_wait);
 }

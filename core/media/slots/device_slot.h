@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "media/slots/stop_flag.h"
+#include "media/slots/cancel_flag.h"
 
 namespace tandra {
 
@@ -80,7 +80,7 @@ std::shared_ptr<DeviceSlot> device_slot(std::string_view path);
 // least every 50 ms.
 std::expected<SlotGuard, SlotUnavailable> acquire_device_slot(std::string_view path,
                                                               SlotClock::duration timeout,
-                                                              const StopFlag& stop);
+                                                              const CancelFlag& stop);
 
 // Adds a unit of work without waiting and without looking at `busy`.
 PendingWork begin_device_probe(std::string_view path);

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 // A media file read as if it were a device: it streams its frames, then stops sending.
 CaptureOutcome open_file(const std::filesystem::path& path, CaptureRequest request = {},
                          CaptureSinks sinks = {}) {
-    return open_capture_input("Cam", {"matroska", path.string()}, request, new_stop_flag(),
+    return open_capture_input("Cam", {"matroska", path.string()}, request, cancel_flag_new(),
                               std::move(sinks));
 }
 
@@ -219,13 +219,13 @@ TEST(Capture, PacingKeepsTheFramesThePacerKeeps) {
 }
 
 TEST(Capture, FailuresAreValues) {
-    const StopFlag stop = new_stop_flag();
+    const CancelFlag stop = cancel_flag_new();
     stop->store(true);
     const auto cancelled = open_capture("/dev/video-none", {}, stop);
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(open_failure_text(cancelled.error()), "opening \"/dev/video-none\" was called off");
 
-    const auto no_input = open_capture_input("Cam", {"no-such-input", "x"}, {}, new_stop_flag());
+    const auto no_input = open_capture_input("Cam", {"no-such-input", "x"}, {}, cancel_flag_new());
     ASSERT_FALSE(no_input);
     EXPECT_EQ(open_failure_text(no_input.error()),
               "can't open \"Cam\": this FFmpeg has no no-such-input input");

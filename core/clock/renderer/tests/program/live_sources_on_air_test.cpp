@@ -40,7 +40,7 @@ extern "C" {
 #include "json/text_reader.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
+#include "media/open/interrupt_guard.h"
 #include "media/test_media/test_media.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
@@ -484,7 +484,7 @@ TEST(LiveSourcesOnAir, LivePicturesAreStampedAsTheirFeedsThreadHandsThemOver) {
          [](const Source& source, const StandInCapture& capture) {
              return clock::open_camera_feed(
                  clock::camera_open_of(source, {60, 0, 0}),
-                 [&capture](const clock::CameraOpen&, const StopFlag&) -> CaptureOutcome {
+                 [&capture](const clock::CameraOpen&, const CancelFlag&) -> CaptureOutcome {
                      return capture.handle();
                  });
          }},
@@ -540,7 +540,7 @@ TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows
     Rig rig([&](const Source& source) {
         return clock::open_camera_feed(
             render::camera_device_key(source).value_or(""),
-            [&capture, tries](const std::string& device, const StopFlag&) -> CaptureOutcome {
+            [&capture, tries](const std::string& device, const CancelFlag&) -> CaptureOutcome {
                 if (++*tries == 1) {
                     return std::unexpected(
                         OpenFailure(open_failures::Busy{device, "in use by another app"}));
@@ -594,7 +594,7 @@ TEST(LiveSourcesOnAir, ACameraThatDidNotOpenSaysWhyToTheUserAndTheLog) {
         Rig rig([&](const Source& source) {
             return clock::open_camera_feed(
                 render::camera_device_key(source).value_or(""),
-                [&c](const std::string&, const StopFlag&) -> CaptureOutcome {
+                [&c](const std::string&, const CancelFlag&) -> CaptureOutcome {
                     return std::unexpected(c.failure);
                 });
         });
@@ -621,7 +621,7 @@ TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {
     Rig rig([&](const Source& source) {
         return clock::open_camera_feed(
             render::camera_device_key(source).value_or(""),
-            [&capture, tries](const std::string&, const StopFlag&) -> CaptureOutcome {
+            [&capture, tries](const std::string&, const CancelFlag&) -> CaptureOutcome {
                 ++*tries;
                 return capture.handle();
             });

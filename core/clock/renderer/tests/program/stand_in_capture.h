@@ -13,7 +13,7 @@
 #include "clock/renderer/tests/program/colour_clips.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
+#include "media/open/interrupt_guard.h"
 
 namespace tandra::clip_testing {
 
@@ -23,7 +23,7 @@ struct StandInCapture {
 
     std::unique_ptr<CaptureHandle> handle() const {
         return std::make_unique<CaptureHandle>(
-            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
+            shared, interrupt_guard_new(5, 0, cancel_flag_new()),
             std::make_shared<DeviceGate>());
     }
     // A block of RGBA pixels said to be `width` x `height`, of `bytes` bytes.

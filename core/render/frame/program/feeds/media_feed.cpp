@@ -869,7 +869,7 @@ std::string camera_path_named(const CameraOpen& open) {
 // device as the other sources.
 CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& devices,
                                  std::vector<render::OtherCaptureSource> others,
-                                 const OpeningCamera& self, const StopFlag& stop) {
+                                 const OpeningCamera& self, const CancelFlag& stop) {
     render::CaptureOpenRequest request;
     request.source_name = open.label;
     request.device_name = open.device;
@@ -1118,12 +1118,12 @@ class CameraFeed final : public LiveFeed {
         std::string key;
         bool own_sound = false;  // whether the source hears the device's own sound
         int64_t started_ms = 0;
-        StopFlag stop = new_stop_flag();
+        CancelFlag stop = cancel_flag_new();
         render::OpenerThread<CameraAnswer> thread;
     };
 
     void start_open(int64_t now_ms) {
-        StopFlag stop = new_stop_flag();
+        CancelFlag stop = cancel_flag_new();
         // The thread holds copies only: nothing of the feed is reached from it.
         auto thread = render::OpenerThread<CameraAnswer>::start(
             render::start_named_thread, std::string(render::capture_open_thread),
@@ -1344,7 +1344,7 @@ std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) 
     CameraDevices devices;
     devices.list = [] { return std::vector<CaptureDevice>{}; };
     devices.open = [open = std::move(open)](const CameraOpen& wanted, const CameraTarget&,
-                                            const StopFlag& stop) {
+                                            const CancelFlag& stop) {
         return open ? open(wanted, stop)
                     : CaptureOutcome(std::unexpected(
                           OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
@@ -1356,7 +1356,7 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
     CameraOpen first;
     first.device = device;
     return open_camera_feed(
-        std::move(first), [open = std::move(open)](const CameraOpen& wanted, const StopFlag& stop) {
+        std::move(first), [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
             return open ? open(camera_path_named(wanted), stop)
                         : CaptureOutcome(std::unexpected(
                               OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
@@ -1392,7 +1392,7 @@ Result<CameraTarget> camera_target(const CameraOpen& open,
 }
 
 CaptureOutcome open_camera_target(const CameraOpen& open, const CameraTarget& target,
-                                  const StopFlag& stop) {
+                                  const CancelFlag& stop) {
     CaptureOutcome opened;
     if (target.listed) {
         GateResult gated =
