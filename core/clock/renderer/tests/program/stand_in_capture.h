@@ -53,7 +53,7 @@ struct StandInCapture {
         again->number = last;
         shared->latest = std::move(again);
     }
-    void deliver(DecodedPictureRef picture) const {
+    void deliver(PlanesPictureRef picture) const {
         auto latest = std::make_shared<LatestPicture>();
         latest->width = picture->width();
         latest->height = picture->height();

@@ -36,7 +36,7 @@ extern "C" {
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
-#include "media/pictures/picture_makers.h"
+#include "media/pictures/planes_view.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
@@ -250,7 +250,7 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
                     shared.fail(in_memory.error());
                     continue;
                 }
-                DecodedPictureRef decoded = make_decoded_picture_copied(**in_memory);
+                PlanesPictureRef decoded = frame_to_planes_owned(**in_memory);
                 av_frame_unref(picture.get());
                 if (!decoded) {
                     shared.fail("the video's pictures have a layout that cannot be shown");
@@ -962,7 +962,7 @@ CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& de
         CaptureOutcome opened =
             devices.open ? devices.open(open, target, stop)
                          : CaptureOutcome(std::unexpected(
-                               OpenFailure(open_failures::Failed{target.path, "no opener"})));
+                               MediaOpenError(open_failures::Failed{target.path, "no opener"})));
         if (!opened) {
             failed_as = std::visit([](const auto& f) { return f.device; }, opened.error());
             return std::unexpected(render::open_failure_reading(opened.error()));
@@ -1347,7 +1347,7 @@ std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) 
                                             const CancelFlag& stop) {
         return open ? open(wanted, stop)
                     : CaptureOutcome(std::unexpected(
-                          OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
+                          MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
     };
     return open_camera_feed(std::move(first), std::move(devices));
 }
@@ -1359,7 +1359,7 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
         std::move(first), [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
             return open ? open(camera_path_named(wanted), stop)
                         : CaptureOutcome(std::unexpected(
-                              OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
+                              MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
         });
 }
 
