@@ -16,7 +16,7 @@ namespace tandra {
 
 inline constexpr std::chrono::seconds capture_open_deadline{5};
 
-using CaptureOutcome = std::expected<std::unique_ptr<CaptureHandle>, OpenFailure>;
+using CaptureOutcome = std::expected<std::unique_ptr<CaptureHandle>, MediaOpenError>;
 
 // A Video4Linux device by its path.
 CaptureOutcome open_capture(std::string_view device, const CaptureRequest& request,

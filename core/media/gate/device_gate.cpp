@@ -30,7 +30,7 @@ class Gate {
     }
     std::string who() const { return "capture: \"" + label_ + "\""; }
 
-    void log_not_opened(const OpenFailure& failure, const std::string& attempt) const {
+    void log_not_opened(const MediaOpenError& failure, const std::string& attempt) const {
         if (const auto* timed_out = std::get_if<open_failures::TimedOut>(&failure)) {
             log(fmt::format("{} opened {} but sent no picture in {:.1f} s (FFmpeg was still "
                             "waiting for its first frames); closed it",
@@ -67,7 +67,7 @@ GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) 
     const bool is_virtual = services_.is_virtual();
     const size_t planned = std::min(most_attempts, ordered.size());
     std::vector<CaptureMode> tried;
-    std::optional<OpenFailure> timed_out;
+    std::optional<MediaOpenError> timed_out;
     for (const CaptureMode& attempt : ordered) {
         if (tried.size() >= most_attempts) {
             break;
@@ -91,7 +91,7 @@ GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) 
             log(who() + " at " + label);
             return GateOpened{std::move(*outcome), attempt};
         }
-        const OpenFailure& failure = outcome.error();
+        const MediaOpenError& failure = outcome.error();
         const bool timed = std::holds_alternative<open_failures::TimedOut>(failure);
         if (std::holds_alternative<open_failures::Busy>(failure)) {
             return std::unexpected(failure);

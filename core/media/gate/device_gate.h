@@ -40,7 +40,7 @@ struct GateOpened {
     std::optional<CaptureMode> mode;  // none: the device's default mode
 };
 
-using GateResult = std::expected<GateOpened, OpenFailure>;
+using GateResult = std::expected<GateOpened, MediaOpenError>;
 
 inline constexpr std::chrono::seconds gate_slot_wait{10};
 

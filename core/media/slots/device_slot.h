@@ -67,7 +67,7 @@ class SlotGuard {
 
 struct SlotUnavailable {
     SlotClock::duration waited{};
-    bool cancelled = false;  // the stop flag ended the wait, not the time-out
+    bool cancelled = false;  // the cancel flag ended the wait, not the time-out
 };
 
 // Trimmed of Unicode white space and lower-cased: paths differing only so share a slot.
@@ -76,7 +76,7 @@ std::string device_key(std::string_view path);
 // The process-wide slot of the path's device, made idle on first use and never removed.
 std::shared_ptr<DeviceSlot> device_slot(std::string_view path);
 
-// Waits while the slot is held or has work in flight, looking at the stop flag and the clock at
+// Waits while the slot is held or has work in flight, looking at the cancel flag and the clock at
 // least every 50 ms.
 std::expected<SlotGuard, SlotUnavailable> acquire_device_slot(std::string_view path,
                                                               SlotClock::duration timeout,

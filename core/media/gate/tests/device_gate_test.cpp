@@ -27,7 +27,7 @@ std::unique_ptr<CaptureHandle> fake_handle() {
 // a size.
 struct FakeDevice {
     std::vector<CaptureMode> modes;
-    std::vector<OpenFailure> failures;  // the opens' answers while they last; then it opens
+    std::vector<MediaOpenError> failures;  // the opens' answers while they last; then it opens
     bool is_virtual = false;
     bool listed = true;
     std::vector<std::string> log;
