@@ -13,8 +13,8 @@ extern "C" {
 #include "media/capture/sound_decoding.h"
 #include "media/ffmpeg_text.h"
 #include "media/modes/frame_pacing.h"
-#include "media/pictures/planes_view.h"
 #include "media/pictures/picture_size.h"
+#include "media/pictures/planes_view.h"
 #include "media/pictures/scaler.h"
 
 namespace tandra {
@@ -135,9 +135,8 @@ std::optional<std::string> Streamer::publish_frame(const AVFrame& frame, const A
     if (!shared_.picture_wanted.load()) {
         return std::nullopt;  // not shown: neither copied nor converted
     }
-    const PlanesPictureRef picture = frame_in_packet(frame, packet)
-                                          ? frame_to_planes_owned(frame)
-                                          : planes_view(frame);
+    const PlanesPictureRef picture =
+        frame_in_packet(frame, packet) ? frame_to_planes_owned(frame) : planes_view(frame);
     if (picture) {
         {
             std::lock_guard hold(shared_.sinks_lock);
@@ -157,7 +156,7 @@ std::optional<std::string> Streamer::publish_frame(const AVFrame& frame, const A
     if (!scaler_ || !scaler_->fits(frame)) {
         scaler_.reset();
         auto made = make_rgba_scaler(frame, static_cast<uint32_t>(frame.width),
-                                 static_cast<uint32_t>(frame.height));
+                                     static_cast<uint32_t>(frame.height));
         if (!made) {
             return made.error();
         }

@@ -18,9 +18,9 @@ namespace tandra {
 using ModeLister = std::function<std::vector<CaptureMode>(const std::string& path)>;
 
 // Empty when the modes are not known; only non-empty listings are kept.
-std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFlag& stop,
-                                          const ModeLister& lister,
-                                          std::chrono::milliseconds limit = std::chrono::seconds(5));
+std::vector<CaptureMode> modes_for_device(
+    std::string_view path, const CancelFlag& stop, const ModeLister& lister,
+    std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // The Video4Linux device's modes.
 std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFlag& stop);

@@ -94,8 +94,12 @@ std::chrono::nanoseconds interrupt_elapsed(const InterruptGuard& guard) {
                                : std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);
 }
 
-void interrupt_abort(InterruptGuard& guard) { guard.aborted.store(true); }
+void interrupt_abort(InterruptGuard& guard) {
+    guard.aborted.store(true);
+}
 
-void interrupt_disarm(InterruptGuard& guard) { guard.armed.store(false); }
+void interrupt_disarm(InterruptGuard& guard) {
+    guard.armed.store(false);
+}
 
 }  // namespace tandra

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "media/open/open_failure.h"
 #include "media/open/interrupt_guard.h"
+#include "media/open/open_failure.h"
 
 struct AVFormatContext;
 

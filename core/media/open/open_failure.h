@@ -26,7 +26,7 @@ struct Busy {
 }  // namespace open_failures
 
 using MediaOpenError = std::variant<open_failures::Failed, open_failures::TimedOut,
-                                 open_failures::Cancelled, open_failures::Busy>;
+                                    open_failures::Cancelled, open_failures::Busy>;
 
 // can't open "D": message / "D" opened but sent no picture in 5 s / opening "D" was called off
 std::string open_failure_text(const MediaOpenError& failure);

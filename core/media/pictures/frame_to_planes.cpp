@@ -23,30 +23,54 @@ struct Reduction {
 
 std::optional<Reduction> reduction_of(int format) {
     switch (format) {
-        case AV_PIX_FMT_YUV420P9LE: return Reduction{AV_PIX_FMT_YUV420P, 9};
-        case AV_PIX_FMT_YUV420P10LE: return Reduction{AV_PIX_FMT_YUV420P, 10};
-        case AV_PIX_FMT_YUV420P12LE: return Reduction{AV_PIX_FMT_YUV420P, 12};
-        case AV_PIX_FMT_YUV420P16LE: return Reduction{AV_PIX_FMT_YUV420P, 16};
-        case AV_PIX_FMT_YUV422P9LE: return Reduction{AV_PIX_FMT_YUV422P, 9};
-        case AV_PIX_FMT_YUV422P10LE: return Reduction{AV_PIX_FMT_YUV422P, 10};
-        case AV_PIX_FMT_YUV422P12LE: return Reduction{AV_PIX_FMT_YUV422P, 12};
-        case AV_PIX_FMT_YUV422P16LE: return Reduction{AV_PIX_FMT_YUV422P, 16};
-        case AV_PIX_FMT_YUV444P9LE: return Reduction{AV_PIX_FMT_YUV444P, 9};
-        case AV_PIX_FMT_YUV444P10LE: return Reduction{AV_PIX_FMT_YUV444P, 10};
-        case AV_PIX_FMT_YUV444P12LE: return Reduction{AV_PIX_FMT_YUV444P, 12};
-        case AV_PIX_FMT_YUV444P16LE: return Reduction{AV_PIX_FMT_YUV444P, 16};
-        case AV_PIX_FMT_YUVA420P9LE: return Reduction{AV_PIX_FMT_YUVA420P, 9};
-        case AV_PIX_FMT_YUVA420P10LE: return Reduction{AV_PIX_FMT_YUVA420P, 10};
-        case AV_PIX_FMT_YUVA420P16LE: return Reduction{AV_PIX_FMT_YUVA420P, 16};
-        case AV_PIX_FMT_YUVA422P9LE: return Reduction{AV_PIX_FMT_YUVA422P, 9};
-        case AV_PIX_FMT_YUVA422P10LE: return Reduction{AV_PIX_FMT_YUVA422P, 10};
-        case AV_PIX_FMT_YUVA422P12LE: return Reduction{AV_PIX_FMT_YUVA422P, 12};
-        case AV_PIX_FMT_YUVA422P16LE: return Reduction{AV_PIX_FMT_YUVA422P, 16};
-        case AV_PIX_FMT_YUVA444P9LE: return Reduction{AV_PIX_FMT_YUVA444P, 9};
-        case AV_PIX_FMT_YUVA444P10LE: return Reduction{AV_PIX_FMT_YUVA444P, 10};
-        case AV_PIX_FMT_YUVA444P12LE: return Reduction{AV_PIX_FMT_YUVA444P, 12};
-        case AV_PIX_FMT_YUVA444P16LE: return Reduction{AV_PIX_FMT_YUVA444P, 16};
-        default: return std::nullopt;
+        case AV_PIX_FMT_YUV420P9LE:
+            return Reduction{AV_PIX_FMT_YUV420P, 9};
+        case AV_PIX_FMT_YUV420P10LE:
+            return Reduction{AV_PIX_FMT_YUV420P, 10};
+        case AV_PIX_FMT_YUV420P12LE:
+            return Reduction{AV_PIX_FMT_YUV420P, 12};
+        case AV_PIX_FMT_YUV420P16LE:
+            return Reduction{AV_PIX_FMT_YUV420P, 16};
+        case AV_PIX_FMT_YUV422P9LE:
+            return Reduction{AV_PIX_FMT_YUV422P, 9};
+        case AV_PIX_FMT_YUV422P10LE:
+            return Reduction{AV_PIX_FMT_YUV422P, 10};
+        case AV_PIX_FMT_YUV422P12LE:
+            return Reduction{AV_PIX_FMT_YUV422P, 12};
+        case AV_PIX_FMT_YUV422P16LE:
+            return Reduction{AV_PIX_FMT_YUV422P, 16};
+        case AV_PIX_FMT_YUV444P9LE:
+            return Reduction{AV_PIX_FMT_YUV444P, 9};
+        case AV_PIX_FMT_YUV444P10LE:
+            return Reduction{AV_PIX_FMT_YUV444P, 10};
+        case AV_PIX_FMT_YUV444P12LE:
+            return Reduction{AV_PIX_FMT_YUV444P, 12};
+        case AV_PIX_FMT_YUV444P16LE:
+            return Reduction{AV_PIX_FMT_YUV444P, 16};
+        case AV_PIX_FMT_YUVA420P9LE:
+            return Reduction{AV_PIX_FMT_YUVA420P, 9};
+        case AV_PIX_FMT_YUVA420P10LE:
+            return Reduction{AV_PIX_FMT_YUVA420P, 10};
+        case AV_PIX_FMT_YUVA420P16LE:
+            return Reduction{AV_PIX_FMT_YUVA420P, 16};
+        case AV_PIX_FMT_YUVA422P9LE:
+            return Reduction{AV_PIX_FMT_YUVA422P, 9};
+        case AV_PIX_FMT_YUVA422P10LE:
+            return Reduction{AV_PIX_FMT_YUVA422P, 10};
+        case AV_PIX_FMT_YUVA422P12LE:
+            return Reduction{AV_PIX_FMT_YUVA422P, 12};
+        case AV_PIX_FMT_YUVA422P16LE:
+            return Reduction{AV_PIX_FMT_YUVA422P, 16};
+        case AV_PIX_FMT_YUVA444P9LE:
+            return Reduction{AV_PIX_FMT_YUVA444P, 9};
+        case AV_PIX_FMT_YUVA444P10LE:
+            return Reduction{AV_PIX_FMT_YUVA444P, 10};
+        case AV_PIX_FMT_YUVA444P12LE:
+            return Reduction{AV_PIX_FMT_YUVA444P, 12};
+        case AV_PIX_FMT_YUVA444P16LE:
+            return Reduction{AV_PIX_FMT_YUVA444P, 16};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -95,8 +119,8 @@ PlanesPictureRef frame_to_planes(const AVFrame& frame) {
         return nullptr;
     }
     const int planes = of.layout == PlanesLayout::PlanarAlpha ? 4 : 3;
-    const unsigned threads = reduction_threads(
-        uint64_t(frame.width) * uint64_t(frame.height), std::thread::hardware_concurrency());
+    const unsigned threads = reduction_threads(uint64_t(frame.width) * uint64_t(frame.height),
+                                               std::thread::hardware_concurrency());
     if (threads == 1) {
         reduce_rows(frame, *narrow, planes, reduction->bits, 0, 1, of);
     } else {

@@ -43,7 +43,9 @@ RgbaBytes own_size_rgba(const PlanesPicture& picture) {
 
 }  // namespace
 
-RgbaBytes planes_rgba(const PlanesPicture& picture) { return picture.rgba(own_size_rgba); }
+RgbaBytes planes_rgba(const PlanesPicture& picture) {
+    return picture.rgba(own_size_rgba);
+}
 
 RgbaBytes frame_to_rgba(const PlanesPicture& picture, uint32_t width, uint32_t height) {
     if (width == picture.width() && height == picture.height()) {

@@ -68,11 +68,11 @@ std::optional<LayoutOf> eight_bit_layout(int format) {
 
 bool frame_fits(const AVFrame& frame, const LayoutOf& of, int64_t sample) {
     // The packed 4:2:2 layouts halve only the width.
-    const bool half_height = of.half_height && (of.layout == PlanesLayout::Nv12 ||
-                                                of.layout == PlanesLayout::Planar ||
-                                                of.layout == PlanesLayout::PlanarAlpha);
-    if (!picture_sides_fit(frame.width, frame.height) ||
-        (of.half_width && frame.width % 2 != 0) || (half_height && frame.height % 2 != 0)) {
+    const bool half_height =
+        of.half_height && (of.layout == PlanesLayout::Nv12 || of.layout == PlanesLayout::Planar ||
+                           of.layout == PlanesLayout::PlanarAlpha);
+    if (!picture_sides_fit(frame.width, frame.height) || (of.half_width && frame.width % 2 != 0) ||
+        (half_height && frame.height % 2 != 0)) {
         return false;
     }
     const auto shapes = plane_shapes(of, frame.width, frame.height, sample);

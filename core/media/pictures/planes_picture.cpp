@@ -51,15 +51,17 @@ RgbaBytes PlanesPicture::rgba(const RgbaMaker& make) const {
     return rgba_;
 }
 
-RgbaBytes PlanesPicture::made_rgba() const { return rgba_made_.load() ? rgba_ : nullptr; }
+RgbaBytes PlanesPicture::made_rgba() const {
+    return rgba_made_.load() ? rgba_ : nullptr;
+}
 
 uint64_t planes_picture_bytes(const PlanesPicture& picture) {
     const AVFrame& frame = picture.frame();
     const uint64_t height = frame.height > 0 ? static_cast<uint64_t>(frame.height) : 0;
-    const bool planar = picture.layout() == PlanesLayout::Planar ||
-                        picture.layout() == PlanesLayout::PlanarAlpha;
-    const bool halved_rows = picture.layout() == PlanesLayout::Nv12 ||
-                             (planar && picture.chroma_half_height());
+    const bool planar =
+        picture.layout() == PlanesLayout::Planar || picture.layout() == PlanesLayout::PlanarAlpha;
+    const bool halved_rows =
+        picture.layout() == PlanesLayout::Nv12 || (planar && picture.chroma_half_height());
     uint64_t total = 0;
     for (int plane = 0; plane < planes_of(picture.layout()); ++plane) {
         const bool chroma = plane == 1 || plane == 2;

@@ -66,9 +66,8 @@ PlanesPictureRef frame_to_planes_owned(const AVFrame& frame) {
     if (!copy || av_frame_copy(copy.get(), &source) < 0) {
         return nullptr;
     }
-    return std::make_shared<const PlanesPicture>(std::move(copy), view->layout(),
-                                                 view->chroma_half_width(),
-                                                 view->chroma_half_height());
+    return std::make_shared<const PlanesPicture>(
+        std::move(copy), view->layout(), view->chroma_half_width(), view->chroma_half_height());
 }
 
 }  // namespace tandra

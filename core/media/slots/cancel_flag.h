@@ -9,10 +9,14 @@ namespace tandra {
 
 using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
-inline CancelFlag cancel_flag_new() { return std::make_shared<std::atomic<bool>>(false); }
+inline CancelFlag cancel_flag_new() {
+    return std::make_shared<std::atomic<bool>>(false);
+}
 
 // False for a missing flag.
-inline bool cancel_flag_is_set(const CancelFlag& flag) { return flag && flag->load(); }
+inline bool cancel_flag_is_set(const CancelFlag& flag) {
+    return flag && flag->load();
+}
 
 inline void cancel_flag_set(const CancelFlag& flag) {
     if (flag) {

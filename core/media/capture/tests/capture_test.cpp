@@ -132,8 +132,7 @@ TEST(Capture, PicturesNoLayoutCarriesArePublishedAsRgba) {
     const auto path = folder.path() / "odd.mkv";
     write_test_media(path, {.width = 63, .height = 47, .frames = 2, .sound = false});
     std::atomic<int> sunk = 0;
-    auto handle =
-        open_file(path, {}, {[&](const PlanesPictureRef&) { ++sunk; }, nullptr, nullptr});
+    auto handle = open_file(path, {}, {[&](const PlanesPictureRef&) { ++sunk; }, nullptr, nullptr});
     ASSERT_TRUE(handle) << open_failure_text(handle.error());
     wait_for_end(**handle);
     EXPECT_EQ((*handle)->frames(), 2u);

@@ -71,8 +71,8 @@ TEST(Attempts, LabelsAndSameness) {
 TEST(DeviceGate, AVanishedDeviceFailsWithoutTouchingItsSlot) {
     FakeDevice device;
     device.listed = false;
-    const auto result = open_through_gate("Cam", "gate-vanished", {}, cancel_flag_new(),
-                                          device.services());
+    const auto result =
+        open_through_gate("Cam", "gate-vanished", {}, cancel_flag_new(), device.services());
     ASSERT_FALSE(result);
     EXPECT_EQ(open_failure_text(result.error()),
               "can't open \"gate-vanished\": The device changed while opening; waiting to "
@@ -84,8 +84,8 @@ TEST(DeviceGate, AVanishedDeviceFailsWithoutTouchingItsSlot) {
 TEST(DeviceGate, ABusySlotIsReportedWithTheTimeWaited) {
     const auto held = acquire_device_slot("gate-busy", 0s, cancel_flag_new());
     FakeDevice device;
-    const auto result = open_through_gate("Cam", "gate-busy", {}, cancel_flag_new(),
-                                          device.services(), 20ms);
+    const auto result =
+        open_through_gate("Cam", "gate-busy", {}, cancel_flag_new(), device.services(), 20ms);
     ASSERT_FALSE(result);
     const auto& failed = std::get<open_failures::Failed>(result.error());
     EXPECT_TRUE(failed.message.starts_with("still busy after 0.")) << failed.message;
@@ -98,8 +98,8 @@ TEST(DeviceGate, ThreeModesAreTriedAndThenTheDefaultMode) {
     device.modes = {mode(1920, 1080, 30), mode(1920, 1080, 30), mode(1280, 720, 30),
                     mode(640, 480, 30), mode(320, 240, 30)};
     device.failures = {refused(), refused(), refused()};
-    const auto result =
-        open_through_gate("Cam", "gate-three", {.rate = 25.0}, cancel_flag_new(), device.services());
+    const auto result = open_through_gate("Cam", "gate-three", {.rate = 25.0}, cancel_flag_new(),
+                                          device.services());
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->mode);
     ASSERT_EQ(device.opens.size(), 4u);  // the repeated 1920x1080 was not tried again
@@ -175,8 +175,8 @@ TEST(DeviceGate, AVirtualCameraTriesItsDefaultModeFirst) {
 
 TEST(DeviceGate, ADeviceWithoutModesOpensOnceAtItsDefaultMode) {
     FakeDevice device;
-    const auto result = open_through_gate("Cam", "gate-no-modes", {}, cancel_flag_new(),
-                                          device.services());
+    const auto result =
+        open_through_gate("Cam", "gate-no-modes", {}, cancel_flag_new(), device.services());
     ASSERT_TRUE(result);
     EXPECT_EQ(device.opens.size(), 1u);
     EXPECT_EQ(device.log.front(), "capture: \"Cam\" lists no modes; opening it as it is");
@@ -199,7 +199,8 @@ TEST(DeviceGate, TheSixthOpenWithinAMinuteIsLogged) {
     FakeDevice device;
     for (int open = 0; open < 6; ++open) {
         device.log.clear();
-        ASSERT_TRUE(open_through_gate("Cam", "gate-often", {}, cancel_flag_new(), device.services()));
+        ASSERT_TRUE(
+            open_through_gate("Cam", "gate-often", {}, cancel_flag_new(), device.services()));
     }
     EXPECT_EQ(device.log.front(), "capture: \"Cam\" opened 6 times in the last minute");
 }

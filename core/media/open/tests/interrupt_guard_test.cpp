@@ -108,7 +108,9 @@ TEST(InterruptGuard, AnAbortInterruptsArmedOrNotAndGivesNoReason) {
     EXPECT_TRUE(time.pauses.empty());
 }
 
-TEST(InterruptGuard, ANullGuardGoesOn) { EXPECT_EQ(interrupt_poll(nullptr), 0); }
+TEST(InterruptGuard, ANullGuardGoesOn) {
+    EXPECT_EQ(interrupt_poll(nullptr), 0);
+}
 
 TEST(InterruptGuard, PollsLessThanAMillisecondApartPauseTwoMilliseconds) {
     StillClock time;

@@ -63,18 +63,17 @@ TEST(YuvColorParams, FullRangeByTagOrByJpegFormat) {
 }
 
 TEST(YuvColorParams, EachColourSpaceHasItsWeightsAndUnspecifiedFollowsTheHeight) {
-    expect_terms(yuv_color_params(tagged(AVCOL_SPC_FCC, AVCOL_RANGE_MPEG, 480)), 0.30, 0.11,
-                 "FCC");
-    expect_terms(yuv_color_params(tagged(AVCOL_SPC_SMPTE240M, AVCOL_RANGE_MPEG, 480)), 0.212,
-                 0.087, "SMPTE 240M");
+    expect_terms(yuv_color_params(tagged(AVCOL_SPC_FCC, AVCOL_RANGE_MPEG, 480)), 0.30, 0.11, "FCC");
+    expect_terms(yuv_color_params(tagged(AVCOL_SPC_SMPTE240M, AVCOL_RANGE_MPEG, 480)), 0.212, 0.087,
+                 "SMPTE 240M");
     expect_terms(yuv_color_params(tagged(AVCOL_SPC_BT2020_NCL, AVCOL_RANGE_MPEG, 2160)), 0.2627,
                  0.0593, "BT.2020 NCL");
     expect_terms(yuv_color_params(tagged(AVCOL_SPC_BT2020_CL, AVCOL_RANGE_MPEG, 2160)), 0.2627,
                  0.0593, "BT.2020 CL");
     expect_terms(yuv_color_params(tagged(AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, 1080)), 0.299,
                  0.114, "SMPTE 170M");
-    expect_terms(yuv_color_params(tagged(AVCOL_SPC_BT470BG, AVCOL_RANGE_MPEG, 720)), 0.299,
-                 0.114, "BT.470BG at HD size");
+    expect_terms(yuv_color_params(tagged(AVCOL_SPC_BT470BG, AVCOL_RANGE_MPEG, 720)), 0.299, 0.114,
+                 "BT.470BG at HD size");
     expect_terms(yuv_color_params(tagged(AVCOL_SPC_NB, AVCOL_RANGE_MPEG, 1080)), 0.299, 0.114,
                  "past the last space");
     expect_terms(yuv_color_params(tagged(AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_MPEG, 719)), 0.299,

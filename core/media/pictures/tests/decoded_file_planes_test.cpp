@@ -55,9 +55,9 @@ FramePtr converted(const AVFrame& source, AVPixelFormat format) {
     if (av_frame_get_buffer(frame.get(), 32) < 0 || av_frame_copy_props(frame.get(), &source) < 0) {
         return nullptr;
     }
-    SwsContext* scaler = sws_getContext(source.width, source.height,
-                                        static_cast<AVPixelFormat>(source.format), source.width,
-                                        source.height, format, SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* scaler =
+        sws_getContext(source.width, source.height, static_cast<AVPixelFormat>(source.format),
+                       source.width, source.height, format, SWS_POINT, nullptr, nullptr, nullptr);
     const bool scaled = scaler && sws_scale_frame(scaler, frame.get(), &source) >= 0;
     sws_freeContext(scaler);
     return scaled ? std::move(frame) : nullptr;
@@ -68,8 +68,9 @@ class DecodedFilePlanes : public ::testing::Test {
     void SetUp() override {
         const auto path = folder_.path() / "red.mkv";
         // Limited-range BT.601 red.
-        write_test_media(path, {.width = 64, .height = 48, .frames = 2, .sound = false,
-                                .colours = {{81, 90, 240}}});
+        write_test_media(
+            path,
+            {.width = 64, .height = 48, .frames = 2, .sound = false, .colours = {{81, 90, 240}}});
         decoded_ = first_picture(path);
         ASSERT_TRUE(decoded_) << "FFmpeg decodes the file it wrote";
         ASSERT_EQ(decoded_->format, AV_PIX_FMT_YUV420P);

@@ -151,7 +151,8 @@ TEST(FrameToPlanes, LargePicturesAreReducedInBandsOnSeveralThreads) {
     for (const int height : {360, 362, 1080}) {
         FramePtr frame = wide_frame(AV_PIX_FMT_YUV420P10LE, 640, height, 0);
         for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint16_t*>(frame->data[0] + int64_t{y} * frame->linesize[0]);
+            auto* row =
+                reinterpret_cast<uint16_t*>(frame->data[0] + int64_t{y} * frame->linesize[0]);
             std::fill_n(row, 640, static_cast<uint16_t>(4 * (y % 200)));
         }
         const PlanesPictureRef picture = frame_to_planes(*frame);

@@ -112,8 +112,8 @@ TEST(PlanesPictureBytes, StridesTimesRowsAndTheCopyOnceMade) {
     const FramePtr frame = test_frame(AV_PIX_FMT_YUV420P, 30, 9 + 1);  // chroma rows 5
     const PlanesPictureRef picture = planes_view(*frame);
     ASSERT_TRUE(picture);
-    const uint64_t planes = uint64_t(frame->linesize[0]) * 10 +
-                            uint64_t(frame->linesize[1]) * 5 + uint64_t(frame->linesize[2]) * 5;
+    const uint64_t planes = uint64_t(frame->linesize[0]) * 10 + uint64_t(frame->linesize[1]) * 5 +
+                            uint64_t(frame->linesize[2]) * 5;
     EXPECT_EQ(planes_picture_bytes(*picture), planes);
     planes_rgba(*picture);
     EXPECT_EQ(planes_picture_bytes(*picture), planes + 30 * 10 * 4);

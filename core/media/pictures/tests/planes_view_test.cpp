@@ -50,11 +50,11 @@ TEST(PlanesView, RefusesFormatsSizesAndOddSidesThatFitNoLayout) {
         int height;
     };
     const Case cases[] = {
-        {AV_PIX_FMT_RGB24, 64, 32},   // no layout
-        {AV_PIX_FMT_NV12, 63, 32},    // odd width, halved
-        {AV_PIX_FMT_NV12, 64, 31},    // odd height, halved
-        {AV_PIX_FMT_YUYV422, 63, 32}, // odd width of a packed layout
-        {AV_PIX_FMT_YUV422P, 64, 31}, // fine: 4:2:2 does not halve the height
+        {AV_PIX_FMT_RGB24, 64, 32},    // no layout
+        {AV_PIX_FMT_NV12, 63, 32},     // odd width, halved
+        {AV_PIX_FMT_NV12, 64, 31},     // odd height, halved
+        {AV_PIX_FMT_YUYV422, 63, 32},  // odd width of a packed layout
+        {AV_PIX_FMT_YUV422P, 64, 31},  // fine: 4:2:2 does not halve the height
     };
     for (const Case& c : cases) {
         const FramePtr frame = test_frame(c.format, c.width, c.height);
@@ -151,7 +151,7 @@ TEST(PlanesView, WideSamplesAreRoundedAndClampedToEightBits) {
         {AV_PIX_FMT_YUV420P10LE, 513, 128, AV_PIX_FMT_YUV420P},   // (513 + 2) >> 2
         {AV_PIX_FMT_YUV422P12LE, 0x7F7, 0x7F, AV_PIX_FMT_YUV422P},
         {AV_PIX_FMT_YUV444P16LE, 0xFF80, 0xFF, AV_PIX_FMT_YUV444P},
-        {AV_PIX_FMT_YUVA420P9LE, 3, 2, AV_PIX_FMT_YUVA420P},       // (3 + 1) >> 1
+        {AV_PIX_FMT_YUVA420P9LE, 3, 2, AV_PIX_FMT_YUVA420P},  // (3 + 1) >> 1
     };
     for (const Case& c : cases) {
         for (const int width : {64, 640}) {  // 640 x 360 runs in bands on several threads

@@ -4,8 +4,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "media/pictures/planes_picture.h"
 #include "media/pictures/frame_to_rgba.h"
+#include "media/pictures/planes_picture.h"
 #include "media/pictures/planes_view.h"
 #include "media/pictures/scaler.h"
 #include "test_frames.h"

@@ -64,13 +64,16 @@ struct YuvStagingLayout {
 };
 YuvStagingLayout yuv_staging_layout(std::span<const YuvPlaneShape> shapes);
 
+inline constexpr std::array<float, 8> yuv_bt601_limited{
+    16.0f / 255, 255.0f / 219, 128.0f / 255, 255.0f / 224, 1.402f, -0.344136f, -0.714136f, 1.772f};
+
 // The frame's colour as the converter takes it, made from the frame's colour tags by
 // media/pictures/colour_params.h: Y offset, Y scale, chroma offset, chroma scale, then the matrix
 // terms Cr->R, Cb->G, Cr->G and Cb->B; and whether the chroma sits on the left pixel of its pair
 // rather than between the two.
 struct YuvColour {
-    std::array<float, 8> params{yuv_limited_range[0], yuv_limited_range[1], yuv_limited_range[2],
-                                yuv_limited_range[3], 1.402f, -0.344136f, -0.714136f, 1.772f};
+    // Limited-range BT.601 until a frame's colour is known.
+    std::array<float, 8> params = yuv_bt601_limited;
     bool cosited_left = true;
 };
 

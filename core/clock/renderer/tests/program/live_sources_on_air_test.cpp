@@ -70,7 +70,7 @@ struct OddPicture {
 };
 
 PlanesPictureRef exact_picture(PlanesLayout layout, int width, int height, uint8_t y, uint8_t u,
-                                uint8_t v) {
+                               uint8_t v) {
     FramePtr frame = new_frame();
     frame->width = width;
     frame->height = height;

@@ -22,9 +22,8 @@ struct StandInCapture {
     std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
 
     std::unique_ptr<CaptureHandle> handle() const {
-        return std::make_unique<CaptureHandle>(
-            shared, interrupt_guard_new(5, 0, cancel_flag_new()),
-            std::make_shared<DeviceGate>());
+        return std::make_unique<CaptureHandle>(shared, interrupt_guard_new(5, 0, cancel_flag_new()),
+                                               std::make_shared<DeviceGate>());
     }
     // A block of RGBA pixels said to be `width` x `height`, of `bytes` bytes.
     void deliver_rgba(uint32_t width, uint32_t height, size_t bytes, const Pixel& bgra) const {

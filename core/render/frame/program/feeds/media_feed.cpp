@@ -1356,7 +1356,8 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
     CameraOpen first;
     first.device = device;
     return open_camera_feed(
-        std::move(first), [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
+        std::move(first),
+        [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
             return open ? open(camera_path_named(wanted), stop)
                         : CaptureOutcome(std::unexpected(
                               MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));

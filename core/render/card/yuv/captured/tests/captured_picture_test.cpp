@@ -13,8 +13,8 @@ namespace tandra::render {
 namespace {
 
 std::shared_ptr<const tandra::PlanesPicture> decoded(int format, int width, int height,
-                                                      tandra::PlanesLayout layout, bool half_w,
-                                                      bool half_h) {
+                                                     tandra::PlanesLayout layout, bool half_w,
+                                                     bool half_h) {
     FramePtr frame = new_frame();
     frame->format = format;
     frame->width = width;
