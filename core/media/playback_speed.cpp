@@ -13,7 +13,7 @@ double player_speed(double speed) {
 
 std::vector<double> atempo_factors(double speed) {
     const double s = player_speed(speed);
-    if (std::abs(s - 1.0) <= 1e-9) {
+    if (std::abs(s - 1.0) < 1e-9) {
         return {};
     }
     const int n = std::max(1, static_cast<int>(std::ceil(std::abs(std::log2(s)))));

@@ -11,7 +11,7 @@
 #include "ffi/tandra_core.h"
 #include "media/devices/device_list_cache.h"
 #include "media/mode_cache/device_modes.h"
-#include "media/slots/stop_flag.h"
+#include "media/slots/cancel_flag.h"
 
 namespace tandra {
 namespace {
@@ -39,7 +39,7 @@ char* core_capture_devices(void) {
 char* core_capture_device_modes(const char* name, const char* path) {
     return guarded_entry("core_capture_device_modes", [&]() -> char* {
         // The first request for a device probes it, which can take as long as opening it.
-        const StopFlag never = new_stop_flag();
+        const CancelFlag never = cancel_flag_new();
         const DeviceModesFor modes_for = [&](const std::string& device) {
             return modes_for_device(device, never);
         };

@@ -66,7 +66,7 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
 
     // The camera sends left at 0.25 and right at -0.25, paced as a device sends them.
     auto capture = open_capture_input(
-        "Desk Camera", {"lavfi", live_device_with_sound(0.25f, -0.25f, 10)}, {}, new_stop_flag());
+        "Desk Camera", {"lavfi", live_device_with_sound(0.25f, -0.25f, 10)}, {}, cancel_flag_new());
     ASSERT_TRUE(capture) << open_failure_text(capture.error());
     route_capture_sound(**capture, camera);
     Receiver<audio::TapBlock> track = core->audio->engine->add_track_tap(0, 1000);

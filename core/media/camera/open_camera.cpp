@@ -26,12 +26,12 @@ GateServices camera_gate_services(const CaptureDevice& device, const WantedMode&
     services.is_virtual = [device] {
         return capture_device_kind(device).label == "virtual camera";
     };
-    services.modes = [path](const StopFlag& stop) { return modes_for_device(path, stop); };
+    services.modes = [path](const CancelFlag& stop) { return modes_for_device(path, stop); };
     services.forget_modes = [path] { forget_device_modes(path); };
     services.order = [request, canvas](const std::vector<CaptureMode>& modes) {
         return order_mode_attempts(modes, request, canvas.rate, canvas.width, canvas.height);
     };
-    services.open = [path](const CaptureRequest& capture, const StopFlag& stop) {
+    services.open = [path](const CaptureRequest& capture, const CancelFlag& stop) {
         return open_capture(path, capture, stop);
     };
     return services;
@@ -39,7 +39,7 @@ GateServices camera_gate_services(const CaptureDevice& device, const WantedMode&
 
 GateResult open_camera(std::string_view label, const CaptureDevice& device,
                        const WantedMode& request, const CameraCanvas& canvas,
-                       const StopFlag& stop, bool with_sound) {
+                       const CancelFlag& stop, bool with_sound) {
     GateRequest wanted;
     wanted.rate = request.rate;
     if (request.size) {

@@ -26,6 +26,6 @@ GateServices camera_gate_services(const CaptureDevice& device, const WantedMode&
 // With `with_sound`, the camera's own sound card is read beside its picture once it opened.
 GateResult open_camera(std::string_view label, const CaptureDevice& device,
                        const WantedMode& request, const CameraCanvas& canvas,
-                       const StopFlag& stop, bool with_sound = false);
+                       const CancelFlag& stop, bool with_sound = false);
 
 }  // namespace tandra

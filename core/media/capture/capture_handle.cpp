@@ -7,13 +7,13 @@
 namespace tandra {
 
 CaptureHandle::CaptureHandle(std::shared_ptr<CaptureShared> shared,
-                             std::shared_ptr<OpenWatchdog> watchdog,
+                             std::shared_ptr<InterruptGuard> guard,
                              std::shared_ptr<DeviceGate> gate)
-    : shared_(std::move(shared)), watchdog_(std::move(watchdog)), gate_(std::move(gate)) {}
+    : shared_(std::move(shared)), guard_(std::move(guard)), gate_(std::move(gate)) {}
 
 CaptureHandle::~CaptureHandle() {
     shared_->stop.store(true);
-    watchdog_->abort();
+    interrupt_abort(*guard_);
     CaptureSinks dropped;
     {
         std::lock_guard hold(shared_->sinks_lock);

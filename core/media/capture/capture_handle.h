@@ -8,13 +8,13 @@
 #include <string>
 
 #include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
+#include "media/open/interrupt_guard.h"
 
 namespace tandra {
 
 class CaptureHandle {
   public:
-    CaptureHandle(std::shared_ptr<CaptureShared> shared, std::shared_ptr<OpenWatchdog> watchdog,
+    CaptureHandle(std::shared_ptr<CaptureShared> shared, std::shared_ptr<InterruptGuard> guard,
                   std::shared_ptr<DeviceGate> gate);
     ~CaptureHandle();
     CaptureHandle(const CaptureHandle&) = delete;
@@ -42,7 +42,7 @@ class CaptureHandle {
 
   private:
     std::shared_ptr<CaptureShared> shared_;
-    std::shared_ptr<OpenWatchdog> watchdog_;
+    std::shared_ptr<InterruptGuard> guard_;
     std::shared_ptr<DeviceGate> gate_;
 };
 

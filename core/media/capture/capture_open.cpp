@@ -43,15 +43,14 @@ struct CaptureJob {
     CaptureInput input;
     CaptureRequest request;
     std::promise<OpenReport> report;
-    std::shared_ptr<OpenWatchdog> watchdog;
+    std::shared_ptr<InterruptGuard> guard;
     std::shared_ptr<CaptureShared> shared;
     std::shared_ptr<DeviceGate> gate;
 };
 
-std::optional<reports::Aborted> cut_off(const OpenWatchdog& watchdog) {
-    const WatchdogOutcome outcome = watchdog.outcome();
-    if (outcome != WatchdogOutcome::None || (watchdog.armed() && watchdog.stop_raised())) {
-        return reports::Aborted{outcome != WatchdogOutcome::TimedOut, watchdog.elapsed()};
+std::optional<reports::Aborted> cut_off(const InterruptGuard& guard) {
+    if (const auto reason = interrupt_reason(guard)) {
+        return reports::Aborted{*reason == InterruptReason::Stopped, interrupt_elapsed(guard)};
     }
     return std::nullopt;
 }
@@ -74,7 +73,7 @@ std::expected<AVFormatContext*, OpenReport> open_input(CaptureJob& job) {
         free_options();
         return std::unexpected(reports::Failed{nul_byte_message(zero)});
     }
-    if (auto aborted = cut_off(*job.watchdog)) {
+    if (auto aborted = cut_off(*job.guard)) {
         free_options();
         return std::unexpected(*aborted);
     }
@@ -84,11 +83,11 @@ std::expected<AVFormatContext*, OpenReport> open_input(CaptureJob& job) {
         return std::unexpected(reports::Failed{"out of memory"});
     }
     input->flags |= AVFMT_FLAG_NONBLOCK;
-    input->interrupt_callback = {&OpenWatchdog::interrupt, job.watchdog.get()};
+    input->interrupt_callback = {&interrupt_poll, job.guard.get()};
     const int opened = avformat_open_input(&input, job.input.address.c_str(), format, &options);
     free_options();
     if (opened < 0) {
-        if (auto aborted = cut_off(*job.watchdog)) {
+        if (auto aborted = cut_off(*job.guard)) {
             return std::unexpected(*aborted);
         }
         if (opened == AVERROR(EBUSY)) {
@@ -97,7 +96,7 @@ std::expected<AVFormatContext*, OpenReport> open_input(CaptureJob& job) {
         return std::unexpected(reports::Failed{av_error_text(opened)});
     }
     const int probed = avformat_find_stream_info(input, nullptr);
-    if (auto aborted = cut_off(*job.watchdog)) {
+    if (auto aborted = cut_off(*job.guard)) {
         avformat_close_input(&input);
         return std::unexpected(*aborted);
     }
@@ -105,7 +104,7 @@ std::expected<AVFormatContext*, OpenReport> open_input(CaptureJob& job) {
         avformat_close_input(&input);
         return std::unexpected(reports::Failed{av_error_text(probed)});
     }
-    job.watchdog->disarm();
+    interrupt_disarm(*job.guard);
     return input;
 }
 
@@ -123,15 +122,15 @@ void run_capture(CaptureJob job) {
 }  // namespace
 
 CaptureOutcome open_capture(std::string_view device, const CaptureRequest& request,
-                            const StopFlag& stop) {
+                            const CancelFlag& stop) {
     return open_capture_input(device, capture_input_for(device), request, stop);
 }
 
 CaptureOutcome open_capture_input(std::string_view device, const CaptureInput& input,
-                                  const CaptureRequest& request, const StopFlag& stop,
+                                  const CaptureRequest& request, const CancelFlag& stop,
                                   CaptureSinks sinks, std::chrono::nanoseconds deadline) {
     const std::string name(device);
-    if (stop_raised(stop)) {
+    if (cancel_flag_is_set(stop)) {
         return std::unexpected(open_failures::Cancelled{name});
     }
     avdevice_register_all();
@@ -142,12 +141,12 @@ CaptureOutcome open_capture_input(std::string_view device, const CaptureInput& i
     CaptureJob job{input,
                    request,
                    {},
-                   std::make_shared<OpenWatchdog>(deadline, stop),
+                   interrupt_guard_for(deadline, stop),
                    std::make_shared<CaptureShared>(),
                    std::make_shared<DeviceGate>()};
     job.shared->sinks = std::move(sinks);
     std::future<OpenReport> report = job.report.get_future();
-    auto watchdog = job.watchdog;
+    auto guard = job.guard;
     auto shared = job.shared;
     auto gate = job.gate;
     std::thread thread;
@@ -166,7 +165,7 @@ CaptureOutcome open_capture_input(std::string_view device, const CaptureInput& i
     }
     if (std::holds_alternative<reports::Opened>(reported)) {
         thread.detach();  // streams until the handle stops it
-        return std::make_unique<CaptureHandle>(std::move(shared), std::move(watchdog),
+        return std::make_unique<CaptureHandle>(std::move(shared), std::move(guard),
                                                std::move(gate));
     }
     thread.join();

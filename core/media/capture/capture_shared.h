@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "media/pictures/decoded_picture.h"
+#include "media/pictures/planes_picture.h"
 #include "media/slots/device_slot.h"
 
 namespace tandra {
@@ -28,7 +28,7 @@ struct LatestPicture {
     std::optional<uint64_t> number = std::nullopt;
 };
 
-using FrameSink = std::function<void(const DecodedPictureRef&)>;
+using FrameSink = std::function<void(const PlanesPictureRef&)>;
 // Interleaved stereo float at 48000 Hz.
 using SoundSink = std::function<void(std::span<const float>)>;
 using FrameNotify = std::function<void()>;

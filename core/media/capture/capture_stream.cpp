@@ -13,8 +13,8 @@ extern "C" {
 #include "media/capture/sound_decoding.h"
 #include "media/ffmpeg_text.h"
 #include "media/modes/frame_pacing.h"
-#include "media/pictures/picture_makers.h"
 #include "media/pictures/picture_size.h"
+#include "media/pictures/planes_view.h"
 #include "media/pictures/scaler.h"
 
 namespace tandra {
@@ -74,7 +74,7 @@ class Streamer {
     bool paced_after_decoding_ = false;
     FramePtr decoded_ = new_frame();
     FramePtr scaled_;
-    std::optional<Scaler> scaler_;
+    std::optional<RgbaScaler> scaler_;
     Clock::time_point start_;
     bool ten_bit_noted_ = false;
     bool rate_reported_ = false;
@@ -135,9 +135,8 @@ std::optional<std::string> Streamer::publish_frame(const AVFrame& frame, const A
     if (!shared_.picture_wanted.load()) {
         return std::nullopt;  // not shown: neither copied nor converted
     }
-    const DecodedPictureRef picture = frame_in_packet(frame, packet)
-                                          ? make_decoded_picture_copied(frame)
-                                          : make_decoded_picture(frame);
+    const PlanesPictureRef picture =
+        frame_in_packet(frame, packet) ? frame_to_planes_owned(frame) : planes_view(frame);
     if (picture) {
         {
             std::lock_guard hold(shared_.sinks_lock);
@@ -156,14 +155,14 @@ std::optional<std::string> Streamer::publish_frame(const AVFrame& frame, const A
     }
     if (!scaler_ || !scaler_->fits(frame)) {
         scaler_.reset();
-        auto made = Scaler::make(frame, static_cast<uint32_t>(frame.width),
-                                 static_cast<uint32_t>(frame.height));
+        auto made = make_rgba_scaler(frame, static_cast<uint32_t>(frame.width),
+                                     static_cast<uint32_t>(frame.height));
         if (!made) {
             return made.error();
         }
         scaler_.emplace(std::move(*made));
     }
-    if (auto scaled = scaler_->scale_to_rgba(frame, scaled_); !scaled) {
+    if (auto scaled = run_rgba_scaler(*scaler_, frame, scaled_); !scaled) {
         return scaled.error();
     }
     const size_t row = static_cast<size_t>(frame.width) * 4;

@@ -11,7 +11,7 @@ extern "C" {
 }
 
 #include "media/ffmpeg_text.h"
-#include "media/pictures/plane_extent.h"
+#include "media/pictures/plane_rows.h"
 
 namespace tandra {
 namespace {}  // namespace

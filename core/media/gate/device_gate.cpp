@@ -17,7 +17,7 @@ constexpr const char* device_changed = "The device changed while opening; waitin
 
 class Gate {
   public:
-    Gate(std::string_view label, std::string_view path, const StopFlag& stop,
+    Gate(std::string_view label, std::string_view path, const CancelFlag& stop,
          const GateServices& services)
         : label_(label), path_(path), stop_(stop), services_(services) {}
 
@@ -30,7 +30,7 @@ class Gate {
     }
     std::string who() const { return "capture: \"" + label_ + "\""; }
 
-    void log_not_opened(const OpenFailure& failure, const std::string& attempt) const {
+    void log_not_opened(const MediaOpenError& failure, const std::string& attempt) const {
         if (const auto* timed_out = std::get_if<open_failures::TimedOut>(&failure)) {
             log(fmt::format("{} opened {} but sent no picture in {:.1f} s (FFmpeg was still "
                             "waiting for its first frames); closed it",
@@ -51,13 +51,13 @@ class Gate {
 
     std::string label_;
     std::string path_;
-    const StopFlag& stop_;
+    const CancelFlag& stop_;
     const GateServices& services_;
 };
 
 GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) {
     const std::vector<CaptureMode> modes = services_.modes(stop_);
-    if (stop_raised(stop_)) {
+    if (cancel_flag_is_set(stop_)) {
         return std::unexpected(open_failures::Cancelled{path_});
     }
     const std::vector<CaptureMode> ordered = services_.order(modes);
@@ -67,7 +67,7 @@ GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) 
     const bool is_virtual = services_.is_virtual();
     const size_t planned = std::min(most_attempts, ordered.size());
     std::vector<CaptureMode> tried;
-    std::optional<OpenFailure> timed_out;
+    std::optional<MediaOpenError> timed_out;
     for (const CaptureMode& attempt : ordered) {
         if (tried.size() >= most_attempts) {
             break;
@@ -91,7 +91,7 @@ GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) 
             log(who() + " at " + label);
             return GateOpened{std::move(*outcome), attempt};
         }
-        const OpenFailure& failure = outcome.error();
+        const MediaOpenError& failure = outcome.error();
         const bool timed = std::holds_alternative<open_failures::TimedOut>(failure);
         if (std::holds_alternative<open_failures::Busy>(failure)) {
             return std::unexpected(failure);
@@ -180,7 +180,7 @@ GateResult Gate::run(const GateRequest& request, SlotClock::duration slot_wait) 
 }  // namespace
 
 GateResult open_through_gate(std::string_view label, std::string_view path,
-                             const GateRequest& request, const StopFlag& stop,
+                             const GateRequest& request, const CancelFlag& stop,
                              const GateServices& services, SlotClock::duration slot_wait) {
     return Gate(label, path, stop, services).run(request, slot_wait);
 }

@@ -26,11 +26,11 @@ struct GateServices {
     std::function<bool()> still_listed;
     std::function<bool()> is_virtual;
     // The device's modes, from the cache or listed now; empty when not known.
-    std::function<std::vector<CaptureMode>(const StopFlag&)> modes;
+    std::function<std::vector<CaptureMode>(const CancelFlag&)> modes;
     std::function<void()> forget_modes;
     // The attempts in the order to try them, each `rate` the rate to ask for.
     std::function<std::vector<CaptureMode>(const std::vector<CaptureMode>&)> order;
-    std::function<CaptureOutcome(const CaptureRequest&, const StopFlag&)> open;
+    std::function<CaptureOutcome(const CaptureRequest&, const CancelFlag&)> open;
     // One diagnostic line, without its line break; standard error when unset.
     std::function<void(const std::string&)> log;
 };
@@ -40,13 +40,13 @@ struct GateOpened {
     std::optional<CaptureMode> mode;  // none: the device's default mode
 };
 
-using GateResult = std::expected<GateOpened, OpenFailure>;
+using GateResult = std::expected<GateOpened, MediaOpenError>;
 
 inline constexpr std::chrono::seconds gate_slot_wait{10};
 
 // `path` names the device's slot and is the device text of every failure.
 GateResult open_through_gate(std::string_view label, std::string_view path,
-                             const GateRequest& request, const StopFlag& stop,
+                             const GateRequest& request, const CancelFlag& stop,
                              const GateServices& services,
                              SlotClock::duration slot_wait = gate_slot_wait);
 

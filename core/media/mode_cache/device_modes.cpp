@@ -24,7 +24,7 @@ std::map<std::string, std::vector<CaptureMode>, std::less<>>& cache() {
 
 }  // namespace
 
-std::vector<CaptureMode> modes_for_device(std::string_view path, const StopFlag& stop,
+std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFlag& stop,
                                           const ModeLister& lister,
                                           std::chrono::milliseconds limit) {
     {
@@ -56,7 +56,7 @@ std::vector<CaptureMode> modes_for_device(std::string_view path, const StopFlag&
             }
             return modes;
         }
-        if (stop_raised(stop)) {
+        if (cancel_flag_is_set(stop)) {
             return {};
         }
         const auto waited = std::chrono::steady_clock::now() - start;
@@ -69,7 +69,7 @@ std::vector<CaptureMode> modes_for_device(std::string_view path, const StopFlag&
     }
 }
 
-std::vector<CaptureMode> modes_for_device(std::string_view path, const StopFlag& stop) {
+std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFlag& stop) {
     return modes_for_device(path, stop, list_v4l2_modes);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "media/capture_mode.h"
-#include "media/slots/stop_flag.h"
+#include "media/slots/cancel_flag.h"
 
 namespace tandra {
 
@@ -18,12 +18,12 @@ namespace tandra {
 using ModeLister = std::function<std::vector<CaptureMode>(const std::string& path)>;
 
 // Empty when the modes are not known; only non-empty listings are kept.
-std::vector<CaptureMode> modes_for_device(std::string_view path, const StopFlag& stop,
-                                          const ModeLister& lister,
-                                          std::chrono::milliseconds limit = std::chrono::seconds(5));
+std::vector<CaptureMode> modes_for_device(
+    std::string_view path, const CancelFlag& stop, const ModeLister& lister,
+    std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // The Video4Linux device's modes.
-std::vector<CaptureMode> modes_for_device(std::string_view path, const StopFlag& stop);
+std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFlag& stop);
 
 void forget_device_modes(std::string_view path);
 

@@ -30,8 +30,13 @@ std::string shown_path(std::string_view path) {
     return shown;
 }
 
+// A regular file never blocks, but an abort (the input's reader is closing) ends its reads.
 int read_descriptor(void* opaque, uint8_t* buffer, int size) {
-    const int descriptor = *static_cast<int*>(opaque);
+    const auto& reader = *static_cast<const OpenedMedia::Reader*>(opaque);
+    if (reader.guard->aborted.load()) {
+        return AVERROR_EXIT;
+    }
+    const int descriptor = reader.descriptor;
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, static_cast<size_t>(size));
         if (got > 0) {
@@ -47,7 +52,7 @@ int read_descriptor(void* opaque, uint8_t* buffer, int size) {
 }
 
 int64_t seek_descriptor(void* opaque, int64_t offset, int whence) {
-    const int descriptor = *static_cast<int*>(opaque);
+    const int descriptor = static_cast<const OpenedMedia::Reader*>(opaque)->descriptor;
     if ((whence & AVSEEK_SIZE) != 0) {
         struct stat facts {};
         return ::fstat(descriptor, &facts) == 0 ? facts.st_size : AVERROR(errno);
@@ -67,8 +72,8 @@ OpenedMedia::~OpenedMedia() {
             avio_context_free(&io);
         }
     }
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
+    if (reader_.descriptor >= 0) {
+        ::close(reader_.descriptor);
     }
 }
 
@@ -87,28 +92,28 @@ std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_in
     std::unique_ptr<OpenedMedia> media(new OpenedMedia());
     const std::string name(path);
     // Without O_NONBLOCK, opening a FIFO waits for a writer; the check after it refuses the FIFO.
-    media->descriptor_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (media->descriptor_ < 0) {
+    media->reader_.descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (media->reader_.descriptor < 0) {
         return failed(av_error_text(AVERROR(errno)));
     }
     struct stat facts {};
-    if (::fstat(media->descriptor_, &facts) != 0) {
+    if (::fstat(media->reader_.descriptor, &facts) != 0) {
         return failed(av_error_text(AVERROR(errno)));
     }
     if (!S_ISREG(facts.st_mode)) {
         return failed("the path doesn't name a regular file");
     }
-    media->watchdog_ = std::make_shared<OpenWatchdog>(deadline, new_stop_flag());
+    media->reader_.guard = interrupt_guard_for(deadline, cancel_flag_new());
     AVFormatContext* input = avformat_alloc_context();
     if (input == nullptr) {
         return failed("out of memory for the input");
     }
-    input->interrupt_callback = {&OpenWatchdog::interrupt, media->watchdog_.get()};
+    input->interrupt_callback = {&interrupt_poll, media->reader_.guard.get()};
     input->flags |= AVFMT_FLAG_NONBLOCK;
     auto* buffer = static_cast<uint8_t*>(av_malloc(read_block));
     AVIOContext* io = buffer == nullptr
                           ? nullptr
-                          : avio_alloc_context(buffer, read_block, 0, &media->descriptor_,
+                          : avio_alloc_context(buffer, read_block, 0, &media->reader_,
                                                read_descriptor, nullptr, seek_descriptor);
     if (io == nullptr) {
         av_free(buffer);
@@ -116,23 +121,29 @@ std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_in
         return failed("out of memory for the input");
     }
     input->pb = io;
+    const auto interrupted = [&] { return interrupt_reason(*media->reader_.guard).has_value(); };
     // A failed open frees the context but leaves the custom I/O to us.
-    if (const int result = avformat_open_input(&input, name.c_str(), nullptr, nullptr);
-        result < 0) {
+    const int opened = avformat_open_input(&input, name.c_str(), nullptr, nullptr);
+    if (opened < 0) {
         av_freep(&io->buffer);
         avio_context_free(&io);
-        return failed(av_error_text(result));
+    } else {
+        media->input_ = input;
     }
-    media->input_ = input;
-    if (const int result = avformat_find_stream_info(input, nullptr); result < 0) {
-        return failed(av_error_text(result));
-    }
-    const OpenWatchdog& watchdog = *media->watchdog_;
-    if (watchdog.outcome() != WatchdogOutcome::None ||
-        (watchdog.armed() && watchdog.stop_raised())) {
+    if (interrupted()) {
         return failed("the file didn't open in time");
     }
-    media->watchdog_->disarm();
+    if (opened < 0) {
+        return failed(av_error_text(opened));
+    }
+    const int probed = avformat_find_stream_info(input, nullptr);
+    if (interrupted()) {
+        return failed("the file didn't open in time");
+    }
+    if (probed < 0) {
+        return failed(av_error_text(probed));
+    }
+    interrupt_disarm(*media->reader_.guard);
     return media;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Opening a media file with FFmpeg under an open watchdog. Only regular files are opened, and
+// Opening a media file with FFmpeg under an interrupt guard. Only regular files are opened, and
 // they are read through a descriptor opened without blocking: a path naming a FIFO, a device or a
 // socket is refused, so no open waits for ever on a writer that never comes.
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "media/open/interrupt_guard.h"
 #include "media/open/open_failure.h"
-#include "media/open/open_watchdog.h"
 
 struct AVFormatContext;
 
@@ -20,11 +20,13 @@ class OpenedMedia;
 
 inline constexpr std::chrono::seconds media_open_deadline{5};
 
-// The failure's device text is the path, shown with U+FFFD for bytes that are not UTF-8.
+// The failure's device text is the path, shown with U+FFFD for bytes that are not UTF-8. An open
+// or stream-information read that the guard's limit ended fails with "the file didn't open in
+// time", whatever FFmpeg answered.
 std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_input(
     std::string_view path, std::chrono::nanoseconds deadline = media_open_deadline);
 
-// An open file, its stream information read. The watchdog stays installed as the context's
+// An open file, its stream information read. The guard stays installed as the context's
 // interrupt callback, disarmed: it cuts reads short only when aborted.
 class OpenedMedia {
   public:
@@ -33,16 +35,22 @@ class OpenedMedia {
     OpenedMedia& operator=(const OpenedMedia&) = delete;
 
     AVFormatContext& input() const { return *input_; }
-    OpenWatchdog& watchdog() const { return *watchdog_; }
+    InterruptGuard& guard() const { return *reader_.guard; }
+    const std::shared_ptr<InterruptGuard>& shared_guard() const { return reader_.guard; }
+
+    // What the input's reads go through: the file, and the guard whose abort ends them.
+    struct Reader {
+        int descriptor = -1;
+        std::shared_ptr<InterruptGuard> guard;
+    };
 
   private:
     friend std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_input(
         std::string_view, std::chrono::nanoseconds);
     OpenedMedia() = default;
 
-    int descriptor_ = -1;
+    Reader reader_;
     AVFormatContext* input_ = nullptr;
-    std::shared_ptr<OpenWatchdog> watchdog_;
 };
 
 }  // namespace tandra

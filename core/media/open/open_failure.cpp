@@ -6,7 +6,7 @@
 
 namespace tandra {
 
-std::string open_failure_text(const OpenFailure& failure) {
+std::string open_failure_text(const MediaOpenError& failure) {
     if (const auto* failed = std::get_if<open_failures::Failed>(&failure)) {
         return fmt::format("can't open \"{}\": {}", failed->device, failed->message);
     }

@@ -25,11 +25,11 @@ struct Busy {
 };
 }  // namespace open_failures
 
-using OpenFailure = std::variant<open_failures::Failed, open_failures::TimedOut,
-                                 open_failures::Cancelled, open_failures::Busy>;
+using MediaOpenError = std::variant<open_failures::Failed, open_failures::TimedOut,
+                                    open_failures::Cancelled, open_failures::Busy>;
 
 // can't open "D": message / "D" opened but sent no picture in 5 s / opening "D" was called off
-std::string open_failure_text(const OpenFailure& failure);
+std::string open_failure_text(const MediaOpenError& failure);
 
 // The text for a zero byte inside a path or address.
 std::string nul_byte_message(size_t position);

@@ -50,19 +50,19 @@ int scaler_thread_limit() {
     return reported == 0 ? 4 : static_cast<int>(std::min(reported, 8u));
 }
 
-void set_scaler_colour_details(SwsContext& scaler, const AVFrame& source) {
+void set_sws_colorspace(SwsContext& scaler, const AVFrame& source) {
     const int full_range = source.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(&scaler, sws_getCoefficients(source_matrix(source)), full_range,
                              sws_getCoefficients(SWS_CS_ITU601), 1, 0, 1 << 16, 1 << 16);
 }
 
-std::expected<Scaler, std::string> Scaler::make(const AVFrame& source, uint32_t width,
-                                                uint32_t height) {
+std::expected<RgbaScaler, std::string> make_rgba_scaler(const AVFrame& source, uint32_t width,
+                                                        uint32_t height) {
     width = std::max(width, 1u);
     height = std::max(height, 1u);
     const auto source_width = static_cast<uint32_t>(std::max(source.width, 0));
     const auto source_height = static_cast<uint32_t>(std::max(source.height, 0));
-    Scaler scaler;
+    RgbaScaler scaler;
     scaler.context_ = sws_alloc_context();
     if (scaler.context_ == nullptr) {
         return std::unexpected("out of memory for the scaler");
@@ -79,8 +79,7 @@ std::expected<Scaler, std::string> Scaler::make(const AVFrame& source, uint32_t 
     for (const auto& [name, value] : options) {
         const int result = av_opt_set_int(scaler.context_, name, value, 0);
         if (result < 0) {
-            return std::unexpected(std::string("scaler option ") + name + ": " +
-                                   av_error_text(result));
+            return std::unexpected(std::string(name) + ": " + av_error_text(result));
         }
     }
     // Too many threads for the rows is only slower; a refused count leaves FFmpeg's own.
@@ -90,7 +89,7 @@ std::expected<Scaler, std::string> Scaler::make(const AVFrame& source, uint32_t 
     if (result < 0) {
         return std::unexpected("scaler: " + av_error_text(result));
     }
-    set_scaler_colour_details(*scaler.context_, source);
+    set_sws_colorspace(*scaler.context_, source);
     scaler.width_ = width;
     scaler.height_ = height;
     scaler.source_width_ = source.width;
@@ -99,7 +98,7 @@ std::expected<Scaler, std::string> Scaler::make(const AVFrame& source, uint32_t 
     return scaler;
 }
 
-Scaler::Scaler(Scaler&& other) noexcept
+RgbaScaler::RgbaScaler(RgbaScaler&& other) noexcept
     : context_(std::exchange(other.context_, nullptr)),
       width_(other.width_),
       height_(other.height_),
@@ -107,7 +106,7 @@ Scaler::Scaler(Scaler&& other) noexcept
       source_height_(other.source_height_),
       source_format_(other.source_format_) {}
 
-Scaler& Scaler::operator=(Scaler&& other) noexcept {
+RgbaScaler& RgbaScaler::operator=(RgbaScaler&& other) noexcept {
     if (this != &other) {
         sws_freeContext(context_);
         context_ = std::exchange(other.context_, nullptr);
@@ -120,30 +119,32 @@ Scaler& Scaler::operator=(Scaler&& other) noexcept {
     return *this;
 }
 
-Scaler::~Scaler() {
+RgbaScaler::~RgbaScaler() {
     sws_freeContext(context_);
 }
 
-bool Scaler::fits(const AVFrame& picture) const {
+bool RgbaScaler::fits(const AVFrame& picture) const {
     return picture.format == source_format_ && picture.width == source_width_ &&
            picture.height == source_height_;
 }
 
-std::expected<void, std::string> Scaler::scale_to_rgba(const AVFrame& source,
-                                                       FramePtr& output) const {
-    if (!output || output->format != AV_PIX_FMT_RGBA || output->width != static_cast<int>(width_) ||
-        output->height != static_cast<int>(height_)) {
+std::expected<void, std::string> run_rgba_scaler(const RgbaScaler& scaler, const AVFrame& source,
+                                                 FramePtr& output) {
+    const auto width = static_cast<int>(scaler.width_);
+    const auto height = static_cast<int>(scaler.height_);
+    if (!output || output->format != AV_PIX_FMT_RGBA || output->width != width ||
+        output->height != height) {
         FramePtr fresh = new_frame();
         fresh->format = AV_PIX_FMT_RGBA;
-        fresh->width = static_cast<int>(width_);
-        fresh->height = static_cast<int>(height_);
+        fresh->width = width;
+        fresh->height = height;
         const int result = av_frame_get_buffer(fresh.get(), 32);
         if (result < 0) {
             return std::unexpected("scaling: " + av_error_text(result));
         }
         output = std::move(fresh);
     }
-    const int result = sws_scale_frame(context_, output.get(), &source);
+    const int result = sws_scale_frame(scaler.context_, output.get(), &source);
     if (result < 0) {
         return std::unexpected("scaling: " + av_error_text(result));
     }

@@ -9,7 +9,8 @@ extern "C" {
 }
 
 #include "ffmpeg-log/ffmpeg_log.h"
-#include "media/open/open_watchdog.h"
+#include "media/open/interrupt_guard.h"
+#include "media/slots/cancel_flag.h"
 
 namespace tandra {
 namespace {
@@ -37,8 +38,8 @@ std::string open_capturing_log(std::string_view path, const AVInputFormat* forma
     if (input == nullptr) {
         return {};
     }
-    auto watchdog = std::make_shared<OpenWatchdog>(capture_log_limit, new_stop_flag());
-    input->interrupt_callback = {&OpenWatchdog::interrupt, watchdog.get()};
+    auto guard = interrupt_guard_for(capture_log_limit, cancel_flag_new());
+    input->interrupt_callback = {&interrupt_poll, guard.get()};
     LogCaptureGuard capture = begin_log_capture(input);
     AVDictionary* unused = left.release();
     const int opened = avformat_open_input(&input, name.c_str(), format, &unused);

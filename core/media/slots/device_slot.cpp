@@ -94,7 +94,7 @@ uint64_t record_acquisition(std::deque<SlotClock::time_point>& recent, SlotClock
 
 std::expected<SlotGuard, SlotUnavailable> acquire_device_slot(std::string_view path,
                                                               SlotClock::duration timeout,
-                                                              const StopFlag& stop) {
+                                                              const CancelFlag& stop) {
     const std::shared_ptr<DeviceSlot> slot = device_slot(path);
     const SlotClock::time_point start = SlotClock::now();
     const auto unavailable = [&](bool cancelled) {
@@ -105,7 +105,7 @@ std::expected<SlotGuard, SlotUnavailable> acquire_device_slot(std::string_view p
         if (!slot->busy && slot->pending == 0) {
             break;
         }
-        if (stop_raised(stop)) {
+        if (cancel_flag_is_set(stop)) {
             return unavailable(true);
         }
         const SlotClock::duration elapsed = SlotClock::now() - start;
@@ -115,7 +115,7 @@ std::expected<SlotGuard, SlotUnavailable> acquire_device_slot(std::string_view p
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(timeout - elapsed);
         slot->changed.wait_for(hold, std::min(left, std::chrono::milliseconds(50)));
     }
-    if (stop_raised(stop)) {
+    if (cancel_flag_is_set(stop)) {
         return unavailable(true);  // a free slot is not taken once the open was called off
     }
     slot->busy = true;

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "media/slots/stop_flag.h"
+#include "media/slots/cancel_flag.h"
 
 namespace tandra {
 
@@ -67,7 +67,7 @@ class SlotGuard {
 
 struct SlotUnavailable {
     SlotClock::duration waited{};
-    bool cancelled = false;  // the stop flag ended the wait, not the time-out
+    bool cancelled = false;  // the cancel flag ended the wait, not the time-out
 };
 
 // Trimmed of Unicode white space and lower-cased: paths differing only so share a slot.
@@ -76,11 +76,11 @@ std::string device_key(std::string_view path);
 // The process-wide slot of the path's device, made idle on first use and never removed.
 std::shared_ptr<DeviceSlot> device_slot(std::string_view path);
 
-// Waits while the slot is held or has work in flight, looking at the stop flag and the clock at
+// Waits while the slot is held or has work in flight, looking at the cancel flag and the clock at
 // least every 50 ms.
 std::expected<SlotGuard, SlotUnavailable> acquire_device_slot(std::string_view path,
                                                               SlotClock::duration timeout,
-                                                              const StopFlag& stop);
+                                                              const CancelFlag& stop);
 
 // Adds a unit of work without waiting and without looking at `busy`.
 PendingWork begin_device_probe(std::string_view path);

@@ -44,6 +44,23 @@ TEST(PlaybackSpeed, SpeedsBecomeAtempoChainsWithinTheFiltersRange) {
     }
 }
 
+TEST(PlaybackSpeed, OneToTwoAndAHalfToTwoTakeOneStageAndTheEdgeRatesTwoEqualStages) {
+    EXPECT_TRUE(atempo_factors(1).empty());
+    EXPECT_TRUE(atempo_factors(1 - 5e-10).empty());
+    EXPECT_EQ(atempo_factors(1 + 2e-9), std::vector<double>{1 + 2e-9});
+    EXPECT_EQ(atempo_factors(2), std::vector<double>{2});
+    EXPECT_EQ(atempo_factors(0.5), std::vector<double>{0.5});
+    EXPECT_EQ(atempo_factors(1.25), std::vector<double>{1.25});
+    EXPECT_EQ(atempo_factors(4), (std::vector<double>{2, 2}));
+    EXPECT_EQ(atempo_factors(0.25), (std::vector<double>{0.5, 0.5}));
+    const std::vector<double> two_and_a_half = atempo_factors(2.5);
+    ASSERT_EQ(two_and_a_half.size(), 2u);
+    EXPECT_NEAR(two_and_a_half[0], 1.581139, 1e-6);
+    EXPECT_EQ(two_and_a_half[0], two_and_a_half[1]);
+    EXPECT_EQ(atempo_factors(1000), (std::vector<double>{2, 2}));
+    EXPECT_EQ(atempo_factors(1e-6), (std::vector<double>{0.5, 0.5}));
+}
+
 TEST(PlaybackSpeed, AtempoTextsHaveSixDecimals) {
     EXPECT_EQ(atempo_filters({}), std::vector<std::string>{});
     EXPECT_EQ(atempo_filters({{2.0, 0.5, std::sqrt(3.0)}}),

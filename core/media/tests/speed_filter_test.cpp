@@ -219,6 +219,21 @@ TEST(SpeedFilter, OnlyWholeFramesAreFedAndAnUnfedFilterFlushesToNothing) {
     EXPECT_FALSE(unfed.graph);
 }
 
+TEST(SpeedFilter, AFilterAtOneTakesNothingIntoAGraphItDoesNotHave) {
+    SpeedFilter filter;  // none: the player passes its sound by
+    const std::vector<float> tone = tone_second();
+    const auto fed_sound = speed_filter_feed(filter, std::span(tone).first(960));
+    ASSERT_TRUE(fed_sound);
+    EXPECT_TRUE(fed_sound->empty());
+    EXPECT_EQ(filter.state, SpeedFilterState::none);
+    EXPECT_EQ(filter.frames_in, 0u);
+    EXPECT_TRUE(speed_filter_drain(filter).empty());
+    EXPECT_TRUE(speed_filter_flush(filter).empty());
+    EXPECT_EQ(filter.state, SpeedFilterState::none);
+    EXPECT_EQ(speed_filter_play(filter, std::span(tone).first(960)).samples,
+              std::vector<float>(tone.begin(), tone.begin() + 960));
+}
+
 // An FFmpeg whose filters are missing or are not what their names promise.
 const AVFilter* without_abuffer(const char* name) {
     return std::strcmp(name, "abuffer") == 0 ? nullptr : avfilter_get_by_name(name);

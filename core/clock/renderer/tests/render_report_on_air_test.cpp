@@ -245,7 +245,7 @@ TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheRepor
     rig.start([&camera](const Source& source) {
         return clock::open_camera_feed(
             render::camera_device_key(source).value_or(""),
-            [&camera](const std::string&, const StopFlag&) -> CaptureOutcome {
+            [&camera](const std::string&, const CancelFlag&) -> CaptureOutcome {
                 return camera.handle();
             });
     });

@@ -27,7 +27,7 @@ TEST(OpenCamera, ADeviceNoLongerInTheTreeIsNotOpened) {
     std::vector<std::string> log;
     GateServices services = camera_gate_services(gone, {}, {}, "/nonexistent-root");
     EXPECT_FALSE(services.still_listed());
-    const auto result = open_camera("Cam", gone, {}, {}, new_stop_flag());
+    const auto result = open_camera("Cam", gone, {}, {}, cancel_flag_new());
     ASSERT_FALSE(result);
     EXPECT_EQ(std::get<open_failures::Failed>(result.error()).message,
               "The device changed while opening; waiting to reconnect");
@@ -74,7 +74,7 @@ TEST(OpenCamera, ACameraWhoseSoundCardFailsIsAfterwardsOpenedWithoutSound) {
     TestFolder media;
     write_test_media(media.path() / "picture.mkv", {.frames = 2, .sound = false});
     auto handle = open_capture_input("Cam", {"matroska", (media.path() / "picture.mkv").string()},
-                                     {}, new_stop_flag());
+                                     {}, cancel_flag_new());
     ASSERT_TRUE(handle) << open_failure_text(handle.error());
 
     const CaptureDevice with_card = camera_in_tree(tree.path(), "1-2", true);
@@ -145,7 +145,7 @@ TEST(OpenCamera, ACameraSourcesCaptureSoundGoesOutAsItsSoundOnlyForAListedCamera
     // Live devices with a sound of their own stand in for the cameras' streams.
     const auto open_live = [] {
         return open_capture_input("Cam", {"lavfi", live_device_with_sound(0.1f, 0.1f, 0.3)}, {},
-                                  new_stop_flag());
+                                  cancel_flag_new());
     };
     auto unlisted_capture = open_live();
     auto listed_capture = open_live();

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 // A media file read as if it were a device: it streams its frames, then stops sending.
 CaptureOutcome open_file(const std::filesystem::path& path, CaptureRequest request = {},
                          CaptureSinks sinks = {}) {
-    return open_capture_input("Cam", {"matroska", path.string()}, request, new_stop_flag(),
+    return open_capture_input("Cam", {"matroska", path.string()}, request, cancel_flag_new(),
                               std::move(sinks));
 }
 
@@ -41,7 +41,7 @@ TEST(Capture, StreamsPicturesAndSoundUntilTheDeviceStopsSending) {
     std::atomic<int> sunk = 0;
     std::atomic<size_t> samples = 0;
     std::atomic<int> rung = 0;
-    CaptureSinks sinks{[&](const DecodedPictureRef&) { ++sunk; },
+    CaptureSinks sinks{[&](const PlanesPictureRef&) { ++sunk; },
                        [&](std::span<const float> block) { samples += block.size(); },
                        [&] { ++rung; }};
     auto handle = open_file(path, {}, std::move(sinks));
@@ -59,7 +59,7 @@ TEST(Capture, StreamsPicturesAndSoundUntilTheDeviceStopsSending) {
     EXPECT_EQ(latest->height, 48u);
     const auto* decoded = std::get_if<source_pictures::Decoded>(&latest->picture);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->picture->layout(), PictureLayout::Planar);
+    EXPECT_EQ(decoded->picture->layout(), PlanesLayout::Planar);
 }
 
 // What one streaming of a file gave its shared record, its picture shown or not.
@@ -77,7 +77,7 @@ Streamed stream_file(const std::filesystem::path& path, CaptureShared& shared) {
         return got;
     }
     EXPECT_GE(avformat_find_stream_info(input, nullptr), 0);
-    shared.sinks = {[&](const DecodedPictureRef&) { ++got.sunk; },
+    shared.sinks = {[&](const PlanesPictureRef&) { ++got.sunk; },
                     [&](std::span<const float> block) { got.samples += block.size(); },
                     [&] { ++got.rung; }};
     stream_capture(input, std::nullopt, shared);  // closes the input
@@ -132,8 +132,7 @@ TEST(Capture, PicturesNoLayoutCarriesArePublishedAsRgba) {
     const auto path = folder.path() / "odd.mkv";
     write_test_media(path, {.width = 63, .height = 47, .frames = 2, .sound = false});
     std::atomic<int> sunk = 0;
-    auto handle =
-        open_file(path, {}, {[&](const DecodedPictureRef&) { ++sunk; }, nullptr, nullptr});
+    auto handle = open_file(path, {}, {[&](const PlanesPictureRef&) { ++sunk; }, nullptr, nullptr});
     ASSERT_TRUE(handle) << open_failure_text(handle.error());
     wait_for_end(**handle);
     EXPECT_EQ((*handle)->frames(), 2u);
@@ -219,13 +218,13 @@ TEST(Capture, PacingKeepsTheFramesThePacerKeeps) {
 }
 
 TEST(Capture, FailuresAreValues) {
-    const StopFlag stop = new_stop_flag();
+    const CancelFlag stop = cancel_flag_new();
     stop->store(true);
     const auto cancelled = open_capture("/dev/video-none", {}, stop);
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(open_failure_text(cancelled.error()), "opening \"/dev/video-none\" was called off");
 
-    const auto no_input = open_capture_input("Cam", {"no-such-input", "x"}, {}, new_stop_flag());
+    const auto no_input = open_capture_input("Cam", {"no-such-input", "x"}, {}, cancel_flag_new());
     ASSERT_FALSE(no_input);
     EXPECT_EQ(open_failure_text(no_input.error()),
               "can't open \"Cam\": this FFmpeg has no no-such-input input");

@@ -47,7 +47,7 @@ CaptureOutcome open_file(const std::filesystem::path& path, std::optional<Uuid> 
     CaptureSinks sinks;
     sinks.sound = [](std::span<const float>) {};
     sinks.sound_source = source;
-    return open_capture_input("Cam", {"matroska", path.string()}, {}, new_stop_flag(),
+    return open_capture_input("Cam", {"matroska", path.string()}, {}, cancel_flag_new(),
                               std::move(sinks));
 }
 
@@ -140,7 +140,7 @@ SourceSoundReceiver collect_into(HandedSound& handed) {
 // Left at 0.25, right at -0.25, so a swapped or mixed channel shows.
 CaptureOutcome open_live_device_with_sound() {
     return open_capture_input("Live", {"lavfi", live_device_with_sound(0.25f, -0.25f, 0.3)}, {},
-                              new_stop_flag());
+                              cancel_flag_new());
 }
 
 TEST(SourceSoundBoard, ACapturesSoundReachesTheInstalledReceiverAsItsSourcesSound) {

@@ -12,7 +12,7 @@ extern "C" {
 #include "media/decoding/decode_rules.h"
 #include "media/decoding/video_decoder.h"
 #include "media/open/media_input.h"
-#include "media/pictures/picture_makers.h"
+#include "media/pictures/planes_view.h"
 #include "media/test_media/test_media.h"
 
 namespace tandra {
@@ -106,7 +106,7 @@ TEST_F(VideoDecoding, TheProcessorDecodesEveryPicture) {
     int pictures = 0;
     const auto drain = [&] {
         while (avcodec_receive_frame(decoder, frame) >= 0) {
-            EXPECT_TRUE(make_decoded_picture(*frame));
+            EXPECT_TRUE(planes_view(*frame));
             ++pictures;
             av_frame_unref(frame);
         }

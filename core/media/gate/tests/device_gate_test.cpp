@@ -19,7 +19,7 @@ CaptureMode mode(uint32_t width, uint32_t height, double fps, std::string format
 
 std::unique_ptr<CaptureHandle> fake_handle() {
     return std::make_unique<CaptureHandle>(std::make_shared<CaptureShared>(),
-                                           std::make_shared<OpenWatchdog>(5s, new_stop_flag()),
+                                           interrupt_guard_new(5, 0, cancel_flag_new()),
                                            std::make_shared<DeviceGate>());
 }
 
@@ -27,7 +27,7 @@ std::unique_ptr<CaptureHandle> fake_handle() {
 // a size.
 struct FakeDevice {
     std::vector<CaptureMode> modes;
-    std::vector<OpenFailure> failures;  // the opens' answers while they last; then it opens
+    std::vector<MediaOpenError> failures;  // the opens' answers while they last; then it opens
     bool is_virtual = false;
     bool listed = true;
     std::vector<std::string> log;
@@ -38,10 +38,10 @@ struct FakeDevice {
         return GateServices{
             [this] { return listed; },
             [this] { return is_virtual; },
-            [this](const StopFlag&) { return modes; },
+            [this](const CancelFlag&) { return modes; },
             [this] { ++forgotten; },
             [](const std::vector<CaptureMode>& listed_modes) { return listed_modes; },
-            [this](const CaptureRequest& request, const StopFlag&) -> CaptureOutcome {
+            [this](const CaptureRequest& request, const CancelFlag&) -> CaptureOutcome {
                 opens.push_back(request);
                 if (opens.size() <= failures.size()) {
                     return std::unexpected(failures[opens.size() - 1]);
@@ -71,21 +71,21 @@ TEST(Attempts, LabelsAndSameness) {
 TEST(DeviceGate, AVanishedDeviceFailsWithoutTouchingItsSlot) {
     FakeDevice device;
     device.listed = false;
-    const auto result = open_through_gate("Cam", "gate-vanished", {}, new_stop_flag(),
-                                          device.services());
+    const auto result =
+        open_through_gate("Cam", "gate-vanished", {}, cancel_flag_new(), device.services());
     ASSERT_FALSE(result);
     EXPECT_EQ(open_failure_text(result.error()),
               "can't open \"gate-vanished\": The device changed while opening; waiting to "
               "reconnect");
     EXPECT_TRUE(device.opens.empty());
-    EXPECT_TRUE(acquire_device_slot("gate-vanished", 0s, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("gate-vanished", 0s, cancel_flag_new()));
 }
 
 TEST(DeviceGate, ABusySlotIsReportedWithTheTimeWaited) {
-    const auto held = acquire_device_slot("gate-busy", 0s, new_stop_flag());
+    const auto held = acquire_device_slot("gate-busy", 0s, cancel_flag_new());
     FakeDevice device;
-    const auto result = open_through_gate("Cam", "gate-busy", {}, new_stop_flag(),
-                                          device.services(), 20ms);
+    const auto result =
+        open_through_gate("Cam", "gate-busy", {}, cancel_flag_new(), device.services(), 20ms);
     ASSERT_FALSE(result);
     const auto& failed = std::get<open_failures::Failed>(result.error());
     EXPECT_TRUE(failed.message.starts_with("still busy after 0.")) << failed.message;
@@ -98,8 +98,8 @@ TEST(DeviceGate, ThreeModesAreTriedAndThenTheDefaultMode) {
     device.modes = {mode(1920, 1080, 30), mode(1920, 1080, 30), mode(1280, 720, 30),
                     mode(640, 480, 30), mode(320, 240, 30)};
     device.failures = {refused(), refused(), refused()};
-    const auto result =
-        open_through_gate("Cam", "gate-three", {.rate = 25.0}, new_stop_flag(), device.services());
+    const auto result = open_through_gate("Cam", "gate-three", {.rate = 25.0}, cancel_flag_new(),
+                                          device.services());
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->mode);
     ASSERT_EQ(device.opens.size(), 4u);  // the repeated 1920x1080 was not tried again
@@ -124,7 +124,7 @@ TEST(DeviceGate, WithTwoAttemptsTheSecondLineAlreadyTurnsToTheDefault) {
     FakeDevice device;
     device.modes = {mode(1920, 1080, 30), mode(1280, 720, 30)};
     device.failures = {refused(), refused()};
-    ASSERT_TRUE(open_through_gate("Cam", "gate-two", {}, new_stop_flag(), device.services()));
+    ASSERT_TRUE(open_through_gate("Cam", "gate-two", {}, cancel_flag_new(), device.services()));
     EXPECT_TRUE(device.log[1].ends_with("opening it as it is")) << device.log[1];
 }
 
@@ -133,7 +133,7 @@ TEST(DeviceGate, ATimeOutIsReportedOverALaterFailureAtTheDefaultMode) {
     device.modes = {mode(1920, 1080, 30)};
     device.failures = {open_failures::TimedOut{"cam", 5.1}, refused()};
     const auto result =
-        open_through_gate("Cam", "gate-timeout", {}, new_stop_flag(), device.services());
+        open_through_gate("Cam", "gate-timeout", {}, cancel_flag_new(), device.services());
     ASSERT_FALSE(result);
     EXPECT_TRUE(std::holds_alternative<open_failures::TimedOut>(result.error()));
 }
@@ -143,11 +143,11 @@ TEST(DeviceGate, ADeviceInUseStopsTheAttemptsAndDoesNotCountAsAnOpen) {
     device.modes = {mode(1920, 1080, 30), mode(1280, 720, 30)};
     device.failures = {open_failures::Busy{"cam", "Device or resource busy"}};
     const auto result =
-        open_through_gate("Cam", "gate-in-use", {}, new_stop_flag(), device.services());
+        open_through_gate("Cam", "gate-in-use", {}, cancel_flag_new(), device.services());
     ASSERT_FALSE(result);
     EXPECT_TRUE(std::holds_alternative<open_failures::Busy>(result.error()));
     EXPECT_EQ(device.opens.size(), 1u);
-    const auto next = acquire_device_slot("gate-in-use", 0s, new_stop_flag());
+    const auto next = acquire_device_slot("gate-in-use", 0s, cancel_flag_new());
     ASSERT_TRUE(next);
     EXPECT_EQ(next->recent_count(), 1u);
 }
@@ -157,7 +157,7 @@ TEST(DeviceGate, AVirtualCameraTriesItsDefaultModeFirst) {
     device.is_virtual = true;
     device.modes = {mode(1920, 1080, 30)};
     const auto opened =
-        open_through_gate("Cam", "gate-virtual", {}, new_stop_flag(), device.services());
+        open_through_gate("Cam", "gate-virtual", {}, cancel_flag_new(), device.services());
     ASSERT_TRUE(opened);
     EXPECT_FALSE(opened->mode);
     EXPECT_EQ(device.log, std::vector<std::string>{"capture: \"Cam\" at the device's default mode"});
@@ -167,7 +167,7 @@ TEST(DeviceGate, AVirtualCameraTriesItsDefaultModeFirst) {
     failing.modes = {mode(1920, 1080, 30)};
     failing.failures = {refused(), refused()};
     const auto result =
-        open_through_gate("Cam", "gate-virtual-2", {}, new_stop_flag(), failing.services());
+        open_through_gate("Cam", "gate-virtual-2", {}, cancel_flag_new(), failing.services());
     ASSERT_FALSE(result);
     EXPECT_EQ(std::get<open_failures::Failed>(result.error()).message,
               "it didn't open as it is or in any mode it lists");
@@ -175,8 +175,8 @@ TEST(DeviceGate, AVirtualCameraTriesItsDefaultModeFirst) {
 
 TEST(DeviceGate, ADeviceWithoutModesOpensOnceAtItsDefaultMode) {
     FakeDevice device;
-    const auto result = open_through_gate("Cam", "gate-no-modes", {}, new_stop_flag(),
-                                          device.services());
+    const auto result =
+        open_through_gate("Cam", "gate-no-modes", {}, cancel_flag_new(), device.services());
     ASSERT_TRUE(result);
     EXPECT_EQ(device.opens.size(), 1u);
     EXPECT_EQ(device.log.front(), "capture: \"Cam\" lists no modes; opening it as it is");
@@ -186,20 +186,21 @@ TEST(DeviceGate, ADeviceWithoutModesOpensOnceAtItsDefaultMode) {
 TEST(DeviceGate, AnOpenedCaptureKeepsTheSlotUntilItsGateIsReleased) {
     FakeDevice device;
     device.modes = {mode(640, 480, 30)};
-    auto result = open_through_gate("Cam", "gate-kept", {}, new_stop_flag(), device.services());
+    auto result = open_through_gate("Cam", "gate-kept", {}, cancel_flag_new(), device.services());
     ASSERT_TRUE(result);
     ASSERT_TRUE(result->mode);
     EXPECT_EQ(result->mode->width, 640u);
-    EXPECT_FALSE(acquire_device_slot("gate-kept", 0s, new_stop_flag()));
+    EXPECT_FALSE(acquire_device_slot("gate-kept", 0s, cancel_flag_new()));
     result->handle.reset();
-    EXPECT_TRUE(acquire_device_slot("gate-kept", 0s, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("gate-kept", 0s, cancel_flag_new()));
 }
 
 TEST(DeviceGate, TheSixthOpenWithinAMinuteIsLogged) {
     FakeDevice device;
     for (int open = 0; open < 6; ++open) {
         device.log.clear();
-        ASSERT_TRUE(open_through_gate("Cam", "gate-often", {}, new_stop_flag(), device.services()));
+        ASSERT_TRUE(
+            open_through_gate("Cam", "gate-often", {}, cancel_flag_new(), device.services()));
     }
     EXPECT_EQ(device.log.front(), "capture: \"Cam\" opened 6 times in the last minute");
 }

@@ -23,13 +23,13 @@ TEST(DeviceModes, ListedOnceThenFromTheCacheUntilForgotten) {
         ++listings;
         return std::vector<CaptureMode>{mode(1280, 30), mode(1920, 30)};
     };
-    const auto first = modes_for_device("modes-cached", new_stop_flag(), lister);
+    const auto first = modes_for_device("modes-cached", cancel_flag_new(), lister);
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].width, 1920u);  // merged and sorted
-    EXPECT_EQ(modes_for_device("modes-cached", new_stop_flag(), lister).size(), 2u);
+    EXPECT_EQ(modes_for_device("modes-cached", cancel_flag_new(), lister).size(), 2u);
     EXPECT_EQ(listings, 1);
     forget_device_modes("modes-cached");
-    modes_for_device("modes-cached", new_stop_flag(), lister);
+    modes_for_device("modes-cached", cancel_flag_new(), lister);
     EXPECT_EQ(listings, 2);
 }
 
@@ -39,8 +39,8 @@ TEST(DeviceModes, AnEmptyListingIsNotKept) {
         ++listings;
         return std::vector<CaptureMode>{};
     };
-    EXPECT_TRUE(modes_for_device("modes-empty", new_stop_flag(), nothing).empty());
-    EXPECT_TRUE(modes_for_device("modes-empty", new_stop_flag(), nothing).empty());
+    EXPECT_TRUE(modes_for_device("modes-empty", cancel_flag_new(), nothing).empty());
+    EXPECT_TRUE(modes_for_device("modes-empty", cancel_flag_new(), nothing).empty());
     EXPECT_EQ(listings, 2);
 }
 
@@ -52,7 +52,7 @@ TEST(DeviceModes, AStopFlagEndsTheWaitAndTheDeviceStaysPendingUntilTheListingEnd
         }
         return std::vector<CaptureMode>{mode(640, 30)};
     };
-    const StopFlag stop = new_stop_flag();
+    const CancelFlag stop = cancel_flag_new();
     std::jthread raiser([&] {
         std::this_thread::sleep_for(30ms);
         stop->store(true);
@@ -60,11 +60,11 @@ TEST(DeviceModes, AStopFlagEndsTheWaitAndTheDeviceStaysPendingUntilTheListingEnd
     const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(modes_for_device("modes-stopped", stop, slow, hang_limit).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - began, hang_limit) << "the stop ended the wait";
-    EXPECT_FALSE(acquire_device_slot("modes-stopped", 0s, new_stop_flag()));
+    EXPECT_FALSE(acquire_device_slot("modes-stopped", 0s, cancel_flag_new()));
     release = true;
-    EXPECT_TRUE(acquire_device_slot("modes-stopped", hang_limit, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("modes-stopped", hang_limit, cancel_flag_new()));
     // The late answer was not kept.
-    EXPECT_TRUE(modes_for_device("modes-stopped", new_stop_flag(), [](const std::string&) {
+    EXPECT_TRUE(modes_for_device("modes-stopped", cancel_flag_new(), [](const std::string&) {
                     return std::vector<CaptureMode>{};
                 }).empty());
 }
@@ -77,10 +77,10 @@ TEST(DeviceModes, AListingPastTheLimitGivesNothing) {
         }
         return std::vector<CaptureMode>{};
     };
-    EXPECT_TRUE(modes_for_device("modes-stuck", new_stop_flag(), stuck, 60ms).empty());
+    EXPECT_TRUE(modes_for_device("modes-stuck", cancel_flag_new(), stuck, 60ms).empty());
     release = true;
     // The listing thread lets the device go as it ends, before the program does.
-    EXPECT_TRUE(acquire_device_slot("modes-stuck", hang_limit, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("modes-stuck", hang_limit, cancel_flag_new()));
 }
 
 TEST(DeviceModes, ANodeThatIsNotADeviceListsNothing) {

@@ -36,10 +36,10 @@ TEST(MediaInput, OpensAFileWithVideoAndSoundAndReadsItAfterTheDeadline) {
     EXPECT_EQ(input.streams[0]->codecpar->height, 48);
     EXPECT_EQ(input.streams[1]->codecpar->codec_type, AVMEDIA_TYPE_AUDIO);
     EXPECT_EQ(input.streams[1]->codecpar->sample_rate, 48000);
-    EXPECT_FALSE((*media)->watchdog().armed());
+    EXPECT_FALSE((*media)->guard().armed.load());
 
     // The deadline no longer counts once it opened.
-    ASSERT_TRUE(poll_until([&] { return (*media)->watchdog().elapsed() > deadline; }));
+    ASSERT_TRUE(poll_until([&] { return interrupt_elapsed((*media)->guard()) > deadline; }));
     AVPacket* packet = av_packet_alloc();
     int video_packets = 0;
     while (av_read_frame(&(*media)->input(), packet) >= 0) {
@@ -106,15 +106,34 @@ TEST(MediaInput, FfmpegsOwnTextsNameMissingAndUnreadableFiles) {
     EXPECT_EQ(unreadable.error().message, "Invalid data found when processing input");
 }
 
-TEST(MediaInput, AnOpenPastItsDeadlineFails) {
+TEST(MediaInput, AnOpenPastItsLimitFailsInItsOwnWordsWhateverFfmpegAnswered) {
     TestFolder folder;
     const auto path = folder.path() / "clip.mkv";
     write_test_media(path);
     const auto media = open_media_input(path.string(), 0ns);
     ASSERT_FALSE(media);
-    const std::string& message = media.error().message;
-    EXPECT_TRUE(message == "the file didn't open in time" || message == "Immediate exit requested")
-        << message;
+    EXPECT_EQ(media.error().device, path.string());
+    EXPECT_EQ(media.error().message, "the file didn't open in time");
+}
+
+TEST(MediaInput, AnAbortedGuardEndsTheReadsOfAnOpenInput) {
+    TestFolder folder;
+    const auto path = folder.path() / "clip.mkv";
+    write_test_media(path, {.width = 320, .height = 240, .frames = 50});  // past one read block
+    auto media = open_media_input(path.string());
+    ASSERT_TRUE(media) << media.error().message;
+    interrupt_abort((*media)->guard());
+    AVPacket* packet = av_packet_alloc();
+    int read = 0;
+    int packets = 0;
+    while ((read = av_read_frame(&(*media)->input(), packet)) >= 0) {
+        ++packets;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    EXPECT_EQ(read, AVERROR_EXIT) << packets << " packets read";
+    EXPECT_LT(packets, 100);  // what the open had buffered, not the whole file
+    EXPECT_FALSE(interrupt_reason((*media)->guard()));
 }
 
 }  // namespace

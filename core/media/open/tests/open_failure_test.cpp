@@ -5,7 +5,7 @@
 namespace tandra {
 namespace {
 
-TEST(OpenFailure, TextForms) {
+TEST(MediaOpenError, TextForms) {
     EXPECT_EQ(open_failure_text(open_failures::Failed{"Cam", "out of memory"}),
               "can't open \"Cam\": out of memory");
     EXPECT_EQ(open_failure_text(open_failures::Busy{"Cam", "Device or resource busy"}),

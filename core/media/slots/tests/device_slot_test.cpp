@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 // Each test takes devices of its own: the registry lives for the whole process.
 TEST(DeviceSlot, ARaisedStopFlagFailsAtOnceEvenOnAnIdleSlot) {
-    const StopFlag stop = new_stop_flag();
+    const CancelFlag stop = cancel_flag_new();
     stop->store(true);
     const auto taken = acquire_device_slot("stop-idle", hang_limit, stop);
     ASSERT_FALSE(taken);
@@ -24,9 +24,9 @@ TEST(DeviceSlot, ARaisedStopFlagFailsAtOnceEvenOnAnIdleSlot) {
 }
 
 TEST(DeviceSlot, ABusySlotWithAZeroTimeOutFailsAtOnce) {
-    const auto first = acquire_device_slot("busy-zero", 0s, new_stop_flag());
+    const auto first = acquire_device_slot("busy-zero", 0s, cancel_flag_new());
     ASSERT_TRUE(first);
-    const auto second = acquire_device_slot("busy-zero", 0s, new_stop_flag());
+    const auto second = acquire_device_slot("busy-zero", 0s, cancel_flag_new());
     ASSERT_FALSE(second);
     EXPECT_FALSE(second.error().cancelled);
 }
@@ -34,28 +34,28 @@ TEST(DeviceSlot, ABusySlotWithAZeroTimeOutFailsAtOnce) {
 TEST(DeviceSlot, CaseAndSurroundingWhiteSpaceNameOneDevice) {
     EXPECT_EQ(device_key("  \u00A0Cam ÄB\t"), "cam äb");
     EXPECT_EQ(device_slot("Case Cam"), device_slot(" CASE CAM "));
-    const auto first = acquire_device_slot("case cam", 0s, new_stop_flag());
+    const auto first = acquire_device_slot("case cam", 0s, cancel_flag_new());
     ASSERT_TRUE(first);
-    const auto waited = acquire_device_slot("  CASE CAM  ", 60ms, new_stop_flag());
+    const auto waited = acquire_device_slot("  CASE CAM  ", 60ms, cancel_flag_new());
     ASSERT_FALSE(waited);
     EXPECT_GE(waited.error().waited, 60ms);
 }
 
 TEST(DeviceSlot, AWaiterIsAdmittedWhenTheHolderLetsGo) {
     std::optional<SlotGuard> held;
-    held.emplace(*acquire_device_slot("handover", 0s, new_stop_flag()));
+    held.emplace(*acquire_device_slot("handover", 0s, cancel_flag_new()));
     std::jthread releaser([&] {
         std::this_thread::sleep_for(30ms);
         held.reset();
     });
-    const auto second = acquire_device_slot("handover", hang_limit, new_stop_flag());
+    const auto second = acquire_device_slot("handover", hang_limit, cancel_flag_new());
     EXPECT_TRUE(second);
 }
 
 TEST(DeviceSlot, AStopFlagRaisedDuringTheWaitCallsItOff) {
-    const auto held = acquire_device_slot("stop-wait", 0s, new_stop_flag());
+    const auto held = acquire_device_slot("stop-wait", 0s, cancel_flag_new());
     ASSERT_TRUE(held);
-    const StopFlag stop = new_stop_flag();
+    const CancelFlag stop = cancel_flag_new();
     std::jthread raiser([&] {
         std::this_thread::sleep_for(30ms);
         stop->store(true);
@@ -68,17 +68,17 @@ TEST(DeviceSlot, AStopFlagRaisedDuringTheWaitCallsItOff) {
 
 TEST(DeviceSlot, AProbeOnAHeldSlotHoldsAcquirersPastTheRelease) {
     std::optional<SlotGuard> held;
-    held.emplace(*acquire_device_slot("probe-held", 0s, new_stop_flag()));
+    held.emplace(*acquire_device_slot("probe-held", 0s, cancel_flag_new()));
     PendingWork probe = begin_device_probe("probe-held");
     held.reset();
-    EXPECT_FALSE(acquire_device_slot("probe-held", 0s, new_stop_flag()));
+    EXPECT_FALSE(acquire_device_slot("probe-held", 0s, cancel_flag_new()));
     probe.release();
-    EXPECT_TRUE(acquire_device_slot("probe-held", 0s, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("probe-held", 0s, cancel_flag_new()));
 }
 
 TEST(DeviceSlot, AProbeThatNeverRanEndsWhenReleasedAndPendingNeverGoesBelowZero) {
     { PendingWork unrun = begin_device_probe("probe-unrun"); }
-    EXPECT_TRUE(acquire_device_slot("probe-unrun", 0s, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("probe-unrun", 0s, cancel_flag_new()));
     const auto slot = device_slot("probe-unrun");
     {
         PendingWork twice(slot);  // a unit that was never added
@@ -88,7 +88,7 @@ TEST(DeviceSlot, AProbeThatNeverRanEndsWhenReleasedAndPendingNeverGoesBelowZero)
 
 TEST(DeviceSlot, AcquisitionsOfTheLastMinuteAreCounted) {
     for (uint64_t expected = 1; expected <= 6; ++expected) {
-        const auto taken = acquire_device_slot("counted", 0s, new_stop_flag());
+        const auto taken = acquire_device_slot("counted", 0s, cancel_flag_new());
         ASSERT_TRUE(taken);
         EXPECT_EQ(taken->recent_count(), expected);
     }
@@ -103,12 +103,12 @@ TEST(DeviceSlot, AcquisitionsOfTheLastMinuteAreCounted) {
 
 TEST(DeviceSlot, AForgottenAcquisitionDoesNotCount) {
     {
-        auto first = acquire_device_slot("forgotten", 0s, new_stop_flag());
+        auto first = acquire_device_slot("forgotten", 0s, cancel_flag_new());
         ASSERT_TRUE(first);
         EXPECT_EQ(first->recent_count(), 1u);
         first->forget_acquisition();
     }
-    const auto second = acquire_device_slot("forgotten", 0s, new_stop_flag());
+    const auto second = acquire_device_slot("forgotten", 0s, cancel_flag_new());
     ASSERT_TRUE(second);
     EXPECT_EQ(second->recent_count(), 1u);
 }
@@ -116,16 +116,16 @@ TEST(DeviceSlot, AForgottenAcquisitionDoesNotCount) {
 TEST(DeviceSlot, AHandedCloseKeepsTheSlotClosedUntilItsWorkEnds) {
     std::optional<PendingWork> close;
     {
-        auto guard = acquire_device_slot("closing", 0s, new_stop_flag());
+        auto guard = acquire_device_slot("closing", 0s, cancel_flag_new());
         ASSERT_TRUE(guard);
         close.emplace(std::move(*guard).hand_to_close());
     }  // the guard's own release changes nothing more
     const auto slot = device_slot("closing");
     EXPECT_FALSE(slot->busy);
     EXPECT_EQ(slot->pending, 1u);
-    EXPECT_FALSE(acquire_device_slot("closing", 0s, new_stop_flag()));
+    EXPECT_FALSE(acquire_device_slot("closing", 0s, cancel_flag_new()));
     close.reset();
-    EXPECT_TRUE(acquire_device_slot("closing", 0s, new_stop_flag()));
+    EXPECT_TRUE(acquire_device_slot("closing", 0s, cancel_flag_new()));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "render/card/yuv/yuv_shapes.h"
 
-extern "C" {
-#include <libavutil/pixfmt.h>
-}
+#include <algorithm>
 
 #include "gpu/binding_abi.h"
 
@@ -12,11 +10,6 @@ namespace {
 bool planar(uint8_t mode) {
     return mode == static_cast<uint8_t>(YuvLayout::planar) ||
            mode == static_cast<uint8_t>(YuvLayout::planar_alpha);
-}
-
-bool full_range_format(int pixel_format) {
-    return pixel_format == AV_PIX_FMT_YUVJ420P || pixel_format == AV_PIX_FMT_YUVJ422P ||
-           pixel_format == AV_PIX_FMT_YUVJ444P;
 }
 
 }  // namespace
@@ -92,62 +85,16 @@ YuvStagingLayout yuv_staging_layout(std::span<const YuvPlaneShape> shapes) {
     return layout;
 }
 
-YuvParams yuv_params_for(const YuvShapeKey& key, const YuvColourTags& tags) {
+YuvParams yuv_params_for(const YuvShapeKey& key, const YuvColour& colour) {
     YuvParams params;
     params.mode = key.mode;
     params.width = key.width;
     params.height = key.height;
-
-    double kb = 0.114, kr = 0.299;  // BT.601
-    switch (tags.colour_space) {
-        case AVCOL_SPC_BT709:
-            kb = 0.0722, kr = 0.2126;
-            break;
-        case AVCOL_SPC_UNSPECIFIED:
-        case AVCOL_SPC_NB:
-            if (key.height >= 720) {
-                kb = 0.0722, kr = 0.2126;
-            }
-            break;
-        case AVCOL_SPC_FCC:
-            kb = 0.11, kr = 0.30;
-            break;
-        case AVCOL_SPC_SMPTE240M:
-            kb = 0.087, kr = 0.212;
-            break;
-        case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL:
-            kb = 0.0593, kr = 0.2627;
-            break;
-        default:
-            break;
-    }
-    params.matrix = yuv_matrix(kb, kr);
-
-    const bool j_format = full_range_format(tags.pixel_format);
-    params.range =
-        tags.colour_range == AVCOL_RANGE_JPEG || j_format ? yuv_full_range : yuv_limited_range;
-
+    std::copy_n(colour.params.begin(), 4, params.range.begin());
+    std::copy_n(colour.params.begin() + 4, 4, params.matrix.begin());
     const bool halved_width = key.mode == static_cast<uint8_t>(YuvLayout::nv12) ||
                               (planar(key.mode) && key.chroma_shift_x == 1);
-    params.shift = 0;
-    if (halved_width) {
-        switch (tags.chroma_location) {
-            case AVCHROMA_LOC_LEFT:
-            case AVCHROMA_LOC_TOPLEFT:
-            case AVCHROMA_LOC_BOTTOMLEFT:
-                params.shift = 0.5f;
-                break;
-            case AVCHROMA_LOC_CENTER:
-            case AVCHROMA_LOC_TOP:
-            case AVCHROMA_LOC_BOTTOM:
-                params.shift = 0;
-                break;
-            default:
-                params.shift = j_format ? 0.0f : 0.5f;
-                break;
-        }
-    }
+    params.shift = halved_width && colour.cosited_left ? 0.5f : 0.0f;
     return params;
 }
 

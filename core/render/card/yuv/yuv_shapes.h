@@ -3,6 +3,7 @@
 // textures of its layout, whether the picture's rows really hold those planes, the staging
 // buffer's layout of them, and the converter's parameters from the frame's colour tags.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -63,14 +64,21 @@ struct YuvStagingLayout {
 };
 YuvStagingLayout yuv_staging_layout(std::span<const YuvPlaneShape> shapes);
 
-// The frame's colour tags, as FFmpeg numbers them.
-struct YuvColourTags {
-    int pixel_format = -1;    // AVPixelFormat
-    int colour_range = 0;     // AVColorRange
-    int colour_space = 2;     // AVColorSpace
-    int chroma_location = 0;  // AVChromaLocation
+inline constexpr std::array<float, 8> yuv_bt601_limited{
+    16.0f / 255, 255.0f / 219, 128.0f / 255, 255.0f / 224, 1.402f, -0.344136f, -0.714136f, 1.772f};
+
+// The frame's colour as the converter takes it, made from the frame's colour tags by
+// media/pictures/colour_params.h: Y offset, Y scale, chroma offset, chroma scale, then the matrix
+// terms Cr->R, Cb->G, Cr->G and Cb->B; and whether the chroma sits on the left pixel of its pair
+// rather than between the two.
+struct YuvColour {
+    // Limited-range BT.601 until a frame's colour is known.
+    std::array<float, 8> params = yuv_bt601_limited;
+    bool cosited_left = true;
 };
 
-YuvParams yuv_params_for(const YuvShapeKey& key, const YuvColourTags& tags);
+// The layout and size of the key, the colour's range and matrix, and a shift of half a pixel
+// for chroma sited left in a layout that halves its width (NV12, planar with half-width chroma).
+YuvParams yuv_params_for(const YuvShapeKey& key, const YuvColour& colour);
 
 }  // namespace tandra::render

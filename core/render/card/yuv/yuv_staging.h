@@ -27,7 +27,7 @@ namespace tandra::render {
 // The upload's view of one captured picture; its planes' bytes live as long as the record.
 struct CapturedYuv {
     YuvShapeKey key;
-    YuvColourTags tags;
+    YuvColour colour;
     std::vector<YuvPlaneBytes> planes;
     std::shared_ptr<const void> owner;  // what keeps the plane bytes alive
 };

@@ -269,7 +269,7 @@ bool upload_yuv_picture(const YuvUpload& pipeline, gpu::Device& device,
                                     &extent);
         }
     }
-    const YuvParams params = yuv_params_for(key, picture->tags);
+    const YuvParams params = yuv_params_for(key, picture->colour);
     procs.QueueWriteBuffer(device.queue(), target->params.get(), 0, &params, sizeof params);
     WGPUBindGroup groups[] = {target->group.get()};
     if (encode_full_screen_pass(device, encoder.get(), pipeline.srgb_pipeline.get(), groups,

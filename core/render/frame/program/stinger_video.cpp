@@ -222,14 +222,14 @@ class StingerVideo final : public render::StingerMedia {
     // received picture's time; none when it can't be converted.
     std::optional<render::StingerFrame> converted(const AVFrame& picture, const AVFrame& received) {
         if (!scaler_ || !scaler_->fits(picture)) {
-            auto made = Scaler::make(picture, picture.width, picture.height);
+            auto made = make_rgba_scaler(picture, picture.width, picture.height);
             if (!made) {
                 error_ = made.error();
                 return std::nullopt;
             }
             scaler_ = std::move(*made);
         }
-        if (auto scaled = scaler_->scale_to_rgba(picture, rgba_); !scaled) {
+        if (auto scaled = run_rgba_scaler(*scaler_, picture, rgba_); !scaled) {
             error_ = scaled.error();
             return std::nullopt;
         }
@@ -256,7 +256,7 @@ class StingerVideo final : public render::StingerMedia {
     std::optional<AudioDecoder> sound_;  // none when the file has no sound it can decode
     FramePtr picture_;
     FramePtr rgba_;
-    std::optional<Scaler> scaler_;
+    std::optional<RgbaScaler> scaler_;
     bool draining_ = false;
     bool read_ended_ = false;
     std::deque<PacketPtr> waiting_pictures_;  // read while the sound was read ahead

@@ -4,7 +4,7 @@
 
 namespace tandra::render {
 
-CaptureOpenFailure open_failure_reading(const OpenFailure& failure) {
+CaptureOpenFailure open_failure_reading(const MediaOpenError& failure) {
     return std::visit(
         [](const auto& f) {
             using F = std::decay_t<decltype(f)>;
@@ -26,7 +26,7 @@ CaptureOpenFailure open_failure_reading(const OpenFailure& failure) {
         failure);
 }
 
-CaptureOpenStatus open_failure_status(const OpenFailure& failure) {
+CaptureOpenStatus open_failure_status(const MediaOpenError& failure) {
     return std::visit(
         [&](const auto& f) {
             return status_from_open_failure(open_failure_reading(failure), f.device);

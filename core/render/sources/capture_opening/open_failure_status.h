@@ -8,9 +8,9 @@
 
 namespace tandra::render {
 
-CaptureOpenStatus open_failure_status(const OpenFailure& failure);
+CaptureOpenStatus open_failure_status(const MediaOpenError& failure);
 
 // The opener's failure as the open attempt reads it.
-CaptureOpenFailure open_failure_reading(const OpenFailure& failure);
+CaptureOpenFailure open_failure_reading(const MediaOpenError& failure);
 
 }  // namespace tandra::render

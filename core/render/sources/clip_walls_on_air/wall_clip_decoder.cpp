@@ -218,7 +218,7 @@ class DecodedWallClip final : public WallClipPictures {
 clip_walls::OpenedClip open_wall_clip(const std::string& path) {
     auto media = open_media_input(path);
     if (!media) {
-        return open_failure_text(OpenFailure{media.error()});
+        return open_failure_text(MediaOpenError{media.error()});
     }
     AVFormatContext& input = (*media)->input();
     const int stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -77,7 +77,7 @@ struct StandInDevices {
             return present;
         };
         devices.open = [this](const clock::CameraOpen&, const clock::CameraTarget& target,
-                              const StopFlag&) -> CaptureOutcome {
+                              const CancelFlag&) -> CaptureOutcome {
             std::scoped_lock hold(lock);
             opened.push_back(target.path);
             return capture.handle();

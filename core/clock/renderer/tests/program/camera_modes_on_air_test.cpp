@@ -39,12 +39,12 @@ struct StandInDriver {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<clock::CameraOpen> asked;
-    std::vector<StopFlag> stops;
+    std::vector<CancelFlag> stops;
     bool held = false;
     int returned = 0;
 
     clock::CameraOpener opener() {
-        return [this](const clock::CameraOpen& open, const StopFlag& stop) -> CaptureOutcome {
+        return [this](const clock::CameraOpen& open, const CancelFlag& stop) -> CaptureOutcome {
             std::unique_lock guard(lock);
             asked.push_back(open);
             stops.push_back(stop);
@@ -242,8 +242,8 @@ TEST(CameraOpens, AModeChangedWhileOpeningCallsThatOpenOffAndOpensAtTheNewMode) 
                      "opening; called that open off after 1.5 s"))
         << log;
     driver.wait_asked(2);
-    EXPECT_TRUE(stop_raised(driver.stops[0])) << "the first open is told to stop";
-    EXPECT_FALSE(stop_raised(driver.stops[1]));
+    EXPECT_TRUE(cancel_flag_is_set(driver.stops[0])) << "the first open is told to stop";
+    EXPECT_FALSE(cancel_flag_is_set(driver.stops[1]));
     EXPECT_EQ(driver.asked[1].mode.rate, 60);
     driver.let_go();
     driver.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
@@ -260,7 +260,7 @@ TEST(CameraOpens, AnOpenStuckInItsDriverIsGivenUpAfter45SecondsAndTriedAgainLate
     ::testing::internal::CaptureStderr();
     rig->frame_pixels(start_ms + 44'999);
     EXPECT_EQ(::testing::internal::GetCapturedStderr().find("capture: "), std::string::npos);
-    EXPECT_FALSE(stop_raised(driver.stops[0])) << "still within its 45 s";
+    EXPECT_FALSE(cancel_flag_is_set(driver.stops[0])) << "still within its 45 s";
 
     ::testing::internal::CaptureStderr();
     rig->frame_pixels(start_ms + 45'000);
@@ -269,7 +269,7 @@ TEST(CameraOpens, AnOpenStuckInItsDriverIsGivenUpAfter45SecondsAndTriedAgainLate
                      "capture: \"Live source\" didn't finish opening in 45 s (stuck in the "
                      "device's driver); called it off, trying again in 2 s"))
         << log;
-    EXPECT_TRUE(stop_raised(driver.stops[0]));
+    EXPECT_TRUE(cancel_flag_is_set(driver.stops[0]));
     EXPECT_EQ(status_of(*rig),
               "The device didn't finish opening. Studio keeps trying; if it stays this way, "
               "unplug it or restart the app that provides it.");

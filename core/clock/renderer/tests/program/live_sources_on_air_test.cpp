@@ -40,7 +40,7 @@ extern "C" {
 #include "json/text_reader.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
+#include "media/open/interrupt_guard.h"
 #include "media/test_media/test_media.h"
 #include "model/records/values/property_value.h"
 #include "model/state/tests/model_fixtures.h"
@@ -64,13 +64,13 @@ using namespace tandra::clip_testing;
 // A YUV picture whose every plane is a buffer of exactly its rows: a read past a plane is a
 // read past its allocation.
 struct OddPicture {
-    PictureLayout layout;
+    PlanesLayout layout;
     const char* name;
     friend void PrintTo(const OddPicture& picture, std::ostream* out) { *out << picture.name; }
 };
 
-DecodedPictureRef exact_picture(PictureLayout layout, int width, int height, uint8_t y, uint8_t u,
-                                uint8_t v) {
+PlanesPictureRef exact_picture(PlanesLayout layout, int width, int height, uint8_t y, uint8_t u,
+                               uint8_t v) {
     FramePtr frame = new_frame();
     frame->width = width;
     frame->height = height;
@@ -87,7 +87,7 @@ DecodedPictureRef exact_picture(PictureLayout layout, int width, int height, uin
         }
     };
     plane(0, width, height, [&](int) { return y; });
-    if (layout == PictureLayout::Nv12) {
+    if (layout == PlanesLayout::Nv12) {
         frame->format = AV_PIX_FMT_NV12;
         plane(1, chroma_width * 2, chroma_rows, [&](int i) { return i % 2 == 0 ? u : v; });
     } else {
@@ -95,7 +95,7 @@ DecodedPictureRef exact_picture(PictureLayout layout, int width, int height, uin
         plane(1, chroma_width, chroma_rows, [&](int) { return u; });
         plane(2, chroma_width, chroma_rows, [&](int) { return v; });
     }
-    return std::make_shared<const DecodedPicture>(std::move(frame), layout, true, true);
+    return std::make_shared<const PlanesPicture>(std::move(frame), layout, true, true);
 }
 
 // BT.709 limited range green, drawn as about (0, 255, 0).
@@ -434,15 +434,15 @@ TEST_P(OddSizedPictures, ACameraShowsItsCapturedPictureAtItsOwnSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OddSizedPictures,
-                         ::testing::Values(OddPicture{PictureLayout::Nv12, "Nv12"},
-                                           OddPicture{PictureLayout::Planar, "I420"}),
+                         ::testing::Values(OddPicture{PlanesLayout::Nv12, "Nv12"},
+                                           OddPicture{PlanesLayout::Planar, "I420"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LiveSourcesOnAir, ACamerasFeedClosesWithItsLayerAndReopensForAnotherDevice) {
     StandInCapture capture;
     Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
     rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
-    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    capture.deliver(exact_picture(PlanesLayout::Nv12, 8, 6, green_y, green_u, green_v));
     rig.shows_soon(green, start_ms);
     EXPECT_EQ(*rig.open_now, 1);
 
@@ -484,7 +484,7 @@ TEST(LiveSourcesOnAir, LivePicturesAreStampedAsTheirFeedsThreadHandsThemOver) {
          [](const Source& source, const StandInCapture& capture) {
              return clock::open_camera_feed(
                  clock::camera_open_of(source, {60, 0, 0}),
-                 [&capture](const clock::CameraOpen&, const StopFlag&) -> CaptureOutcome {
+                 [&capture](const clock::CameraOpen&, const CancelFlag&) -> CaptureOutcome {
                      return capture.handle();
                  });
          }},
@@ -540,16 +540,16 @@ TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows
     Rig rig([&](const Source& source) {
         return clock::open_camera_feed(
             render::camera_device_key(source).value_or(""),
-            [&capture, tries](const std::string& device, const StopFlag&) -> CaptureOutcome {
+            [&capture, tries](const std::string& device, const CancelFlag&) -> CaptureOutcome {
                 if (++*tries == 1) {
                     return std::unexpected(
-                        OpenFailure(open_failures::Busy{device, "in use by another app"}));
+                        MediaOpenError(open_failures::Busy{device, "in use by another app"}));
                 }
                 return capture.handle();
             });
     });
     rig.add_live("tandra.camera", "device_path", "/dev/video-busy");
-    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    capture.deliver(exact_picture(PlanesLayout::Nv12, 8, 6, green_y, green_u, green_v));
 
     // Frames until the failed open is seen: the camera says why it shows nothing.
     std::string said;
@@ -577,7 +577,7 @@ TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows
 // The user is told what to do about a device that failed to open; the log says what happened.
 TEST(LiveSourcesOnAir, ACameraThatDidNotOpenSaysWhyToTheUserAndTheLog) {
     struct Case {
-        OpenFailure failure;
+        MediaOpenError failure;
         std::string message;
         std::string logged;
     };
@@ -594,7 +594,7 @@ TEST(LiveSourcesOnAir, ACameraThatDidNotOpenSaysWhyToTheUserAndTheLog) {
         Rig rig([&](const Source& source) {
             return clock::open_camera_feed(
                 render::camera_device_key(source).value_or(""),
-                [&c](const std::string&, const StopFlag&) -> CaptureOutcome {
+                [&c](const std::string&, const CancelFlag&) -> CaptureOutcome {
                     return std::unexpected(c.failure);
                 });
         });
@@ -621,13 +621,13 @@ TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {
     Rig rig([&](const Source& source) {
         return clock::open_camera_feed(
             render::camera_device_key(source).value_or(""),
-            [&capture, tries](const std::string&, const StopFlag&) -> CaptureOutcome {
+            [&capture, tries](const std::string&, const CancelFlag&) -> CaptureOutcome {
                 ++*tries;
                 return capture.handle();
             });
     });
     rig.add_live("tandra.camera", "device_path", "/dev/video-unplugged");
-    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    capture.deliver(exact_picture(PlanesLayout::Nv12, 8, 6, green_y, green_u, green_v));
     rig.shows_soon(green, start_ms);
     {
         std::scoped_lock hold(capture.shared->error_lock);
@@ -642,7 +642,7 @@ TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {
         std::scoped_lock hold(capture.shared->error_lock);
         capture.shared->error.reset();  // the device is back
     }
-    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
+    capture.deliver(exact_picture(PlanesLayout::Nv12, 8, 6, 81, 90, 240));
     rig.frame_pixels(closed + 1900);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(near(Rig::at(rig.frame_pixels(closed + 1950), 0, 0), red));
@@ -678,10 +678,10 @@ TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
     EXPECT_EQ(tables.messages[sharer],
               "Shares \"" + owner_name + "\"'s device; waiting for its picture");
 
-    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    capture.deliver(exact_picture(PlanesLayout::Nv12, 8, 6, green_y, green_u, green_v));
     rig.shows_soon(green, rig.now_ms);  // only the sharer's layer is visible
     EXPECT_EQ(opened_for, std::vector<Uuid>{owner}) << "the device is opened by its owner only";
-    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
+    capture.deliver(exact_picture(PlanesLayout::Nv12, 8, 6, 81, 90, 240));
     rig.shows_soon(red, rig.now_ms);
 }
 

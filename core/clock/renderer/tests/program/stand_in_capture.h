@@ -13,7 +13,7 @@
 #include "clock/renderer/tests/program/colour_clips.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
+#include "media/open/interrupt_guard.h"
 
 namespace tandra::clip_testing {
 
@@ -22,9 +22,8 @@ struct StandInCapture {
     std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
 
     std::unique_ptr<CaptureHandle> handle() const {
-        return std::make_unique<CaptureHandle>(
-            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
-            std::make_shared<DeviceGate>());
+        return std::make_unique<CaptureHandle>(shared, interrupt_guard_new(5, 0, cancel_flag_new()),
+                                               std::make_shared<DeviceGate>());
     }
     // A block of RGBA pixels said to be `width` x `height`, of `bytes` bytes.
     void deliver_rgba(uint32_t width, uint32_t height, size_t bytes, const Pixel& bgra) const {
@@ -53,7 +52,7 @@ struct StandInCapture {
         again->number = last;
         shared->latest = std::move(again);
     }
-    void deliver(DecodedPictureRef picture) const {
+    void deliver(PlanesPictureRef picture) const {
         auto latest = std::make_shared<LatestPicture>();
         latest->width = picture->width();
         latest->height = picture->height();

@@ -4,20 +4,22 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "media/pictures/colour_params.h"
+
 namespace tandra::render {
 namespace {
 
-YuvLayout layout_of(tandra::PictureLayout layout) {
+YuvLayout layout_of(tandra::PlanesLayout layout) {
     switch (layout) {
-        case tandra::PictureLayout::Nv12:
+        case tandra::PlanesLayout::Nv12:
             return YuvLayout::nv12;
-        case tandra::PictureLayout::Yuyv:
+        case tandra::PlanesLayout::Yuyv422:
             return YuvLayout::yuy2;
-        case tandra::PictureLayout::Uyvy:
+        case tandra::PlanesLayout::Uyvy422:
             return YuvLayout::uyvy;
-        case tandra::PictureLayout::Planar:
+        case tandra::PlanesLayout::Planar:
             return YuvLayout::planar;
-        case tandra::PictureLayout::PlanarAlpha:
+        case tandra::PlanesLayout::PlanarAlpha:
             break;
     }
     return YuvLayout::planar_alpha;
@@ -41,7 +43,7 @@ size_t plane_count(YuvLayout layout) {
 }  // namespace
 
 std::shared_ptr<const CapturedYuv> captured_yuv_of(
-    const std::shared_ptr<const tandra::DecodedPicture>& picture) {
+    const std::shared_ptr<const tandra::PlanesPicture>& picture) {
     if (!picture) {
         return nullptr;
     }
@@ -53,7 +55,7 @@ std::shared_ptr<const CapturedYuv> captured_yuv_of(
     const uint8_t shift_y = nv12 || picture->chroma_half_height() ? 1 : 0;
     auto out = std::make_shared<CapturedYuv>();
     out->key = yuv_shape_key(layout, picture->width(), picture->height(), shift_x, shift_y);
-    out->tags = {frame.format, frame.color_range, frame.colorspace, frame.chroma_location};
+    out->colour = {tandra::yuv_color_params(frame), tandra::chroma_cosited_left(frame)};
     const uint64_t height = frame.height > 0 ? static_cast<uint64_t>(frame.height) : 0;
     const uint64_t chroma_rows = (height + (uint64_t{1} << shift_y) - 1) >> shift_y;
     for (size_t i = 0; i < plane_count(layout) && i < AV_NUM_DATA_POINTERS; ++i) {

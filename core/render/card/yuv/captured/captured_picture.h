@@ -1,10 +1,10 @@
 #pragma once
-// A decoded picture as the YUV upload reads it: its layout, size, chroma shifts, colour tags and
+// A decoded picture as the YUV upload reads it: its layout, size, chroma shifts, colour and
 // each plane's rows, the picture itself kept alive by the record.
 
 #include <memory>
 
-#include "media/pictures/decoded_picture.h"
+#include "media/pictures/planes_picture.h"
 #include "render/card/yuv/yuv_staging.h"
 
 namespace tandra::render {
@@ -13,6 +13,6 @@ namespace tandra::render {
 // chroma shift); a plane stored bottom-up (negative stride) counts as holding none, so the
 // upload turns it away instead of reading before it.
 std::shared_ptr<const CapturedYuv> captured_yuv_of(
-    const std::shared_ptr<const tandra::DecodedPicture>& picture);
+    const std::shared_ptr<const tandra::PlanesPicture>& picture);
 
 }  // namespace tandra::render

@@ -83,88 +83,47 @@ TEST(YuvShapes, StagingRowsArePaddedTo256Bytes) {
     EXPECT_EQ(layout.total, 4096u);
 }
 
-TEST(YuvShapes, ParamsFollowTheFramesColourTags) {
-    const YuvShapeKey hd = yuv_shape_key(YuvLayout::nv12, 1280, 720, 1, 1);
-    const YuvShapeKey sd = yuv_shape_key(YuvLayout::nv12, 1280, 719, 1, 1);
-    const auto bt709 = yuv_matrix(0.0722, 0.2126), bt601 = yuv_matrix(0.114, 0.299);
+TEST(YuvShapes, ParamsCarryTheColourAndShiftLeftSitedChromaOfHalvedWidth) {
+    // Which colour a frame's tags give is media/pictures/colour_params.h's to say; here the
+    // converter's record takes it over as it is.
+    const auto bt709 = yuv_matrix(0.0722, 0.2126);
+    const YuvColour full_709{{yuv_full_range[0], yuv_full_range[1], yuv_full_range[2],
+                              yuv_full_range[3], bt709[0], bt709[1], bt709[2], bt709[3]},
+                             true};
+    YuvColour centred = full_709;
+    centred.cosited_left = false;
     struct Case {
         const char* what;
         YuvShapeKey key;
-        YuvColourTags tags;
-        std::array<float, 4> matrix;
-        std::array<float, 4> range;
+        YuvColour colour;
         float shift;
     };
     const Case cases[] = {
-        {"unspecified at 720 rows",
-         hd,
-         {AV_PIX_FMT_NV12, AVCOL_RANGE_MPEG, AVCOL_SPC_UNSPECIFIED, 0},
-         bt709,
-         yuv_limited_range,
+        {"NV12 sited left", yuv_shape_key(YuvLayout::nv12, 1280, 720, 1, 1), full_709, 0.5f},
+        {"NV12 centred", yuv_shape_key(YuvLayout::nv12, 1280, 720, 1, 1), centred, 0.0f},
+        {"4:2:0 sited left", yuv_shape_key(YuvLayout::planar, 640, 480, 1, 1), full_709, 0.5f},
+        {"4:2:2 sited left", yuv_shape_key(YuvLayout::planar_alpha, 640, 480, 1, 0), full_709,
          0.5f},
-        {"unspecified at 719 rows",
-         sd,
-         {AV_PIX_FMT_NV12, 0, AVCOL_SPC_UNSPECIFIED, AVCHROMA_LOC_LEFT},
-         bt601,
-         yuv_limited_range,
-         0.5f},
-        {"past the last space",
-         sd,
-         {AV_PIX_FMT_NV12, 0, AVCOL_SPC_NB, AVCHROMA_LOC_CENTER},
-         bt601,
-         yuv_limited_range,
-         0.0f},
-        {"BT.2020",
-         hd,
-         {AV_PIX_FMT_NV12, AVCOL_RANGE_JPEG, AVCOL_SPC_BT2020_CL, AVCHROMA_LOC_TOP},
-         yuv_matrix(0.0593, 0.2627),
-         yuv_full_range,
-         0.0f},
-        {"FCC",
-         sd,
-         {AV_PIX_FMT_NV12, 0, AVCOL_SPC_FCC, AVCHROMA_LOC_BOTTOMLEFT},
-         yuv_matrix(0.11, 0.30),
-         yuv_limited_range,
-         0.5f},
-        {"SMPTE 240M",
-         sd,
-         {AV_PIX_FMT_NV12, 0, AVCOL_SPC_SMPTE240M, 0},
-         yuv_matrix(0.087, 0.212),
-         yuv_limited_range,
-         0.5f},
-        {"BT.470BG at HD size",
-         hd,
-         {AV_PIX_FMT_NV12, 0, AVCOL_SPC_BT470BG, 0},
-         bt601,
-         yuv_limited_range,
-         0.5f},
-        {"yuvj420p untagged: full range, centred",
-         yuv_shape_key(YuvLayout::planar, 640, 480, 1, 1),
-         {AV_PIX_FMT_YUVJ420P, AVCOL_RANGE_UNSPECIFIED, AVCOL_SPC_BT709, AVCHROMA_LOC_UNSPECIFIED},
-         bt709,
-         yuv_full_range,
-         0.0f},
-        {"4:4:4 has no shift",
-         yuv_shape_key(YuvLayout::planar, 640, 480, 0, 0),
-         {AV_PIX_FMT_YUV444P, 0, AVCOL_SPC_BT709, AVCHROMA_LOC_LEFT},
-         bt709,
-         yuv_limited_range,
-         0.0f},
-        {"packed 4:2:2 has no shift",
-         yuv_shape_key(YuvLayout::yuy2, 640, 480, 1, 0),
-         {AV_PIX_FMT_YUYV422, 0, AVCOL_SPC_BT709, AVCHROMA_LOC_LEFT},
-         bt709,
-         yuv_limited_range,
+        {"4:2:0 centred", yuv_shape_key(YuvLayout::planar, 640, 480, 1, 1), centred, 0.0f},
+        {"4:4:4 has no shift", yuv_shape_key(YuvLayout::planar, 640, 480, 0, 0), full_709, 0.0f},
+        {"packed 4:2:2 has no shift", yuv_shape_key(YuvLayout::yuy2, 640, 480, 1, 0), full_709,
          0.0f},
     };
     for (const Case& c : cases) {
-        const YuvParams p = yuv_params_for(c.key, c.tags);
-        EXPECT_EQ(p.matrix, c.matrix) << c.what;
-        EXPECT_EQ(p.range, c.range) << c.what;
+        const YuvParams p = yuv_params_for(c.key, c.colour);
+        EXPECT_EQ(p.range, yuv_full_range) << c.what;
+        EXPECT_EQ(p.matrix, bt709) << c.what;
         EXPECT_EQ(p.shift, c.shift) << c.what;
         EXPECT_EQ(p.mode, c.key.mode);
         EXPECT_EQ(p.width, c.key.width);
         EXPECT_EQ(p.height, c.key.height);
+    }
+    // A record made without a colour reads limited-range BT.601.
+    const YuvParams plain = yuv_params_for(yuv_shape_key(YuvLayout::nv12, 64, 48, 1, 1), {});
+    EXPECT_EQ(plain.range, yuv_limited_range);
+    const auto bt601 = yuv_matrix(0.114, 0.299);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(plain.matrix[i], bt601[i], 1e-5) << i;
     }
     // The limited range as 32-bit floats.
     EXPECT_FLOAT_EQ(yuv_limited_range[0], 0.0627451f);

@@ -54,7 +54,11 @@ std::shared_ptr<const CapturedYuv> nv12(uint32_t width, uint32_t height, uint8_t
     }
     auto picture = std::make_shared<CapturedYuv>();
     picture->key = yuv_shape_key(YuvLayout::nv12, width, height, 1, 1);
-    picture->tags = {AV_PIX_FMT_NV12, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709, AVCHROMA_LOC_CENTER};
+    // Limited-range BT.709, chroma centred.
+    const auto matrix = yuv_matrix(0.0722, 0.2126);
+    picture->colour = {{yuv_limited_range[0], yuv_limited_range[1], yuv_limited_range[2],
+                        yuv_limited_range[3], matrix[0], matrix[1], matrix[2], matrix[3]},
+                       false};
     picture->planes = {{(*bytes)[0].data(), luma_stride, (*bytes)[0].size()},
                        {(*bytes)[1].data(), chroma_stride, (*bytes)[1].size()}};
     picture->owner = bytes;
@@ -63,7 +67,7 @@ std::shared_ptr<const CapturedYuv> nv12(uint32_t width, uint32_t height, uint8_t
 
 // The converter's formula for one pixel, 8-bit.
 std::array<int, 3> expected(const CapturedYuv& picture, uint32_t x, uint32_t y) {
-    const YuvParams p = yuv_params_for(picture.key, picture.tags);
+    const YuvParams p = yuv_params_for(picture.key, picture.colour);
     const YuvPlaneBytes& luma = picture.planes[0];
     const YuvPlaneBytes& chroma = picture.planes[1];
     const double yy = (luma.data[y * luma.stride + x] / 255.0 - p.range[0]) * p.range[1];

@@ -442,7 +442,7 @@ std::optional<uint64_t> LiveFeedUploads::show(Fed& fed, render::LiveRecord& live
         return std::nullopt;
     }
     // The packed copy is made only when an analysis is due, and kept with the picture.
-    sample_key([&decoded] { return rgba_of(*decoded.picture); }, decoded.picture->width(),
+    sample_key([&decoded] { return planes_rgba(*decoded.picture); }, decoded.picture->width(),
                decoded.picture->height());
     render::upload_yuv_picture(renderer_.yuv, renderer_.device, fed.target, fed.staging, planes);
     const uint32_t width = planes->key.width;

@@ -36,7 +36,7 @@ extern "C" {
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
-#include "media/pictures/picture_makers.h"
+#include "media/pictures/planes_view.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
@@ -256,7 +256,7 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
                     shared.fail(in_memory.error());
                     continue;
                 }
-                DecodedPictureRef decoded = make_decoded_picture_copied(**in_memory);
+                PlanesPictureRef decoded = frame_to_planes_owned(**in_memory);
                 av_frame_unref(picture.get());
                 if (!decoded) {
                     shared.fail("the video's pictures have a layout that cannot be shown");
@@ -875,7 +875,7 @@ std::string camera_path_named(const CameraOpen& open) {
 // device as the other sources.
 CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& devices,
                                  std::vector<render::OtherCaptureSource> others,
-                                 const OpeningCamera& self, const StopFlag& stop) {
+                                 const OpeningCamera& self, const CancelFlag& stop) {
     render::CaptureOpenRequest request;
     request.source_name = open.label;
     request.device_name = open.device;
@@ -968,7 +968,7 @@ CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& de
         CaptureOutcome opened =
             devices.open ? devices.open(open, target, stop)
                          : CaptureOutcome(std::unexpected(
-                               OpenFailure(open_failures::Failed{target.path, "no opener"})));
+                               MediaOpenError(open_failures::Failed{target.path, "no opener"})));
         if (!opened) {
             failed_as = std::visit([](const auto& f) { return f.device; }, opened.error());
             return std::unexpected(render::open_failure_reading(opened.error()));
@@ -1124,12 +1124,12 @@ class CameraFeed final : public LiveFeed {
         std::string key;
         bool own_sound = false;  // whether the source hears the device's own sound
         int64_t started_ms = 0;
-        StopFlag stop = new_stop_flag();
+        CancelFlag stop = cancel_flag_new();
         render::OpenerThread<CameraAnswer> thread;
     };
 
     void start_open(int64_t now_ms) {
-        StopFlag stop = new_stop_flag();
+        CancelFlag stop = cancel_flag_new();
         // The thread holds copies only: nothing of the feed is reached from it.
         auto thread = render::OpenerThread<CameraAnswer>::start(
             render::start_named_thread, std::string(render::capture_open_thread),
@@ -1350,10 +1350,10 @@ std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) 
     CameraDevices devices;
     devices.list = [] { return std::vector<CaptureDevice>{}; };
     devices.open = [open = std::move(open)](const CameraOpen& wanted, const CameraTarget&,
-                                            const StopFlag& stop) {
+                                            const CancelFlag& stop) {
         return open ? open(wanted, stop)
                     : CaptureOutcome(std::unexpected(
-                          OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
+                          MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
     };
     return open_camera_feed(std::move(first), std::move(devices));
 }
@@ -1362,10 +1362,11 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
     CameraOpen first;
     first.device = device;
     return open_camera_feed(
-        std::move(first), [open = std::move(open)](const CameraOpen& wanted, const StopFlag& stop) {
+        std::move(first),
+        [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
             return open ? open(camera_path_named(wanted), stop)
                         : CaptureOutcome(std::unexpected(
-                              OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
+                              MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
         });
 }
 
@@ -1398,7 +1399,7 @@ Result<CameraTarget> camera_target(const CameraOpen& open,
 }
 
 CaptureOutcome open_camera_target(const CameraOpen& open, const CameraTarget& target,
-                                  const StopFlag& stop) {
+                                  const CancelFlag& stop) {
     CaptureOutcome opened;
     if (target.listed) {
         GateResult gated =

@@ -80,8 +80,8 @@ CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas);
 std::string camera_open_key(const CameraOpen& open);
 
 // Opens a capture device, called off by the flag.
-using CameraOpener = std::function<CaptureOutcome(const CameraOpen& open, const StopFlag&)>;
-using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;
+using CameraOpener = std::function<CaptureOutcome(const CameraOpen& open, const CancelFlag&)>;
+using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const CancelFlag&)>;
 
 // The device a camera opens among the devices `present` now: the one its stored identity finds
 // through the device session (so a camera whose device was renumbered, or moved to another
@@ -102,7 +102,7 @@ Result<CameraTarget> camera_target(const CameraOpen& open,
 struct CameraDevices {
     std::function<std::vector<CaptureDevice>()> list;
     std::function<CaptureOutcome(const CameraOpen& open, const CameraTarget& target,
-                                 const StopFlag&)>
+                                 const CancelFlag&)>
         open;
 };
 
@@ -127,7 +127,7 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
 // its path at the size and rate the settings name. With `own_sound`, the device's own sound card
 // is read beside it as the source's sound.
 CaptureOutcome open_camera_target(const CameraOpen& open, const CameraTarget& target,
-                                  const StopFlag& stop);
+                                  const CancelFlag& stop);
 
 // The log line of a camera whose capture brings sound that nothing takes: the source hears
 // another input, or none.

@@ -10,7 +10,7 @@ namespace {
 
 TEST(OpenFailureStatus, EachWayAnOpenEndsReadsAsTheUsersMessageAndTheLogsDetail) {
     struct Case {
-        OpenFailure failure;
+        MediaOpenError failure;
         std::string message;
         std::string detail;
         bool called_off = false;

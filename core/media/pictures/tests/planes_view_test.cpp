@@ -6,62 +6,64 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "media/pictures/picture_makers.h"
+#include "media/pictures/frame_to_planes.h"
+#include "media/pictures/nv12_to_yuv420p.h"
+#include "media/pictures/planes_view.h"
 #include "test_frames.h"
 
 namespace tandra {
 namespace {
 
-TEST(PictureMakers, LayoutsAndChromaHalvingFollowThePixelFormat) {
+TEST(PlanesView, LayoutsAndChromaHalvingFollowThePixelFormat) {
     struct Case {
         AVPixelFormat format;
-        PictureLayout layout;
+        PlanesLayout layout;
         bool half_width;
         bool half_height;
     };
     const Case cases[] = {
-        {AV_PIX_FMT_YUV420P, PictureLayout::Planar, true, true},
-        {AV_PIX_FMT_YUVJ422P, PictureLayout::Planar, true, false},
-        {AV_PIX_FMT_YUV444P, PictureLayout::Planar, false, false},
-        {AV_PIX_FMT_YUVA420P, PictureLayout::PlanarAlpha, true, true},
-        {AV_PIX_FMT_NV12, PictureLayout::Nv12, true, true},
-        {AV_PIX_FMT_YUYV422, PictureLayout::Yuyv, true, false},
-        {AV_PIX_FMT_UYVY422, PictureLayout::Uyvy, true, false},
-        {AV_PIX_FMT_P010LE, PictureLayout::Nv12, true, true},
+        {AV_PIX_FMT_YUV420P, PlanesLayout::Planar, true, true},
+        {AV_PIX_FMT_YUVJ422P, PlanesLayout::Planar, true, false},
+        {AV_PIX_FMT_YUV444P, PlanesLayout::Planar, false, false},
+        {AV_PIX_FMT_YUVA420P, PlanesLayout::PlanarAlpha, true, true},
+        {AV_PIX_FMT_NV12, PlanesLayout::Nv12, true, true},
+        {AV_PIX_FMT_YUYV422, PlanesLayout::Yuyv422, true, false},
+        {AV_PIX_FMT_UYVY422, PlanesLayout::Uyvy422, true, false},
+        {AV_PIX_FMT_P010LE, PlanesLayout::Nv12, true, true},
     };
     for (const Case& c : cases) {
         const FramePtr frame = test_frame(c.format, 64, 32);
-        const DecodedPictureRef picture = make_decoded_picture(*frame);
+        const PlanesPictureRef picture = planes_view(*frame);
         ASSERT_TRUE(picture) << c.format;
         EXPECT_EQ(picture->layout(), c.layout) << c.format;
-        if (c.layout == PictureLayout::Planar || c.layout == PictureLayout::PlanarAlpha) {
+        if (c.layout == PlanesLayout::Planar || c.layout == PlanesLayout::PlanarAlpha) {
             EXPECT_EQ(picture->chroma_half_width(), c.half_width) << c.format;
             EXPECT_EQ(picture->chroma_half_height(), c.half_height) << c.format;
         }
     }
 }
 
-TEST(PictureMakers, RefusesFormatsSizesAndOddSidesThatFitNoLayout) {
+TEST(PlanesView, RefusesFormatsSizesAndOddSidesThatFitNoLayout) {
     struct Case {
         AVPixelFormat format;
         int width;
         int height;
     };
     const Case cases[] = {
-        {AV_PIX_FMT_RGB24, 64, 32},   // no layout
-        {AV_PIX_FMT_NV12, 63, 32},    // odd width, halved
-        {AV_PIX_FMT_NV12, 64, 31},    // odd height, halved
-        {AV_PIX_FMT_YUYV422, 63, 32}, // odd width of a packed layout
-        {AV_PIX_FMT_YUV422P, 64, 31}, // fine: 4:2:2 does not halve the height
+        {AV_PIX_FMT_RGB24, 64, 32},    // no layout
+        {AV_PIX_FMT_NV12, 63, 32},     // odd width, halved
+        {AV_PIX_FMT_NV12, 64, 31},     // odd height, halved
+        {AV_PIX_FMT_YUYV422, 63, 32},  // odd width of a packed layout
+        {AV_PIX_FMT_YUV422P, 64, 31},  // fine: 4:2:2 does not halve the height
     };
     for (const Case& c : cases) {
         const FramePtr frame = test_frame(c.format, c.width, c.height);
-        const bool made = make_decoded_picture(*frame) != nullptr;
+        const bool made = planes_view(*frame) != nullptr;
         EXPECT_EQ(made, c.format == AV_PIX_FMT_YUV422P) << c.format << " " << c.width;
     }
 }
 
-TEST(PictureMakers, SizesAndStridesAreCheckedBeforeAnyPictureIsMade) {
+TEST(PlanesView, SizesAndStridesAreCheckedBeforeAnyPictureIsMade) {
     const FramePtr frame = test_frame(AV_PIX_FMT_YUV420P, 64, 32);
     struct Case {
         const char* what;
@@ -86,39 +88,39 @@ TEST(PictureMakers, SizesAndStridesAreCheckedBeforeAnyPictureIsMade) {
         if (c.luma_stride != 0) {
             lying->linesize[0] = c.luma_stride;
         }
-        EXPECT_FALSE(make_decoded_picture(*lying)) << c.what;
-        EXPECT_FALSE(make_decoded_picture_copied(*lying)) << c.what;
+        EXPECT_FALSE(planes_view(*lying)) << c.what;
+        EXPECT_FALSE(frame_to_planes_owned(*lying)) << c.what;
         lying->format = AV_PIX_FMT_P010LE;
-        EXPECT_FALSE(make_decoded_picture(*lying)) << c.what << " (P010)";
+        EXPECT_FALSE(planes_view(*lying)) << c.what << " (P010)";
     }
 }
 
-TEST(PictureMakers, AFrameWithoutBuffersOfItsOwnIsRefused) {
+TEST(PlanesView, AFrameWithoutBuffersOfItsOwnIsRefused) {
     const FramePtr frame = test_frame(AV_PIX_FMT_YUV420P, 64, 32);
     AVFrame borrowed = *frame;
     std::fill(std::begin(borrowed.buf), std::end(borrowed.buf), nullptr);
-    EXPECT_FALSE(make_decoded_picture(borrowed));
+    EXPECT_FALSE(planes_view(borrowed));
 }
 
-TEST(PictureMakers, BottomUpFramesInsideTheirBufferAreAccepted) {
+TEST(PlanesView, BottomUpFramesAreLeftToAnotherPath) {
+    // The renderer reads rows top down; a frame stored bottom up goes to an RGBA conversion.
     const FramePtr frame = test_frame(AV_PIX_FMT_YUYV422, 16, 8);
     FramePtr flipped = new_frame();
     ASSERT_EQ(av_frame_ref(flipped.get(), frame.get()), 0);
     flipped->data[0] += int64_t{flipped->linesize[0]} * 7;
     flipped->linesize[0] = -flipped->linesize[0];
-    EXPECT_TRUE(make_decoded_picture(*flipped));
-    flipped->height = 9;  // one row above the buffer
-    EXPECT_FALSE(make_decoded_picture(*flipped));
+    EXPECT_FALSE(planes_view(*flipped));
+    EXPECT_TRUE(planes_view(*frame));
 }
 
-TEST(PictureMakers, P010KeepsTheHighByteOfEverySample) {
+TEST(PlanesView, P010KeepsTheHighByteOfEverySample) {
     const FramePtr frame = test_frame(AV_PIX_FMT_P010LE, 4, 2);
     for (int plane = 0; plane < 2; ++plane) {
         auto* samples = reinterpret_cast<uint16_t*>(frame->data[plane]);
         samples[0] = 0xAB40;
         samples[1] = 0x1200;
     }
-    const DecodedPictureRef picture = make_decoded_picture(*frame);
+    const PlanesPictureRef picture = planes_view(*frame);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->frame().format, AV_PIX_FMT_NV12);
     EXPECT_EQ(picture->frame().data[0][0], 0xAB);
@@ -126,10 +128,10 @@ TEST(PictureMakers, P010KeepsTheHighByteOfEverySample) {
     EXPECT_EQ(picture->frame().data[1][0], 0xAB);
 }
 
-TEST(PictureMakers, CopiedPicturesOwnBuffersOfTheirOwn) {
+TEST(PlanesView, CopiedPicturesOwnBuffersOfTheirOwn) {
     const FramePtr frame = test_frame(AV_PIX_FMT_NV12, 16, 8, 0x33);
-    const DecodedPictureRef shared = make_decoded_picture(*frame);
-    const DecodedPictureRef copied = make_decoded_picture_copied(*frame);
+    const PlanesPictureRef shared = planes_view(*frame);
+    const PlanesPictureRef copied = frame_to_planes_owned(*frame);
     ASSERT_TRUE(shared && copied);
     EXPECT_EQ(shared->frame().buf[0]->buffer, frame->buf[0]->buffer);
     EXPECT_NE(copied->frame().buf[0]->buffer, frame->buf[0]->buffer);
@@ -137,7 +139,7 @@ TEST(PictureMakers, CopiedPicturesOwnBuffersOfTheirOwn) {
     EXPECT_EQ(copied->frame().data[1][3], 0x33);
 }
 
-TEST(PictureMakers, WideSamplesAreRoundedAndClampedToEightBits) {
+TEST(PlanesView, WideSamplesAreRoundedAndClampedToEightBits) {
     struct Case {
         AVPixelFormat format;
         uint16_t sample;
@@ -149,7 +151,7 @@ TEST(PictureMakers, WideSamplesAreRoundedAndClampedToEightBits) {
         {AV_PIX_FMT_YUV420P10LE, 513, 128, AV_PIX_FMT_YUV420P},   // (513 + 2) >> 2
         {AV_PIX_FMT_YUV422P12LE, 0x7F7, 0x7F, AV_PIX_FMT_YUV422P},
         {AV_PIX_FMT_YUV444P16LE, 0xFF80, 0xFF, AV_PIX_FMT_YUV444P},
-        {AV_PIX_FMT_YUVA420P9LE, 3, 2, AV_PIX_FMT_YUVA420P},       // (3 + 1) >> 1
+        {AV_PIX_FMT_YUVA420P9LE, 3, 2, AV_PIX_FMT_YUVA420P},  // (3 + 1) >> 1
     };
     for (const Case& c : cases) {
         for (const int width : {64, 640}) {  // 640 x 360 runs in bands on several threads
@@ -159,7 +161,7 @@ TEST(PictureMakers, WideSamplesAreRoundedAndClampedToEightBits) {
                 std::fill_n(reinterpret_cast<uint16_t*>(frame->buf[buffer]->data),
                             frame->buf[buffer]->size / 2, c.sample);
             }
-            const DecodedPictureRef picture = make_decoded_picture_8bit(*frame);
+            const PlanesPictureRef picture = frame_to_planes(*frame);
             ASSERT_TRUE(picture) << c.format;
             const AVFrame& narrow = picture->frame();
             EXPECT_EQ(narrow.format, c.result);
@@ -172,23 +174,23 @@ TEST(PictureMakers, WideSamplesAreRoundedAndClampedToEightBits) {
     }
 }
 
-TEST(PictureMakers, EightBitFramesPassThroughTheNarrowingMaker) {
+TEST(PlanesView, EightBitFramesPassThroughTheNarrowingMaker) {
     const FramePtr frame = test_frame(AV_PIX_FMT_NV12, 16, 8);
-    const DecodedPictureRef picture = make_decoded_picture_8bit(*frame);
+    const PlanesPictureRef picture = frame_to_planes(*frame);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->layout(), PictureLayout::Nv12);
+    EXPECT_EQ(picture->layout(), PlanesLayout::Nv12);
 }
 
-TEST(PictureMakers, PlanarCopySplitsTheInterleavedChroma) {
+TEST(PlanesView, PlanarCopySplitsTheInterleavedChroma) {
     const FramePtr frame = test_frame(AV_PIX_FMT_NV12, 4, 2);
     frame->data[0][3] = 7;
     frame->data[1][0] = 10;
     frame->data[1][1] = 20;
     frame->data[1][2] = 30;
     frame->data[1][3] = 40;
-    const DecodedPictureRef picture = make_decoded_picture(*frame);
+    const PlanesPictureRef picture = planes_view(*frame);
     ASSERT_TRUE(picture);
-    const FramePtr planar = planar_copy_for_scaling(*picture);
+    const FramePtr planar = nv12_to_yuv420p(*picture);
     ASSERT_TRUE(planar);
     EXPECT_EQ(planar->format, AV_PIX_FMT_YUV420P);
     EXPECT_EQ(planar->data[0][3], 7);
@@ -197,7 +199,7 @@ TEST(PictureMakers, PlanarCopySplitsTheInterleavedChroma) {
     EXPECT_EQ(planar->data[2][0], 20);
     EXPECT_EQ(planar->data[2][1], 40);
     const FramePtr other = test_frame(AV_PIX_FMT_YUV420P, 4, 2);
-    EXPECT_FALSE(planar_copy_for_scaling(*make_decoded_picture(*other)));
+    EXPECT_FALSE(nv12_to_yuv420p(*planes_view(*other)));
 }
 
 }  // namespace

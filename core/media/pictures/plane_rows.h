@@ -1,6 +1,6 @@
 #pragma once
-// Whether a frame's planes lie wholly inside the buffers the frame holds references to, for a
-// given number of bytes in a row and of rows per plane.
+// Whether a frame's planes hold the rows a picture of it reads: the rows' bytes, and every row
+// inside the buffers the frame holds references to.
 
 #include <cstdint>
 #include <span>
@@ -8,6 +8,10 @@
 struct AVFrame;
 
 namespace tandra {
+
+// For each of the first `planes` planes (at most 8): a data pointer, and a line stride above 0
+// and at least that plane's minimum bytes per row.
+bool check_plane_rows(const AVFrame& frame, const int64_t* min_row_bytes, int planes);
 
 struct PlaneShape {
     int64_t row_bytes = 0;

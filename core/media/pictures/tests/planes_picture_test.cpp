@@ -8,19 +8,19 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "media/pictures/decoded_picture.h"
-#include "media/pictures/picture_makers.h"
+#include "media/pictures/planes_picture.h"
+#include "media/pictures/planes_view.h"
 #include "test_frames.h"
 
 namespace tandra {
 namespace {
 
-TEST(DecodedPicture, TheCopyIsMadeOnceForReadersOnManyThreads) {
+TEST(PlanesPicture, TheCopyIsMadeOnceForReadersOnManyThreads) {
     const FramePtr frame = test_frame(AV_PIX_FMT_YUV420P, 32, 16);
-    const DecodedPictureRef picture = make_decoded_picture(*frame);
+    const PlanesPictureRef picture = planes_view(*frame);
     ASSERT_TRUE(picture);
     std::atomic<int> made = 0;
-    const RgbaMaker maker = [&](const DecodedPicture&) {
+    const RgbaMaker maker = [&](const PlanesPicture&) {
         ++made;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return std::make_shared<const std::vector<uint8_t>>(32 * 16 * 4, uint8_t{9});
@@ -38,11 +38,11 @@ TEST(DecodedPicture, TheCopyIsMadeOnceForReadersOnManyThreads) {
     }
 }
 
-TEST(DecodedPicture, AFailedCopyIsTransparentBlackAndNeverRetried) {
+TEST(PlanesPicture, AFailedCopyIsTransparentBlackAndNeverRetried) {
     const FramePtr frame = test_frame(AV_PIX_FMT_NV12, 8, 4);
-    const DecodedPictureRef picture = make_decoded_picture(*frame);
+    const PlanesPictureRef picture = planes_view(*frame);
     int made = 0;
-    const RgbaMaker fails = [&](const DecodedPicture&) {
+    const RgbaMaker fails = [&](const PlanesPicture&) {
         ++made;
         return RgbaBytes{};
     };
@@ -52,9 +52,9 @@ TEST(DecodedPicture, AFailedCopyIsTransparentBlackAndNeverRetried) {
     EXPECT_EQ(made, 1);
 }
 
-TEST(DecodedPicture, TheLastHolderOnAnotherThreadReleasesTheFrame) {
+TEST(PlanesPicture, TheLastHolderOnAnotherThreadReleasesTheFrame) {
     const FramePtr frame = test_frame(AV_PIX_FMT_NV12, 8, 4);
-    DecodedPictureRef picture = make_decoded_picture(*frame);
+    PlanesPictureRef picture = planes_view(*frame);
     SourcePicture held = source_pictures::Decoded{picture};
     picture.reset();
     EXPECT_EQ(av_buffer_get_ref_count(frame->buf[0]), 2);
@@ -62,7 +62,7 @@ TEST(DecodedPicture, TheLastHolderOnAnotherThreadReleasesTheFrame) {
     EXPECT_EQ(av_buffer_get_ref_count(frame->buf[0]), 1);
 }
 
-TEST(DecodedPicture, RgbaOfConvertsThroughTheScaler) {
+TEST(PlanesPicture, RgbaOfConvertsThroughTheScaler) {
     const FramePtr frame = test_frame(AV_PIX_FMT_YUV444P, 6, 2, 0);
     // Full-range grey: Y 128, no chroma.
     for (int plane = 0; plane < 3; ++plane) {
@@ -71,7 +71,7 @@ TEST(DecodedPicture, RgbaOfConvertsThroughTheScaler) {
         }
     }
     frame->color_range = AVCOL_RANGE_JPEG;
-    const RgbaBytes bytes = rgba_of(*make_decoded_picture(*frame));
+    const RgbaBytes bytes = planes_rgba(*planes_view(*frame));
     ASSERT_EQ(bytes->size(), 6u * 2 * 4);
     for (size_t pixel = 0; pixel < 12; ++pixel) {
         EXPECT_NEAR((*bytes)[pixel * 4], 128, 2) << pixel;

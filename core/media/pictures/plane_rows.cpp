@@ -1,4 +1,4 @@
-#include "media/pictures/plane_extent.h"
+#include "media/pictures/plane_rows.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -23,6 +23,19 @@ bool inside_some_buffer(const AVFrame& frame, uintptr_t first, uintptr_t end) {
 }
 
 }  // namespace
+
+bool check_plane_rows(const AVFrame& frame, const int64_t* min_row_bytes, int planes) {
+    if (planes < 0 || planes > AV_NUM_DATA_POINTERS) {
+        return false;
+    }
+    for (int plane = 0; plane < planes; ++plane) {
+        const int stride = frame.linesize[plane];
+        if (frame.data[plane] == nullptr || stride <= 0 || stride < min_row_bytes[plane]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool planes_inside_buffers(const AVFrame& frame, std::span<const PlaneShape> planes) {
     if (frame.buf[0] == nullptr || planes.size() > AV_NUM_DATA_POINTERS) {
