@@ -139,6 +139,10 @@ Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup) {
 
     // Building the renderer, in the order its pipelines are made.
     register_decode_card(card->listed.id);
+    if (!from_choice) {
+        // The encoder set-up names the card Automatic drew on in its log line.
+        gpu::record_automatic_card(card->listed.id);
+    }
     TransportOffer transport = make_transport_offer();
     std::optional<YuvUpload> yuv;
     BuiltinSteps steps;
