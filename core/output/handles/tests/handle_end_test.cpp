@@ -20,7 +20,7 @@ using engine_test::FakeEncode;
 using engine_test::long_bound;
 using handles_test::TempFolder;
 
-OutputHandle recording(FakeEncode& fake, const std::filesystem::path& file) {
+OutputHandle ending_recording(FakeEncode& fake, const std::filesystem::path& file) {
     RecordingRequest request;
     request.encode.width = 1280;
     request.encode.height = 720;
@@ -31,7 +31,7 @@ OutputHandle recording(FakeEncode& fake, const std::filesystem::path& file) {
     return handle ? std::move(*handle) : OutputHandle{};
 }
 
-void set_sink(FakeEncode& fake, std::optional<std::string> error) {
+void set_ending_sink(FakeEncode& fake, std::optional<std::string> error) {
     auto cell = handles_test::fake_sink(fake, 0);
     ASSERT_TRUE(cell);
     auto status = lock_sink_status(*cell);
@@ -41,7 +41,7 @@ void set_sink(FakeEncode& fake, std::optional<std::string> error) {
     status->error = std::move(error);
 }
 
-void set_encode_stats(FakeEncode& fake) {
+void set_ending_stats(FakeEncode& fake) {
     auto stats = fake.stats()->strict();
     stats->encoder = "x264";
     stats->frames = 300;
@@ -53,9 +53,9 @@ TEST(HandleEnd, AFinishedRecordingReportsItsFilesSizeAndItsTiming) {
     TempFolder folder;
     FakeEncode fake;
     const auto file = folder.path() / "one.mkv";
-    OutputHandle handle = recording(fake, file);
-    set_encode_stats(fake);
-    set_sink(fake, std::nullopt);
+    OutputHandle handle = ending_recording(fake, file);
+    set_ending_stats(fake);
+    set_ending_sink(fake, std::nullopt);
     handles_test::write_bytes(file, 10);
     const EncodeStats stats = finish_output(std::move(handle));
     EXPECT_TRUE(fake.wait_body_ended());
@@ -71,9 +71,9 @@ TEST(HandleEnd, ARecordingWhoseFileWasDeletedReportsTheOutputsOwnByteCount) {
     TempFolder folder;
     FakeEncode fake;
     const auto file = folder.path() / "one.mkv";
-    OutputHandle handle = recording(fake, file);
-    set_encode_stats(fake);
-    set_sink(fake, "disk full");
+    OutputHandle handle = ending_recording(fake, file);
+    set_ending_stats(fake);
+    set_ending_sink(fake, "disk full");
     handles_test::write_bytes(file, 10);
     std::filesystem::remove(file);
     const EncodeStats stats = finish_output(std::move(handle));
@@ -88,7 +88,7 @@ TEST(HandleEnd, FinishingAHandleWithoutOutputReportsNothingWrittenOfItsOwn) {
     EncodeSettings settings;
     auto handle = start_encode_handle(settings, fake.parts());
     ASSERT_TRUE(handle);
-    set_encode_stats(fake);
+    set_ending_stats(fake);
     const EncodeStats stats = finish_output(std::move(*handle));
     EXPECT_TRUE(fake.wait_body_ended());
     EXPECT_EQ(stats.encoder, "x264");
@@ -103,8 +103,8 @@ TEST(HandleEnd, RetiringTwiceGivesNothingTheSecondTime) {
     TempFolder folder;
     FakeEncode fake;
     const auto file = folder.path() / "one.mkv";
-    OutputHandle handle = recording(fake, file);
-    set_encode_stats(fake);
+    OutputHandle handle = ending_recording(fake, file);
+    set_ending_stats(fake);
     std::optional<RetiredOutput> retired = retire_handle_output(handle);
     ASSERT_TRUE(retired);
     EXPECT_FALSE(handle.output);
@@ -149,7 +149,7 @@ std::future<OutputSnapshot> wait_while_hung(FakeEncode& fake, OutputHandle& hand
 TEST(HandleEnd, WaitingForARemovalWhileTheEncodeClosesItsOutputsKeepsWaiting) {
     TempFolder folder;
     FakeEncode fake;
-    OutputHandle handle = recording(fake, folder.path() / "one.mkv");
+    OutputHandle handle = ending_recording(fake, folder.path() / "one.mkv");
     auto report = wait_while_hung(fake, handle, 8, 1h);
     EXPECT_NE(report.wait_for(0s), std::future_status::ready);
     fake.clock->advance(24h);
@@ -165,7 +165,7 @@ TEST(HandleEnd, WaitingForARemovalWhileTheEncodeClosesItsOutputsKeepsWaiting) {
 TEST(HandleEnd, WaitingForARemovalFromAStalledEncodeEndsTheOutputWithoutIt) {
     TempFolder folder;
     FakeEncode fake;
-    OutputHandle handle = recording(fake, folder.path() / "one.mkv");
+    OutputHandle handle = ending_recording(fake, folder.path() / "one.mkv");
     auto report = wait_while_hung(fake, handle, 4, 2999ms);
     EXPECT_NE(report.wait_for(0s), std::future_status::ready);
     fake.clock->advance(1ms);

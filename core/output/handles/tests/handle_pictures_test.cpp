@@ -46,13 +46,13 @@ struct PictureTaker {
     }
 };
 
-OutputHandle started(const PictureTaker& taker) {
+OutputHandle picture_handle(const PictureTaker& taker) {
     auto handle = start_encode_handle(EncodeSettings{}, taker.parts());
     EXPECT_TRUE(handle) << (handle ? "" : fmt_output_error(handle.error()));
     return handle ? std::move(*handle) : OutputHandle{};
 }
 
-PicturePixels bytes(std::vector<uint8_t> values) {
+PicturePixels picture_bytes(std::vector<uint8_t> values) {
     return std::make_shared<const std::vector<uint8_t>>(std::move(values));
 }
 
@@ -63,9 +63,9 @@ std::shared_ptr<const CardPicture> card_picture(const std::shared_ptr<int>& owne
 
 TEST(HandlePictures, AnRgbaPictureReachesTheEncodeAsItWasGiven) {
     PictureTaker taker;
-    OutputHandle handle = started(taker);
+    OutputHandle handle = picture_handle(taker);
     const auto made = std::chrono::steady_clock::time_point(5s);
-    const PicturePixels rgba = bytes({1, 2, 3, 4});
+    const PicturePixels rgba = picture_bytes({1, 2, 3, 4});
     offer_rgba_picture(handle, 17, rgba, made);
     const EncodePicture picture = taker.next();
     EXPECT_TRUE(picture.cards.empty());
@@ -78,8 +78,8 @@ TEST(HandlePictures, AnRgbaPictureReachesTheEncodeAsItWasGiven) {
 
 TEST(HandlePictures, AnNv12PictureIsMarkedNv12) {
     PictureTaker taker;
-    OutputHandle handle = started(taker);
-    const PicturePixels nv12 = bytes({9, 9, 9});
+    OutputHandle handle = picture_handle(taker);
+    const PicturePixels nv12 = picture_bytes({9, 9, 9});
     offer_nv12_picture(handle, 3, nv12, std::nullopt);
     const EncodePicture picture = taker.next();
     EXPECT_TRUE(picture.cards.empty());
@@ -92,7 +92,7 @@ TEST(HandlePictures, AnNv12PictureIsMarkedNv12) {
 
 TEST(HandlePictures, ACardPictureWithoutPixelsCarriesAnEmptyBuffer) {
     PictureTaker taker;
-    OutputHandle handle = started(taker);
+    OutputHandle handle = picture_handle(taker);
     const auto owner = std::make_shared<int>(0);
     const auto card = card_picture(owner);
     offer_card_picture(handle, 8, std::nullopt, {card}, std::nullopt);
@@ -104,7 +104,7 @@ TEST(HandlePictures, ACardPictureWithoutPixelsCarriesAnEmptyBuffer) {
     EXPECT_EQ(picture.index, 8u);
     EXPECT_TRUE(picture.nv12);
 
-    const PicturePixels nv12 = bytes({7});
+    const PicturePixels nv12 = picture_bytes({7});
     offer_card_picture(handle, 9, nv12, {card}, std::nullopt);
     picture = taker.next();
     EXPECT_EQ(picture.pixels, nv12);
@@ -117,7 +117,7 @@ TEST(HandlePictures, PicturesOfferedToAFinishedEncodeGoNowhere) {
     auto handle = start_encode_handle(EncodeSettings{}, taker.parts());
     ASSERT_TRUE(handle);
     EXPECT_EQ(stop_encode(handle->encode), StopOutcome::Joined);
-    offer_rgba_picture(*handle, 1, bytes({1}), std::nullopt);
+    offer_rgba_picture(*handle, 1, picture_bytes({1}), std::nullopt);
     EXPECT_FALSE(taker.seen.receiver.try_recv());
 }
 

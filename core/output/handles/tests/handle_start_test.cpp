@@ -23,7 +23,7 @@ EncodeSettings sized(uint32_t width, uint32_t height) {
     return settings;
 }
 
-RecordingRequest recording(const std::filesystem::path& path, bool flag) {
+RecordingRequest recording_request(const std::filesystem::path& path, bool flag) {
     RecordingRequest request;
     request.encode.width = 1920;
     request.encode.height = 1080;
@@ -61,7 +61,7 @@ TEST(HandleStart, ARecordingAddsItsFileToItsOwnEncode) {
     TempFolder folder;
     FakeEncode fake;
     const auto file = folder.path() / "takes" / "one.mkv";
-    auto handle = start_recording(recording(file, true), fake.parts());
+    auto handle = start_recording(recording_request(file, true), fake.parts());
     ASSERT_TRUE(handle) << error_text(handle);
     EXPECT_EQ(handle->output, 0u);
     EXPECT_EQ(handle->file, file);
@@ -89,7 +89,7 @@ TEST(HandleStart, ARecordingWhoseFolderCantBeMadeLeavesNoEncodeRunning) {
     FakeEncode fake;
     handles_test::write_bytes(folder.path() / "plain", 3);
     const auto file = folder.path() / "plain" / "one.mkv";
-    auto handle = start_recording(recording(file, false), fake.parts());
+    auto handle = start_recording(recording_request(file, false), fake.parts());
     ASSERT_FALSE(handle);
     const auto* cant = std::get_if<CantWrite>(&handle.error());
     ASSERT_TRUE(cant) << error_text(handle);
@@ -104,7 +104,8 @@ TEST(HandleStart, ARecordingTheEncodeDoesNotTakeLeavesNoEncodeRunning) {
     TempFolder folder;
     FakeEncode fake;
     fake.state->let_commands_go = true;
-    auto handle = start_recording(recording(folder.path() / "one.mkv", false), fake.parts());
+    auto handle =
+        start_recording(recording_request(folder.path() / "one.mkv", false), fake.parts());
     EXPECT_EQ(error_text(handle), "the encoder has stopped");
     EXPECT_TRUE(fake.wait_body_ended());
 }
@@ -114,7 +115,7 @@ TEST(HandleStart, RecordingIntoAHandleThatRecordsNamesThePathAndSendsNothing) {
     FakeEncode fake;
     const auto first = folder.path() / "one.mkv";
     const auto second = folder.path() / "two.mkv";
-    auto handle = start_recording(recording(first, false), fake.parts());
+    auto handle = start_recording(recording_request(first, false), fake.parts());
     ASSERT_TRUE(handle) << error_text(handle);
     auto again = record_into(*handle, FileTarget{second, true});
     ASSERT_FALSE(again);

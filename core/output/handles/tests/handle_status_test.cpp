@@ -15,7 +15,7 @@ namespace {
 using engine_test::FakeEncode;
 using handles_test::TempFolder;
 
-OutputHandle started(FakeEncode& fake, bool audio_on = true) {
+OutputHandle status_handle(FakeEncode& fake, bool audio_on = true) {
     EncodeSettings settings;
     settings.width = 1280;
     settings.height = 720;
@@ -25,7 +25,7 @@ OutputHandle started(FakeEncode& fake, bool audio_on = true) {
     return handle ? std::move(*handle) : OutputHandle{};
 }
 
-void set_encode_stats(FakeEncode& fake, std::optional<std::string> error) {
+void set_status_stats(FakeEncode& fake, std::optional<std::string> error) {
     auto stats = fake.stats()->strict();
     stats->encoder = "x264";
     stats->frames = 300;
@@ -35,7 +35,7 @@ void set_encode_stats(FakeEncode& fake, std::optional<std::string> error) {
     stats->error = std::move(error);
 }
 
-void set_sink(FakeEncode& fake, size_t n, std::optional<std::string> error) {
+void set_status_sink(FakeEncode& fake, size_t n, std::optional<std::string> error) {
     auto cell = handles_test::fake_sink(fake, n);
     ASSERT_TRUE(cell);
     auto status = lock_sink_status(*cell);
@@ -48,11 +48,11 @@ void set_sink(FakeEncode& fake, size_t n, std::optional<std::string> error) {
 
 TEST(HandleStatus, TheStatusOfAHandleWithoutOutputIsTheEncodesStatistics) {
     FakeEncode fake;
-    OutputHandle handle = started(fake);
-    set_encode_stats(fake, "the encoder is slow");
+    OutputHandle handle = status_handle(fake);
+    set_status_stats(fake, "the encoder is slow");
     // An output of the encode that the handle does not own changes nothing.
     fake.add_fake_output(*handle.encode.shared, 4);
-    set_sink(fake, 0, "disk full");
+    set_status_sink(fake, 0, "disk full");
     const EncodeStats status = output_status(handle);
     EXPECT_EQ(status, encode_stats(*handle.encode.shared));
     EXPECT_EQ(status.bytes, 999u);
@@ -64,10 +64,10 @@ TEST(HandleStatus, TheStatusOfAHandleWithoutOutputIsTheEncodesStatistics) {
 TEST(HandleStatus, TheHandlesOutputGivesItsOwnBytesTimingAndPause) {
     TempFolder folder;
     FakeEncode fake;
-    OutputHandle handle = started(fake);
+    OutputHandle handle = status_handle(fake);
     ASSERT_TRUE(record_into(handle, FileTarget{folder.path() / "one.mkv", false}));
-    set_encode_stats(fake, std::nullopt);
-    set_sink(fake, 0, "disk full");
+    set_status_stats(fake, std::nullopt);
+    set_status_sink(fake, 0, "disk full");
     const EncodeStats status = output_status(handle);
     EXPECT_EQ(status.encoder, "x264");
     EXPECT_EQ(status.frames, 300u);
@@ -82,10 +82,10 @@ TEST(HandleStatus, TheHandlesOutputGivesItsOwnBytesTimingAndPause) {
 TEST(HandleStatus, TheEncodesOwnErrorComesBeforeTheOutputs) {
     TempFolder folder;
     FakeEncode fake;
-    OutputHandle handle = started(fake);
+    OutputHandle handle = status_handle(fake);
     ASSERT_TRUE(record_into(handle, FileTarget{folder.path() / "one.mkv", false}));
-    set_encode_stats(fake, "the encoder is slow");
-    set_sink(fake, 0, "disk full");
+    set_status_stats(fake, "the encoder is slow");
+    set_status_sink(fake, 0, "disk full");
     EXPECT_EQ(output_status(handle).error, "the encoder is slow");
     EXPECT_EQ(output_status(handle).bytes, 4096u);
     finish_output(std::move(handle));
@@ -94,10 +94,10 @@ TEST(HandleStatus, TheEncodesOwnErrorComesBeforeTheOutputs) {
 TEST(HandleStatus, AnOutputNoLongerInTheEncodeLeavesTheEncodesValues) {
     TempFolder folder;
     FakeEncode fake;
-    OutputHandle handle = started(fake);
+    OutputHandle handle = status_handle(fake);
     ASSERT_TRUE(record_into(handle, FileTarget{folder.path() / "one.mkv", false}));
-    set_encode_stats(fake, std::nullopt);
-    set_sink(fake, 0, "disk full");
+    set_status_stats(fake, std::nullopt);
+    set_status_sink(fake, 0, "disk full");
     handle.encode.shared->outputs->strict()->clear();
     EXPECT_EQ(output_status(handle), encode_stats(*handle.encode.shared));
     finish_output(std::move(handle));
@@ -105,7 +105,7 @@ TEST(HandleStatus, AnOutputNoLongerInTheEncodeLeavesTheEncodesValues) {
 
 TEST(HandleStatus, TheInputAndTheSoundInletAreTheEncodes) {
     FakeEncode fake;
-    OutputHandle handle = started(fake);
+    OutputHandle handle = status_handle(fake);
     ASSERT_TRUE(fake.wait_body_began());
     const EncodeInput input{1, {{1280, 720}, {640, 360}}};
     *fake.input()->strict() = input;
@@ -119,7 +119,7 @@ TEST(HandleStatus, TheInputAndTheSoundInletAreTheEncodes) {
 
 TEST(HandleStatus, AnEncodeWithSoundOffHasNoSoundInlet) {
     FakeEncode fake;
-    OutputHandle handle = started(fake, false);
+    OutputHandle handle = status_handle(fake, false);
     EXPECT_FALSE(handle_audio_inlet(handle));
     finish_output(std::move(handle));
 }
