@@ -83,7 +83,8 @@ SinkSubscription subscribe_sink_status(SinkStatusCell& cell) {
 OutputSnapshot snapshot_of(const SinkStatus& status) {
     return OutputSnapshot{status.state,  status.error,   status.note,
                           sink_phase(status), status.bytes, status.packets,
-                          status.video_frames, status.dropped, status.paused};
+                          status.video_frames, status.dropped, status.paused,
+                          status.written_frames, status.written_ticks};
 }
 
 }  // namespace tandra::output

@@ -26,6 +26,10 @@ struct SinkStatus {
     uint64_t dropped = 0;
     bool paused = false;
     bool finished = false;  // the sink's work has ended
+    // A file's timing pair as its writer last gave it: the pictures written and the ticks of
+    // their time line. Copied unchanged; 0 for outputs that write no file.
+    uint64_t written_frames = 0;
+    uint64_t written_ticks = 0;
     friend bool operator==(const SinkStatus&, const SinkStatus&) = default;
 };
 
@@ -94,6 +98,8 @@ struct OutputSnapshot {
     uint64_t video_frames = 0;
     uint64_t dropped = 0;
     bool paused = false;
+    uint64_t written_frames = 0;  // a file's timing pair, as in `SinkStatus`
+    uint64_t written_ticks = 0;
     friend bool operator==(const OutputSnapshot&, const OutputSnapshot&) = default;
 };
 

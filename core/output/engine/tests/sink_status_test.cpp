@@ -44,6 +44,19 @@ TEST(SinkStatus, ThePhaseComesFromTheErrorTheEndAndTheStateWord) {
     }
 }
 
+TEST(SinkStatus, ASnapshotCarriesTheFilesTimingPairUnchanged) {
+    SinkStatus status;
+    status.state = "live";
+    status.bytes = 4096;
+    status.written_frames = 61;
+    status.written_ticks = 2033;
+    const OutputSnapshot snapshot = snapshot_of(status);
+    EXPECT_EQ(snapshot.bytes, 4096u);
+    EXPECT_EQ(snapshot.written_frames, 61u);
+    EXPECT_EQ(snapshot.written_ticks, 2033u);
+    EXPECT_EQ(snapshot.phase, SinkPhase::Live);
+}
+
 TEST(SinkStatus, ObserversHearEachChangeOfPhaseOnceAndNothingElse) {
     SinkStatusCell cell;
     SinkSubscription first = subscribe_sink_status(cell);
