@@ -97,8 +97,12 @@ QJsonObject SnapshotParser::parse(const QByteArray& text) {
     parsed_ = 0;
     const char* end = text.constData() + text.size();
     const char* begin = skipSpace(text.constData(), end);
-    const char* last = begin == end ? end : skipValue(begin, end);
-    if (begin == end || *begin != '{' || skipSpace(last, end) != end) {
+    const char* last = end;
+    while (last != begin && isSpace(last[-1])) {
+        --last;
+    }
+    // The object's end is checked as it is read: its closing brace is the text's last.
+    if (begin == last || *begin != '{' || last[-1] != '}') {
         clear();
         const QJsonDocument document = QJsonDocument::fromJson(text);
         return document.isObject() ? document.object() : QJsonObject();
@@ -208,6 +212,10 @@ QJsonValue SnapshotParser::readAnew(const Key& key, Table& next, QList<Part>& pa
             ok = false;
             return {};
         }
+    }
+    if (p != end - 1) {
+        ok = false;  // the object or array closes before its text ends
+        return {};
     }
     skeleton.append(close);
     QJsonParseError error;

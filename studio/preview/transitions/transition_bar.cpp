@@ -251,7 +251,10 @@ TransitionBar::TransitionBar(CoreClient& core, QWidget* parent) : QWidget(parent
     connect(thumbTimer_, &QTimer::timeout, this, &TransitionBar::renderNextThumb);
     connect(animationTimer_, &QTimer::timeout, this, &TransitionBar::advanceAnimation);
     connect(&core_, &CoreClient::changed, this, &TransitionBar::refresh);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &TransitionBar::refresh);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        listStale_ = true;
+        refresh();
+    });
     refresh();
     animationTimer_->start();
 }
@@ -305,9 +308,30 @@ void TransitionBar::refresh() {
 }
 
 void TransitionBar::fillTransitions(const QJsonObject& current) {
-    const QIcon blend = ThemeManager::instance().icon("blend");
     const QString key = transitionKey(current);
     const QString name = current.value("name").toString();
+    const bool unnamedPack = current.value("type").toString() == "pack" && name.isEmpty();
+    const QJsonArray saved = core_.readers().transitions();
+    // An edit that leaves the rows as they were (most do) keeps them and only marks the current
+    // one.
+    const QJsonArray from{unnamedPack ? QJsonValue(current) : QJsonValue(), saved};
+    if (!listStale_ && from == listedFrom_ && transitionBox_->count() > 0) {
+        // A row with frames starts on the first one again, as a row made anew does.
+        for (int row = 0; row < transitionBox_->count(); ++row) {
+            if (transitionBox_->itemData(row, ThumbRole).toBool()) {
+                const QList<QIcon> frames = thumbCache_.value(itemKey(row));
+                if (!frames.isEmpty() &&
+                    transitionBox_->itemIcon(row).cacheKey() != frames.first().cacheKey()) {
+                    transitionBox_->setItemIcon(row, frames.first());
+                }
+            }
+        }
+        selectTransition(current);
+        return;
+    }
+    listStale_ = false;
+    listedFrom_ = from;
+    const QIcon blend = ThemeManager::instance().icon("blend");
     transitionBox_->clear();
     auto* model = qobject_cast<QStandardItemModel*>(transitionBox_->model());
     const auto addHeader = [&](const QString& text) {
@@ -340,7 +364,7 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
                  QVariant());
     }
     addHeader(tr("Pack"));
-    if (current.value("type").toString() == "pack" && name.isEmpty()) {
+    if (unnamedPack) {
         addEntry(current, key, QVariant());
     }
     const auto addChooser = [&](const char* icon, const QString& text, const char* action) {
@@ -353,7 +377,6 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
                                 tr("All %n transitions of the pack (gl-transitions), searchable",
                                    nullptr, static_cast<int>(CoreClient::transitionPack().size())),
                                 Qt::ToolTipRole);
-    const QJsonArray saved = core_.readers().transitions();
     if (!saved.isEmpty()) {
         transitionBox_->insertSeparator(transitionBox_->count());
         for (const QJsonValue& value : saved) {
@@ -363,7 +386,12 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
     transitionBox_->insertSeparator(transitionBox_->count());
     addChooser("film", tr("Stinger…"), "stinger");
     addChooser("sparkles", tr("Custom shader…"), "shader");
+    selectTransition(current);
+}
 
+void TransitionBar::selectTransition(const QJsonObject& current) {
+    const QString key = transitionKey(current);
+    const QString name = current.value("name").toString();
     int currentRow = 0;
     for (int row = 0; row < transitionBox_->count(); ++row) {
         const bool matches =

@@ -5,6 +5,7 @@
 // snapshot on each change, and every action is one batch through the core client.
 
 #include <QHash>
+#include <QJsonArray>
 #include <QIcon>
 #include <QJsonObject>
 #include <QList>
@@ -85,6 +86,7 @@ class TransitionBar : public QWidget {
 
   private:
     void fillTransitions(const QJsonObject& current);
+    void selectTransition(const QJsonObject& current);
     void addFromFile(bool shader);
     void choosePack(const QJsonObject& current);
     void fitButtons();
@@ -100,6 +102,10 @@ class TransitionBar : public QWidget {
     // Set while refresh writes the controls: their handlers then send nothing.
     bool syncing_ = false;
     bool fitting_ = false;
+    // What the list's rows were made from (the unnamed pack entry and the saved transitions),
+    // and whether they are to be made again all the same (another theme's icons).
+    QJsonArray listedFrom_;
+    bool listStale_ = true;
     std::function<TandraRenderer*()> rendererProvider_;
     QHash<QString, QList<QIcon>> thumbCache_;
     QTimer* thumbTimer_ = nullptr;
