@@ -275,9 +275,14 @@ void TransitionBar::refresh() {
     const ThemeManager& theme = ThemeManager::instance();
     const StateReaders& state = core_.readers();
     const QString preview = state.previewScene();
-    studioModeButton_->setIcon(theme.icon("columns-2"));
+    // The buttons' icons follow the theme; an edit leaves them as they are (a new icon is drawn
+    // anew and lays the bar out again).
+    const bool newIcons = listStale_;
+    if (newIcons) {
+        studioModeButton_->setIcon(theme.icon("columns-2"));
+        hidePreviewButton_->setIcon(theme.icon("eye-off"));
+    }
     studioModeButton_->setChecked(!preview.isEmpty());
-    hidePreviewButton_->setIcon(theme.icon("eye-off"));
 
     const QJsonObject current = state.defaultTransition();
     const QString type = current.value("type").toString();
@@ -295,8 +300,10 @@ void TransitionBar::refresh() {
                                     ? tr("Stinger settings: its video, transition point, track "
                                          "matte and sound")
                                     : tr("Layer by layer: how the layers take turns"));
-    settingsButton_->setIcon(theme.icon("sliders-horizontal"));
-    reverseButton_->setIcon(theme.icon("arrow-left-right"));
+    if (newIcons) {
+        settingsButton_->setIcon(theme.icon("sliders-horizontal"));
+        reverseButton_->setIcon(theme.icon("arrow-left-right"));
+    }
     reverseButton_->setEnabled(transitionReversible(current));
     reverseButton_->setVisible(!isLayers);
     reverseButton_->setChecked(current.value("reverse").toBool(false));
