@@ -286,7 +286,7 @@ void TransitionBar::refresh() {
 
     const QJsonObject current = state.defaultTransition();
     const QString type = current.value("type").toString();
-    fillTransitions(current);
+    const bool refilled = fillTransitions(current);
 
     const bool isLayers = type == "layer_by_layer";
     const bool isStinger = type == "stinger";
@@ -310,11 +310,17 @@ void TransitionBar::refresh() {
     takeButton_->setVisible(!preview.isEmpty());
     takeButton_->setEnabled(!preview.isEmpty() && preview != state.programScene());
     syncing_ = false;
-    fitButtons();
+    // The row is fitted again only when what it holds changed: fitting lays the window out.
+    const QList<bool> shown{durationBox_->isVisibleTo(this), settingsButton_->isVisibleTo(this),
+                            reverseButton_->isVisibleTo(this), takeButton_->isVisibleTo(this)};
+    if (newIcons || refilled || shown != fittedShown_) {
+        fittedShown_ = shown;
+        fitButtons();
+    }
     thumbTimer_->start();  // rows new to the list get their frames too
 }
 
-void TransitionBar::fillTransitions(const QJsonObject& current) {
+bool TransitionBar::fillTransitions(const QJsonObject& current) {
     const QString key = transitionKey(current);
     const QString name = current.value("name").toString();
     const bool unnamedPack = current.value("type").toString() == "pack" && name.isEmpty();
@@ -334,7 +340,7 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
             }
         }
         selectTransition(current);
-        return;
+        return false;
     }
     listStale_ = false;
     listedFrom_ = from;
@@ -394,6 +400,7 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
     addChooser("film", tr("Stinger…"), "stinger");
     addChooser("sparkles", tr("Custom shader…"), "shader");
     selectTransition(current);
+    return true;
 }
 
 void TransitionBar::selectTransition(const QJsonObject& current) {

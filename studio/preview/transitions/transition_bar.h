@@ -85,7 +85,8 @@ class TransitionBar : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void fillTransitions(const QJsonObject& current);
+    // False when the rows were kept as they were.
+    bool fillTransitions(const QJsonObject& current);
     void selectTransition(const QJsonObject& current);
     void addFromFile(bool shader);
     void choosePack(const QJsonObject& current);
@@ -106,6 +107,8 @@ class TransitionBar : public QWidget {
     // and whether they are to be made again all the same (another theme's icons).
     QJsonArray listedFrom_;
     bool listStale_ = true;
+    // Which of the row's controls were shown when it was last fitted after an edit.
+    QList<bool> fittedShown_;
     std::function<TandraRenderer*()> rendererProvider_;
     QHash<QString, QList<QIcon>> thumbCache_;
     QTimer* thumbTimer_ = nullptr;
