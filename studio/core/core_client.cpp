@@ -135,7 +135,7 @@ void CoreClient::refresh() {
         return;
     }
     stale_ = false;
-    readers_.setState(parseObject(takeCoreString(core_state(handle_))));
+    readers_.setState(parser_.parse(takeCoreString(core_state(handle_))));
     const QJsonObject labels = parseObject(takeCoreString(core_undo_labels(handle_)));
     undoLabel_ = labels.value("undo").toString();
     redoLabel_ = labels.value("redo").toString();

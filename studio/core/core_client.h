@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/snapshot_parser.h"
 #include "core/state_readers.h"
 
 struct TandraCore;
@@ -141,6 +142,8 @@ class CoreClient : public QObject {
 
     TandraCore* handle_ = nullptr;
     QString folder_;
+    // Each pull's text is read reusing what the pull before read of it.
+    SnapshotParser parser_;
     StateReaders readers_;
     QStringList layerSelection_;
     bool stale_ = false;

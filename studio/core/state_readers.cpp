@@ -4,22 +4,33 @@
 
 namespace tandra {
 
-QJsonObject StateReaders::collection() const {
-    return state_.value("collection").toObject();
+void StateReaders::setState(QJsonObject state) {
+    state_ = std::move(state);
+    collection_ = state_.value("collection").toObject();
+    scenes_.read(collection_, "scenes");
+    sources_.read(collection_, "sources");
+    dividers_.read(collection_, "scene_dividers");
+}
+
+void StateReaders::Records::read(const QJsonObject& collection, const char* member) {
+    records = collection.value(QLatin1String(member)).toArray();
+    byId.clear();
+    byId.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString id = records.at(i).toObject().value(QLatin1String("id")).toString();
+        if (!byId.contains(id)) {
+            byId.insert(id, i);  // the first record of an id is the one read
+        }
+    }
+}
+
+QJsonObject StateReaders::Records::find(const QString& id) const {
+    const auto found = byId.constFind(id);
+    return found == byId.constEnd() ? QJsonObject() : records.at(*found).toObject();
 }
 
 qint64 StateReaders::revision() const {
     return state_.value("rev").toInteger(0);
-}
-
-QJsonObject StateReaders::firstWithId(const char* member, const QString& id) const {
-    const QJsonArray records = collection().value(member).toArray();
-    for (const QJsonValue& record : records) {
-        if (record.toObject().value("id").toString() == id) {
-            return record.toObject();
-        }
-    }
-    return {};
 }
 
 QJsonObject StateReaders::firstCanvasWithRole(const char* role) const {
@@ -46,11 +57,11 @@ QJsonObject StateReaders::activeVerticalCanvas() const {
 }
 
 QJsonObject StateReaders::scene(const QString& id) const {
-    return firstWithId("scenes", id);
+    return scenes_.find(id);
 }
 
 QJsonObject StateReaders::source(const QString& id) const {
-    return firstWithId("sources", id);
+    return sources_.find(id);
 }
 
 QString StateReaders::displayName(const QString& id) const {
@@ -92,7 +103,7 @@ QStringList StateReaders::sceneOrder() const {
 }
 
 bool StateReaders::isDivider(const QString& id) const {
-    return !firstWithId("scene_dividers", id).isEmpty();
+    return !dividers_.find(id).isEmpty();
 }
 
 QString StateReaders::programScene() const {

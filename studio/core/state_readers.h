@@ -2,6 +2,7 @@
 // Readers over one pulled state snapshot: which canvas, scene, layer or source a panel means.
 // They never ask the core; an absent record reads as an empty object, an absent id as "".
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -12,15 +13,15 @@ namespace tandra {
 class StateReaders {
   public:
     StateReaders() = default;
-    explicit StateReaders(QJsonObject state) : state_(std::move(state)) {}
+    explicit StateReaders(QJsonObject state) { setState(std::move(state)); }
 
     const QJsonObject& state() const { return state_; }
-    void setState(QJsonObject state) { state_ = std::move(state); }
+    void setState(QJsonObject state);
     // The editor's wish to work on the vertical canvas; it holds only while that canvas is active.
     bool editingVerticalFlag() const { return editingVertical_; }
     void setEditingVerticalFlag(bool on) { editingVertical_ = on; }
 
-    QJsonObject collection() const;
+    QJsonObject collection() const { return collection_; }
     qint64 revision() const;
     QJsonObject mainCanvas() const;
     QJsonObject verticalCanvas() const;
@@ -60,10 +61,20 @@ class StateReaders {
     QStringList existingItems(const QStringList& ids) const;
 
   private:
-    QJsonObject firstWithId(const char* member, const QString& id) const;
+    // The records of one list of the collection, and where the first of each id lies in it.
+    struct Records {
+        QJsonArray records;
+        QHash<QString, qsizetype> byId;
+        void read(const QJsonObject& collection, const char* member);
+        QJsonObject find(const QString& id) const;
+    };
     QJsonObject firstCanvasWithRole(const char* role) const;
 
     QJsonObject state_;
+    QJsonObject collection_;
+    Records scenes_;
+    Records sources_;
+    Records dividers_;
     bool editingVertical_ = false;
 };
 

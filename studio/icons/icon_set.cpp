@@ -37,6 +37,12 @@ class ColouredSvgEngine final : public QIconEngine {
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        // A button draws its icon on each paint: the picture of a size and colour is drawn once.
+        const QColor colour = colours_ ? colours_(mode) : QColor(Qt::black);
+        const Drawn key{size, colour.rgba(), mode, state};
+        if (const auto found = drawn_.constFind(key); found != drawn_.constEnd()) {
+            return *found;
+        }
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         if (!size.isEmpty()) {
@@ -44,7 +50,12 @@ class ColouredSvgEngine final : public QIconEngine {
             painter.setRenderHint(QPainter::Antialiasing);
             paint(&painter, QRect(QPoint(0, 0), size), mode, state);
         }
-        return QPixmap::fromImage(std::move(image));
+        QPixmap picture = QPixmap::fromImage(std::move(image));
+        if (drawn_.size() >= kDrawnKept) {
+            drawn_.clear();
+        }
+        drawn_.insert(key, picture);
+        return picture;
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
@@ -53,8 +64,24 @@ class ColouredSvgEngine final : public QIconEngine {
     bool isNull() override { return svg_.isEmpty(); }
 
   private:
+    // One picture drawn: its size, colour, mode and state.
+    struct Drawn {
+        QSize size;
+        QRgb colour = 0;
+        QIcon::Mode mode = QIcon::Normal;
+        QIcon::State state = QIcon::Off;
+        bool operator==(const Drawn&) const = default;
+    };
+    friend size_t qHash(const Drawn& drawn, size_t seed) {
+        return qHashMulti(seed, drawn.size.width(), drawn.size.height(), drawn.colour,
+                          int(drawn.mode), int(drawn.state));
+    }
+    // Sizes for a few screens and modes; beyond that the pictures are drawn again.
+    static constexpr qsizetype kDrawnKept = 16;
+
     QByteArray svg_;
     IconColours colours_;
+    QHash<Drawn, QPixmap> drawn_;
 };
 
 }  // namespace

@@ -62,21 +62,38 @@ void ScenesPanel::rebuild() {
 }
 
 void ScenesPanel::fill(const QList<Row>& rows) {
-    list_->clear();
-    for (const Row& shown : rows) {
-        // A list row shows its text as given: a name is never read as markup.
-        auto* row = new QListWidgetItem;
-        row->setData(kIdRole, shown.id);
-        row->setText(shown.text);
-        if (shown.divider) {
-            row->setData(kDividerRole, true);
-            row->setFlags(Qt::ItemIsEnabled);
-        } else {
-            row->setFlags(row->flags() | Qt::ItemIsEditable);
+    // Only the rows that show something else are written again; rows past the new end go, new
+    // ones are added.
+    while (list_->count() > rows.size()) {
+        delete list_->takeItem(list_->count() - 1);
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i < list_->count()) {
+            if (i < shown_.size() && shown_.at(i) == rows.at(i)) {
+                continue;
+            }
+            show(list_->item(static_cast<int>(i)), rows.at(i));
+            continue;
         }
+        auto* row = new QListWidgetItem;
+        show(row, rows.at(i));
         list_->addItem(row);
     }
     shown_ = rows;
+}
+
+void ScenesPanel::show(QListWidgetItem* row, const Row& shown) {
+    // A list row shows its text as given: a name is never read as markup.
+    static const Qt::ItemFlags kFresh = QListWidgetItem().flags();
+    row->setData(kIdRole, shown.id);
+    row->setText(shown.text);
+    if (shown.divider) {
+        row->setData(kDividerRole, true);
+        row->setFlags(Qt::ItemIsEnabled);
+    } else {
+        row->setData(kDividerRole, QVariant());
+        row->setFlags(kFresh | Qt::ItemIsEditable);
+    }
 }
 
 void ScenesPanel::switchTo(QListWidgetItem* row) {
@@ -109,7 +126,7 @@ void ScenesPanel::rename(QListWidgetItem* row) {
     }
     if (!core_.transact(tr("Rename scene"),
                         QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", id}, {"name", name}}})) {
-        // The row shows what was typed: it is filled again with the names as they are.
+        // The row shows what was typed: it is written again with the names as they are.
         shown_.clear();
         rebuild();
     }

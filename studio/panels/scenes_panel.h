@@ -33,6 +33,7 @@ class ScenesPanel : public QWidget {
         bool operator==(const Row&) const = default;
     };
     void fill(const QList<Row>& rows);
+    static void show(QListWidgetItem* row, const Row& shown);
     void switchTo(QListWidgetItem* row);
     void rename(QListWidgetItem* row);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "audio/control/audio_microphone_permission.h"
+#include "audio/control/kept_levels_watch.h"
 #include "audio/devices/device_reference.h"
 #include "audio/devices/pipewire_host.h"
 #include "audio/planning/audio_capture_resolution.h"
@@ -40,6 +41,7 @@ struct AudioCycleState {
     OnAirTracking on_air;
     int64_t transition_watch_until_ms = 0;   // a program change's transition may start till then
     std::set<std::string> kept_levels;       // as last handed to the application captures
+    KeptLevelsWatch kept_watch;              // the kept levels, read again for changed sources
     PluginFeedWatch feeds;                   // the plug-in feeds and listened sources last seen
     std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
     bool reconciled = false;                 // the device reconcile pass ran once
@@ -209,11 +211,11 @@ void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
         audio.avatar_sources = std::move(avatars);
     }
     audio.engine->set_vod_sources(vod_source_ids(state));
-    std::set<std::string> kept = app_volume_ignored_source_ids(state);
+    const std::set<std::string>& kept = applied.kept_watch.update(state);
     if (kept != applied.kept_levels) {
         audio.engine->set_kept_application_levels(
             std::vector<std::string>(kept.begin(), kept.end()));
-        applied.kept_levels = std::move(kept);
+        applied.kept_levels = kept;
     }
 }
 

@@ -69,6 +69,47 @@ TEST(ScenesPanel, KeepsItsRowsUntilTheScenesChange) {
     EXPECT_EQ(panel.list()->item(2)->text(), "Third");
 }
 
+// A rename writes that one row again; a scene added or deleted leaves the rows before it as
+// they were, each still showing its scene.
+TEST(ScenesPanel, WritesAgainOnlyTheRowsThatChanged) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QListWidgetItem* first = row(panel, ids.one);
+    QListWidgetItem* second = row(panel, ids.two);
+    ASSERT_TRUE(first && second);
+    const QString secondName = second->text();
+    ASSERT_TRUE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.two}, {"name", "Later"}}}));
+    EXPECT_EQ(row(panel, ids.one), first);
+    EXPECT_EQ(row(panel, ids.two)->text(), "Later");
+    EXPECT_TRUE(row(panel, ids.two)->flags() & Qt::ItemIsEditable);
+    const QString third = CoreClient::newId();
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", third}, {"name", "Third"}}}));
+    ASSERT_EQ(panel.list()->count(), 3);
+    EXPECT_EQ(panel.list()->item(0), first);
+    EXPECT_EQ(panel.list()->item(2)->data(ScenesPanel::kIdRole).toString(), third);
+    EXPECT_EQ(panel.list()->item(2)->text(), "Third");
+    EXPECT_TRUE(panel.list()->item(2)->flags() & Qt::ItemIsEditable);
+    ASSERT_TRUE(client.transact("Delete",
+                                QJsonArray{QJsonObject{{"cmd", "delete_node"}, {"id", ids.two}}}));
+    ASSERT_EQ(panel.list()->count(), 2);
+    EXPECT_EQ(panel.list()->item(0), first);
+    EXPECT_EQ(row(panel, ids.two), nullptr);
+    EXPECT_EQ(panel.list()->item(1)->data(ScenesPanel::kIdRole).toString(), third);
+    EXPECT_EQ(panel.list()->item(1)->text(), "Third");
+    EXPECT_NE(panel.list()->item(1)->text(), secondName);
+    // Each row shows what a list made anew would show.
+    for (int i = 0; i < panel.list()->count(); ++i) {
+        const QListWidgetItem* shown = panel.list()->item(i);
+        const QString id = shown->data(ScenesPanel::kIdRole).toString();
+        EXPECT_EQ(shown->text(), client.readers().displayName(id));
+        EXPECT_FALSE(shown->data(ScenesPanel::kDividerRole).toBool());
+        EXPECT_EQ(shown->flags(), QListWidgetItem().flags() | Qt::ItemIsEditable);
+    }
+}
+
 TEST(ScenesPanel, InStudioModeAClickOnlyChangesThePreview) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);

@@ -12,11 +12,13 @@
 #include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -444,6 +446,57 @@ TEST_F(TransitionBarTest, HidePreviewFollowsTheSettingBothWays) {
 
 // Narrowed, the bar gives up its button texts one by one: Hide preview, Studio mode, Reverse;
 // widened again it shows them all.
+// An edit that leaves the saved transitions as they are keeps the list's rows and the buttons'
+// icons; saving one makes the rows anew.
+TEST_F(TransitionBarTest, AnEditKeepsTheRowsUntilTheSavedTransitionsChange) {
+    auto* model = qobject_cast<QStandardItemModel*>(bar->transitionBox()->model());
+    ASSERT_NE(model, nullptr);
+    const auto rows = [&] {
+        QList<const QStandardItem*> items;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            items.append(model->item(row));
+        }
+        return items;
+    };
+    const QList<const QStandardItem*> before = rows();
+    const qint64 icon = bar->studioModeButton()->icon().cacheKey();
+    ASSERT_TRUE(client.transact(
+        "Switch", QJsonArray{QJsonObject{{"cmd", "set_program"},
+                                         {"canvas", client.readers().mainCanvas().value("id")},
+                                         {"scene", ids.two}}}));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(bar->studioModeButton()->icon().cacheKey(), icon);
+    setDefault(json(R"({"type":"cut","duration_ms":0})"));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(bar->transitionBox()->currentIndex(), rowOfKey("cut"));
+    setSaved(QJsonArray{QJsonObject{{"type", "fade"}, {"duration_ms", 300}, {"name", "Soft"}}});
+    EXPECT_GT(model->rowCount(), static_cast<int>(before.size()));
+    EXPECT_GE(rowOfSaved("Soft"), 0);
+    EXPECT_EQ(bar->transitionBox()->currentIndex(), rowOfKey("cut"));
+}
+
+// Take coming and going after an edit fits the row again: it stays within the bar, or every
+// button has given its text up.
+TEST_F(TransitionBarTest, TakeShownOrHiddenFitsTheRowAgain) {
+    const QList<QToolButton*> order{bar->hidePreviewButton(), bar->studioModeButton(),
+                                    bar->reverseButton()};
+    const auto fits = [&] {
+        bool allIcons = true;
+        for (QToolButton* button : order) {
+            allIcons = allIcons && button->toolButtonStyle() == Qt::ToolButtonIconOnly;
+        }
+        return allIcons || bar->width() >= bar->layout()->minimumSize().width();
+    };
+    for (int width = 1400; width >= 300; width -= 100) {
+        SCOPED_TRACE(width);
+        bar->resize(width, 40);
+        ASSERT_TRUE(client.setStudioMode(true));
+        EXPECT_TRUE(fits());
+        ASSERT_TRUE(client.setStudioMode(false));
+        EXPECT_TRUE(fits());
+    }
+}
+
 TEST_F(TransitionBarTest, ANarrowBarTurnsItsButtonsToIconsInTurn) {
     const QList<QToolButton*> order{bar->hidePreviewButton(), bar->studioModeButton(),
                                     bar->reverseButton()};

@@ -251,7 +251,10 @@ TransitionBar::TransitionBar(CoreClient& core, QWidget* parent) : QWidget(parent
     connect(thumbTimer_, &QTimer::timeout, this, &TransitionBar::renderNextThumb);
     connect(animationTimer_, &QTimer::timeout, this, &TransitionBar::advanceAnimation);
     connect(&core_, &CoreClient::changed, this, &TransitionBar::refresh);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &TransitionBar::refresh);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        listStale_ = true;
+        refresh();
+    });
     refresh();
     animationTimer_->start();
 }
@@ -272,13 +275,18 @@ void TransitionBar::refresh() {
     const ThemeManager& theme = ThemeManager::instance();
     const StateReaders& state = core_.readers();
     const QString preview = state.previewScene();
-    studioModeButton_->setIcon(theme.icon("columns-2"));
+    // The buttons' icons follow the theme; an edit leaves them as they are (a new icon is drawn
+    // anew and lays the bar out again).
+    const bool newIcons = listStale_;
+    if (newIcons) {
+        studioModeButton_->setIcon(theme.icon("columns-2"));
+        hidePreviewButton_->setIcon(theme.icon("eye-off"));
+    }
     studioModeButton_->setChecked(!preview.isEmpty());
-    hidePreviewButton_->setIcon(theme.icon("eye-off"));
 
     const QJsonObject current = state.defaultTransition();
     const QString type = current.value("type").toString();
-    fillTransitions(current);
+    const bool refilled = fillTransitions(current);
 
     const bool isLayers = type == "layer_by_layer";
     const bool isStinger = type == "stinger";
@@ -292,22 +300,51 @@ void TransitionBar::refresh() {
                                     ? tr("Stinger settings: its video, transition point, track "
                                          "matte and sound")
                                     : tr("Layer by layer: how the layers take turns"));
-    settingsButton_->setIcon(theme.icon("sliders-horizontal"));
-    reverseButton_->setIcon(theme.icon("arrow-left-right"));
+    if (newIcons) {
+        settingsButton_->setIcon(theme.icon("sliders-horizontal"));
+        reverseButton_->setIcon(theme.icon("arrow-left-right"));
+    }
     reverseButton_->setEnabled(transitionReversible(current));
     reverseButton_->setVisible(!isLayers);
     reverseButton_->setChecked(current.value("reverse").toBool(false));
     takeButton_->setVisible(!preview.isEmpty());
     takeButton_->setEnabled(!preview.isEmpty() && preview != state.programScene());
     syncing_ = false;
-    fitButtons();
+    // The row is fitted again only when what it holds changed: fitting lays the window out.
+    const QList<bool> shown{durationBox_->isVisibleTo(this), settingsButton_->isVisibleTo(this),
+                            reverseButton_->isVisibleTo(this), takeButton_->isVisibleTo(this)};
+    if (newIcons || refilled || shown != fittedShown_) {
+        fittedShown_ = shown;
+        fitButtons();
+    }
     thumbTimer_->start();  // rows new to the list get their frames too
 }
 
-void TransitionBar::fillTransitions(const QJsonObject& current) {
-    const QIcon blend = ThemeManager::instance().icon("blend");
+bool TransitionBar::fillTransitions(const QJsonObject& current) {
     const QString key = transitionKey(current);
     const QString name = current.value("name").toString();
+    const bool unnamedPack = current.value("type").toString() == "pack" && name.isEmpty();
+    const QJsonArray saved = core_.readers().transitions();
+    // An edit that leaves the rows as they were (most do) keeps them and only marks the current
+    // one.
+    const QJsonArray from{unnamedPack ? QJsonValue(current) : QJsonValue(), saved};
+    if (!listStale_ && from == listedFrom_ && transitionBox_->count() > 0) {
+        // A row with frames starts on the first one again, as a row made anew does.
+        for (int row = 0; row < transitionBox_->count(); ++row) {
+            if (transitionBox_->itemData(row, ThumbRole).toBool()) {
+                const QList<QIcon> frames = thumbCache_.value(itemKey(row));
+                if (!frames.isEmpty() &&
+                    transitionBox_->itemIcon(row).cacheKey() != frames.first().cacheKey()) {
+                    transitionBox_->setItemIcon(row, frames.first());
+                }
+            }
+        }
+        selectTransition(current);
+        return false;
+    }
+    listStale_ = false;
+    listedFrom_ = from;
+    const QIcon blend = ThemeManager::instance().icon("blend");
     transitionBox_->clear();
     auto* model = qobject_cast<QStandardItemModel*>(transitionBox_->model());
     const auto addHeader = [&](const QString& text) {
@@ -340,7 +377,7 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
                  QVariant());
     }
     addHeader(tr("Pack"));
-    if (current.value("type").toString() == "pack" && name.isEmpty()) {
+    if (unnamedPack) {
         addEntry(current, key, QVariant());
     }
     const auto addChooser = [&](const char* icon, const QString& text, const char* action) {
@@ -353,7 +390,6 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
                                 tr("All %n transitions of the pack (gl-transitions), searchable",
                                    nullptr, static_cast<int>(CoreClient::transitionPack().size())),
                                 Qt::ToolTipRole);
-    const QJsonArray saved = core_.readers().transitions();
     if (!saved.isEmpty()) {
         transitionBox_->insertSeparator(transitionBox_->count());
         for (const QJsonValue& value : saved) {
@@ -363,7 +399,13 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
     transitionBox_->insertSeparator(transitionBox_->count());
     addChooser("film", tr("Stinger…"), "stinger");
     addChooser("sparkles", tr("Custom shader…"), "shader");
+    selectTransition(current);
+    return true;
+}
 
+void TransitionBar::selectTransition(const QJsonObject& current) {
+    const QString key = transitionKey(current);
+    const QString name = current.value("name").toString();
     int currentRow = 0;
     for (int row = 0; row < transitionBox_->count(); ++row) {
         const bool matches =

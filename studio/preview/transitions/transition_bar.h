@@ -5,6 +5,7 @@
 // snapshot on each change, and every action is one batch through the core client.
 
 #include <QHash>
+#include <QJsonArray>
 #include <QIcon>
 #include <QJsonObject>
 #include <QList>
@@ -84,7 +85,9 @@ class TransitionBar : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void fillTransitions(const QJsonObject& current);
+    // False when the rows were kept as they were.
+    bool fillTransitions(const QJsonObject& current);
+    void selectTransition(const QJsonObject& current);
     void addFromFile(bool shader);
     void choosePack(const QJsonObject& current);
     void fitButtons();
@@ -100,6 +103,12 @@ class TransitionBar : public QWidget {
     // Set while refresh writes the controls: their handlers then send nothing.
     bool syncing_ = false;
     bool fitting_ = false;
+    // What the list's rows were made from (the unnamed pack entry and the saved transitions),
+    // and whether they are to be made again all the same (another theme's icons).
+    QJsonArray listedFrom_;
+    bool listStale_ = true;
+    // Which of the row's controls were shown when it was last fitted after an edit.
+    QList<bool> fittedShown_;
     std::function<TandraRenderer*()> rendererProvider_;
     QHash<QString, QList<QIcon>> thumbCache_;
     QTimer* thumbTimer_ = nullptr;
