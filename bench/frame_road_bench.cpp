@@ -98,7 +98,7 @@ struct Road {
                         placed(aspect / 2, 0.5, aspect, 1, 1), placed(0, 0, aspect, 1, 0.5f)};
         for (uint64_t i = 0; i < layer_count; ++i) {
             entries.push_back({i, 0, {}});
-            entry_pictures.push_back({groups[i].get(), i == 0 ? 2u : 1u});
+            entry_pictures.push_back({groups[i].get(), i == 0 ? 2u : 1u, texels_of(pictures[i])});
         }
         return {};
     }

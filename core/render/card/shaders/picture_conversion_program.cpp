@@ -12,7 +12,7 @@ constexpr std::string_view code_head = R"(
 @group(0) @binding(1) var samp: sampler;
 
 )";
-constexpr std::string_view code_tail = R"(
+constexpr std::string_view linear_source = R"(
 fn encode(c: vec3f) -> vec3f {
     let curve = 1.055 * pow(max(c, vec3f(0.0)), vec3f(1.0 / 2.4)) - 0.055;
     return select(curve, 12.92 * c, c <= vec3f(0.0031308));
@@ -22,6 +22,15 @@ fn pixel(at: vec2i) -> vec3f {
     let last = vec2i(textureDimensions(src)) - vec2i(1);
     return encode(textureLoad(src, clamp(at, vec2i(0), last), 0).rgb);
 }
+)";
+// The picture's sRGB bytes read as they are, from a plain (not sRGB) copy: no curve either way.
+constexpr std::string_view encoded_source = R"(
+fn pixel(at: vec2i) -> vec3f {
+    let last = vec2i(textureDimensions(src)) - vec2i(1);
+    return textureLoad(src, clamp(at, vec2i(0), last), 0).rgb;
+}
+)";
+constexpr std::string_view code_tail = R"(
 
 fn luma709(c: vec3f) -> f32 { return dot(c, vec3f(0.2126, 0.7152, 0.0722)); }
 fn luma601(c: vec3f) -> f32 { return dot(c, vec3f(0.299, 0.587, 0.114)); }
@@ -55,12 +64,14 @@ fn limited_chroma(c: f32) -> f32 { return (128.0 + 224.0 * c) / 255.0; }
 }
 )";
 constexpr std::string_view code =
-    joined_text<code_head, full_screen_position_wgsl, code_tail>;
+    joined_text<code_head, full_screen_position_wgsl, linear_source, code_tail>;
+constexpr std::string_view encoded_code =
+    joined_text<code_head, full_screen_position_wgsl, encoded_source, code_tail>;
 
 }  // namespace
 
-std::string_view picture_conversion_wgsl() {
-    return code;
+std::string_view picture_conversion_wgsl(bool encoded) {
+    return encoded ? encoded_code : code;
 }
 
 }  // namespace tandra::render

@@ -5,11 +5,14 @@
 // "fs_y" (R8 target, full size), "fs_uv" (RG8, half size), "fs_yuyv" (RGBA8, half width) and
 // "fs_bgrx" (RGBA8, full size). Group 0 holds the source texture and a sampler the program
 // does not use: it reads exact texels, clamped to the picture.
+//
+// Encoded: the source is a plain RGBA8 copy of the sRGB picture, whose bytes are already the
+// sRGB-encoded values the conversions work on, so the program reads them as they are.
 
 #include <string_view>
 
 namespace tandra::render {
 
-std::string_view picture_conversion_wgsl();
+std::string_view picture_conversion_wgsl(bool encoded = false);
 
 }  // namespace tandra::render
