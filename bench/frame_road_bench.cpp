@@ -9,11 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -245,6 +248,63 @@ void BM_FourLayerBlendOnTheCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_FourLayerBlendOnTheCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The console's table, then each road's frames per second beside the C++ blend's in the same run
+// (the machine may be busy: only figures taken together compare).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("frames/s");
+            if (rate != run.counters.end() && run.aggregate_name != "stddev" &&
+                run.aggregate_name != "cv") {
+                rates_.push_back({run.run_name.function_name, run.benchmark_name(),
+                                  run.aggregate_name, rate->second.value});
+            }
+        }
+    }
+
+    // Against the blend's figure of the same kind: its mean or median over repetitions, else its
+    // single run.
+    void print_ratios() const {
+        constexpr std::string_view cpu = "BM_FourLayerBlendOnTheCpu";
+        const bool repeated = std::any_of(rates_.begin(), rates_.end(),
+                                          [](const Rate& r) { return !r.kind.empty(); });
+        for (const Rate& road : rates_) {
+            if (road.family == cpu || (repeated && road.kind.empty())) {
+                continue;
+            }
+            for (const Rate& blend : rates_) {
+                if (blend.family == cpu && blend.kind == road.kind && blend.per_second > 0) {
+                    std::printf("%-50s %7.1f frames/s = %5.2f x the C++ blend (%.1f frames/s)\n",
+                                road.name.c_str(), road.per_second,
+                                road.per_second / blend.per_second, blend.per_second);
+                    break;
+                }
+            }
+        }
+    }
+
+  private:
+    struct Rate {
+        std::string family;
+        std::string name;
+        std::string kind;
+        double per_second = 0;
+    };
+    std::vector<Rate> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}

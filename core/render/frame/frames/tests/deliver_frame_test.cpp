@@ -86,6 +86,34 @@ TEST(Nv12Planes, TheLastOddColumnKeepsItsOwnChroma) {
     EXPECT_NEAR(bytes[9], 240, 1);
 }
 
+// The planes read from a plain copy of the frame's bytes are the ones read through the sRGB curve
+// and back (a frame that can't be copied from goes that way), every level of every channel.
+TEST(Nv12Planes, APlainCopyOfTheFrameGivesThePlanesTheSrgbCurveGives) {
+    RoadFixture f;
+    std::vector<uint8_t> pixels;
+    for (uint32_t i = 0; i < 256; ++i) {
+        pixels.insert(pixels.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                     static_cast<uint8_t>(i * 7), 255});
+    }
+    GpuPicture copied = f.picture(16, 16, pixels);
+    TextureSpec spec = copied->spec;
+    spec.usage &= ~WGPUFlags{WGPUTextureUsage_CopySrc};
+    GpuPicture fixed = make_texture_with_limits(f.road.device, f.health, {}, spec);
+    ASSERT_TRUE(fixed);
+    ASSERT_TRUE(gpu::write_texture(f.road.device, fixed->texture.get(), pixels, 16 * 4));
+    FrameOutputRequest request;
+    request.nv12 = true;
+    auto plain = deliver(f, copied, 16, 16, request);
+    ASSERT_TRUE(plain) << plain.error().text;
+    auto curved = deliver(f, fixed, 16, 16, request);
+    ASSERT_TRUE(curved) << curved.error().text;
+    ASSERT_TRUE(plain->nv12 && curved->nv12);
+    ASSERT_EQ(plain->nv12->size(), curved->nv12->size());
+    for (size_t i = 0; i < plain->nv12->size(); ++i) {
+        EXPECT_NEAR((*plain->nv12)[i], (*curved->nv12)[i], 1) << i;
+    }
+}
+
 TEST(DeliverFrame, EachRequestGetsExactlyTheBuffersItAskedFor) {
     RoadFixture f;
     GpuPicture picture = f.flat(4, 2, {255, 0, 0, 255});
@@ -159,7 +187,8 @@ TEST(DeliverFrame, ScratchTexturesComeFromThePoolFrameAfterFrame) {
         auto outputs = deliver(f, picture, 4, 2, request);
         ASSERT_TRUE(outputs) << outputs.error().text;
     }
-    EXPECT_EQ(f.road.pool.size(), 2u);  // one luma and one chroma plane, reused
+    // The plain copy of the frame the planes are read from, one luma and one chroma plane, reused.
+    EXPECT_EQ(f.road.pool.size(), 3u);
     EXPECT_EQ(f.road.submission_count, 5u);
 }
 
