@@ -158,11 +158,20 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSte
                                 b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
     b.fs_bgrx = TRY(full_screen(device, "fs_bgrx", b.nv12_module.get(), "fs_bgrx",
                                 b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
+    b.fs_y4 = TRY(full_screen(device, "fs_y4", b.nv12_module.get(), "fs_y4", b.nv12_layout.get(),
+                              WGPUTextureFormat_RGBA8Unorm));
+    b.fs_uv2 = TRY(full_screen(device, "fs_uv2", b.nv12_module.get(), "fs_uv2",
+                               b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
     b.nv12_encoded_module = TRY(module("nv12 encoded", picture_conversion_wgsl(true)));
     b.fs_y_encoded = TRY(full_screen(device, "fs_y encoded", b.nv12_encoded_module.get(), "fs_y",
                                      b.nv12_layout.get(), WGPUTextureFormat_R8Unorm));
     b.fs_uv_encoded = TRY(full_screen(device, "fs_uv encoded", b.nv12_encoded_module.get(),
                                       "fs_uv", b.nv12_layout.get(), WGPUTextureFormat_RG8Unorm));
+    b.fs_y4_encoded = TRY(full_screen(device, "fs_y4 encoded", b.nv12_encoded_module.get(),
+                                      "fs_y4", b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
+    b.fs_uv2_encoded =
+        TRY(full_screen(device, "fs_uv2 encoded", b.nv12_encoded_module.get(), "fs_uv2",
+                        b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
 
     b.transitions_module = TRY(module("transitions", transition_mix_wgsl()));
     {

@@ -70,10 +70,16 @@ struct BuiltinPipelines {
     gpu::Owned<WGPURenderPipeline> fs_uv;
     gpu::Owned<WGPURenderPipeline> fs_yuyv;
     gpu::Owned<WGPURenderPipeline> fs_bgrx;
-    // The NV12 planes from a plain RGBA8 copy of the frame's sRGB bytes ("nv12 encoded").
+    // The NV12 planes packed four bytes an RGBA8 texel, for frames a multiple of 4 wide.
+    gpu::Owned<WGPURenderPipeline> fs_y4;
+    gpu::Owned<WGPURenderPipeline> fs_uv2;
+    // The NV12 planes from a plain RGBA8 copy of the frame's sRGB bytes ("nv12 encoded"), as
+    // they are and packed.
     gpu::Owned<WGPUShaderModule> nv12_encoded_module;
     gpu::Owned<WGPURenderPipeline> fs_y_encoded;
     gpu::Owned<WGPURenderPipeline> fs_uv_encoded;
+    gpu::Owned<WGPURenderPipeline> fs_y4_encoded;
+    gpu::Owned<WGPURenderPipeline> fs_uv2_encoded;
 
     gpu::Owned<WGPUShaderModule> transitions_module;
     gpu::Owned<WGPUPipelineLayout> transitions_layout;

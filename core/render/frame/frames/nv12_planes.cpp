@@ -83,6 +83,17 @@ RenderResult<Nv12Planes> convert_to_nv12_planes(FrameRoad& road, WGPUCommandEnco
     }
     const BuiltinPipelines& p = road.pipelines;
     Nv12Planes planes;
+    planes.packed = width % 4 == 0 && width > 0;
+    if (planes.packed) {
+        planes.luma = TRY(draw_nv12_plane(road, group->get(), encoder,
+                                          (copy ? p.fs_y4_encoded : p.fs_y4).get(),
+                                          WGPUTextureFormat_RGBA8Unorm, width / 4, height));
+        planes.chroma = TRY(draw_nv12_plane(road, group->get(), encoder,
+                                            (copy ? p.fs_uv2_encoded : p.fs_uv2).get(),
+                                            WGPUTextureFormat_RGBA8Unorm, width / 4,
+                                            chroma_side(height)));
+        return planes;
+    }
     planes.luma = TRY(draw_nv12_plane(road, group->get(), encoder,
                                       (copy ? p.fs_y_encoded : p.fs_y).get(),
                                       WGPUTextureFormat_R8Unorm, width, height));
