@@ -11,6 +11,7 @@
 #include "render/card/shaders/layer_quad_program.h"
 #include "render/card/shaders/led_text_program.h"
 #include "render/card/shaders/picture_conversion_program.h"
+#include "render/card/shaders/scale_program.h"
 #include "render/card/shaders/transition_effects_program.h"
 #include "render/card/shaders/transition_mix_program.h"
 #include "render/card/shaders/vertex_pipelines.h"
@@ -193,6 +194,11 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSte
     }
     b.fs_over = TRY(full_screen(device, "fs_over", b.transitions_module.get(), "fs_over",
                                 b.transitions_layout.get(), srgb, premultiplied_over));
+
+    b.scale_module = TRY(module("scale", scale_wgsl()));
+    b.scale_layout = TRY(create_pipeline_layout(device, "scale", tex_only));
+    b.scale = TRY(
+        full_screen(device, "scale", b.scale_module.get(), "fs", b.scale_layout.get(), srgb));
 
     b.linear = TRY(create_linear_sampler(device));
     const gpu::Procs& procs = device.procs();

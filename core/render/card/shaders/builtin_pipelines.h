@@ -87,6 +87,11 @@ struct BuiltinPipelines {
     gpu::Owned<WGPURenderPipeline> effects;  // its module is not kept
     gpu::Owned<WGPURenderPipeline> fs_over;
 
+    // One picture resampled over the whole target ("scale").
+    gpu::Owned<WGPUShaderModule> scale_module;
+    gpu::Owned<WGPUPipelineLayout> scale_layout;
+    gpu::Owned<WGPURenderPipeline> scale;
+
     gpu::Owned<WGPUSampler> linear;
     // 1 x 1, transparent black, for sampling only; with a group against "tex".
     gpu::Owned<WGPUTexture> placeholder;
