@@ -51,7 +51,8 @@ TEST(BuiltinPipelines, EveryModulePipelineAndPictureIsMade) {
     for (WGPURenderPipeline pipeline :
          {b.filters.get(), b.aurora.get(), b.visualizer.get(), b.cells.get(), b.dots.get(),
           b.input_overlay.get(), b.fs_y.get(), b.fs_uv.get(), b.fs_yuyv.get(), b.fs_bgrx.get(),
-          b.fs_y_encoded.get(), b.fs_uv_encoded.get(),
+          b.fs_y4.get(), b.fs_uv2.get(), b.fs_y_encoded.get(), b.fs_uv_encoded.get(),
+          b.fs_y4_encoded.get(), b.fs_uv2_encoded.get(), b.scale.get(),
           b.fs_mix.get(), b.effects.get(), b.fs_over.get()}) {
         EXPECT_NE(pipeline, nullptr);
     }
