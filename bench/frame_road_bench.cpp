@@ -1,19 +1,25 @@
 // One 1920 x 1080 frame of a four-layer scene taken the whole road of the renderer: the layers
 // culled, batched and drawn as quads in one pass, the frame handed off and read back (as RGBA,
 // or as NV12 for an encoder, waited for at once or collected a frame later through a ticket),
-// beside the same four-layer blend written plainly in C++ on one processor thread. Frames per
-// second are the "frames/s" counter.
+// beside the same four-layer blend written plainly in C++ on one processor thread; and the
+// read-back alone of a frame already drawn. Frames per second are the "frames/s" counter, the
+// processor time a frame took on all the process's threads "cpu ms"; at the end each road is set
+// against the C++ blend of the same run.
 //
 // The card is whatever the GPU library offers: on a machine without one, Mesa's llvmpipe, which
 // draws on the processor with one thread per core (LP_NUM_THREADS sets the count).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -98,7 +104,7 @@ struct Road {
                         placed(aspect / 2, 0.5, aspect, 1, 1), placed(0, 0, aspect, 1, 0.5f)};
         for (uint64_t i = 0; i < layer_count; ++i) {
             entries.push_back({i, 0, {}});
-            entry_pictures.push_back({groups[i].get(), i == 0 ? 2u : 1u});
+            entry_pictures.push_back({groups[i].get(), i == 0 ? 2u : 1u, texels_of(pictures[i])});
         }
         return {};
     }
@@ -139,13 +145,27 @@ Road& road() {
     return *made;
 }
 
-void count_frames(benchmark::State& state) {
+// The processor time of the whole process so far (the card's threads too), in milliseconds.
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Frames per second, and the processor time a frame took on all threads ("cpu ms"), which a
+// busy machine disturbs less than the wall clock.
+void count_frames(benchmark::State& state, double cpu_ms_before) {
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (state.iterations() > 0) {
+        state.counters["cpu ms"] =
+            (process_cpu_ms() - cpu_ms_before) / static_cast<double>(state.iterations());
+    }
 }
 
 void run_frames(benchmark::State& state, const FrameOutputRequest& request) {
     Road& r = road();
+    const double cpu_ms = process_cpu_ms();
     for (auto _ : state) {
         auto outputs = r.frame(request);
         if (!outputs) {
@@ -154,13 +174,14 @@ void run_frames(benchmark::State& state, const FrameOutputRequest& request) {
         }
         benchmark::DoNotOptimize(outputs->rgba ? outputs->rgba->data() : outputs->nv12->data());
     }
-    count_frames(state);
+    count_frames(state, cpu_ms);
 }
 
 // The draw alone: the scene's pass submitted and waited for, nothing read back.
 void BM_FourLayerFrameDrawnOnly(benchmark::State& state) {
     Road& r = road();
     const gpu::Procs& procs = r.device->procs();
+    const double cpu_ms = process_cpu_ms();
     for (auto _ : state) {
         auto encoder = r.draw();
         if (!encoder) {
@@ -175,7 +196,7 @@ void BM_FourLayerFrameDrawnOnly(benchmark::State& state) {
             break;
         }
     }
-    count_frames(state);
+    count_frames(state, cpu_ms);
 }
 BENCHMARK(BM_FourLayerFrameDrawnOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -210,6 +231,7 @@ void BM_FourLayerFrameCollectedByTicket(benchmark::State& state) {
     FrameOutputRequest request;
     request.rgba = true;
     std::optional<FrameTicket> last;
+    const double cpu_ms = process_cpu_ms();
     for (auto _ : state) {
         auto ticket = r.queue(request);
         if (!ticket) {
@@ -229,22 +251,117 @@ void BM_FourLayerFrameCollectedByTicket(benchmark::State& state) {
     if (last) {
         (void)wait_frame_ticket(*r.road, *last);
     }
-    count_frames(state);
+    count_frames(state, cpu_ms);
 }
 BENCHMARK(BM_FourLayerFrameCollectedByTicket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame already drawn: its read-back alone (and for NV12 the conversion before it).
+void read_back_only(benchmark::State& state, const FrameOutputRequest& request) {
+    Road& r = road();
+    const gpu::Procs& procs = r.device->procs();
+    const double cpu_ms = process_cpu_ms();
+    for (auto _ : state) {
+        gpu::Owned encoder(procs.DeviceCreateCommandEncoder(r.device->raw(), nullptr),
+                           procs.CommandEncoderRelease);
+        auto outputs = deliver_frame_and_wait(*r.road, std::move(encoder), r.target, FrameResult{},
+                                              width, height, request, FrameClock::now());
+        if (!outputs) {
+            state.SkipWithError(outputs.error().text.c_str());
+            break;
+        }
+    }
+    count_frames(state, cpu_ms);
+}
+
+void BM_DrawnFrameReadBackAsRgba(benchmark::State& state) {
+    FrameOutputRequest request;
+    request.rgba = true;
+    read_back_only(state, request);
+}
+BENCHMARK(BM_DrawnFrameReadBackAsRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawnFrameReadBackAsNv12(benchmark::State& state) {
+    FrameOutputRequest request;
+    request.nv12 = true;
+    read_back_only(state, request);
+}
+BENCHMARK(BM_DrawnFrameReadBackAsNv12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FourLayerBlendOnTheCpu(benchmark::State& state) {
     std::vector<uint8_t> frame(size_t{width} * height * 4);
     layers();
+    const double cpu_ms = process_cpu_ms();
     for (auto _ : state) {
         compose_on_cpu(frame);
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
     }
-    count_frames(state);
+    count_frames(state, cpu_ms);
 }
 BENCHMARK(BM_FourLayerBlendOnTheCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The console's table, then each road's frames per second beside the C++ blend's in the same run
+// (the machine may be busy: only figures taken together compare).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("frames/s");
+            if (rate != run.counters.end() && run.aggregate_name != "stddev" &&
+                run.aggregate_name != "cv") {
+                const auto cpu = run.counters.find("cpu ms");
+                rates_.push_back({run.run_name.function_name, run.benchmark_name(),
+                                  run.aggregate_name, rate->second.value,
+                                  cpu != run.counters.end() ? cpu->second.value : 0.0});
+            }
+        }
+    }
+
+    // Against the blend's figure of the same kind: its mean or median over repetitions, else its
+    // single run.
+    void print_ratios() const {
+        constexpr std::string_view cpu = "BM_FourLayerBlendOnTheCpu";
+        const bool repeated = std::any_of(rates_.begin(), rates_.end(),
+                                          [](const Rate& r) { return !r.kind.empty(); });
+        for (const Rate& road : rates_) {
+            if (road.family == cpu || (repeated && road.kind.empty())) {
+                continue;
+            }
+            for (const Rate& blend : rates_) {
+                if (blend.family == cpu && blend.kind == road.kind && blend.per_second > 0) {
+                    std::printf("%-50s %6.1f frames/s = %5.2f x the C++ blend (%.1f frames/s); "
+                                "%.1f processor ms a frame against %.1f\n",
+                                road.name.c_str(), road.per_second,
+                                road.per_second / blend.per_second, blend.per_second, road.cpu_ms,
+                                blend.cpu_ms);
+                    break;
+                }
+            }
+        }
+    }
+
+  private:
+    struct Rate {
+        std::string family;
+        std::string name;
+        std::string kind;
+        double per_second = 0;
+        double cpu_ms = 0;
+    };
+    std::vector<Rate> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include "render/card/shaders/layer_quad_program.h"
 #include "render/card/shaders/led_text_program.h"
 #include "render/card/shaders/picture_conversion_program.h"
+#include "render/card/shaders/scale_program.h"
 #include "render/card/shaders/transition_effects_program.h"
 #include "render/card/shaders/transition_mix_program.h"
 #include "render/card/shaders/vertex_pipelines.h"
@@ -94,6 +95,21 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSte
             TRY(create_quad_pipeline(device, b.plain_quads_module.get(), b.quads_layout.get(),
                                      srgb, blend_state(static_cast<LayerBlend>(i))));
     }
+    b.unclipped_quads_module =
+        TRY(module("quads unclipped", layer_quad_wgsl(false, QuadReads::unclipped)));
+    b.exact_quads_module =
+        TRY(module("quads exact", layer_quad_wgsl(false, QuadReads::texel_for_texel)));
+    for (size_t i = 0; i < layer_blend_count; ++i) {
+        const WGPUBlendState blend = blend_state(static_cast<LayerBlend>(i));
+        b.unclipped_quads[i] = TRY(create_quad_pipeline(device, b.unclipped_quads_module.get(),
+                                                        b.quads_layout.get(), srgb, blend));
+        b.exact_quads[i] = TRY(create_quad_pipeline(device, b.exact_quads_module.get(),
+                                                    b.quads_layout.get(), srgb, blend));
+    }
+    b.unblended_quads[0] = TRY(create_quad_pipeline(device, b.unclipped_quads_module.get(),
+                                                    b.quads_layout.get(), srgb, std::nullopt));
+    b.unblended_quads[1] = TRY(create_quad_pipeline(device, b.exact_quads_module.get(),
+                                                    b.quads_layout.get(), srgb, std::nullopt));
 
     b.filters_module = TRY(module("filters", filter_wgsl()));
     b.filter_params = TRY(create_uniform_group_layout(device));
@@ -143,6 +159,20 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSte
                                 b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
     b.fs_bgrx = TRY(full_screen(device, "fs_bgrx", b.nv12_module.get(), "fs_bgrx",
                                 b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
+    b.fs_y4 = TRY(full_screen(device, "fs_y4", b.nv12_module.get(), "fs_y4", b.nv12_layout.get(),
+                              WGPUTextureFormat_RGBA8Unorm));
+    b.fs_uv2 = TRY(full_screen(device, "fs_uv2", b.nv12_module.get(), "fs_uv2",
+                               b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
+    b.nv12_encoded_module = TRY(module("nv12 encoded", picture_conversion_wgsl(true)));
+    b.fs_y_encoded = TRY(full_screen(device, "fs_y encoded", b.nv12_encoded_module.get(), "fs_y",
+                                     b.nv12_layout.get(), WGPUTextureFormat_R8Unorm));
+    b.fs_uv_encoded = TRY(full_screen(device, "fs_uv encoded", b.nv12_encoded_module.get(),
+                                      "fs_uv", b.nv12_layout.get(), WGPUTextureFormat_RG8Unorm));
+    b.fs_y4_encoded = TRY(full_screen(device, "fs_y4 encoded", b.nv12_encoded_module.get(),
+                                      "fs_y4", b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
+    b.fs_uv2_encoded =
+        TRY(full_screen(device, "fs_uv2 encoded", b.nv12_encoded_module.get(), "fs_uv2",
+                        b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
 
     b.transitions_module = TRY(module("transitions", transition_mix_wgsl()));
     {
@@ -164,6 +194,11 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSte
     }
     b.fs_over = TRY(full_screen(device, "fs_over", b.transitions_module.get(), "fs_over",
                                 b.transitions_layout.get(), srgb, premultiplied_over));
+
+    b.scale_module = TRY(module("scale", scale_wgsl()));
+    b.scale_layout = TRY(create_pipeline_layout(device, "scale", tex_only));
+    b.scale = TRY(
+        full_screen(device, "scale", b.scale_module.get(), "fs", b.scale_layout.get(), srgb));
 
     b.linear = TRY(create_linear_sampler(device));
     const gpu::Procs& procs = device.procs();

@@ -33,6 +33,15 @@ struct BuiltinPipelines {
     // The same for quads without blur or look ("quads plain": the program without effects).
     gpu::Owned<WGPUShaderModule> plain_quads_module;
     std::array<gpu::Owned<WGPURenderPipeline>, layer_blend_count> plain_quads;
+    // The plain program for quads without a clipping mask ("quads unclipped"), and for those
+    // drawn texel for texel ("quads exact": each pixel reads its texel instead of filtering).
+    gpu::Owned<WGPUShaderModule> unclipped_quads_module;
+    std::array<gpu::Owned<WGPURenderPipeline>, layer_blend_count> unclipped_quads;
+    gpu::Owned<WGPUShaderModule> exact_quads_module;
+    std::array<gpu::Owned<WGPURenderPipeline>, layer_blend_count> exact_quads;
+    // Blending off, for unclipped plain quads that paint every pixel they cover opaque in the
+    // normal mode (what the blend would give): [0] the unclipped program, [1] the exact one.
+    std::array<gpu::Owned<WGPURenderPipeline>, 2> unblended_quads;
 
     gpu::Owned<WGPUShaderModule> filters_module;
     gpu::Owned<WGPUBindGroupLayout> filter_params;
@@ -61,12 +70,27 @@ struct BuiltinPipelines {
     gpu::Owned<WGPURenderPipeline> fs_uv;
     gpu::Owned<WGPURenderPipeline> fs_yuyv;
     gpu::Owned<WGPURenderPipeline> fs_bgrx;
+    // The NV12 planes packed four bytes an RGBA8 texel, for frames a multiple of 4 wide.
+    gpu::Owned<WGPURenderPipeline> fs_y4;
+    gpu::Owned<WGPURenderPipeline> fs_uv2;
+    // The NV12 planes from a plain RGBA8 copy of the frame's sRGB bytes ("nv12 encoded"), as
+    // they are and packed.
+    gpu::Owned<WGPUShaderModule> nv12_encoded_module;
+    gpu::Owned<WGPURenderPipeline> fs_y_encoded;
+    gpu::Owned<WGPURenderPipeline> fs_uv_encoded;
+    gpu::Owned<WGPURenderPipeline> fs_y4_encoded;
+    gpu::Owned<WGPURenderPipeline> fs_uv2_encoded;
 
     gpu::Owned<WGPUShaderModule> transitions_module;
     gpu::Owned<WGPUPipelineLayout> transitions_layout;
     gpu::Owned<WGPURenderPipeline> fs_mix;
     gpu::Owned<WGPURenderPipeline> effects;  // its module is not kept
     gpu::Owned<WGPURenderPipeline> fs_over;
+
+    // One picture resampled over the whole target ("scale").
+    gpu::Owned<WGPUShaderModule> scale_module;
+    gpu::Owned<WGPUPipelineLayout> scale_layout;
+    gpu::Owned<WGPURenderPipeline> scale;
 
     gpu::Owned<WGPUSampler> linear;
     // 1 x 1, transparent black, for sampling only; with a group against "tex".

@@ -53,7 +53,8 @@ struct VsIn {
 struct VsOut {
     @builtin(position) pos: vec4f,
     @location(0) uv: vec2f,
-    @location(1) color: vec4f,
+    // The tint in linear light, premultiplied by the opacity: one value over the whole quad.
+    @location(1) @interpolate(flat, either) color: vec4f,
     @location(2) premul: f32,
     @location(3) local: vec2f,
     @location(4) @interpolate(flat, either) look: u32,
@@ -61,22 +62,22 @@ struct VsOut {
     @location(6) shade: f32,
 }
 
+fn lin(c: vec3f) -> vec3f {
+    return select(pow((c + 0.055) / 1.055, vec3f(2.4)), c / 12.92, c <= vec3f(0.04045));
+}
+
 @vertex fn vs(v: VsIn) -> VsOut {
     let z = v.fx.z;
     var out: VsOut;
     out.pos = vec4f(v.pos.x * z, v.pos.y * z, 0.0, z);
     out.uv = v.uv;
-    out.color = v.color;
+    out.color = vec4f(lin(v.color.rgb) * v.color.a, v.color.a);
     out.premul = v.premul;
     out.local = v.local;
     out.look = v.look;
     out.blur = v.fx.xy;
     out.shade = v.fx.w;
     return out;
-}
-
-fn lin(c: vec3f) -> vec3f {
-    return select(pow((c + 0.055) / 1.055, vec3f(2.4)), c / 12.92, c <= vec3f(0.04045));
 }
 
 fn premultiplied(t: vec4f, premul: f32) -> vec4f {
@@ -142,8 +143,19 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
     return sum / 9.7;
 }
 
+// A quad drawn at exactly its picture's size, on whole pixels, reads each pixel's own texel: what
+// filtered sampling gives there, for much less work on a card that samples on the processor.
+fn picture_at(uv: vec2f) -> vec4f {
+    if quad_exact {
+        let size = vec2i(textureDimensions(tex));
+        let at = vec2i(floor(uv * vec2f(size)));
+        return textureLoad(tex, clamp(at, vec2i(0), size - vec2i(1)), 0);
+    }
+    return textureSample(tex, samp, uv);
+}
+
 @fragment fn fs(v: VsOut) -> @location(0) vec4f {
-    let plain = textureSample(tex, samp, v.uv);
+    let plain = picture_at(v.uv);
     // One pixel's step across and down, in frame units. The outline's screen-space change is
     // taken by evaluating it there: a derivative of a value read from the look table would
     // differ where the rasteriser's helper pixels do not read storage (Mesa's llvmpipe gives
@@ -158,7 +170,7 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
     } else {
         content = premultiplied(plain, v.premul);
     }
-    content *= vec4f(lin(v.color.rgb) * v.color.a, v.color.a);
+    content *= v.color;
     content = vec4f(content.rgb * min(v.shade, 1.0) + vec3f(max(v.shade - 1.0, 0.0) * content.a),
                     content.a);
 
@@ -190,7 +202,7 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
     }
 
     let mask_size = vec2i(textureDimensions(clip_tex));
-    if mask_size.x > 1 {
+    if quad_clipped && mask_size.x > 1 {
         let at = clamp(vec2i(v.pos.xy), vec2i(0), mask_size - vec2i(1));
         result *= textureLoad(clip_tex, at, 0).a;
     }
@@ -291,9 +303,13 @@ fn tube_border(look: Look, p: vec2f, h: vec2f, d: f32, ad: f32, facing: f32, con
 
 }  // namespace
 
-std::string layer_quad_wgsl(bool effects) {
-    // A constant, so the compiler leaves the branches out of the plain program altogether.
+std::string layer_quad_wgsl(bool effects, QuadReads reads) {
+    // Constants, so the compiler leaves the branches out of the plain programs altogether.
+    const bool exact = !effects && reads == QuadReads::texel_for_texel;
+    const bool clipped = effects || reads == QuadReads::clipped;
     std::string text = effects ? "const quad_effects = true;\n" : "const quad_effects = false;\n";
+    text += exact ? "const quad_exact = true;\n" : "const quad_exact = false;\n";
+    text += clipped ? "const quad_clipped = true;\n" : "const quad_clipped = false;\n";
     text += code;
     text += neon_tube_wgsl();
     return text;

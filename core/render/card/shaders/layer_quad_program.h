@@ -84,6 +84,10 @@ static_assert(offsetof(Look, colors) == 80);
 // The module's text: the quad program followed by the neon tube helpers.
 // Without effects the blur and the look are left out: the program for quads that have neither,
 // which a card that runs every branch of a program (Mesa's llvmpipe) draws several times faster.
-std::string layer_quad_wgsl(bool effects = true);
+// Without effects the program may also leave out the clipping mask (which it otherwise looks
+// for in every pixel), and may read each pixel's own texel instead of filtering, for quads drawn
+// texel for texel.
+enum class QuadReads : uint8_t { clipped, unclipped, texel_for_texel };
+std::string layer_quad_wgsl(bool effects = true, QuadReads reads = QuadReads::clipped);
 
 }  // namespace tandra::render

@@ -233,7 +233,9 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
                 text_picture(held.texts, text->source, text->reference_height);
             if (picture == nullptr || !picture->bind_group)
                 return std::nullopt;
-            return FoundPicture{EntryPicture{picture->bind_group.get(), 0u}, std::nullopt};
+            return FoundPicture{
+                EntryPicture{picture->bind_group.get(), 0u, texels_of(picture->texture)},
+                std::nullopt};
         }
         if (const auto* filled = std::get_if<quad_contents::SourcePicture>(&content)) {
             const Shared<Source>* source = state.sources.find(filled->source);
@@ -272,9 +274,10 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
             if (found == stores.live.end() || !found->second.picture ||
                 !found->second.picture->bind_group)
                 return std::nullopt;
-            return FoundPicture{
-                EntryPicture{found->second.picture->bind_group.get(), found->second.alpha_mode},
-                std::nullopt};
+            return FoundPicture{EntryPicture{found->second.picture->bind_group.get(),
+                                             found->second.alpha_mode,
+                                             texels_of(found->second.picture->texture)},
+                                std::nullopt};
         }
         const auto* file = std::get_if<quad_contents::ImageFile>(&content);
         if (file == nullptr)
@@ -296,7 +299,9 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         if (it == stores.stills.end() || !it->second)
             return std::nullopt;
         const uint32_t alpha = stores.opaque_stills.contains(file->path) ? 2u : 1u;
-        return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
+        return FoundPicture{
+            EntryPicture{it->second->bind_group.get(), alpha, texels_of(it->second->texture)},
+            std::nullopt};
     };
     if (frozen != nullptr) {
         // Pictures drawn again in place are copied as the frame that showed them left them, at

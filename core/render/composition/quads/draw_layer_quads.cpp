@@ -26,6 +26,20 @@ gpu::Owned<WGPUBuffer> filled_buffer(gpu::Device& device, std::string_view label
     return std::move(*buffer);
 }
 
+WGPURenderPipeline quad_pipeline(const BuiltinPipelines& pipelines, const QuadBatch& batch) {
+    if (!batch.plain) {
+        return pipelines.quads.at(batch.pipeline).get();
+    }
+    if (batch.clip_mask) {
+        return pipelines.plain_quads.at(batch.pipeline).get();
+    }
+    if (batch.unblended) {
+        return pipelines.unblended_quads[batch.exact ? 1 : 0].get();
+    }
+    const auto& programs = batch.exact ? pipelines.exact_quads : pipelines.unclipped_quads;
+    return programs.at(batch.pipeline).get();
+}
+
 }  // namespace
 
 size_t SourceIdHash::operator()(const Uuid& id) const {
@@ -62,7 +76,8 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
                                        [&](const Uuid& source, bool covered) {
                                            CoverRecord& record = covers[source];
                                            (covered ? record.covered_at : record.drawn_at) = now;
-                                       });
+                                       },
+                                       {target.width, target.height});
 
     if (auto lost = road.health.loss_reason()) {
         return render_failure(RenderError::Kind::DeviceLost, *lost);
@@ -140,7 +155,7 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
         bindings->RenderPassEncoderSetBindGroup(pass.get(), 1, looks_group->get(), 0, nullptr);
         bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, pipelines.placeholder_group.get(), 0,
                                                 nullptr);
-        std::optional<std::pair<uint8_t, bool>> pipeline;
+        WGPURenderPipeline pipeline = nullptr;
         std::optional<uint64_t> mask;
         std::optional<size_t> bound_buffer;
         for (const QuadBatch& batch : quads.batches) {
@@ -149,10 +164,9 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
             if (batch.clip_mask && *batch.clip_mask >= run.clip_masks.size()) {
                 continue;
             }
-            if (pipeline != std::pair(batch.pipeline, batch.plain)) {
-                const auto& programs = batch.plain ? pipelines.plain_quads : pipelines.quads;
-                procs.RenderPassEncoderSetPipeline(pass.get(), programs.at(batch.pipeline).get());
-                pipeline = std::pair(batch.pipeline, batch.plain);
+            if (WGPURenderPipeline program = quad_pipeline(pipelines, batch); pipeline != program) {
+                procs.RenderPassEncoderSetPipeline(pass.get(), program);
+                pipeline = program;
             }
             if (mask != batch.clip_mask) {
                 const WGPUBindGroup group = batch.clip_mask ? run.clip_masks[*batch.clip_mask]

@@ -99,8 +99,13 @@ DeliverResult deliver_frame(FrameRoad& road, gpu::Owned<WGPUCommandEncoder> enco
         if (!planes) {
             return failed(planes.error());
         }
-        outputs.push_back({{planes->luma, width, height, 1},
-                           {planes->chroma, chroma_side(width), chroma_side(height), 2}});
+        if (planes->packed) {
+            outputs.push_back({{planes->luma, width / 4, height, 4},
+                               {planes->chroma, width / 4, chroma_side(height), 4}});
+        } else {
+            outputs.push_back({{planes->luma, width, height, 1},
+                               {planes->chroma, chroma_side(width), chroma_side(height), 2}});
+        }
         layout.has_nv12 = true;
     }
     if (request.yuyv) {

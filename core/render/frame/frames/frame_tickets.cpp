@@ -1,6 +1,5 @@
 #include "render/frame/frames/frame_tickets.h"
 
-#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -48,6 +47,12 @@ RenderResult<FinishedFrame> finish_readback_outputs(FrameRoad& road, PendingRead
     finished.result = entry.result;
     for (ReadbackOutput& output : entry.outputs) {
         ByteBlock& block = finished.blocks.emplace_back();
+        // Appended, not zeroed and then overwritten: a frame is megabytes.
+        size_t bytes = 0;
+        for (const ReadbackPlane& plane : output.planes) {
+            bytes += size_t{plane.width} * plane.bytes_per_pixel * plane.height;
+        }
+        block.reserve(bytes);
         for (ReadbackPlane& plane : output.planes) {
             const size_t row = size_t{plane.width} * plane.bytes_per_pixel;
             const size_t total = static_cast<size_t>(plane.padded_row * plane.height);
@@ -58,10 +63,13 @@ RenderResult<FinishedFrame> finish_readback_outputs(FrameRoad& road, PendingRead
                                       fmt::format("{}: the read-back buffer could not be mapped",
                                                   entry.label));
             }
-            const size_t start = block.size();
-            block.resize(start + row * plane.height);
-            for (uint32_t y = 0; y < plane.height; ++y) {
-                std::memcpy(block.data() + start + y * row, mapped + y * plane.padded_row, row);
+            if (plane.padded_row == row) {
+                block.insert(block.end(), mapped, mapped + row * plane.height);
+            } else {
+                for (uint32_t y = 0; y < plane.height; ++y) {
+                    const uint8_t* from = mapped + y * plane.padded_row;
+                    block.insert(block.end(), from, from + row);
+                }
             }
             procs.BufferUnmap(plane.buffer.get());
             const uint64_t size = plane.padded_row * plane.height;

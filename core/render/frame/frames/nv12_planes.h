@@ -15,9 +15,12 @@ inline constexpr std::string_view nv12_plane_label = "nv12 plane";
 // ceil(side / 2), and 1 for a side of 0 or 1.
 uint32_t chroma_side(uint32_t side);
 
+// A frame a multiple of 4 wide has its planes packed four bytes a texel (RGBA8): the same bytes
+// row by row, in textures a quarter of the frame's width.
 struct Nv12Planes {
     GpuPicture luma;    // width x height
     GpuPicture chroma;  // chroma_side(width) x chroma_side(height)
+    bool packed = false;
 };
 
 // Records both passes into `encoder`; the plane textures come from the pool.

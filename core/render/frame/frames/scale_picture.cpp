@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "gpu/transfer.h"
 #include "render/card/shaders/bindings.h"
 #include "render/card/shaders/full_screen_pass.h"
-#include "render/card/shaders/transition_mix_program.h"
 #include "render/card/textures/texture_maker.h"
 
 namespace tandra::render {
 namespace {
-
-// The transition program's cut before it starts draws its first picture as it is: the cheapest
-// built-in pass that samples one premultiplied picture, filtered, over the whole target.
-TransitionMix plain_copy() {
-    TransitionMix mix;
-    mix.a = {static_cast<float>(MixKind::Cut), 0.0f, 0.0f, 0.0f};
-    return mix;
-}
 
 std::unexpected<RenderError> device_failure(const Error& error) {
     return render_failure(RenderError::Kind::Device, error.message);
@@ -49,28 +39,12 @@ RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encod
     const BuiltinPipelines& pipelines = road.pipelines;
     GpuPicture current = picture;
     for (const ScaleStep& step : scale_steps(from_width, from_height, to_width, to_height)) {
-        const TransitionMix params = plain_copy();
-        auto buffer = gpu::create_buffer(road.device, "scale params", sizeof(TransitionMix),
-                                         WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
-        if (!buffer) {
-            return device_failure(buffer.error());
-        }
-        if (auto written =
-                gpu::write_buffer(road.device, buffer->get(), 0,
-                                  {reinterpret_cast<const uint8_t*>(&params), sizeof(params)});
-            !written) {
-            return device_failure(written.error());
-        }
         auto input = create_texture_group(road.device, pipelines.tex.get(), current->view.get(),
                                           pipelines.linear.get());
         if (!input) {
             return device_failure(input.error());
         }
         ++road.bind_group_count;
-        auto block = create_buffer_group(road.device, pipelines.filter_params.get(), buffer->get());
-        if (!block) {
-            return device_failure(block.error());
-        }
 
         TextureSpec spec;
         spec.label = "scaled";
@@ -86,9 +60,8 @@ RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encod
             return render_failure(RenderError::Kind::OutOfMemory,
                                   "the graphics card has no room for the scaled picture");
         }
-        const std::array<WGPUBindGroup, 4> groups{input->get(), pipelines.placeholder_group.get(),
-                                                  pipelines.placeholder_group.get(), block->get()};
-        if (auto encoded = encode_full_screen_pass(road.device, encoder, pipelines.fs_mix.get(),
+        const std::array<WGPUBindGroup, 1> groups{input->get()};
+        if (auto encoded = encode_full_screen_pass(road.device, encoder, pipelines.scale.get(),
                                                    groups, target->view.get());
             !encoded) {
             return device_failure(encoded.error());

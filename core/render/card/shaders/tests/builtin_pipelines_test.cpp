@@ -39,9 +39,20 @@ TEST(BuiltinPipelines, EveryModulePipelineAndPictureIsMade) {
     for (const auto& quad : b.plain_quads) {
         EXPECT_TRUE(quad);
     }
+    for (const auto& quad : b.unclipped_quads) {
+        EXPECT_TRUE(quad);
+    }
+    for (const auto& quad : b.exact_quads) {
+        EXPECT_TRUE(quad);
+    }
+    for (const auto& quad : b.unblended_quads) {
+        EXPECT_TRUE(quad);
+    }
     for (WGPURenderPipeline pipeline :
          {b.filters.get(), b.aurora.get(), b.visualizer.get(), b.cells.get(), b.dots.get(),
           b.input_overlay.get(), b.fs_y.get(), b.fs_uv.get(), b.fs_yuyv.get(), b.fs_bgrx.get(),
+          b.fs_y4.get(), b.fs_uv2.get(), b.fs_y_encoded.get(), b.fs_uv_encoded.get(),
+          b.fs_y4_encoded.get(), b.fs_uv2_encoded.get(), b.scale.get(),
           b.fs_mix.get(), b.effects.get(), b.fs_over.get()}) {
         EXPECT_NE(pipeline, nullptr);
     }

@@ -94,6 +94,58 @@ TEST(DrawLayerQuads, LayersAreBlendedPremultipliedInDrawOrder) {
     EXPECT_NEAR(to_linear(188 / 255.0), 0.5, 0.01);
 }
 
+// Pictures drawn texel for texel (read texel by texel, and unblended when opaque) give exactly
+// the pixels the filtered, blended program gives: whole, mirrored, a part of the picture, over
+// an opaque background and translucent.
+TEST(DrawLayerQuads, PicturesDrawnTexelForTexelGiveTheFilteredPixels) {
+    QuadScene f;
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            const auto a = static_cast<uint8_t>(80 + 20 * x + 10 * y);
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(a * x / 8),
+                                         static_cast<uint8_t>(a * y / 4),
+                                         static_cast<uint8_t>(a * ((x ^ y) & 3) / 4), a});
+        }
+    }
+    GpuPicture picture = f.picture(8, 4, pixels);
+    GpuPicture under = f.flat(8, 4, {30, 160, 220, 255});
+    auto group = f.group_of(picture);
+    auto under_group = f.group_of(under);
+    struct Case {
+        PlacedLayer layer;
+        uint32_t alpha_mode;
+        const char* what;
+    };
+    std::vector<Case> cases;
+    cases.push_back({layer_at(0, 0, 2, 1), 1, "whole"});
+    cases.push_back({layer_at(0, 0, 2, 1), 2, "whole, opaque"});
+    cases.push_back({layer_at(0, 0, 2, 1), 1, "mirrored"});
+    cases.back().layer.crop = {1, 0, 0, 1};
+    cases.push_back({layer_at(0.5, 0.25, 1.5, 0.75), 1, "a part, translucent"});
+    cases.back().layer.crop = {0.25f, 0.25f, 0.75f, 0.75f};
+    cases.back().layer.tint = {0.8f, 1, 0.6f, 0.5f};
+    cases.push_back({layer_at(0.5, 0.25, 1.5, 0.75), 2, "a part, opaque, shaded"});
+    cases.back().layer.crop = {0.5f, 0, 1, 0.5f};
+    cases.back().layer.shade = {1.2f, 1.2f, 0.7f, 0.7f};
+    for (const Case& c : cases) {
+        LaidOutScene scene;
+        scene.width = 8;
+        scene.height = 4;
+        scene.layers = {layer_at(0, 0, 2, 1), c.layer};
+        const std::vector<LayerDrawEntry> entries = {{0, 0, {}}, {1, 0, {}}};
+        const std::vector<EntryPicture> filtered = {{under_group.get(), 2},
+                                                    {group.get(), c.alpha_mode}};
+        const std::vector<EntryPicture> exact = {{under_group.get(), 2, {8, 4}},
+                                                 {group.get(), c.alpha_mode, {8, 4}}};
+        auto want = f.draw(scene, entries, filtered, true);
+        ASSERT_TRUE(want) << want.error().text;
+        auto got = f.draw(scene, entries, exact, true);
+        ASSERT_TRUE(got) << got.error().text;
+        EXPECT_EQ(got->bytes, want->bytes) << c.what;
+    }
+}
+
 TEST(DrawLayerQuads, AnEmptyRunStillClearsTheTargetAndALostDeviceDrawsNothing) {
     QuadScene f;
     f.target = f.flat(8, 4, {9, 9, 9, 255});

@@ -116,6 +116,93 @@ TEST(QuadBatches, LiveSourcesAreStampedCoveredOrDrawn) {
     EXPECT_EQ(stamps, (std::vector<std::pair<Uuid, bool>>{{a, true}, {b, false}}));
 }
 
+TEST(QuadBatches, QuadsAtTheirPicturesOwnSizeAreExactAndOpaqueOnesUnblended) {
+    LaidOutScene scene;
+    scene.width = 200;
+    scene.height = 100;  // aspect 2
+    scene.layers = {layer_at(0, 0, 2, 1), layer_at(0.5, 0.25, 1, 0.75)};
+    scene.layers[1].tint = {1, 1, 1, 0.5f};
+    const std::vector<LayerDrawEntry> entries = {{0, 0, {}}, {1, 0, {}}};
+    std::vector<EntryPicture> pictures = {{fake_group(1), 2, {200, 100}},
+                                          {fake_group(2), 1, {50, 50}}};
+    const QuadTargetSize target{200, 100};
+    QuadList list = build_quads(scene, entries, pictures, {false, false}, {}, {}, target);
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_TRUE(list.batches[0].exact);
+    EXPECT_TRUE(list.batches[0].unblended);
+    EXPECT_TRUE(list.batches[1].exact);  // 50 x 50 pixels from (50, 25)
+    EXPECT_FALSE(list.batches[1].unblended);
+
+    // Without the target's size, neither.
+    list = build_quads(scene, entries, pictures, {false, false}, {}, {});
+    EXPECT_FALSE(list.batches[0].exact || list.batches[0].unblended);
+
+    // Scaled, the opaque layer is still unblended but no longer exact; the translucent one in
+    // another blend mode neither.
+    pictures[0].texels = {100, 50};
+    scene.layers[1].pipeline = 3;
+    list = build_quads(scene, entries, pictures, {false, false}, {}, {}, target);
+    EXPECT_FALSE(list.batches[0].exact);
+    EXPECT_TRUE(list.batches[0].unblended);
+    EXPECT_TRUE(list.batches[1].exact);
+    EXPECT_FALSE(list.batches[1].unblended);
+
+    // Clipped, blurred or with a look: drawn as before; in perspective not exact, in another
+    // blend mode not unblended.
+    pictures[0].texels = {200, 100};
+    const std::vector<LayerDrawEntry> clipped = {{0, 0, 0}};
+    list = build_quads(scene, clipped, pictures, {false}, {}, {}, target);
+    EXPECT_FALSE(list.batches[0].exact || list.batches[0].unblended);
+    for (int change = 0; change < 4; ++change) {
+        LaidOutScene changed = scene;
+        PlacedLayer& layer = changed.layers[0];
+        if (change == 0) {
+            layer.blur = {0.01f, 0};
+        } else if (change == 1) {
+            layer.look = Look{};
+        } else if (change == 2) {
+            layer.depth = {1, 1, 0.5f, 0.5f};
+        } else {
+            layer.pipeline = 1;
+        }
+        list = build_quads(changed, entries, pictures, {false, false}, {}, {}, target);
+        EXPECT_EQ(list.batches[0].unblended, change == 2) << change;  // perspective keeps alpha 1
+        EXPECT_EQ(list.batches[0].exact, change == 3) << change;
+    }
+}
+
+TEST(QuadBatches, TexelForTexelMeansWholePixelsOnTexelCentresOneForOne) {
+    const QuadTargetSize target{200, 100};
+    const auto corners = [](double x0, double y0, double x1, double y1) {
+        return std::array<LayoutPoint, 4>{LayoutPoint{x0, y0}, LayoutPoint{x1, y0},
+                                          LayoutPoint{x1, y1}, LayoutPoint{x0, y1}};
+    };
+    const CornerUvs whole{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    const CornerUvs mirrored{{{1, 0}, {0, 0}, {0, 1}, {1, 1}}};
+    const CornerUvs turned{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+    const CornerUvs middle{{{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}}};
+    const CornerUvs shifted{{{0.0025f, 0}, {1.0025f, 0}, {1.0025f, 1}, {0.0025f, 1}}};
+    EXPECT_TRUE(drawn_texel_for_texel(corners(0, 0, 2, 1), whole, 2, target, {200, 100}));
+    EXPECT_TRUE(drawn_texel_for_texel(corners(0, 0, 2, 1), mirrored, 2, target, {200, 100}));
+    EXPECT_TRUE(drawn_texel_for_texel(corners(0.5, 0.25, 1.5, 0.75), middle, 2, target,
+                                      {200, 100}));
+    EXPECT_TRUE(drawn_texel_for_texel(corners(-0.5, 0, 1.5, 1), whole, 2, target, {200, 100}));
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0, 0, 2, 1), whole, 2, target, {100, 100}));
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0, 0, 2, 1), whole, 2, target, {0, 0}));
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0, 0, 2, 1), whole, 2, {}, {200, 100}));
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0, 0, 2, 1), turned, 2, target, {200, 100}));
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0, 0, 2, 1), shifted, 2, target, {200, 100}));
+    EXPECT_TRUE(drawn_texel_for_texel(corners(0, 0, 2, 1), middle, 2, target, {400, 200}));
+    // Half a pixel off the grid, each pixel centre lies between two texels.
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0.005, 0, 2.005, 1), whole, 2, target,
+                                       {200, 100}));
+    EXPECT_FALSE(drawn_texel_for_texel(corners(0, 0, 2, 1), middle, 2, target, {200, 100}));
+    // A turned quad's corners run down its side first.
+    const std::array<LayoutPoint, 4> turned_corners{LayoutPoint{2, 0}, LayoutPoint{2, 1},
+                                                    LayoutPoint{0, 1}, LayoutPoint{0, 0}};
+    EXPECT_FALSE(drawn_texel_for_texel(turned_corners, whole, 2, target, {100, 200}));
+}
+
 TEST(QuadBatches, VertexBuffersAreCutAtWholeQuadsWithinTheCardsLimit) {
     EXPECT_EQ(split_vertex_ranges(18, 1 << 20), (std::vector<VertexRange>{{0, 18}}));
     EXPECT_EQ(split_vertex_ranges(18, 384), (std::vector<VertexRange>{{0, 6}, {6, 6}, {12, 6}}));

@@ -86,6 +86,79 @@ TEST(Nv12Planes, TheLastOddColumnKeepsItsOwnChroma) {
     EXPECT_NEAR(bytes[9], 240, 1);
 }
 
+// A frame a multiple of 4 wide has its planes packed four bytes a texel on the card: the bytes
+// that come back are still each pixel's luma, then each 2 x 2 block's Cb, Cr.
+TEST(Nv12Planes, PackedPlanesComeBackAsEachPixelsLumaAndEachBlocksChroma) {
+    RoadFixture f;
+    constexpr uint32_t w = 8, h = 6;
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(30 * x), static_cast<uint8_t>(40 * y),
+                                         static_cast<uint8_t>(255 - 20 * x - 10 * y), 255});
+        }
+    }
+    FrameOutputRequest request;
+    request.nv12 = true;
+    auto outputs = deliver(f, f.picture(w, h, pixels), w, h, request);
+    ASSERT_TRUE(outputs) << outputs.error().text;
+    ASSERT_TRUE(outputs->nv12);
+    const std::vector<uint8_t>& bytes = *outputs->nv12;
+    ASSERT_EQ(bytes.size(), w * h + 2 * (w / 2) * (h / 2));
+    auto rgb = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &pixels[(y * w + x) * 4];
+        return std::array<uint8_t, 3>{p[0], p[1], p[2]};
+    };
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            EXPECT_NEAR(bytes[y * w + x], ycbcr(rgb(x, y))[0], 1) << x << "," << y;
+        }
+    }
+    for (uint32_t y = 0; y < h / 2; ++y) {
+        for (uint32_t x = 0; x < w / 2; ++x) {
+            std::array<double, 3> mean{};
+            for (uint32_t k = 0; k < 4; ++k) {
+                const std::array<uint8_t, 3> c = rgb(2 * x + k % 2, 2 * y + k / 2);
+                for (size_t i = 0; i < 3; ++i) {
+                    mean[i] += c[i] / 255.0 / 4;
+                }
+            }
+            const double luma = 0.2126 * mean[0] + 0.7152 * mean[1] + 0.0722 * mean[2];
+            const size_t at = w * h + 2 * (y * (w / 2) + x);
+            EXPECT_NEAR(bytes[at], 128 + 224 * (mean[2] - luma) / 1.8556, 1.5) << x << "," << y;
+            EXPECT_NEAR(bytes[at + 1], 128 + 224 * (mean[0] - luma) / 1.5748, 1.5) << x << "," << y;
+        }
+    }
+}
+
+// The planes read from a plain copy of the frame's bytes are the ones read through the sRGB curve
+// and back (a frame that can't be copied from goes that way), every level of every channel.
+TEST(Nv12Planes, APlainCopyOfTheFrameGivesThePlanesTheSrgbCurveGives) {
+    RoadFixture f;
+    std::vector<uint8_t> pixels;
+    for (uint32_t i = 0; i < 256; ++i) {
+        pixels.insert(pixels.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                     static_cast<uint8_t>(i * 7), 255});
+    }
+    GpuPicture copied = f.picture(16, 16, pixels);
+    TextureSpec spec = copied->spec;
+    spec.usage &= ~WGPUFlags{WGPUTextureUsage_CopySrc};
+    GpuPicture fixed = make_texture_with_limits(f.road.device, f.health, {}, spec);
+    ASSERT_TRUE(fixed);
+    ASSERT_TRUE(gpu::write_texture(f.road.device, fixed->texture.get(), pixels, 16 * 4));
+    FrameOutputRequest request;
+    request.nv12 = true;
+    auto plain = deliver(f, copied, 16, 16, request);
+    ASSERT_TRUE(plain) << plain.error().text;
+    auto curved = deliver(f, fixed, 16, 16, request);
+    ASSERT_TRUE(curved) << curved.error().text;
+    ASSERT_TRUE(plain->nv12 && curved->nv12);
+    ASSERT_EQ(plain->nv12->size(), curved->nv12->size());
+    for (size_t i = 0; i < plain->nv12->size(); ++i) {
+        EXPECT_NEAR((*plain->nv12)[i], (*curved->nv12)[i], 1) << i;
+    }
+}
+
 TEST(DeliverFrame, EachRequestGetsExactlyTheBuffersItAskedFor) {
     RoadFixture f;
     GpuPicture picture = f.flat(4, 2, {255, 0, 0, 255});
@@ -159,7 +232,8 @@ TEST(DeliverFrame, ScratchTexturesComeFromThePoolFrameAfterFrame) {
         auto outputs = deliver(f, picture, 4, 2, request);
         ASSERT_TRUE(outputs) << outputs.error().text;
     }
-    EXPECT_EQ(f.road.pool.size(), 2u);  // one luma and one chroma plane, reused
+    // The plain copy of the frame the planes are read from, one luma and one chroma plane, reused.
+    EXPECT_EQ(f.road.pool.size(), 3u);
     EXPECT_EQ(f.road.submission_count, 5u);
 }
 

@@ -3,8 +3,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "render/card/shaders/bindings.h"
+#include "render/card/shaders/full_screen_pass.h"
+#include "render/card/shaders/transition_mix_program.h"
 #include "render/frame/frames/deliver_frame.h"
 #include "render/frame/frames/scale_picture.h"
 #include "render/frame/frames/tests/frame_testing.h"
@@ -103,6 +107,53 @@ TEST(ScalePicture, NeighboursMixInLinearLightAndTheInputStaysAsItIs) {
     auto input = gpu::read_texture(f.road.device, picture->texture.get());
     ASSERT_TRUE(input) << input.error().message;
     EXPECT_EQ(input->bytes, pixels);
+}
+
+// The scale program samples as the transition program's cut does (the pass it replaces): the same
+// pixels, to the byte, down and up.
+TEST(ScalePicture, ThePixelsAreTheTransitionCutsOwn) {
+    RoadFixture f;
+    std::vector<uint8_t> pixels;
+    for (uint32_t i = 0; i < 24 * 12; ++i) {
+        const auto a = static_cast<uint8_t>(60 + (i * 37) % 196);
+        pixels.insert(pixels.end(), {static_cast<uint8_t>((i * 11) % (a + 1)),
+                                     static_cast<uint8_t>((i * 5) % (a + 1)),
+                                     static_cast<uint8_t>((i * 3) % (a + 1)), a});
+    }
+    GpuPicture picture = f.picture(24, 12, pixels);
+    const BuiltinPipelines& pipelines = f.road.pipelines;
+    auto params = gpu::create_buffer(f.road.device, "cut", sizeof(TransitionMix),
+                                     WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
+    ASSERT_TRUE(params) << params.error().message;
+    TransitionMix cut;
+    cut.a = {static_cast<float>(MixKind::Cut), 0, 0, 0};
+    ASSERT_TRUE(gpu::write_buffer(f.road.device, params->get(), 0,
+                                  {reinterpret_cast<const uint8_t*>(&cut), sizeof(cut)}));
+    auto block = create_buffer_group(f.road.device, pipelines.filter_params.get(), params->get());
+    ASSERT_TRUE(block) << block.error().message;
+    auto input = create_texture_group(f.road.device, pipelines.tex.get(), picture->view.get(),
+                                      pipelines.linear.get());
+    ASSERT_TRUE(input) << input.error().message;
+    for (auto [w, h] : {std::pair{10u, 5u}, {7u, 9u}, {40u, 30u}}) {
+        auto encoder = f.encoder();
+        auto scaled = scale_picture(f.road, encoder.get(), picture, 24, 12, w, h);
+        ASSERT_TRUE(scaled) << scaled.error().text;
+        GpuPicture by_cut = f.flat(w, h, {0, 0, 0, 0});
+        const std::array<WGPUBindGroup, 4> groups{input->get(), pipelines.placeholder_group.get(),
+                                                  pipelines.placeholder_group.get(), block->get()};
+        ASSERT_TRUE(encode_full_screen_pass(f.road.device, encoder.get(), pipelines.fs_mix.get(),
+                                            groups, by_cut->view.get()));
+        const gpu::Procs& procs = f.road.device.procs();
+        gpu::Owned<WGPUCommandBuffer> commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                                               procs.CommandBufferRelease);
+        WGPUCommandBuffer list[] = {commands.get()};
+        procs.QueueSubmit(f.road.device.queue(), 1, list);
+        auto got = gpu::read_texture(f.road.device, (*scaled)->texture.get());
+        ASSERT_TRUE(got) << got.error().message;
+        auto want = gpu::read_texture(f.road.device, by_cut->texture.get());
+        ASSERT_TRUE(want) << want.error().message;
+        EXPECT_EQ(got->bytes, want->bytes) << w << " x " << h;
+    }
 }
 
 }  // namespace
