@@ -88,9 +88,9 @@ void apply_encode_command(EncodeRun& run, EncodeCommand command) {
                 if (OutputSink* sink = slot_sink(run, c.id)) {
                     (void)sink->set_paused(true, run.completed_index);
                 }
-                run.pending_removals.push_back(PendingRemoval{RunClock::now() + retire_grace, c.id,
-                                                              *run.completed_index,
-                                                              std::move(c.reply)});
+                run.pending_removals.push_back(QueuedRemoval{RunClock::now() + retire_grace, c.id,
+                                                             *run.completed_index,
+                                                             std::move(c.reply)});
             } else if constexpr (std::is_same_v<C, MarkOutput>) {
                 bool marked = false;
                 if (OutputSink* sink = slot_sink(run, c.id)) {

@@ -200,7 +200,7 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
 
 void carry_out_due_removals(EncodeRun& run) {
     const auto now = RunClock::now();
-    carry_out_removals(run, [&](const PendingRemoval& removal) { return removal.deadline <= now; });
+    carry_out_removals(run, [&](const QueuedRemoval& removal) { return removal.deadline <= now; });
 }
 
 std::expected<void, OutputError> finish_input(EncodeRun& run, Receiver<SoundBlock>& sound,
@@ -221,7 +221,7 @@ std::expected<void, OutputError> finish_input(EncodeRun& run, Receiver<SoundBloc
         return finished;
     }
     beat_phase(run, 8);
-    carry_out_removals(run, [](const PendingRemoval&) { return true; });
+    carry_out_removals(run, [](const QueuedRemoval&) { return true; });
     for (uint64_t id = 0; id < run.slots.size(); ++id) {
         if (run.slots[id]) {
             (void)take_out_output(run, id);

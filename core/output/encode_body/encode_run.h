@@ -27,7 +27,7 @@ using RunClock = std::chrono::steady_clock;
 
 // An output told to end at a picture index, taken out once a packet at or past it went out or
 // its grace time is over.
-struct PendingRemoval {
+struct QueuedRemoval {
     RunClock::time_point deadline;
     uint64_t slot = 0;
     uint64_t stop_index = 0;
@@ -44,7 +44,7 @@ struct EncodeRun {
     std::optional<uint64_t> completed_index;
     std::optional<RunClock::time_point> video_epoch;
     std::vector<SoundBlock> held_sound;
-    std::vector<PendingRemoval> pending_removals;
+    std::vector<QueuedRemoval> pending_removals;
     std::optional<HealthWatch> health_watch;
     ReopenWindow reopens;
     // The last NV12 pixels that came while pictures went to the card (for a fall-back).

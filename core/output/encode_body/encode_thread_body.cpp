@@ -32,7 +32,7 @@ void end_outputs_after(EncodeRun& run, const std::string& error) {
         }
         (void)finish_output_now(std::move(sink));
     }
-    for (PendingRemoval& removal : run.pending_removals) {
+    for (QueuedRemoval& removal : run.pending_removals) {
         (void)removal.reply.try_send(OutputSnapshot{});
     }
     run.pending_removals.clear();

@@ -35,13 +35,13 @@ OutputSnapshot take_out_output(EncodeRun& run, uint64_t id);
 // Carries out, in list order, the pending removals that `due` picks; each reply gets its report.
 template <typename Due>
 void carry_out_removals(EncodeRun& run, Due due) {
-    std::vector<PendingRemoval> now;
-    std::vector<PendingRemoval> later;
-    for (PendingRemoval& removal : run.pending_removals) {
+    std::vector<QueuedRemoval> now;
+    std::vector<QueuedRemoval> later;
+    for (QueuedRemoval& removal : run.pending_removals) {
         (due(removal) ? now : later).push_back(std::move(removal));
     }
     run.pending_removals = std::move(later);
-    for (PendingRemoval& removal : now) {
+    for (QueuedRemoval& removal : now) {
         (void)removal.reply.try_send(take_out_output(run, removal.slot));
     }
 }

@@ -18,6 +18,7 @@ extern "C" {
 #include "output/captions/caption_sei.h"
 #include "output/encode_body/output_slots.h"
 #include "output/encode_setup/main_encoder.h"
+#include "output/encode_setup/picture_converters.h"
 #include "output/errors/record_log.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/picture_encode/frame_copies.h"
@@ -155,6 +156,34 @@ const AVPacket& with_captions(EncodeRun& run, AVPacket& packet, PacketPtr& capti
     return *captioned;
 }
 
+// The rung's picture, scaled from the previous rung's when that one is at least as large (a
+// smaller picture costs less to scale from), else from the full picture.
+Result<void> scale_for_rung(RungEncoder& rung, const AVFrame& full, const AVFrame* previous) {
+    const AVFrame* source = &full;
+    SwsContext* scaler = rung.scaler.get();
+    if (previous && previous->width >= rung.frame->width &&
+        previous->height >= rung.frame->height) {
+        const auto from_width = static_cast<uint32_t>(previous->width);
+        const auto from_height = static_cast<uint32_t>(previous->height);
+        if (!rung.other_scaler || rung.other_width != from_width ||
+            rung.other_height != from_height) {
+            rung.other_scaler =
+                TRY(nv12_scaler(from_width, from_height, static_cast<uint32_t>(rung.frame->width),
+                                static_cast<uint32_t>(rung.frame->height)));
+            rung.other_width = from_width;
+            rung.other_height = from_height;
+        }
+        source = previous;
+        scaler = rung.other_scaler.get();
+    }
+    const int scaled = sws_scale(scaler, source->data, source->linesize, 0, source->height,
+                                 rung.frame->data, rung.frame->linesize);
+    if (scaled < 0) {
+        return fail(ffmpeg_error_text(scaled));
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<void, OutputError> send_video_frame(EncodeRun& run, int64_t frame_number,
@@ -180,7 +209,7 @@ std::expected<void, OutputError> drain_video_packets(EncodeRun& run) {
         const AVPacket& out = with_captions(run, *packet, captioned);
         send_to_outputs(run, out, 0, time_base_num(run), time_base_den(run));
         const int64_t shown = packet->pts == AV_NOPTS_VALUE ? 0 : packet->pts;
-        carry_out_removals(run, [&](const PendingRemoval& removal) {
+        carry_out_removals(run, [&](const QueuedRemoval& removal) {
             return static_cast<int64_t>(removal.stop_index) <= shown + 1;
         });
         av_packet_unref(packet.get());
@@ -353,6 +382,7 @@ std::expected<void, OutputError> encode_picture(
     run.video_submit_ms += elapsed_ms;
     run.video_submit_max_ms = std::max(run.video_submit_max_ms, elapsed_ms);
 
+    const AVFrame* previous = nullptr;  // the last rung's picture of this one
     for (size_t i = 0; i < loop.rung_encoders.size(); ++i) {
         RungEncoder& rung = loop.rung_encoders[i];
         rung.keyframe_wanted = rung.keyframe_wanted || keyframe;
@@ -366,12 +396,10 @@ std::expected<void, OutputError> encode_picture(
         }
         rung.next_due = static_cast<int64_t>(index + rung.divisor);
         const bool rung_key = std::exchange(rung.keyframe_wanted, false);
-        const int scaled =
-            sws_scale(rung.scaler.get(), loop.nv12_frame->data, loop.nv12_frame->linesize, 0,
-                      static_cast<int>(loop.height), rung.frame->data, rung.frame->linesize);
-        if (scaled < 0) {
-            return other(ffmpeg_error_text(scaled));
+        if (auto scaled = scale_for_rung(rung, *loop.nv12_frame, previous); !scaled) {
+            return other(scaled.error().message);
         }
+        previous = rung.frame.get();
         Result<void> rung_sent = send_to_encoder(rung.encoder, *rung.frame, *rung_frame, rung_key);
         if (!rung_sent) {
             return other(rung_sent.error().message);

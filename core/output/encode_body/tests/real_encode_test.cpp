@@ -25,16 +25,17 @@
 #include "output/engine/encode_engine.h"
 #include "output/engine/requests/encode_requests.h"
 #include "tests/recording_sink.h"
+#include "tests/test_program.h"
 
 namespace tandra::output {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::seconds long_bound{30};
-constexpr uint32_t width = 320;
-constexpr uint32_t height = 240;
-constexpr uint32_t fps = 30;
+using body_test::long_bound;
+using body_test::pattern;
+using body_test::tone;
+constexpr uint32_t fps = body_test::test_fps;
 constexpr uint64_t pictures_in_program = 60;  // two seconds
 constexpr uint64_t blocks_in_program = 200;   // two seconds of 10 ms blocks
 
@@ -65,31 +66,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::string probe(const std::filesystem::path& file, const std::string& what) {
     return run_command("/usr/bin/ffprobe -v error " + what + " '" + file.string() + "' 2>&1");
-}
-
-std::shared_ptr<const std::vector<uint8_t>> pattern(uint64_t index) {
-    auto pixels = std::make_shared<std::vector<uint8_t>>(size_t{width} * height * 4);
-    uint8_t* p = pixels->data();
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(x + 4 * index);
-            p[1] = static_cast<uint8_t>(y + 2 * index);
-            p[2] = static_cast<uint8_t>((x + y) / 2 + 3 * index);
-            p[3] = 255;
-        }
-    }
-    return pixels;
-}
-
-std::shared_ptr<const std::vector<float>> tone(uint64_t block) {
-    auto samples = std::make_shared<std::vector<float>>(480 * 2);
-    for (size_t n = 0; n < 480; ++n) {
-        const double t = static_cast<double>(block * 480 + n) / 48000.0;
-        const auto v = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * t));
-        (*samples)[2 * n] = v;
-        (*samples)[2 * n + 1] = v;
-    }
-    return samples;
 }
 
 // The encode's own children that are the software encoder.
@@ -131,17 +107,7 @@ class RealEncode : public ::testing::Test {
         std::filesystem::remove_all(folder);
     }
 
-    static EncodeSettings settings() {
-        EncodeSettings s;
-        s.encoder = "libx264";
-        s.width = width;
-        s.height = height;
-        s.fps_num = fps;
-        s.fps_den = 1;
-        s.kbps = 800;
-        s.keyint_seconds = 1;
-        return s;
-    }
+    static EncodeSettings settings() { return body_test::small_software_encode(); }
 
     // The program's pictures and sound, in time order, through senders that wait for room.
     // Stops early when `between` says so (after each picture) or the encode takes no more.
