@@ -103,6 +103,7 @@ void apply_encode_command(EncodeRun& run, EncodeCommand command) {
                     rung.active = false;
                 }
                 run.health_watch.reset();
+                publish_input_mode(run);  // the renderer stops making the rungs' sizes
                 (void)c.reply.try_send(std::monostate{});
             } else if constexpr (std::is_same_v<C, ReopenEncoder>) {
                 reopen_on_request(run, c.reason);

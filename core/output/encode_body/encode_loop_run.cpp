@@ -109,6 +109,7 @@ void health_step_now(EncodeRun& run) {
     for (const std::string& line : report->lines) {
         record_log("[tandra-live] " + line);
     }
+    publish_input_mode(run);
 }
 
 std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePicture& picture,

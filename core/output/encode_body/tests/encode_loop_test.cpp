@@ -239,6 +239,130 @@ TEST_F(EncodeLoopRun, AnEncoderThatCannotOpenIsTheStartsError) {
     ASSERT_FALSE(handle);
 }
 
+TEST_F(EncodeLoopRun, ARungTakesEverySecondPictureAndLeavesWhenTheLowerQualitiesAreDropped) {
+    EncodeSettings settings = body_test::small_software_encode();
+    settings.rungs = {Rung{160, 120, 2, 300}};
+    EncodeHandle handle = start(settings);
+    ASSERT_TRUE(handle.shared);
+    EXPECT_EQ(encode_input(*handle.shared), (EncodeInput{0, {{320, 240}, {160, 120}}}));
+    auto id = add_output(*handle.shared, LayeredTarget{{TargetLayer{0, 64}}}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    {
+        std::lock_guard lock(book->mutex);
+        // The video, track 0's AAC, the rung and the Opus feed opened for the layer.
+        EXPECT_EQ(book->taken.at(0), (std::vector<bool>{true, false, true, true}));
+    }
+    for (uint64_t index = 0; index < 20; ++index) {
+        ASSERT_TRUE(send_picture(*handle.shared, index));
+    }
+    ASSERT_TRUE(wait_frames(*handle.shared, 20));
+    drop_lower_qualities(*handle.shared);
+    EXPECT_EQ(encode_input(*handle.shared), (EncodeInput{0, {{320, 240}}}));
+    for (uint64_t index = 20; index < 30; ++index) {
+        ASSERT_TRUE(send_picture(*handle.shared, index));
+    }
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    EXPECT_FALSE(encode_stats(*handle.shared).error);
+
+    std::vector<int64_t> rung_times;
+    for (const body_test::SeenPacket& packet : book->of_stream(2)) {
+        rung_times.push_back(packet.pts);
+        EXPECT_EQ(packet.time_base_den, 30);
+    }
+    std::ranges::sort(rung_times);
+    EXPECT_EQ(rung_times, (std::vector<int64_t>{0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
+    EXPECT_EQ(video_times(*book).size(), 30u);
+}
+
+TEST_F(EncodeLoopRun, AStreamFarBehindRealTimeSkipsTheGapAndSaysWhyOnce) {
+    book->real_time = true;
+    EncodeHandle handle = start();
+    ASSERT_TRUE(handle.shared);
+    auto id = add_stream_output(*handle.shared, "rtmp://example.net/live/key", false, 0ns, 0ns,
+                                std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    std::optional<Sender<EncodePicture>> sender = handle.shared->engine.strict()->picture_sender;
+    ASSERT_TRUE(sender);
+    const auto long_ago = std::chrono::steady_clock::now() - 20s;
+    ::testing::internal::CaptureStderr();
+    for (const uint64_t index : {0, 5, 9}) {
+        ASSERT_TRUE(sender->send_timeout(EncodePicture{{}, long_ago, pattern(index), index, false},
+                                         long_bound));
+    }
+    sender.reset();
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const EncodeStats stats = encode_stats(*handle.shared);
+    EXPECT_EQ(stats.frames, 3u);
+    EXPECT_EQ(stats.skipped, 7u);
+    EXPECT_EQ(stats.repeated, 0u);
+    const std::string said =
+        "[tandra-record] 4 missed frames left out of the recording, the picture held instead "
+        "(x264: the encoder is ";
+    ASSERT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once: " << log;
+    EXPECT_NE(log.find(" s behind real time; said once, `skipped` counts them all)"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(EncodeLoopRun, TheSoftwareEncoderIsNotReopenedOnRequest) {
+    EncodeHandle handle = start();
+    ASSERT_TRUE(handle.shared);
+    auto id = add_output(*handle.shared, FileTarget{"/tmp/counted.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(reopen_encoder(*handle.shared, "the card was lost"));
+    EXPECT_TRUE(mark_output(*handle.shared, *id));  // answered after the reopen request
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[tandra-record] the card was lost: x264 runs on the CPU and goes on as "
+                       "it is"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+}
+
+TEST_F(EncodeLoopRun, AnOutputHandedOverRunsOnInTheEncodeThatAdoptsIt) {
+    EncodeHandle first = start();
+    ASSERT_TRUE(first.shared);
+    auto id = add_output(*first.shared, FileTarget{"/tmp/counted.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id);
+    std::optional<RunningOutputPtr> running = hand_over_output(*first.shared, *id);
+    ASSERT_TRUE(running && *running);
+    EXPECT_TRUE(first.shared->outputs->strict()->empty());
+    EXPECT_EQ(stop_encode(first), StopOutcome::Joined);
+
+    EncodeHandle second = start();
+    ASSERT_TRUE(second.shared);
+    std::optional<Sender<EncodeCommand>> commands = encode_command_sender(*second.shared);
+    ASSERT_TRUE(commands);
+    auto [reply_tx, reply_rx] = make_channel<AddOutputReply>(1);
+    AddOutput add;
+    add.target = FileTarget{"/tmp/counted.mkv"};
+    add.picture_number = 0;
+    add.reply = std::move(reply_tx);
+    ASSERT_TRUE(
+        commands->send_timeout(AdoptOutput{std::move(add), std::move(*running), 5}, long_bound));
+    auto adopted = reply_rx.recv_timeout(long_bound);
+    ASSERT_TRUE(adopted && *adopted)
+        << (adopted && !*adopted ? fmt_output_error(adopted->error()) : "no answer");
+    EXPECT_EQ(**adopted, 5u);
+    auto next = add_output(*second.shared, VideoOnlyTarget{}, std::nullopt, 0, 0ns, std::nullopt);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, 6u);
+
+    const size_t before = book->of_stream(0).size();
+    for (uint64_t index = 0; index < 5; ++index) {
+        ASSERT_TRUE(send_picture(*second.shared, index));
+    }
+    EXPECT_EQ(stop_encode(second), StopOutcome::Joined);
+    // Both outputs of the second encode took its five pictures.
+    EXPECT_EQ(book->of_stream(0).size(), before + 10);
+}
+
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {
     std::vector<PipelineStream> streams(3);
     const int64_t rates[] = {3000000, 160000, 5000000};

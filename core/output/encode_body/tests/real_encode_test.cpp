@@ -243,22 +243,34 @@ TEST_F(RealEncode, AKilledEncoderIsRestartedUntilItsFourthStop) {
         add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
     ASSERT_TRUE(id) << fmt_output_error(id.error());
 
+    // A process is killed only once it has taken pictures: the encode finished two pictures
+    // after it was seen, so it is past its start (a start cut short is a failed restart).
     int kills = 0;
     std::set<int> killed;
+    std::optional<std::pair<int, uint64_t>> seen;  // the process and the frames done then
     const auto waited_since = std::chrono::steady_clock::now();
-    feed(*handle->shared, 100000, [&](uint64_t index) {
-        if (index < 10 || index % 5 != 0 || kills == 4) {
-            return std::chrono::steady_clock::now() - waited_since < 4 * long_bound;
+    feed(*handle->shared, 100000, [&](uint64_t) {
+        if (std::chrono::steady_clock::now() - waited_since > 4 * long_bound) {
+            return false;
         }
-        std::set<int> running = encoder_processes();
-        for (int pid : killed)
-            running.erase(pid);
-        if (running.size() != 1) {
-            return true;  // the restart comes with one of the next pictures
+        if (kills == 4) {
+            return true;  // pictures go on until the encode gives up
         }
-        const int pid = *running.begin();
-        ::kill(pid, SIGKILL);
-        killed.insert(pid);
+        if (!seen) {
+            std::set<int> running = encoder_processes();
+            for (int pid : killed)
+                running.erase(pid);
+            if (running.size() == 1) {
+                seen = std::pair{*running.begin(), encode_stats(*handle->shared).frames};
+            }
+            return true;
+        }
+        if (encode_stats(*handle->shared).frames < seen->second + 2) {
+            return true;
+        }
+        ::kill(seen->first, SIGKILL);
+        killed.insert(seen->first);
+        seen.reset();
         ++kills;
         return true;
     });
