@@ -18,6 +18,7 @@ struct SeenPacket {
     int32_t time_base_num = 0;
     int32_t time_base_den = 0;
     bool keyframe = false;
+    bool captioned = false;  // carries a caption's SEI message
 };
 
 struct CountingBook {
@@ -27,7 +28,7 @@ struct CountingBook {
     std::vector<std::optional<SinkDelay>> delays;
     std::vector<std::shared_ptr<std::atomic<uint8_t>>> keyframe_requests;
     bool real_time = false;
-    bool stops_seen = false;
+    bool captions = false;  // the sinks take captions
 
     std::vector<SeenPacket> of_stream(size_t stream) {
         std::lock_guard lock(mutex);
@@ -47,8 +48,10 @@ class CountingSink final : public OutputSink {
                      int32_t time_base_den) override;
     void stop() override;
     bool keeps_real_time() const override { return real_time_; }
+    bool takes_captions() const override { return captions_; }
 
     bool real_time_ = false;
+    bool captions_ = false;
 
   private:
     std::shared_ptr<CountingBook> book_;

@@ -14,6 +14,7 @@ extern "C" {
 #include <thread>
 
 #include "base/clock.h"
+#include "output/captions/caption_send.h"
 #include "output/encode_body/encode_thread_body.h"
 #include "output/encode_body/encode_watch.h"
 #include "output/encode_body/output_slots.h"
@@ -361,6 +362,24 @@ TEST_F(EncodeLoopRun, AnOutputHandedOverRunsOnInTheEncodeThatAdoptsIt) {
     EXPECT_EQ(stop_encode(second), StopOutcome::Joined);
     // Both outputs of the second encode took its five pictures.
     EXPECT_EQ(book->of_stream(0).size(), before + 10);
+}
+
+TEST_F(EncodeLoopRun, CaptionsGoIntoTheVideoOfAnOutputThatTakesThem) {
+    book->captions = true;
+    EncodeHandle handle = start();
+    ASSERT_TRUE(handle.shared);
+    auto id = add_output(*handle.shared, FileTarget{"/tmp/counted.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(handle.shared->captions->in_use.load());
+    EXPECT_GE(send_captions("HELLO FROM THE ENCODE").encodes, 1u);
+    for (uint64_t index = 0; index < 60; ++index) {
+        ASSERT_TRUE(send_picture(*handle.shared, index));
+    }
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    const std::vector<body_test::SeenPacket> video = book->of_stream(0);
+    EXPECT_TRUE(std::ranges::any_of(video, [](const auto& p) { return p.captioned; }));
+    EXPECT_FALSE(handle.shared->captions->in_use.load());  // no output takes them any more
 }
 
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {

@@ -243,6 +243,9 @@ TEST_F(RealEncode, AKilledEncoderIsRestartedUntilItsFourthStop) {
         add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
     ASSERT_TRUE(id) << fmt_output_error(id.error());
 
+    std::optional<SinkSubscription> heard = subscribe_output(*handle->shared, *id);
+    ASSERT_TRUE(heard);
+
     // A process is killed only once it has taken pictures: the encode finished two pictures
     // after it was seen, so it is past its start (a start cut short is a failed restart).
     int kills = 0;
@@ -285,6 +288,11 @@ TEST_F(RealEncode, AKilledEncoderIsRestartedUntilItsFourthStop) {
               std::string::npos)
         << *stats.error;
     EXPECT_TRUE(encoder_processes().empty());
+    // The output ended with the encoder's failure, never as a clean stop.
+    std::optional<SinkPhase> last;
+    while (auto phase = heard->changes.try_recv())
+        last = *phase;
+    EXPECT_EQ(last, SinkPhase::Failed);
 }
 
 }  // namespace
