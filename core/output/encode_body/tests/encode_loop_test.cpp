@@ -382,6 +382,30 @@ TEST_F(EncodeLoopRun, CaptionsGoIntoTheVideoOfAnOutputThatTakesThem) {
     EXPECT_FALSE(handle.shared->captions->in_use.load());  // no output takes them any more
 }
 
+TEST_F(EncodeLoopRun, AnEncodeThatShedsItsRungsKeepsTheirHealthInItsStatistics) {
+    EncodeSettings settings = body_test::small_software_encode();
+    settings.rungs = {Rung{160, 120, 1, 300}};
+    settings.shed = true;
+    EncodeHandle handle = start(settings);
+    ASSERT_TRUE(handle.shared);
+    // The watch's checks come a second apart, the first without a share of skipped pictures:
+    // pictures go on until the second one.
+    const auto until = std::chrono::steady_clock::now() + long_bound;
+    uint64_t index = 0;
+    while (!encode_stats(*handle.shared).skipped_percent &&
+           std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(send_picture(*handle.shared, index++));
+    }
+    const EncodeStats stats = encode_stats(*handle.shared);
+    EXPECT_EQ(stats.rungs_encoding, (std::vector<uint8_t>{1, 1}));
+    ASSERT_TRUE(stats.skipped_percent);
+    EXPECT_EQ(*stats.skipped_percent, 0.0f);
+    EXPECT_EQ(stats.sheds, 0u);
+    drop_lower_qualities(*handle.shared);
+    EXPECT_EQ(encode_input(*handle.shared), (EncodeInput{0, {{320, 240}}}));
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+}
+
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {
     std::vector<PipelineStream> streams(3);
     const int64_t rates[] = {3000000, 160000, 5000000};
