@@ -55,6 +55,8 @@ struct RungEncoder {
     std::optional<int64_t> next_due;
     ScalerPtr scaler;        // full-size NV12 to the rung's size
     ScalerPtr other_scaler;  // made when a source of another size comes
+    uint32_t other_width = 0;   // the source size `other_scaler` was made for
+    uint32_t other_height = 0;
     FramePtr frame;          // the rung's NV12 picture
     uint32_t divisor = 1;
     size_t stream_index = 0;

@@ -1,0 +1,116 @@
+#include "output/encode_body/encode_commands.h"
+
+#include <fmt/format.h>
+
+#include <type_traits>
+#include <utility>
+
+#include "output/encode_body/output_slots.h"
+#include "output/encode_body/picture_steps.h"
+#include "output/errors/record_log.h"
+#include "output/x264/x264_options.h"
+
+namespace tandra::output {
+
+namespace {
+
+constexpr std::chrono::seconds retire_grace{2};
+
+OutputSink* slot_sink(EncodeRun& run, uint64_t id) {
+    return id < run.slots.size() ? run.slots[id].get() : nullptr;
+}
+
+void reopen_on_request(EncodeRun& run, const std::string& reason) {
+    const std::string& name = run.loop.encoder_name;
+    if (name == "x264" || name == "libx264") {
+        record_log(fmt::format("[tandra-record] {}: {} runs on the CPU and goes on as it is",
+                               reason, name));
+        return;
+    }
+    if (!run.reopens.allowed(name, RunClock::now())) {
+        record_log(fmt::format(
+            "[tandra-record] {}: {} was opened again {} times in {} s already; it goes on as it is",
+            reason, name, most_reopens, reopen_window_length.count()));
+        return;
+    }
+    if (auto reopened = reopen_video_encoder(run, reason); !reopened) {
+        record_log(fmt::format("[tandra-record] {}; the encoder goes on as it was",
+                               fmt_output_error(reopened.error())));
+    }
+}
+
+}  // namespace
+
+void apply_encode_command(EncodeRun& run, EncodeCommand command) {
+    std::visit(
+        [&](auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, AddOutput>) {
+                Sender<AddOutputReply> reply = std::move(c.reply);
+                (void)reply.try_send(add_output_on_thread(run, std::move(c), std::nullopt));
+            } else if constexpr (std::is_same_v<C, AdoptOutput>) {
+                Sender<AddOutputReply> reply = std::move(c.add.reply);
+                auto* sink = dynamic_cast<OutputSink*>(c.output.get());
+                if (!sink) {
+                    (void)reply.try_send(std::unexpected(OutputError(
+                        Other{"the output taken over has no sink this encode drives"})));
+                    return;
+                }
+                (void)c.output.release();
+                (void)reply.try_send(add_output_on_thread(run, std::move(c.add),
+                                                          std::pair{c.id, OutputSinkPtr(sink)}));
+            } else if constexpr (std::is_same_v<C, RemoveOutput>) {
+                (void)c.reply.try_send(take_out_output(run, c.id));
+            } else if constexpr (std::is_same_v<C, HandOverOutput>) {
+                unregister_output(run, c.id);
+                std::optional<RunningOutputPtr> handed;
+                if (c.id < run.slots.size() && run.slots[c.id]) {
+                    handed = RunningOutputPtr(std::move(run.slots[c.id]));
+                }
+                (void)c.reply.try_send(std::move(handed));
+            } else if constexpr (std::is_same_v<C, SetOutputPaused>) {
+                std::optional<bool> paused;
+                if (OutputSink* sink = slot_sink(run, c.id)) {
+                    paused = sink->set_paused(c.paused, run.completed_index);
+                    if (!*paused) {
+                        run.keyframes.keyframe_wanted = true;
+                    }
+                }
+                (void)c.reply.try_send(paused);
+            } else if constexpr (std::is_same_v<C, AddReplayBuffer>) {
+                (void)c.reply.try_send(
+                    std::unexpected(OutputError(Other{"this build has no replay buffer"})));
+            } else if constexpr (std::is_same_v<C, RetireOutput>) {
+                if (!run.completed_index) {
+                    (void)c.reply.try_send(take_out_output(run, c.id));
+                    return;
+                }
+                if (OutputSink* sink = slot_sink(run, c.id)) {
+                    (void)sink->set_paused(true, run.completed_index);
+                }
+                run.pending_removals.push_back(QueuedRemoval{RunClock::now() + retire_grace, c.id,
+                                                             *run.completed_index,
+                                                             std::move(c.reply)});
+            } else if constexpr (std::is_same_v<C, MarkOutput>) {
+                bool marked = false;
+                if (OutputSink* sink = slot_sink(run, c.id)) {
+                    sink->shares.mark->store(1);
+                    marked = true;
+                }
+                (void)c.reply.try_send(marked);
+            } else if constexpr (std::is_same_v<C, DropLowerQualities>) {
+                for (RungEncoder& rung : run.loop.rung_encoders) {
+                    rung.active = false;
+                }
+                run.health_watch.reset();
+                publish_input_mode(run);  // the renderer stops making the rungs' sizes
+                (void)c.reply.try_send(std::monostate{});
+            } else if constexpr (std::is_same_v<C, ReopenEncoder>) {
+                reopen_on_request(run, c.reason);
+            }
+        },
+        command);
+    update_captions_taken(run);
+}
+
+}  // namespace tandra::output

@@ -1,0 +1,64 @@
+#include "output/encode_body/sound_handing.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "output/encode_body/output_slots.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
+#include "output/sound_intake/sound_drain.h"
+
+namespace tandra::output {
+
+std::expected<void, OutputError> drain_audio_encoder(EncodeRun& run, AudioEncoder& encoder,
+                                                     bool flush) {
+    const size_t stream = encoder.stream_index;
+    return drain_sound_encoder(
+        *encoder.encoder, *encoder.frame, encoder.timeline, flush,
+        [&](const AVPacket& packet) { send_to_outputs(run, packet, stream, 1, sound_rate); });
+}
+
+std::expected<void, OutputError> hand_sound_block(EncodeRun& run, const SoundBlock& block) {
+    if (!block.samples) {
+        return {};
+    }
+    for (AudioEncoder& encoder : run.loop.audio_encoders) {
+        if (encoder.track != block.track) {
+            continue;
+        }
+        const SoundBlockView view{block.sequence, *block.samples, block.made_at};
+        if (!place_sound_block(encoder.timeline, view, run.video_epoch)) {
+            continue;
+        }
+        if (auto drained = drain_audio_encoder(run, encoder, false); !drained) {
+            return drained;
+        }
+    }
+    return {};
+}
+
+std::expected<void, OutputError> finish_sound(EncodeRun& run) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) {
+        return std::unexpected(OutputError(Other{"out of memory for the last sound packets"}));
+    }
+    std::expected<void, OutputError> result;
+    for (AudioEncoder& encoder : run.loop.audio_encoders) {
+        if (auto drained = drain_audio_encoder(run, encoder, true); !drained) {
+            result = drained;
+            break;
+        }
+        if (const int ended = avcodec_send_frame(encoder.encoder.get(), nullptr); ended < 0) {
+            result = std::unexpected(OutputError(Other{ffmpeg_error_text(ended)}));
+            break;
+        }
+        while (avcodec_receive_packet(encoder.encoder.get(), packet) >= 0) {
+            send_to_outputs(run, *packet, encoder.stream_index, 1, sound_rate);
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    return result;
+}
+
+}  // namespace tandra::output
