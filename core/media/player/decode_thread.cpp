@@ -71,6 +71,12 @@ double max_nan_aware(double held, double candidate) {
     return std::isnan(held) ? candidate : std::max(held, candidate);
 }
 
+struct LatenessStreak {
+    double since = 0;  // seconds since the player opened
+    double lateness = 0;
+    uint64_t pictures = 0;
+};
+
 class DecodeRun {
   public:
     explicit DecodeRun(DecodeInputs given)
@@ -423,12 +429,25 @@ class DecodeRun {
                 PacketPtr packet = std::move(packets_.front());
                 packets_.pop_front();
                 packet_bytes_ -= packet->size;
+                if (late_packet(*packet)) {
+                    held_packet_ = std::move(packet);
+                    continue;
+                }
                 send_packet(std::move(packet));
                 sent = true;
                 progress_ = true;
                 continue;
             }
             if (at_eof_ && !drained_) {
+                if (held_packet_ && !in_.loop) {
+                    // The last picture skipped as late is decoded after all: it is the last.
+                    uint64_t dropped = shared_.dropped.load();
+                    while (dropped > 0 &&
+                           !shared_.dropped.compare_exchange_weak(dropped, dropped - 1)) {
+                    }
+                    (void)avcodec_send_packet(context, held_packet_.get());
+                }
+                held_packet_.reset();
                 (void)avcodec_send_packet(context, nullptr);
                 drained_ = true;
                 progress_ = true;
@@ -438,8 +457,41 @@ class DecodeRun {
         }
     }
 
+    // A packet of an intra-only codec whose picture would be late already (or still before the
+    // skip target) is not decoded.
+    bool late_packet(const AVPacket& packet) {
+        if (!intra_only_ || packet.pts == AV_NOPTS_VALUE || !time_origin_) {
+            return false;
+        }
+        const double t =
+            std::max(static_cast<double>(packet.pts) * video_time_base_ - *time_origin_, 0.0) +
+            pass_start_;
+        const double end = t + frame_s_;
+        if (skip_target_ && *skip_target_ + 1e-6 >= end) {
+            return true;
+        }
+        const double shown = shared_.shown_position.load();
+        if (!std::isfinite(shown)) {
+            return false;
+        }
+        const double allowance = position_moving(shared_) ? shared_.speed.load() * decode_cost_ : 0;
+        if (shown + allowance + 1e-9 >= end) {
+            shared_.dropped += 1;
+            record_uneven_event(shared_, UnevenKind::picture_late);
+            return true;
+        }
+        return false;
+    }
+
     void send_packet(PacketPtr packet) {
+        held_packet_.reset();
+        const auto began = std::chrono::steady_clock::now();
         const int sent = avcodec_send_packet(video_->decoder.get(), packet.get());
+        if (intra_only_) {
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            decode_cost_ = decode_cost_ * 0.75 + took * 0.25;
+        }
         if (sent < 0 && video_->hw && sent != AVERROR_EOF && sent != AVERROR(EAGAIN)) {
             send_failures_ += 1;
             if (send_failures_ >= card_send_failures_switch && !switch_reason_) {
@@ -471,6 +523,11 @@ class DecodeRun {
                 }
                 skip_target_.reset();
             }
+        }
+        if (video_->hw && !cover_art_ && fell_behind(t)) {
+            av_frame_unref(&frame);
+            switch_to_cpu(t);
+            return false;
         }
         auto in_memory = picture_to_memory(*video_, frame);
         if (!in_memory) {
@@ -505,6 +562,42 @@ class DecodeRun {
         }
         held_ = std::move(made);
         return true;
+    }
+
+    // The card's decoder falls behind when the pictures it gives have been at least 0.25 s late
+    // for 2 s while the renderer's position moves, the lateness not shrinking by 0.05 s a second.
+    bool fell_behind(double t) {
+        const double shown = shared_.shown_position.load();
+        if (!std::isfinite(shown) || !position_moving(shared_)) {
+            streak_.reset();
+            return false;
+        }
+        const double lateness = shown - (t + frame_s_);
+        if (lateness < 0.25) {
+            streak_.reset();
+            return false;
+        }
+        const double now = elapsed_s(shared_);
+        if (!streak_) {
+            streak_ = LatenessStreak{now, lateness, 1};
+        } else {
+            streak_->pictures += 1;
+        }
+        const double lasted = now - streak_->since;
+        if (lasted < 2.0) {
+            return false;
+        }
+        if (lateness >= streak_->lateness - 0.05 * lasted) {
+            const double shown_now = shared_.shown_position.load();
+            const double behind = position_moving(shared_) ? shown_now - (t + frame_s_) : 0.0;
+            switch_reason_ = "the graphics card's decoder fell behind the video (" +
+                             fixed(static_cast<double>(streak_->pictures) / lasted, 0) +
+                             " pictures a second of the " + fixed(shared_.speed.load() * fps_, 0) +
+                             " it plays at, " + fixed(behind, 1) + " s behind)";
+            return true;
+        }
+        streak_ = LatenessStreak{now, lateness, 0};
+        return false;
     }
 
     RgbaBytes rgba_copy(const AVFrame& picture) {
@@ -545,6 +638,7 @@ class DecodeRun {
     }
 
     void forget_read_ahead() {
+        held_packet_.reset();
         send_failures_ = 0;
         packets_.clear();
         packet_bytes_ = 0;
@@ -591,6 +685,7 @@ class DecodeRun {
         *shared_.ended.strict() = false;
         requeue_cover(target);
         generation_ = request.generation;
+        streak_.reset();
         picture_queued_ = false;
         chunk_queued_ = false;
         sound_cut_.reset();
@@ -726,9 +821,12 @@ class DecodeRun {
     bool at_eof_ = false;
     bool drained_ = false;
     std::optional<QueuedPicture> held_;
+    PacketPtr held_packet_;
     std::optional<QueuedPicture> cover_;
     uint32_t send_failures_ = 0;
     std::optional<std::string> switch_reason_;
+    std::optional<LatenessStreak> streak_;
+    double decode_cost_ = 0;
     bool card_reported_ = false;
     std::optional<RgbaScaler> scaler_;
     FramePtr received_;
