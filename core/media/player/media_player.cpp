@@ -61,6 +61,11 @@ std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player(
     return open_media_player_on(std::move(input), path, options);
 }
 
+std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player_default(
+    const std::string& path, bool loop) {
+    return open_media_player(path, {.loop = loop});
+}
+
 std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player_on(
     PlayerInput opened, const std::string& path, const MediaPlayerOptions& options) {
     AVFormatContext& input = *opened.context;

@@ -106,6 +106,10 @@ class MediaPlayer {
 std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player(
     const std::string& path, const MediaPlayerOptions& options = {});
 
+// Decoding on the graphics card where it can.
+std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player_default(
+    const std::string& path, bool loop);
+
 // The same on an input opened already (`path` names it in messages).
 std::expected<std::unique_ptr<MediaPlayer>, MediaOpenError> open_media_player_on(
     PlayerInput input, const std::string& path, const MediaPlayerOptions& options = {});
