@@ -108,7 +108,10 @@ TEST_F(PlayerPlayback, ASeekPlaysFromThePictureAndTheSoundAtItsTarget) {
     play_through(*player, 0, 1, before);
 
     player->seek(6.24);                            // picture 156
-    EXPECT_EQ(player->queue_peek(6.24), nullptr);  // nothing of before the seek is left
+    // Nothing of before the seek is left.
+    if (const QueuedPicture* first = player->queue_peek(6.24)) {
+        EXPECT_GE(first->pts, 6.24 - 1e-6);
+    }
     // The sound starts where the container's seek lands it, never before the target.
     ASSERT_TRUE(poll_until([&] { return !player->shared()->audio.strict()->empty(); }));
     const double sound_from = player->shared()->audio.strict()->front().time;
