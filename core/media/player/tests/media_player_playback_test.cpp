@@ -107,7 +107,7 @@ TEST_F(PlayerPlayback, ASeekPlaysFromThePictureAndTheSoundAtItsTarget) {
     Played before;
     play_through(*player, 0, 1, before);
 
-    player->seek(6.24);                            // picture 156
+    player->seek(6.24);  // picture 156
     // Nothing of before the seek is left.
     if (const QueuedPicture* first = player->queue_peek(6.24)) {
         EXPECT_GE(first->pts, 6.24 - 1e-6);
