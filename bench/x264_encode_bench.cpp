@@ -1,7 +1,11 @@
-// A 1920 x 1080, 30 frames a second program encoded in software: the renderer's RGBA pictures
-// turned into NV12 and encoded "veryfast" at 6,000 kb/s, packets taken out as they come, through
-// the tandra-x264 program, beside FFmpeg's own libx264 encoder fed the same NV12 pictures in the
-// same run. "frames/s" is the rate reached; 30 is real time. The benchmark keeps itself to 8
+// A 1920 x 1080, 30 frames a second program encoded in software, "veryfast" at 6,000 kb/s:
+// - through the whole output engine: the renderer's RGBA pictures offered to an encode, turned
+//   into NV12 on its encode thread, encoded by the tandra-x264 program and every packet handed to
+//   an output's sink;
+// - the same pictures converted here and fed to tandra-x264 directly, packets taken as they come;
+// - FFmpeg's own libx264 encoder fed the same NV12 pictures, the yardstick.
+// "frames/s" is the rate reached (30 is real time) and "processors busy" the processors the
+// benchmark kept busy on average, the encoder program included. The benchmark keeps itself to 8
 // processors (or all of them, when the machine has fewer).
 
 #include <benchmark/benchmark.h>
@@ -16,12 +20,20 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "output/encode_body/encode_thread_body.h"
+#include "output/encode_body/output_sink.h"
+#include "output/engine/encode_access.h"
+#include "output/engine/encode_engine.h"
+#include "output/engine/requests/encode_requests.h"
 #include "output/x264/x264_encoder.h"
 
 namespace {
@@ -118,6 +130,79 @@ void keep_to_eight_processors() {
             ++taken;
         }
     sched_setaffinity(0, sizeof eight, &eight);
+}
+
+// An output that only counts what it is handed.
+class CountingSink final : public tandra::output::OutputSink {
+  public:
+    explicit CountingSink(std::shared_ptr<std::atomic<uint64_t>> bytes) : bytes_(std::move(bytes)) {}
+    void send_packet(const AVPacket& packet, size_t, int32_t, int32_t) override {
+        *bytes_ += static_cast<uint64_t>(packet.size);
+    }
+    void stop() override {}
+
+  private:
+    std::shared_ptr<std::atomic<uint64_t>> bytes_;
+};
+
+void BM_EngineTandraX264Veryfast(benchmark::State& state) {
+    using namespace tandra::output;
+    // The renderer hands each picture over in its own shared buffer.
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> shared_pictures;
+    for (const auto& rgba : rgba_pictures())
+        shared_pictures.push_back(std::make_shared<const std::vector<uint8_t>>(rgba));
+    auto bytes = std::make_shared<std::atomic<uint64_t>>(0);
+    const SinkMaker sinks = [bytes](const SinkOpening&) -> std::expected<OutputSinkPtr, OutputError> {
+        return std::make_unique<CountingSink>(bytes);
+    };
+    EncodeSettings settings;
+    settings.encoder = "x264";
+    settings.x264.preset = "veryfast";
+    settings.width = width;
+    settings.height = height;
+    settings.fps_num = fps;
+    settings.kbps = kbps;
+    settings.keyint_seconds = 2;
+    settings.audio_on = false;
+    uint64_t encoded = 0;
+    const ProcessorShare share;
+    for (auto _ : state) {
+        auto handle = start_encode(settings, default_encode_parts(sinks));
+        if (!handle) {
+            state.SkipWithError(fmt_output_error(handle.error()).c_str());
+            return;
+        }
+        if (auto id = add_output(*handle->shared, FileTarget{"/dev/null", false}, std::nullopt, 0,
+                                 std::chrono::nanoseconds(0), std::nullopt);
+            !id) {
+            state.SkipWithError(fmt_output_error(id.error()).c_str());
+            return;
+        }
+        std::optional<tandra::Sender<EncodePicture>> pictures_in =
+            handle->shared->engine.strict()->picture_sender;
+        const auto start = std::chrono::steady_clock::now();
+        for (int p = 0; p < pictures; ++p) {
+            // As fast as the encode takes them: the sender waits while the channel is full.
+            EncodePicture picture{{}, start + std::chrono::nanoseconds(1'000'000'000LL * p / fps),
+                                  shared_pictures[p], static_cast<uint64_t>(p), false};
+            if (!pictures_in->send_timeout(std::move(picture), std::chrono::seconds(60))) {
+                state.SkipWithError("the encode took no more pictures");
+                return;
+            }
+        }
+        pictures_in.reset();
+        stop_encode(*handle);
+        const EncodeStats stats = encode_stats(*handle->shared);
+        if (stats.error) {
+            state.SkipWithError(stats.error->c_str());
+            return;
+        }
+        encoded += stats.frames;
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(encoded), benchmark::Counter::kIsRate);
+    state.counters["processors busy"] = share.processors();
+    state.counters["kbit/s of video"] =
+        encoded ? static_cast<double>(*bytes) * 8 / 1000 / (static_cast<double>(encoded) / fps) : 0;
 }
 
 void BM_TandraX264Veryfast(benchmark::State& state) {
@@ -222,6 +307,7 @@ void BM_FfmpegLibx264Veryfast(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(encoded), benchmark::Counter::kIsRate);
 }
 
+BENCHMARK(BM_EngineTandraX264Veryfast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_TandraX264Veryfast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_FfmpegLibx264Veryfast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
