@@ -12,6 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +40,11 @@
 #include "render/frame/frames/deliver_frame.h"
 #include "render/frame/frames/frame_road.h"
 #include "render/frame/frames/frame_tickets.h"
+#include "output/encode_body/encode_thread_body.h"
+#include "output/encode_body/output_sink.h"
+#include "output/engine/encode_access.h"
+#include "output/engine/encode_engine.h"
+#include "output/engine/requests/encode_requests.h"
 
 namespace {
 
@@ -287,6 +296,88 @@ void BM_DrawnFrameReadBackAsNv12(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawnFrameReadBackAsNv12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// An output that only counts what it is handed.
+class CountingSink final : public output::OutputSink {
+  public:
+    void send_packet(const AVPacket&, size_t, int32_t, int32_t) override {}
+    void stop() override {}
+};
+
+// Processor milliseconds of the ended children: the encoder program, once its encode stopped.
+double children_cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The program end to end: each frame composed, read back as NV12 and offered to an encode that
+// encodes it with tandra-x264 "veryfast" at 6,000 kb/s and hands its packets to an output. The
+// offer waits while the encode's channel is full, so "frames/s" is what the slower of the two
+// keeps up: 30 or more is real time for a 30 frames a second program. "processors busy" counts
+// every thread of the process and the encoder program.
+void BM_FourLayerProgramComposedAndEncoded(benchmark::State& state) {
+    using namespace tandra::output;
+    Road& r = road();
+    EncodeSettings settings;
+    settings.encoder = "x264";
+    settings.x264.preset = "veryfast";
+    settings.width = width;
+    settings.height = height;
+    settings.fps_num = 30;
+    settings.kbps = 6000;
+    settings.audio_on = false;
+    const SinkMaker sinks = [](const SinkOpening&) -> std::expected<OutputSinkPtr, OutputError> {
+        return std::make_unique<CountingSink>();
+    };
+    auto handle = start_encode(settings, default_encode_parts(sinks));
+    if (!handle) {
+        state.SkipWithError(fmt_output_error(handle.error()).c_str());
+        return;
+    }
+    if (auto id = add_output(*handle->shared, FileTarget{"/dev/null", false}, std::nullopt, 0,
+                             std::chrono::nanoseconds(0), std::nullopt);
+        !id) {
+        state.SkipWithError(fmt_output_error(id.error()).c_str());
+        return;
+    }
+    std::optional<Sender<EncodePicture>> pictures_in = handle->shared->engine.strict()->picture_sender;
+    FrameOutputRequest request;
+    request.nv12 = true;
+    const double cpu_before = process_cpu_ms() + children_cpu_ms();
+    const auto wall_before = std::chrono::steady_clock::now();
+    uint64_t index = 0;
+    for (auto _ : state) {
+        auto outputs = r.frame(request);
+        if (!outputs || !outputs->nv12) {
+            state.SkipWithError(outputs ? "no NV12 came back" : outputs.error().text.c_str());
+            break;
+        }
+        auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
+        EncodePicture picture{{}, std::chrono::steady_clock::now(), std::move(pixels), index++, true};
+        if (!pictures_in->send_timeout(std::move(picture), std::chrono::seconds(60))) {
+            state.SkipWithError("the encode took no more pictures");
+            break;
+        }
+    }
+    pictures_in.reset();
+    stop_encode(*handle);
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_before).count();
+    const EncodeStats stats = encode_stats(*handle->shared);
+    if (stats.error) state.SkipWithError(stats.error->c_str());
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["encoded"] = static_cast<double>(stats.frames);
+    if (state.iterations() > 0) {
+        state.counters["cpu ms"] = (process_cpu_ms() + children_cpu_ms() - cpu_before) /
+                                   static_cast<double>(state.iterations());
+    }
+    state.counters["processors busy"] =
+        wall_ms > 0 ? (process_cpu_ms() + children_cpu_ms() - cpu_before) / wall_ms : 0;
+}
+BENCHMARK(BM_FourLayerProgramComposedAndEncoded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+
 void BM_FourLayerBlendOnTheCpu(benchmark::State& state) {
     std::vector<uint8_t> frame(size_t{width} * height * 4);
     layers();
@@ -355,6 +446,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::getenv("TANDRA_X264") == nullptr) setenv("TANDRA_X264", TANDRA_X264_PROGRAM, 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
