@@ -311,8 +311,9 @@ double children_cpu_ms() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// The program end to end: each frame composed, read back as NV12 and offered to an encode that
-// encodes it with tandra-x264 "veryfast" at 6,000 kb/s and hands its packets to an output. The
+// The program end to end: each frame composed, read back (argument 0: as NV12 converted on the
+// card; 1: as RGBA, converted to NV12 by the encode) and offered to an encode that encodes it with
+// tandra-x264 "veryfast" at 6,000 kb/s and hands its packets to an output. The
 // offer waits while the encode's channel is full, so "frames/s" is what the slower of the two
 // keeps up: 30 or more is real time for a 30 frames a second program. "processors busy" counts
 // every thread of the process and the encoder program.
@@ -342,19 +343,22 @@ void BM_FourLayerProgramComposedAndEncoded(benchmark::State& state) {
         return;
     }
     std::optional<Sender<EncodePicture>> pictures_in = handle->shared->engine.strict()->picture_sender;
+    const bool rgba = state.range(0) == 1;
     FrameOutputRequest request;
-    request.nv12 = true;
+    request.nv12 = !rgba;
+    request.rgba = rgba;
     const double cpu_before = process_cpu_ms() + children_cpu_ms();
     const auto wall_before = std::chrono::steady_clock::now();
     uint64_t index = 0;
     for (auto _ : state) {
         auto outputs = r.frame(request);
-        if (!outputs || !outputs->nv12) {
-            state.SkipWithError(outputs ? "no NV12 came back" : outputs.error().text.c_str());
+        std::optional<ByteBlock>* block = !outputs ? nullptr : rgba ? &outputs->rgba : &outputs->nv12;
+        if (!block || !*block) {
+            state.SkipWithError(outputs ? "no picture came back" : outputs.error().text.c_str());
             break;
         }
-        auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
-        EncodePicture picture{{}, std::chrono::steady_clock::now(), std::move(pixels), index++, true};
+        auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(**block));
+        EncodePicture picture{{}, std::chrono::steady_clock::now(), std::move(pixels), index++, !rgba};
         if (!pictures_in->send_timeout(std::move(picture), std::chrono::seconds(60))) {
             state.SkipWithError("the encode took no more pictures");
             break;
@@ -376,7 +380,13 @@ void BM_FourLayerProgramComposedAndEncoded(benchmark::State& state) {
     state.counters["processors busy"] =
         wall_ms > 0 ? (process_cpu_ms() + children_cpu_ms() - cpu_before) / wall_ms : 0;
 }
-BENCHMARK(BM_FourLayerProgramComposedAndEncoded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+BENCHMARK(BM_FourLayerProgramComposedAndEncoded)
+    ->ArgName("rgba")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(150);
 
 void BM_FourLayerBlendOnTheCpu(benchmark::State& state) {
     std::vector<uint8_t> frame(size_t{width} * height * 4);
