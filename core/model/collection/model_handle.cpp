@@ -62,7 +62,7 @@ struct ModelLoopLinks {
 };
 
 // After a commit: publish the snapshot and queue the events, then answer. The subscribers are
-// woken and the saver signalled later, once no request is waiting (never waiting for either):
+// woken and the saver signalled later, while no request is waiting (never waiting for either):
 // the caller thus has its answer before the model pays for the wake-ups and finds the events
 // queued already when it arrives, and edits that come one behind the other are not held up by
 // the wake-ups of those before them, which one round of wake-ups then serves.
@@ -78,23 +78,62 @@ bool answer(const Sender<TransactionResult>& to, ModelLoopLinks& links, Transact
     return published;
 }
 
-void wake_after_commits(ModelLoopLinks& links) {
-    wake_subscribers(*links.subscribers);
-    if (links.changed) {
-        (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
+// The wake-ups owed since the last commit, the subscribers woken one by one in list order so
+// that a request coming in meanwhile is served first. A commit starts them again from the list's
+// start (waking a subscriber twice costs nothing), since its fan-out may have shortened the list.
+struct OwedWakes {
+    bool owed = false;
+    size_t next = 0;    // the subscriber to wake next
+    size_t nudged = 0;  // the subscriber a request that found others queued wakes next
+
+    void after_commit() {
+        owed = true;
+        next = 0;
     }
+};
+
+// True when every owed wake-up was made; false when a request came in first, which is then in
+// `request`.
+template <typename Request>
+bool wake_until_request(ModelLoopLinks& links, OwedWakes& wakes, Request& request) {
+    while (wakes.owed) {
+        if (!wake_subscriber(*links.subscribers, wakes.next)) {
+            wakes.owed = false;
+            if (links.changed) {
+                (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
+            }
+            break;
+        }
+        ++wakes.next;
+        request = links.requests.try_recv();
+        if (request || request.error() != RecvError::Empty) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// While requests keep coming, each wakes one subscriber in turn, so a steady run of them
+// never leaves the subscribers asleep on what is queued for them.
+void nudge_one(ModelLoopLinks& links, OwedWakes& wakes) {
+    if (!wakes.owed) {
+        return;
+    }
+    if (!wake_subscriber(*links.subscribers, wakes.nudged)) {
+        wakes.nudged = 0;
+        (void)wake_subscriber(*links.subscribers, wakes.nudged);
+    }
+    ++wakes.nudged;
 }
 
 void model_loop(ModelLoopLinks links) {
     EditHistory history;
-    bool wake_owed = false;  // a commit's subscribers are not woken yet
+    OwedWakes wakes;
     for (bool running = true; running;) {
         auto request = links.requests.try_recv();
-        if (!request && request.error() == RecvError::Empty) {
-            if (wake_owed) {
-                wake_after_commits(links);
-                wake_owed = false;
-            }
+        if (request || request.error() != RecvError::Empty) {
+            nudge_one(links, wakes);
+        } else if (wake_until_request(links, wakes, request)) {
             request = recv_looking_first(links.requests, next_request_look);
         }
         if (!request) {
@@ -108,19 +147,27 @@ void model_loop(ModelLoopLinks links) {
                 } else if constexpr (std::is_same_v<R, model_requests::Labels>) {
                     (void)r.answer.try_send(history_labels(history));
                 } else if constexpr (std::is_same_v<R, model_requests::Apply>) {
-                    wake_owed |= answer(r.answer, links,
-                                        apply_transaction(links.state, history,
-                                                          std::move(r.transaction)));
+                    if (answer(r.answer, links,
+                               apply_transaction(links.state, history, std::move(r.transaction)))) {
+                        wakes.after_commit();
+                    }
                 } else if constexpr (std::is_same_v<R, model_requests::Undo>) {
-                    wake_owed |= answer(r.answer, links, undo_last(links.state, history));
+                    if (answer(r.answer, links, undo_last(links.state, history))) {
+                        wakes.after_commit();
+                    }
                 } else {
-                    wake_owed |= answer(r.answer, links, redo_last(links.state, history));
+                    if (answer(r.answer, links, redo_last(links.state, history))) {
+                        wakes.after_commit();
+                    }
                 }
             },
             *request);
     }
-    if (wake_owed) {
-        wake_after_commits(links);
+    if (wakes.owed) {
+        wake_subscribers(*links.subscribers);
+        if (links.changed) {
+            (void)links.changed->try_send(SaveSignal{});
+        }
     }
     // Later sends fail at once; requests still queued are dropped unanswered, so their
     // requesters see their answer queues close and take that as nothing.
