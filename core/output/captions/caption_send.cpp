@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "output/captions/caption_merge.h"
 #include "output/captions/caption_registry.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 namespace {
@@ -22,7 +22,7 @@ void write_line(const CaptionLog& log, const std::string& line) {
     if (log) {
         log(line);
     } else {
-        record_log(line);
+        log_output_line(line);
     }
 }
 

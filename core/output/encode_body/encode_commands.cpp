@@ -7,7 +7,7 @@
 
 #include "output/encode_body/output_slots.h"
 #include "output/encode_body/picture_steps.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 #include "output/x264/x264_options.h"
 
 namespace tandra::output {
@@ -23,18 +23,18 @@ OutputSink* slot_sink(EncodeRun& run, uint64_t id) {
 void reopen_on_request(EncodeRun& run, const std::string& reason) {
     const std::string& name = run.loop.encoder_name;
     if (name == "x264" || name == "libx264") {
-        record_log(fmt::format("[tandra-record] {}: {} runs on the CPU and goes on as it is",
+        log_output_line(fmt::format("[tandra-record] {}: {} runs on the CPU and goes on as it is",
                                reason, name));
         return;
     }
     if (!run.reopens.allowed(name, RunClock::now())) {
-        record_log(fmt::format(
+        log_output_line(fmt::format(
             "[tandra-record] {}: {} was opened again {} times in {} s already; it goes on as it is",
             reason, name, most_reopens, reopen_window_length.count()));
         return;
     }
     if (auto reopened = reopen_video_encoder(run, reason); !reopened) {
-        record_log(fmt::format("[tandra-record] {}; the encoder goes on as it was",
+        log_output_line(fmt::format("[tandra-record] {}; the encoder goes on as it was",
                                fmt_output_error(reopened.error())));
     }
 }

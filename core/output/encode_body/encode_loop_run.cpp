@@ -12,7 +12,7 @@
 #include "output/encode_body/sound_handing.h"
 #include "output/encode_loop/gap_choice.h"
 #include "output/encode_loop/picture_timing.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 
@@ -107,7 +107,7 @@ void health_step_now(EncodeRun& run) {
         stats->rungs_encoding = report->rungs_encoding;
     }
     for (const std::string& line : report->lines) {
-        record_log("[tandra-live] " + line);
+        log_output_line("[tandra-live] " + line);
     }
     publish_input_mode(run);
 }
@@ -168,7 +168,7 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     if (!run.missed_said) {
         if (std::optional<std::string> reason = skip_reason(gap, choice)) {
             run.missed_said = true;
-            record_log(fmt::format(
+            log_output_line(fmt::format(
                 "[tandra-record] {} missed frames left out of the recording, the picture held "
                 "instead ({}: {}; said once, `skipped` counts them all)",
                 choice.skips, loop.encoder_name, *reason));

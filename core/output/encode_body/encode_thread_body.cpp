@@ -9,7 +9,7 @@
 #include "output/encode_body/output_slots.h"
 #include "output/encode_body/picture_steps.h"
 #include "output/encode_setup/open_output_encoders.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 
@@ -69,7 +69,7 @@ void run_encode_thread(EncodeThreadArgs args, const SinkMaker& make_sink) {
         run_encode_loop(run, args.pictures, args.sound, args.commands);
     if (!ended) {
         const std::string error = fmt_output_error(ended.error());
-        record_log(fmt::format("[tandra-record] the encode ended: {}", error));
+        log_output_line(fmt::format("[tandra-record] the encode ended: {}", error));
         args.stats->strict()->error = error;
         end_outputs_after(run, error);
         // Callers still waiting get no answer: their reply channels close with the commands.

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 
@@ -69,7 +69,7 @@ void watch_encode(std::shared_ptr<EncodeShared> shared, Receiver<std::monostate>
                     fmt::format("; [tandra-record] FFmpeg's last lines on the encode thread: {}",
                                 fmt::join(lines, " | "));
             }
-            record_log(line);
+            log_output_line(line);
         }
         said = stall.has_value();
         auto stats = shared->stats->strict();

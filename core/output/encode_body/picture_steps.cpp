@@ -19,7 +19,7 @@ extern "C" {
 #include "output/encode_body/output_slots.h"
 #include "output/encode_setup/main_encoder.h"
 #include "output/encode_setup/picture_converters.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/picture_encode/frame_copies.h"
 #include "output/x264/x264_codec_parameters.h"
@@ -121,7 +121,7 @@ const AVPacket& with_captions(EncodeRun& run, AVPacket& packet, PacketPtr& capti
     if (!bytes) {
         if (!run.captions_said) {
             run.captions_said = true;
-            record_log(fmt::format(
+            log_output_line(fmt::format(
                 "[tandra-captions] {}'s packets aren't Annex-B; captions left out of this encode",
                 run.loop.encoder_name));
         }
@@ -235,7 +235,7 @@ std::expected<void, OutputError> reopen_encoders(EncodeRun& run) {
     Result<H264Encoder> main =
         open_h264_encoder(name, run.loop.card, main_shape(settings), settings.x264);
     if (!main) {
-        record_log(
+        log_output_line(
             fmt::format("[tandra-record] opening {} again failed: {}", name, main.error().message));
         return other(fmt::format("{} couldn't be opened again: {}", name, main.error().message));
     }
@@ -274,7 +274,7 @@ std::expected<void, OutputError> reopen_encoders(EncodeRun& run) {
 
 std::expected<void, OutputError> reopen_video_encoder(EncodeRun& run, const std::string& reason) {
     const auto started = RunClock::now();
-    record_log(fmt::format("[tandra-record] the video encoder ({}, {}x{}) is opened again: {}",
+    log_output_line(fmt::format("[tandra-record] the video encoder ({}, {}x{}) is opened again: {}",
                            run.loop.encoder_name, run.loop.width, run.loop.height, reason));
     if (auto reopened = reopen_encoders(run); !reopened) {
         return reopened;
@@ -282,7 +282,7 @@ std::expected<void, OutputError> reopen_video_encoder(EncodeRun& run, const std:
     const auto now = RunClock::now();
     run.reopens.note(now);
     const auto live = std::ranges::count_if(run.slots, [](const auto& sink) { return !!sink; });
-    record_log(fmt::format(
+    log_output_line(fmt::format(
         "[tandra-record] {} is open again in {} ms ({} of {} in {} s); its {} output(s) carry on "
         "from a keyframe",
         run.loop.encoder_name,

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "output/encoder_choice/card_path.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 namespace {
@@ -28,7 +28,7 @@ SetupCandidates setup_candidates(const EncodeSettings& settings) {
     if (!settings.encoder) {
         AutomaticCandidates automatic = automatic_candidates(gpu::gpu_choice().encode);
         if (automatic.left_out) {
-            record_log(fmt::format("[tandra-record] {} left out: it gave nothing back on Go Live "
+            log_output_line(fmt::format("[tandra-record] {} left out: it gave nothing back on Go Live "
                                    "with this card and driver (Settings › Graphics cards tries "
                                    "it again)",
                                    *automatic.left_out));
@@ -81,7 +81,7 @@ std::expected<OpenedMain, OutputError> open_main_encoder(
                 open_encoder_on_card(name, candidate.card, shape, card_rung_shapes(settings));
             if (on_card) {
                 if (is_amf) {
-                    record_log(fmt::format("[tandra-record] h264_amf: pictures go to it on the "
+                    log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it on the "
                                            "graphics card (Direct3D 11 textures); {}",
                                            amf_gpu_setting_text()));
                 }
@@ -96,16 +96,16 @@ std::expected<OpenedMain, OutputError> open_main_encoder(
         }
         if (is_amf) {
             if (card_note) {
-                record_log(fmt::format("[tandra-record] h264_amf: pictures go to it through "
+                log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it through "
                                        "memory: the card's path couldn't be set up ({}); {}",
                                        *card_note, amf_gpu_setting_text()));
             } else if (!card_path_allowed) {
-                record_log(fmt::format("[tandra-record] h264_amf: pictures go to it through "
+                log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it through "
                                        "memory: this encode took over from one that stopped "
                                        "answering; {}",
                                        amf_gpu_setting_text()));
             } else {
-                record_log(fmt::format("[tandra-record] h264_amf: pictures go to it through "
+                log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it through "
                                        "memory: {} turns the card's path off",
                                        amf_gpu_setting_text()));
             }

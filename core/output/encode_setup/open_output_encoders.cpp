@@ -16,7 +16,7 @@ extern "C" {
 #include "output/encode_setup/main_encoder.h"
 #include "output/encode_setup/picture_converters.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 namespace {
@@ -60,7 +60,7 @@ std::expected<EncodeLoop, OutputError> open_output_encoders(const EncodeSettings
     loop.left_out = std::move(setup.left_out);
     loop.settings = settings;
     if (opened.card_path_note) {
-        record_log(fmt::format("[tandra-record] {} takes its pictures through memory: {}",
+        log_output_line(fmt::format("[tandra-record] {} takes its pictures through memory: {}",
                                opened.name, *opened.card_path_note));
     }
 
@@ -157,17 +157,17 @@ std::expected<EncodeLoop, OutputError> open_output_encoders(const EncodeSettings
         loop.rung_encoders.push_back(std::move(made));
     }
 
-    record_log(fmt::format("[tandra-record] encoding {}x{} with {} {}", settings.width,
+    log_output_line(fmt::format("[tandra-record] encoding {}x{} with {} {}", settings.width,
                            settings.height, opened.name, place_text(opened.name, opened.card)));
     if (loop.card_input) {
-        record_log(fmt::format("[tandra-record] {} takes its pictures on the graphics card ({}){}",
+        log_output_line(fmt::format("[tandra-record] {} takes its pictures on the graphics card ({}){}",
                                opened.name, loop.card_input->description(),
                                settings.rungs.empty() ? "" : ", the lower qualities scaled there"));
     }
     if (card_path_allowed && !loop.card_input && !is_x264_name(opened.name)) {
         loop.zero_copy_setting = zero_copy_setting();
         if (!zero_copy_refusal(loop.zero_copy_setting, opened.name)) {
-            record_log(fmt::format(
+            log_output_line(fmt::format(
                 "[tandra-record] encode: {} will take the renderer's pictures on the card once "
                 "one checks out (until then they're copied through memory)",
                 opened.name));

@@ -7,7 +7,7 @@
 
 #include "gpu/cards/notices.h"
 #include "output/encoder_memory/encoder_skips.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 namespace {
@@ -80,12 +80,12 @@ void report_card_failure(const gpu::AdapterId& card, std::string_view reason) {
     const gpu::GpuChoice choice = gpu::gpu_choice();
     const std::string label = gpu::card_label(card);
     if (std::holds_alternative<gpu::EncodeAutomatic>(choice.encode)) {
-        record_log(fmt::format("[tandra-record] Automatic's card to encode on, {}, can't be used "
+        log_output_line(fmt::format("[tandra-record] Automatic's card to encode on, {}, can't be used "
                                "({}); trying the rest of Automatic's order",
                                label, reason));
         return;
     }
-    record_log(fmt::format(
+    log_output_line(fmt::format(
         "[tandra-record] the card chosen to encode on, {}, can't be used ({}); encoding as "
         "Automatic",
         label, reason));

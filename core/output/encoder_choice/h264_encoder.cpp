@@ -17,7 +17,7 @@ extern "C" {
 #include "output/encoder_choice/card_binding.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/encoder_choice/encoder_candidates.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 namespace {
@@ -186,7 +186,7 @@ Result<H264Encoder> open_h264_encoder(std::string_view encoder,
     if (encoder == "h264_nvenc" && !on) {
         on = encode_card();
         if (on) {
-            record_log(fmt::format("[tandra-record] h264_nvenc {}", card_label(*on)));
+            log_output_line(fmt::format("[tandra-record] h264_nvenc {}", card_label(*on)));
         }
     }
     return H264Encoder(TRY(open_ffmpeg_h264_encoder(*codec, encoder, on, shape)));

@@ -18,7 +18,7 @@ extern "C" {
 #include "output/engine/encode_access.h"
 #include "output/engine/thread/encode_thread_start.h"
 #include "output/engine/unanswered_output.h"
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 
@@ -54,7 +54,7 @@ std::optional<std::string> start_watch(EncodeHandle& handle, const EncodeParts& 
 void end_outputs_without_encoder(EncodeShared& shared, const EncodeBeat& beat,
                                  const BeatAge& stuck) {
     const auto since_ms = static_cast<uint64_t>(stuck.since.count());
-    record_log(fmt::format(
+    log_output_line(fmt::format(
         "[tandra-record] the encoder thread didn't stop: it has been {} for {} s; its outputs "
         "are ended without it and it's left behind",
         describe_phase(beat, stuck.phase), (since_ms + 500) / 1000));
@@ -108,7 +108,7 @@ std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& sett
     if (auto unwatched = start_watch(handle, parts)) {
         handle.watch_warning = "this encode runs without its watchdog: " + *unwatched +
                                "; an encoder that stops answering won't be noticed";
-        record_log("[tandra-record] " + *handle.watch_warning);
+        log_output_line("[tandra-record] " + *handle.watch_warning);
     }
     return handle;
 }

@@ -42,11 +42,11 @@ EncodeStats finish_output(OutputHandle handle) {
     if (handle.output) {
         length = file_length(handle.file);
     }
-    stats.written_frames = output ? output->written_frames : 0;
-    stats.written_ticks = output ? output->written_ticks : 0;
-    stats.bytes = length ? *length : output ? output->bytes : 0;
+    stats.written_frames = output ? output->status.written_frames : 0;
+    stats.written_ticks = output ? output->status.written_ticks : 0;
+    stats.bytes = length ? *length : output ? output->status.bytes : 0;
     if (!stats.error) {
-        stats.error = output ? output->error : std::nullopt;
+        stats.error = output ? output->status.error : std::nullopt;
     }
     return stats;
 }

@@ -7,12 +7,12 @@ namespace tandra::output {
 namespace {
 
 void take_output_values(EncodeStats& stats, const OutputSnapshot& output) {
-    stats.bytes = output.bytes;
-    stats.written_frames = output.written_frames;
-    stats.written_ticks = output.written_ticks;
-    stats.paused = output.paused;
+    stats.bytes = output.status.bytes;
+    stats.written_frames = output.status.written_frames;
+    stats.written_ticks = output.status.written_ticks;
+    stats.paused = output.status.paused;
     if (!stats.error) {
-        stats.error = output.error;
+        stats.error = output.status.error;
     }
 }
 

@@ -42,7 +42,7 @@ uint64_t epoch_ms() {
         std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - epoch).count());
 }
 
-void record_log(const std::string& text) {
+void log_output_line(const std::string& text) {
     const std::string line = text + "\n";
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
@@ -512,7 +512,7 @@ void x264_handle_stop(X264Encoder& encoder, std::string reason) {
         reason += " (" + exit_status_text(*code) + ")";
     }
     reason = with_line(reason, line);
-    record_log("[tandra-x264] the encoder " + reason);
+    log_output_line("[tandra-x264] the encoder " + reason);
     process.reset();
 
     const auto now = SteadyClock::now();

@@ -24,7 +24,7 @@ void CountingSink::send_packet(const AVPacket& packet, size_t stream, int32_t ti
                                             captioned});
     }
     SinkStatusGuard status = lock_sink_status(*shares.status);
-    status->state = "live";
+    status->phase = "live";
     ++status->packets;
     status->bytes += static_cast<uint64_t>(packet.size);
 }
@@ -32,7 +32,7 @@ void CountingSink::send_packet(const AVPacket& packet, size_t stream, int32_t ti
 void CountingSink::stop() {
     SinkStatusGuard status = lock_sink_status(*shares.status);
     if (!status->finished) {
-        status->state = "stopped";
+        status->phase = "stopped";
         status->finished = true;
     }
 }

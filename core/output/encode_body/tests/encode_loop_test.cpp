@@ -148,15 +148,15 @@ TEST_F(EncodeLoopRun, OutputsArePausedMarkedAndRemovedWithTheirReports) {
     auto paused = set_output_paused(*handle.shared, *id, true);
     ASSERT_TRUE(paused);
     EXPECT_TRUE(*paused);
-    EXPECT_TRUE(output_snapshot(*handle.shared, *id)->paused);
+    EXPECT_TRUE(output_snapshot(*handle.shared, *id)->status.paused);
     EXPECT_TRUE(mark_output(*handle.shared, *id));
     EXPECT_FALSE(mark_output(*handle.shared, 7));
     EXPECT_FALSE(set_output_paused(*handle.shared, 7, true));
 
     const OutputSnapshot report = remove_output(handle.shared, *id);
-    EXPECT_EQ(report.state, std::optional<std::string>("stopped"));
-    EXPECT_EQ(report.phase, SinkPhase::Stopped);
-    EXPECT_GT(report.packets, 0u);
+    EXPECT_EQ(report.status.phase, std::optional<std::string>("stopped"));
+    EXPECT_EQ(report.sink_state, SinkState::Stopped);
+    EXPECT_GT(report.status.packets, 0u);
     EXPECT_FALSE(output_snapshot(*handle.shared, *id));
 
     auto second = add_output(*handle.shared, VideoOnlyTarget{}, std::nullopt, std::nullopt, 0ns,
@@ -189,8 +189,8 @@ TEST_F(EncodeLoopRun, ARetiredOutputEndsOnceItsLastPictureWentOut) {
         }
     });
     const OutputSnapshot report = wait_for_removal(std::move(removal));
-    EXPECT_EQ(report.phase, SinkPhase::Stopped);
-    EXPECT_TRUE(report.paused);
+    EXPECT_EQ(report.sink_state, SinkState::Stopped);
+    EXPECT_TRUE(report.status.paused);
     more.join();
     EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
 }

@@ -289,10 +289,10 @@ TEST_F(RealEncode, AKilledEncoderIsRestartedUntilItsFourthStop) {
         << *stats.error;
     EXPECT_TRUE(encoder_processes().empty());
     // The output ended with the encoder's failure, never as a clean stop.
-    std::optional<SinkPhase> last;
+    std::optional<SinkState> last;
     while (auto phase = heard->changes.try_recv())
         last = *phase;
-    EXPECT_EQ(last, SinkPhase::Failed);
+    EXPECT_EQ(last, SinkState::Failed);
 }
 
 }  // namespace

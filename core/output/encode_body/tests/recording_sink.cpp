@@ -42,7 +42,7 @@ void RecordingSink::send_packet(const AVPacket& packet, size_t stream, int32_t t
         status->error = "the test file refused a packet";
         return;
     }
-    status->state = "live";
+    status->phase = "live";
     ++status->packets;
     status->bytes += static_cast<uint64_t>(size);
     if (video) {
@@ -64,7 +64,7 @@ void RecordingSink::stop() {
         format = nullptr;
     }
     SinkStatusGuard status = lock_sink_status(*shares.status);
-    status->state = "stopped";
+    status->phase = "stopped";
     status->finished = true;
 }
 

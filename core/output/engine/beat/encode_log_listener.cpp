@@ -6,12 +6,12 @@ extern "C" {
 
 #include <string>
 
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 
 FfmpegLogListener encode_log_listener(std::shared_ptr<EncodeBeat> beat, LogLineWriter write) {
-    if (!write) write = record_log;
+    if (!write) write = log_output_line;
     return [beat = std::move(beat), write = std::move(write), warnings = size_t{0}](
                int level, std::string_view text) mutable {
         if (level > AV_LOG_VERBOSE) return;

@@ -46,8 +46,8 @@ OutputSnapshot output_entry_snapshot(const OutputEntry& entry) {
         return snapshot_of(*status);
     } catch (const BrokenLock&) {
         OutputSnapshot poisoned;
-        poisoned.error = "sink status poisoned";
-        poisoned.phase = SinkPhase::Failed;
+        poisoned.status.error = "sink status poisoned";
+        poisoned.sink_state = SinkState::Failed;
         return poisoned;
     }
 }

@@ -7,43 +7,43 @@
 
 namespace tandra::output {
 
-SinkPhase sink_phase(const SinkStatus& status) {
+SinkState sink_state(const SinkStatus& status) {
     if (status.error) {
-        return SinkPhase::Failed;
+        return SinkState::Failed;
     }
     if (status.finished) {
-        return SinkPhase::Stopped;
+        return SinkState::Stopped;
     }
-    if (!status.state) {
-        return SinkPhase::Starting;
+    if (!status.phase) {
+        return SinkState::Starting;
     }
-    const std::string& word = *status.state;
+    const std::string& word = *status.phase;
     if (word == "live") {
-        return SinkPhase::Live;
+        return SinkState::Live;
     }
     if (word == "reconnecting") {
-        return SinkPhase::Reconnecting;
+        return SinkState::Reconnecting;
     }
     if (word == "stopped") {
-        return SinkPhase::Stopped;
+        return SinkState::Stopped;
     }
     if (word == "failed" || word == "refused") {
-        return SinkPhase::Failed;
+        return SinkState::Failed;
     }
-    return SinkPhase::Starting;
+    return SinkState::Starting;
 }
 
 SinkStatusGuard::SinkStatusGuard(SinkStatusCell& cell)
     : cell_(cell),
       status_(cell.status.strict()),
-      noted_(sink_phase(*status_)),
+      noted_(sink_state(*status_)),
       unwinding_(std::uncaught_exceptions()) {}
 
 SinkStatusGuard::~SinkStatusGuard() {
     if (std::uncaught_exceptions() > unwinding_) {
         return;  // the holder failed: the lock is left broken, and no one is told a doubtful phase
     }
-    const SinkPhase now = sink_phase(*status_);
+    const SinkState now = sink_state(*status_);
     if (now == noted_) {
         return;
     }
@@ -69,10 +69,10 @@ SinkStatusGuard::~SinkStatusGuard() {
 }
 
 SinkSubscription subscribe_sink_status(SinkStatusCell& cell) {
-    auto [changes_tx, changes_rx] = make_channel<SinkPhase>(observer_capacity);
+    auto [changes_tx, changes_rx] = make_channel<SinkState>(observer_capacity);
     SinkSubscription subscription{std::move(changes_rx),
                                   std::make_shared<std::atomic<uint64_t>>(0),
-                                  std::make_shared<std::atomic<bool>>(false), SinkPhase::Starting};
+                                  std::make_shared<std::atomic<bool>>(false), SinkState::Starting};
     SinkStatusGuard status(cell);
     subscription.current = status.noted();
     cell.observers.strict()->push_back(
@@ -80,11 +80,8 @@ SinkSubscription subscribe_sink_status(SinkStatusCell& cell) {
     return subscription;
 }
 
-OutputSnapshot snapshot_of(const SinkStatus& status) {
-    return OutputSnapshot{status.state,  status.error,   status.note,
-                          sink_phase(status), status.bytes, status.packets,
-                          status.video_frames, status.dropped, status.paused,
-                          status.written_frames, status.written_ticks};
-}
+void count_sink_drops(SinkStatusCell& cell, uint64_t n) { lock_sink_status(cell)->dropped += n; }
+
+OutputSnapshot snapshot_of(const SinkStatus& status) { return OutputSnapshot{status, sink_state(status)}; }
 
 }  // namespace tandra::output

@@ -14,18 +14,40 @@
 
 namespace tandra::output {
 
-enum class SinkPhase : uint8_t { Starting = 0, Live = 1, Reconnecting = 2, Stopped = 3, Failed = 4 };
+enum class SinkState : uint8_t { Starting = 0, Live = 1, Reconnecting = 2, Stopped = 3, Failed = 4 };
 
 struct SinkStatus {
-    std::optional<std::string> state;  // the connection's word: "live", "reconnecting", ...
+    // Figures a network transport reports of itself; absent where the sink has none.
+    std::optional<uint64_t> estimate_bps;  // the transport's bandwidth estimate
+    std::optional<double> rtt_ms;
+    // Written over the last whole second or more: plain network addresses and network sinks.
+    std::optional<uint64_t> send_bps;
+    std::optional<double> fps;
+    std::optional<uint64_t> frames_published;
+    std::optional<uint64_t> frames_dropped;
     std::optional<std::string> error;  // once set the sink counts as failed
-    std::optional<std::string> note;
-    uint64_t bytes = 0;
+    std::optional<std::string> phase;  // the connection's word: "live", "reconnecting", ...
+    std::optional<std::string> note;   // a sentence shown with the phase
+    std::optional<std::string> network;  // the network card a push went out on, and a remark
+    std::optional<std::string> network_note;
+    std::optional<float> loss;  // packet loss, 0 to 1
+    uint32_t active_tracks = 0;
+    uint64_t bytes = 0;  // for a finished file, its size on disk
     uint64_t packets = 0;
     uint64_t video_frames = 0;
     uint64_t dropped = 0;
+    uint64_t start_dropped = 0;  // dropped before the sink first went live
+    uint64_t keyframe_requests = 0;
+    uint64_t publish_rejects = 0;
+    uint32_t reconnects = 0;
+    uint32_t reconnect_attempt = 0;  // attempts in the current reconnection window
+    uint32_t sessions = 0;
+    bool single_quality = false;
+    bool went_live = false;
+    // The stage of the last failed connection attempt: "lookup", "reach", "secure" or "answer".
+    std::optional<std::string> stage;
     bool paused = false;
-    bool finished = false;  // the sink's work has ended
+    bool finished = false;  // the sink's work has ended: always its last change
     // A file's timing pair as its writer last gave it: the pictures written and the ticks of
     // their time line. Copied unchanged; 0 for outputs that write no file.
     uint64_t written_frames = 0;
@@ -36,7 +58,7 @@ struct SinkStatus {
 // One party that hears of the sink's phase changes: a channel of capacity 4096 written without
 // waiting, a count of the changes that did not fit, and the flag by which it gives up.
 struct SinkObserver {
-    Sender<SinkPhase> changes;
+    Sender<SinkState> changes;
     std::shared_ptr<std::atomic<uint64_t>> missed;
     std::shared_ptr<std::atomic<bool>> gave_up;
 };
@@ -48,9 +70,9 @@ struct SinkStatusCell {
     NamedLock<std::vector<SinkObserver>> observers{"observers"};
 };
 
-// Error: failed; finished: stopped; no state word: starting; then "live", "reconnecting",
+// Error: failed; finished: stopped; no phase word: starting; then "live", "reconnecting",
 // "stopped", "failed" and "refused" by their exact bytes, any other word starting.
-SinkPhase sink_phase(const SinkStatus& status);
+SinkState sink_state(const SinkStatus& status);
 
 // The status held under "sink status". When it is let go and the phase differs from the one it
 // had when taken, each observer is told the new phase once (one whose channel is full has its
@@ -63,12 +85,12 @@ class SinkStatusGuard {
 
     SinkStatus& operator*() const { return *status_; }
     SinkStatus* operator->() const { return &*status_; }
-    SinkPhase noted() const { return noted_; }
+    SinkState noted() const { return noted_; }
 
   private:
     SinkStatusCell& cell_;
     NamedLock<SinkStatus>::Guard status_;
-    SinkPhase noted_;
+    SinkState noted_;
     int unwinding_;
 };
 
@@ -76,11 +98,14 @@ inline SinkStatusGuard lock_sink_status(SinkStatusCell& cell) { return SinkStatu
 
 inline constexpr size_t observer_capacity = 4096;
 
+// Adds `n` to the packets dropped on the way to the sink (the stream delay's drops).
+void count_sink_drops(SinkStatusCell& cell, uint64_t n);
+
 struct SinkSubscription {
-    Receiver<SinkPhase> changes;
+    Receiver<SinkState> changes;
     std::shared_ptr<std::atomic<uint64_t>> missed;
     std::shared_ptr<std::atomic<bool>> gave_up;  // set it to stop hearing
-    SinkPhase current = SinkPhase::Starting;
+    SinkState current = SinkState::Starting;
 };
 
 // Adds an observer and gives its receiving end with the phase as it is now.
@@ -89,17 +114,8 @@ SinkSubscription subscribe_sink_status(SinkStatusCell& cell);
 // What an output says of itself when it is looked at or when it has finished. An empty report
 // stands for an output that was no longer there.
 struct OutputSnapshot {
-    std::optional<std::string> state;
-    std::optional<std::string> error;
-    std::optional<std::string> note;
-    SinkPhase phase = SinkPhase::Starting;
-    uint64_t bytes = 0;
-    uint64_t packets = 0;
-    uint64_t video_frames = 0;
-    uint64_t dropped = 0;
-    bool paused = false;
-    uint64_t written_frames = 0;  // a file's timing pair, as in `SinkStatus`
-    uint64_t written_ticks = 0;
+    SinkStatus status;  // a copy of the sink's record
+    SinkState sink_state = SinkState::Starting;
     friend bool operator==(const OutputSnapshot&, const OutputSnapshot&) = default;
 };
 

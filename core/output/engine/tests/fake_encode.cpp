@@ -239,7 +239,7 @@ OutputEntry fake_sink_entry(FakeState& state, uint64_t owner) {
     OutputEntry entry;
     entry.target = FileTarget{"/tmp/fake.mkv", false};
     entry.status = std::make_shared<SinkStatusCell>();
-    entry.status->status.strict()->state = "live";
+    entry.status->status.strict()->phase = "live";
     entry.stop = std::make_shared<std::atomic<bool>>(false);
     entry.mark = std::make_shared<std::atomic<uint8_t>>(0);
     entry.owner = owner;
@@ -249,7 +249,7 @@ OutputEntry fake_sink_entry(FakeState& state, uint64_t owner) {
     state.sink_threads.emplace_back([status = entry.status, stop = entry.stop] {
         stop->wait(false);
         SinkStatusGuard record(*status);
-        record->state = "stopped";
+        record->phase = "stopped";
         record->finished = true;
     });
     return entry;

@@ -26,9 +26,9 @@ TEST(OutputRemoval, AnAnsweredRemovalGivesTheEncodesClosingReport) {
     EncodeHandle handle = engine_test::start_fake(fake);
     fake.add_fake_output(*handle.shared, 0);
     const OutputSnapshot report = remove_output(handle.shared, 0);
-    EXPECT_EQ(report.note, "removed");
-    EXPECT_EQ(report.state, "stopped");
-    EXPECT_EQ(report.phase, SinkPhase::Stopped);
+    EXPECT_EQ(report.status.note, "removed");
+    EXPECT_EQ(report.status.phase, "stopped");
+    EXPECT_EQ(report.sink_state, SinkState::Stopped);
     EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     stop_encode(handle);
 }
@@ -42,10 +42,10 @@ TEST(OutputRemoval, ARemovalFromAStalledEncodeEndsTheOutputWithoutIt) {
     ASSERT_TRUE(std::holds_alternative<Receiver<OutputSnapshot>>(pending.answer));
     fake.clock->advance(3s);
     const OutputSnapshot report = wait_for_removal(std::move(pending));
-    EXPECT_EQ(report.note, unanswered);
+    EXPECT_EQ(report.status.note, unanswered);
     // Never a clean end: the reason is its error too.
-    EXPECT_EQ(report.error, unanswered);
-    EXPECT_EQ(report.phase, SinkPhase::Failed);
+    EXPECT_EQ(report.status.error, unanswered);
+    EXPECT_EQ(report.sink_state, SinkState::Failed);
     EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     fake.release();
     stop_encode(handle);
@@ -58,7 +58,7 @@ TEST(OutputRemoval, ARemovalFromAStoppedEncodeIsCompleteAtOnce) {
     fake.add_fake_output(*handle.shared, 5);
     PendingRemoval pending = remove_output_start(handle.shared, 5);
     ASSERT_TRUE(std::holds_alternative<OutputSnapshot>(pending.answer));
-    EXPECT_EQ(std::get<OutputSnapshot>(pending.answer).note, unanswered);
+    EXPECT_EQ(std::get<OutputSnapshot>(pending.answer).status.note, unanswered);
     EXPECT_EQ(remove_output(handle.shared, 5), OutputSnapshot{});
 }
 
@@ -74,8 +74,8 @@ TEST(OutputRemoval, EndingAnOutputThatIsNotThereFinishesNothing) {
     }
     auto report = end_output_unanswered(*handle.shared->outputs, 1);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->note, unanswered);
-    EXPECT_EQ(report->error, unanswered);
+    EXPECT_EQ(report->status.note, unanswered);
+    EXPECT_EQ(report->status.error, unanswered);
     EXPECT_FALSE(end_output_unanswered(*handle.shared->outputs, 1));
     stop_encode(handle);
 }
@@ -90,8 +90,8 @@ TEST(OutputRemoval, AnOutputWhoseSinkFailedKeepsItsOwnErrorWhenEndedWithoutTheEn
     }
     auto report = end_output_unanswered(*handle.shared->outputs, 0);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->error, "Broken pipe");
-    EXPECT_EQ(report->note, unanswered);
+    EXPECT_EQ(report->status.error, "Broken pipe");
+    EXPECT_EQ(report->status.note, unanswered);
     stop_encode(handle);
 }
 
@@ -109,7 +109,7 @@ TEST(OutputRemoval, RetiringOnAChannelFullForASecondEndsTheOutputAtOnce) {
     PendingRemoval pending = retire_output(handle.shared, 0);
     EXPECT_TRUE(handle.shared->outputs->strict()->empty());
     const OutputSnapshot report = wait_for_removal(std::move(pending));
-    EXPECT_EQ(report.note, unanswered);
+    EXPECT_EQ(report.status.note, unanswered);
     sender.reset();
     fake.release();
     stop_encode(handle);
@@ -120,7 +120,7 @@ TEST(OutputRemoval, ARetiredOutputIsAnsweredByTheEncode) {
     EncodeHandle handle = engine_test::start_fake(fake);
     fake.add_fake_output(*handle.shared, 0);
     const OutputSnapshot report = wait_for_removal(retire_output(handle.shared, 0));
-    EXPECT_EQ(report.note, "removed");
+    EXPECT_EQ(report.status.note, "removed");
     stop_encode(handle);
 }
 
@@ -130,8 +130,8 @@ TEST(OutputRemoval, TheSnapshotOfAnOutputIsReadOnlyWhileTheEncodeRuns) {
     fake.add_fake_output(*handle.shared, 0);
     std::optional<OutputSnapshot> seen = output_snapshot(*handle.shared, 0);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->state, "live");
-    EXPECT_EQ(seen->phase, SinkPhase::Live);
+    EXPECT_EQ(seen->status.phase, "live");
+    EXPECT_EQ(seen->sink_state, SinkState::Live);
     EXPECT_FALSE(output_snapshot(*handle.shared, 1));
     stop_encode(handle);
     EXPECT_FALSE(output_snapshot(*handle.shared, 0));

@@ -17,71 +17,71 @@ TEST(SinkStatus, ThePhaseComesFromTheErrorTheEndAndTheStateWord) {
         std::optional<std::string> state;
         bool error;
         bool finished;
-        SinkPhase phase;
+        SinkState phase;
     };
     const Case cases[] = {
-        {"live", true, false, SinkPhase::Failed},
-        {"reconnecting", false, true, SinkPhase::Stopped},
-        {std::nullopt, false, false, SinkPhase::Starting},
-        {"live", false, false, SinkPhase::Live},
-        {"Live", false, false, SinkPhase::Starting},
-        {"reconnecting", false, false, SinkPhase::Reconnecting},
-        {"stopped", false, false, SinkPhase::Stopped},
-        {"stopping", false, false, SinkPhase::Starting},
-        {"failed", false, false, SinkPhase::Failed},
-        {"refused", false, false, SinkPhase::Failed},
-        {"connecting", false, false, SinkPhase::Starting},
-        {"buffering", false, false, SinkPhase::Starting},
+        {"live", true, false, SinkState::Failed},
+        {"reconnecting", false, true, SinkState::Stopped},
+        {std::nullopt, false, false, SinkState::Starting},
+        {"live", false, false, SinkState::Live},
+        {"Live", false, false, SinkState::Starting},
+        {"reconnecting", false, false, SinkState::Reconnecting},
+        {"stopped", false, false, SinkState::Stopped},
+        {"stopping", false, false, SinkState::Starting},
+        {"failed", false, false, SinkState::Failed},
+        {"refused", false, false, SinkState::Failed},
+        {"connecting", false, false, SinkState::Starting},
+        {"buffering", false, false, SinkState::Starting},
     };
     for (const Case& c : cases) {
         SinkStatus status;
-        status.state = c.state;
+        status.phase = c.state;
         if (c.error) {
             status.error = "Connection reset by peer";
         }
         status.finished = c.finished;
-        EXPECT_EQ(sink_phase(status), c.phase) << c.state.value_or("(none)");
+        EXPECT_EQ(sink_state(status), c.phase) << c.state.value_or("(none)");
     }
 }
 
 TEST(SinkStatus, ASnapshotCarriesTheFilesTimingPairUnchanged) {
     SinkStatus status;
-    status.state = "live";
+    status.phase = "live";
     status.bytes = 4096;
     status.written_frames = 61;
     status.written_ticks = 2033;
     const OutputSnapshot snapshot = snapshot_of(status);
-    EXPECT_EQ(snapshot.bytes, 4096u);
-    EXPECT_EQ(snapshot.written_frames, 61u);
-    EXPECT_EQ(snapshot.written_ticks, 2033u);
-    EXPECT_EQ(snapshot.phase, SinkPhase::Live);
+    EXPECT_EQ(snapshot.status.bytes, 4096u);
+    EXPECT_EQ(snapshot.status.written_frames, 61u);
+    EXPECT_EQ(snapshot.status.written_ticks, 2033u);
+    EXPECT_EQ(snapshot.sink_state, SinkState::Live);
 }
 
 TEST(SinkStatus, ObserversHearEachChangeOfPhaseOnceAndNothingElse) {
     SinkStatusCell cell;
     SinkSubscription first = subscribe_sink_status(cell);
     SinkSubscription second = subscribe_sink_status(cell);
-    EXPECT_EQ(first.current, SinkPhase::Starting);
+    EXPECT_EQ(first.current, SinkState::Starting);
     {
         auto status = lock_sink_status(cell);
-        status->state = "connecting";
+        status->phase = "connecting";
         status->bytes = 10;
     }
     EXPECT_FALSE(first.changes.try_recv());
     {
         auto status = lock_sink_status(cell);
-        status->state = "reconnecting";
-        status->state = "live";
+        status->phase = "reconnecting";
+        status->phase = "live";
     }
-    EXPECT_EQ(first.changes.try_recv(), SinkPhase::Live);
-    EXPECT_EQ(second.changes.try_recv(), SinkPhase::Live);
+    EXPECT_EQ(first.changes.try_recv(), SinkState::Live);
+    EXPECT_EQ(second.changes.try_recv(), SinkState::Live);
     EXPECT_FALSE(first.changes.try_recv());
-    EXPECT_EQ(subscribe_sink_status(cell).current, SinkPhase::Live);
+    EXPECT_EQ(subscribe_sink_status(cell).current, SinkState::Live);
 }
 
 TEST(SinkStatus, AFullObserverCountsWhatItMissedAndAGoneOneIsDropped) {
     SinkStatusCell cell;
-    auto [full_tx, full_rx] = make_channel<SinkPhase>(1);
+    auto [full_tx, full_rx] = make_channel<SinkState>(1);
     auto missed = std::make_shared<std::atomic<uint64_t>>(0);
     cell.observers.strict()->push_back(
         SinkObserver{full_tx, missed, std::make_shared<std::atomic<bool>>(false)});
@@ -91,13 +91,13 @@ TEST(SinkStatus, AFullObserverCountsWhatItMissedAndAGoneOneIsDropped) {
     gone.reset();
     gave_up.gave_up->store(true);
     for (const char* word : {"live", "reconnecting", "live"}) {
-        lock_sink_status(cell)->state = word;
+        lock_sink_status(cell)->phase = word;
     }
     EXPECT_EQ(missed->load(), 2u);
-    EXPECT_EQ(full_rx.try_recv(), SinkPhase::Live);
-    EXPECT_EQ(last.changes.try_recv(), SinkPhase::Live);
-    EXPECT_EQ(last.changes.try_recv(), SinkPhase::Reconnecting);
-    EXPECT_EQ(last.changes.try_recv(), SinkPhase::Live);
+    EXPECT_EQ(full_rx.try_recv(), SinkState::Live);
+    EXPECT_EQ(last.changes.try_recv(), SinkState::Live);
+    EXPECT_EQ(last.changes.try_recv(), SinkState::Reconnecting);
+    EXPECT_EQ(last.changes.try_recv(), SinkState::Live);
     EXPECT_FALSE(gave_up.changes.try_recv());
     EXPECT_EQ(cell.observers.strict()->size(), 2u);
 }
@@ -109,9 +109,9 @@ TEST(SinkStatus, AnOutputsSubscriptionHearsItEnd) {
     EXPECT_FALSE(subscribe_output(*handle.shared, 3));
     std::optional<SinkSubscription> subscription = subscribe_output(*handle.shared, 2);
     ASSERT_TRUE(subscription);
-    EXPECT_EQ(subscription->current, SinkPhase::Live);
+    EXPECT_EQ(subscription->current, SinkState::Live);
     stop_encode(handle);
-    EXPECT_EQ(subscription->changes.recv_timeout(engine_test::long_bound), SinkPhase::Stopped);
+    EXPECT_EQ(subscription->changes.recv_timeout(engine_test::long_bound), SinkState::Stopped);
 }
 
 TEST(SinkStatus, ASnapshotOfABrokenStatusSaysSo) {
@@ -123,8 +123,8 @@ TEST(SinkStatus, ASnapshotOfABrokenStatusSaysSo) {
     } catch (const std::runtime_error&) {
     }
     const OutputSnapshot snapshot = output_entry_snapshot(entry);
-    EXPECT_EQ(snapshot.error, "sink status poisoned");
-    EXPECT_EQ(snapshot.phase, SinkPhase::Failed);
+    EXPECT_EQ(snapshot.status.error, "sink status poisoned");
+    EXPECT_EQ(snapshot.sink_state, SinkState::Failed);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "output/errors/record_log.h"
+#include "output/errors/output_log.h"
 
 namespace tandra::output {
 
@@ -98,7 +98,7 @@ std::expected<EncodeThreadStart, OutputError> start_encode_thread(const EncodeSe
     if (!lines.empty()) {
         line += fmt::format(" (FFmpeg's last lines: {})", fmt::join(lines, " | "));
     }
-    record_log(line);
+    log_output_line(line);
     thread->leave();
     return std::unexpected(
         other(fmt::format("the video encoder didn't open within {} s", open_limit.count())));

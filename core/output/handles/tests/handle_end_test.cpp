@@ -113,8 +113,8 @@ TEST(HandleEnd, RetiringTwiceGivesNothingTheSecondTime) {
     EXPECT_EQ(retired->stats.frames, 300u);
     EXPECT_FALSE(retire_handle_output(handle));
     const OutputSnapshot report = wait_for_removal(std::move(retired->removal));
-    EXPECT_EQ(report.note, "removed");
-    EXPECT_EQ(report.phase, SinkPhase::Stopped);
+    EXPECT_EQ(report.status.note, "removed");
+    EXPECT_EQ(report.sink_state, SinkState::Stopped);
     // The encode goes on without the output.
     EXPECT_EQ(output_status(handle).frames, 300u);
     EXPECT_TRUE(handle.encode.shared->outputs->strict()->empty());
@@ -158,7 +158,7 @@ TEST(HandleEnd, WaitingForARemovalWhileTheEncodeClosesItsOutputsKeepsWaiting) {
     EXPECT_NE(report.wait_for(0s), std::future_status::ready);
     fake.release();
     ASSERT_EQ(report.wait_for(long_bound), std::future_status::ready);
-    EXPECT_EQ(report.get().note, "removed");
+    EXPECT_EQ(report.get().status.note, "removed");
     finish_output(std::move(handle));
 }
 
@@ -171,8 +171,8 @@ TEST(HandleEnd, WaitingForARemovalFromAStalledEncodeEndsTheOutputWithoutIt) {
     fake.clock->advance(1ms);
     ASSERT_EQ(report.wait_for(long_bound), std::future_status::ready);
     const OutputSnapshot ended = report.get();
-    EXPECT_EQ(ended.note, unanswered_note);
-    EXPECT_EQ(ended.error, unanswered_note);
+    EXPECT_EQ(ended.status.note, unanswered_note);
+    EXPECT_EQ(ended.status.error, unanswered_note);
     EXPECT_TRUE(handle.encode.shared->outputs->strict()->empty());
     fake.release();
     finish_output(std::move(handle));
