@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
 #include "output/encode_body/output_slots.h"
 #include "output/encode_body/picture_steps.h"
 #include "output/errors/output_log.h"
+#include "output/replay/sink/replay_sink.h"
 #include "output/x264/x264_options.h"
 
 namespace tandra::output {
@@ -18,6 +21,65 @@ constexpr std::chrono::seconds retire_grace{2};
 
 OutputSink* slot_sink(EncodeRun& run, uint64_t id) {
     return id < run.slots.size() ? run.slots[id].get() : nullptr;
+}
+
+// The replay buffer's sink as the encode drives it: it keeps real time, takes no captions, and
+// holds its packets until it is dropped.
+class ReplayOutput final : public OutputSink {
+  public:
+    explicit ReplayOutput(ReplaySink sink) : sink_(std::move(sink)) {}
+    void send_packet(const AVPacket& packet, size_t stream, int32_t time_base_num,
+                     int32_t time_base_den) override {
+        if (!stopped_) {
+            sink_.deliver(packet, stream, time_base_num, time_base_den);
+        }
+    }
+    void stop() override {
+        if (!std::exchange(stopped_, true)) {
+            sink_.finish();
+        }
+    }
+    bool keeps_real_time() const override { return true; }
+
+  private:
+    ReplaySink sink_;
+    bool stopped_ = false;
+};
+
+uint64_t megabytes_in_bytes(uint64_t megabytes) {
+    constexpr uint64_t megabyte = 1000000;
+    return megabytes > std::numeric_limits<uint64_t>::max() / megabyte
+               ? std::numeric_limits<uint64_t>::max()
+               : megabytes * megabyte;
+}
+
+// Starts the replay sink over the encode's main video and sound tracks, in a new slot.
+AddReplayBufferReply add_replay_on_thread(EncodeRun& run, const AddReplayBuffer& add) {
+    const std::vector<PipelineStream>& streams = run.loop.streams;
+    auto shares = SinkShares{};
+    ReplaySinkSettings settings{static_cast<uint32_t>(std::max(add.seconds, 0)),
+                                megabytes_in_bytes(add.megabytes),
+                                run.loop.timing.keyframe_seconds};
+    auto started = start_replay_sink(streams, replay_streams_taken(streams), settings,
+                                     shares.status);
+    if (!started) {
+        return std::unexpected(std::move(started).error());
+    }
+    std::shared_ptr<ReplayBufferHandle> handle = started->record();
+    auto sink = std::make_unique<ReplayOutput>(std::move(*started));
+    sink->shares = shares;
+
+    const uint64_t id = run.slots.size();
+    OutputEntry entry;
+    entry.target = VideoOnlyTarget{};  // the replay's streams are its sink's own choice
+    entry.status = shares.status;
+    entry.stop = shares.stop;
+    entry.mark = shares.mark;
+    entry.owner = run.owner;
+    run.slots.push_back(std::move(sink));
+    run.outputs->strict()->insert_or_assign(id, std::move(entry));
+    run.keyframes.keyframe_wanted = true;
+    return ReplayBufferAdded{id, std::move(handle)};
 }
 
 void reopen_on_request(EncodeRun& run, const std::string& reason) {
@@ -78,8 +140,7 @@ void apply_encode_command(EncodeRun& run, EncodeCommand command) {
                 }
                 (void)c.reply.try_send(paused);
             } else if constexpr (std::is_same_v<C, AddReplayBuffer>) {
-                (void)c.reply.try_send(
-                    std::unexpected(OutputError(Other{"this build has no replay buffer"})));
+                (void)c.reply.try_send(add_replay_on_thread(run, c));
             } else if constexpr (std::is_same_v<C, RetireOutput>) {
                 if (!run.completed_index) {
                     (void)c.reply.try_send(take_out_output(run, c.id));

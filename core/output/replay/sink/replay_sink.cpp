@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/packet.h>
+#include <libavutil/mathematics.h>
 }
 
 #include <algorithm>
@@ -10,6 +11,22 @@ extern "C" {
 #include "output/stream_ops/selected_streams.h"
 
 namespace tandra::output {
+
+namespace {
+
+// A video packet that comes without a duration (the software encoder's) lasts one frame: one tick
+// of its stream's time base, in the packet's own.
+void lasts_a_frame(AVPacket& packet, const ReplayStream& stream, int32_t time_base_num,
+                   int32_t time_base_den) {
+    if (packet.duration > 0 || stream.time_base_num <= 0 || stream.time_base_den <= 0 ||
+        time_base_num <= 0 || time_base_den <= 0) {
+        return;
+    }
+    packet.duration = av_rescale_q(1, AVRational{stream.time_base_num, stream.time_base_den},
+                                   AVRational{time_base_num, time_base_den});
+}
+
+}  // namespace
 
 ReplaySink::ReplaySink(SharedReplay record, std::vector<std::optional<uint64_t>> replay_index,
                        std::shared_ptr<SinkStatusCell> status)
@@ -31,7 +48,10 @@ void ReplaySink::deliver(const AVPacket& packet, size_t stream, int32_t time_bas
     bool video = false;
     {
         auto buffer = record_->buffer.strict();
-        video = index < buffer->streams().size() && buffer->streams()[index].video;
+        if (index < buffer->streams().size() && buffer->streams()[index].video) {
+            video = true;
+            lasts_a_frame(*held, buffer->streams()[index], time_base_num, time_base_den);
+        }
         buffer->push(std::move(held), index, time_base_num, time_base_den);
     }
     SinkStatusGuard status = lock_sink_status(*status_);

@@ -33,6 +33,7 @@ class ReplaySink {
                std::shared_ptr<SinkStatusCell> status);
 
     // A packet of the encode's stream `stream`; one of a stream the replay doesn't take is let be.
+    // A video packet without a duration is held as lasting one frame of its stream.
     void deliver(const AVPacket& packet, size_t stream, int32_t time_base_num,
                  int32_t time_base_den);
     // The sink's work is over: its status is finished.
