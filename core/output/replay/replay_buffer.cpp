@@ -9,6 +9,8 @@ extern "C" {
 #include <cmath>
 #include <utility>
 
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
+
 namespace tandra::output {
 
 namespace {
@@ -143,7 +145,7 @@ void ReplayBuffer::trim() {
     std::erase_if(keyframe_times_, [&](double time) { return time < cut - same_time; });
 }
 
-std::expected<ReplayBuffer, std::string> ReplayBuffer::copy() const {
+std::expected<ReplayBuffer, std::string> ReplayBuffer::copy(bool own_payloads) const {
     ReplayBuffer copied;
     for (const ReplayStream& stream : streams_) {
         auto made = copy_replay_stream(stream);
@@ -153,7 +155,7 @@ std::expected<ReplayBuffer, std::string> ReplayBuffer::copy() const {
         copied.streams_.push_back(std::move(*made));
     }
     for (const ReplayPacket& held : packets_) {
-        auto made = copy_replay_packet(held, true);
+        auto made = copy_replay_packet(held, own_payloads);
         if (!made) {
             return std::unexpected(std::move(made).error());
         }
@@ -166,6 +168,15 @@ std::expected<ReplayBuffer, std::string> ReplayBuffer::copy() const {
     copied.keyframe_interval_ = keyframe_interval_;
     copied.seconds_ = seconds_;
     return copied;
+}
+
+std::expected<void, std::string> ReplayBuffer::own_payloads() {
+    for (ReplayPacket& held : packets_) {
+        if (const int failed = av_packet_make_writable(held.packet.get()); failed < 0) {
+            return std::unexpected(ffmpeg_error_text(failed));
+        }
+    }
+    return {};
 }
 
 }  // namespace tandra::output

@@ -38,9 +38,12 @@ class ReplayBuffer {
     void push(PacketPtr packet, uint64_t stream_index, int32_t time_base_num,
               int32_t time_base_den);
 
-    // A copy of everything: each packet with a private copy of its payload, the streams with new
-    // codec parameters. FFmpeg's text when it has no memory for it.
-    std::expected<ReplayBuffer, std::string> copy() const;
+    // A copy of everything: each packet a new reference to its payload (or with a private copy
+    // of it when `own_payloads` is set), the streams with new codec parameters. FFmpeg's text when
+    // it has no memory for it.
+    std::expected<ReplayBuffer, std::string> copy(bool own_payloads) const;
+    // Gives every packet a payload of its own (a copy's packets share the original's).
+    std::expected<void, std::string> own_payloads();
 
     const std::deque<ReplayPacket>& packets() const { return packets_; }
     const std::vector<ReplayStream>& streams() const { return streams_; }

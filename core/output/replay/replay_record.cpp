@@ -33,9 +33,13 @@ ReplayStatus replay_status(const ReplayBuffer& buffer) {
 ReplayStatus replay_status(ReplayRecord& record) { return replay_status(*record.buffer.strict()); }
 
 std::expected<SharedReplay, std::string> snapshot_replay(ReplayRecord& record) {
-    auto copied = record.buffer.strict()->copy();
+    // The lock is held while the references are taken; the payloads are copied after it.
+    auto copied = record.buffer.strict()->copy(false);
     if (!copied) {
         return std::unexpected(std::move(copied).error());
+    }
+    if (auto owned = copied->own_payloads(); !owned) {
+        return std::unexpected(std::move(owned).error());
     }
     return share_replay(std::move(*copied));
 }

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,12 +81,9 @@ int write_to_file(void* opaque, uint8_t* bytes, int size) {
 int64_t seek_in_file(void* opaque, int64_t offset, int whence) {
     const int descriptor = *static_cast<int*>(opaque);
     if (whence == AVSEEK_SIZE) {
-        const off_t here = ::lseek(descriptor, 0, SEEK_CUR);
-        const off_t end = ::lseek(descriptor, 0, SEEK_END);
-        if (here < 0 || end < 0 || ::lseek(descriptor, here, SEEK_SET) < 0) {
-            return AVERROR(errno);
-        }
-        return end;
+        struct stat file {};
+        return ::fstat(descriptor, &file) == 0 ? static_cast<int64_t>(file.st_size)
+                                               : AVERROR(errno);
     }
     const off_t at = ::lseek(descriptor, offset, whence & ~AVSEEK_FORCE);
     return at < 0 ? AVERROR(errno) : at;
@@ -100,7 +98,9 @@ class ClipOutput {
 
     int open(const std::filesystem::path& file) {
         // The muxer opens the file again by its name to move the index to the front.
-        const std::string url = "file:" + std::filesystem::absolute(file).string();
+        std::error_code unknown;
+        const std::filesystem::path whole = std::filesystem::absolute(file, unknown);
+        const std::string url = "file:" + (unknown ? file : whole).string();
         if (const int failed = avformat_alloc_output_context2(&context_, nullptr, "mp4",
                                                               url.c_str());
             failed < 0) {

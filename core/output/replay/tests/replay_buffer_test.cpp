@@ -229,7 +229,12 @@ TEST(ReplayBuffer, ACopyOwnsItsPayloadsAndCodecParameters) {
     ReplayBuffer buffer = buffer_of(30, 123);
     push_frames(buffer, 0, 10, 30);
     push_sound(buffer, 0);
-    auto copied = buffer.copy();
+    auto shared = buffer.copy(false);
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_EQ(shared->packets()[0].packet->data, buffer.packets()[0].packet->data);
+    ASSERT_TRUE(shared->own_payloads());
+    EXPECT_NE(shared->packets()[0].packet->data, buffer.packets()[0].packet->data);
+    auto copied = buffer.copy(true);
     ASSERT_TRUE(copied) << copied.error();
     ASSERT_EQ(copied->packets().size(), buffer.packets().size());
     for (size_t i = 0; i < buffer.packets().size(); ++i) {

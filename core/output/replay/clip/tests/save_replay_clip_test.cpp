@@ -268,6 +268,16 @@ TEST_F(SaveReplayClip, AnEarlierFileIsReplacedOnlyByAWholeClip) {
     expect_whole_clip(file, *saved);
 }
 
+TEST_F(SaveReplayClip, AMoveThatFailsTakesItsFileAwayAgain) {
+    const auto taken = folder / "taken.mp4";
+    std::filesystem::create_directories(taken / "inside");  // a folder where the clip should go
+    auto saved = save_replay_clip(*filled_replay(3), taken);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(fmt_output_error(saved.error()), "can't write " + taken.string() + ": Is a directory");
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"taken.mp4"});
+    EXPECT_EQ(folder_entries(taken), std::vector<std::string>{"inside"});
+}
+
 TEST(ClipFileStem, TheTemporaryNameIsHiddenBesideTheDestination) {
     EXPECT_EQ(clip_file_stem("/videos/clip.mp4"), ".clip.mp4");
     EXPECT_EQ(clip_file_stem("/videos/"), ".replay.mp4");
