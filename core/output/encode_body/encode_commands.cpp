@@ -60,8 +60,8 @@ AddReplayBufferReply add_replay_on_thread(EncodeRun& run, const AddReplayBuffer&
     ReplaySinkSettings settings{static_cast<uint32_t>(std::max(add.seconds, 0)),
                                 megabytes_in_bytes(add.megabytes),
                                 run.loop.timing.keyframe_seconds};
-    auto started = start_replay_sink(streams, replay_streams_taken(streams), settings,
-                                     shares.status);
+    auto started =
+        start_replay_sink(streams, replay_streams_taken(streams), settings, shares.status);
     if (!started) {
         return std::unexpected(std::move(started).error());
     }

@@ -15,7 +15,7 @@ namespace tandra::output {
 
 namespace {
 
-constexpr double same_time = 1e-9;    // times closer than this are one instant
+constexpr double same_time = 1e-9;     // times closer than this are one instant
 constexpr double length_slack = 1e-6;  // what the wanted length and the window may miss by
 
 uint64_t payload_size(const AVPacket& packet) {
@@ -33,9 +33,8 @@ ReplayBuffer::ReplayBuffer(std::vector<ReplayStream> streams, uint32_t seconds,
                            uint64_t byte_budget, double keyframe_interval)
     : streams_(std::move(streams)),
       byte_budget_(byte_budget),
-      keyframe_interval_(std::isfinite(keyframe_interval) && keyframe_interval > 0
-                             ? keyframe_interval
-                             : 1.0),
+      keyframe_interval_(
+          std::isfinite(keyframe_interval) && keyframe_interval > 0 ? keyframe_interval : 1.0),
       seconds_(std::clamp<uint32_t>(seconds, 1, replay_most_seconds)) {}
 
 void ReplayBuffer::push(PacketPtr packet, uint64_t stream_index, int32_t time_base_num,
@@ -61,8 +60,8 @@ void ReplayBuffer::push(PacketPtr packet, uint64_t stream_index, int32_t time_ba
     const double end = start + ticks_to_seconds(std::max<int64_t>(packet->duration, 0),
                                                 time_base_num, time_base_den);
     bytes_held_ += payload_size(*packet);
-    packets_.push_back(ReplayPacket{std::move(packet), stream_index, time_base_num,
-                                    time_base_den, start, end, video, keyframe});
+    packets_.push_back(ReplayPacket{std::move(packet), stream_index, time_base_num, time_base_den,
+                                    start, end, video, keyframe});
     if (keyframe) {
         keyframe_times_.push_back(start);
     }
@@ -111,8 +110,8 @@ uint64_t ReplayBuffer::bytes_kept_by(double cut) const {
 void ReplayBuffer::trim() {
     const std::vector<double> keyframes(keyframe_times_.begin(), keyframe_times_.end());
     const double window = keyframe_interval_ + seconds_ + length_slack;
-    const auto in_window = std::ranges::find_if(
-        keyframes, [&](double time) { return latest_end_ - time <= window; });
+    const auto in_window =
+        std::ranges::find_if(keyframes, [&](double time) { return latest_end_ - time <= window; });
     if (in_window == keyframes.end()) {
         clear_held();  // every held keyframe is older than the window
         return;

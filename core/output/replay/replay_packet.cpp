@@ -11,7 +11,9 @@ extern "C" {
 
 namespace tandra::output {
 
-void PacketFree::operator()(AVPacket* packet) const { av_packet_free(&packet); }
+void PacketFree::operator()(AVPacket* packet) const {
+    av_packet_free(&packet);
+}
 
 double ticks_to_seconds(int64_t ticks, int32_t num, int32_t den) {
     return static_cast<double>(ticks) * static_cast<double>(num) /
@@ -32,9 +34,9 @@ std::expected<ReplayPacket, std::string> copy_replay_packet(const ReplayPacket& 
             return std::unexpected(ffmpeg_error_text(failed));
         }
     }
-    return ReplayPacket{std::move(copy),   packet.stream_index, packet.time_base_num,
-                        packet.time_base_den, packet.start,     packet.end,
-                        packet.video,       packet.keyframe};
+    return ReplayPacket{std::move(copy),      packet.stream_index, packet.time_base_num,
+                        packet.time_base_den, packet.start,        packet.end,
+                        packet.video,         packet.keyframe};
 }
 
 std::expected<ReplayStream, std::string> copy_replay_stream(const ReplayStream& stream) {

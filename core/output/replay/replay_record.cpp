@@ -30,7 +30,9 @@ ReplayStatus replay_status(const ReplayBuffer& buffer) {
     return status;
 }
 
-ReplayStatus replay_status(ReplayRecord& record) { return replay_status(*record.buffer.strict()); }
+ReplayStatus replay_status(ReplayRecord& record) {
+    return replay_status(*record.buffer.strict());
+}
 
 std::expected<SharedReplay, std::string> snapshot_replay(ReplayRecord& record) {
     // The lock is held while the references are taken; the payloads are copied after it.

@@ -29,7 +29,7 @@ SharedReplay replay_record_of(const std::shared_ptr<ReplayBufferHandle>& handle)
 struct ReplayStatus {
     double held_seconds = 0;  // from the oldest held keyframe to the end of the newest video
     uint64_t bytes_held = 0;
-    uint32_t seconds = 0;  // the wanted length
+    uint32_t seconds = 0;    // the wanted length
     uint32_t keyframes = 0;  // 0: nothing to save yet
     friend bool operator==(const ReplayStatus&, const ReplayStatus&) = default;
 };

@@ -9,9 +9,9 @@ std::expected<std::vector<ReplayPacket>, std::string> replay_packets_in_window(
     taken.reserve(4);
     size_t position = 0;
     for (const ReplayPacket& held : buffer.packets()) {
-        const bool wanted = held.video ? position >= first_video
-                                       : held.end > window_start + same_time &&
-                                             held.start < window_end - same_time;
+        const bool wanted =
+            held.video ? position >= first_video
+                       : held.end > window_start + same_time && held.start < window_end - same_time;
         ++position;
         if (!wanted) {
             continue;

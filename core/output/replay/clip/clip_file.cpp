@@ -27,7 +27,9 @@ std::string unique_part() {
     return fmt::format("{:x}{:08x}", made.fetch_add(1), static_cast<uint32_t>(bits()));
 }
 
-std::string system_text(int code) { return std::generic_category().message(code); }
+std::string system_text(int code) {
+    return std::generic_category().message(code);
+}
 
 // The folder's entries are on disk once its own data is.
 std::expected<void, std::string> flush_folder(const std::filesystem::path& folder) {
@@ -75,7 +77,9 @@ ClipFile::ClipFile(ClipFile&& other) noexcept
     other.path_.clear();
 }
 
-ClipFile::~ClipFile() { discard(); }
+ClipFile::~ClipFile() {
+    discard();
+}
 
 void ClipFile::discard() {
     if (descriptor_ >= 0) {
@@ -110,8 +114,9 @@ std::expected<void, std::string> ClipFile::move_to(const std::filesystem::path& 
     // The clip is complete at its name now; a folder that can't be flushed only leaves the new
     // name less certain to survive a crash, which the log says.
     if (auto flushed = flush_folder(destination.parent_path()); !flushed) {
-        log_output_line(fmt::format("[tandra-record] the folder of {} couldn't be flushed to disk: {}",
-                                    destination.string(), flushed.error()));
+        log_output_line(
+            fmt::format("[tandra-record] the folder of {} couldn't be flushed to disk: {}",
+                        destination.string(), flushed.error()));
     }
     return {};
 }

@@ -66,7 +66,8 @@ int write_to_file(void* opaque, uint8_t* bytes, int size) {
     const int descriptor = *static_cast<int*>(opaque);
     int written = 0;
     while (written < size) {
-        const ssize_t now = ::write(descriptor, bytes + written, static_cast<size_t>(size - written));
+        const ssize_t now =
+            ::write(descriptor, bytes + written, static_cast<size_t>(size - written));
         if (now < 0) {
             if (errno == EINTR) {
                 continue;
@@ -101,8 +102,8 @@ class ClipOutput {
         std::error_code unknown;
         const std::filesystem::path whole = std::filesystem::absolute(file, unknown);
         const std::string url = "file:" + (unknown ? file : whole).string();
-        if (const int failed = avformat_alloc_output_context2(&context_, nullptr, "mp4",
-                                                              url.c_str());
+        if (const int failed =
+                avformat_alloc_output_context2(&context_, nullptr, "mp4", url.c_str());
             failed < 0) {
             return failed;
         }
@@ -199,8 +200,8 @@ int write_packets(AVFormatContext& output, std::vector<ReplayPacket>& packets, d
             continue;
         }
         AVPacket& packet = *entry.packet;
-        const int64_t offset = seconds_in_ticks(first_start, entry.time_base_num,
-                                                entry.time_base_den);
+        const int64_t offset =
+            seconds_in_ticks(first_start, entry.time_base_num, entry.time_base_den);
         if (packet.pts != AV_NOPTS_VALUE) {
             packet.pts -= offset;
         }

@@ -86,12 +86,11 @@ std::expected<ReplaySink, OutputError> start_replay_sink(std::span<const Pipelin
         replay_index[position] = next++;
         replay_streams.push_back(ReplayStream{streams[position].kind == StreamKind::MainVideo,
                                               std::move(descriptor.parameters),
-                                              descriptor.time_base_num,
-                                              descriptor.time_base_den});
+                                              descriptor.time_base_num, descriptor.time_base_den});
     }
-    SharedReplay record = share_replay(ReplayBuffer(std::move(replay_streams), settings.seconds,
-                                                    settings.byte_budget,
-                                                    settings.keyframe_interval));
+    SharedReplay record =
+        share_replay(ReplayBuffer(std::move(replay_streams), settings.seconds, settings.byte_budget,
+                                  settings.keyframe_interval));
     {
         SinkStatusGuard guard = lock_sink_status(*status);
         guard->phase = "buffering";

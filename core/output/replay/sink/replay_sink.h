@@ -23,7 +23,7 @@ namespace tandra::output {
 
 struct ReplaySinkSettings {
     uint32_t seconds = 0;
-    uint64_t byte_budget = 0;     // 0: no byte limit
+    uint64_t byte_budget = 0;      // 0: no byte limit
     double keyframe_interval = 0;  // of the video encoder, seconds
 };
 

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -104,13 +105,15 @@ inline EncodedStream encode_pattern(int seconds, int keyframe_seconds) {
         check(av_frame_make_writable(frame.get()), "a writable picture");
         for (int y = 0; y < program_height; ++y) {
             for (int x = 0; x < program_width; ++x) {
-                frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(x + y + 3 * index);
+                frame->data[0][y * frame->linesize[0] + x] =
+                    static_cast<uint8_t>(x + y + 3 * index);
             }
         }
         for (int y = 0; y < program_height / 2; ++y) {
             for (int x = 0; x < program_width / 2; ++x) {
                 frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(128 + y + index);
-                frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(64 + x + 2 * index);
+                frame->data[2][y * frame->linesize[2] + x] =
+                    static_cast<uint8_t>(64 + x + 2 * index);
             }
         }
         frame->pts = index;
@@ -153,6 +156,7 @@ inline EncodedStream encode_tone(int seconds) {
 }
 
 inline EncodedProgram encode_program(int seconds, int keyframe_seconds) {
+    av_log_set_level(AV_LOG_ERROR);  // as the engine has it: the encoders' and muxers' words only
     EncodedProgram program;
     program.keyframe_seconds = keyframe_seconds;
     program.video = encode_pattern(seconds, keyframe_seconds);
@@ -174,8 +178,8 @@ inline void free_counted(void* opaque, uint8_t* data) {
 // A new packet with a counted copy of `source`'s payload, its flags and the given times.
 inline PacketPtr counted_copy(const AVPacket& source, int64_t pts, int64_t duration) {
     const int size = source.size;
-    auto* data = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(size) +
-                                                  AV_INPUT_BUFFER_PADDING_SIZE));
+    auto* data =
+        static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE));
     std::memcpy(data, source.data, static_cast<size_t>(size));
     PacketPtr packet(av_packet_alloc());
     packet->buf = av_buffer_create(data, size + AV_INPUT_BUFFER_PADDING_SIZE, free_counted,
@@ -210,7 +214,8 @@ class FakeStream {
         if (video_at <= audio_at) {
             const auto& packets = program_.video.packets;
             const AVPacket& source = *packets[video_ % packets.size()];
-            return FakePacket{counted_copy(source, static_cast<int64_t>(video_++), 1), 0, 1, program_fps};
+            return FakePacket{counted_copy(source, static_cast<int64_t>(video_++), 1), 0, 1,
+                              program_fps};
         }
         const auto& packets = program_.audio.packets;
         const AVPacket& source = *packets[audio_ % packets.size()];

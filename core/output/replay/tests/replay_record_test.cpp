@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "output/replay/replay_budget.h"
@@ -81,6 +82,8 @@ TEST(ReplayBudget, ThirtySecondsAtSixMegabitsWithOneTrack) {
     EXPECT_EQ(replay_budget_bytes(30, 6000, 0, 0), replay_budget_bytes(30, 6000, 1, 1));
     EXPECT_EQ(replay_budget_bytes(400, 1000, 2, 5), uint64_t{305} * ((384 + 1000) * 1000 / 8));
     EXPECT_EQ(replay_budget_bytes(0, 0, 1, 0), uint64_t{1} * (192 * 1000 / 8));
+    EXPECT_EQ(replay_budget_bytes(30, 6000, std::numeric_limits<uint64_t>::max(), 0),
+              std::numeric_limits<uint64_t>::max());
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ inline PacketPtr packet_of(int64_t pts, int64_t duration, int size, bool key = f
 inline std::vector<ReplayStream> video_and_sound() {
     std::vector<ReplayStream> streams;
     streams.push_back(ReplayStream{true, CodecParametersPtr(avcodec_parameters_alloc()), 1, 30});
-    streams.push_back(ReplayStream{false, CodecParametersPtr(avcodec_parameters_alloc()), 1, 48000});
+    streams.push_back(
+        ReplayStream{false, CodecParametersPtr(avcodec_parameters_alloc()), 1, 48000});
     return streams;
 }
 

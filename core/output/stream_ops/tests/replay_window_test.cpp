@@ -29,12 +29,12 @@ ReplayBuffer video_and_sound() {
 
 TEST(ReplayWindow, VideoFromThePositionOnAndSoundThatOverlapsTheWindow) {
     ReplayBuffer buffer = video_and_sound();
-    buffer.push(packet_of(0, 100, true), 0, 1, 1000);     // 0: video
-    buffer.push(packet_of(0, 1000, false), 1, 1, 1000);   // 1: sound 0 to 1 s
-    buffer.push(packet_of(1000, 100, true), 0, 1, 1000);  // 2: video
-    buffer.push(packet_of(900, 200, false), 1, 1, 1000);  // 3: sound 0.9 to 1.1 s
-    buffer.push(packet_of(1100, 100, false), 0, 1, 1000); // 4: video
-    buffer.push(packet_of(1200, 100, false), 1, 1, 1000); // 5: sound from 1.2 s
+    buffer.push(packet_of(0, 100, true), 0, 1, 1000);      // 0: video
+    buffer.push(packet_of(0, 1000, false), 1, 1, 1000);    // 1: sound 0 to 1 s
+    buffer.push(packet_of(1000, 100, true), 0, 1, 1000);   // 2: video
+    buffer.push(packet_of(900, 200, false), 1, 1, 1000);   // 3: sound 0.9 to 1.1 s
+    buffer.push(packet_of(1100, 100, false), 0, 1, 1000);  // 4: video
+    buffer.push(packet_of(1200, 100, false), 1, 1, 1000);  // 5: sound from 1.2 s
     auto taken = replay_packets_in_window(buffer, 1.0, 1.2, 2);
     ASSERT_TRUE(taken) << taken.error();
     ASSERT_EQ(taken->size(), 3u);

@@ -35,8 +35,7 @@ SharedReplay filled_replay(double seconds) {
     auto buffer = record->buffer.strict();
     while (stream.video_seconds() < seconds) {
         FakePacket fake = stream.next();
-        buffer->push(std::move(fake.packet), fake.stream, fake.time_base_num,
-                     fake.time_base_den);
+        buffer->push(std::move(fake.packet), fake.stream, fake.time_base_num, fake.time_base_den);
     }
     return record;
 }
@@ -55,7 +54,9 @@ std::string contents(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double number(const std::string& text) { return text.empty() ? -1e9 : std::stod(text); }
+double number(const std::string& text) {
+    return text.empty() ? -1e9 : std::stod(text);
+}
 
 class SaveReplayClip : public ::testing::Test {
   protected:
@@ -69,8 +70,7 @@ class SaveReplayClip : public ::testing::Test {
     }
     void TearDown() override {
         std::error_code ignored;
-        std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all,
-                                     ignored);
+        std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(folder);
     }
 
@@ -133,9 +133,8 @@ TEST_F(SaveReplayClip, TheSoundThatBeganBeforeTheKeyframeIsWrittenWithANegativeT
     SharedReplay record = filled_replay(40);
     const auto& packets = record->buffer.strict()->packets();
     const auto key = std::ranges::find_if(packets, &ReplayPacket::keyframe);
-    const auto first_sound = std::ranges::find_if(packets, [](const ReplayPacket& p) {
-        return !p.video;
-    });
+    const auto first_sound =
+        std::ranges::find_if(packets, [](const ReplayPacket& p) { return !p.video; });
     ASSERT_LT(first_sound->start, key->start);
     ASSERT_GT(first_sound->end, key->start);
     const auto file = folder / "negative.mp4";
@@ -188,8 +187,8 @@ TEST_F(SaveReplayClip, AFolderThatCantBeWrittenGivesAClearErrorAndLeavesNothing)
     SharedReplay record = filled_replay(8);
     const auto locked = folder / "locked";
     std::filesystem::create_directories(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::expected<SavedReplay, OutputError> saved = std::unexpected(Other{});
     std::thread([&] {
         if (::geteuid() == 0) {
@@ -206,9 +205,9 @@ TEST_F(SaveReplayClip, AFolderThatCantBeWrittenGivesAClearErrorAndLeavesNothing)
     std::ofstream(folder / "plain") << "x";
     auto under_file = save_replay_clip(*record, folder / "plain" / "sub" / "clip.mp4");
     ASSERT_FALSE(under_file);
-    EXPECT_EQ(fmt_output_error(under_file.error()),
-              "can't write " + (folder / "plain" / "sub" / "clip.mp4").string() +
-                  ": Not a directory");
+    EXPECT_EQ(
+        fmt_output_error(under_file.error()),
+        "can't write " + (folder / "plain" / "sub" / "clip.mp4").string() + ": Not a directory");
 }
 
 TEST_F(SaveReplayClip, NothingHeldYetMakesNoFileOrFolder) {
@@ -273,7 +272,8 @@ TEST_F(SaveReplayClip, AMoveThatFailsTakesItsFileAwayAgain) {
     std::filesystem::create_directories(taken / "inside");  // a folder where the clip should go
     auto saved = save_replay_clip(*filled_replay(3), taken);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(fmt_output_error(saved.error()), "can't write " + taken.string() + ": Is a directory");
+    EXPECT_EQ(fmt_output_error(saved.error()),
+              "can't write " + taken.string() + ": Is a directory");
     EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"taken.mp4"});
     EXPECT_EQ(folder_entries(taken), std::vector<std::string>{"inside"});
 }
