@@ -313,20 +313,22 @@ Result<Started> start_x264(const std::string& path, const std::vector<std::strin
     // The watch ends the process through a pidfd of its own, whatever the owner does meanwhile.
     auto watch_pidfd = duplicate_pidfd(process->child);
     if (!watch_pidfd) {
+        release_connect();
         return fail("can't watch x264: " + watch_pidfd.error().message);
     }
     process->watch_thread = start_x264_hang_watch(
         X264HangWatch{process->busy_since, process->watch, std::move(*watch_pidfd), clock});
 
-    // The keyframe pipe, in 50 ms slices for at most 10 s, watching for an early exit.
+    // The keyframe pipe, in 50 ms slices for at most 10 s of the encoder clock, watching for an
+    // early exit.
     std::optional<Result<OwnedFd>> connected;
-    const auto pipe_deadline = SteadyClock::now() + 10s;
+    const uint64_t pipe_deadline = clock->now_ms() + 10000;
     while (!connected) {
         if (auto got = connect_rx.recv_timeout(50ms)) {
             connected = std::move(*got);
             break;
         }
-        if (SteadyClock::now() >= pipe_deadline || child_has_exited(process->child)) {
+        if (clock->now_ms() >= pipe_deadline || child_has_exited(process->child)) {
             release_connect();
             std::this_thread::sleep_for(100ms);  // the standard-error thread catches up
             return fail(with_line("x264 never opened its keyframe pipe",

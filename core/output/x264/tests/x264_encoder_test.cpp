@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -375,6 +376,28 @@ TEST(X264Start, AnEncoderThatExitsBeforeOpeningThePipeNeverStarts) {
     ASSERT_FALSE(encoder.has_value());
     EXPECT_TRUE(encoder.error().message.starts_with("x264 never opened its keyframe pipe"))
         << encoder.error().message;
+}
+
+TEST(X264Start, AnEncoderThatNeverOpensThePipeFailsAfterTenSecondsOfTheEncoderClock) {
+    const std::string sleeper = write_script("sleeping-x264", "#!/bin/bash\nexec sleep 1000\n");
+    ::setenv("TANDRA_X264", sleeper.c_str(), 1);
+    auto time = std::make_shared<ManualClock>();
+    auto clock = std::make_shared<const EncoderClock>(time);
+    auto start = std::async(std::launch::async, [clock] {
+        return open_x264_encoder(config_30fps(), clock);
+    });
+    // Time moves on by hand until the start gives up; it never gives up on its own.
+    EXPECT_EQ(start.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_TRUE(poll_until([&] {
+        time->advance(std::chrono::seconds(1));
+        return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    auto encoder = start.get();
+    ::unsetenv("TANDRA_X264");
+    std::remove(sleeper.c_str());
+    ASSERT_FALSE(encoder.has_value());
+    EXPECT_EQ(encoder.error().message, "x264 never opened its keyframe pipe");
+    EXPECT_GE(time->monotonic_ns(), std::chrono::nanoseconds(std::chrono::seconds(10)));
 }
 
 TEST(X264Start, EachPictureGetsItsNumberedLineOnTheKeyframePipe) {
