@@ -59,9 +59,10 @@ TEST(EncodeWatchStages, WaitingForPicturesOrAnUnknownStageIsNeverAStall) {
 
 TEST(EncodeWatchStages, AStallsLinesQuoteFFmpegsLastLinesOnTheirOwnLine) {
     EncodeBeat beat(std::make_shared<ManualClock>());
-    EXPECT_EQ(encode_stall_lines(beat, "x264 has given back no video for 10 s while it takes pictures"),
-              (std::vector<std::string>{
-                  "[tandra-record] x264 has given back no video for 10 s while it takes pictures"}));
+    EXPECT_EQ(
+        encode_stall_lines(beat, "x264 has given back no video for 10 s while it takes pictures"),
+        (std::vector<std::string>{
+            "[tandra-record] x264 has given back no video for 10 s while it takes pictures"}));
     beat_log_line(beat, "first\n");
     beat_log_line(beat, "second");
     EXPECT_EQ(encode_stall_lines(beat, "the encoder thread has been encoding sound for 10 s"),
@@ -78,20 +79,28 @@ TEST(EncodeWatchStages, TheWatchdogKeepsTheFindingAndLogsItOnce) {
     auto shared = std::make_shared<EncodeShared>();
     shared->stats = std::make_shared<StatsCell>("status");
     shared->engine.strict()->beat = beat;
+    // The kept lines are the process's: this watch's begin after this one.
+    static int runs = 0;
+    const std::string marker = "[tandra-record] watch test " + std::to_string(++runs);
+    log_output_line(marker);
     auto [stop_tx, stop_rx] = make_channel<std::monostate>(1);
     std::thread watch(
         [shared, stop = std::move(stop_rx)]() mutable { watch_encode(shared, std::move(stop)); });
 
     stamp_beat(*beat, 4);
     clock->advance(10s);
-    const std::string finding = "the encoder thread has been waiting for h264_nvenc's packets for 10 s";
+    const std::string finding =
+        "the encoder thread has been waiting for h264_nvenc's packets for 10 s";
     EXPECT_TRUE(poll_until([&] { return shared->stats->strict()->stalled == finding; }));
     stamp_beat(*beat, 0);
     EXPECT_TRUE(poll_until([&] { return !shared->stats->strict()->stalled.has_value(); }));
     stop_tx = Sender<std::monostate>();
     watch.join();
 
-    const std::vector<std::string> lines = recent_output_lines();
+    const std::vector<std::string> kept = recent_output_lines();
+    const auto from = std::find(kept.rbegin(), kept.rend(), marker);
+    ASSERT_NE(from, kept.rend());
+    const std::vector<std::string> lines(from.base(), kept.end());
     const auto said = std::find(lines.begin(), lines.end(), "[tandra-record] " + finding);
     ASSERT_NE(said, lines.end());
     ASSERT_NE(said + 1, lines.end());

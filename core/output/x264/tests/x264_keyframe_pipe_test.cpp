@@ -14,7 +14,9 @@
 namespace tandra {
 namespace {
 
-std::string ending_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string ending_of(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
 
 uint64_t number_of(const std::string& path) {
     return std::stoull(path.substr(path.rfind('-') + 1));

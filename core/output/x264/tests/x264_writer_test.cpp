@@ -67,11 +67,11 @@ struct Writer {
         auto [buffer_tx, buffer_rx] = make_channel<std::vector<uint8_t>>(4);
         jobs = std::move(job_tx);
         recycled = std::move(buffer_rx);
-        thread = NamedThread(
-            "tandra-x264-in", x264_writer_thread,
-            X264WriterEnds{std::move(job_rx), std::move(buffer_tx), std::move(keyframes.write),
-                           std::move(input.write), left, busy,
-                           std::make_shared<const EncoderClock>(time)});
+        thread =
+            NamedThread("tandra-x264-in", x264_writer_thread,
+                        X264WriterEnds{std::move(job_rx), std::move(buffer_tx),
+                                       std::move(keyframes.write), std::move(input.write), left,
+                                       busy, std::make_shared<const EncoderClock>(time)});
     }
 };
 
