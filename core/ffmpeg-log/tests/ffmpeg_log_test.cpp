@@ -110,6 +110,24 @@ TEST(FfmpegLog, AListenerThatFailsLosesNeitherItsSlotNorTheProcess) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST(FfmpegLog, AListenerThatMakesFFmpegLogIsNotCalledAgainAndKeepsItsSlot) {
+    FakeObject object;
+    LogCaptureGuard capture = begin_log_capture(&object);
+    Heard heard;
+    {
+        ThreadLogListenerGuard guard =
+            set_thread_log_listener([&heard, &object](int level, std::string_view text) {
+                heard.emplace_back(level, std::string(text));
+                // The slot is empty during the call: this message takes the other roads.
+                av_log(&object, AV_LOG_INFO, "from inside");
+            });
+        av_log(nullptr, AV_LOG_INFO, "first");
+        av_log(nullptr, AV_LOG_INFO, "second");
+    }
+    EXPECT_EQ(heard, (Heard{{AV_LOG_INFO, "first"}, {AV_LOG_INFO, "second"}}));
+    EXPECT_EQ(end_log_capture(std::move(capture)), "from insidefrom inside");
+}
+
 TEST(FfmpegLog, ASecondCaptureWaitsForTheFirstAndStartsEmpty) {
     FakeObject object;
     LogCaptureGuard first = begin_log_capture(&object);

@@ -25,9 +25,10 @@ std::string encoder_named(const EncodeBeat& beat) {
 
 std::optional<std::string> encode_stall(const EncodeBeat& beat) {
     const uint64_t now = beat_now_ms(beat);
+    // Every stage counts here, work on the outputs too: ten seconds in one is worth a word even
+    // where the engine's requests wait it out.
     if (std::optional<BeatAge> age = beat_age(beat);
-        age && phase_is_watched(age->phase) &&
-        static_cast<uint64_t>(age->since.count()) >= stage_limit_ms) {
+        age && static_cast<uint64_t>(age->since.count()) >= stage_limit_ms) {
         return fmt::format("the encoder thread has been {} for {:.0f} s",
                            describe_phase(beat, age->phase), age->since.count() / 1000.0);
     }
@@ -53,6 +54,16 @@ std::optional<std::string> encode_stall(const EncodeBeat& beat) {
     return std::nullopt;
 }
 
+std::vector<std::string> encode_stall_lines(const EncodeBeat& beat, const std::string& stall) {
+    std::vector<std::string> lines{"[tandra-record] " + stall};
+    const std::vector<std::string> said = beat_last_lines(beat, beat_log_capacity);
+    if (!said.empty()) {
+        lines.push_back(fmt::format("[tandra-record] FFmpeg's last lines on the encode thread: {}",
+                                    fmt::join(said, " | ")));
+    }
+    return lines;
+}
+
 void watch_encode(std::shared_ptr<EncodeShared> shared, Receiver<std::monostate> stop) {
     std::shared_ptr<EncodeBeat> beat = shared->engine.strict()->beat;
     bool said = false;
@@ -62,14 +73,9 @@ void watch_encode(std::shared_ptr<EncodeShared> shared, Receiver<std::monostate>
         }
         std::optional<std::string> stall = encode_stall(*beat);
         if (stall && !said) {
-            std::string line = "[tandra-record] " + *stall;
-            const std::vector<std::string> lines = beat_last_lines(*beat, beat_log_capacity);
-            if (!lines.empty()) {
-                line +=
-                    fmt::format("; [tandra-record] FFmpeg's last lines on the encode thread: {}",
-                                fmt::join(lines, " | "));
+            for (const std::string& line : encode_stall_lines(*beat, *stall)) {
+                log_output_line(line);
             }
-            log_output_line(line);
         }
         said = stall.has_value();
         auto stats = shared->stats->strict();

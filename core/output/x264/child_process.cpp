@@ -105,10 +105,24 @@ Result<ChildProcess> spawn_with_pipes(const std::string& path,
 
 void terminate_child(const ChildProcess& child) {
     // Through the pidfd, so after the child was reaped this is a harmless ESRCH and never a
-    // signal to whichever process got the id next. The exit code is not looked at: the watch
-    // thread calls this while the owner may be reaping.
-    if (child.pidfd) {
-        send_pidfd_signal(child.pidfd.get(), SIGKILL);
+    // signal to whichever process got the id next.
+    kill_through_pidfd(child.pidfd);
+}
+
+Result<OwnedFd> duplicate_pidfd(const ChildProcess& child) {
+    if (!child.pidfd) {
+        return fail("the process has no pidfd");
+    }
+    const int fd = ::fcntl(child.pidfd.get(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return fail(std::strerror(errno));
+    }
+    return OwnedFd(fd);
+}
+
+void kill_through_pidfd(const OwnedFd& pidfd) {
+    if (pidfd) {
+        send_pidfd_signal(pidfd.get(), SIGKILL);
     }
 }
 

@@ -56,6 +56,13 @@ Result<ChildProcess> spawn_with_pipes(const std::string& path,
 // SIGKILL through the pidfd; nothing reaches another process once the child was reaped.
 void terminate_child(const ChildProcess& child);
 
+// A second pidfd of the child (close-on-exec), for a thread that may end the child on its own
+// while the owner waits for it or reaps it.
+Result<OwnedFd> duplicate_pidfd(const ChildProcess& child);
+
+// SIGKILL through `pidfd`; harmless (and reaching no other process) once the child was reaped.
+void kill_through_pidfd(const OwnedFd& pidfd);
+
 // True once the child has ended (it may not be reaped yet).
 bool child_has_exited(const ChildProcess& child);
 

@@ -37,6 +37,14 @@ Result<std::string> private_folder() {
 
 }  // namespace
 
+std::string x264_keyframe_line(uint64_t number, bool keyframe) {
+    return std::to_string(number) + (number == 0 || keyframe ? " K\n" : " A\n");
+}
+
+std::string keyframe_pipe_file_name(int process_id, uint64_t number) {
+    return "tandra-x264-" + std::to_string(process_id) + "-" + std::to_string(number);
+}
+
 KeyframePipe& KeyframePipe::operator=(KeyframePipe&& other) noexcept {
     if (this != &other) {
         if (!path_.empty()) {
@@ -55,12 +63,13 @@ KeyframePipe::~KeyframePipe() {
 
 Result<KeyframePipe> create_keyframe_pipe() {
     static std::atomic<uint64_t> counter{0};
+    // Taken first: a failed creation uses its number up too, so no name is ever tried twice.
+    const uint64_t number = counter.fetch_add(1);
     auto folder = private_folder();
     if (!folder) {
         return fail("can't make the keyframe pipe: " + folder.error().message);
     }
-    const std::string path = *folder + "/tandra-x264-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1));
+    const std::string path = *folder + "/" + keyframe_pipe_file_name(::getpid(), number);
     if (::mkfifo(path.c_str(), 0600) != 0) {
         return fail("can't make the keyframe pipe: " + std::string(std::strerror(errno)));
     }

@@ -3,6 +3,7 @@
 // through which the studio tells tandra-x264 each picture's frame type. The FIFO is removed when
 // its owner goes.
 
+#include <cstdint>
 #include <string>
 
 #include "base/error.h"
@@ -26,9 +27,18 @@ class KeyframePipe {
     std::string path_;
 };
 
-// "tandra-x264-" + the process id + "-" + a process-wide counter, or
-// "can't make the keyframe pipe: " + the system error.
+// "tandra-x264-" + the process id + "-" + the number: the FIFO's name in the private folder.
+std::string keyframe_pipe_file_name(int process_id, uint64_t number);
+
+// The FIFO named with this process's id and the next number of a process-wide counter (from 0;
+// a failed creation takes its number too), or "can't make the keyframe pipe: " + the system's
+// text (a name already taken among them).
 Result<KeyframePipe> create_keyframe_pipe();
+
+// The frame-type line of a picture (x264's qpfile form without a QP): its number among the
+// pictures handed to this encoder process (from 0), a space, "K" (a keyframe: the first picture,
+// or one that asks for it) or "A" (the encoder decides), and a line feed.
+std::string x264_keyframe_line(uint64_t number, bool keyframe);
 
 // Opens the writing end; blocks until the encoder opens the reading end.
 Result<OwnedFd> connect_keyframe_pipe(const std::string& name);

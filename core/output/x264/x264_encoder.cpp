@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -22,7 +20,9 @@
 #include "output/x264/child_process.h"
 #include "output/x264/keyframe_pipe.h"
 #include "output/x264/x264_flv.h"
+#include "output/x264/x264_hang_watch.h"
 #include "output/x264/x264_log.h"
+#include "output/x264/x264_writer.h"
 
 namespace tandra {
 
@@ -32,34 +32,11 @@ using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* program_name = "tandra-x264";
-constexpr auto stall_limit = 15000ms;
-constexpr int stall_seconds = 15;
 constexpr auto stop_window = 30s;
-
-uint64_t epoch_ms() {
-    static const auto epoch = SteadyClock::now();
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - epoch).count());
-}
 
 void log_output_line(const std::string& text) {
     const std::string line = text + "\n";
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
-Result<void> write_all(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(std::strerror(errno));
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return {};
 }
 
 bool is_file(const std::string& path) {
@@ -82,36 +59,16 @@ std::string with_line(std::string text, const std::string& line) {
 
 }  // namespace
 
-namespace x264_detail {
-
-struct X264Job {
-    std::string line;
-    std::vector<uint8_t> bytes;
-    int64_t pts = 0;
-    bool keyframe = false;
-};
-
-struct WriterShared {
-    std::mutex mutex;  // "x264 writer"
-    std::deque<X264Job> unsent;
-    std::optional<std::string> error;
-};
-
-}  // namespace x264_detail
-
-using x264_detail::WriterShared;
-using x264_detail::X264Job;
-
 struct X264Process {
     ChildProcess child;
     KeyframePipe pipe;
     Receiver<X264Event> events;
     Sender<X264Job> jobs;
     Receiver<std::vector<uint8_t>> recycled;
-    std::shared_ptr<WriterShared> writer = std::make_shared<WriterShared>();
+    std::shared_ptr<X264WriterShared> writer = std::make_shared<X264WriterShared>("x264 writer");
     std::shared_ptr<X264Log> log = std::make_shared<X264Log>();
     std::shared_ptr<std::atomic<uint64_t>> busy_since = std::make_shared<std::atomic<uint64_t>>(0);
-    std::shared_ptr<std::atomic<bool>> stalled = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<X264WatchState> watch = std::make_shared<X264WatchState>();
     NamedThread out_thread;
     NamedThread log_thread;
     NamedThread watch_thread;
@@ -290,63 +247,13 @@ Result<std::vector<std::string>> x264_arguments(const X264Config& config) {
 
 namespace {
 
-void writer_body(Receiver<X264Job> jobs, Sender<std::vector<uint8_t>> recycled, OwnedFd keyframes,
-                 OwnedFd input, std::shared_ptr<WriterShared> shared,
-                 std::shared_ptr<std::atomic<uint64_t>> busy_since) {
-    for (;;) {
-        auto job = jobs.recv();
-        if (!job) {
-            break;
-        }
-        busy_since->store(epoch_ms() + 1);
-        auto written = write_all(keyframes.get(), reinterpret_cast<const uint8_t*>(job->line.data()),
-                                 job->line.size());
-        if (written) {
-            written = write_all(input.get(), job->bytes.data(), job->bytes.size());
-        }
-        busy_since->store(0);
-        if (!written) {
-            // Closed before the queue is emptied: a job sent meanwhile is refused and stays with
-            // the encoder instead of being lost when the channel goes.
-            jobs.close();
-            std::lock_guard lock(shared->mutex);
-            shared->error = "stopped taking frames (" + written.error().message + ")";
-            shared->unsent.push_back(std::move(*job));
-            while (auto more = jobs.try_recv()) {
-                shared->unsent.push_back(std::move(*more));
-            }
-            break;
-        }
-        [[maybe_unused]] auto back = recycled.try_send(std::move(job->bytes));
-    }
-    keyframes.reset();
-    input.reset();
-}
-
-// Every 200 ms: a write under way for more than 15 s means x264 stopped answering. The stop
-// token is the watch's stop flag; a stop request ends the wait at once.
-void watch_body(std::stop_token stop, const ChildProcess* child,
-                std::shared_ptr<std::atomic<uint64_t>> busy_since,
-                std::shared_ptr<std::atomic<bool>> stalled) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    while (!wake.wait_for(lock, stop, 200ms, [] { return false; }) && !stop.stop_requested()) {
-        const uint64_t since = busy_since->load();
-        if (since != 0 && epoch_ms() + 1 - since > static_cast<uint64_t>(stall_limit.count())) {
-            stalled->store(true);
-            terminate_child(*child);
-            return;
-        }
-    }
-}
-
 struct Started {
     std::unique_ptr<X264Process> process;
     std::vector<uint8_t> header;
 };
 
-Result<Started> start_x264(const std::string& path, const std::vector<std::string>& arguments) {
+Result<Started> start_x264(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::shared_ptr<const EncoderClock>& clock) {
     auto process = std::make_unique<X264Process>();
     process->pipe = TRY(create_keyframe_pipe());
     std::vector<std::string> args = arguments;
@@ -403,18 +310,25 @@ Result<Started> start_x264(const std::string& path, const std::vector<std::strin
             read_x264_log(fd, *log);
         },
         process->log);
-    process->watch_thread = NamedThread("tandra-x264-watch", watch_body, &process->child,
-                                        process->busy_since, process->stalled);
+    // The watch ends the process through a pidfd of its own, whatever the owner does meanwhile.
+    auto watch_pidfd = duplicate_pidfd(process->child);
+    if (!watch_pidfd) {
+        release_connect();
+        return fail("can't watch x264: " + watch_pidfd.error().message);
+    }
+    process->watch_thread = start_x264_hang_watch(
+        X264HangWatch{process->busy_since, process->watch, std::move(*watch_pidfd), clock});
 
-    // The keyframe pipe, in 50 ms slices for at most 10 s, watching for an early exit.
+    // The keyframe pipe, in 50 ms slices for at most 10 s of the encoder clock, watching for an
+    // early exit.
     std::optional<Result<OwnedFd>> connected;
-    const auto pipe_deadline = SteadyClock::now() + 10s;
+    const uint64_t pipe_deadline = clock->now_ms() + 10000;
     while (!connected) {
         if (auto got = connect_rx.recv_timeout(50ms)) {
             connected = std::move(*got);
             break;
         }
-        if (SteadyClock::now() >= pipe_deadline || child_has_exited(process->child)) {
+        if (clock->now_ms() >= pipe_deadline || child_has_exited(process->child)) {
             release_connect();
             std::this_thread::sleep_for(100ms);  // the standard-error thread catches up
             return fail(with_line("x264 never opened its keyframe pipe",
@@ -455,10 +369,11 @@ Result<Started> start_x264(const std::string& path, const std::vector<std::strin
     auto [buffer_tx, buffer_rx] = make_channel<std::vector<uint8_t>>(4);
     process->jobs = std::move(job_tx);
     process->recycled = std::move(buffer_rx);
-    process->writer_thread =
-        NamedThread("tandra-x264-in", writer_body, std::move(job_rx), std::move(buffer_tx),
-                    std::move(keyframes), std::move(process->child.stdin_write), process->writer,
-                    process->busy_since);
+    process->writer_thread = NamedThread(
+        "tandra-x264-in", x264_writer_thread,
+        X264WriterEnds{std::move(job_rx), std::move(buffer_tx), std::move(keyframes),
+                       std::move(process->child.stdin_write), process->writer,
+                       process->busy_since, clock});
     return Started{std::move(process), std::move(*header)};
 }
 
@@ -500,14 +415,16 @@ void x264_handle_stop(X264Encoder& encoder, std::string reason) {
     std::this_thread::sleep_for(50ms);
     const std::string line = x264_last_stderr_line(*process->log);
     {
-        std::lock_guard lock(process->writer->mutex);
-        for (auto& job : process->writer->unsent) {
+        auto left = process->writer->strict();
+        for (auto& job : left->unsent) {
             encoder.unsent.push_back({std::move(job.bytes), job.pts, job.keyframe});
         }
-        process->writer->unsent.clear();
+        left->unsent.clear();
     }
-    if (process->stalled->load()) {
-        reason = fmt::format("stopped answering for {} s", stall_seconds);
+    if (process->watch->hung.load()) {
+        reason = fmt::format("stopped answering for {} s",
+                             std::chrono::duration_cast<std::chrono::seconds>(x264_hang_limit)
+                                 .count());
     } else if (code) {
         reason += " (" + exit_status_text(*code) + ")";
     }
@@ -531,12 +448,14 @@ void x264_handle_stop(X264Encoder& encoder, std::string reason) {
 
 }  // namespace
 
-Result<X264Encoder> open_x264_encoder(const X264Config& config) {
+Result<X264Encoder> open_x264_encoder(const X264Config& config,
+                                      std::shared_ptr<const EncoderClock> clock) {
     X264Encoder encoder;
     encoder.path = TRY(find_x264());
     encoder.arguments = TRY(x264_arguments(config));
     encoder.config = config;
-    auto started = TRY(start_x264(encoder.path, encoder.arguments));
+    encoder.clock = clock ? std::move(clock) : encoder_clock();
+    auto started = TRY(start_x264(encoder.path, encoder.arguments, encoder.clock));
     encoder.process = std::move(started.process);
     encoder.header = std::move(started.header);
     return encoder;
@@ -555,6 +474,10 @@ std::optional<int> x264_process_id(const X264Encoder& encoder) {
     return encoder.process->child.pid;
 }
 
+bool x264_writer_busy(const X264Encoder& encoder) {
+    return encoder.process && encoder.process->busy_since->load() != 0;
+}
+
 Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
     if (encoder.fatal) {
         return fail(*encoder.fatal);
@@ -569,11 +492,7 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
     const int64_t pts = frame.pts.value_or(x264_next_pts(encoder));
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (encoder.process) {
-            std::optional<std::string> error;
-            {
-                std::lock_guard lock(encoder.process->writer->mutex);
-                error = encoder.process->writer->error;
-            }
+            const std::optional<std::string> error = encoder.process->writer->strict()->error;
             if (error) {
                 x264_handle_stop(encoder, *error);
                 if (encoder.fatal) {
@@ -582,7 +501,7 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
             }
         }
         if (!encoder.process) {
-            auto started = start_x264(encoder.path, encoder.arguments);
+            auto started = start_x264(encoder.path, encoder.arguments, encoder.clock);
             if (!started) {
                 encoder.fatal =
                     "the x264 encoder couldn't be restarted: " + started.error().message;
@@ -623,8 +542,7 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
         while (!encoder.unsent.empty()) {
             X264Encoder::Pending& next = encoder.unsent.front();
             X264Job job;
-            job.line = fmt::format("{} {}\n", process.frames_sent,
-                                   process.frames_sent == 0 || next.keyframe ? 'K' : 'A');
+            job.line = x264_keyframe_line(process.frames_sent, next.keyframe);
             job.bytes = std::move(next.bytes);
             job.pts = next.pts;
             job.keyframe = next.keyframe;
@@ -647,9 +565,9 @@ Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame) {
         }
         std::string reason;
         {
-            std::lock_guard lock(process.writer->mutex);
-            reason = process.writer->error.value_or("stopped taking frames");
-            process.writer->error.reset();
+            auto left = process.writer->strict();
+            reason = left->error.value_or("stopped taking frames");
+            left->error.reset();
         }
         // The writer's unsent jobs go before the frames not yet handed to it.
         std::deque<X264Encoder::Pending> later = std::move(encoder.unsent);

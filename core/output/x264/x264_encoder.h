@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "output/x264/x264_clock.h"
 #include "output/x264/x264_options.h"
 #include "output/x264/x264_timestamps.h"
 
@@ -57,6 +58,7 @@ struct X264Encoder {
     std::vector<std::string> arguments;
     X264Config config;
     std::vector<uint8_t> header;  // the first process's; restarts must send the same
+    std::shared_ptr<const EncoderClock> clock;  // the writer's and the hang watch's
     std::unique_ptr<X264Process> process;
     std::deque<X264Packet> packets;
     std::optional<int64_t> newest_pts;  // of the pictures taken so far, across restarts
@@ -80,7 +82,9 @@ struct X264Encoder {
 
 Result<std::string> find_x264();
 Result<std::vector<std::string>> x264_arguments(const X264Config& config);
-Result<X264Encoder> open_x264_encoder(const X264Config& config);
+// `clock` none: the process's encoder clock.
+Result<X264Encoder> open_x264_encoder(const X264Config& config,
+                                      std::shared_ptr<const EncoderClock> clock = nullptr);
 Result<void> x264_send_frame(X264Encoder& encoder, const X264Frame& frame);
 Result<void> finish_x264(X264Encoder& encoder);
 int64_t x264_next_pts(const X264Encoder& encoder);
@@ -89,5 +93,7 @@ Result<void> read_x264_packet(X264Encoder& encoder, X264Packet& packet);
 
 // The running process's id, for diagnostics and tests; none after a stop.
 std::optional<int> x264_process_id(const X264Encoder& encoder);
+// True while the running process's writer is inside a write.
+bool x264_writer_busy(const X264Encoder& encoder);
 
 }  // namespace tandra

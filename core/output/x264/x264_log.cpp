@@ -11,7 +11,7 @@ namespace tandra {
 
 void read_x264_log(int fd, X264Log& log) {
     std::string pending;
-    char chunk[4096];
+    char chunk[8192];
     const auto take_line = [&](std::string_view raw) {
         if (raw.ends_with('\r')) {
             raw.remove_suffix(1);

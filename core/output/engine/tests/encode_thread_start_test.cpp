@@ -166,7 +166,10 @@ TEST(EncodeThreadStart, TheTimeOutLineQuotesFFmpegsLastEightLines) {
     }
     fake.clock->advance(20s);
     ASSERT_EQ(start.wait_for(long_bound), std::future_status::ready);
-    EXPECT_FALSE(start.get());
+    auto started = start.get();
+    EXPECT_EQ(error_text(started),
+              "the video encoder didn't open within 20 s (FFmpeg's last lines: line 2 | line 3 | "
+              "line 4 | line 5 | line 6 | line 7 | line 8 | line 9)");
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[tandra-record] the encoder didn't open within 20 s; it's left behind "
                        "(FFmpeg's last lines: line 2 | line 3 | line 4 | line 5 | line 6 | "
@@ -175,6 +178,53 @@ TEST(EncodeThreadStart, TheTimeOutLineQuotesFFmpegsLastEightLines) {
         << log;
     fake.state->held_open.sender.close();
     EXPECT_TRUE(fake.wait_body_ended());
+}
+
+// The encoder's name and FFmpeg's words while it opened, as the encode thread leaves them on the
+// beat before it answers; then the answer.
+std::string log_of_opening(const std::string& name, int lines) {
+    FakeEncode fake;
+    fake.state->open = OpenScript::Hold;
+    ::testing::internal::CaptureStderr();
+    auto start = std::async(std::launch::async, [&fake] {
+        return start_encode_thread(EncodeSettings{}, shares(), fake.parts());
+    });
+    EXPECT_TRUE(fake.wait_body_began());
+    std::shared_ptr<EncodeBeat> beat = fake.beat();
+    EXPECT_TRUE(beat);
+    set_beat_encoder_name(*beat, name);
+    for (int line = 1; line <= lines; ++line) {
+        beat_log_line(*beat, "said " + std::to_string(line) + "\n");
+    }
+    EXPECT_TRUE(fake.state->held_open.sender.try_send(OpenReply{}));
+    EXPECT_EQ(start.wait_for(long_bound), std::future_status::ready);
+    auto started = start.get();
+    EXPECT_TRUE(started) << error_text(started);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    if (started) {
+        started->commands = Sender<EncodeCommand>();
+        started->pictures = Sender<EncodePicture>();
+        started->thread.join();
+    }
+    return log;
+}
+
+TEST(EncodeThreadStart, AnOpenedEncoderHasFFmpegsLastTenLinesLogged) {
+    std::string expected = "[tandra-record] h264_nvenc opened; FFmpeg said: said 3";
+    for (int line = 4; line <= 12; ++line) {
+        expected += " | said " + std::to_string(line);
+    }
+    const std::string log = log_of_opening("h264_nvenc", 12);
+    EXPECT_NE(log.find(expected + "\n"), std::string::npos) << log;
+}
+
+TEST(EncodeThreadStart, TheSoftwareEncoderOrASilentOpeningLogsNoOpeningWords) {
+    for (const char* name : {"x264", "libx264"}) {
+        const std::string log = log_of_opening(name, 3);
+        EXPECT_EQ(log.find("opened; FFmpeg said"), std::string::npos) << name << ": " << log;
+    }
+    const std::string log = log_of_opening("h264_vaapi", 0);
+    EXPECT_EQ(log.find("opened; FFmpeg said"), std::string::npos) << log;
 }
 
 }  // namespace

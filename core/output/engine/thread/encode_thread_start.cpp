@@ -19,6 +19,22 @@ namespace {
 constexpr std::chrono::seconds open_limit{20};
 constexpr std::chrono::milliseconds open_look{50};
 constexpr size_t open_log_lines = 8;
+constexpr size_t opened_log_lines = 10;
+
+// What FFmpeg said while the encoder opened, once it has; the software encoder's own program
+// says nothing through FFmpeg worth quoting.
+void log_opening_words(const EncodeBeat& beat) {
+    std::string name = beat_encoder_name(beat);
+    if (name == "libx264" || name == "x264") {
+        return;
+    }
+    const std::vector<std::string> lines = beat_last_lines(beat, opened_log_lines);
+    if (lines.empty()) {
+        return;
+    }
+    log_output_line(fmt::format("[tandra-record] {} opened; FFmpeg said: {}",
+                                name.empty() ? "the encoder" : name, fmt::join(lines, " | ")));
+}
 
 OutputError other(std::string message) { return Other{std::move(message)}; }
 
@@ -76,6 +92,7 @@ std::expected<EncodeThreadStart, OutputError> start_encode_thread(const EncodeSe
                 thread->join();
                 return std::unexpected(std::move(*reply).error());
             }
+            log_opening_words(*beat);
             EncodeThreadStart start{std::move(pictures_tx), std::move(commands_tx), beat, input,
                                     std::move(*thread), std::nullopt};
             if (settings.audio_on) {
@@ -94,14 +111,16 @@ std::expected<EncodeThreadStart, OutputError> start_encode_thread(const EncodeSe
 
     std::string line = fmt::format(
         "[tandra-record] the encoder didn't open within {} s; it's left behind", open_limit.count());
+    std::string failure = fmt::format("the video encoder didn't open within {} s", open_limit.count());
     const std::vector<std::string> lines = beat_last_lines(*beat, open_log_lines);
     if (!lines.empty()) {
-        line += fmt::format(" (FFmpeg's last lines: {})", fmt::join(lines, " | "));
+        const std::string quoted = fmt::format(" (FFmpeg's last lines: {})", fmt::join(lines, " | "));
+        line += quoted;
+        failure += quoted;
     }
     log_output_line(line);
     thread->leave();
-    return std::unexpected(
-        other(fmt::format("the video encoder didn't open within {} s", open_limit.count())));
+    return std::unexpected(other(std::move(failure)));
 }
 
 }  // namespace tandra::output

@@ -37,8 +37,9 @@ struct EncodeThreadShares {
 };
 
 // The encoders' own error when they failed to open; "the encoding thread ended before it
-// started"; "the video encoder didn't open within 20 s" (the thread is then left behind); or why
-// the thread could not be started.
+// started"; "the video encoder didn't open within 20 s", with the beat's last 8 FFmpeg lines
+// when it has any (the thread is then left behind); or why the thread could not be started.
+// An encoder that opened (other than the software one) has its last 10 FFmpeg lines logged.
 std::expected<EncodeThreadStart, OutputError> start_encode_thread(const EncodeSettings& settings,
                                                                   EncodeThreadShares shares,
                                                                   const EncodeParts& parts);

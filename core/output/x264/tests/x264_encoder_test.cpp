@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -21,6 +24,7 @@ extern "C" {
 #include "output/x264/keyframe_pipe.h"
 #include "output/x264/x264_codec_parameters.h"
 #include "output/x264/x264_encoder.h"
+#include "base/clock.h"
 #include "testing/poll_until.h"
 
 namespace tandra {
@@ -277,25 +281,36 @@ TEST_F(X264Encoding, TheFourthStopWithinThirtySecondsIsFatal) {
     EXPECT_EQ(refused.error().message, *encoder->fatal);
 }
 
-// A stand-in for tandra-x264 that opens the keyframe pipe and sends a stream header; the first
-// time it then never reads a picture, later times it reads and drops them.
-std::string write_stuck_encoder(const std::string& marker) {
+// The start of every stand-in for tandra-x264: it finds the keyframe pipe among its arguments,
+// opens it as descriptor 3 and writes an FLV stream header with its sequence header.
+constexpr const char* fake_encoder_start =
+    "#!/bin/bash\n"
+    "while [ $# -gt 0 ]; do [ \"$1\" = --qpfile ] && q=\"$2\"; shift; done\n"
+    "exec 3<\"$q\"\n"
+    "printf 'FLV\\x01\\x01\\x00\\x00\\x00\\x09\\x00\\x00\\x00\\x00"
+    "\\x09\\x00\\x00\\x13\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+    "\\x17\\x00\\x00\\x00\\x00\\x01\\x4d\\x00\\x1f\\xff\\xe1\\x00\\x02\\x67\\x4d"
+    "\\x01\\x00\\x01\\x68\\x00\\x00\\x00\\x1e'\n";
+
+std::string write_script(const std::string& name, const std::string& text) {
     const std::string path =
-        ::testing::TempDir() + "stuck-x264-" + std::to_string(::getpid()) + ".sh";
+        ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".sh";
     std::ofstream script(path);
-    script << "#!/bin/bash\n"
-              "while [ $# -gt 0 ]; do [ \"$1\" = --qpfile ] && q=\"$2\"; shift; done\n"
-              "exec 3<\"$q\"\n"
-              "printf 'FLV\\x01\\x01\\x00\\x00\\x00\\x09\\x00\\x00\\x00\\x00"
-              "\\x09\\x00\\x00\\x13\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
-              "\\x17\\x00\\x00\\x00\\x00\\x01\\x4d\\x00\\x1f\\xff\\xe1\\x00\\x02\\x67\\x4d"
-              "\\x01\\x00\\x01\\x68\\x00\\x00\\x00\\x1e'\n"
-              "if [ -e '" << marker << "' ]; then cat <&3 >/dev/null & exec cat >/dev/null; fi\n"
-              "touch '" << marker << "'\n"
-              "exec sleep 1000\n";
+    script << text;
     script.close();
     ::chmod(path.c_str(), 0700);
     return path;
+}
+
+// A stand-in for tandra-x264 that opens the keyframe pipe and sends a stream header; the first
+// time it then never reads a picture, later times it reads and drops them.
+std::string write_stuck_encoder(const std::string& marker) {
+    return write_script(
+        "stuck-x264",
+        std::string(fake_encoder_start) + "if [ -e '" + marker +
+            "' ]; then cat <&3 >/dev/null & exec cat >/dev/null; fi\n"
+            "touch '" + marker + "'\n"
+            "exec sleep 1000\n");
 }
 
 TEST(X264Stall, AnEncoderThatStopsReadingIsEndedAfterFifteenSeconds) {
@@ -320,6 +335,99 @@ TEST(X264Stall, AnEncoderThatStopsReadingIsEndedAfterFifteenSeconds) {
     ::unsetenv("TANDRA_X264");
     std::remove(stuck.c_str());
     std::remove(marker.c_str());
+}
+
+// The same stand-in on the encoder's own clock, driven by hand: the watch ends it on its first
+// look after the clock passed 15 s of one write, and the encoder restarts it.
+TEST(X264Stall, AnEncoderThatStopsReadingIsEndedOnTheEncoderClockAndRestarted) {
+    const std::string marker =
+        ::testing::TempDir() + "stuck-x264-" + std::to_string(::getpid()) + ".clock";
+    std::remove(marker.c_str());
+    const std::string stuck = write_stuck_encoder(marker);
+    ::setenv("TANDRA_X264", stuck.c_str(), 1);
+    auto time = std::make_shared<ManualClock>();
+    auto encoder = open_x264_encoder(config_30fps(), std::make_shared<const EncoderClock>(time));
+    ASSERT_TRUE(encoder.has_value()) << encoder.error().message;
+    const auto bytes = pattern(0);
+    int64_t pts = 0;
+    ASSERT_TRUE(x264_send_frame(*encoder, frame_of(bytes, pts++, false)).has_value());
+    ASSERT_TRUE(poll_until([&] { return x264_writer_busy(*encoder); }));
+    time->advance(std::chrono::milliseconds(14999));
+    time->advance(std::chrono::milliseconds(2));
+    EXPECT_TRUE(poll_until([&] {
+        [[maybe_unused]] const auto sent = x264_send_frame(*encoder, frame_of(bytes, pts++, false));
+        return encoder->restarts == 1;
+    }));
+    EXPECT_EQ(encoder->restart_note, "the x264 encoder stopped answering for 15 s; restarted");
+    EXPECT_FALSE(encoder->fatal.has_value());
+    encoder = std::unexpected(Error{});
+    ::unsetenv("TANDRA_X264");
+    std::remove(stuck.c_str());
+    std::remove(marker.c_str());
+}
+
+TEST(X264Start, AnEncoderThatExitsBeforeOpeningThePipeNeverStarts) {
+    const std::string quitter = write_script(
+        "quitting-x264", "#!/bin/bash\necho 'x264 [error]: no input' >&2\nexit 3\n");
+    ::setenv("TANDRA_X264", quitter.c_str(), 1);
+    auto encoder = open_x264_encoder(config_30fps());
+    ::unsetenv("TANDRA_X264");
+    std::remove(quitter.c_str());
+    ASSERT_FALSE(encoder.has_value());
+    EXPECT_TRUE(encoder.error().message.starts_with("x264 never opened its keyframe pipe"))
+        << encoder.error().message;
+}
+
+TEST(X264Start, AnEncoderThatNeverOpensThePipeFailsAfterTenSecondsOfTheEncoderClock) {
+    const std::string sleeper = write_script("sleeping-x264", "#!/bin/bash\nexec sleep 1000\n");
+    ::setenv("TANDRA_X264", sleeper.c_str(), 1);
+    auto time = std::make_shared<ManualClock>();
+    auto clock = std::make_shared<const EncoderClock>(time);
+    auto start = std::async(std::launch::async, [clock] {
+        return open_x264_encoder(config_30fps(), clock);
+    });
+    // Time moves on by hand until the start gives up; it never gives up on its own.
+    EXPECT_EQ(start.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_TRUE(poll_until([&] {
+        time->advance(std::chrono::seconds(1));
+        return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    auto encoder = start.get();
+    ::unsetenv("TANDRA_X264");
+    std::remove(sleeper.c_str());
+    ASSERT_FALSE(encoder.has_value());
+    EXPECT_EQ(encoder.error().message, "x264 never opened its keyframe pipe");
+    EXPECT_GE(time->monotonic_ns(), std::chrono::nanoseconds(std::chrono::seconds(10)));
+}
+
+TEST(X264Start, EachPictureGetsItsNumberedLineOnTheKeyframePipe) {
+    const std::string lines_path =
+        ::testing::TempDir() + "x264-lines-" + std::to_string(::getpid()) + ".txt";
+    std::remove(lines_path.c_str());
+    const std::string recorder = write_script(
+        "recording-x264", std::string(fake_encoder_start) + "cat <&3 >'" + lines_path +
+                              "' &\nexec cat >/dev/null\n");
+    ::setenv("TANDRA_X264", recorder.c_str(), 1);
+    auto encoder = open_x264_encoder(config_30fps());
+    ::unsetenv("TANDRA_X264");
+    ASSERT_TRUE(encoder.has_value()) << encoder.error().message;
+    const auto bytes = pattern(0);
+    for (int64_t pts = 0; pts < 31; ++pts) {
+        ASSERT_TRUE(x264_send_frame(*encoder, frame_of(bytes, pts, pts == 5)).has_value());
+    }
+    EXPECT_TRUE(finish_x264(*encoder).has_value());
+    std::string expected;
+    for (int number = 0; number < 31; ++number) {
+        expected += std::to_string(number) + (number == 0 || number == 5 ? " K\n" : " A\n");
+    }
+    std::string recorded;
+    EXPECT_TRUE(poll_until([&] {
+        std::ifstream file(lines_path);
+        recorded.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return recorded == expected;
+    })) << recorded;
+    std::remove(recorder.c_str());
+    std::remove(lines_path.c_str());
 }
 
 TEST_F(X264Encoding, FfprobeCountsTheFramesOfTheProgramsFlv) {
