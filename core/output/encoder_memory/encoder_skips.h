@@ -22,8 +22,8 @@ struct SkipDecision {
     std::optional<std::string> log_line;  // with its line end; none when nothing is skipped
 };
 
-// Only the first of h264_nvenc, h264_amf, h264_qsv that some card runs is examined: that is the
-// encoder Automatic would start with.
+// Only the first of the cards' encoders (h264_nvenc, then h264_vaapi) that some card runs is
+// examined: that is the encoder Automatic would start with.
 SkipDecision automatic_skips(const std::vector<Stalled>& memory,
                              const std::vector<InventoryCard>& cards);
 

@@ -144,6 +144,7 @@ TEST_F(EncoderMemoryFile, AFailedWriteIsReportedNotLoggedAsDone) {
 TEST(EncoderSkips, OnlyTheFirstEncoderAutomaticWouldUseIsExamined) {
     const InventoryCard rtx = card("NVIDIA GeForce RTX 3060", 0x10DE, "01:00.0", " 550.1 ");
     const InventoryCard uhd = card("Intel UHD 770", 0x8086, "00:02.0", "23.1");
+    const InventoryCard radeon = card("AMD Radeon RX 6800", 0x1002, "03:00.0", "23.1");
     struct Case {
         const char* what;
         std::vector<Stalled> memory;
@@ -160,9 +161,15 @@ TEST(EncoderSkips, OnlyTheFirstEncoderAutomaticWouldUseIsExamined) {
         {"driver updated", {nvenc_stall("560.0")}, {rtx}, false},
         {"no pci matches any pci", {without_pci}, {rtx}, true},
         {"another pci", {other_pci}, {rtx}, false},
-        {"qsv behind nvenc", {Stalled{"h264_qsv", "Intel UHD 770", {}, "23.1", "", 0}},
+        {"vaapi behind nvenc", {Stalled{"h264_vaapi", "Intel UHD 770", {}, "23.1", "", 0}},
          {uhd, rtx}, false},
-        {"qsv alone", {Stalled{"h264_qsv", "Intel UHD 770", {}, "23.1", "", 0}}, {uhd}, true},
+        {"vaapi alone", {Stalled{"h264_vaapi", "Intel UHD 770", {}, "23.1", "", 0}}, {uhd}, true},
+        {"vaapi on an AMD card", {Stalled{"h264_vaapi", "AMD Radeon RX 6800", {}, "23.1", "", 0}},
+         {radeon}, true},
+        // The encoder choice never opens Intel's or AMD's Windows encoders here, so a record
+        // under those names is not the encoder Automatic would start with.
+        {"a Windows encoder's name", {Stalled{"h264_qsv", "Intel UHD 770", {}, "23.1", "", 0}},
+         {uhd}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
