@@ -58,13 +58,23 @@ SkipDecision automatic_skips(const std::vector<Stalled>& memory,
 }
 
 void EncoderSkipList::replace(std::vector<std::string> skip) {
-    std::lock_guard lock(lock_);
+    std::unique_lock lock(lock_);
     skip_ = std::move(skip);
 }
 
 std::vector<std::string> EncoderSkipList::current() const {
-    std::lock_guard lock(lock_);
+    std::shared_lock lock(lock_);
     return skip_;
+}
+
+bool EncoderSkipList::contains(std::string_view encoder) const {
+    std::shared_lock lock(lock_);
+    for (const std::string& name : skip_) {
+        if (name == encoder) {
+            return true;
+        }
+    }
+    return false;
 }
 
 EncoderSkipList& encoder_skip_list() {

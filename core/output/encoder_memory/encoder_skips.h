@@ -2,7 +2,8 @@
 // The hardware encoders Automatic must not start with: the one it would start with, when the
 // memory holds a stall of it on a present card with the same driver.
 
-#include <mutex>
+#include <shared_mutex>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,14 +28,15 @@ struct SkipDecision {
 SkipDecision automatic_skips(const std::vector<Stalled>& memory,
                              const std::vector<InventoryCard>& cards);
 
-// Held by the encoder chooser; replaced as a whole.
+// Held by the encoder chooser; replaced as a whole, read under a shared lock.
 class EncoderSkipList {
 public:
     void replace(std::vector<std::string> skip);
     std::vector<std::string> current() const;
+    bool contains(std::string_view encoder) const;
 
 private:
-    mutable std::mutex lock_;
+    mutable std::shared_mutex lock_;
     std::vector<std::string> skip_;
 };
 

@@ -41,7 +41,7 @@ struct FakeEncoders {
     }
 };
 
-EncodeCard radeon() {
+EncodeCard vaapi_radeon() {
     EncodeCard card;
     card.name = "AMD Radeon RX 6800";
     card.pci = "03:00.0";
@@ -52,13 +52,13 @@ EncodeCard radeon() {
     return card;
 }
 
-const H264Shape shape{1280, 720, 60, 1, 6000, 2, false};
+const H264Shape card_shape{1280, 720, 60, 1, 6000, 2, false};
 
 TEST(EncoderOnCard, VaapiOpensOnTheCardsNodeWithAnEncoderPerRung) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
     Result<CardEncoders> opened =
-        open_encoder_on_card("h264_vaapi", radeon(), shape, {{640, 360, 2, 1500}, {320, 180, 0, 500}},
+        open_encoder_on_card("h264_vaapi", vaapi_radeon(), card_shape, {{640, 360, 2, 1500}, {320, 180, 0, 500}},
                              fake_card_opener(script), encoders.opener());
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(script->asked,
@@ -78,7 +78,7 @@ TEST(EncoderOnCard, WithoutACardTheDefaultNodeIsUsedAndNoRungsMeanOneEncoder) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
     Result<CardEncoders> opened = open_encoder_on_card(
-        "h264_vaapi", std::nullopt, shape, {}, fake_card_opener(script), encoders.opener());
+        "h264_vaapi", std::nullopt, card_shape, {}, fake_card_opener(script), encoders.opener());
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(script->asked, (Asked{"device (default)", "pool 1280x720",
                                     "encoder h264_vaapi 1280x720 60/1 6000 kb/s"}));
@@ -89,7 +89,7 @@ TEST(EncoderOnCard, OtherEncodersHaveNoPathOnTheCard) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
     for (const char* name : {"h264_nvenc", "h264_amf", "x264"}) {
-        Result<CardEncoders> opened = open_encoder_on_card(name, std::nullopt, shape, {},
+        Result<CardEncoders> opened = open_encoder_on_card(name, std::nullopt, card_shape, {},
                                                            fake_card_opener(script),
                                                            encoders.opener());
         ASSERT_FALSE(opened);
@@ -105,7 +105,7 @@ TEST(EncoderOnCard, TheMainEncodersRefusalIsSaidAndEverythingIsReleased) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, 0, 0};
     Result<CardEncoders> opened =
-        open_encoder_on_card("h264_vaapi", radeon(), shape, {{640, 360, 1, 1500}},
+        open_encoder_on_card("h264_vaapi", vaapi_radeon(), card_shape, {{640, 360, 1, 1500}},
                              fake_card_opener(script), encoders.opener());
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message,
@@ -117,7 +117,7 @@ TEST(EncoderOnCard, ARungsRefusalNamesItsSize) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, 2, 0};
     Result<CardEncoders> opened = open_encoder_on_card(
-        "h264_vaapi", radeon(), shape, {{640, 360, 1, 1500}, {320, 180, 1, 500}},
+        "h264_vaapi", vaapi_radeon(), card_shape, {{640, 360, 1, 1500}, {320, 180, 1, 500}},
         fake_card_opener(script), encoders.opener());
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message,
@@ -128,9 +128,9 @@ TEST(EncoderOnCard, ARungsRefusalNamesItsSize) {
 TEST(EncoderOnCard, AnOddSizeFailsBeforeTheCardIsAsked) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
-    H264Shape odd = shape;
+    H264Shape odd = card_shape;
     odd.height = 721;
-    Result<CardEncoders> opened = open_encoder_on_card("h264_vaapi", radeon(), odd, {},
+    Result<CardEncoders> opened = open_encoder_on_card("h264_vaapi", vaapi_radeon(), odd, {},
                                                        fake_card_opener(script), encoders.opener());
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message, "an odd size can't be NV12");
@@ -138,12 +138,12 @@ TEST(EncoderOnCard, AnOddSizeFailsBeforeTheCardIsAsked) {
 }
 
 TEST(EncoderOnCard, TheSystemsEncoderOpenerNeedsAPool) {
-    Result<H264Encoder> opened = open_surface_encoder("h264_vaapi", shape, nullptr);
+    Result<H264Encoder> opened = open_surface_encoder("h264_vaapi", card_shape, nullptr);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message, avcodec_find_encoder_by_name("h264_vaapi") != nullptr
                                           ? "no surface pool for it"
                                           : "not in this FFmpeg");
-    EXPECT_EQ(open_surface_encoder("h264_nothing", shape, nullptr).error().message,
+    EXPECT_EQ(open_surface_encoder("h264_nothing", card_shape, nullptr).error().message,
               "not in this FFmpeg");
 }
 
@@ -156,7 +156,7 @@ TEST(EncoderOnCard, OnARealRenderNode) {
                         "the rest";
     }
     Result<CardEncoders> opened =
-        open_encoder_on_card("h264_vaapi", std::nullopt, shape, {{640, 360, 1, 1500}});
+        open_encoder_on_card("h264_vaapi", std::nullopt, card_shape, {{640, 360, 1, 1500}});
     if (!opened) {
         // A node without a VA-API driver says why; that is an answer too.
         EXPECT_FALSE(opened.error().message.empty());
