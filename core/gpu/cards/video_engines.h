@@ -22,8 +22,7 @@ namespace tandra::gpu {
 
 // The hardware H.264 encoders a card can run on this system, in the order Automatic tries them:
 // NVIDIA's own, and VA-API, through which AMD's and Intel's cards encode.
-inline constexpr std::array<std::string_view, 2> hardware_encoder_names{"h264_nvenc",
-                                                                        "h264_vaapi"};
+inline constexpr std::array<std::string_view, 2> hardware_encoder_names{"h264_nvenc", "h264_vaapi"};
 
 // The card's own encoder on this system, the one table every part of the studio asks: by vendor
 // word, "h264_nvenc" for NVIDIA, "h264_vaapi" for AMD and Intel, else none.

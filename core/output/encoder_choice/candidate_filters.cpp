@@ -14,8 +14,9 @@ std::vector<EncoderCandidate> candidates_from_names(const std::vector<std::strin
 }
 
 std::vector<EncoderCandidate> skip_software_x264(std::vector<EncoderCandidate> candidates) {
-    std::erase_if(candidates,
-                  [](const EncoderCandidate& candidate) { return is_x264_name(candidate.encoder); });
+    std::erase_if(candidates, [](const EncoderCandidate& candidate) {
+        return is_x264_name(candidate.encoder);
+    });
     return candidates;
 }
 
@@ -24,8 +25,9 @@ bool is_failed_encoder(const std::string& encoder) {
 }
 
 void drop_failed_encoders(std::vector<EncoderCandidate>& candidates) {
-    std::erase_if(candidates,
-                  [](const EncoderCandidate& candidate) { return is_failed_encoder(candidate.encoder); });
+    std::erase_if(candidates, [](const EncoderCandidate& candidate) {
+        return is_failed_encoder(candidate.encoder);
+    });
 }
 
 }  // namespace tandra::output

@@ -46,8 +46,8 @@ Result<CardEncoders> open_encoder_on_card(std::string_view encoder,
     Result<H264Encoder> main =
         open_encoder(encoder, shape, input.path->frames_context(input.main_pool));
     if (!main) {
-        return fail(fmt::format("{} wouldn't take VA-API surfaces ({})", encoder,
-                                main.error().message));
+        return fail(
+            fmt::format("{} wouldn't take VA-API surfaces ({})", encoder, main.error().message));
     }
     CardEncoders opened{std::move(*main), nullptr, {}};
     for (size_t i = 0; i < rungs.size(); ++i) {
@@ -56,10 +56,9 @@ Result<CardEncoders> open_encoder_on_card(std::string_view encoder,
         rung_shape.width = rung.width;
         rung_shape.height = rung.height;
         rung_shape.kbps = rung.kbps;
-        rung_shape.fps_den = static_cast<uint32_t>(
-            std::min<uint64_t>(uint64_t{std::max<uint32_t>(shape.fps_den, 1)} *
-                                   std::max<uint32_t>(rung.divisor, 1),
-                               UINT32_MAX));
+        rung_shape.fps_den = static_cast<uint32_t>(std::min<uint64_t>(
+            uint64_t{std::max<uint32_t>(shape.fps_den, 1)} * std::max<uint32_t>(rung.divisor, 1),
+            UINT32_MAX));
         Result<H264Encoder> made =
             open_encoder(encoder, rung_shape, input.path->frames_context(input.rung_pools[i]));
         if (!made) {

@@ -76,9 +76,9 @@ CardProbe CardProbeCache::probe(const gpu::AdapterId& card, const CardProbeServi
                 messages->kept.empty()
                     ? std::string()
                     : fmt::format(" (FFmpeg: {})", fmt::join(messages->kept, "; "));
-            answer = CardProbe{true, fmt::format("{} {} wouldn't open: {}{}", resolved->encoder,
-                                                 card_label(*resolved), opened.error().message,
-                                                 said)};
+            answer =
+                CardProbe{true, fmt::format("{} {} wouldn't open: {}{}", resolved->encoder,
+                                            card_label(*resolved), opened.error().message, said)};
         }
     }
     std::lock_guard lock(lock_);

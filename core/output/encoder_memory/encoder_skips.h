@@ -2,10 +2,10 @@
 // The hardware encoders Automatic must not start with: the one it would start with, when the
 // memory holds a stall of it on a present card with the same driver.
 
-#include <shared_mutex>
-#include <string_view>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/encoder_memory/stalled.h"
@@ -35,7 +35,7 @@ public:
     std::vector<std::string> current() const;
     bool contains(std::string_view encoder) const;
 
-private:
+  private:
     mutable std::shared_mutex lock_;
     std::vector<std::string> skip_;
 };

@@ -15,8 +15,8 @@ Result<CardInput> open_card_input(const CardDeviceOpener& open_device,
     input.main_pool = TRY(input.path->make_pool(width, height));
     for (const RungSize& rung : rungs) {
         if (rung.width % 2 != 0 || rung.height % 2 != 0) {
-            return fail(fmt::format("{}x{} is an odd size, which can't be NV12", rung.width,
-                                    rung.height));
+            return fail(
+                fmt::format("{}x{} is an odd size, which can't be NV12", rung.width, rung.height));
         }
         const size_t scalers_before = input.rung_scalers.size();
         const size_t pool = TRY(input.path->make_scaler(input.main_pool, rung.width, rung.height));

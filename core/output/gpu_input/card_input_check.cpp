@@ -49,9 +49,10 @@ Result<void> check_card_input(CardInput& input, const AVFrame& sent,
                 size.width, size.height));
         }
         if (*off > rung_tolerance) {
-            return fail(fmt::format("the {}x{} picture scaled on the card is off by {:.1f} levels "
-                                    "on average from the CPU's",
-                                    size.width, size.height, *off));
+            return fail(
+                fmt::format("the {}x{} picture scaled on the card is off by {:.1f} levels "
+                            "on average from the CPU's",
+                            size.width, size.height, *off));
         }
     }
     if (!picture_is_flat(sent)) {

@@ -67,8 +67,8 @@ class VaapiDevice : public CardDevice {
         pool->height = static_cast<int>(height);
         pool->initial_pool_size = 0;
         if (const int made = av_hwframe_ctx_init(frames.ref); made < 0) {
-            return fail(fmt::format("the driver refused NV12 surfaces at {}x{} ({})", width,
-                                    height, ffmpeg_error_text(made)));
+            return fail(fmt::format("the driver refused NV12 surfaces at {}x{} ({})", width, height,
+                                    ffmpeg_error_text(made)));
         }
         pools_.push_back(std::move(frames));
         return pools_.size() - 1;
@@ -91,11 +91,11 @@ class VaapiDevice : public CardDevice {
             return failed(AVERROR(ENOMEM));
         }
         const std::string source_args =
-            fmt::format("video_size={}x{}:pix_fmt={}:time_base=1/1:pixel_aspect=1/1",
-                        input->width, input->height, static_cast<int>(AV_PIX_FMT_VAAPI));
-        if (const int made = avfilter_graph_create_filter(
-                &scaler.source, avfilter_get_by_name("buffer"), "in", source_args.c_str(), nullptr,
-                scaler.graph.get());
+            fmt::format("video_size={}x{}:pix_fmt={}:time_base=1/1:pixel_aspect=1/1", input->width,
+                        input->height, static_cast<int>(AV_PIX_FMT_VAAPI));
+        if (const int made =
+                avfilter_graph_create_filter(&scaler.source, avfilter_get_by_name("buffer"), "in",
+                                             source_args.c_str(), nullptr, scaler.graph.get());
             made < 0) {
             return failed(made);
         }
@@ -116,9 +116,8 @@ class VaapiDevice : public CardDevice {
         }
         AVFilterContext* scaling = nullptr;
         const std::string scale_args = fmt::format("w={}:h={}:format=nv12", width, height);
-        if (const int made = avfilter_graph_create_filter(&scaling, scale, "scale",
-                                                          scale_args.c_str(), nullptr,
-                                                          scaler.graph.get());
+        if (const int made = avfilter_graph_create_filter(
+                &scaling, scale, "scale", scale_args.c_str(), nullptr, scaler.graph.get());
             made < 0) {
             return failed(made);
         }
@@ -185,8 +184,8 @@ class VaapiDevice : public CardDevice {
         if (!in) {
             return failed(AVERROR(ENOMEM));
         }
-        if (const int added = av_buffersrc_add_frame_flags(scaler.source, in.get(),
-                                                           AV_BUFFERSRC_FLAG_KEEP_REF);
+        if (const int added =
+                av_buffersrc_add_frame_flags(scaler.source, in.get(), AV_BUFFERSRC_FLAG_KEEP_REF);
             added < 0) {
             return failed(added);
         }

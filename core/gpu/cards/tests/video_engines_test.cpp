@@ -71,8 +71,8 @@ TEST(VideoEngines, TheListedCardIsGivenWithItsIndexAndRenderNode) {
         {{arc, 0, false, "/dev/dri/renderD128"}, {listed_radeon, 1, false, "/dev/dri/renderD129"}});
     auto found = hardware_encoder_for(radeon, listing, CudaInventory{});
     ASSERT_TRUE(found) << found.error().message;
-    EXPECT_EQ(*found, (HwEncoder{listed_radeon, "h264_vaapi", 1u, "/dev/dri/renderD129", std::nullopt,
-                                 std::nullopt}));
+    EXPECT_EQ(*found, (HwEncoder{listed_radeon, "h264_vaapi", 1u, "/dev/dri/renderD129",
+                                 std::nullopt, std::nullopt}));
 }
 
 TEST(VideoEngines, AChangedLuidIsFoundByTheSlot) {

@@ -59,7 +59,9 @@ TEST_F(FailedEncoders, FailedHardwareEncodersAreDroppedKeepingTheOrder) {
     };
     const Case cases[] = {
         {{}, {"h264_nvenc", "h264_vaapi", "x264"}, {"h264_nvenc", "h264_vaapi", "x264"}},
-        {{"h264_vaapi"}, {"h264_vaapi", "h264_nvenc", "h264_vaapi", "x264"}, {"h264_nvenc", "x264"}},
+        {{"h264_vaapi"},
+         {"h264_vaapi", "h264_nvenc", "h264_vaapi", "x264"},
+         {"h264_nvenc", "x264"}},
         {{"h264_nvenc", "h264_vaapi"}, {"h264_nvenc", "h264_vaapi"}, {}},
         {{"H264_NVENC"}, {"h264_nvenc"}, {"h264_nvenc"}},
     };
@@ -77,11 +79,16 @@ TEST(EncoderNames, DisplayNamesByKey) {
         const char* shown;
     };
     const Case cases[] = {
-        {"h264_nvenc", "NVENC"},          {"h264_vaapi", "VA-API"},
-        {"h264_amf", "AMD AMF"},          {"h264_qsv", "Intel Quick Sync"},
-        {"x264", "x264"},                 {"libx264", "x264"},
-        {"h264_videotoolbox", "VideoToolbox"}, {"h264_nvenc ", "hardware encoder"},
-        {"H264_NVENC", "hardware encoder"}, {"", "hardware encoder"},
+        {"h264_nvenc", "NVENC"},
+        {"h264_vaapi", "VA-API"},
+        {"h264_amf", "AMD AMF"},
+        {"h264_qsv", "Intel Quick Sync"},
+        {"x264", "x264"},
+        {"libx264", "x264"},
+        {"h264_videotoolbox", "VideoToolbox"},
+        {"h264_nvenc ", "hardware encoder"},
+        {"H264_NVENC", "hardware encoder"},
+        {"", "hardware encoder"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(encoder_display_name(c.key), c.shown) << c.key;
@@ -94,7 +101,8 @@ struct Source {
 };
 
 TEST(TablePruning, ByNameAndIdentifier) {
-    std::unordered_map<std::string, Source> table{{"mic", {1, 0}}, {"game", {2, 0}}, {"old", {3, 0}}};
+    std::unordered_map<std::string, Source> table{
+        {"mic", {1, 0}}, {"game", {2, 0}}, {"old", {3, 0}}};
     const std::unordered_map<std::string, uint64_t> fresh{{"mic", 1}, {"game", 9}};
     prune_by_name_and_id(table, fresh, [](const Source& s) { return s.id; });
     EXPECT_EQ(table.size(), 1u);
@@ -130,9 +138,8 @@ TEST(TablePruning, ByTheWholeEntry) {
     };
     std::unordered_map<std::string, Entry> table{
         {"same", {1, 2}}, {"other number", {1, 2}}, {"other kind", {1, 2}}, {"gone", {1, 2}}};
-    const std::vector<Record> records{{"same", true, 1, 2},
-                                      {"other number", true, 1, 3},
-                                      {"other kind", false, 1, 2}};
+    const std::vector<Record> records{
+        {"same", true, 1, 2}, {"other number", true, 1, 3}, {"other kind", false, 1, 2}};
     prune_by_entry(table, records, [](const Record& r, const auto& entry) {
         return r.of_kind && r.name == entry.first && r.number == entry.second.number &&
                r.small == entry.second.small;

@@ -57,16 +57,15 @@ const H264Shape card_shape{1280, 720, 60, 1, 6000, 2, false};
 TEST(EncoderOnCard, VaapiOpensOnTheCardsNodeWithAnEncoderPerRung) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
-    Result<CardEncoders> opened =
-        open_encoder_on_card("h264_vaapi", vaapi_radeon(), card_shape, {{640, 360, 2, 1500}, {320, 180, 0, 500}},
-                             fake_card_opener(script), encoders.opener());
+    Result<CardEncoders> opened = open_encoder_on_card("h264_vaapi", vaapi_radeon(), card_shape,
+                                                       {{640, 360, 2, 1500}, {320, 180, 0, 500}},
+                                                       fake_card_opener(script), encoders.opener());
     ASSERT_TRUE(opened) << opened.error().message;
-    EXPECT_EQ(script->asked,
-              (Asked{"device /dev/dri/by-path/pci-0000:03:00.0-render", "pool 1280x720",
-                     "scaler 0 to 640x360", "scaler 0 to 320x180",
-                     "encoder h264_vaapi 1280x720 60/1 6000 kb/s",
-                     "encoder h264_vaapi 640x360 60/2 1500 kb/s",
-                     "encoder h264_vaapi 320x180 60/1 500 kb/s"}));
+    EXPECT_EQ(script->asked, (Asked{"device /dev/dri/by-path/pci-0000:03:00.0-render",
+                                    "pool 1280x720", "scaler 0 to 640x360", "scaler 0 to 320x180",
+                                    "encoder h264_vaapi 1280x720 60/1 6000 kb/s",
+                                    "encoder h264_vaapi 640x360 60/2 1500 kb/s",
+                                    "encoder h264_vaapi 320x180 60/1 500 kb/s"}));
     ASSERT_TRUE(opened->input);
     EXPECT_EQ(opened->input->description(), "VA-API surfaces");
     EXPECT_EQ(opened->input->rung_sizes, (std::vector<RungSize>{{640, 360}, {320, 180}}));
@@ -77,8 +76,8 @@ TEST(EncoderOnCard, VaapiOpensOnTheCardsNodeWithAnEncoderPerRung) {
 TEST(EncoderOnCard, WithoutACardTheDefaultNodeIsUsedAndNoRungsMeanOneEncoder) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
-    Result<CardEncoders> opened = open_encoder_on_card(
-        "h264_vaapi", std::nullopt, card_shape, {}, fake_card_opener(script), encoders.opener());
+    Result<CardEncoders> opened = open_encoder_on_card("h264_vaapi", std::nullopt, card_shape, {},
+                                                       fake_card_opener(script), encoders.opener());
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(script->asked, (Asked{"device (default)", "pool 1280x720",
                                     "encoder h264_vaapi 1280x720 60/1 6000 kb/s"}));
@@ -89,9 +88,8 @@ TEST(EncoderOnCard, OtherEncodersHaveNoPathOnTheCard) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, std::nullopt, 0};
     for (const char* name : {"h264_nvenc", "h264_amf", "x264"}) {
-        Result<CardEncoders> opened = open_encoder_on_card(name, std::nullopt, card_shape, {},
-                                                           fake_card_opener(script),
-                                                           encoders.opener());
+        Result<CardEncoders> opened = open_encoder_on_card(
+            name, std::nullopt, card_shape, {}, fake_card_opener(script), encoders.opener());
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().message,
                   std::string(name) +
@@ -116,9 +114,9 @@ TEST(EncoderOnCard, TheMainEncodersRefusalIsSaidAndEverythingIsReleased) {
 TEST(EncoderOnCard, ARungsRefusalNamesItsSize) {
     auto script = std::make_shared<FakeCardScript>();
     FakeEncoders encoders{script, 2, 0};
-    Result<CardEncoders> opened = open_encoder_on_card(
-        "h264_vaapi", vaapi_radeon(), card_shape, {{640, 360, 1, 1500}, {320, 180, 1, 500}},
-        fake_card_opener(script), encoders.opener());
+    Result<CardEncoders> opened = open_encoder_on_card("h264_vaapi", vaapi_radeon(), card_shape,
+                                                       {{640, 360, 1, 1500}, {320, 180, 1, 500}},
+                                                       fake_card_opener(script), encoders.opener());
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message,
               "h264_vaapi wouldn't take VA-API surfaces at 320x180 (Function not implemented)");

@@ -33,9 +33,9 @@ Opened opened(std::vector<RungSize> rungs = {{64, 32}}) {
 
 TEST(CardInputOpen, TheMainPoolAndAScalerPerRungAreMadeOnTheCardsNode) {
     auto script = std::make_shared<FakeCardScript>();
-    Result<CardInput> input = open_card_input(fake_card_opener(script),
-                                              std::string("/dev/dri/renderD129"), 1280, 720,
-                                              {{640, 360}, {320, 180}});
+    Result<CardInput> input =
+        open_card_input(fake_card_opener(script), std::string("/dev/dri/renderD129"), 1280, 720,
+                        {{640, 360}, {320, 180}});
     ASSERT_TRUE(input) << input.error().message;
     EXPECT_EQ(script->asked, (Asked{"device /dev/dri/renderD129", "pool 1280x720",
                                     "scaler 0 to 640x360", "scaler 0 to 320x180"}));
@@ -69,16 +69,15 @@ TEST(CardInputOpen, AnOddRungFailsAfterTheMainPoolAndReleasesTheDevice) {
                                               {{1280, 720}, {853, 480}});
     ASSERT_FALSE(input);
     EXPECT_EQ(input.error().message, "853x480 is an odd size, which can't be NV12");
-    EXPECT_EQ(script->asked,
-              (Asked{"device (default)", "pool 1920x1080", "scaler 0 to 1280x720"}));
+    EXPECT_EQ(script->asked, (Asked{"device (default)", "pool 1920x1080", "scaler 0 to 1280x720"}));
     EXPECT_EQ(script->devices_alive, 0u);
 }
 
 TEST(CardInputOpen, TheDevicesFailureIsTheResult) {
     auto script = std::make_shared<FakeCardScript>();
     script->device_failure = "no VA-API device on /dev/dri/renderD128 (Input/output error)";
-    Result<CardInput> input = open_card_input(fake_card_opener(script),
-                                              std::string("/dev/dri/renderD128"), 64, 64, {});
+    Result<CardInput> input =
+        open_card_input(fake_card_opener(script), std::string("/dev/dri/renderD128"), 64, 64, {});
     ASSERT_FALSE(input);
     EXPECT_EQ(input.error().message, *script->device_failure);
 }

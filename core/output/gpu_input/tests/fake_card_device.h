@@ -112,8 +112,7 @@ class FakeCardDevice : public CardDevice {
 
 // An opener of the made-up card that writes down the node it was asked for.
 inline CardDeviceOpener fake_card_opener(std::shared_ptr<FakeCardScript> script) {
-    return [script](const std::optional<std::string>& node)
-               -> Result<std::unique_ptr<CardDevice>> {
+    return [script](const std::optional<std::string>& node) -> Result<std::unique_ptr<CardDevice>> {
         script->asked.push_back("device " + node.value_or("(default)"));
         if (script->device_failure) {
             return fail(*script->device_failure);
