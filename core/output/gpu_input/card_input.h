@@ -26,8 +26,9 @@ struct RungSize {
 
 struct CardInput {
     std::vector<RungSize> rung_sizes;  // in rung order
-    FramePtr picture;                  // the current card picture; none before the first upload
+    // Declared before the picture, so the picture is released first and then the device.
     std::unique_ptr<CardDevice> path;
+    FramePtr picture;  // the current card picture; none before the first upload
     size_t main_pool = 0;
     std::vector<size_t> rung_scalers;  // per rung, the device's scaler
     std::vector<size_t> rung_pools;    // per rung, the pool its scaled pictures come from
