@@ -24,7 +24,9 @@
 #include "ffi/core_handle.h"
 #include "output/encoder_memory/encoder_memory.h"
 #include "output/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/failure_hook.h"
 #include "output/encoder_memory/inventory_cards.h"
+#include "output/encoder_memory/remembered_failure.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
@@ -190,6 +192,20 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
                 line.remove_suffix(1);
             }
             write_diagnostic_line(line);
+        });
+    // A hardware encoder that gave back no video is remembered against its card and driver, and
+    // Automatic's choice is made again without it.
+    set_encoder_failure_hook(
+        [memory = encoder_memory_path(data_dir())](const EncoderFailure& failure) {
+            const LogLine log = [](std::string_view line) {
+                if (line.ends_with('\n')) {
+                    line.remove_suffix(1);
+                }
+                write_diagnostic_line(line);
+            };
+            const auto cards = [] { return system_inventory_cards(); };
+            record_encoder_failure(
+                failure, memory_failure_services(memory, cards, encoder_skip_list(), log));
         });
 
     core->devices = system_present_devices();

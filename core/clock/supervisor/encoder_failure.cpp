@@ -3,19 +3,9 @@
 #include <string_view>
 
 #include "base/unicode.h"
+#include "gpu/cards/video_engines.h"
 
 namespace tandra {
-namespace {
-
-// The vendor whose cards carry the hardware encoder of that name.
-std::string_view encoder_vendor(std::string_view encoder) {
-    if (encoder == "h264_nvenc") return "nvidia";
-    if (encoder == "h264_amf") return "amd";
-    if (encoder == "h264_qsv") return "intel";
-    return {};
-}
-
-}  // namespace
 
 void record_encoder_failure(const EncoderFailure& failure, const EncoderFailureServices& services) {
     const std::vector<ListedCard> cards = services.cards();
@@ -27,9 +17,10 @@ void record_encoder_failure(const EncoderFailure& failure, const EncoderFailureS
                 break;
             }
         }
-    } else if (std::string_view vendor = encoder_vendor(failure.encoder); !vendor.empty()) {
+    } else {
+        // The first card whose own encoder it is, by the one table the encoder choice opens by.
         for (const ListedCard& card : cards) {
-            if (gpu::adapter_vendor(card.id) == vendor) {
+            if (gpu::hardware_encoder_name(card.id) == failure.encoder) {
                 match = &card;
                 break;
             }

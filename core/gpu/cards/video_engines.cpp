@@ -56,18 +56,18 @@ std::optional<uint32_t> cuda_device_of(const AdapterId& card, const std::vector<
 
 }  // namespace
 
-std::optional<std::string_view> hardware_encoder_name(const AdapterId& card) {
-    std::string vendor = adapter_vendor(card);
+std::optional<std::string_view> encoder_of_vendor(std::string_view vendor) {
     if (vendor == "nvidia") {
         return hardware_encoder_names[0];
     }
-    if (vendor == "amd") {
+    if (vendor == "amd" || vendor == "intel") {
         return hardware_encoder_names[1];
     }
-    if (vendor == "intel") {
-        return hardware_encoder_names[2];
-    }
     return std::nullopt;
+}
+
+std::optional<std::string_view> hardware_encoder_name(const AdapterId& card) {
+    return encoder_of_vendor(adapter_vendor(card));
 }
 
 Result<HwEncoder> hardware_encoder_for(const AdapterId& card, const SystemAdapterListing& listing,

@@ -20,10 +20,13 @@
 
 namespace tandra::gpu {
 
-inline constexpr std::array<std::string_view, 3> hardware_encoder_names{"h264_nvenc", "h264_amf",
-                                                                        "h264_qsv"};
+// The hardware H.264 encoders a card can run on this system, in the order Automatic tries them:
+// NVIDIA's own, and VA-API, through which AMD's and Intel's cards encode.
+inline constexpr std::array<std::string_view, 2> hardware_encoder_names{"h264_nvenc", "h264_vaapi"};
 
-// By vendor word: "h264_nvenc" for NVIDIA, "h264_amf" for AMD, "h264_qsv" for Intel, else none.
+// The card's own encoder on this system, the one table every part of the studio asks: by vendor
+// word, "h264_nvenc" for NVIDIA, "h264_vaapi" for AMD and Intel, else none.
+std::optional<std::string_view> encoder_of_vendor(std::string_view vendor);
 std::optional<std::string_view> hardware_encoder_name(const AdapterId& card);
 
 // One entry of the system's adapter listing, folded to one entry per card.

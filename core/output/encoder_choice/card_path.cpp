@@ -39,7 +39,7 @@ bool card_path_wanted(std::string_view encoder) {
     if (card_input_state() == CardInputState::All) {
         return true;
     }
-    if (encoder != "h264_amf") {
+    if (encoder != "h264_vaapi" && encoder != "h264_amf") {
         return false;
     }
     const std::optional<std::string_view> value = environment("TANDRA_AMF_GPU");
@@ -104,7 +104,7 @@ std::optional<std::string> zero_copy_refusal(ZeroCopySetting setting, std::strin
     if (encoder != "h264_vaapi") {
         return fmt::format("{} takes no VA-API surfaces", encoder);
     }
-    return std::nullopt;
+    return std::string(gl_refusal);
 }
 
 }  // namespace tandra::output

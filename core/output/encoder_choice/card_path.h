@@ -14,8 +14,11 @@ enum class CardInputState : uint8_t { None, All };
 void set_card_input_state(CardInputState state);
 CardInputState card_input_state();
 
-// True for every encoder while the state is `All`; otherwise only for "h264_amf", unless
-// TANDRA_AMF_GPU is "0", "no", "off" or "false" (trimmed, in any letter case). Read on every call.
+// Whether the encoder takes its pictures on the card (VA-API surfaces uploaded once, the lower
+// qualities scaled there) when its caller wants pictures on the card. True for every encoder
+// while the state is `All`; otherwise only for "h264_vaapi" and "h264_amf", unless TANDRA_AMF_GPU
+// is "0", "no", "off" or "false" (trimmed, in any letter case), which sends the pictures through
+// memory. Read on every call.
 bool card_path_wanted(std::string_view encoder);
 
 // "TANDRA_AMF_GPU=\"value\"" (quotes, backslashes and control characters escaped), or
@@ -29,8 +32,12 @@ ZeroCopySetting zero_copy_setting_of(std::optional<std::string_view> value);
 // The process's setting, read once.
 ZeroCopySetting zero_copy_setting();
 
-// Why the renderer's pictures can't go to this encoder on the card, or none: the setting turns it
-// off ("TANDRA_VAAPI_ZERO_COPY=0 asks for it"), or the encoder is not VA-API's.
+// Why the renderer's pictures can't go to this encoder on the card without a copy: the setting
+// turns it off ("TANDRA_VAAPI_ZERO_COPY=0 asks for it"), the encoder is not VA-API's, or, for
+// VA-API's, the renderer's GL back end, which shares no surfaces with it (`gl_refusal`). Forcing
+// it changes nothing: the pictures are copied through memory.
+inline constexpr std::string_view gl_refusal =
+    "the renderer draws with OpenGL, whose pictures can't be handed to VA-API without a copy";
 std::optional<std::string> zero_copy_refusal(ZeroCopySetting setting, std::string_view encoder);
 
 }  // namespace tandra::output

@@ -48,7 +48,7 @@ EncodeCard card_of(const gpu::HwEncoder& found) {
     if (found.card.pci) {
         card.render_node = render_node_of_slot(*found.card.pci);
     }
-    card.encoder = std::string(card_encoder(found.card).value_or(found.encoder));
+    card.encoder = std::string(found.encoder);
     return card;
 }
 
@@ -59,13 +59,7 @@ gpu::AdapterId card_identity(const EncodeCard& card) {
 }
 
 std::optional<std::string_view> card_encoder(const gpu::AdapterId& card) {
-    const std::optional<std::string_view> maker = gpu::hardware_encoder_name(card);
-    if (!maker) {
-        return std::nullopt;
-    }
-    // AMD's and Intel's own encoders are Windows's; Linux reaches both through VA-API.
-    return *maker == "h264_nvenc" ? std::string_view("h264_nvenc")
-                                  : std::string_view("h264_vaapi");
+    return gpu::hardware_encoder_name(card);
 }
 
 std::string render_node_of_slot(std::string_view slot) {

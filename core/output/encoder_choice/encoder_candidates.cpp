@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "gpu/cards/notices.h"
-#include "output/encoder_memory/encoder_skips.h"
+#include "output/encoder_choice/candidate_filters.h"
 #include "output/errors/output_log.h"
 
 namespace tandra::output {
@@ -18,12 +18,6 @@ std::vector<EncoderCandidate> default_candidates() {
         list.push_back(EncoderCandidate{std::move(name), std::nullopt});
     }
     return list;
-}
-
-bool skipped(const std::string& name) {
-    // One look-up per candidate: the list may be replaced between two.
-    const std::vector<std::string> skip = encoder_skip_list().current();
-    return std::ranges::find(skip, name) != skip.end();
 }
 
 }  // namespace
@@ -107,7 +101,8 @@ AutomaticCandidates automatic_candidates(const gpu::EncodeCard& choice) {
         return result;
     }
     for (EncoderCandidate& candidate : list) {
-        if (skipped(candidate.encoder)) {
+        // One look-up per candidate: the list may be replaced between two.
+        if (is_failed_encoder(candidate.encoder)) {
             if (!result.left_out) {
                 result.left_out = candidate.encoder;
             }

@@ -1,22 +1,17 @@
 #include "output/encoder_memory/encoder_skips.h"
 
-#include <array>
 #include <string_view>
 
 #include "base/unicode.h"
+#include "gpu/cards/video_engines.h"
 
 namespace tandra {
 namespace {
 
-std::string_view encoder_of_vendor(std::string_view vendor) {
-    if (vendor == "nvidia") return "h264_nvenc";
-    if (vendor == "amd") return "h264_amf";
-    if (vendor == "intel") return "h264_qsv";
-    return {};
-}
-
+// The card's own encoder comes from the same table the encoder choice opens encoders by, so a
+// stall recorded under an encoder's name is found under that name here.
 bool runs(const InventoryCard& card, std::string_view encoder) {
-    return encoder_of_vendor(gpu::adapter_vendor(card.id)) == encoder;
+    return gpu::hardware_encoder_name(card.id) == encoder;
 }
 
 }  // namespace
@@ -27,10 +22,8 @@ SkipDecision automatic_skips(const std::vector<Stalled>& memory,
     if (memory.empty()) {
         return decision;
     }
-    constexpr std::array<std::string_view, 3> automatic_order = {"h264_nvenc", "h264_amf",
-                                                                 "h264_qsv"};
     std::string_view first;
-    for (std::string_view encoder : automatic_order) {
+    for (std::string_view encoder : gpu::hardware_encoder_names) {
         for (const InventoryCard& card : cards) {
             if (runs(card, encoder)) {
                 first = encoder;
@@ -65,13 +58,23 @@ SkipDecision automatic_skips(const std::vector<Stalled>& memory,
 }
 
 void EncoderSkipList::replace(std::vector<std::string> skip) {
-    std::lock_guard lock(lock_);
+    std::unique_lock lock(lock_);
     skip_ = std::move(skip);
 }
 
 std::vector<std::string> EncoderSkipList::current() const {
-    std::lock_guard lock(lock_);
+    std::shared_lock lock(lock_);
     return skip_;
+}
+
+bool EncoderSkipList::contains(std::string_view encoder) const {
+    std::shared_lock lock(lock_);
+    for (const std::string& name : skip_) {
+        if (name == encoder) {
+            return true;
+        }
+    }
+    return false;
 }
 
 EncoderSkipList& encoder_skip_list() {

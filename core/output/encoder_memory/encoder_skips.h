@@ -2,9 +2,10 @@
 // The hardware encoders Automatic must not start with: the one it would start with, when the
 // memory holds a stall of it on a present card with the same driver.
 
-#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/encoder_memory/stalled.h"
@@ -22,19 +23,20 @@ struct SkipDecision {
     std::optional<std::string> log_line;  // with its line end; none when nothing is skipped
 };
 
-// Only the first of h264_nvenc, h264_amf, h264_qsv that some card runs is examined: that is the
-// encoder Automatic would start with.
+// Only the first of the cards' encoders (h264_nvenc, then h264_vaapi) that some card runs is
+// examined: that is the encoder Automatic would start with.
 SkipDecision automatic_skips(const std::vector<Stalled>& memory,
                              const std::vector<InventoryCard>& cards);
 
-// Held by the encoder chooser; replaced as a whole.
+// Held by the encoder chooser; replaced as a whole, read under a shared lock.
 class EncoderSkipList {
 public:
     void replace(std::vector<std::string> skip);
     std::vector<std::string> current() const;
+    bool contains(std::string_view encoder) const;
 
-private:
-    mutable std::mutex lock_;
+  private:
+    mutable std::shared_mutex lock_;
     std::vector<std::string> skip_;
 };
 

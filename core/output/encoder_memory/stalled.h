@@ -12,7 +12,7 @@
 namespace tandra {
 
 struct Stalled {
-    std::string encoder;  // "h264_nvenc", "h264_amf" or "h264_qsv"
+    std::string encoder;  // the card's own encoder: "h264_nvenc" or "h264_vaapi"
     std::string card;     // empty when the card was not found
     std::optional<std::string> pci;
     std::string driver;  // trimmed; empty when the card was not found

@@ -179,7 +179,7 @@ TEST(CardInventory, EachCardsHardwareEncoderWhereTheSystemCanOpenIt) {
         encoders.push_back(card.encoder);
     }
     EXPECT_EQ(encoders, (std::vector<std::optional<std::string>>{
-                            "h264_amf", std::nullopt, "h264_qsv", std::nullopt, std::nullopt}))
+                            "h264_vaapi", std::nullopt, "h264_vaapi", std::nullopt, std::nullopt}))
         << "NVIDIA's needs the CUDA driver; a card the system does not list has none";
 
     gpu::CudaDevice device;

@@ -37,12 +37,14 @@ TEST(EncoderFailure, TheFailureIsRememberedAgainstItsCardAndAutomaticChoosesAgai
     const Case cases[] = {
         {{"h264_nvenc", "no packets", std::nullopt},
          {"h264_nvenc", "GeForce RTX 4070", "550.54", "no packets", "pci:01:00.0", 1000}},
-        {{"h264_amf", "timeout", std::nullopt},
-         {"h264_amf", "Radeon 780M", "23.40", "timeout", "pci:05:00.0", 1000}},
-        {{"h264_amf", "named", named_card},
-         {"h264_amf", "GeForce RTX 4070", "550.54", "named", "pci:01:00.0", 1000}},
-        // No card matches: still remembered, with what is known.
+        {{"h264_vaapi", "timeout", std::nullopt},
+         {"h264_vaapi", "Radeon 780M", "23.40", "timeout", "pci:05:00.0", 1000}},
+        {{"h264_vaapi", "named", named_card},
+         {"h264_vaapi", "GeForce RTX 4070", "550.54", "named", "pci:01:00.0", 1000}},
+        // No card matches: still remembered, with what is known. AMD's and Intel's Windows
+        // encoders are no card's own encoder here.
         {{"h264_qsv", "x", std::nullopt}, {"h264_qsv", "", "", "x", std::nullopt, 1000}},
+        {{"h264_amf", "x", std::nullopt}, {"h264_amf", "", "", "x", std::nullopt, 1000}},
         {{"h264_nvenc", "x", gone}, {"h264_nvenc", "Old card", "", "x", std::nullopt, 1000}},
         {{"hevc_nvenc", "x", std::nullopt}, {"hevc_nvenc", "", "", "x", std::nullopt, 1000}},
     };

@@ -33,13 +33,18 @@ const AdapterId arc = card("Intel Arc A770", 0x8086, 0x56A0, "04:00.0");
 
 TEST(VideoEngines, EncoderNamesFollowTheVendorWord) {
     EXPECT_EQ(hardware_encoder_name(rtx), "h264_nvenc");
-    EXPECT_EQ(hardware_encoder_name(card("Some card", 0x1002, 0)), "h264_amf");
-    EXPECT_EQ(hardware_encoder_name(card("Radeon Pro", 0, 0)), "h264_amf");
-    EXPECT_EQ(hardware_encoder_name(arc), "h264_qsv");
+    EXPECT_EQ(hardware_encoder_name(card("Some card", 0x1002, 0)), "h264_vaapi");
+    EXPECT_EQ(hardware_encoder_name(card("Radeon Pro", 0, 0)), "h264_vaapi");
+    EXPECT_EQ(hardware_encoder_name(arc), "h264_vaapi");
     EXPECT_EQ(hardware_encoder_name(card("Apple M2", 0x106B, 0)), std::nullopt);
     EXPECT_EQ(hardware_encoder_name(card("llvmpipe", 0, 0)), std::nullopt);
     EXPECT_EQ(hardware_encoder_names,
-              (std::array<std::string_view, 3>{"h264_nvenc", "h264_amf", "h264_qsv"}));
+              (std::array<std::string_view, 2>{"h264_nvenc", "h264_vaapi"}));
+    EXPECT_EQ(encoder_of_vendor("nvidia"), "h264_nvenc");
+    EXPECT_EQ(encoder_of_vendor("amd"), "h264_vaapi");
+    EXPECT_EQ(encoder_of_vendor("intel"), "h264_vaapi");
+    EXPECT_EQ(encoder_of_vendor("apple"), std::nullopt);
+    EXPECT_EQ(encoder_of_vendor("Intel"), std::nullopt);
 }
 
 TEST(VideoEngines, AVendorWithoutAnEncoderFails) {
@@ -66,8 +71,8 @@ TEST(VideoEngines, TheListedCardIsGivenWithItsIndexAndRenderNode) {
         {{arc, 0, false, "/dev/dri/renderD128"}, {listed_radeon, 1, false, "/dev/dri/renderD129"}});
     auto found = hardware_encoder_for(radeon, listing, CudaInventory{});
     ASSERT_TRUE(found) << found.error().message;
-    EXPECT_EQ(*found, (HwEncoder{listed_radeon, "h264_amf", 1u, "/dev/dri/renderD129", std::nullopt,
-                                 std::nullopt}));
+    EXPECT_EQ(*found, (HwEncoder{listed_radeon, "h264_vaapi", 1u, "/dev/dri/renderD129",
+                                 std::nullopt, std::nullopt}));
 }
 
 TEST(VideoEngines, AChangedLuidIsFoundByTheSlot) {

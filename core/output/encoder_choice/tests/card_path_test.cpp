@@ -15,7 +15,7 @@ class AmfGpuVariable : public ::testing::Test {
     }
 };
 
-TEST_F(AmfGpuVariable, TurnsTheCardsPathOffForAmfOnly) {
+TEST_F(AmfGpuVariable, TurnsTheCardsPathOffForVaapiAndAmfOnly) {
     struct Case {
         const char* value;  // null: unset
         bool wanted;
@@ -33,10 +33,11 @@ TEST_F(AmfGpuVariable, TurnsTheCardsPathOffForAmfOnly) {
             ::unsetenv("TANDRA_AMF_GPU");
         }
         EXPECT_EQ(card_path_wanted("h264_amf"), c.wanted);
+        EXPECT_EQ(card_path_wanted("h264_vaapi"), c.wanted);
         EXPECT_FALSE(card_path_wanted("h264_nvenc"));
         EXPECT_FALSE(card_path_wanted("h264_qsv"));
-        EXPECT_FALSE(card_path_wanted("h264_vaapi"));
         EXPECT_FALSE(card_path_wanted("h264_amf "));
+        EXPECT_FALSE(card_path_wanted("H264_VAAPI"));
     }
 }
 
@@ -92,9 +93,11 @@ TEST(ZeroCopySetting, ReadsTheVariablesWords) {
     }
 }
 
-TEST(ZeroCopySetting, OnlyVaapiTakesTheRenderersPicturesUnlessTurnedOff) {
-    EXPECT_EQ(zero_copy_refusal(ZeroCopySetting::Automatic, "h264_vaapi"), std::nullopt);
-    EXPECT_EQ(zero_copy_refusal(ZeroCopySetting::Forced, "h264_vaapi"), std::nullopt);
+TEST(ZeroCopySetting, TheGlBackEndHandsNoPicturesToTheEncoder) {
+    const std::string gl =
+        "the renderer draws with OpenGL, whose pictures can't be handed to VA-API without a copy";
+    EXPECT_EQ(zero_copy_refusal(ZeroCopySetting::Automatic, "h264_vaapi"), gl);
+    EXPECT_EQ(zero_copy_refusal(ZeroCopySetting::Forced, "h264_vaapi"), gl);
     EXPECT_EQ(zero_copy_refusal(ZeroCopySetting::Off, "h264_vaapi"),
               "TANDRA_VAAPI_ZERO_COPY=0 asks for it");
     EXPECT_EQ(zero_copy_refusal(ZeroCopySetting::Off, "h264_nvenc"),

@@ -1,4 +1,5 @@
 #include "output/encoder_memory/encoder_memory.h"
+#include "output/encoder_memory/failure_hook.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "output/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/remembered_failure.h"
 
 namespace tandra {
 namespace {
@@ -144,6 +146,7 @@ TEST_F(EncoderMemoryFile, AFailedWriteIsReportedNotLoggedAsDone) {
 TEST(EncoderSkips, OnlyTheFirstEncoderAutomaticWouldUseIsExamined) {
     const InventoryCard rtx = card("NVIDIA GeForce RTX 3060", 0x10DE, "01:00.0", " 550.1 ");
     const InventoryCard uhd = card("Intel UHD 770", 0x8086, "00:02.0", "23.1");
+    const InventoryCard radeon = card("AMD Radeon RX 6800", 0x1002, "03:00.0", "23.1");
     struct Case {
         const char* what;
         std::vector<Stalled> memory;
@@ -160,9 +163,21 @@ TEST(EncoderSkips, OnlyTheFirstEncoderAutomaticWouldUseIsExamined) {
         {"driver updated", {nvenc_stall("560.0")}, {rtx}, false},
         {"no pci matches any pci", {without_pci}, {rtx}, true},
         {"another pci", {other_pci}, {rtx}, false},
-        {"qsv behind nvenc", {Stalled{"h264_qsv", "Intel UHD 770", {}, "23.1", "", 0}},
-         {uhd, rtx}, false},
-        {"qsv alone", {Stalled{"h264_qsv", "Intel UHD 770", {}, "23.1", "", 0}}, {uhd}, true},
+        {"vaapi behind nvenc",
+         {Stalled{"h264_vaapi", "Intel UHD 770", {}, "23.1", "", 0}},
+         {uhd, rtx},
+         false},
+        {"vaapi alone", {Stalled{"h264_vaapi", "Intel UHD 770", {}, "23.1", "", 0}}, {uhd}, true},
+        {"vaapi on an AMD card",
+         {Stalled{"h264_vaapi", "AMD Radeon RX 6800", {}, "23.1", "", 0}},
+         {radeon},
+         true},
+        // The encoder choice never opens Intel's or AMD's Windows encoders here, so a record
+        // under those names is not the encoder Automatic would start with.
+        {"a Windows encoder's name",
+         {Stalled{"h264_qsv", "Intel UHD 770", {}, "23.1", "", 0}},
+         {uhd},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,6 +227,27 @@ TEST_F(EncoderMemoryFile, TheStartAppliesTheMemoryOnce) {
     EXPECT_EQ(log_.size(), 1u);
 }
 
+// The hook's road end to end: a VA-API encoder that gave back no video on an AMD card is
+// written down with the card's driver, and Automatic leaves h264_vaapi out from then on.
+TEST_F(EncoderMemoryFile, AReportedFailureIsRememberedAndAutomaticSkipsThatEncoder) {
+    EncoderSkipList skips;
+    const InventoryCard radeon = card("AMD Radeon RX 6800", 0x1002, "03:00.0", " 23.40 ");
+    EncoderFailureServices services = memory_failure_services(
+        path_, [&] { return std::vector<InventoryCard>{radeon}; }, skips, logger());
+    record_encoder_failure(EncoderFailure{"h264_vaapi", "no video", radeon.id}, services);
+    const std::vector<Stalled> stalled = encoder_memory_read(path_).stalled;
+    ASSERT_EQ(stalled.size(), 1u);
+    EXPECT_EQ(stalled[0].encoder, "h264_vaapi");
+    EXPECT_EQ(stalled[0].card, "AMD Radeon RX 6800");
+    EXPECT_EQ(stalled[0].pci, "03:00.0");
+    EXPECT_EQ(stalled[0].driver, "23.40");
+    EXPECT_EQ(stalled[0].why, "no video");
+    EXPECT_GT(stalled[0].when, 0u);
+    EXPECT_EQ(skips.current(), std::vector<std::string>{"h264_vaapi"});
+    EXPECT_TRUE(skips.contains("h264_vaapi"));
+    EXPECT_FALSE(skips.contains("h264_nvenc"));
+}
+
 TEST(EncoderMemoryPath, TheEnvironmentNamesTheWholePath) {
     unsetenv("TANDRA_ENCODER_MEMORY");
     EXPECT_EQ(encoder_memory_path("/data"), fs::path("/data/hardware-encoders.json"));
@@ -237,6 +273,31 @@ TEST(RememberedFailure, BecomesTheMemorysRecord) {
     failure.at_s = -5;
     EXPECT_EQ(stalled_from_failure(failure),
               (Stalled{"h264_nvenc", "RTX", std::nullopt, "550.1", "no packets", 0}));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(EncoderFailureHook, AReportReachesTheHookOnlyWhenOneIsSet) {
+    set_encoder_failure_hook(nullptr);
+    EXPECT_FALSE(encoder_failure_hook_set());
+    report_encoder_failure(EncoderFailure{"h264_vaapi", "nothing", std::nullopt});
+    std::vector<EncoderFailure> seen;
+    set_encoder_failure_hook([&](const EncoderFailure& failure) { seen.push_back(failure); });
+    EXPECT_TRUE(encoder_failure_hook_set());
+    const gpu::AdapterId card{"AMD Radeon RX 6800", 0x1002, 0x73BF, std::string("03:00.0"),
+                              std::nullopt};
+    report_encoder_failure(EncoderFailure{"h264_vaapi", "no video", card});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].encoder, "h264_vaapi");
+    EXPECT_EQ(seen[0].detail, "no video");
+    EXPECT_EQ(seen[0].card, card);
+    set_encoder_failure_hook(nullptr);
+    report_encoder_failure(EncoderFailure{"h264_vaapi", "again", std::nullopt});
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace
