@@ -110,13 +110,15 @@ OutputError call_error(const MuxerRun& run, int code, bool opening) {
     if (run.guard->aborted.load()) {
         return muxer_failure(run.target, "the sink was stopped while it was writing");
     }
-    if (interrupt_reason(*run.guard) == InterruptReason::TimedOut) {
-        if (opening) {
-            return open_timed_out(run.target, run.open_limit);
-        }
+    const bool timed_out = interrupt_reason(*run.guard) == InterruptReason::TimedOut;
+    if (timed_out && opening) {
+        return open_timed_out(run.target, run.open_limit);
+    }
+    // FFmpeg's own I/O time-out ("rw_timeout") is as long as the deadline: whichever comes first.
+    if (timed_out || (!opening && code == AVERROR(ETIMEDOUT))) {
         return muxer_failure(run.target,
-                             fmt::format("nothing could be written for {} s; check the "
-                                         "destination",
+                             fmt::format("nothing could be sent for {} s; check the network "
+                                         "and that the receiver is still running",
                                          seconds_text(run.io_limit)));
     }
     return muxer_error(run.target, code);
