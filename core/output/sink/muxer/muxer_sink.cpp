@@ -14,7 +14,6 @@ extern "C" {
 
 #include <fmt/format.h>
 
-#include "media/slots/cancel_flag.h"
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/file_output.h"
 #include "output/sink/muxer/muxer_options.h"
@@ -110,7 +109,12 @@ OutputError call_error(const MuxerRun& run, int code, bool opening) {
     if (run.guard->aborted.load()) {
         return muxer_failure(run.target, "the sink was stopped while it was writing");
     }
-    const bool timed_out = interrupt_reason(*run.guard) == InterruptReason::TimedOut;
+    const std::optional<InterruptReason> reason = interrupt_reason(*run.guard);
+    if (reason == InterruptReason::Stopped) {
+        return muxer_failure(run.target, opening ? "the sink was stopped before it opened"
+                                                 : "the sink was stopped while it was writing");
+    }
+    const bool timed_out = reason == InterruptReason::TimedOut;
     if (timed_out && opening) {
         return open_timed_out(run.target, run.open_limit);
     }
@@ -292,6 +296,9 @@ void run_muxer_sink(MuxerRun run) {
         (void)run.started.try_send(std::unexpected(std::move(opened.error())));
         return;
     }
+    if (run.guard->aborted.load()) {
+        return;  // given up while opening: the start has already failed, the status stays as it was
+    }
     std::vector<AVRational> time_bases;
     for (unsigned i = 0; i < output.format->nb_streams; ++i) {
         time_bases.push_back(output.format->streams[i]->time_base);
@@ -340,7 +347,7 @@ std::expected<MuxerSinkHandle, OutputError> start_muxer_sink(MuxerJob job) {
     MuxerSinkHandle handle;
     handle.packets = std::move(channel.sender);
     handle.status = job.status;
-    handle.guard = interrupt_guard_for(job.open_limit, cancel_flag_new());
+    handle.guard = interrupt_guard_for(job.open_limit, job.cancel);
     handle.label = muxer_target_label(job.target);
     const MuxerTarget target = job.target;
     const std::chrono::milliseconds open_limit = job.open_limit;

@@ -440,3 +440,27 @@ TEST_F(MuxerSink, AStreamWhoseSetUpComesWithItsPacketsHoldsTheHeaderBack) {
 
 }  // namespace
 }  // namespace tandra::output
+
+namespace tandra::output {
+namespace {
+
+TEST_F(MuxerSink, ACalledOffOpeningFailsTheStartAndLeavesTheStatus) {
+    uint16_t port = 0;
+    {
+        LocalReceiver free_port(LocalReceiver::Kind::TcpThatNeverAccepts);
+        port = free_port.port();
+    }
+    MuxerJob job = job_for(MuxerAddress{"tcp://127.0.0.1:" + std::to_string(port) + "?listen=1"});
+    job.open_limit = std::chrono::milliseconds(10 * long_bound);  // only the call-off ends it
+    cancel_flag_set(job.cancel);
+    auto cell = job.status;
+    auto handle = start_muxer_sink(std::move(job));
+    ASSERT_FALSE(handle);
+    EXPECT_EQ(fmt_output_error(handle.error()), "stream to tcp://127.0.0.1:" +
+                                                    std::to_string(port) +
+                                                    ": the sink was stopped before it opened");
+    EXPECT_EQ(*lock_sink_status(*cell), SinkStatus{});
+}
+
+}  // namespace
+}  // namespace tandra::output
