@@ -8,9 +8,9 @@
 
 extern "C" {
 #include <libavformat/avio.h>
+#include <libavformat/version.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
-#include <libavformat/version.h>
 }
 
 namespace tandra::output {
@@ -52,8 +52,8 @@ std::expected<std::unique_ptr<FileOutput>, int> FileOutput::open(
     if (buffer == nullptr) {
         return std::unexpected(ENOMEM);
     }
-    file->io_ = avio_alloc_context(buffer, io_buffer_size, 1, file.get(), nullptr,
-                                   &write_callback, &seek_callback);
+    file->io_ = avio_alloc_context(buffer, io_buffer_size, 1, file.get(), nullptr, &write_callback,
+                                   &seek_callback);
     if (file->io_ == nullptr) {
         av_free(buffer);
         return std::unexpected(ENOMEM);
@@ -99,8 +99,7 @@ int64_t FileOutput::seek(int64_t offset, int whence) {
     whence &= ~AVSEEK_FORCE;
     if (whence == AVSEEK_SIZE) {
         struct stat info {};
-        return ::fstat(file->fd_, &info) == 0 ? static_cast<int64_t>(info.st_size)
-                                              : AVERROR(errno);
+        return ::fstat(file->fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : AVERROR(errno);
     }
     const off_t at = ::lseek(file->fd_, static_cast<off_t>(offset), whence);
     return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);

@@ -5,8 +5,8 @@
 // the new name survives too) without holding up the writing, and then lets the system drop the
 // written pages from memory.
 
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -50,8 +50,8 @@ class FileOutput {
     AVIOContext* io_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wanted_;
-    uint64_t writes_ = 0;   // writes handed to the system
-    uint64_t synced_ = 0;   // writes known durable
+    uint64_t writes_ = 0;  // writes handed to the system
+    uint64_t synced_ = 0;  // writes known durable
     uint64_t syncs_ = 0;
     bool stopping_ = false;
     int failure_ = 0;

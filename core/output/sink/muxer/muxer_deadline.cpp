@@ -21,8 +21,8 @@ std::string seconds_text(std::chrono::milliseconds limit) {
 
 void rearm(InterruptGuard& guard, std::chrono::milliseconds limit) {
     guard.started = guard.clock.now();
-    guard.limit_ns = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count());
+    guard.limit_ns =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count());
     guard.last_poll_ns.store(0);
     guard.outcome.store(0);
 }

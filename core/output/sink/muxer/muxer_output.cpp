@@ -97,8 +97,7 @@ std::expected<void, OutputError> open_muxer_output(const MuxerDeadlines& run,
     for (const MuxerStream& entry : streams) {
         const AVCodec* codec =
             entry.parameters ? avcodec_find_encoder(entry.parameters->codec_id) : nullptr;
-        AVStream* stream =
-            entry.parameters ? avformat_new_stream(output.format, codec) : nullptr;
+        AVStream* stream = entry.parameters ? avformat_new_stream(output.format, codec) : nullptr;
         if (stream == nullptr) {
             return std::unexpected(muxer_error(run.target, AVERROR_UNKNOWN));
         }
@@ -117,9 +116,10 @@ std::expected<void, OutputError> open_muxer_output(const MuxerDeadlines& run,
         late_header = late_header || lacks_set_up(*entry.parameters);
     }
     if (late_header && is_file && format.muxer == "mp4") {
-        log_output_line(fmt::format("[tandra-out] {}: a stream carries its set-up only in its "
-                                    "packets; the file opens only after its first second",
-                                    muxer_target_label(run.target)));
+        log_output_line(
+            fmt::format("[tandra-out] {}: a stream carries its set-up only in its "
+                        "packets; the file opens only after its first second",
+                        muxer_target_label(run.target)));
     }
 
     AVDictionary* raw = options_dictionary(header_options(run.target, late_header));

@@ -46,9 +46,9 @@ std::expected<MuxerSinkHandle, OutputError> start_muxer_sink(MuxerJob job) {
                  std::move(channel.receiver),
                  std::move(started_sender),
                  std::move(job.clock)};
-    handle.thread = NamedThread(is_file ? "tandra-out-file" : "tandra-out-stream",
-                                [](MuxerRun body) { run_muxer_sink(std::move(body)); },
-                                std::move(run));
+    handle.thread = NamedThread(
+        is_file ? "tandra-out-file" : "tandra-out-stream",
+        [](MuxerRun body) { run_muxer_sink(std::move(body)); }, std::move(run));
 
     auto answer = started.recv_timeout(open_limit + start_grace);
     if (answer && *answer) {

@@ -68,9 +68,9 @@ struct MuxerJob {
 struct MuxerSinkHandle {
     PacketSender packets;  // close it (or drop every copy) to end the sink
     std::shared_ptr<SinkStatusCell> status;
-    NamedThread thread;                      // ends after the channel ends or a write fails
-    std::shared_ptr<InterruptGuard> guard;   // interrupt_abort cuts a blocked call short
-    std::string label;                       // the destination as texts show it
+    NamedThread thread;                     // ends after the channel ends or a write fails
+    std::shared_ptr<InterruptGuard> guard;  // interrupt_abort cuts a blocked call short
+    std::string label;                      // the destination as texts show it
 };
 
 // Starts the sink's thread and waits for its opening (at most the open limit and a little more).

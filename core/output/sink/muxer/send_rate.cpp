@@ -33,8 +33,8 @@ void update_send_rate(SendRateWindow& window, SinkStatus& status,
         return;
     }
     const double seconds = passed.count();
-    status.send_bps = bits_per_second(
-        static_cast<double>(gain(status.bytes, window.bytes)) * 8.0 / seconds);
+    status.send_bps =
+        bits_per_second(static_cast<double>(gain(status.bytes, window.bytes)) * 8.0 / seconds);
     status.fps = static_cast<double>(gain(status.video_frames, window.video_frames)) / seconds;
     window = {now, status.bytes, status.video_frames};
 }

@@ -126,8 +126,8 @@ class KilledRecording : public ::testing::TestWithParam<std::tuple<const char*, 
         }
         const SinkStatus status = finish_muxer_sink(*handle);
         ASSERT_FALSE(status.error) << *status.error;
-        audio_per_video_ = static_cast<double>(program.audio_packets) /
-                           static_cast<double>(program.video_frames);
+        audio_per_video_ =
+            static_cast<double>(program.audio_packets) / static_cast<double>(program.video_frames);
     }
     static void TearDownTestSuite() {
         std::filesystem::remove_all(*folder_);
@@ -156,7 +156,8 @@ TEST_P(KilledRecording, OpensAndHoldsAllButAtMostItsLastSecond) {
     ASSERT_TRUE(progress) << "the recorder ended before " << kill_at << " packets";
     ASSERT_EQ(progress->packets, kill_at);
     if (std::string(extension) == "mkv") {
-        ASSERT_GE(progress->video_frames, 1u) << "a Matroska recording opens from its first picture";
+        ASSERT_GE(progress->video_frames, 1u)
+            << "a Matroska recording opens from its first picture";
     }
 
     const muxer_test::Probed probed = muxer_test::probe_file(recording);

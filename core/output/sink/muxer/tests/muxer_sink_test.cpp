@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 extern "C" {
-#include <libavcodec/packet.h>
 #include <libavcodec/codec_par.h>
+#include <libavcodec/packet.h>
 #include <libavutil/mem.h>
 }
 
@@ -34,9 +34,7 @@ constexpr std::chrono::seconds long_bound{30};
 
 class MuxerSink : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        program_ = new TestProgram(muxer_test::encode_test_program(2));
-    }
+    static void SetUpTestSuite() { program_ = new TestProgram(muxer_test::encode_test_program(2)); }
     static void TearDownTestSuite() {
         delete program_;
         program_ = nullptr;
@@ -97,8 +95,8 @@ class MuxerSink : public ::testing::Test {
         // MP4's edit list leaves it out of what is read.
         EXPECT_LE(probed.audio_packets, program().audio_packets);
         EXPECT_GE(probed.audio_packets + 1, program().audio_packets);
-        EXPECT_NEAR(static_cast<double>(probed.audio_packets) * 1024 / muxer_test::sample_rate,
-                    2.0, 0.05);
+        EXPECT_NEAR(static_cast<double>(probed.audio_packets) * 1024 / muxer_test::sample_rate, 2.0,
+                    0.05);
     }
 
     std::filesystem::path folder;
@@ -136,8 +134,9 @@ TEST_F(MuxerSink, AnMp4RecordingIsCutIntoFragmentsOfASecondAtMost) {
     ASSERT_EQ(moofs.size(), 1u);
     // Two seconds of sound and picture: at least two fragments per stream's second.
     EXPECT_GE(muxer_test::count_of(moofs[0]), 2u);
-    const std::vector<std::string> moov = muxer_test::lines_of(muxer_test::run_command(
-        "/usr/bin/ffprobe -v trace '" + file.string() + "' 2>&1 | grep -m1 -o \"type:'m[od][oa][vt]'\""));
+    const std::vector<std::string> moov = muxer_test::lines_of(
+        muxer_test::run_command("/usr/bin/ffprobe -v trace '" + file.string() +
+                                "' 2>&1 | grep -m1 -o \"type:'m[od][oa][vt]'\""));
     ASSERT_EQ(moov.size(), 1u);
     EXPECT_EQ(moov[0], "type:'moov'");  // the header comes first
 }
@@ -203,8 +202,7 @@ TEST_F(MuxerSink, APacketOfAStreamTheSinkDoesntHaveIsNotWritten) {
 
 TEST_F(MuxerSink, AUdpAddressGetsMpegTsThatFfmpegReadsBack) {
     LocalReceiver receiver(LocalReceiver::Kind::Udp);
-    auto handle =
-        start_muxer_sink(job_for(MuxerAddress{receiver.url("udp") + "?pkt_size=1316"}));
+    auto handle = start_muxer_sink(job_for(MuxerAddress{receiver.url("udp") + "?pkt_size=1316"}));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
     EXPECT_EQ(handle->label, receiver.url("udp"));
     feed(*handle, true);
@@ -244,7 +242,9 @@ TEST_F(MuxerSink, ANetworkAddressMeasuresItsRateOverEachWholeSecond) {
     LocalReceiver receiver(LocalReceiver::Kind::Udp);
     auto now = std::make_shared<std::atomic<int64_t>>(0);
     MuxerJob job = job_for(MuxerAddress{receiver.url("udp")});
-    job.clock = [now] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(now->load()); };
+    job.clock = [now] {
+        return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(now->load());
+    };
     auto handle = start_muxer_sink(std::move(job));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
     auto send = [&](size_t index, uint64_t count) {
@@ -313,7 +313,8 @@ TEST_F(MuxerSink, AReceiverThatHangsUpEndsTheSinkWithAnError) {
     ASSERT_TRUE(ended);
     const SinkStatus status = finish_muxer_sink(*handle);
     ASSERT_TRUE(status.error);
-    EXPECT_EQ(status.error->rfind("stream to " + receiver.url("tcp") + ": ", 0), 0u) << *status.error;
+    EXPECT_EQ(status.error->rfind("stream to " + receiver.url("tcp") + ": ", 0), 0u)
+        << *status.error;
     EXPECT_EQ(status.error->find("secret"), std::string::npos);
     EXPECT_EQ(sink_state(status), SinkState::Failed);
 }
@@ -324,8 +325,8 @@ TEST_F(MuxerSink, AReceiverThatHangsUpEndsTheSinkWithAnError) {
 namespace tandra::output {
 namespace {
 
-// Sends the program again and again, each round three seconds later (the sound runs a little past two), until the sink has finished
-// or `rounds` have been sent.
+// Sends the program again and again, each round three seconds later (the sound runs a little past
+// two), until the sink has finished or `rounds` have been sent.
 void flood(const MuxerSinkHandle& handle, const TestProgram& program, int rounds) {
     for (int round = 0; round < rounds; ++round) {
         for (const EncodedPacket& packet : program.packets) {
@@ -456,9 +457,9 @@ TEST_F(MuxerSink, ACalledOffOpeningFailsTheStartAndLeavesTheStatus) {
     auto cell = job.status;
     auto handle = start_muxer_sink(std::move(job));
     ASSERT_FALSE(handle);
-    EXPECT_EQ(fmt_output_error(handle.error()), "stream to tcp://127.0.0.1:" +
-                                                    std::to_string(port) +
-                                                    ": the sink was stopped before it opened");
+    EXPECT_EQ(fmt_output_error(handle.error()),
+              "stream to tcp://127.0.0.1:" + std::to_string(port) +
+                  ": the sink was stopped before it opened");
     EXPECT_EQ(*lock_sink_status(*cell), SinkStatus{});
 }
 

@@ -69,8 +69,9 @@ inline Probed probe_file(const std::filesystem::path& file) {
     probed.opened = true;
     probed.format = format[0];
     const std::vector<std::string> video =
-        lines_of(probe(file, "-count_frames -select_streams v:0 -show_entries "
-                             "stream=r_frame_rate,nb_read_frames -of default=nw=1:nk=1"));
+        lines_of(probe(file,
+                       "-count_frames -select_streams v:0 -show_entries "
+                       "stream=r_frame_rate,nb_read_frames -of default=nw=1:nk=1"));
     // MPEG-TS lists its streams once more under its program: the last entries are the stream's.
     if (video.size() >= 2 && video.size() % 2 == 0) {
         probed.frame_rate = video[video.size() - 2];
@@ -86,8 +87,9 @@ inline Probed probe_file(const std::filesystem::path& file) {
         }
     }
     const std::vector<std::string> sound =
-        lines_of(probe(file, "-count_packets -select_streams a:0 -show_entries "
-                             "stream=nb_read_packets -of default=nw=1:nk=1"));
+        lines_of(probe(file,
+                       "-count_packets -select_streams a:0 -show_entries "
+                       "stream=nb_read_packets -of default=nw=1:nk=1"));
     if (!sound.empty()) {
         probed.audio_packets = count_of(sound.back());
     }

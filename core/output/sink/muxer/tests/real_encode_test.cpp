@@ -67,8 +67,8 @@ std::expected<OutputSinkPtr, OutputError> make_muxer_output(const SinkOpening& o
         for (size_t i = 0; i < opening.streams.size(); ++i) {
             const PipelineStream& stream = opening.streams[i];
             const bool main = stream.kind == StreamKind::MainVideo;
-            const bool sound = stream.kind == StreamKind::AacTrack ||
-                               stream.kind == StreamKind::AacTrack99;
+            const bool sound =
+                stream.kind == StreamKind::AacTrack || stream.kind == StreamKind::AacTrack99;
             if (!opening.taken[i] || (video ? !main : !sound)) {
                 continue;
             }
@@ -141,8 +141,8 @@ class RealEncodeRecording : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(RealEncodeRecording, TwoSecondsOfPictureAndToneReadBack) {
-    auto handle = start_encode(body_test::small_software_encode(),
-                               default_encode_parts(make_muxer_output));
+    auto handle =
+        start_encode(body_test::small_software_encode(), default_encode_parts(make_muxer_output));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
     const std::filesystem::path file = folder / (std::string("program.") + GetParam());
     auto id =

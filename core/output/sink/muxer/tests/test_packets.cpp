@@ -103,7 +103,8 @@ TestProgram encode_test_program(int seconds) {
         for (int y = 0; y < program_height / 2; ++y) {
             for (int x = 0; x < program_width / 2; ++x) {
                 picture->data[1][y * picture->linesize[1] + x] = static_cast<uint8_t>(128 + y + i);
-                picture->data[2][y * picture->linesize[2] + x] = static_cast<uint8_t>(64 + x + 2 * i);
+                picture->data[2][y * picture->linesize[2] + x] =
+                    static_cast<uint8_t>(64 + x + 2 * i);
             }
         }
         picture->pts = i;
@@ -135,11 +136,11 @@ TestProgram encode_test_program(int seconds) {
     avcodec_send_frame(audio.get(), nullptr);
     take_packets(audio.get(), 1, audio_packets);
 
-    program.streams.push_back({MuxerStreamKind::Video, CodecParametersPtr(avcodec_parameters_alloc()),
-                               {1, program_fps}});
+    program.streams.push_back(
+        {MuxerStreamKind::Video, CodecParametersPtr(avcodec_parameters_alloc()), {1, program_fps}});
     avcodec_parameters_from_context(program.streams[0].parameters.get(), video.get());
-    program.streams.push_back({MuxerStreamKind::Audio, CodecParametersPtr(avcodec_parameters_alloc()),
-                               {1, sample_rate}});
+    program.streams.push_back(
+        {MuxerStreamKind::Audio, CodecParametersPtr(avcodec_parameters_alloc()), {1, sample_rate}});
     avcodec_parameters_from_context(program.streams[1].parameters.get(), audio.get());
 
     program.video_frames = video_packets.size();
@@ -163,11 +164,11 @@ TestProgram read_program(const std::filesystem::path& file) {
     if (avformat_find_stream_info(input, nullptr) >= 0) {
         for (unsigned i = 0; i < input->nb_streams; ++i) {
             const AVStream* stream = input->streams[i];
-            program.streams.push_back(
-                {stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? MuxerStreamKind::Video
-                                                                    : MuxerStreamKind::Audio,
-                 copy_codec_parameters(*stream->codecpar),
-                 {stream->time_base.num, stream->time_base.den}});
+            program.streams.push_back({stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+                                           ? MuxerStreamKind::Video
+                                           : MuxerStreamKind::Audio,
+                                       copy_codec_parameters(*stream->codecpar),
+                                       {stream->time_base.num, stream->time_base.den}});
         }
         for (;;) {
             PacketPtr packet(av_packet_alloc());
@@ -187,7 +188,8 @@ TestProgram read_program(const std::filesystem::path& file) {
 std::vector<MuxerStream> copy_streams(const std::vector<MuxerStream>& streams) {
     std::vector<MuxerStream> copies;
     for (const MuxerStream& stream : streams) {
-        copies.push_back({stream.kind, copy_codec_parameters(*stream.parameters), stream.time_base});
+        copies.push_back(
+            {stream.kind, copy_codec_parameters(*stream.parameters), stream.time_base});
     }
     return copies;
 }
