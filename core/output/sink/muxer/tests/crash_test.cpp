@@ -114,8 +114,9 @@ class KilledRecording : public ::testing::TestWithParam<std::tuple<const char*, 
         folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                             ("tandra-muxer-crash-" + std::to_string(::getpid())));
         std::filesystem::create_directories(*folder_);
-        // Four seconds of the program, encoded once and kept as the recorder's source.
-        muxer_test::TestProgram program = muxer_test::encode_test_program(4);
+        // Four seconds of the program, encoded once and kept as the recorder's source. Its
+        // keyframes come every two seconds: fragments and clusters are cut every second anyway.
+        muxer_test::TestProgram program = muxer_test::encode_test_program(4, 2 * program_fps);
         MuxerJob job;
         job.target = MuxerFile{source()};
         job.streams = std::move(program.streams);

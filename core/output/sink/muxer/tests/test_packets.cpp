@@ -29,7 +29,7 @@ void check(bool ok, const char* what) {
     }
 }
 
-ContextPtr open_video() {
+ContextPtr open_video(int keyframe_interval) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     check(codec != nullptr, "FFmpeg has no libx264 encoder");
     ContextPtr context(avcodec_alloc_context3(codec));
@@ -38,8 +38,8 @@ ContextPtr open_video() {
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->time_base = AVRational{1, program_fps};
     context->framerate = AVRational{program_fps, 1};
-    context->gop_size = program_fps;
-    context->keyint_min = program_fps;
+    context->gop_size = keyframe_interval;
+    context->keyint_min = keyframe_interval;
     context->max_b_frames = 0;
     context->bit_rate = 600'000;
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -80,9 +80,9 @@ double seconds_of(const EncodedPacket& packet) {
 
 }  // namespace
 
-TestProgram encode_test_program(int seconds) {
+TestProgram encode_test_program(int seconds, int keyframe_interval) {
     TestProgram program;
-    ContextPtr video = open_video();
+    ContextPtr video = open_video(keyframe_interval);
     ContextPtr audio = open_audio();
     std::vector<EncodedPacket> video_packets;
     std::vector<EncodedPacket> audio_packets;

@@ -1,6 +1,6 @@
 #pragma once
 // The packets the muxer tests write: a moving colour pattern encoded with FFmpeg's libx264 (a
-// keyframe each second, no B-frames) and a 1 kHz tone encoded with FFmpeg's AAC encoder, in time
+// keyframe each second unless asked otherwise, no B-frames) and a 1 kHz tone encoded with FFmpeg's AAC encoder, in time
 // order; and a reader of any media file's packets, for the recorder program.
 
 #include <cstdint>
@@ -24,8 +24,9 @@ struct TestProgram {
     uint64_t audio_packets = 0;
 };
 
-// `seconds` of the program; fails the calling test when an encoder is missing.
-TestProgram encode_test_program(int seconds);
+// `seconds` of the program with a keyframe every `keyframe_interval` pictures; throws when an
+// encoder is missing.
+TestProgram encode_test_program(int seconds, int keyframe_interval = program_fps);
 
 // A file's streams and packets as FFmpeg reads them (empty when it can't be read).
 TestProgram read_program(const std::filesystem::path& file);
