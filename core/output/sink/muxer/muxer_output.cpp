@@ -23,13 +23,6 @@ struct DictionaryFree {
 };
 using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryFree>;
 
-std::optional<AVRational> inverse_rate(PacketTimeBase time_base) {
-    if (time_base.den <= 0) {
-        return std::nullopt;
-    }
-    return AVRational{time_base.den, time_base.num <= 1 ? 1 : time_base.num};
-}
-
 // A stream whose decoder set-up is not in its parameters yet: only its first packets carry it.
 bool lacks_set_up(const AVCodecParameters& parameters) {
     const bool needs = parameters.codec_id == AV_CODEC_ID_H264 ||
@@ -39,6 +32,13 @@ bool lacks_set_up(const AVCodecParameters& parameters) {
 }
 
 }  // namespace
+
+std::optional<PacketTimeBase> file_frame_rate(PacketTimeBase time_base) {
+    if (time_base.den <= 0) {
+        return std::nullopt;
+    }
+    return PacketTimeBase{time_base.den, time_base.num <= 1 ? 1 : time_base.num};
+}
 
 int MuxerOutput::close() {
     int error = 0;
@@ -108,9 +108,9 @@ std::expected<void, OutputError> open_muxer_output(const MuxerDeadlines& run,
         stream->codecpar->codec_tag = 0;
         stream->time_base = AVRational{entry.time_base.num, entry.time_base.den};
         if (is_file && entry.kind == MuxerStreamKind::Video) {
-            if (const auto rate = inverse_rate(entry.time_base)) {
-                stream->avg_frame_rate = *rate;
-                stream->r_frame_rate = *rate;
+            if (const auto rate = file_frame_rate(entry.time_base)) {
+                stream->avg_frame_rate = AVRational{rate->num, rate->den};
+                stream->r_frame_rate = stream->avg_frame_rate;
             }
         }
         late_header = late_header || lacks_set_up(*entry.parameters);

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "output/errors/output_error.h"
@@ -29,6 +30,11 @@ struct MuxerOutput {
     // as an FFmpeg code, or 0.
     int close();
 };
+
+// The frame rate a file's video stream is marked with: the inverse of its time base, a numerator
+// of 0 or 1 taken as 1 (1/60 gives 60/1, 1001/60000 gives 60000/1001); none for a denominator
+// that is not positive.
+std::optional<PacketTimeBase> file_frame_rate(PacketTimeBase time_base);
 
 // Opens the output, adds the streams in slot order and writes the header, which reaches a file at
 // once. A stream whose codec set-up only its packets carry holds an MP4 header back to the first

@@ -102,3 +102,18 @@ TEST(MuxerOptions, Mp4WritesItsHeaderAtOnceAndAFragmentAtLeastEverySecond) {
 
 }  // namespace
 }  // namespace tandra::output
+
+#include "output/sink/muxer/muxer_output.h"
+
+namespace tandra::output {
+namespace {
+
+TEST(FileFrameRate, IsTheInverseOfTheVideoTimeBase) {
+    EXPECT_EQ(file_frame_rate({1, 60}), (PacketTimeBase{60, 1}));
+    EXPECT_EQ(file_frame_rate({0, 60}), (PacketTimeBase{60, 1}));
+    EXPECT_EQ(file_frame_rate({1001, 60000}), (PacketTimeBase{60000, 1001}));
+    EXPECT_EQ(file_frame_rate({1, 0}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tandra::output
