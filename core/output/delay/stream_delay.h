@@ -37,23 +37,37 @@ inline constexpr std::chrono::milliseconds delay_longest_wait{50};
 inline constexpr std::chrono::seconds delay_report_interval{60};
 inline constexpr size_t delay_input_capacity = 4096;  // packets: a few seconds of a busy stream
 
-template <DelayPacket P>
+// The channels a delay works with: its input, which the delay makes when it starts, and the sink's
+// packet channel, which it is given. Any channel whose sender has `try_send` and whose receiver
+// has `recv_timeout` and `try_recv` as Sender and Receiver have them will do.
+template <typename P>
+struct PlainDelayChannels {
+    using Output = Sender<P>;
+    using InputSender = Sender<P>;
+    using InputReceiver = Receiver<P>;
+    static ChannelEnds<P> make_input(size_t packets, uint64_t /*bytes*/) {
+        return make_channel<P>(packets);
+    }
+};
+
+template <DelayPacket P, typename Channels = PlainDelayChannels<P>>
 struct DelayJobOf {
-    Sender<P> output;  // the sink's packet channel
+    typename Channels::Output output;  // the sink's packet channel
     std::string name;  // the sink's name, for the log lines
     std::chrono::nanoseconds delay{0};  // not zero
     std::shared_ptr<SinkStatusCell> sink;  // where the drops are counted
     uint64_t budget = 0;  // bytes; 0 is taken as 1
     std::shared_ptr<DelayStatus> status = new_delay_status();
     std::shared_ptr<const Clock> clock;  // none: the system's
-    size_t input_capacity = delay_input_capacity;
+    size_t input_capacity = delay_input_capacity;  // packets
+    uint64_t input_bytes = 0;  // a byte limit of the input, for channels that have one; 0: none
 };
 
 // What the sink start keeps of a running delay: the end packets go into, the shared status and
 // the thread. The stopping side sets `drain` or `abort` on the status and then drops `input`.
-template <DelayPacket P>
+template <DelayPacket P, typename Channels = PlainDelayChannels<P>>
 struct DelayHandleOf {
-    Sender<P> input;
+    typename Channels::InputSender input;
     std::shared_ptr<DelayStatus> status;
     NamedThread thread;
 };
@@ -67,10 +81,14 @@ inline std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock>
 
 // One stream delay, run a round at a time: the thread calls `round` until it says the delay has
 // ended. Tests drive the rounds themselves.
-template <DelayPacket P>
+template <DelayPacket P, typename Channels = PlainDelayChannels<P>>
 class DelayRun {
   public:
-    DelayRun(DelayJobOf<P> job, Receiver<P> input)
+    using Job = DelayJobOf<P, Channels>;
+    using Input = typename Channels::InputReceiver;
+    using Output = typename Channels::Output;
+
+    DelayRun(Job job, Input input)
         : job_(std::move(job)),
           input_(std::move(input)),
           clock_(clock_or_system(job_.clock)),
@@ -113,7 +131,7 @@ class DelayRun {
                 }
                 log_output_line(delay_draining_line(job_.name, held_seconds()));
                 input_open_ = false;
-                input_ = Receiver<P>{};
+                input_ = Input{};
             }
         }
         if (!input_open_) {
@@ -241,12 +259,12 @@ class DelayRun {
         }
         job_.status->held_bytes.store(0);
         job_.status->due_in_ms.store(0);
-        input_ = Receiver<P>{};
-        job_.output = Sender<P>{};  // the sink learns that no more packets come
+        input_ = Input{};
+        job_.output = Output{};  // the sink learns that no more packets come
     }
 
-    DelayJobOf<P> job_;
-    Receiver<P> input_;
+    Job job_;
+    Input input_;
     std::shared_ptr<const Clock> clock_;
     DelayQueue<P> queue_;
     std::chrono::nanoseconds started_;
@@ -259,26 +277,27 @@ class DelayRun {
 };
 
 // The body of "tandra-out-delay": returns when the delay ends.
-template <DelayPacket P>
-void run_stream_delay(DelayJobOf<P> job, Receiver<P> input) {
-    DelayRun<P> run(std::move(job), std::move(input));
+template <DelayPacket P, typename Channels>
+void run_stream_delay(DelayJobOf<P, Channels> job, typename Channels::InputReceiver input) {
+    DelayRun<P, Channels> run(std::move(job), std::move(input));
     while (run.round()) {
     }
 }
 
 // Makes the delay's input channel and starts "tandra-out-delay". A thread the system cannot
 // make gives its text.
-template <DelayPacket P>
-std::expected<DelayHandleOf<P>, OutputError> start_stream_delay(DelayJobOf<P> job) {
+template <DelayPacket P, typename Channels>
+std::expected<DelayHandleOf<P, Channels>, OutputError> start_stream_delay(
+    DelayJobOf<P, Channels> job) {
     if (!job.status) {
         job.status = new_delay_status();
     }
-    auto [input, receiver] = make_channel<P>(job.input_capacity);
-    DelayHandleOf<P> handle{std::move(input), job.status, {}};
+    auto [input, receiver] = Channels::make_input(job.input_capacity, job.input_bytes);
+    DelayHandleOf<P, Channels> handle{std::move(input), job.status, {}};
     try {
         handle.thread = NamedThread("tandra-out-delay", [job = std::move(job),
                                                          receiver = std::move(receiver)]() mutable {
-            run_stream_delay(std::move(job), std::move(receiver));
+            run_stream_delay<P, Channels>(std::move(job), std::move(receiver));
         });
     } catch (const std::system_error& failure) {
         return std::unexpected(OutputError(Other{failure.code().message()}));
