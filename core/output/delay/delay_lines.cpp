@@ -19,8 +19,7 @@ std::string delay_stopped_line(std::string_view name, uint64_t unsent) {
 }
 
 std::string delay_draining_line(std::string_view name, uint64_t held_seconds) {
-    return fmt::format("[tandra-out] {}: stopping after the delay ({} s held)", name,
-                       held_seconds);
+    return fmt::format("[tandra-out] {}: stopping after the delay ({} s held)", name, held_seconds);
 }
 
 std::string delay_buffer_line(std::string_view name, uint64_t packets, uint64_t held_bytes,
@@ -28,8 +27,8 @@ std::string delay_buffer_line(std::string_view name, uint64_t packets, uint64_t 
     return fmt::format(
         "[tandra-out] {}: delay buffer {} packets, {:.1f} MB (peak {:.1f} MB), {} dropped to stay "
         "in bounds",
-        name, packets, static_cast<double>(held_bytes) / 1e6,
-        static_cast<double>(peak_bytes) / 1e6, dropped);
+        name, packets, static_cast<double>(held_bytes) / 1e6, static_cast<double>(peak_bytes) / 1e6,
+        dropped);
 }
 
 }  // namespace tandra::output

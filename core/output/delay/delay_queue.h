@@ -37,9 +37,9 @@ struct DelayQueue {
     explicit DelayQueue(uint64_t budget_bytes) : budget(budget_bytes == 0 ? 1 : budget_bytes) {}
 
     std::deque<DelayEntry<P>> entries;
-    uint64_t budget;    // a budget of 0 is taken as 1
-    uint64_t held = 0;  // bytes of the entries
-    uint64_t peak = 0;  // the most `held` has been, counted as each packet comes in
+    uint64_t budget;       // a budget of 0 is taken as 1
+    uint64_t held = 0;     // bytes of the entries
+    uint64_t peak = 0;     // the most `held` has been, counted as each packet comes in
     uint64_t dropped = 0;  // packets dropped to stay within the budget
 };
 

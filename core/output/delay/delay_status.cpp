@@ -2,6 +2,8 @@
 
 namespace tandra::output {
 
-std::shared_ptr<DelayStatus> new_delay_status() { return std::make_shared<DelayStatus>(); }
+std::shared_ptr<DelayStatus> new_delay_status() {
+    return std::make_shared<DelayStatus>();
+}
 
 }  // namespace tandra::output

@@ -52,13 +52,13 @@ struct PlainDelayChannels {
 
 template <DelayPacket P, typename Channels = PlainDelayChannels<P>>
 struct DelayJobOf {
-    typename Channels::Output output;  // the sink's packet channel
-    std::string name;  // the sink's name, for the log lines
-    std::chrono::nanoseconds delay{0};  // not zero
+    typename Channels::Output output;      // the sink's packet channel
+    std::string name;                      // the sink's name, for the log lines
+    std::chrono::nanoseconds delay{0};     // not zero
     std::shared_ptr<SinkStatusCell> sink;  // where the drops are counted
-    uint64_t budget = 0;  // bytes; 0 is taken as 1
+    uint64_t budget = 0;                   // bytes; 0 is taken as 1
     std::shared_ptr<DelayStatus> status = new_delay_status();
-    std::shared_ptr<const Clock> clock;  // none: the system's
+    std::shared_ptr<const Clock> clock;            // none: the system's
     size_t input_capacity = delay_input_capacity;  // packets
     uint64_t input_bytes = 0;  // a byte limit of the input, for channels that have one; 0: none
 };
@@ -295,10 +295,10 @@ std::expected<DelayHandleOf<P, Channels>, OutputError> start_stream_delay(
     auto [input, receiver] = Channels::make_input(job.input_capacity, job.input_bytes);
     DelayHandleOf<P, Channels> handle{std::move(input), job.status, {}};
     try {
-        handle.thread = NamedThread("tandra-out-delay", [job = std::move(job),
-                                                         receiver = std::move(receiver)]() mutable {
-            run_stream_delay<P, Channels>(std::move(job), std::move(receiver));
-        });
+        handle.thread = NamedThread(
+            "tandra-out-delay", [job = std::move(job), receiver = std::move(receiver)]() mutable {
+                run_stream_delay<P, Channels>(std::move(job), std::move(receiver));
+            });
     } catch (const std::system_error& failure) {
         return std::unexpected(OutputError(Other{failure.code().message()}));
     }

@@ -10,9 +10,9 @@
 namespace tandra::output {
 namespace {
 
+using std::chrono::nanoseconds;
 using testing::packet;
 using testing::TestPacket;
-using std::chrono::nanoseconds;
 
 void push(DelayQueue<TestPacket>& queue, TestPacket p) {
     const uint64_t bytes = p.bytes;

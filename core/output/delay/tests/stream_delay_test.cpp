@@ -21,8 +21,8 @@ namespace tandra::output {
 namespace {
 
 using testing::make_stream;
-using testing::StreamShape;
 using testing::packet;
+using testing::StreamShape;
 using testing::TestPacket;
 using testing::TimedPacket;
 using namespace std::chrono_literals;

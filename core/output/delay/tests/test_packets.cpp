@@ -11,8 +11,8 @@ std::vector<TimedPacket> make_stream(const StreamShape& shape, std::chrono::seco
 
     // A group of pictures carries the video's bytes of its seconds; its keyframe weighs as much
     // as `keyframe_weight` later pictures.
-    const uint64_t group_bytes = shape.video_bits_per_second / 8 * shape.pictures_per_group /
-                                 shape.pictures_per_second;
+    const uint64_t group_bytes =
+        shape.video_bits_per_second / 8 * shape.pictures_per_group / shape.pictures_per_second;
     const uint64_t shares = shape.keyframe_weight + shape.pictures_per_group - 1;
     const uint64_t picture_bytes = group_bytes / shares;
     const uint64_t keyframe_bytes = picture_bytes * shape.keyframe_weight;
@@ -36,17 +36,17 @@ std::vector<TimedPacket> make_stream(const StreamShape& shape, std::chrono::seco
         // Sizes that add up to the rate exactly: the bytes due by the packet's end minus those
         // already given.
         const uint64_t before = static_cast<uint64_t>(n) * 1024 * audio_bytes_per_second / 48000;
-        const uint64_t after =
-            static_cast<uint64_t>(n + 1) * 1024 * audio_bytes_per_second / 48000;
+        const uint64_t after = static_cast<uint64_t>(n + 1) * 1024 * audio_bytes_per_second / 48000;
         packets.push_back({std::chrono::nanoseconds(at), {0, after - before, false, 1, alive}});
     }
 
-    std::stable_sort(packets.begin(), packets.end(), [](const TimedPacket& a, const TimedPacket& b) {
-        if (a.at != b.at) {
-            return a.at < b.at;
-        }
-        return a.packet.slot < b.packet.slot;  // the picture first
-    });
+    std::stable_sort(packets.begin(), packets.end(),
+                     [](const TimedPacket& a, const TimedPacket& b) {
+                         if (a.at != b.at) {
+                             return a.at < b.at;
+                         }
+                         return a.packet.slot < b.packet.slot;  // the picture first
+                     });
     uint64_t id = 0;
     for (TimedPacket& timed : packets) {
         timed.packet.id = ++id;

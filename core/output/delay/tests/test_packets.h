@@ -37,8 +37,8 @@ struct StreamShape {
     uint64_t keyframe_weight = 8;      // a keyframe is this many times a later picture
 };
 
-// Every packet of `seconds` of the stream in time order (the picture before the sound at the same instant),
-// numbered from 1, each holding a reference to `alive`.
+// Every packet of `seconds` of the stream in time order (the picture before the sound at the same
+// instant), numbered from 1, each holding a reference to `alive`.
 std::vector<TimedPacket> make_stream(const StreamShape& shape, std::chrono::seconds seconds,
                                      const std::shared_ptr<int>& alive);
 

@@ -48,8 +48,8 @@ void log_sink_progress(SinkLogState& state, const SinkStatus& status,
         } else if (status.note) {
             detail = fmt::format(" ({})", *status.note);
         }
-        log_output_line(fmt::format("[tandra-out] {}: {}{}", state.label, phase_word(status),
-                                    detail));
+        log_output_line(
+            fmt::format("[tandra-out] {}: {}{}", state.label, phase_word(status), detail));
         state.last_phase = status.phase;
     }
     if (now < state.next_summary) {
@@ -61,8 +61,8 @@ void log_sink_progress(SinkLogState& state, const SinkStatus& status,
     log_output_line(fmt::format(
         "[tandra-out] {}: last {:.0f} s: {:.0f} kb/s, {:.1f} video frames/s, dropped +{}{}, "
         "reconnects +{}, {}",
-        state.label, x, static_cast<double>(bytes) * 8 / x / 1000,
-        static_cast<double>(frames) / x, rise(status.dropped, state.dropped),
+        state.label, x, static_cast<double>(bytes) * 8 / x / 1000, static_cast<double>(frames) / x,
+        rise(status.dropped, state.dropped),
         while_starting(rise(status.start_dropped, state.start_dropped)),
         rise(status.reconnects, state.reconnects), phase_word(status)));
     state.bytes = status.bytes;

@@ -17,7 +17,7 @@ inline constexpr std::chrono::seconds sink_summary_interval{60};
 struct SinkLogState {
     std::string label;
     std::optional<std::string> last_phase;  // the phase word of the last change line
-    std::chrono::nanoseconds start{0};       // monotonic
+    std::chrono::nanoseconds start{0};      // monotonic
     std::chrono::nanoseconds next_summary{0};
     std::chrono::nanoseconds last_sample{0};
     // The counters at the last summary.
@@ -35,8 +35,7 @@ SinkLogState new_sink_log_state(std::string label, std::chrono::nanoseconds star
 // the phase word changed (the detail is " (error)", else " (note)", else nothing), then, once a
 // minute, "{label}: last {s} s: {kb/s} kb/s, {frames/s} video frames/s, dropped +{n}{ (+{n}
 // while starting)}, reconnects +{n}, {phase or "no state"}".
-void log_sink_progress(SinkLogState& state, const SinkStatus& status,
-                       std::chrono::nanoseconds now);
+void log_sink_progress(SinkLogState& state, const SinkStatus& status, std::chrono::nanoseconds now);
 
 // "{label}: ended after {s} s: {MB} MB, {n} video frames, {n} dropped{ (+{n} while starting)},
 // {n} reconnect(s){; error}{; reason}", megabytes of 1000000 bytes.

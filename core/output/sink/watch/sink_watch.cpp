@@ -35,7 +35,9 @@ SinkWatchRun::SinkWatchRun(SinkWatchJob job, Receiver<WatchControl> control)
     }
 }
 
-std::chrono::nanoseconds SinkWatchRun::now() const { return clock_->monotonic_ns(); }
+std::chrono::nanoseconds SinkWatchRun::now() const {
+    return clock_->monotonic_ns();
+}
 
 std::string SinkWatchRun::stage_note() const {
     if (!job_.beat) {
@@ -67,8 +69,9 @@ bool SinkWatchRun::round(std::chrono::milliseconds wait) {
     const uint64_t seen = job_.packets->load();
     if (seen != last_seen_) {
         if (warned_) {
-            log_output_line(fmt::format("[tandra-out] {}: packets from the encoder again after {:.0f} s",
-                                        job_.name, seconds_of(at - last_change_)));
+            log_output_line(
+                fmt::format("[tandra-out] {}: packets from the encoder again after {:.0f} s",
+                            job_.name, seconds_of(at - last_change_)));
         }
         last_seen_ = seen;
         last_change_ = at;

@@ -84,9 +84,9 @@ TEST(SinkDrain, ItsMessageComesOnlyAfterTheDelayAndTheWriterHaveEnded) {
     EXPECT_TRUE(message->status.finished);
     EXPECT_EQ(message->status.packets, 3u);
     // The watch has written its closing line and is gone.
-    EXPECT_TRUE(logged(
-        "[tandra-out] drain-watch: ended after 0 s: 0.0 MB, 0 video frames, 0 dropped, 0 "
-        "reconnect(s)"));
+    EXPECT_TRUE(
+        logged("[tandra-out] drain-watch: ended after 0 s: 0.0 MB, 0 video frames, 0 dropped, 0 "
+               "reconnect(s)"));
     EXPECT_FALSE((*watch)->thread.strict()->has_value());
     drain->join();
 }

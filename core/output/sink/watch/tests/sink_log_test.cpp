@@ -62,9 +62,9 @@ TEST(SinkLog, TheSummaryComesAMinuteAfterTheStartAndAtLeastAMinuteApart) {
     log_sink_progress(state, status, 219s);
     EXPECT_EQ(logged_starting("[tandra-out] log-summary: last "), 1u);
     log_sink_progress(state, status, 220s);
-    EXPECT_TRUE(logged(
-        "[tandra-out] log-summary: last 60 s: 200 kb/s, 7.5 video frames/s, dropped +0, "
-        "reconnects +0, live"));
+    EXPECT_TRUE(
+        logged("[tandra-out] log-summary: last 60 s: 200 kb/s, 7.5 video frames/s, dropped +0, "
+               "reconnects +0, live"));
 }
 
 TEST(SinkLog, ACounterBelowItsLastValueRisesByNothing) {
@@ -100,9 +100,9 @@ TEST(SinkLog, TheClosingLine) {
     status.bytes = 12345678;
     status.video_frames = 900;
     log_sink_end(state, status, std::nullopt, 40s);
-    EXPECT_TRUE(logged(
-        "[tandra-out] log-end: ended after 30 s: 12.3 MB, 900 video frames, 0 dropped, 0 "
-        "reconnect(s)"));
+    EXPECT_TRUE(
+        logged("[tandra-out] log-end: ended after 30 s: 12.3 MB, 900 video frames, 0 dropped, 0 "
+               "reconnect(s)"));
 
     status.dropped = 7;
     status.start_dropped = 4;

@@ -135,9 +135,9 @@ TEST(SinkWatch, ItLogsTheSinksProgress) {
     w.at(60s);
     w.packets->store(1);
     ASSERT_TRUE(w.round());
-    EXPECT_TRUE(logged(
-        "[tandra-out] watch-progress: last 60 s: 0 kb/s, 0.0 video frames/s, dropped +0, "
-        "reconnects +0, live"));
+    EXPECT_TRUE(
+        logged("[tandra-out] watch-progress: last 60 s: 0 kb/s, 0.0 video frames/s, dropped +0, "
+               "reconnects +0, live"));
 }
 
 TEST(SinkWatch, AControlMessageEndsItWithTheClosingLineAndItsReason) {
@@ -150,9 +150,9 @@ TEST(SinkWatch, AControlMessageEndsItWithTheClosingLineAndItsReason) {
     w.at(2s);
     ASSERT_TRUE(w.control.try_send(std::string("stopped by the user")));
     EXPECT_FALSE(w.round());
-    EXPECT_TRUE(logged(
-        "[tandra-out] watch-reason: ended after 2 s: 2.5 MB, 60 video frames, 0 dropped, 0 "
-        "reconnect(s); stopped by the user"));
+    EXPECT_TRUE(
+        logged("[tandra-out] watch-reason: ended after 2 s: 2.5 MB, 60 video frames, 0 dropped, 0 "
+               "reconnect(s); stopped by the user"));
     EXPECT_FALSE(w.round());
     EXPECT_EQ(logged_starting("[tandra-out] watch-reason: ended"), 1u);
 }
@@ -162,9 +162,9 @@ TEST(SinkWatch, TheControlChannelsClosingEndsItWithoutAReason) {
     w.at(3s);
     w.control = Sender<WatchControl>{};
     EXPECT_FALSE(w.round());
-    EXPECT_TRUE(logged(
-        "[tandra-out] watch-closed: ended after 3 s: 0.0 MB, 0 video frames, 0 dropped, 0 "
-        "reconnect(s)"));
+    EXPECT_TRUE(
+        logged("[tandra-out] watch-closed: ended after 3 s: 0.0 MB, 0 video frames, 0 dropped, 0 "
+               "reconnect(s)"));
 }
 
 TEST(SinkWatch, ItsThreadWarnsOfAStallAndEndsWhenClosed) {
@@ -188,9 +188,9 @@ TEST(SinkWatch, ItsThreadWarnsOfAStallAndEndsWhenClosed) {
             "10 s");
     }));
     close_sink_watch(*watch, "the output was removed");
-    EXPECT_TRUE(logged(
-        "[tandra-out] watch-thread: ended after 10 s: 0.0 MB, 0 video frames, 0 dropped, 0 "
-        "reconnect(s); the output was removed"));
+    EXPECT_TRUE(
+        logged("[tandra-out] watch-thread: ended after 10 s: 0.0 MB, 0 video frames, 0 dropped, 0 "
+               "reconnect(s); the output was removed"));
     EXPECT_FALSE(watch->thread.strict()->has_value());
     close_sink_watch(*watch, "again");  // nothing more
     EXPECT_EQ(logged_starting("[tandra-out] watch-thread: ended"), 1u);
