@@ -1,0 +1,43 @@
+#pragma once
+// One encoded packet on its way to a sink: the FFmpeg packet (owned: it is unreferenced when the
+// record ends, also when it is still queued as its channel ends), the output stream slot it
+// belongs to (0 is the video stream, the others sound) and the time base of its timestamps.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct AVPacket;
+
+namespace tandra::output {
+
+struct PacketFree {
+    void operator()(AVPacket* packet) const;
+};
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+struct PacketTimeBase {
+    int32_t num = 1;
+    int32_t den = 1;
+    friend bool operator==(const PacketTimeBase&, const PacketTimeBase&) = default;
+};
+
+struct EncodedPacket {
+    PacketPtr packet;
+    uint64_t slot = 0;
+    PacketTimeBase time_base;
+
+    // The packet's data size in bytes (0 for none).
+    size_t size() const;
+    bool keyframe() const;
+};
+
+// A new reference to `packet`'s data with its times and flags; no packet when FFmpeg has no
+// memory.
+PacketPtr share_packet(const AVPacket& packet);
+
+// The same as an `EncodedPacket` of `slot` in `time_base`; an empty packet when FFmpeg has no
+// memory.
+EncodedPacket encoded_packet(const AVPacket& packet, uint64_t slot, PacketTimeBase time_base);
+
+}  // namespace tandra::output
