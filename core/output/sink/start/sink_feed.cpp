@@ -19,6 +19,15 @@ int64_t pts_or_zero(const AVPacket& packet) {
     return packet.pts == AV_NOPTS_VALUE ? 0 : packet.pts;
 }
 
+// The sink's own writable copy; an empty packet when memory runs out.
+EncodedPacket own_copy(const AVPacket& packet, uint64_t slot, int32_t num, int32_t den) {
+    EncodedPacket copy = encoded_packet(packet, slot, PacketTimeBase{num, den});
+    if (copy.packet && av_packet_make_writable(copy.packet.get()) < 0) {
+        copy.packet.reset();
+    }
+    return copy;
+}
+
 }  // namespace
 
 std::vector<std::optional<uint64_t>> slots_of_taken(const std::vector<bool>& taken) {
@@ -30,12 +39,11 @@ std::vector<std::optional<uint64_t>> slots_of_taken(const std::vector<bool>& tak
     return slots;
 }
 
-SinkFeed::SinkFeed(std::vector<std::optional<uint64_t>> slot_of, Sender<EncodedPacket> lane,
-                   std::shared_ptr<LaneBytes> bytes, std::shared_ptr<SinkStatusCell> status,
+SinkFeed::SinkFeed(std::vector<std::optional<uint64_t>> slot_of, PacketSender lane,
+                   std::shared_ptr<SinkStatusCell> status,
                    std::shared_ptr<std::atomic<uint64_t>> offered)
     : slot_of_(std::move(slot_of)),
       lane_(std::move(lane)),
-      bytes_(std::move(bytes)),
       status_(std::move(status)),
       offered_(std::move(offered)) {}
 
@@ -49,7 +57,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
     const bool video = stream == 0;
     const bool key = (packet.flags & AV_PKT_FLAG_KEY) != 0;
     if (!awaiting_keyframe_) {
-        forward(EncodedPacket{charged_copy(packet, bytes_), slot, time_base_num, time_base_den});
+        forward(own_copy(packet, slot, time_base_num, time_base_den));
         return;
     }
     if (!video) {
@@ -60,7 +68,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
             }
         }
         pending_.push_back(
-            EncodedPacket{charged_copy(packet, bytes_), slot, time_base_num, time_base_den});
+            own_copy(packet, slot, time_base_num, time_base_den));
         return;
     }
     if (!key) {
@@ -78,11 +86,11 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
             continue;
         }
         const int64_t end = pts_or_zero(*sound.packet) + sound.packet->duration;
-        if (seconds_at(end, sound.time_base_num, sound.time_base_den) > key_at) {
+        if (seconds_at(end, sound.time_base.num, sound.time_base.den) > key_at) {
             forward(std::move(sound));
         }
     }
-    forward(EncodedPacket{charged_copy(packet, bytes_), slot, time_base_num, time_base_den});
+    forward(own_copy(packet, slot, time_base_num, time_base_den));
 }
 
 void SinkFeed::forward(EncodedPacket packet) {
@@ -91,12 +99,6 @@ void SinkFeed::forward(EncodedPacket packet) {
     }
     if (!packet.packet) {
         count_drop();  // no memory for the copy
-        return;
-    }
-    if (lane_over_limit(*bytes_, static_cast<uint64_t>(packet.packet->size))) {
-        awaiting_keyframe_ = true;
-        count_waiting_drops_ = true;
-        count_drop();
         return;
     }
     auto sent = lane_->try_send(std::move(packet));
@@ -119,11 +121,14 @@ void SinkFeed::count_drop() {
 
 void SinkFeed::close() {
     pending_.clear();
+    if (lane_) {
+        lane_->close();
+    }
     lane_.reset();
 }
 
-Sender<EncodedPacket> SinkFeed::swap_lane(Sender<EncodedPacket> lane) {
-    Sender<EncodedPacket> old = lane_ ? std::move(*lane_) : Sender<EncodedPacket>();
+PacketSender SinkFeed::swap_lane(PacketSender lane) {
+    PacketSender old = lane_ ? std::move(*lane_) : PacketSender();
     lane_ = std::move(lane);
     return old;
 }

@@ -13,10 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/channel.h"
 #include "output/engine/outputs/sink_status.h"
-#include "output/sink/start/lane_bytes.h"
-#include "output/sink/start/sink_packet.h"
+#include "output/sink/packet/packet_channel.h"
 
 struct AVPacket;
 
@@ -29,19 +27,19 @@ std::vector<std::optional<uint64_t>> slots_of_taken(const std::vector<bool>& tak
 
 class SinkFeed {
   public:
-    SinkFeed(std::vector<std::optional<uint64_t>> slot_of, Sender<EncodedPacket> lane,
-             std::shared_ptr<LaneBytes> bytes, std::shared_ptr<SinkStatusCell> status,
+    SinkFeed(std::vector<std::optional<uint64_t>> slot_of, PacketSender lane,
+             std::shared_ptr<SinkStatusCell> status,
              std::shared_ptr<std::atomic<uint64_t>> offered);
 
     // `stream` is the encode's stream index; stream 0 is the main video.
     void offer(const AVPacket& packet, size_t stream, int32_t time_base_num,
                int32_t time_base_den);
 
-    // Lets the lane go: the writing thread ends once it has taken what is queued.
+    // Lets the channel go and ends it: the writing thread ends once it has taken what is queued.
     void close();
-    // Hands the lane over (to a stream delay that then feeds the sink); the feed goes on into
-    // the new lane.
-    Sender<EncodedPacket> swap_lane(Sender<EncodedPacket> lane);
+    // Hands the channel over (to a stream delay that then feeds the sink); the feed goes on into
+    // the new one.
+    PacketSender swap_lane(PacketSender lane);
 
     bool open() const { return lane_.has_value(); }
     bool awaiting_keyframe() const { return awaiting_keyframe_; }
@@ -53,8 +51,7 @@ class SinkFeed {
     void count_drop();
 
     std::vector<std::optional<uint64_t>> slot_of_;
-    std::optional<Sender<EncodedPacket>> lane_;
-    std::shared_ptr<LaneBytes> bytes_;
+    std::optional<PacketSender> lane_;
     std::shared_ptr<SinkStatusCell> status_;
     std::shared_ptr<std::atomic<uint64_t>> offered_;
     std::deque<EncodedPacket> pending_;

@@ -14,7 +14,8 @@ extern "C" {
 
 #include "output/encode_body/encode_thread_body.h"
 #include "output/errors/output_log.h"
-#include "output/sink/start/destination_label.h"
+#include "output/sink/muxer/sink_format.h"
+#include "output/sink/start/address_kind.h"
 
 namespace tandra::output {
 
@@ -23,8 +24,7 @@ namespace {
 constexpr uint64_t lane_headroom = 16777216;
 
 struct Destination {
-    std::string address;
-    bool file = false;
+    MuxerTarget target;
     std::string name;            // for log lines
     std::string protocol_label;  // empty: no log lines
 };
@@ -37,6 +37,10 @@ std::string protocol_of(const std::string& address) {
     return label;
 }
 
+std::string label_of(const std::string& address) {
+    return muxer_target_label(MuxerAddress{address});
+}
+
 OutputError not_in_build(std::string what) {
     return Other{std::move(what) + " isn't available in this build"};
 }
@@ -46,22 +50,21 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
         [](const auto& t) -> std::expected<Destination, OutputError> {
             using T = std::decay_t<decltype(t)>;
             if constexpr (std::is_same_v<T, FileTarget>) {
-                return Destination{t.path.string(), true, "file", {}};
+                return Destination{MuxerFile{t.path}, "file", {}};
             } else if constexpr (std::is_same_v<T, StreamTarget>) {
                 if (address_kind(t.name) == AddressKind::Push) {
                     return std::unexpected(Stream{
-                        redact_destination(t.name),
+                        label_of(t.name),
                         "pushing to RTMP, RTMPS and SRT servers isn't available in this build"});
                 }
-                return Destination{t.name, false, redact_destination(t.name),
-                                   protocol_of(t.name)};
+                return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
             } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
                 if (t.name.size() > 3 && t.name.starts_with("srt:")) {
-                    return std::unexpected(Stream{redact_destination(t.name),
-                                                  "VOD-safe audio requires Twitch RTMP or RTMPS"});
+                    return std::unexpected(
+                        Stream{label_of(t.name), "VOD-safe audio requires Twitch RTMP or RTMPS"});
                 }
                 return std::unexpected(
-                    Stream{redact_destination(t.name),
+                    Stream{label_of(t.name),
                            "streaming with VOD-safe audio isn't available in this build"});
             } else {
                 return std::unexpected(not_in_build("publishing over WHIP or Quillet"));
@@ -88,62 +91,40 @@ std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpe
             continue;
         }
         const PipelineStream& stream = opening.streams[i];
-        CodecParametersPtr copy(avcodec_parameters_alloc());
-        if (!copy || !stream.parameters ||
-            avcodec_parameters_copy(copy.get(), stream.parameters.get()) < 0) {
+        CodecParametersPtr copy =
+            stream.parameters ? copy_codec_parameters(*stream.parameters) : nullptr;
+        if (!copy) {
             return std::unexpected(Other{"the output's streams couldn't be described"});
         }
-        streams.push_back(MuxerStream{std::move(copy),
-                                      stream.kind == StreamKind::MainVideo ||
-                                          stream.kind == StreamKind::Rung,
-                                      stream.time_base_num, stream.time_base_den});
+        const bool video = stream.kind == StreamKind::MainVideo || stream.kind == StreamKind::Rung;
+        streams.push_back(MuxerStream{video ? MuxerStreamKind::Video : MuxerStreamKind::Audio,
+                                      std::move(copy),
+                                      PacketTimeBase{stream.time_base_num, stream.time_base_den}});
     }
     return streams;
-}
-
-OutputError launch_error(const Destination& destination, LaunchFailure failure,
-                         const SinkTimes& times) {
-    switch (failure.kind) {
-    case LaunchFailure::Kind::Refused:
-        return std::move(*failure.error);
-    case LaunchFailure::Kind::TimedOut: {
-        const auto seconds = std::chrono::duration<double>(times.start_limit).count();
-        if (destination.file) {
-            return CantWrite{destination.address,
-                             fmt::format("it didn't open within {:.0f} s", seconds)};
-        }
-        return Stream{redact_destination(destination.address),
-                      fmt::format("it didn't open within {:.0f} s; check that the address is "
-                                  "right and its receiver is running",
-                                  seconds)};
-    }
-    case LaunchFailure::Kind::NoThread:
-    case LaunchFailure::Kind::EndedEarly:
-        break;
-    }
-    return Other{std::move(failure.text)};
 }
 
 }  // namespace
 
 uint64_t lane_byte_limit(bool file, uint64_t bits_per_second) {
     const uint64_t seconds = file ? 10 : 4;
-    return bits_per_second / 8 * seconds + lane_headroom;
+    const uint64_t limit = bits_per_second / 8 * seconds + lane_headroom;
+    return file ? std::max(limit, muxer_channel_bytes) : limit;
 }
 
 std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
                                                      const SinkTimes& times,
-                                                     const WriterBody& writer) {
+                                                     const WriterStart& writer) {
     auto destination = destination_of(opening.target);
     if (!destination) {
         return std::unexpected(std::move(destination).error());
     }
+    const bool file = std::holds_alternative<MuxerFile>(destination->target);
     const bool logged = !destination->protocol_label.empty();
-    const auto count =
-        static_cast<size_t>(std::ranges::count(opening.taken, true));
     if (logged) {
         log_output_line(fmt::format("[tandra-out] {} ({}): starting, {} stream(s)",
-                                    destination->name, destination->protocol_label, count));
+                                    destination->name, destination->protocol_label,
+                                    std::ranges::count(opening.taken, true)));
     }
     const auto fail = [&](OutputError error) -> std::expected<OutputSinkPtr, OutputError> {
         if (logged) {
@@ -152,7 +133,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         }
         return std::unexpected(std::move(error));
     };
-    if (opening.delay && opening.delay->delay.count() != 0 && !destination->file) {
+    if (opening.delay && opening.delay->delay.count() != 0 && !file) {
         return fail(not_in_build("a stream delay"));
     }
     auto streams = muxer_streams(opening);
@@ -161,28 +142,21 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
     }
 
     SinkShares shares;
-    auto abort = std::make_shared<std::atomic<bool>>(false);
-    auto [lane_tx, lane_rx] = make_channel<EncodedPacket>(lane_packets);
-    auto bytes =
-        std::make_shared<LaneBytes>(lane_byte_limit(destination->file, taken_bits(opening)));
-    MuxerJob job{std::move(lane_rx), std::move(*streams), destination->address,
-                 destination->file,  shares.status,      shares.stop,
-                 abort};
-    WriterBody body = writer ? writer : WriterBody(run_muxer_sink);
-    auto launched = launch_writer(
-        destination->file ? "tandra-out-file" : "tandra-out-stream",
-        [body = std::move(body), job = std::move(job)](Sender<StartReport> report) mutable {
-            body(std::move(job), std::move(report));
-        },
-        times.start_limit, [abort] { abort->store(true, std::memory_order_release); });
-    if (!launched) {
-        return fail(launch_error(*destination, std::move(launched).error(), times));
+    MuxerJob job;
+    job.target = destination->target;
+    job.streams = std::move(*streams);
+    job.status = shares.status;
+    job.channel_bytes = lane_byte_limit(file, taken_bits(opening));
+    job.channel_packets = file ? muxer_channel_packets : lane_packets;
+    job.open_limit = times.start_limit;
+    auto opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
+    if (!opened) {
+        return fail(std::move(opened).error());
     }
-    SinkFeed feed(slots_of_taken(opening.taken), std::move(lane_tx), std::move(bytes),
-                  shares.status, std::make_shared<std::atomic<uint64_t>>(0));
+    SinkFeed feed(slots_of_taken(opening.taken), std::move(opened->packets), shares.status,
+                  std::make_shared<std::atomic<uint64_t>>(0));
     return std::make_unique<StartedSink>(std::move(shares), std::move(feed),
-                                         std::move(*launched), std::move(abort), times,
-                                         !destination->file);
+                                         std::move(opened->writer), times, !file);
 }
 
 SinkMaker studio_sink_maker(SinkTimes times) {

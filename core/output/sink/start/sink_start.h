@@ -10,27 +10,24 @@
 #include <expected>
 #include <functional>
 
-#include "base/channel.h"
 #include "output/encode_body/output_sink.h"
 #include "output/engine/thread/encode_thread_args.h"
 #include "output/errors/output_error.h"
-#include "output/sink/start/interim_muxer.h"
+#include "output/sink/start/sink_writer.h"
 #include "output/sink/start/started_sink.h"
 
 namespace tandra::output {
 
 inline constexpr size_t lane_packets = 1200;
 
-// The bytes a sink's lane may hold: the taken streams' bytes of 4 s (a stream) or 10 s (a file),
-// plus 16 MiB.
+// The bytes a sink's packet channel may hold: the taken streams' bytes of 4 s (a stream) or 10 s
+// (a file), plus 16 MiB; a file's never less than the muxer's own default.
 uint64_t lane_byte_limit(bool file, uint64_t bits_per_second);
 
-// The writing thread's body; the muxer's unless a caller gives its own.
-using WriterBody = std::function<void(MuxerJob, Sender<StartReport>)>;
-
+// `writer` starts the writing thread; the muxer's unless a caller gives its own.
 std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
                                                      const SinkTimes& times = {},
-                                                     const WriterBody& writer = {});
+                                                     const WriterStart& writer = {});
 
 // The engine's sink maker: `start_sink` with the given limits.
 SinkMaker studio_sink_maker(SinkTimes times = {});

@@ -4,13 +4,9 @@
 
 namespace tandra::output {
 
-StartedSink::StartedSink(SinkShares shares_in, SinkFeed feed, WriterThread writer,
-                         std::shared_ptr<std::atomic<bool>> abort, SinkTimes times, bool live)
-    : feed_(std::move(feed)),
-      writer_(std::move(writer)),
-      abort_(std::move(abort)),
-      times_(times),
-      live_(live) {
+StartedSink::StartedSink(SinkShares shares_in, SinkFeed feed, std::unique_ptr<SinkWriter> writer,
+                         SinkTimes times, bool live)
+    : feed_(std::move(feed)), writer_(std::move(writer)), times_(times), live_(live) {
     shares = std::move(shares_in);
 }
 
@@ -33,11 +29,12 @@ void StartedSink::stop() {
     }
     stopped_ = true;
     feed_.close();
-    if (writer_.wait_end(times_.close_limit)) {
+    writer_->close();
+    if (writer_->finished_within(times_.close_limit)) {
         return;
     }
-    abort_->store(true, std::memory_order_release);
-    if (writer_.wait_end(times_.abort_limit)) {
+    writer_->abort();
+    if (writer_->finished_within(times_.abort_limit)) {
         return;
     }
     {
@@ -46,7 +43,7 @@ void StartedSink::stop() {
         status->note = let_go_note;
         status->finished = true;
     }
-    writer_.let_go();
+    writer_->let_go();
 }
 
 }  // namespace tandra::output

@@ -12,7 +12,7 @@
 
 #include "output/encode_body/output_sink.h"
 #include "output/sink/start/sink_feed.h"
-#include "output/sink/start/writer_thread.h"
+#include "output/sink/start/sink_writer.h"
 
 namespace tandra::output {
 
@@ -20,15 +20,15 @@ inline constexpr const char* let_go_note = "its connection didn't close in time 
 
 // How long the start and the end of a sink may take.
 struct SinkTimes {
-    std::chrono::milliseconds start_limit{10000};  // for the writer's start report
+    std::chrono::milliseconds start_limit{10000};  // for the writer's opening
     std::chrono::milliseconds close_limit{5000};   // for the writer to finish what it holds
     std::chrono::milliseconds abort_limit{3000};   // for the writer to give up once told
 };
 
 class StartedSink final : public OutputSink {
   public:
-    StartedSink(SinkShares shares, SinkFeed feed, WriterThread writer,
-                std::shared_ptr<std::atomic<bool>> abort, SinkTimes times, bool live);
+    StartedSink(SinkShares shares, SinkFeed feed, std::unique_ptr<SinkWriter> writer,
+                SinkTimes times, bool live);
     ~StartedSink() override;
 
     void send_packet(const AVPacket& packet, size_t stream, int32_t time_base_num,
@@ -40,8 +40,7 @@ class StartedSink final : public OutputSink {
 
   private:
     SinkFeed feed_;
-    WriterThread writer_;
-    std::shared_ptr<std::atomic<bool>> abort_;
+    std::unique_ptr<SinkWriter> writer_;
     SinkTimes times_;
     bool live_ = false;
     bool stopped_ = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -232,32 +234,34 @@ TEST_F(RealSink, ARecordingsFinalStatusCountsWhatItWrote) {
     EXPECT_GT(report.status.video_frames, 0u);
 }
 
-TEST_F(RealSink, AWriterThatNeverAnswersLeavesTheEncodeThreadFree) {
+TEST_F(RealSink, ADestinationThatNeverOpensLeavesTheEncodeThreadFree) {
+    const std::filesystem::path pipe = folder / "never-read.mkv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     SinkTimes times;
-    times.start_limit = 500ms;
-    const SinkMaker silent = [times](const SinkOpening& opening) {
-        return start_sink(opening, times, [](MuxerJob job, Sender<StartReport>) {
-            while (!job.abort->load()) {
-                std::this_thread::sleep_for(1ms);
-            }
-        });
-    };
-    auto handle = start_encode(body_test::small_software_encode(), default_encode_parts(silent));
+    times.start_limit = 1000ms;
+    auto handle = start_encode(body_test::small_software_encode(),
+                               default_encode_parts(studio_sink_maker(times)));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
-    auto id = add_output(*handle->shared, StreamTarget{"udp://10.255.255.1:9/key"}, std::nullopt,
-                         0, 0ns, std::nullopt);
+    auto id = add_output(*handle->shared, FileTarget{pipe, false}, std::nullopt, 0, 0ns,
+                         std::nullopt);
     ASSERT_FALSE(id);
     EXPECT_EQ(fmt_output_error(id.error()),
-              "stream to udp://10.255.255.1:9: it didn't open within 0 s; check that the address "
-              "is right and its receiver is running");
+              "can't write " + pipe.string() +
+                  ": the file didn't open within 1 s; check the drive it is on");
     // The encode goes on: a recording added afterwards gets the whole program.
     const std::filesystem::path file = folder / "after.mkv";
     auto recording = add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns,
                                 std::nullopt);
-    EXPECT_FALSE(recording) << "the silent maker answers no start";
+    ASSERT_TRUE(recording) << fmt_output_error(recording.error());
     EXPECT_EQ(feed(*handle->shared, pictures_in_program), pictures_in_program);
     EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
     EXPECT_EQ(encode_stats(*handle->shared).frames, pictures_in_program);
+    expect_program(file, "aac", 1024);
+    // A reader lets the given-up writer's open through, and it ends.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader, 0);
+    std::this_thread::sleep_for(100ms);
+    ::close(reader);
 }
 
 }  // namespace

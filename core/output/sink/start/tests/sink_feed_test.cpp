@@ -34,16 +34,16 @@ struct TestPacket {
 struct Lane {
     std::shared_ptr<SinkStatusCell> status = std::make_shared<SinkStatusCell>();
     std::shared_ptr<std::atomic<uint64_t>> offered = std::make_shared<std::atomic<uint64_t>>(0);
-    std::shared_ptr<LaneBytes> bytes;
-    std::optional<Receiver<EncodedPacket>> receiver;
+    std::optional<PacketReceiver> receiver;
+    std::optional<PacketSender> sender;  // a copy, to read the bytes queued
     std::optional<SinkFeed> feed;
 
     explicit Lane(size_t packets = 1200, uint64_t byte_limit = 1 << 30,
-                  std::vector<bool> taken = {true, true})
-        : bytes(std::make_shared<LaneBytes>(byte_limit)) {
-        auto [tx, rx] = make_channel<EncodedPacket>(packets);
-        receiver.emplace(std::move(rx));
-        feed.emplace(slots_of_taken(taken), std::move(tx), bytes, status, offered);
+                  std::vector<bool> taken = {true, true}) {
+        PacketChannel channel = make_packet_channel(byte_limit, packets);
+        receiver.emplace(std::move(channel.receiver));
+        sender.emplace(channel.sender);
+        feed.emplace(slots_of_taken(taken), std::move(channel.sender), status, offered);
     }
     void video(int64_t frame, bool key, int size = 100) {
         TestPacket p(frame, 1, key, size);
@@ -90,7 +90,7 @@ TEST(SinkFeed, TheKeyframeTakesTheSoundThatEndsAfterItThenItself) {
     EXPECT_EQ(out[2].packet->pts, 3072);
     EXPECT_EQ(out[3].slot, 0u);
     EXPECT_EQ(out[3].packet->pts, 1);
-    EXPECT_EQ(out[3].time_base_den, video_den);
+    EXPECT_EQ(out[3].time_base.den, video_den);
     EXPECT_FALSE(lane.feed->awaiting_keyframe());
     EXPECT_EQ(lane.feed->pending(), 0u);
 }
@@ -138,14 +138,10 @@ TEST(SinkFeed, ALaneFullByBytesDropsLikeOneFullByPackets) {
     lane.video(2, false, 300);  // 1200: over
     EXPECT_EQ(lane.dropped(), 1u);
     EXPECT_TRUE(lane.feed->awaiting_keyframe());
-    EXPECT_EQ(lane.bytes->held.load(), 900u) << "the dropped copy gave its bytes back";
-    {
-        std::vector<EncodedPacket> out = lane.taken();
-        ASSERT_EQ(out.size(), 2u);
-        EXPECT_EQ(lane.bytes->held.load(), 900u) << "held until the writer lets them go";
-    }
-    EXPECT_EQ(lane.bytes->held.load(), 0u);
-    lane.video(3, true, 2000);  // the next keyframe, alone: taken
+    EXPECT_EQ(lane.sender->queued_bytes(), 900u);
+    EXPECT_EQ(lane.taken().size(), 2u);
+    EXPECT_EQ(lane.sender->queued_bytes(), 0u);
+    lane.video(3, true, 2000);  // the next keyframe, alone in the channel: taken
     EXPECT_EQ(lane.taken().size(), 1u);
     EXPECT_EQ(lane.dropped(), 1u);
 }
@@ -181,7 +177,16 @@ TEST(SinkFeed, ALaneWhoseThreadIsGoneIsLetGo) {
     EXPECT_FALSE(lane.feed->open());
     lane.video(1, true);
     EXPECT_EQ(lane.dropped(), 0u);
-    EXPECT_EQ(lane.bytes->held.load(), 0u);
+}
+
+TEST(SinkFeed, ClosingEndsTheChannelAfterWhatIsQueued) {
+    Lane lane;
+    lane.video(0, true);
+    lane.feed->close();
+    EXPECT_TRUE(lane.receiver->try_recv());
+    auto end = lane.receiver->try_recv();
+    ASSERT_FALSE(end);
+    EXPECT_EQ(end.error(), RecvError::Disconnected);
 }
 
 TEST(SinkFeed, EveryCopyHasItsOwnWritableData) {

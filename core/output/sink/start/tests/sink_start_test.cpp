@@ -1,6 +1,6 @@
-// Starting and ending sinks with writers of the tests' own: a writer that never answers its start,
-// one that refuses, one that ends without a word, one that never ends; the kinds this build
-// refuses; and the labels that never show a stream key.
+// Starting and ending sinks: the muxer's opening on a destination that never opens, writers of
+// the tests' own that refuse, never end, or end once told to give up; the kinds this build
+// refuses, with labels that never show a stream key.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
-#include "output/sink/start/destination_label.h"
+#include "output/sink/start/address_kind.h"
 #include "output/sink/start/sink_start.h"
 
 namespace tandra::output {
@@ -39,33 +44,62 @@ struct Opening {
 };
 
 SinkTimes quick() {
-    return SinkTimes{200ms, 200ms, 200ms};
+    return SinkTimes{1000ms, 200ms, 200ms};
 }
 
 std::string error_text(const std::expected<OutputSinkPtr, OutputError>& made) {
     return made ? std::string("started") : fmt_output_error(made.error());
 }
 
-TEST(SinkStart, AWriterThatNeverAnswersItsStartIsGivenUpWithinTheLimit) {
-    Opening o(StreamTarget{"udp://user:secret@10.255.255.1:9000/key?token=x"});
-    auto released = std::make_shared<std::atomic<bool>>(false);
-    const auto started = Clock::now();
-    auto made = start_sink(o.opening, quick(), [released](MuxerJob job, Sender<StartReport>) {
-        while (!job.abort->load()) {
-            std::this_thread::sleep_for(1ms);
-        }
-        released->store(true);
-    });
-    EXPECT_LT(Clock::now() - started, patience);
-    ASSERT_FALSE(made);
-    EXPECT_EQ(error_text(made),
-              "stream to udp://10.255.255.1:9000: it didn't open within 0 s; check that the "
-              "address is right and its receiver is running");
-    const auto until = Clock::now() + patience;
-    while (!released->load() && Clock::now() < until) {
-        std::this_thread::sleep_for(1ms);
+// A writer of the test's own: it ends when `ends_on_abort` says so and it is told to give up.
+struct FakeWriter final : SinkWriter {
+    std::shared_ptr<SinkStatusCell> status;
+    bool ends_on_abort = false;
+    bool closed = false;
+    bool aborted = false;
+    bool let_go_called = false;
+    void close() override { closed = true; }
+    bool finished_within(std::chrono::milliseconds limit) override {
+        return status_finished_within(*status, limit);
     }
-    EXPECT_TRUE(released->load()) << "the writer was told to give up";
+    void abort() override {
+        aborted = true;
+        if (ends_on_abort) {
+            lock_sink_status(*status)->finished = true;
+        }
+    }
+    void let_go() override { let_go_called = true; }
+};
+
+WriterStart fake_writer(FakeWriter** made, bool ends_on_abort) {
+    return [made, ends_on_abort](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+        PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
+        auto writer = std::make_unique<FakeWriter>();
+        writer->status = job.status;
+        writer->ends_on_abort = ends_on_abort;
+        *made = writer.get();
+        return OpenedWriter{std::move(channel.sender), std::move(writer)};
+    };
+}
+
+TEST(SinkStart, ADestinationThatNeverOpensIsGivenUpWithinTheLimit) {
+    // Opening a pipe for writing waits for a reader that never comes.
+    const std::filesystem::path pipe =
+        std::filesystem::temp_directory_path() /
+        ("tandra-sink-start-pipe-" + std::to_string(::getpid()) + ".mkv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Opening o(FileTarget{pipe, false});
+    const auto started = Clock::now();
+    auto made = start_sink(o.opening, quick());
+    EXPECT_LT(Clock::now() - started, patience);
+    EXPECT_EQ(error_text(made), "can't write " + pipe.string() +
+                                    ": the file didn't open within 1 s; check the drive it is on");
+    // A reader lets the writer's open through; the writer then finds itself given up and ends.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader, 0);
+    std::this_thread::sleep_for(100ms);
+    ::close(reader);
+    std::filesystem::remove(pipe);
 }
 
 TEST(SinkStart, TheStartLimitIsTenSecondsUnlessToldOtherwise) {
@@ -74,56 +108,52 @@ TEST(SinkStart, TheStartLimitIsTenSecondsUnlessToldOtherwise) {
 
 TEST(SinkStart, AWriterThatRefusesGivesItsOwnError) {
     Opening o(FileTarget{"/tmp/never/there.mp4", false});
-    auto made = start_sink(o.opening, quick(), [](MuxerJob, Sender<StartReport> report) {
-        (void)report.try_send(std::unexpected(OutputError(CantWrite{"/tmp/never/there.mp4", "no"})));
+    auto made = start_sink(o.opening, quick(), [](MuxerJob) -> std::expected<OpenedWriter, OutputError> {
+        return std::unexpected(OutputError(CantWrite{"/tmp/never/there.mp4", "no"}));
     });
     EXPECT_EQ(error_text(made), "can't write /tmp/never/there.mp4: no");
 }
 
-TEST(SinkStart, AWriterThatEndsWithoutAWord) {
-    Opening o(FileTarget{"/tmp/x.mkv", false});
-    auto made = start_sink(o.opening, quick(), [](MuxerJob, Sender<StartReport>) {});
-    EXPECT_EQ(error_text(made), "the output thread ended before it started");
-}
-
 TEST(SinkStart, AWriterThatNeverEndsIsLetGoWithItsStatusSayingSo) {
     Opening o(FileTarget{"/tmp/x.mkv", false});
-    auto gone = std::make_shared<std::atomic<bool>>(false);
-    auto made = start_sink(o.opening, quick(), [gone](MuxerJob, Sender<StartReport> report) {
-        (void)report.try_send(StartReport{});
-        while (!gone->load()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    });
+    FakeWriter* writer = nullptr;
+    auto made = start_sink(o.opening, quick(), fake_writer(&writer, false));
     ASSERT_TRUE(made) << error_text(made);
-    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
     const auto started = Clock::now();
     (*made)->stop();
     EXPECT_LT(Clock::now() - started, patience);
-    {
-        SinkStatusGuard s = lock_sink_status(*status);
-        EXPECT_TRUE(s->finished);
-        EXPECT_EQ(s->phase, "stopped");
-        EXPECT_EQ(s->note, let_go_note);
-    }
-    made->reset();
-    gone->store(true);
+    EXPECT_TRUE(writer->closed);
+    EXPECT_TRUE(writer->aborted);
+    EXPECT_TRUE(writer->let_go_called);
+    SinkStatusGuard s = lock_sink_status(*(*made)->shares.status);
+    EXPECT_TRUE(s->finished);
+    EXPECT_EQ(s->phase, "stopped");
+    EXPECT_EQ(s->note, let_go_note);
 }
 
 TEST(SinkStart, AWriterThatIsToldToGiveUpEndsTheSinkOnTheSecondWait) {
     Opening o(FileTarget{"/tmp/x.mkv", false});
-    auto made = start_sink(o.opening, quick(), [](MuxerJob job, Sender<StartReport> report) {
-        (void)report.try_send(StartReport{});
-        while (!job.abort->load()) {
-            std::this_thread::sleep_for(1ms);
-        }
-        lock_sink_status(*job.status)->finished = true;
-    });
+    FakeWriter* writer = nullptr;
+    auto made = start_sink(o.opening, quick(), fake_writer(&writer, true));
     ASSERT_TRUE(made) << error_text(made);
     (*made)->stop();
+    EXPECT_TRUE(writer->aborted);
+    EXPECT_FALSE(writer->let_go_called);
     SinkStatusGuard s = lock_sink_status(*(*made)->shares.status);
     EXPECT_TRUE(s->finished);
     EXPECT_FALSE(s->note) << "it ended itself";
+}
+
+TEST(SinkStart, AStreamKeepsRealTimeAndAFileDoesNot) {
+    FakeWriter* writer = nullptr;
+    auto file = start_sink(Opening(FileTarget{"/tmp/x.mkv", false}).opening, quick(),
+                           fake_writer(&writer, true));
+    ASSERT_TRUE(file);
+    EXPECT_FALSE((*file)->keeps_real_time());
+    auto stream = start_sink(Opening(StreamTarget{"udp://127.0.0.1:9"}).opening, quick(),
+                             fake_writer(&writer, true));
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE((*stream)->keeps_real_time());
 }
 
 TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
@@ -133,6 +163,10 @@ TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
     EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"srt://host:9000?streamid=KEY"}).opening)),
               "stream to srt://host:9000: pushing to RTMP, RTMPS and SRT servers isn't available "
               "in this build");
+    EXPECT_EQ(error_text(start_sink(
+                  Opening(StreamTarget{"rtmps://user:password@host/app/KEY"}).opening)),
+              "stream to rtmps://host: pushing to RTMP, RTMPS and SRT servers isn't available in "
+              "this build");
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
               "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/app/KEY", 99}).opening)),
@@ -151,30 +185,18 @@ TEST(SinkStart, AStreamDelayIsRefusedUntilThisBuildHasOne) {
     EXPECT_EQ(error_text(start_sink(o.opening)), "a stream delay isn't available in this build");
 }
 
-TEST(DestinationLabel, OnlySchemeAndHostAreShown) {
-    EXPECT_EQ(redact_destination("rtmp://host/app/key"), "rtmp://host");
-    EXPECT_EQ(redact_destination("srt://host:9000?streamid=x"), "srt://host:9000");
-    EXPECT_EQ(redact_destination("rtmps://user:password@host/app/key"), "rtmps://host");
-    EXPECT_EQ(redact_destination("host/app"), "host");
-    EXPECT_EQ(redact_destination("udp://239.0.0.1:1234?pkt_size=1316"), "udp://239.0.0.1:1234");
+TEST(SinkStart, AChannelHoldsSecondsOfTheTakenStreams) {
+    EXPECT_EQ(lane_byte_limit(false, 8'000'000), 4'000'000u + 16777216u);
+    EXPECT_EQ(lane_byte_limit(true, 8'000'000), muxer_channel_bytes);
+    EXPECT_EQ(lane_byte_limit(true, 80'000'000), 100'000'000u + 16777216u);
 }
 
-TEST(DestinationLabel, PushAddressesByTheirScheme) {
+TEST(AddressKind, PushAddressesByTheirScheme) {
     EXPECT_EQ(address_kind("rtmp:host/app"), AddressKind::Push);
     EXPECT_EQ(address_kind("rtmps://host"), AddressKind::Push);
     EXPECT_EQ(address_kind("srt://host:1"), AddressKind::Push);
     EXPECT_EQ(address_kind("udp://host:1"), AddressKind::Plain);
-    EXPECT_EQ(address_kind("/tmp/out.flv"), AddressKind::Plain);
-}
-
-TEST(MuxerFormat, ByExtensionAndScheme) {
-    EXPECT_EQ(muxer_format("/a/show.MKV", true).second, "matroska");
-    EXPECT_EQ(muxer_format("/a/show.mkv", true).second, "matroska");
-    EXPECT_EQ(muxer_format("/a/.mkv", true).second, "mp4");
-    EXPECT_EQ(muxer_format("/a/show", true).second, "mp4");
-    EXPECT_EQ(muxer_format("srt://h:1", false).second, "mpegts");
-    EXPECT_EQ(muxer_format("SRT://h:1", false).second, "flv");
-    EXPECT_EQ(muxer_format("udp://h:1", false).second, "flv");
+    EXPECT_EQ(address_kind("file:/tmp/out.flv"), AddressKind::Plain);
 }
 
 }  // namespace
