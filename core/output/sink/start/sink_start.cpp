@@ -13,6 +13,7 @@ extern "C" {
 #include <variant>
 
 #include "output/encode_body/encode_thread_body.h"
+#include "output/encode_body/output_slots.h"
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/start/address_kind.h"
@@ -73,17 +74,6 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
         target);
 }
 
-uint64_t taken_bits(const SinkOpening& opening) {
-    uint64_t bits = 0;
-    for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
-        const auto& parameters = opening.streams[i].parameters;
-        if (opening.taken[i] && parameters) {
-            bits += static_cast<uint64_t>(std::max<int64_t>(parameters->bit_rate, 0));
-        }
-    }
-    return bits;
-}
-
 std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpening& opening) {
     std::vector<MuxerStream> streams;
     for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
@@ -133,9 +123,6 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         }
         return std::unexpected(std::move(error));
     };
-    if (opening.delay && opening.delay->delay.count() != 0 && !file) {
-        return fail(not_in_build("a stream delay"));
-    }
     auto streams = muxer_streams(opening);
     if (!streams) {
         return fail(std::move(streams).error());
@@ -146,17 +133,50 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
     job.target = destination->target;
     job.streams = std::move(*streams);
     job.status = shares.status;
-    job.channel_bytes = lane_byte_limit(file, taken_bits(opening));
+    job.channel_bytes =
+        lane_byte_limit(file, taken_bits_per_second(opening.streams, opening.taken));
     job.channel_packets = file ? muxer_channel_packets : lane_packets;
     job.open_limit = times.start_limit;
     auto opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
     if (!opened) {
         return fail(std::move(opened).error());
     }
-    SinkFeed feed(slots_of_taken(opening.taken), std::move(opened->packets), shares.status,
-                  std::make_shared<std::atomic<uint64_t>>(0));
-    return std::make_unique<StartedSink>(std::move(shares), std::move(feed),
-                                         std::move(opened->writer), times, !file);
+
+    SinkParts parts;
+    auto offered = std::make_shared<std::atomic<uint64_t>>(0);
+    PacketSender lane = std::move(opened->packets);
+    if (opening.delay && opening.delay->delay.count() != 0 && !file) {
+        DelayJob delay;
+        delay.output = std::move(lane);
+        delay.name = destination->name;
+        delay.delay = opening.delay->delay;
+        delay.sink = shares.status;
+        delay.budget = opening.delay->limit_bytes;
+        auto started = start_stream_delay(std::move(delay));
+        if (!started) {
+            return fail(std::move(started).error());  // the writer ends with its channel
+        }
+        lane = std::move(started->input);
+        started->input = {};
+        parts.delay = std::move(*started);
+    }
+    if (logged) {
+        SinkWatchJob watch;
+        watch.name = destination->name;
+        watch.status = shares.status;
+        watch.packets = offered;
+        watch.beat = opening.beat;
+        if (auto started = start_sink_watch(std::move(watch))) {
+            parts.watch = std::move(*started);
+        }
+    }
+    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered);
+    parts.shares = std::move(shares);
+    parts.writer = std::move(opened->writer);
+    parts.id = static_cast<uint32_t>(opening.id);
+    parts.times = times;
+    parts.live = !file;
+    return std::make_unique<StartedSink>(std::move(parts));
 }
 
 SinkMaker studio_sink_maker(SinkTimes times) {

@@ -28,6 +28,7 @@ class MuxerWriter final : public SinkWriter {
         return true;
     }
     void abort() override { abort_muxer_sink(handle_); }
+    NamedThread take_thread() override { return std::move(handle_.thread); }
     void let_go() override {
         if (handle_.thread.joinable()) {
             std::thread([thread = std::move(handle_.thread)]() mutable { thread.join(); })
@@ -59,7 +60,9 @@ std::expected<OpenedWriter, OutputError> start_muxer_writer(MuxerJob job) {
     if (!started) {
         return std::unexpected(std::move(started).error());
     }
-    PacketSender packets = started->packets;
+    // The sink's channel ends when the feed (or its stream delay) lets its sender go.
+    PacketSender packets = std::move(started->packets);
+    started->packets = {};
     return OpenedWriter{std::move(packets), std::make_unique<MuxerWriter>(std::move(*started))};
 }
 

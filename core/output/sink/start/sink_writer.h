@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/thread.h"
 #include "output/errors/output_error.h"
 #include "output/sink/muxer/muxer_sink.h"
 #include "output/sink/packet/packet_channel.h"
@@ -25,6 +26,8 @@ class SinkWriter {
     virtual void abort() = 0;
     // Gives the thread up without waiting; it ends on its own.
     virtual void let_go() = 0;
+    // The thread itself, for a drain that waits for it (empty for a writer without one).
+    virtual NamedThread take_thread() = 0;
 };
 
 struct OpenedWriter {

@@ -1,13 +1,24 @@
 #include "output/sink/start/started_sink.h"
 
+#include <thread>
 #include <utility>
+
+#include "output/sink/watch/sink_drain.h"
 
 namespace tandra::output {
 
-StartedSink::StartedSink(SinkShares shares_in, SinkFeed feed, std::unique_ptr<SinkWriter> writer,
-                         SinkTimes times, bool live)
-    : feed_(std::move(feed)), writer_(std::move(writer)), times_(times), live_(live) {
-    shares = std::move(shares_in);
+StartedSink::StartedSink(SinkParts parts)
+    : feed_(std::move(parts.feed)),
+      writer_(std::move(parts.writer)),
+      delay_(std::move(parts.delay)),
+      watch_(std::move(parts.watch)),
+      id_(parts.id),
+      times_(parts.times),
+      live_(parts.live) {
+    shares = std::move(parts.shares);
+    if (delay_) {
+        delay_status_ = delay_->status;
+    }
 }
 
 StartedSink::~StartedSink() {
@@ -17,10 +28,10 @@ StartedSink::~StartedSink() {
 void StartedSink::send_packet(const AVPacket& packet, size_t stream, int32_t time_base_num,
                               int32_t time_base_den) {
     if (stopped_ || shares.stop->load(std::memory_order_acquire)) {
-        feed_.offered()->fetch_add(1, std::memory_order_relaxed);
+        feed_->offered()->fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    feed_.offer(packet, stream, time_base_num, time_base_den);
+    feed_->offer(packet, stream, time_base_num, time_base_den);
 }
 
 void StartedSink::stop() {
@@ -28,22 +39,65 @@ void StartedSink::stop() {
         return;
     }
     stopped_ = true;
-    feed_.close();
+    if (delay_ && drain()) {
+        return;
+    }
+    end_now();
+}
+
+// The delay lets out what it holds and then ends the writer's channel; the drain thread waits
+// for both and ends the watch. False when the drain thread could not start.
+bool StartedSink::drain() {
+    delay_->status->drain.store(true);
+    feed_->close();  // the delay's input: it lets out what it holds, then ends
+    delay_->input = {};
+    DrainJob job;
+    job.delay_thread = std::move(delay_->thread);
+    job.sink_thread = writer_->take_thread();
+    job.status = shares.status;
+    job.watch = std::move(watch_);
+    job.sink_id = id_;
+    auto started = start_sink_drain(std::move(job));
+    delay_.reset();
+    if (started) {
+        // Nobody waits for the drain: its end is the sink's final status.
+        std::thread([drain = std::move(*started)]() mutable { drain.join(); }).detach();
+        return true;
+    }
+    return false;
+}
+
+void StartedSink::end_now() {
+    if (delay_) {
+        delay_->status->abort.store(true);  // what it holds is given up
+    }
+    feed_->close();
+    if (delay_) {
+        delay_->input = {};
+        if (delay_->thread.joinable()) {
+            delay_->thread.join();  // it sees the abort within 50 ms
+        }
+        delay_.reset();
+    }
     writer_->close();
-    if (writer_->finished_within(times_.close_limit)) {
-        return;
+    std::optional<std::string> reason;
+    if (!writer_->finished_within(times_.close_limit)) {
+        writer_->abort();
+        if (!writer_->finished_within(times_.abort_limit)) {
+            {
+                SinkStatusGuard status = lock_sink_status(*shares.status);
+                status->phase = "stopped";
+                status->note = let_go_note;
+                status->finished = true;
+            }
+            writer_->let_go();
+            reason = let_go_note;
+        }
     }
-    writer_->abort();
-    if (writer_->finished_within(times_.abort_limit)) {
-        return;
+    if (watch_) {
+        close_sink_watch(*watch_, reason);
+        watch_.reset();
     }
-    {
-        SinkStatusGuard status = lock_sink_status(*shares.status);
-        status->phase = "stopped";
-        status->note = let_go_note;
-        status->finished = true;
-    }
-    writer_->let_go();
 }
 
 }  // namespace tandra::output

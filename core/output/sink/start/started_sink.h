@@ -1,18 +1,22 @@
 #pragma once
 // An output's sink once its writing thread runs: the encode thread offers it every packet through
-// its feed, and its stop ends it. Without a stream delay the lane is let go, the thread finishes
-// what the lane holds and the final status is there when `stop` returns; a thread that does not
-// end within its close limit is told to give up, and after that it is let go with the status saying
-// so.
+// its feed, and its stop ends it. Without a stream delay the channel is ended, the thread
+// finishes what it holds and the final status is there when `stop` returns; a thread that does
+// not end within its close limit is told to give up, and after that it is let go with the status
+// saying so. With a stream delay the delay is let run out: the drain thread waits for it and the
+// writer, so `stop` returns at once and the final status comes when the delay has played out.
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "output/delay/encoded_delay.h"
 #include "output/encode_body/output_sink.h"
 #include "output/sink/start/sink_feed.h"
 #include "output/sink/start/sink_writer.h"
+#include "output/sink/watch/sink_watch.h"
 
 namespace tandra::output {
 
@@ -25,10 +29,20 @@ struct SinkTimes {
     std::chrono::milliseconds abort_limit{3000};   // for the writer to give up once told
 };
 
+struct SinkParts {
+    SinkShares shares;
+    std::optional<SinkFeed> feed;
+    std::unique_ptr<SinkWriter> writer;
+    std::optional<DelayHandle> delay;          // the stream delay between the feed and the writer
+    std::shared_ptr<SinkWatchHandle> watch;    // none: the sink has no watch
+    uint32_t id = 0;
+    SinkTimes times;
+    bool live = false;  // a stream: the encode keeps real time for it
+};
+
 class StartedSink final : public OutputSink {
   public:
-    StartedSink(SinkShares shares, SinkFeed feed, std::unique_ptr<SinkWriter> writer,
-                SinkTimes times, bool live);
+    explicit StartedSink(SinkParts parts);
     ~StartedSink() override;
 
     void send_packet(const AVPacket& packet, size_t stream, int32_t time_base_num,
@@ -36,11 +50,19 @@ class StartedSink final : public OutputSink {
     void stop() override;
     bool keeps_real_time() const override { return live_; }
 
-    const SinkFeed& feed() const { return feed_; }
+    const SinkFeed& feed() const { return *feed_; }
+    const std::shared_ptr<DelayStatus>& delay_status() const { return delay_status_; }
 
   private:
-    SinkFeed feed_;
+    void end_now();
+    bool drain();
+
+    std::optional<SinkFeed> feed_;
     std::unique_ptr<SinkWriter> writer_;
+    std::optional<DelayHandle> delay_;
+    std::shared_ptr<DelayStatus> delay_status_;
+    std::shared_ptr<SinkWatchHandle> watch_;
+    uint32_t id_ = 0;
     SinkTimes times_;
     bool live_ = false;
     bool stopped_ = false;

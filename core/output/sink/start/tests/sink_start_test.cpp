@@ -16,6 +16,7 @@ extern "C" {
 #include <filesystem>
 #include <thread>
 
+#include "output/errors/output_log.h"
 #include "output/sink/start/address_kind.h"
 #include "output/sink/start/sink_start.h"
 
@@ -69,6 +70,7 @@ struct FakeWriter final : SinkWriter {
         }
     }
     void let_go() override { let_go_called = true; }
+    NamedThread take_thread() override { return {}; }
 };
 
 WriterStart fake_writer(FakeWriter** made, bool ends_on_abort) {
@@ -179,10 +181,117 @@ TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
               "publishing over WHIP or Quillet isn't available in this build");
 }
 
-TEST(SinkStart, AStreamDelayIsRefusedUntilThisBuildHasOne) {
+// A writer of the test's own that reads its channel on a thread until the channel ends, then
+// finishes the status.
+struct ReadingWriter final : SinkWriter {
+    std::shared_ptr<SinkStatusCell> status;
+    std::shared_ptr<std::vector<int64_t>> seen = std::make_shared<std::vector<int64_t>>();
+    NamedThread thread;
+    void close() override {}
+    bool finished_within(std::chrono::milliseconds limit) override {
+        return status_finished_within(*status, limit);
+    }
+    void abort() override {}
+    void let_go() override {}
+    NamedThread take_thread() override { return std::move(thread); }
+};
+
+WriterStart reading_writer(std::shared_ptr<std::vector<int64_t>>* seen) {
+    return [seen](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+        PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
+        auto writer = std::make_unique<ReadingWriter>();
+        writer->status = job.status;
+        *seen = writer->seen;
+        writer->thread = NamedThread(
+            "test-writer", [status = job.status, seen = writer->seen](PacketReceiver packets) mutable {
+                while (auto next = packets.recv()) {
+                    lock_sink_status(*status)->packets += 1;
+                    seen->push_back(next->packet->pts);
+                }
+                lock_sink_status(*status)->finished = true;
+            },
+            std::move(channel.receiver));
+        return OpenedWriter{std::move(channel.sender), std::move(writer)};
+    };
+}
+
+PacketPtr video_packet(int64_t pts, bool key) {
+    PacketPtr packet(av_packet_alloc());
+    av_new_packet(packet.get(), 64);
+    packet->pts = pts;
+    packet->dts = pts;
+    packet->duration = 1;
+    if (key) {
+        packet->flags |= AV_PKT_FLAG_KEY;
+    }
+    return packet;
+}
+
+TEST(SinkStart, ADelayedStreamHoldsItsPacketsAndDrainsThemAtTheEnd) {
+    Opening o(StreamTarget{"udp://127.0.0.1:9/KEY"});
+    o.opening.delay = SinkDelay{100'000'000, 5s};
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    auto* sink = dynamic_cast<StartedSink*>(made->get());
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(sink->delay_status());
+    for (int64_t i = 0; i < 10; ++i) {
+        PacketPtr packet = video_packet(i, i % 5 == 0);
+        (*made)->send_packet(*packet, 0, 1, 30);
+    }
+    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
+    EXPECT_EQ(lock_sink_status(*status)->packets, 0u) << "held for the delay";
+    const auto stopped = Clock::now();
+    (*made)->stop();
+    EXPECT_FALSE(lock_sink_status(*status)->finished) << "the delay plays out after the stop";
+    made->reset();
+    const auto until = Clock::now() + patience;
+    while (!lock_sink_status(*status)->finished && Clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GE(Clock::now() - stopped, 5s) << "nothing left before its time";
+    SinkStatusGuard s = lock_sink_status(*status);
+    EXPECT_TRUE(s->finished);
+    EXPECT_EQ(*seen, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(SinkStart, ADelayedStreamStoppedAtOnceGivesWhatItHoldsUp) {
     Opening o(StreamTarget{"udp://127.0.0.1:9"});
-    o.opening.delay = SinkDelay{1000, 30s};
-    EXPECT_EQ(error_text(start_sink(o.opening)), "a stream delay isn't available in this build");
+    o.opening.delay = SinkDelay{100'000'000, 30s};
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    PacketPtr packet = video_packet(0, true);
+    (*made)->send_packet(*packet, 0, 1, 30);
+    auto* sink = dynamic_cast<StartedSink*>(made->get());
+    ASSERT_NE(sink, nullptr);
+    sink->delay_status()->abort.store(true);  // as a forced end sets it
+    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
+    (*made)->stop();
+    made->reset();
+    EXPECT_TRUE(status_finished_within(*status, patience)) << "well before the delay's 30 s";
+    EXPECT_TRUE(seen->empty());
+}
+
+TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
+    Opening o(StreamTarget{"udp://user:pw@127.0.0.1:9/KEY"});
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    (*made)->stop();
+    const std::vector<std::string> lines = recent_output_lines();
+    bool starting = false;
+    bool ended = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("KEY"), std::string::npos) << line;
+        EXPECT_EQ(line.find("pw"), std::string::npos) << line;
+        starting = starting ||
+                   line == "[tandra-out] udp://127.0.0.1:9 (UDP): starting, 1 stream(s)";
+        ended = ended || line.starts_with("[tandra-out] udp://127.0.0.1:9: ended after ");
+    }
+    EXPECT_TRUE(starting);
+    EXPECT_TRUE(ended);
 }
 
 TEST(SinkStart, AChannelHoldsSecondsOfTheTakenStreams) {
