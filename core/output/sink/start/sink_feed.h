@@ -42,6 +42,8 @@ class SinkFeed {
     PacketSender swap_lane(PacketSender lane);
 
     bool open() const { return lane_.has_value(); }
+    // A further sender on the channel, while the feed has one.
+    std::optional<PacketSender> lane() const { return lane_; }
     bool awaiting_keyframe() const { return awaiting_keyframe_; }
     size_t pending() const { return pending_.size(); }
     const std::shared_ptr<std::atomic<uint64_t>>& offered() const { return offered_; }

@@ -1,11 +1,37 @@
 #include "output/sink/start/started_sink.h"
 
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "base/thread.h"
 
 #include "output/sink/watch/sink_drain.h"
 
 namespace tandra::output {
+
+StopWatch::StopWatch(std::shared_ptr<std::atomic<bool>> stop, PacketSender lane,
+                     std::shared_ptr<DelayStatus> delay)
+    : stop_(std::move(stop)) {
+    thread_ = std::thread([stop = stop_, lane = std::move(lane), delay = std::move(delay)] {
+        set_current_thread_name("tandra-out-stop");
+        while (!stop->load(std::memory_order_acquire)) {
+            stop->wait(false, std::memory_order_acquire);
+        }
+        if (delay) {
+            delay->drain.store(true);
+        }
+        lane.close();
+    });
+}
+
+StopWatch::~StopWatch() {
+    if (thread_.joinable()) {
+        stop_->store(true, std::memory_order_release);
+        stop_->notify_all();
+        thread_.join();
+    }
+}
 
 StartedSink::StartedSink(SinkParts parts)
     : feed_(std::move(parts.feed)),
@@ -19,10 +45,25 @@ StartedSink::StartedSink(SinkParts parts)
     if (delay_) {
         delay_status_ = delay_->status;
     }
+    if (auto lane = feed_->lane()) {
+        try {
+            stop_watch_.emplace(shares.stop, std::move(*lane), delay_status_);
+        } catch (const std::system_error&) {
+            // Without the thread only the engine's own stop ends the sink.
+        }
+    }
 }
 
 StartedSink::~StartedSink() {
     stop();
+    stop_watch_.reset();
+}
+
+bool StartedSink::set_paused(bool paused, std::optional<uint64_t> at_index) {
+    if (watch_ && watch_->quiet) {
+        watch_->quiet->store(paused);
+    }
+    return OutputSink::set_paused(paused, at_index);
 }
 
 void StartedSink::send_packet(const AVPacket& packet, size_t stream, int32_t time_base_num,

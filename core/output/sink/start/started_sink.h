@@ -5,12 +5,15 @@
 // not end within its close limit is told to give up, and after that it is let go with the status
 // saying so. With a stream delay the delay is let run out: the drain thread waits for it and the
 // writer, so `stop` returns at once and the final status comes when the delay has played out.
+// When the engine gives the sink up without its encode thread (its stop flag raised while the
+// encode is stuck), a thread of the sink's own ends its channel, so the writer finishes anyway.
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "output/delay/encoded_delay.h"
 #include "output/encode_body/output_sink.h"
@@ -40,6 +43,22 @@ struct SinkParts {
     bool live = false;  // a stream: the encode keeps real time for it
 };
 
+// Waits for the sink's stop flag and then ends the channel through its own sender; a stream
+// delay is let play out first, as at a stop by the encode.
+class StopWatch {
+  public:
+    StopWatch() = default;
+    StopWatch(std::shared_ptr<std::atomic<bool>> stop, PacketSender lane,
+              std::shared_ptr<DelayStatus> delay);
+    StopWatch(StopWatch&&) = delete;
+    // Raises the stop flag (the sink is gone) and waits for the thread.
+    ~StopWatch();
+
+  private:
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::thread thread_;
+};
+
 class StartedSink final : public OutputSink {
   public:
     explicit StartedSink(SinkParts parts);
@@ -49,6 +68,8 @@ class StartedSink final : public OutputSink {
                      int32_t time_base_den) override;
     void stop() override;
     bool keeps_real_time() const override { return live_; }
+    // The watch does not warn of a stall while the sink is paused.
+    bool set_paused(bool paused, std::optional<uint64_t> at_index) override;
 
     const SinkFeed& feed() const { return *feed_; }
     const std::shared_ptr<DelayStatus>& delay_status() const { return delay_status_; }
@@ -66,6 +87,7 @@ class StartedSink final : public OutputSink {
     SinkTimes times_;
     bool live_ = false;
     bool stopped_ = false;
+    std::optional<StopWatch> stop_watch_;
 };
 
 }  // namespace tandra::output

@@ -294,6 +294,62 @@ TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
     EXPECT_TRUE(ended);
 }
 
+TEST(SinkStart, ASinkGivenUpWithoutItsEncodeStillFinishes) {
+    Opening o(FileTarget{"/tmp/x.mkv", false});
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    PacketPtr packet = video_packet(0, true);
+    (*made)->send_packet(*packet, 0, 1, 30);
+    // What the engine does for an output of a stuck encode: only the flag, no stop.
+    (*made)->shares.stop->store(true);
+    (*made)->shares.stop->notify_all();
+    EXPECT_TRUE(status_finished_within(*(*made)->shares.status, patience));
+    EXPECT_EQ(*seen, std::vector<int64_t>{0});
+}
+
+// A writer whose thread takes nothing until the test lets it.
+WriterStart held_writer(std::shared_ptr<std::optional<PacketReceiver>>* held) {
+    return [held](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+        PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
+        auto writer = std::make_unique<FakeWriter>();
+        writer->status = job.status;
+        writer->ends_on_abort = true;
+        *held = std::make_shared<std::optional<PacketReceiver>>(std::move(channel.receiver));
+        return OpenedWriter{std::move(channel.sender), std::move(writer)};
+    };
+}
+
+TEST(SinkStart, AStreamWhoseWriterFallsBehindDropsToTheNextKeyframeAndCounts) {
+    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    std::shared_ptr<std::optional<PacketReceiver>> held;
+    auto made = start_sink(o.opening, quick(), held_writer(&held));
+    ASSERT_TRUE(made) << error_text(made);
+    const auto send = [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            PacketPtr packet = video_packet(i, i % 30 == 0);
+            (*made)->send_packet(*packet, 0, 1, 30);  // never waits
+        }
+    };
+    send(0, 1300);  // the channel holds 1200
+    EXPECT_EQ(lock_sink_status(*(*made)->shares.status)->dropped, 100u);
+    std::vector<int64_t> seen;
+    while (auto next = (*held)->try_recv()) {
+        seen.push_back(next->packet->pts);
+    }
+    ASSERT_EQ(seen.size(), 1200u);
+    EXPECT_EQ(seen.back(), 1199);
+    send(1300, 1331);  // 1320 is the next keyframe
+    EXPECT_EQ(lock_sink_status(*(*made)->shares.status)->dropped, 120u);
+    seen.clear();
+    while (auto next = (*held)->try_recv()) {
+        seen.push_back(next->packet->pts);
+    }
+    ASSERT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen.front(), 1320);
+    EXPECT_EQ(seen.back(), 1330);
+}
+
 TEST(SinkStart, AChannelHoldsSecondsOfTheTakenStreams) {
     EXPECT_EQ(lane_byte_limit(false, 8'000'000), 4'000'000u + 16777216u);
     EXPECT_EQ(lane_byte_limit(true, 8'000'000), muxer_channel_bytes);
