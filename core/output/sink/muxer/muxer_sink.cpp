@@ -233,6 +233,10 @@ void finish_status(MuxerRun& run, std::optional<OutputError> error, bool replace
 std::optional<OutputError> write_packets(MuxerRun& run, Output& output,
                                          const std::vector<AVRational>& time_bases) {
     const bool is_file = std::holds_alternative<MuxerFile>(run.target);
+    // FFmpeg reads no Matroska file without a cluster: the first one ends after the first picture
+    // (the muxer holds a sound packet back until the next packet), so that the recording opens
+    // from then on, not only after its first second.
+    bool cut_first_cluster = is_file && sink_format(run.target).muxer == "matroska";
     SendRateWindow window;
     for (;;) {
         auto next = run.packets.recv();
@@ -253,7 +257,14 @@ std::optional<OutputError> write_packets(MuxerRun& run, Output& output,
             return muxer_error(run.target, AVERROR_INVALIDDATA);
         }
         rearm(*run.guard, run.io_limit);
-        const int code = av_interleaved_write_frame(output.format, raw);
+        int code = av_interleaved_write_frame(output.format, raw);
+        if (code >= 0 && cut_first_cluster && packet.slot == 0) {
+            cut_first_cluster = false;
+            code = av_interleaved_write_frame(output.format, nullptr);
+            if (code >= 0) {
+                code = av_write_frame(output.format, nullptr);
+            }
+        }
         if (code < 0) {
             return call_error(run, code, false);
         }

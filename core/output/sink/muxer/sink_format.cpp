@@ -1,5 +1,6 @@
 #include "output/sink/muxer/sink_format.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
@@ -24,15 +25,11 @@ std::string_view scheme_of(std::string_view address) {
 
 std::string address_label(std::string_view address) {
     const size_t mark = address.find("://");
-    if (mark == std::string_view::npos) {
-        // No scheme: nothing can be told apart safely but the text up to its first path mark.
-        return std::string(address.substr(0, address.find_first_of("/?#@")));
-    }
-    const size_t server = mark + 3;
+    const size_t server = mark == std::string_view::npos ? 0 : mark + 3;
     const size_t end = std::min(address.find_first_of("/?#", server), address.size());
     std::string_view host = address.substr(server, end - server);
     if (const size_t at = host.rfind('@'); at != std::string_view::npos) {
-        host.remove_prefix(at + 1);
+        host.remove_prefix(at + 1);  // user information
     }
     return std::string(address.substr(0, server)) + std::string(host);
 }
