@@ -72,7 +72,7 @@ struct DelayHandleOf {
     NamedThread thread;
 };
 
-inline std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
+inline std::shared_ptr<const Clock> delay_clock_or_system(std::shared_ptr<const Clock> clock) {
     if (clock) {
         return clock;
     }
@@ -91,7 +91,7 @@ class DelayRun {
     DelayRun(Job job, Input input)
         : job_(std::move(job)),
           input_(std::move(input)),
-          clock_(clock_or_system(job_.clock)),
+          clock_(delay_clock_or_system(job_.clock)),
           queue_(job_.budget),
           started_(clock_->monotonic_ns()),
           last_report_(started_) {

@@ -28,7 +28,7 @@ SinkWatchRun::SinkWatchRun(SinkWatchJob job, Receiver<WatchControl> control)
     : job_(std::move(job)),
       control_(std::move(control)),
       clock_(clock_or_system(job_.clock)),
-      log_(new_sink_log_state(job_.name, clock_->monotonic_ns())),
+      log_(new_sink_log_state(job_.name, job_.started.value_or(clock_->monotonic_ns()))),
       last_change_(log_.start) {
     if (!job_.packets) {
         job_.packets = std::make_shared<std::atomic<uint64_t>>(0);
@@ -105,6 +105,9 @@ std::expected<std::shared_ptr<SinkWatchHandle>, OutputError> start_sink_watch(Si
     }
     if (!job.quiet) {
         job.quiet = std::make_shared<std::atomic<bool>>(false);
+    }
+    if (!job.started) {
+        job.started = clock_or_system(job.clock)->monotonic_ns();
     }
     auto handle = std::make_shared<SinkWatchHandle>();
     handle->packets = job.packets;

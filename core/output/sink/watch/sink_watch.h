@@ -39,6 +39,9 @@ struct SinkWatchJob {
     // While set the watch does not warn of a stall: the sink expects no packets (paused, say).
     std::shared_ptr<std::atomic<bool>> quiet = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<const Clock> clock;  // none: the system's
+    // The sink's start on the clock; none: when the watch starts (`start_sink_watch` takes it
+    // before the thread runs).
+    std::optional<std::chrono::nanoseconds> started;
 };
 
 // One watch, run a round at a time: the thread calls `round` until it says the watch has ended.
