@@ -89,18 +89,26 @@ class RealSink : public ::testing::Test {
 
     // The program's pictures and sound in time order, through senders that wait for room.
     static uint64_t feed(EncodeShared& shared, uint64_t pictures) {
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t block = 0;
+        return feed_span(shared, 0, pictures, start, block, true, blocks_in_program);
+    }
+
+    // Pictures `from` to `to` (not included) with the sound that goes with them; the sound after
+    // the last picture too when `last`.
+    static uint64_t feed_span(EncodeShared& shared, uint64_t from, uint64_t to,
+                              std::chrono::steady_clock::time_point start, uint64_t& block,
+                              bool last, uint64_t blocks) {
         std::optional<Sender<EncodePicture>> picture_sender =
             shared.engine.strict()->picture_sender;
         std::optional<Sender<SoundBlock>> sound_sender = *shared.audio->strict();
         if (!picture_sender) {
             return 0;
         }
-        const auto start = std::chrono::steady_clock::now();
-        uint64_t block = 0;
         uint64_t sent = 0;
-        for (uint64_t i = 0; i < pictures; ++i) {
+        for (uint64_t i = from; i < to; ++i) {
             const auto at = start + std::chrono::nanoseconds(1'000'000'000 * i / fps);
-            while (sound_sender && block < blocks_in_program &&
+            while (sound_sender && block < blocks &&
                    block * 10'000'000 < 1'000'000'000 * (i + 1) / fps) {
                 SoundBlock sound{0, block, tone(block), start + block * 10ms};
                 if (!sound_sender->send_timeout(std::move(sound), long_bound)) {
@@ -114,7 +122,7 @@ class RealSink : public ::testing::Test {
             }
             ++sent;
         }
-        while (sound_sender && block < blocks_in_program) {
+        while (last && sound_sender && block < blocks) {
             SoundBlock sound{0, block, tone(block), start + block * 10ms};
             if (!sound_sender->send_timeout(std::move(sound), long_bound)) {
                 break;
@@ -232,6 +240,50 @@ TEST_F(RealSink, ARecordingsFinalStatusCountsWhatItWrote) {
         << "a finished file reports its size on disk";
     EXPECT_EQ(report.status.dropped, 0u);
     EXPECT_GT(report.status.video_frames, 0u);
+}
+
+TEST_F(RealSink, ARecordingAddedMidwayStartsOnAKeyframeWithItsSound) {
+    const std::filesystem::path file = folder / "midway.mkv";
+    auto handle = start_encode(body_test::small_software_encode(), studio_encode_parts());
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t block = 0;
+    constexpr uint64_t pictures = 150;  // five seconds
+    constexpr uint64_t blocks = 500;
+    // Wait until the encoder has given back video, so the recording joins a running stream.
+    EXPECT_EQ(feed_span(*handle->shared, 0, 90, start, block, false, blocks), 90u);
+    const auto until = std::chrono::steady_clock::now() + long_bound;
+    const std::shared_ptr<EncodeBeat> beat = handle->shared->engine.strict()->beat;
+    while (beat->packets_out.load() < 30 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(5ms);
+    }
+    auto id = add_output(*handle->shared, FileTarget{file, false}, std::nullopt, std::nullopt,
+                         0ns, std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    EXPECT_EQ(feed_span(*handle->shared, 90, pictures, start, block, true, blocks),
+              pictures - 90);
+    EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
+
+    const std::vector<std::string> keys = lines_of(probe(
+        file, "-select_streams v:0 -show_entries frame=key_frame,pts_time -of csv=p=0"));
+    ASSERT_FALSE(keys.empty()) << probe(file, "-show_streams");
+    EXPECT_TRUE(keys.front().starts_with("1,")) << "the first picture is a keyframe: "
+                                                << keys.front();
+    EXPECT_LT(keys.size(), pictures) << "it joined a running stream";
+    const double video_start = std::stod(keys.front().substr(2));
+    const std::vector<std::string> sound = lines_of(probe(
+        file, "-select_streams a:0 -show_entries packet=pts_time -of csv=p=0"));
+    ASSERT_FALSE(sound.empty());
+    const double sound_start = std::stod(sound.front());
+    // The sound held for the keyframe: nothing that ends before it (the sound the encoder gave
+    // back before the recording was added is not the recording's).
+    EXPECT_GT(sound_start + 1024.0 / 48000, video_start - 0.001);
+    for (size_t i = 1; i < sound.size(); ++i) {
+        EXPECT_NEAR(std::stod(sound[i]) - std::stod(sound[i - 1]), 1024.0 / 48000, 0.002)
+            << "no block missing after the first, at " << sound[i];
+    }
+    const double sound_end = std::stod(sound.back()) + 1024.0 / 48000;
+    EXPECT_NEAR(sound_end, 5.0, 0.05) << "the sound goes to the program's end";
 }
 
 TEST_F(RealSink, ADestinationThatNeverOpensLeavesTheEncodeThreadFree) {
