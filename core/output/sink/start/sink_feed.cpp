@@ -67,8 +67,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
                 count_drop();
             }
         }
-        pending_.push_back(
-            own_copy(packet, slot, time_base_num, time_base_den));
+        pending_.push_back(own_copy(packet, slot, time_base_num, time_base_den));
         return;
     }
     if (!key) {

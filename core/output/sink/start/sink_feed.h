@@ -32,8 +32,7 @@ class SinkFeed {
              std::shared_ptr<std::atomic<uint64_t>> offered);
 
     // `stream` is the encode's stream index; stream 0 is the main video.
-    void offer(const AVPacket& packet, size_t stream, int32_t time_base_num,
-               int32_t time_base_den);
+    void offer(const AVPacket& packet, size_t stream, int32_t time_base_num, int32_t time_base_den);
 
     // Lets the channel go and ends it: the writing thread ends once it has taken what is queued.
     void close();

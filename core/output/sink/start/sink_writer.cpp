@@ -31,8 +31,7 @@ class MuxerWriter final : public SinkWriter {
     NamedThread take_thread() override { return std::move(handle_.thread); }
     void let_go() override {
         if (handle_.thread.joinable()) {
-            std::thread([thread = std::move(handle_.thread)]() mutable { thread.join(); })
-                .detach();
+            std::thread([thread = std::move(handle_.thread)]() mutable { thread.join(); }).detach();
         }
     }
 

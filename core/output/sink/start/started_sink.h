@@ -36,8 +36,8 @@ struct SinkParts {
     SinkShares shares;
     std::optional<SinkFeed> feed;
     std::unique_ptr<SinkWriter> writer;
-    std::optional<DelayHandle> delay;          // the stream delay between the feed and the writer
-    std::shared_ptr<SinkWatchHandle> watch;    // none: the sink has no watch
+    std::optional<DelayHandle> delay;        // the stream delay between the feed and the writer
+    std::shared_ptr<SinkWatchHandle> watch;  // none: the sink has no watch
     uint32_t id = 0;
     SinkTimes times;
     bool live = false;  // a stream: the encode keeps real time for it

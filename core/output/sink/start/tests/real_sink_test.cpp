@@ -139,8 +139,8 @@ class RealSink : public ::testing::Test {
         if (!handle) {
             return;
         }
-        auto id = add_output(*handle->shared, std::move(target), std::nullopt, 0, 0ns,
-                             std::nullopt);
+        auto id =
+            add_output(*handle->shared, std::move(target), std::nullopt, 0, 0ns, std::nullopt);
         EXPECT_TRUE(id) << fmt_output_error(id.error());
         std::optional<SinkSubscription> heard;
         if (id) {
@@ -174,8 +174,8 @@ class RealSink : public ::testing::Test {
         EXPECT_EQ(video[1], "30/1");
         EXPECT_EQ(count_of(video[2]), pictures_in_program);
 
-        const std::vector<std::string> keys = lines_of(probe(
-            file, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
+        const std::vector<std::string> keys = lines_of(
+            probe(file, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
         ASSERT_EQ(keys.size(), pictures_in_program);
         for (size_t i = 0; i < keys.size(); ++i) {
             EXPECT_EQ(keys[i], i % fps == 0 ? "1" : "0") << "picture " << i;
@@ -188,8 +188,7 @@ class RealSink : public ::testing::Test {
         ASSERT_EQ(sound.size(), 3u) << probe(file, "-show_streams");
         EXPECT_EQ(sound[0], codec);
         EXPECT_EQ(sound[1], "48000");
-        const double seconds =
-            static_cast<double>(count_of(sound[2])) * samples_per_packet / 48000;
+        const double seconds = static_cast<double>(count_of(sound[2])) * samples_per_packet / 48000;
         EXPECT_NEAR(seconds, 2.0, 0.05);
     }
 
@@ -227,8 +226,8 @@ TEST_F(RealSink, ARecordingsFinalStatusCountsWhatItWrote) {
     const std::filesystem::path file = folder / "counted.mkv";
     auto handle = start_encode(body_test::small_software_encode(), studio_encode_parts());
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
-    auto id = add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns,
-                         std::nullopt);
+    auto id =
+        add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
     ASSERT_TRUE(id) << fmt_output_error(id.error());
     EXPECT_EQ(feed(*handle->shared, pictures_in_program), pictures_in_program);
     const OutputSnapshot report = remove_output(handle->shared, *id);
@@ -257,22 +256,21 @@ TEST_F(RealSink, ARecordingAddedMidwayStartsOnAKeyframeWithItsSound) {
     while (beat->packets_out.load() < 30 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(5ms);
     }
-    auto id = add_output(*handle->shared, FileTarget{file, false}, std::nullopt, std::nullopt,
-                         0ns, std::nullopt);
+    auto id = add_output(*handle->shared, FileTarget{file, false}, std::nullopt, std::nullopt, 0ns,
+                         std::nullopt);
     ASSERT_TRUE(id) << fmt_output_error(id.error());
-    EXPECT_EQ(feed_span(*handle->shared, 90, pictures, start, block, true, blocks),
-              pictures - 90);
+    EXPECT_EQ(feed_span(*handle->shared, 90, pictures, start, block, true, blocks), pictures - 90);
     EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
 
-    const std::vector<std::string> keys = lines_of(probe(
-        file, "-select_streams v:0 -show_entries frame=key_frame,pts_time -of csv=p=0"));
+    const std::vector<std::string> keys = lines_of(
+        probe(file, "-select_streams v:0 -show_entries frame=key_frame,pts_time -of csv=p=0"));
     ASSERT_FALSE(keys.empty()) << probe(file, "-show_streams");
-    EXPECT_TRUE(keys.front().starts_with("1,")) << "the first picture is a keyframe: "
-                                                << keys.front();
+    EXPECT_TRUE(keys.front().starts_with("1,"))
+        << "the first picture is a keyframe: " << keys.front();
     EXPECT_LT(keys.size(), pictures) << "it joined a running stream";
     const double video_start = std::stod(keys.front().substr(2));
-    const std::vector<std::string> sound = lines_of(probe(
-        file, "-select_streams a:0 -show_entries packet=pts_time -of csv=p=0"));
+    const std::vector<std::string> sound =
+        lines_of(probe(file, "-select_streams a:0 -show_entries packet=pts_time -of csv=p=0"));
     ASSERT_FALSE(sound.empty());
     const double sound_start = std::stod(sound.front());
     // The sound held for the keyframe: nothing that ends before it (the sound the encoder gave
@@ -294,16 +292,16 @@ TEST_F(RealSink, ADestinationThatNeverOpensLeavesTheEncodeThreadFree) {
     auto handle = start_encode(body_test::small_software_encode(),
                                default_encode_parts(studio_sink_maker(times)));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
-    auto id = add_output(*handle->shared, FileTarget{pipe, false}, std::nullopt, 0, 0ns,
-                         std::nullopt);
+    auto id =
+        add_output(*handle->shared, FileTarget{pipe, false}, std::nullopt, 0, 0ns, std::nullopt);
     ASSERT_FALSE(id);
     EXPECT_EQ(fmt_output_error(id.error()),
               "can't write " + pipe.string() +
                   ": the file didn't open within 1 s; check the drive it is on");
     // The encode goes on: a recording added afterwards gets the whole program.
     const std::filesystem::path file = folder / "after.mkv";
-    auto recording = add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns,
-                                std::nullopt);
+    auto recording =
+        add_output(*handle->shared, FileTarget{file, false}, std::nullopt, 0, 0ns, std::nullopt);
     ASSERT_TRUE(recording) << fmt_output_error(recording.error());
     EXPECT_EQ(feed(*handle->shared, pictures_in_program), pictures_in_program);
     EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);

@@ -110,9 +110,10 @@ TEST(SinkStart, TheStartLimitIsTenSecondsUnlessToldOtherwise) {
 
 TEST(SinkStart, AWriterThatRefusesGivesItsOwnError) {
     Opening o(FileTarget{"/tmp/never/there.mp4", false});
-    auto made = start_sink(o.opening, quick(), [](MuxerJob) -> std::expected<OpenedWriter, OutputError> {
-        return std::unexpected(OutputError(CantWrite{"/tmp/never/there.mp4", "no"}));
-    });
+    auto made =
+        start_sink(o.opening, quick(), [](MuxerJob) -> std::expected<OpenedWriter, OutputError> {
+            return std::unexpected(OutputError(CantWrite{"/tmp/never/there.mp4", "no"}));
+        });
     EXPECT_EQ(error_text(made), "can't write /tmp/never/there.mp4: no");
 }
 
@@ -165,14 +166,15 @@ TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
     EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"srt://host:9000?streamid=KEY"}).opening)),
               "stream to srt://host:9000: pushing to RTMP, RTMPS and SRT servers isn't available "
               "in this build");
-    EXPECT_EQ(error_text(start_sink(
-                  Opening(StreamTarget{"rtmps://user:password@host/app/KEY"}).opening)),
-              "stream to rtmps://host: pushing to RTMP, RTMPS and SRT servers isn't available in "
-              "this build");
+    EXPECT_EQ(
+        error_text(start_sink(Opening(StreamTarget{"rtmps://user:password@host/app/KEY"}).opening)),
+        "stream to rtmps://host: pushing to RTMP, RTMPS and SRT servers isn't available in "
+        "this build");
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
               "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
-    EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/app/KEY", 99}).opening)),
-              "stream to rtmps://host: streaming with VOD-safe audio isn't available in this build");
+    EXPECT_EQ(
+        error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/app/KEY", 99}).opening)),
+        "stream to rtmps://host: streaming with VOD-safe audio isn't available in this build");
     EXPECT_EQ(error_text(start_sink(Opening(OpusTarget{0}).opening)),
               "publishing over WHIP or Quillet isn't available in this build");
     EXPECT_EQ(error_text(start_sink(Opening(LayeredTarget{}).opening)),
@@ -203,7 +205,8 @@ WriterStart reading_writer(std::shared_ptr<std::vector<int64_t>>* seen) {
         writer->status = job.status;
         *seen = writer->seen;
         writer->thread = NamedThread(
-            "test-writer", [status = job.status, seen = writer->seen](PacketReceiver packets) mutable {
+            "test-writer",
+            [status = job.status, seen = writer->seen](PacketReceiver packets) mutable {
                 while (auto next = packets.recv()) {
                     lock_sink_status(*status)->packets += 1;
                     seen->push_back(next->packet->pts);
@@ -286,8 +289,8 @@ TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("KEY"), std::string::npos) << line;
         EXPECT_EQ(line.find("pw"), std::string::npos) << line;
-        starting = starting ||
-                   line == "[tandra-out] udp://127.0.0.1:9 (UDP): starting, 1 stream(s)";
+        starting =
+            starting || line == "[tandra-out] udp://127.0.0.1:9 (UDP): starting, 1 stream(s)";
         ended = ended || line.starts_with("[tandra-out] udp://127.0.0.1:9: ended after ");
     }
     EXPECT_TRUE(starting);
