@@ -122,7 +122,7 @@ void StartedSink::end_now() {
     }
     writer_->close();
     std::optional<std::string> reason;
-    if (!writer_->finished_within(times_.close_limit)) {
+    if (!writer_->finished_within(live_ ? times_.close_limit : times_.file_close_limit)) {
         writer_->abort();
         if (!writer_->finished_within(times_.abort_limit)) {
             {

@@ -28,7 +28,10 @@ inline constexpr const char* let_go_note = "its connection didn't close in time 
 // How long the start and the end of a sink may take.
 struct SinkTimes {
     std::chrono::milliseconds start_limit{10000};  // for the writer's opening
-    std::chrono::milliseconds close_limit{5000};   // for the writer to finish what it holds
+    std::chrono::milliseconds close_limit{5000};   // for a stream's writer to finish what it holds
+    // For a recording's writer to write out what it holds and its end: longer, so a slow drive
+    // still gets the whole file.
+    std::chrono::milliseconds file_close_limit{20000};
     std::chrono::milliseconds abort_limit{3000};   // for the writer to give up once told
 };
 

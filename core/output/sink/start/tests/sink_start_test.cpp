@@ -45,7 +45,7 @@ struct Opening {
 };
 
 SinkTimes quick() {
-    return SinkTimes{1000ms, 200ms, 200ms};
+    return SinkTimes{1000ms, 200ms, 200ms, 200ms};
 }
 
 std::string error_text(const std::expected<OutputSinkPtr, OutputError>& made) {
@@ -106,6 +106,9 @@ TEST(SinkStart, ADestinationThatNeverOpensIsGivenUpWithinTheLimit) {
 
 TEST(SinkStart, TheStartLimitIsTenSecondsUnlessToldOtherwise) {
     EXPECT_EQ(SinkTimes{}.start_limit, 10s);
+    EXPECT_EQ(SinkTimes{}.close_limit, 5s);
+    EXPECT_EQ(SinkTimes{}.file_close_limit, 20s);
+    EXPECT_EQ(SinkTimes{}.abort_limit, 3s);
 }
 
 TEST(SinkStart, AWriterThatRefusesGivesItsOwnError) {
