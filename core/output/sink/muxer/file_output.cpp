@@ -134,6 +134,11 @@ void FileOutput::sync_loop() {
         const uint64_t target = writes_;
         lock.unlock();
         int error = ::fdatasync(fd_) == 0 ? 0 : errno;
+        if (error == 0) {
+            // What is on the disk need not stay in memory: a long recording does not crowd out
+            // the rest of the studio's pages.
+            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+        }
         if (error == 0 && !folder_synced && folder_fd_ >= 0) {
             // The file is new or emptied: its name must survive as well as its data.
             folder_synced = true;

@@ -2,7 +2,8 @@
 // A recording file as the muxer writes it: FFmpeg's output buffer over a file descriptor of the
 // sink's own, whose every flushed write is handed at once to the system, and a thread
 // ("tandra-out-sync") that makes what was written durable (fdatasync, and the folder once, so
-// the new name survives too) without holding up the writing.
+// the new name survives too) without holding up the writing, and then lets the system drop the
+// written pages from memory.
 
 #include <cstdint>
 #include <condition_variable>

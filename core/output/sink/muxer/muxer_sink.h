@@ -21,6 +21,7 @@
 
 #include "base/thread.h"
 #include "media/open/interrupt_guard.h"
+#include "media/slots/cancel_flag.h"
 #include "output/engine/outputs/sink_status.h"
 #include "output/errors/output_error.h"
 #include "output/sink/muxer/sink_format.h"
@@ -60,6 +61,8 @@ struct MuxerJob {
     std::chrono::milliseconds open_limit = muxer_open_limit;  // the whole opening
     std::chrono::milliseconds io_limit = muxer_io_limit;      // each write, the trailer, the close
     MuxerClock clock = std::chrono::steady_clock::now;        // the send-rate window's
+    // Set from any thread, it calls the opening off (and any later FFmpeg call that waits).
+    CancelFlag cancel = cancel_flag_new();
 };
 
 struct MuxerSinkHandle {

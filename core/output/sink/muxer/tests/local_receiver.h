@@ -18,12 +18,13 @@ namespace tandra::output::muxer_test {
 
 class LocalReceiver {
   public:
-    enum class Kind { Udp, Tcp, TcpThatHangsUp, TcpThatNeverAccepts };
+    enum class Kind { Udp, Tcp, TcpThatHangsUp, TcpThatNeverReads, TcpThatNeverAccepts };
 
     explicit LocalReceiver(Kind kind) : kind_(kind) {
         const bool udp = kind == Kind::Udp;
         fd_ = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
-        int size = 8 << 20;
+        // A receiver that never reads takes in as little as it can.
+        int size = kind == Kind::TcpThatNeverReads ? 4096 : 8 << 20;
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -78,6 +79,13 @@ class LocalReceiver {
                 return;
             }
             if (kind_ == Kind::TcpThatHangsUp) {
+                ::close(from);
+                return;
+            }
+            if (kind_ == Kind::TcpThatNeverReads) {
+                while (!stopping_) {
+                    ::poll(nullptr, 0, 50);
+                }
                 ::close(from);
                 return;
             }

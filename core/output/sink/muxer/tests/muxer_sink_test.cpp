@@ -6,13 +6,18 @@
 
 extern "C" {
 #include <libavcodec/packet.h>
+#include <libavcodec/codec_par.h>
+#include <libavutil/mem.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "output/errors/output_log.h"
 #include "output/sink/muxer/muxer_sink.h"
 #include "tests/local_receiver.h"
 #include "tests/probe.h"
@@ -296,8 +301,8 @@ TEST_F(MuxerSink, AReceiverThatHangsUpEndsTheSinkWithAnError) {
     for (int round = 0; round < 200 && !ended; ++round) {
         for (const EncodedPacket& packet : program().packets) {
             EncodedPacket copy = muxer_test::copy_packet(packet);
-            copy.packet->pts += round * 2 * copy.time_base.den;
-            copy.packet->dts += round * 2 * copy.time_base.den;
+            copy.packet->pts += round * 3 * copy.time_base.den;
+            copy.packet->dts += round * 3 * copy.time_base.den;
             if (!handle->packets.try_send(std::move(copy))) {
                 break;
             }
@@ -311,6 +316,150 @@ TEST_F(MuxerSink, AReceiverThatHangsUpEndsTheSinkWithAnError) {
     EXPECT_EQ(status.error->rfind("stream to " + receiver.url("tcp") + ": ", 0), 0u) << *status.error;
     EXPECT_EQ(status.error->find("secret"), std::string::npos);
     EXPECT_EQ(sink_state(status), SinkState::Failed);
+}
+
+}  // namespace
+}  // namespace tandra::output
+
+namespace tandra::output {
+namespace {
+
+// Sends the program again and again, each round three seconds later (the sound runs a little past two), until the sink has finished
+// or `rounds` have been sent.
+void flood(const MuxerSinkHandle& handle, const TestProgram& program, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (const EncodedPacket& packet : program.packets) {
+            EncodedPacket copy = muxer_test::copy_packet(packet);
+            copy.packet->pts += round * 3 * copy.time_base.den;
+            copy.packet->dts += round * 3 * copy.time_base.den;
+            if (!handle.packets.try_send(std::move(copy))) {
+                return;
+            }
+        }
+    }
+}
+
+bool finished_within(const MuxerSinkHandle& handle, std::chrono::seconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < until) {
+        if (lock_sink_status(*handle.status)->finished) {
+            return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST_F(MuxerSink, AReceiverThatTakesNothingEndsTheSinkAtTheWriteDeadline) {
+    LocalReceiver receiver(LocalReceiver::Kind::TcpThatNeverReads);
+    MuxerJob job = job_for(MuxerAddress{receiver.url("tcp")});
+    job.io_limit = 1s;
+    auto handle = start_muxer_sink(std::move(job));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    // Far more than the network's buffers hold: a write must wait, and its deadline ends it.
+    flood(*handle, program(), 100);
+    ASSERT_TRUE(finished_within(*handle, long_bound));
+    const SinkStatus status = finish_muxer_sink(*handle);
+    ASSERT_TRUE(status.error);
+    EXPECT_EQ(*status.error, "stream to " + receiver.url("tcp") +
+                                 ": nothing could be sent for 1 s; check the network and that "
+                                 "the receiver is still running");
+    EXPECT_EQ(sink_state(status), SinkState::Failed);
+}
+
+TEST_F(MuxerSink, AnAbortCutsAWaitingWriteShort) {
+    LocalReceiver receiver(LocalReceiver::Kind::TcpThatNeverReads);
+    MuxerJob job = job_for(MuxerAddress{receiver.url("tcp")});
+    job.io_limit = std::chrono::milliseconds(10 * long_bound);  // only the abort ends the wait
+    auto handle = start_muxer_sink(std::move(job));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    abort_muxer_sink(*handle);
+    flood(*handle, program(), 100);
+    ASSERT_TRUE(finished_within(*handle, long_bound));
+    const SinkStatus status = finish_muxer_sink(*handle);
+    ASSERT_TRUE(status.error);
+    EXPECT_EQ(*status.error,
+              "stream to " + receiver.url("tcp") + ": the sink was stopped while it was writing");
+}
+
+std::vector<std::string> thread_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(MuxerSink, AFileIsWrittenAndMadeDurableOnThreadsOfItsOwn) {
+    auto handle = start_muxer_sink(job_for(MuxerFile{folder / "program.mp4"}));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const std::vector<std::string> names = thread_names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-file"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-sync"), 1);
+    finish_muxer_sink(*handle);
+}
+
+TEST_F(MuxerSink, AStreamIsWrittenOnAThreadOfItsOwn) {
+    LocalReceiver receiver(LocalReceiver::Kind::Udp);
+    auto handle = start_muxer_sink(job_for(MuxerAddress{receiver.url("udp")}));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    EXPECT_EQ(handle->thread.name(), "tandra-out-stream");
+    const std::vector<std::string> names = thread_names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-stre"), 1);  // cut to 15 bytes
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-sync"), 0);
+    finish_muxer_sink(*handle);
+}
+
+TEST_F(MuxerSink, AFileThatTakesNothingFailsTheStart) {
+    auto handle = start_muxer_sink(job_for(MuxerFile{"/dev/full"}));
+    ASSERT_FALSE(handle);
+    EXPECT_EQ(fmt_output_error(handle.error()), "can't write /dev/full: No space left on device");
+}
+
+TEST_F(MuxerSink, AStreamWhoseSetUpComesWithItsPacketsHoldsTheHeaderBack) {
+    const std::filesystem::path file = folder / "late.mp4";
+    MuxerJob job = job_for(MuxerFile{file});
+    for (MuxerStream& stream : job.streams) {
+        av_freep(&stream.parameters->extradata);
+        stream.parameters->extradata_size = 0;
+    }
+    auto handle = start_muxer_sink(std::move(job));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    const SinkStatus status = finish_muxer_sink(*handle);
+    EXPECT_FALSE(status.error) << *status.error;
+    const std::vector<std::string> lines = recent_output_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[tandra-out] " + file.string() +
+                            ": a stream carries its set-up only in its packets; the file opens "
+                            "only after its first second"),
+              lines.end());
+}
+
+}  // namespace
+}  // namespace tandra::output
+
+namespace tandra::output {
+namespace {
+
+TEST_F(MuxerSink, ACalledOffOpeningFailsTheStartAndLeavesTheStatus) {
+    uint16_t port = 0;
+    {
+        LocalReceiver free_port(LocalReceiver::Kind::TcpThatNeverAccepts);
+        port = free_port.port();
+    }
+    MuxerJob job = job_for(MuxerAddress{"tcp://127.0.0.1:" + std::to_string(port) + "?listen=1"});
+    job.open_limit = std::chrono::milliseconds(10 * long_bound);  // only the call-off ends it
+    cancel_flag_set(job.cancel);
+    auto cell = job.status;
+    auto handle = start_muxer_sink(std::move(job));
+    ASSERT_FALSE(handle);
+    EXPECT_EQ(fmt_output_error(handle.error()), "stream to tcp://127.0.0.1:" +
+                                                    std::to_string(port) +
+                                                    ": the sink was stopped before it opened");
+    EXPECT_EQ(*lock_sink_status(*cell), SinkStatus{});
 }
 
 }  // namespace
