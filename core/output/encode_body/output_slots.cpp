@@ -7,6 +7,7 @@ extern "C" {
 #include <algorithm>
 #include <utility>
 
+#include "output/delay/delay_budget.h"
 #include "output/encode_body/opus_feed.h"
 
 namespace tandra::output {
@@ -14,7 +15,6 @@ namespace tandra::output {
 namespace {
 
 constexpr uint32_t opus_default_kbps = 128;
-constexpr uint64_t delay_headroom_bytes = 16777216;
 
 OutputError other(std::string message) {
     return Other{std::move(message)};
@@ -92,18 +92,15 @@ std::vector<bool> streams_taken(const OutputTarget& target, std::span<const Pipe
     return taken;
 }
 
-uint64_t taken_bytes_per_second(std::span<const PipelineStream> streams,
-                                const std::vector<bool>& taken) {
-    if (streams.empty()) {
-        return 250000;
-    }
+uint64_t taken_bits_per_second(std::span<const PipelineStream> streams,
+                               const std::vector<bool>& taken) {
     uint64_t bits = 0;
     for (size_t i = 0; i < streams.size() && i < taken.size(); ++i) {
         if (taken[i] && streams[i].parameters) {
             bits += static_cast<uint64_t>(std::max<int64_t>(streams[i].parameters->bit_rate, 0));
         }
     }
-    return (std::max<uint64_t>(bits, 1000000) / 4) & ~uint64_t{1};
+    return bits;
 }
 
 void update_captions_taken(EncodeRun& run) {
@@ -163,11 +160,8 @@ AddOutputReply add_output_on_thread(EncodeRun& run, AddOutput add,
         streams_taken(add.target, streams, other_vod_tracks, live_track, layer_tracks);
 
     std::optional<SinkDelay> delay;
-    if (add.delay.count() != 0) {
-        const uint64_t budget = taken_bytes_per_second(streams, taken);
-        const uint64_t seconds = std::max<uint64_t>(
-            static_cast<uint64_t>(std::chrono::floor<std::chrono::seconds>(add.delay).count()), 1);
-        delay = SinkDelay{budget * seconds + delay_headroom_bytes, add.delay};
+    if (auto budget = delay_budget(taken_bits_per_second(streams, taken), add.delay)) {
+        delay = SinkDelay{*budget, add.delay};
     }
 
     const uint64_t id = adopted ? adopted->first : run.slots.size();

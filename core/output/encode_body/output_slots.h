@@ -52,10 +52,9 @@ std::vector<bool> streams_taken(const OutputTarget& target, std::span<const Pipe
                                 std::optional<uint64_t> live_track,
                                 std::span<const uint64_t> layer_tracks);
 
-// Bytes a second the taken streams need: max(sum of bit rates, 1000000) / 4, even; 250000 for
-// an empty list.
-uint64_t taken_bytes_per_second(std::span<const PipelineStream> streams,
-                                const std::vector<bool>& taken);
+// The summed bit rates (bit/s) of the taken streams.
+uint64_t taken_bits_per_second(std::span<const PipelineStream> streams,
+                               const std::vector<bool>& taken);
 
 // Sets the captions flag from the slots: some live slot takes captions while captions are on.
 void update_captions_taken(EncodeRun& run);

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "base/clock.h"
 #include "output/captions/caption_send.h"
+#include "output/delay/delay_budget.h"
 #include "output/encode_body/encode_thread_body.h"
 #include "output/encode_body/encode_watch.h"
 #include "output/encode_body/output_slots.h"
@@ -413,10 +414,14 @@ TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {
         streams[i].parameters = CodecParametersPtr(avcodec_parameters_alloc());
         streams[i].parameters->bit_rate = rates[i];
     }
-    EXPECT_EQ(taken_bytes_per_second(streams, {true, true, false}), 790000u);
+    EXPECT_EQ(taken_bits_per_second(streams, {true, true, false}), 3160000u);
+    EXPECT_EQ(delay_bytes_per_second(taken_bits_per_second(streams, {true, true, false})),
+              790000u);
     streams[1].parameters->bit_rate = -5;
-    EXPECT_EQ(taken_bytes_per_second(streams, {false, true, false}), 250000u);
-    EXPECT_EQ(taken_bytes_per_second({}, {}), 250000u);
+    EXPECT_EQ(taken_bits_per_second(streams, {false, true, false}), 0u);
+    EXPECT_EQ(delay_bytes_per_second(taken_bits_per_second(streams, {false, true, false})),
+              250000u);
+    EXPECT_EQ(delay_bytes_per_second(taken_bits_per_second({}, {})), 250000u);
 }
 
 TEST(EncodeWatch, AStageHeldTenSecondsIsAStall) {

@@ -1,0 +1,16 @@
+#pragma once
+// Which kind of writer a stream address needs: the push of RTMP, RTMPS and SRT servers, or the
+// muxer writing to the address as it is.
+
+#include <string_view>
+
+namespace tandra::output {
+
+enum class AddressKind {
+    Push,   // "rtmp:", "rtmps:", "srt:" (exact bytes)
+    Plain,  // any other address: written by the muxer as it is (udp://, tcp://, file: ...)
+};
+
+AddressKind address_kind(std::string_view address);
+
+}  // namespace tandra::output

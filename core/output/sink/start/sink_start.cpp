@@ -1,0 +1,190 @@
+#include "output/sink/start/sink_start.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "output/encode_body/encode_thread_body.h"
+#include "output/encode_body/output_slots.h"
+#include "output/errors/output_log.h"
+#include "output/sink/muxer/sink_format.h"
+#include "output/sink/start/address_kind.h"
+
+namespace tandra::output {
+
+namespace {
+
+constexpr uint64_t lane_headroom = 16777216;
+
+struct Destination {
+    MuxerTarget target;
+    std::string name;            // for log lines
+    std::string protocol_label;  // empty: no log lines
+};
+
+std::string protocol_of(const std::string& address) {
+    std::string label = address.substr(0, address.find(':'));
+    for (char& c : label) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return label;
+}
+
+std::string label_of(const std::string& address) {
+    return muxer_target_label(MuxerAddress{address});
+}
+
+OutputError not_in_build(std::string what) {
+    return Other{std::move(what) + " isn't available in this build"};
+}
+
+std::expected<Destination, OutputError> destination_of(const OutputTarget& target) {
+    return std::visit(
+        [](const auto& t) -> std::expected<Destination, OutputError> {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (std::is_same_v<T, FileTarget>) {
+                return Destination{MuxerFile{t.path}, "file", {}};
+            } else if constexpr (std::is_same_v<T, StreamTarget>) {
+                if (address_kind(t.name) == AddressKind::Push) {
+                    return std::unexpected(Stream{
+                        label_of(t.name),
+                        "pushing to RTMP, RTMPS and SRT servers isn't available in this build"});
+                }
+                return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
+            } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
+                if (t.name.size() > 3 && t.name.starts_with("srt:")) {
+                    return std::unexpected(
+                        Stream{label_of(t.name), "VOD-safe audio requires Twitch RTMP or RTMPS"});
+                }
+                return std::unexpected(
+                    Stream{label_of(t.name),
+                           "streaming with VOD-safe audio isn't available in this build"});
+            } else {
+                return std::unexpected(not_in_build("publishing over WHIP or Quillet"));
+            }
+        },
+        target);
+}
+
+std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpening& opening) {
+    std::vector<MuxerStream> streams;
+    for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
+        if (!opening.taken[i]) {
+            continue;
+        }
+        const PipelineStream& stream = opening.streams[i];
+        CodecParametersPtr copy =
+            stream.parameters ? copy_codec_parameters(*stream.parameters) : nullptr;
+        if (!copy) {
+            return std::unexpected(Other{"the output's streams couldn't be described"});
+        }
+        const bool video = stream.kind == StreamKind::MainVideo || stream.kind == StreamKind::Rung;
+        streams.push_back(MuxerStream{video ? MuxerStreamKind::Video : MuxerStreamKind::Audio,
+                                      std::move(copy),
+                                      PacketTimeBase{stream.time_base_num, stream.time_base_den}});
+    }
+    return streams;
+}
+
+}  // namespace
+
+uint64_t lane_byte_limit(bool file, uint64_t bits_per_second) {
+    const uint64_t seconds = file ? 10 : 4;
+    const uint64_t limit = bits_per_second / 8 * seconds + lane_headroom;
+    return file ? std::max(limit, muxer_channel_bytes) : limit;
+}
+
+std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
+                                                     const SinkTimes& times,
+                                                     const WriterStart& writer) {
+    auto destination = destination_of(opening.target);
+    if (!destination) {
+        return std::unexpected(std::move(destination).error());
+    }
+    const bool file = std::holds_alternative<MuxerFile>(destination->target);
+    const bool logged = !destination->protocol_label.empty();
+    if (logged) {
+        log_output_line(fmt::format("[tandra-out] {} ({}): starting, {} stream(s)",
+                                    destination->name, destination->protocol_label,
+                                    std::ranges::count(opening.taken, true)));
+    }
+    const auto fail = [&](OutputError error) -> std::expected<OutputSinkPtr, OutputError> {
+        if (logged) {
+            log_output_line(fmt::format("[tandra-out] {}: couldn't start: {}", destination->name,
+                                        fmt_output_error(error)));
+        }
+        return std::unexpected(std::move(error));
+    };
+    auto streams = muxer_streams(opening);
+    if (!streams) {
+        return fail(std::move(streams).error());
+    }
+
+    SinkShares shares;
+    MuxerJob job;
+    job.target = destination->target;
+    job.streams = std::move(*streams);
+    job.status = shares.status;
+    job.channel_bytes =
+        lane_byte_limit(file, taken_bits_per_second(opening.streams, opening.taken));
+    job.channel_packets = file ? muxer_channel_packets : lane_packets;
+    job.open_limit = times.start_limit;
+    auto opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
+    if (!opened) {
+        return fail(std::move(opened).error());
+    }
+
+    SinkParts parts;
+    auto offered = std::make_shared<std::atomic<uint64_t>>(0);
+    PacketSender lane = std::move(opened->packets);
+    if (opening.delay && opening.delay->delay.count() != 0 && !file) {
+        DelayJob delay;
+        delay.output = std::move(lane);
+        delay.name = destination->name;
+        delay.delay = opening.delay->delay;
+        delay.sink = shares.status;
+        delay.budget = opening.delay->limit_bytes;
+        auto started = start_stream_delay(std::move(delay));
+        if (!started) {
+            return fail(std::move(started).error());  // the writer ends with its channel
+        }
+        lane = std::move(started->input);
+        started->input = {};
+        parts.delay = std::move(*started);
+    }
+    if (logged) {
+        SinkWatchJob watch;
+        watch.name = destination->name;
+        watch.status = shares.status;
+        watch.packets = offered;
+        watch.beat = opening.beat;
+        if (auto started = start_sink_watch(std::move(watch))) {
+            parts.watch = std::move(*started);
+        }
+    }
+    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered);
+    parts.shares = std::move(shares);
+    parts.writer = std::move(opened->writer);
+    parts.id = static_cast<uint32_t>(opening.id);
+    parts.times = times;
+    parts.live = !file;
+    return std::make_unique<StartedSink>(std::move(parts));
+}
+
+SinkMaker studio_sink_maker(SinkTimes times) {
+    return [times](const SinkOpening& opening) { return start_sink(opening, times); };
+}
+
+EncodeParts studio_encode_parts() {
+    return default_encode_parts(studio_sink_maker());
+}
+
+}  // namespace tandra::output

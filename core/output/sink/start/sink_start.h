@@ -1,0 +1,38 @@
+#pragma once
+// Starting an output's sink from what the encode opens it with: the destination's writing thread
+// by target kind (files and plain network addresses get the muxer's; the kinds this build cannot
+// write are refused with a clear text), its lane bounded by packets and bytes, and the feed the
+// encode thread hands packets to. This is the sink maker of the real engine.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+
+#include "output/encode_body/output_sink.h"
+#include "output/engine/thread/encode_thread_args.h"
+#include "output/errors/output_error.h"
+#include "output/sink/start/sink_writer.h"
+#include "output/sink/start/started_sink.h"
+
+namespace tandra::output {
+
+inline constexpr size_t lane_packets = 1200;
+
+// The bytes a sink's packet channel may hold: the taken streams' bytes of 4 s (a stream) or 10 s
+// (a file), plus 16 MiB; a file's never less than the muxer's own default.
+uint64_t lane_byte_limit(bool file, uint64_t bits_per_second);
+
+// `writer` starts the writing thread; the muxer's unless a caller gives its own.
+std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
+                                                     const SinkTimes& times = {},
+                                                     const WriterStart& writer = {});
+
+// The engine's sink maker: `start_sink` with the given limits.
+SinkMaker studio_sink_maker(SinkTimes times = {});
+
+// The real encode body with the real sinks: what the studio's encodes are started with.
+EncodeParts studio_encode_parts();
+
+}  // namespace tandra::output

@@ -1,0 +1,208 @@
+// The encode's side of a sink: the wait for the first video keyframe with the sound it holds, the
+// lane full by packets or by bytes dropping to the next keyframe with a count, and a lane whose
+// thread is gone.
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
+#include <vector>
+
+#include "output/sink/start/sink_feed.h"
+
+namespace tandra::output {
+namespace {
+
+constexpr int32_t video_den = 30;
+constexpr int32_t sound_den = 48000;
+
+struct TestPacket {
+    PacketPtr packet{av_packet_alloc()};
+    TestPacket(int64_t pts, int64_t duration, bool key, int size = 100) {
+        av_new_packet(packet.get(), size);
+        packet->pts = pts;
+        packet->dts = pts;
+        packet->duration = duration;
+        if (key) {
+            packet->flags |= AV_PKT_FLAG_KEY;
+        }
+    }
+};
+
+struct Lane {
+    std::shared_ptr<SinkStatusCell> status = std::make_shared<SinkStatusCell>();
+    std::shared_ptr<std::atomic<uint64_t>> offered = std::make_shared<std::atomic<uint64_t>>(0);
+    std::optional<PacketReceiver> receiver;
+    std::optional<PacketSender> sender;  // a copy, to read the bytes queued
+    std::optional<SinkFeed> feed;
+
+    explicit Lane(size_t packets = 1200, uint64_t byte_limit = 1 << 30,
+                  std::vector<bool> taken = {true, true}) {
+        PacketChannel channel = make_packet_channel(byte_limit, packets);
+        receiver.emplace(std::move(channel.receiver));
+        sender.emplace(channel.sender);
+        feed.emplace(slots_of_taken(taken), std::move(channel.sender), status, offered);
+    }
+    void video(int64_t frame, bool key, int size = 100) {
+        TestPacket p(frame, 1, key, size);
+        feed->offer(*p.packet, 0, 1, video_den);
+    }
+    void sound(int64_t sample) {
+        TestPacket p(sample, 1024, false);
+        feed->offer(*p.packet, 1, 1, sound_den);
+    }
+    std::vector<EncodedPacket> taken() {
+        std::vector<EncodedPacket> out;
+        while (auto next = receiver->try_recv()) {
+            out.push_back(std::move(*next));
+        }
+        return out;
+    }
+    uint64_t dropped() { return lock_sink_status(*status)->dropped; }
+};
+
+TEST(SinkFeed, NothingGoesOutBeforeTheFirstVideoKeyframe) {
+    Lane lane;
+    lane.video(0, false);
+    lane.sound(0);
+    EXPECT_TRUE(lane.taken().empty());
+    EXPECT_TRUE(lane.feed->awaiting_keyframe());
+    EXPECT_EQ(lane.feed->pending(), 1u);
+    EXPECT_EQ(lane.dropped(), 0u) << "packets before the first keyframe are not drops";
+    EXPECT_EQ(lane.offered->load(), 2u);
+}
+
+TEST(SinkFeed, TheKeyframeTakesTheSoundThatEndsAfterItThenItself) {
+    Lane lane;
+    // Sound blocks of 1024 samples ending at 1024, 2048, 3072 and 4096 samples; the keyframe is at
+    // 1/30 s = 1600 samples: the first block ends before it, the others after.
+    for (int64_t s = 0; s < 4; ++s) {
+        lane.sound(s * 1024);
+    }
+    lane.video(1, true);
+    const std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].slot, 1u);
+    EXPECT_EQ(out[0].packet->pts, 1024);
+    EXPECT_EQ(out[1].packet->pts, 2048);
+    EXPECT_EQ(out[2].packet->pts, 3072);
+    EXPECT_EQ(out[3].slot, 0u);
+    EXPECT_EQ(out[3].packet->pts, 1);
+    EXPECT_EQ(out[3].time_base.den, video_den);
+    EXPECT_FALSE(lane.feed->awaiting_keyframe());
+    EXPECT_EQ(lane.feed->pending(), 0u);
+}
+
+TEST(SinkFeed, TheWaitHoldsTheNewest200SoundPackets) {
+    Lane lane;
+    for (int64_t s = 0; s < 250; ++s) {
+        lane.sound(s * 1024);
+    }
+    EXPECT_EQ(lane.feed->pending(), 200u);
+    EXPECT_EQ(lane.dropped(), 0u);
+    lane.video(0, true);  // at time 0: every held block ends after it
+    const std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_EQ(out.size(), 201u);
+    EXPECT_EQ(out.front().packet->pts, 50 * 1024) << "the 50 oldest were let go";
+    EXPECT_EQ(out[199].packet->pts, 249 * 1024);
+    EXPECT_EQ(out.back().slot, 0u);
+}
+
+TEST(SinkFeed, AFullLaneDropsToTheNextKeyframeAndCountsEveryDrop) {
+    Lane lane(3);
+    lane.video(0, true);
+    lane.video(1, false);
+    lane.video(2, false);
+    lane.video(3, false);  // full: dropped, the feed waits for a keyframe
+    EXPECT_TRUE(lane.feed->awaiting_keyframe());
+    EXPECT_EQ(lane.dropped(), 1u);
+    ASSERT_EQ(lane.taken().size(), 3u);  // the writer takes what is queued
+    lane.video(4, false);                // not a keyframe: dropped and counted
+    lane.sound(8000);                    // held for the keyframe, ends after it
+    EXPECT_EQ(lane.dropped(), 2u);
+    lane.video(5, true);
+    const std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].slot, 1u);
+    EXPECT_EQ(out[1].packet->pts, 5);
+    EXPECT_EQ(lane.dropped(), 2u);
+    EXPECT_FALSE(lane.feed->awaiting_keyframe());
+}
+
+TEST(SinkFeed, ALaneFullByBytesDropsLikeOneFullByPackets) {
+    Lane lane(1200, 1000);
+    lane.video(0, true, 600);   // alone in the lane: taken however large
+    lane.video(1, false, 300);  // 900 of 1000
+    lane.video(2, false, 300);  // 1200: over
+    EXPECT_EQ(lane.dropped(), 1u);
+    EXPECT_TRUE(lane.feed->awaiting_keyframe());
+    EXPECT_EQ(lane.sender->queued_bytes(), 900u);
+    EXPECT_EQ(lane.taken().size(), 2u);
+    EXPECT_EQ(lane.sender->queued_bytes(), 0u);
+    lane.video(3, true, 2000);  // the next keyframe, alone in the channel: taken
+    EXPECT_EQ(lane.taken().size(), 1u);
+    EXPECT_EQ(lane.dropped(), 1u);
+}
+
+TEST(SinkFeed, SoundWaitingAfterAFullLaneIsCountedWhenItIsLetGo) {
+    Lane lane(1);
+    lane.video(0, true);
+    lane.video(1, false);  // full
+    for (int64_t s = 0; s < 201; ++s) {
+        lane.sound(s * 1024);
+    }
+    EXPECT_EQ(lane.feed->pending(), 200u);
+    EXPECT_EQ(lane.dropped(), 2u) << "the full lane's drop and the oldest sound let go";
+}
+
+TEST(SinkFeed, StreamsTheSinkDoesNotTakeAreOnlyCounted) {
+    Lane lane(1200, 1 << 30, {true, false, true});
+    lane.video(0, true);
+    TestPacket other(0, 1024, false);
+    lane.feed->offer(*other.packet, 1, 1, sound_den);
+    lane.feed->offer(*other.packet, 7, 1, sound_den);
+    lane.feed->offer(*other.packet, 2, 1, sound_den);
+    const std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].slot, 1u) << "stream 2 is the sink's second slot";
+    EXPECT_EQ(lane.offered->load(), 4u);
+}
+
+TEST(SinkFeed, ALaneWhoseThreadIsGoneIsLetGo) {
+    Lane lane;
+    lane.receiver.reset();
+    lane.video(0, true);
+    EXPECT_FALSE(lane.feed->open());
+    lane.video(1, true);
+    EXPECT_EQ(lane.dropped(), 0u);
+}
+
+TEST(SinkFeed, ClosingEndsTheChannelAfterWhatIsQueued) {
+    Lane lane;
+    lane.video(0, true);
+    lane.feed->close();
+    EXPECT_TRUE(lane.receiver->try_recv());
+    auto end = lane.receiver->try_recv();
+    ASSERT_FALSE(end);
+    EXPECT_EQ(end.error(), RecvError::Disconnected);
+}
+
+TEST(SinkFeed, EveryCopyHasItsOwnWritableData) {
+    Lane lane;
+    TestPacket p(0, 1, true, 8);
+    for (int i = 0; i < 8; ++i) {
+        p.packet->data[i] = static_cast<uint8_t>(i);
+    }
+    lane.feed->offer(*p.packet, 0, 1, video_den);
+    std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].packet->data, p.packet->data);
+    EXPECT_EQ(out[0].packet->data[7], 7);
+    EXPECT_EQ(out[0].packet->size, 8);
+    EXPECT_TRUE(av_packet_make_writable(out[0].packet.get()) == 0);
+}
+
+}  // namespace
+}  // namespace tandra::output

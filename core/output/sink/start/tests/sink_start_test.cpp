@@ -1,0 +1,374 @@
+// Starting and ending sinks: the muxer's opening on a destination that never opens, writers of
+// the tests' own that refuse, never end, or end once told to give up; the kinds this build
+// refuses, with labels that never show a stream key.
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "output/errors/output_log.h"
+#include "output/sink/start/address_kind.h"
+#include "output/sink/start/sink_start.h"
+
+namespace tandra::output {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto patience = 30s;
+
+struct Opening {
+    std::vector<PipelineStream> streams;
+    SinkOpening opening;
+    explicit Opening(OutputTarget target) {
+        PipelineStream video;
+        video.parameters.reset(avcodec_parameters_alloc());
+        video.parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+        video.parameters->codec_id = AV_CODEC_ID_H264;
+        video.time_base_den = 30;
+        streams.push_back(std::move(video));
+        opening.target = std::move(target);
+        opening.streams = streams;
+        opening.taken = {true};
+    }
+};
+
+SinkTimes quick() {
+    return SinkTimes{1000ms, 200ms, 200ms, 200ms};
+}
+
+std::string error_text(const std::expected<OutputSinkPtr, OutputError>& made) {
+    return made ? std::string("started") : fmt_output_error(made.error());
+}
+
+// A writer of the test's own: it ends when `ends_on_abort` says so and it is told to give up.
+struct FakeWriter final : SinkWriter {
+    std::shared_ptr<SinkStatusCell> status;
+    bool ends_on_abort = false;
+    bool closed = false;
+    bool aborted = false;
+    bool let_go_called = false;
+    void close() override { closed = true; }
+    bool finished_within(std::chrono::milliseconds limit) override {
+        return status_finished_within(*status, limit);
+    }
+    void abort() override {
+        aborted = true;
+        if (ends_on_abort) {
+            lock_sink_status(*status)->finished = true;
+        }
+    }
+    void let_go() override { let_go_called = true; }
+    NamedThread take_thread() override { return {}; }
+};
+
+WriterStart fake_writer(FakeWriter** made, bool ends_on_abort) {
+    return [made, ends_on_abort](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+        PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
+        auto writer = std::make_unique<FakeWriter>();
+        writer->status = job.status;
+        writer->ends_on_abort = ends_on_abort;
+        *made = writer.get();
+        return OpenedWriter{std::move(channel.sender), std::move(writer)};
+    };
+}
+
+TEST(SinkStart, ADestinationThatNeverOpensIsGivenUpWithinTheLimit) {
+    // Opening a pipe for writing waits for a reader that never comes.
+    const std::filesystem::path pipe =
+        std::filesystem::temp_directory_path() /
+        ("tandra-sink-start-pipe-" + std::to_string(::getpid()) + ".mkv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Opening o(FileTarget{pipe, false});
+    const auto started = Clock::now();
+    auto made = start_sink(o.opening, quick());
+    EXPECT_LT(Clock::now() - started, patience);
+    EXPECT_EQ(error_text(made), "can't write " + pipe.string() +
+                                    ": the file didn't open within 1 s; check the drive it is on");
+    // A reader lets the writer's open through; the writer then finds itself given up and ends.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader, 0);
+    std::this_thread::sleep_for(100ms);
+    ::close(reader);
+    std::filesystem::remove(pipe);
+}
+
+TEST(SinkStart, TheStartLimitIsTenSecondsUnlessToldOtherwise) {
+    EXPECT_EQ(SinkTimes{}.start_limit, 10s);
+    EXPECT_EQ(SinkTimes{}.close_limit, 5s);
+    EXPECT_EQ(SinkTimes{}.file_close_limit, 20s);
+    EXPECT_EQ(SinkTimes{}.abort_limit, 3s);
+}
+
+TEST(SinkStart, AWriterThatRefusesGivesItsOwnError) {
+    Opening o(FileTarget{"/tmp/never/there.mp4", false});
+    auto made =
+        start_sink(o.opening, quick(), [](MuxerJob) -> std::expected<OpenedWriter, OutputError> {
+            return std::unexpected(OutputError(CantWrite{"/tmp/never/there.mp4", "no"}));
+        });
+    EXPECT_EQ(error_text(made), "can't write /tmp/never/there.mp4: no");
+}
+
+TEST(SinkStart, AWriterThatNeverEndsIsLetGoWithItsStatusSayingSo) {
+    Opening o(FileTarget{"/tmp/x.mkv", false});
+    FakeWriter* writer = nullptr;
+    auto made = start_sink(o.opening, quick(), fake_writer(&writer, false));
+    ASSERT_TRUE(made) << error_text(made);
+    const auto started = Clock::now();
+    (*made)->stop();
+    EXPECT_LT(Clock::now() - started, patience);
+    EXPECT_TRUE(writer->closed);
+    EXPECT_TRUE(writer->aborted);
+    EXPECT_TRUE(writer->let_go_called);
+    SinkStatusGuard s = lock_sink_status(*(*made)->shares.status);
+    EXPECT_TRUE(s->finished);
+    EXPECT_EQ(s->phase, "stopped");
+    EXPECT_EQ(s->note, let_go_note);
+}
+
+TEST(SinkStart, AWriterThatIsToldToGiveUpEndsTheSinkOnTheSecondWait) {
+    Opening o(FileTarget{"/tmp/x.mkv", false});
+    FakeWriter* writer = nullptr;
+    auto made = start_sink(o.opening, quick(), fake_writer(&writer, true));
+    ASSERT_TRUE(made) << error_text(made);
+    (*made)->stop();
+    EXPECT_TRUE(writer->aborted);
+    EXPECT_FALSE(writer->let_go_called);
+    SinkStatusGuard s = lock_sink_status(*(*made)->shares.status);
+    EXPECT_TRUE(s->finished);
+    EXPECT_FALSE(s->note) << "it ended itself";
+}
+
+TEST(SinkStart, AStreamKeepsRealTimeAndAFileDoesNot) {
+    FakeWriter* writer = nullptr;
+    auto file = start_sink(Opening(FileTarget{"/tmp/x.mkv", false}).opening, quick(),
+                           fake_writer(&writer, true));
+    ASSERT_TRUE(file);
+    EXPECT_FALSE((*file)->keeps_real_time());
+    auto stream = start_sink(Opening(StreamTarget{"udp://127.0.0.1:9"}).opening, quick(),
+                             fake_writer(&writer, true));
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE((*stream)->keeps_real_time());
+}
+
+TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"rtmp://live.host/app/KEY"}).opening)),
+              "stream to rtmp://live.host: pushing to RTMP, RTMPS and SRT servers isn't "
+              "available in this build");
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"srt://host:9000?streamid=KEY"}).opening)),
+              "stream to srt://host:9000: pushing to RTMP, RTMPS and SRT servers isn't available "
+              "in this build");
+    EXPECT_EQ(
+        error_text(start_sink(Opening(StreamTarget{"rtmps://user:password@host/app/KEY"}).opening)),
+        "stream to rtmps://host: pushing to RTMP, RTMPS and SRT servers isn't available in "
+        "this build");
+    EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
+              "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
+    EXPECT_EQ(
+        error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/app/KEY", 99}).opening)),
+        "stream to rtmps://host: streaming with VOD-safe audio isn't available in this build");
+    EXPECT_EQ(error_text(start_sink(Opening(OpusTarget{0}).opening)),
+              "publishing over WHIP or Quillet isn't available in this build");
+    EXPECT_EQ(error_text(start_sink(Opening(LayeredTarget{}).opening)),
+              "publishing over WHIP or Quillet isn't available in this build");
+    EXPECT_EQ(error_text(start_sink(Opening(VideoOnlyTarget{}).opening)),
+              "publishing over WHIP or Quillet isn't available in this build");
+}
+
+// A writer of the test's own that reads its channel on a thread until the channel ends, then
+// finishes the status.
+struct ReadingWriter final : SinkWriter {
+    std::shared_ptr<SinkStatusCell> status;
+    std::shared_ptr<std::vector<int64_t>> seen = std::make_shared<std::vector<int64_t>>();
+    NamedThread thread;
+    void close() override {}
+    bool finished_within(std::chrono::milliseconds limit) override {
+        return status_finished_within(*status, limit);
+    }
+    void abort() override {}
+    void let_go() override {}
+    NamedThread take_thread() override { return std::move(thread); }
+};
+
+WriterStart reading_writer(std::shared_ptr<std::vector<int64_t>>* seen) {
+    return [seen](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+        PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
+        auto writer = std::make_unique<ReadingWriter>();
+        writer->status = job.status;
+        *seen = writer->seen;
+        writer->thread = NamedThread(
+            "test-writer",
+            [status = job.status, seen = writer->seen](PacketReceiver packets) mutable {
+                while (auto next = packets.recv()) {
+                    lock_sink_status(*status)->packets += 1;
+                    seen->push_back(next->packet->pts);
+                }
+                lock_sink_status(*status)->finished = true;
+            },
+            std::move(channel.receiver));
+        return OpenedWriter{std::move(channel.sender), std::move(writer)};
+    };
+}
+
+PacketPtr video_packet(int64_t pts, bool key) {
+    PacketPtr packet(av_packet_alloc());
+    av_new_packet(packet.get(), 64);
+    packet->pts = pts;
+    packet->dts = pts;
+    packet->duration = 1;
+    if (key) {
+        packet->flags |= AV_PKT_FLAG_KEY;
+    }
+    return packet;
+}
+
+TEST(SinkStart, ADelayedStreamHoldsItsPacketsAndDrainsThemAtTheEnd) {
+    Opening o(StreamTarget{"udp://127.0.0.1:9/KEY"});
+    o.opening.delay = SinkDelay{100'000'000, 5s};
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    auto* sink = dynamic_cast<StartedSink*>(made->get());
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(sink->delay_status());
+    for (int64_t i = 0; i < 10; ++i) {
+        PacketPtr packet = video_packet(i, i % 5 == 0);
+        (*made)->send_packet(*packet, 0, 1, 30);
+    }
+    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
+    EXPECT_EQ(lock_sink_status(*status)->packets, 0u) << "held for the delay";
+    const auto stopped = Clock::now();
+    (*made)->stop();
+    EXPECT_FALSE(lock_sink_status(*status)->finished) << "the delay plays out after the stop";
+    made->reset();
+    const auto until = Clock::now() + patience;
+    while (!lock_sink_status(*status)->finished && Clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GE(Clock::now() - stopped, 5s) << "nothing left before its time";
+    SinkStatusGuard s = lock_sink_status(*status);
+    EXPECT_TRUE(s->finished);
+    EXPECT_EQ(*seen, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(SinkStart, ADelayedStreamStoppedAtOnceGivesWhatItHoldsUp) {
+    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    o.opening.delay = SinkDelay{100'000'000, 30s};
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    PacketPtr packet = video_packet(0, true);
+    (*made)->send_packet(*packet, 0, 1, 30);
+    auto* sink = dynamic_cast<StartedSink*>(made->get());
+    ASSERT_NE(sink, nullptr);
+    sink->delay_status()->abort.store(true);  // as a forced end sets it
+    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
+    (*made)->stop();
+    made->reset();
+    EXPECT_TRUE(status_finished_within(*status, patience)) << "well before the delay's 30 s";
+    EXPECT_TRUE(seen->empty());
+}
+
+TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
+    Opening o(StreamTarget{"udp://user:pw@127.0.0.1:9/KEY"});
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    (*made)->stop();
+    const std::vector<std::string> lines = recent_output_lines();
+    bool starting = false;
+    bool ended = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("KEY"), std::string::npos) << line;
+        EXPECT_EQ(line.find("pw"), std::string::npos) << line;
+        starting =
+            starting || line == "[tandra-out] udp://127.0.0.1:9 (UDP): starting, 1 stream(s)";
+        ended = ended || line.starts_with("[tandra-out] udp://127.0.0.1:9: ended after ");
+    }
+    EXPECT_TRUE(starting);
+    EXPECT_TRUE(ended);
+}
+
+TEST(SinkStart, ASinkGivenUpWithoutItsEncodeStillFinishes) {
+    Opening o(FileTarget{"/tmp/x.mkv", false});
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    PacketPtr packet = video_packet(0, true);
+    (*made)->send_packet(*packet, 0, 1, 30);
+    // What the engine does for an output of a stuck encode: only the flag, no stop.
+    (*made)->shares.stop->store(true);
+    (*made)->shares.stop->notify_all();
+    EXPECT_TRUE(status_finished_within(*(*made)->shares.status, patience));
+    EXPECT_EQ(*seen, std::vector<int64_t>{0});
+}
+
+// A writer whose thread takes nothing until the test lets it.
+WriterStart held_writer(std::shared_ptr<std::optional<PacketReceiver>>* held) {
+    return [held](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+        PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
+        auto writer = std::make_unique<FakeWriter>();
+        writer->status = job.status;
+        writer->ends_on_abort = true;
+        *held = std::make_shared<std::optional<PacketReceiver>>(std::move(channel.receiver));
+        return OpenedWriter{std::move(channel.sender), std::move(writer)};
+    };
+}
+
+TEST(SinkStart, AStreamWhoseWriterFallsBehindDropsToTheNextKeyframeAndCounts) {
+    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    std::shared_ptr<std::optional<PacketReceiver>> held;
+    auto made = start_sink(o.opening, quick(), held_writer(&held));
+    ASSERT_TRUE(made) << error_text(made);
+    const auto send = [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            PacketPtr packet = video_packet(i, i % 30 == 0);
+            (*made)->send_packet(*packet, 0, 1, 30);  // never waits
+        }
+    };
+    send(0, 1300);  // the channel holds 1200
+    EXPECT_EQ(lock_sink_status(*(*made)->shares.status)->dropped, 100u);
+    std::vector<int64_t> seen;
+    while (auto next = (*held)->try_recv()) {
+        seen.push_back(next->packet->pts);
+    }
+    ASSERT_EQ(seen.size(), 1200u);
+    EXPECT_EQ(seen.back(), 1199);
+    send(1300, 1331);  // 1320 is the next keyframe
+    EXPECT_EQ(lock_sink_status(*(*made)->shares.status)->dropped, 120u);
+    seen.clear();
+    while (auto next = (*held)->try_recv()) {
+        seen.push_back(next->packet->pts);
+    }
+    ASSERT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen.front(), 1320);
+    EXPECT_EQ(seen.back(), 1330);
+}
+
+TEST(SinkStart, AChannelHoldsSecondsOfTheTakenStreams) {
+    EXPECT_EQ(lane_byte_limit(false, 8'000'000), 4'000'000u + 16777216u);
+    EXPECT_EQ(lane_byte_limit(true, 8'000'000), muxer_channel_bytes);
+    EXPECT_EQ(lane_byte_limit(true, 80'000'000), 100'000'000u + 16777216u);
+}
+
+TEST(AddressKind, PushAddressesByTheirScheme) {
+    EXPECT_EQ(address_kind("rtmp:host/app"), AddressKind::Push);
+    EXPECT_EQ(address_kind("rtmps://host"), AddressKind::Push);
+    EXPECT_EQ(address_kind("srt://host:1"), AddressKind::Push);
+    EXPECT_EQ(address_kind("udp://host:1"), AddressKind::Plain);
+    EXPECT_EQ(address_kind("file:/tmp/out.flv"), AddressKind::Plain);
+}
+
+}  // namespace
+}  // namespace tandra::output
