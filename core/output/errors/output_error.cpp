@@ -1,5 +1,6 @@
 #include "output/errors/output_error.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/unicode.h"
@@ -13,18 +14,6 @@ std::string lossy_text(std::string_view bytes) {
     size_t pos = 0;
     while (const std::optional<char32_t> c = decode_utf8_at(bytes, pos)) append_utf8(clean, *c);
     return clean;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool hides_its_key(std::string_view scheme) {
-    const std::string lower = lower_ascii(scheme);
-    return lower == "rtmp" || lower == "rtmps" || lower == "srt";
 }
 
 }  // namespace
@@ -47,11 +36,13 @@ std::string fmt_output_error(const OutputError& error) {
 
 std::string stream_destination_label(std::string_view address) {
     const size_t mark = address.find("://");
-    if (mark == std::string_view::npos || !hides_its_key(address.substr(0, mark)))
-        return std::string(address);
-    const size_t server = mark + 3;
-    const size_t end = address.find_first_of("/?", server);
-    return std::string(address.substr(0, end));
+    const size_t server = mark == std::string_view::npos ? 0 : mark + 3;
+    const size_t end = std::min(address.find_first_of("/?#", server), address.size());
+    std::string_view host = address.substr(server, end - server);
+    if (const size_t at = host.rfind('@'); at != std::string_view::npos) {
+        host.remove_prefix(at + 1);  // user information: a name and often a password
+    }
+    return std::string(address.substr(0, server)) + std::string(host);
 }
 
 }  // namespace tandra::output

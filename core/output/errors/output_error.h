@@ -33,9 +33,9 @@ using OutputError = std::variant<NoEncoder, CantWrite, Stream, Other>;
 // are not UTF-8 read as U+FFFD), "stream to destination: reason", or the message itself.
 std::string fmt_output_error(const OutputError& error);
 
-// A stream address as errors and logs show it. RTMP and SRT addresses keep their scheme and
-// server alone (the path and query, where the stream key lives, are cut at the first "/" or "?"
-// after the server); any other address (WHIP, Quillet) is shown whole.
+// A stream address as errors and logs show it: its scheme and server alone. The path, query and
+// fragment, where stream keys and tokens live, are cut at the first "/", "?" or "#" after the
+// server, and user information (a name and password before "@") is left out.
 std::string stream_destination_label(std::string_view address);
 
 }  // namespace tandra::output

@@ -11,10 +11,6 @@ extern "C" {
 
 namespace tandra::output {
 
-void PacketFree::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 double ticks_to_seconds(int64_t ticks, int32_t num, int32_t den) {
     return static_cast<double>(ticks) * static_cast<double>(num) /
            static_cast<double>(std::max<int32_t>(den, 1));

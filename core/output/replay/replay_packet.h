@@ -8,17 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "output/sink/packet/encoded_packet.h"
 #include "output/x264/x264_codec_parameters.h"
 
 struct AVPacket;
 
 namespace tandra::output {
-
-struct PacketFree {
-    void operator()(AVPacket* packet) const;
-};
-// Releasing it drops the packet's reference to its payload.
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
 struct ReplayStream {
     bool video = false;  // every stream that is not video (the sound tracks) is treated alike

@@ -55,8 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"srt://ingest.example.com:9000?streamid=key&passphrase=p",
                               "srt://ingest.example.com:9000"},
                     LabelCase{"rtmp://host", "rtmp://host"},
-                    LabelCase{"https://whip.example.com/whip/endpoint",
-                              "https://whip.example.com/whip/endpoint"},
+                    LabelCase{"https://whip.example.com/whip/endpoint?token=t",
+                              "https://whip.example.com"},
+                    LabelCase{"rtmp://user:password@live.example.com/app/key",
+                              "rtmp://live.example.com"},
+                    LabelCase{"udp://239.0.0.1:1234#key", "udp://239.0.0.1:1234"},
                     LabelCase{"", ""}));
 
 }  // namespace

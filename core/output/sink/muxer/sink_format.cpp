@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "output/errors/output_error.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 
 namespace tandra::output {
@@ -23,17 +24,6 @@ std::string_view scheme_of(std::string_view address) {
     return mark == std::string_view::npos ? std::string_view{} : address.substr(0, mark);
 }
 
-std::string address_label(std::string_view address) {
-    const size_t mark = address.find("://");
-    const size_t server = mark == std::string_view::npos ? 0 : mark + 3;
-    const size_t end = std::min(address.find_first_of("/?#", server), address.size());
-    std::string_view host = address.substr(server, end - server);
-    if (const size_t at = host.rfind('@'); at != std::string_view::npos) {
-        host.remove_prefix(at + 1);  // user information
-    }
-    return std::string(address.substr(0, server)) + std::string(host);
-}
-
 }  // namespace
 
 SinkFormat sink_format(const MuxerTarget& target) {
@@ -50,7 +40,7 @@ std::string muxer_target_label(const MuxerTarget& target) {
     if (const auto* file = std::get_if<MuxerFile>(&target)) {
         return file->path.string();
     }
-    return address_label(std::get<MuxerAddress>(target).address);
+    return stream_destination_label(std::get<MuxerAddress>(target).address);
 }
 
 OutputError muxer_failure(const MuxerTarget& target, std::string reason) {
