@@ -34,9 +34,10 @@ size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-// What the line says decodes `path`, from the text written to standard error; "" without it.
-std::string decoding_said(const std::string& said, const std::string& path) {
-    const std::string start = "media: \"" + path + "\": decoding on ";
+// What the line says decodes the file `named` (a media feed's player names its file, a stinger
+// its whole path), from the text written to standard error; "" without it.
+std::string decoding_said(const std::string& said, const std::string& named) {
+    const std::string start = "media: \"" + named + "\": decoding on ";
     const size_t at = said.find(start);
     if (at == std::string::npos) {
         return "";
@@ -74,7 +75,8 @@ class FileDecoderChoice : public ::testing::TestWithParam<SwitchCase> {
     TestFolder folder_;
 };
 
-// A looping clip of 0.2 s played to 0.9 s: its file opens five times, yet the line is said once.
+// A looping clip of 0.2 s played to 0.9 s: its player loops through five passes, and the line is
+// said once.
 TEST_P(FileDecoderChoice, AMediaFeedSaysWhatDecodesItsFileOnceAndPlaysItsPictures) {
     const std::string clip = (folder_.path() / "clip.mkv").string();
     write_test_media(clip, {.frames = 5, .sound = false});
@@ -93,8 +95,9 @@ TEST_P(FileDecoderChoice, AMediaFeedSaysWhatDecodesItsFileOnceAndPlaysItsPicture
     EXPECT_GT(shown->time, 0.85) << "the clip plays on through its passes";
     EXPECT_EQ(shown->width, 64u);
     EXPECT_EQ(shown->height, 48u);
-    expect_choice(GetParam().on, decoding_said(said, clip));
-    EXPECT_EQ(count_of(said, "\"" + clip + "\": decoding on "), 1u) << said;
+    // The player names the file by its name, in double quotes.
+    expect_choice(GetParam().on, decoding_said(said, "clip.mkv"));
+    EXPECT_EQ(count_of(said, "\"clip.mkv\": decoding on "), 1u) << said;
 }
 
 TEST_P(FileDecoderChoice, AStingerSaysWhatDecodesItsFileAndPlaysItsPictures) {
