@@ -54,6 +54,13 @@ void BM_SetProperty(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetProperty)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+// The same at 500 sources with the processor time of every thread of the process: what the
+// edit costs the machine, with the threads it wakes, which load changes less than wall time.
+BENCHMARK(BM_SetProperty)
+    ->Arg(500)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 std::string edit_text(unsigned sources, uint64_t n) {
     return R"({"label":"Edit","origin":{"kind":"ui"},"commands":[)"

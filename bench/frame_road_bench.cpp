@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -40,11 +38,8 @@
 #include "render/frame/frames/deliver_frame.h"
 #include "render/frame/frames/frame_road.h"
 #include "render/frame/frames/frame_tickets.h"
-#include "output/encode_body/encode_thread_body.h"
-#include "output/encode_body/output_sink.h"
+#include "counted_encode.h"
 #include "output/engine/encode_access.h"
-#include "output/engine/encode_engine.h"
-#include "output/engine/requests/encode_requests.h"
 
 namespace {
 
@@ -296,65 +291,38 @@ void BM_DrawnFrameReadBackAsNv12(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawnFrameReadBackAsNv12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// An output that only counts what it is handed.
-class CountingSink final : public output::OutputSink {
-  public:
-    void send_packet(const AVPacket&, size_t, int32_t, int32_t) override {}
-    void stop() override {}
-};
-
-// Processor milliseconds of the ended children: the encoder program, once its encode stopped.
-double children_cpu_ms() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// The program end to end: each frame composed, read back as NV12 and offered to an encode that
-// encodes it with tandra-x264 "veryfast" at 6,000 kb/s and hands its packets to an output. The
+// The program end to end: each frame composed, read back (argument 0: as NV12 converted on the
+// card; 1: as RGBA, converted to NV12 by the encode) and offered to an encode that encodes it with
+// tandra-x264 "veryfast" at 6,000 kb/s and hands its packets to an output. The
 // offer waits while the encode's channel is full, so "frames/s" is what the slower of the two
 // keeps up: 30 or more is real time for a 30 frames a second program. "processors busy" counts
 // every thread of the process and the encoder program.
 void BM_FourLayerProgramComposedAndEncoded(benchmark::State& state) {
     using namespace tandra::output;
     Road& r = road();
-    EncodeSettings settings;
-    settings.encoder = "x264";
-    settings.x264.preset = "veryfast";
-    settings.width = width;
-    settings.height = height;
-    settings.fps_num = 30;
-    settings.kbps = 6000;
-    settings.audio_on = false;
-    const SinkMaker sinks = [](const SinkOpening&) -> std::expected<OutputSinkPtr, OutputError> {
-        return std::make_unique<CountingSink>();
-    };
-    auto handle = start_encode(settings, default_encode_parts(sinks));
+    auto handle = tandra::bench::start_counted_encode(tandra::bench::veryfast_encode(width, height, 30),
+                                                      std::make_shared<std::atomic<uint64_t>>(0));
     if (!handle) {
-        state.SkipWithError(fmt_output_error(handle.error()).c_str());
-        return;
-    }
-    if (auto id = add_output(*handle->shared, FileTarget{"/dev/null", false}, std::nullopt, 0,
-                             std::chrono::nanoseconds(0), std::nullopt);
-        !id) {
-        state.SkipWithError(fmt_output_error(id.error()).c_str());
+        state.SkipWithError(handle.error().c_str());
         return;
     }
     std::optional<Sender<EncodePicture>> pictures_in = handle->shared->engine.strict()->picture_sender;
+    const bool rgba = state.range(0) == 1;
     FrameOutputRequest request;
-    request.nv12 = true;
-    const double cpu_before = process_cpu_ms() + children_cpu_ms();
+    request.nv12 = !rgba;
+    request.rgba = rgba;
+    const double cpu_before = tandra::bench::processor_ms_with_children();
     const auto wall_before = std::chrono::steady_clock::now();
     uint64_t index = 0;
     for (auto _ : state) {
         auto outputs = r.frame(request);
-        if (!outputs || !outputs->nv12) {
-            state.SkipWithError(outputs ? "no NV12 came back" : outputs.error().text.c_str());
+        std::optional<ByteBlock>* block = !outputs ? nullptr : rgba ? &outputs->rgba : &outputs->nv12;
+        if (!block || !*block) {
+            state.SkipWithError(outputs ? "no picture came back" : outputs.error().text.c_str());
             break;
         }
-        auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
-        EncodePicture picture{{}, std::chrono::steady_clock::now(), std::move(pixels), index++, true};
+        auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(**block));
+        EncodePicture picture{{}, std::chrono::steady_clock::now(), std::move(pixels), index++, !rgba};
         if (!pictures_in->send_timeout(std::move(picture), std::chrono::seconds(60))) {
             state.SkipWithError("the encode took no more pictures");
             break;
@@ -370,13 +338,19 @@ void BM_FourLayerProgramComposedAndEncoded(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["encoded"] = static_cast<double>(stats.frames);
     if (state.iterations() > 0) {
-        state.counters["cpu ms"] = (process_cpu_ms() + children_cpu_ms() - cpu_before) /
+        state.counters["cpu ms"] = (tandra::bench::processor_ms_with_children() - cpu_before) /
                                    static_cast<double>(state.iterations());
     }
     state.counters["processors busy"] =
-        wall_ms > 0 ? (process_cpu_ms() + children_cpu_ms() - cpu_before) / wall_ms : 0;
+        wall_ms > 0 ? (tandra::bench::processor_ms_with_children() - cpu_before) / wall_ms : 0;
 }
-BENCHMARK(BM_FourLayerProgramComposedAndEncoded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+BENCHMARK(BM_FourLayerProgramComposedAndEncoded)
+    ->ArgName("rgba")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(150);
 
 void BM_FourLayerBlendOnTheCpu(benchmark::State& state) {
     std::vector<uint8_t> frame(size_t{width} * height * 4);

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <sys/resource.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -29,37 +28,13 @@ extern "C" {
 #include <memory>
 #include <vector>
 
-#include "output/encode_body/encode_thread_body.h"
-#include "output/encode_body/output_sink.h"
+#include "counted_encode.h"
 #include "output/engine/encode_access.h"
-#include "output/engine/encode_engine.h"
-#include "output/engine/requests/encode_requests.h"
+#include "output/encode_setup/picture_converters.h"
 #include "output/x264/x264_encoder.h"
 
 namespace {
 
-// Processor seconds used by this process and its ended children (the encoder programs).
-double processor_seconds() {
-    double total = 0;
-    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        getrusage(who, &usage);
-        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return total;
-}
-
-// Processors kept busy on average while the benchmark ran: the share of the machine it needs.
-struct ProcessorShare {
-    ProcessorShare() : processor(processor_seconds()), start(std::chrono::steady_clock::now()) {}
-    double processors() const {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return wall > 0 ? (processor_seconds() - processor) / wall : 0;
-    }
-    double processor;
-    std::chrono::steady_clock::time_point start;
-};
 
 constexpr int width = 1920;
 constexpr int height = 1080;
@@ -92,29 +67,20 @@ const std::vector<std::vector<uint8_t>>& rgba_pictures() {
 
 // RGBA (full range) to NV12 (BT.709, limited range), as an encode converts the program.
 struct Converter {
-    Converter() {
-        scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_NV12,
-                                SWS_BILINEAR, nullptr, nullptr, nullptr);
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-        nv12 = av_frame_alloc();
-        nv12->format = AV_PIX_FMT_NV12;
-        nv12->width = width;
-        nv12->height = height;
-        av_frame_get_buffer(nv12, 32);
-    }
-    ~Converter() {
-        av_frame_free(&nv12);
-        sws_freeContext(scaler);
-    }
+    // The encode's own converter and frame, so both encoders here get what an encode would.
+    Converter()
+        : scaler(tandra::output::rgba_to_nv12_converter(width, height).value()),
+          frame(tandra::output::picture_frame(width, height, AV_PIX_FMT_NV12).value()),
+          nv12(frame.get()) {}
     void convert(const std::vector<uint8_t>& rgba) {
         av_frame_make_writable(nv12);
         const uint8_t* planes[1] = {rgba.data()};
         const int strides[1] = {width * 4};
-        sws_scale(scaler, planes, strides, 0, height, nv12->data, nv12->linesize);
+        sws_scale(scaler.get(), planes, strides, 0, height, nv12->data, nv12->linesize);
     }
-    SwsContext* scaler = nullptr;
-    AVFrame* nv12 = nullptr;
+    tandra::output::ScalerPtr scaler;
+    tandra::output::FramePtr frame;
+    AVFrame* nv12;
 };
 
 void keep_to_eight_processors() {
@@ -132,19 +98,6 @@ void keep_to_eight_processors() {
     sched_setaffinity(0, sizeof eight, &eight);
 }
 
-// An output that only counts what it is handed.
-class CountingSink final : public tandra::output::OutputSink {
-  public:
-    explicit CountingSink(std::shared_ptr<std::atomic<uint64_t>> bytes) : bytes_(std::move(bytes)) {}
-    void send_packet(const AVPacket& packet, size_t, int32_t, int32_t) override {
-        *bytes_ += static_cast<uint64_t>(packet.size);
-    }
-    void stop() override {}
-
-  private:
-    std::shared_ptr<std::atomic<uint64_t>> bytes_;
-};
-
 void BM_EngineTandraX264Veryfast(benchmark::State& state) {
     using namespace tandra::output;
     // The renderer hands each picture over in its own shared buffer.
@@ -152,30 +105,13 @@ void BM_EngineTandraX264Veryfast(benchmark::State& state) {
     for (const auto& rgba : rgba_pictures())
         shared_pictures.push_back(std::make_shared<const std::vector<uint8_t>>(rgba));
     auto bytes = std::make_shared<std::atomic<uint64_t>>(0);
-    const SinkMaker sinks = [bytes](const SinkOpening&) -> std::expected<OutputSinkPtr, OutputError> {
-        return std::make_unique<CountingSink>(bytes);
-    };
-    EncodeSettings settings;
-    settings.encoder = "x264";
-    settings.x264.preset = "veryfast";
-    settings.width = width;
-    settings.height = height;
-    settings.fps_num = fps;
-    settings.kbps = kbps;
-    settings.keyint_seconds = 2;
-    settings.audio_on = false;
+    const EncodeSettings settings = tandra::bench::veryfast_encode(width, height, fps);
     uint64_t encoded = 0;
-    const ProcessorShare share;
+    const tandra::bench::ProcessorShare share;
     for (auto _ : state) {
-        auto handle = start_encode(settings, default_encode_parts(sinks));
+        auto handle = tandra::bench::start_counted_encode(settings, bytes);
         if (!handle) {
-            state.SkipWithError(fmt_output_error(handle.error()).c_str());
-            return;
-        }
-        if (auto id = add_output(*handle->shared, FileTarget{"/dev/null", false}, std::nullopt, 0,
-                                 std::chrono::nanoseconds(0), std::nullopt);
-            !id) {
-            state.SkipWithError(fmt_output_error(id.error()).c_str());
+            state.SkipWithError(handle.error().c_str());
             return;
         }
         std::optional<tandra::Sender<EncodePicture>> pictures_in =
@@ -210,7 +146,7 @@ void BM_TandraX264Veryfast(benchmark::State& state) {
     Converter converter;
     uint64_t encoded = 0;
     uint64_t bytes = 0;
-    const ProcessorShare share;
+    const tandra::bench::ProcessorShare share;
     for (auto _ : state) {
         tandra::X264Config config;
         config.x264.preset = "veryfast";
@@ -270,7 +206,7 @@ void BM_FfmpegLibx264Veryfast(benchmark::State& state) {
     }
     uint64_t encoded = 0;
     AVPacket* packet = av_packet_alloc();
-    const ProcessorShare share;
+    const tandra::bench::ProcessorShare share;
     for (auto _ : state) {
         AVCodecContext* context = avcodec_alloc_context3(codec);
         context->width = width;

@@ -86,6 +86,14 @@ void run_audio_cycles(EventSubscription& notices, Receiver<AudioWake>& wakes,
         if (model_ended.load()) {
             return;
         }
+        // What else is queued by now is served by the same cycle, which reads the newest
+        // collection: an edit's notice and its wake-up, arriving together, make one cycle.
+        while (forwarded.try_recv()) {
+            ++taken;
+        }
+        while (wakes_open && wakes.try_recv()) {
+            ++taken;
+        }
         if (Clock::now() >= tick) {
             tick = Clock::now() + audio_tick_interval;
         }

@@ -1,9 +1,43 @@
 #include "model/collection/model_handle.h"
 
+#include <chrono>
 #include <new>
 
 namespace tandra {
 namespace {
+
+// How long a thread that hands work to the other side looks for what comes back before it goes
+// to sleep on it: a wake-up from sleep costs tens of microseconds, more than an edit takes. The
+// caller looks while its edit is applied; the model thread looks for the next request of a run
+// of edits that come one behind the other.
+inline constexpr std::chrono::microseconds answer_look = std::chrono::microseconds(200);
+inline constexpr std::chrono::microseconds next_request_look = std::chrono::microseconds(50);
+
+void look_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// A value from `from` as recv gives it, looked for without sleeping during `look` first.
+template <typename T>
+auto recv_looking_first(Receiver<T>& from, std::chrono::microseconds look) {
+    const auto until = std::chrono::steady_clock::now() + look;
+    for (unsigned round = 0;; ++round) {
+        auto taken = from.try_recv();
+        if (taken || taken.error() != RecvError::Empty) {
+            return taken;
+        }
+        // The clock is read only every so often; the pauses in between are short.
+        if (round % 16 == 15 && std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+        look_pause();
+    }
+    return from.recv();
+}
 
 // A thread body that ends by an uncaught failure ends its thread as a return would: its links are
 // released on the way out, so the saver sees the model gone and makes its final save, and
@@ -27,10 +61,12 @@ struct ModelLoopLinks {
     std::shared_ptr<ModelSubscribers> subscribers;
 };
 
-// After a commit, in this order: publish the snapshot and queue the events, answer, then wake
-// the subscribers and signal the saver (never waiting for either). The caller thus has its answer
-// before the model pays for the wake-ups, and finds the events queued already when it arrives.
-void answer(const Sender<TransactionResult>& to, ModelLoopLinks& links, TransactionResult result) {
+// After a commit: publish the snapshot and queue the events, then answer. The subscribers are
+// woken and the saver signalled later, while no request is waiting (never waiting for either):
+// the caller thus has its answer before the model pays for the wake-ups and finds the events
+// queued already when it arrives, and edits that come one behind the other are not held up by
+// the wake-ups of those before them, which one round of wake-ups then serves.
+bool answer(const Sender<TransactionResult>& to, ModelLoopLinks& links, TransactionResult result) {
     const auto* committed = std::get_if<transaction_results::Committed>(&result);
     const bool published = committed != nullptr;
     if (published) {
@@ -39,18 +75,67 @@ void answer(const Sender<TransactionResult>& to, ModelLoopLinks& links, Transact
                                    CoreEvents{committed->rev, committed->events}, committed->rev);
     }
     (void)to.try_send(std::move(result));  // a requester that stopped listening loses it
-    if (published) {
-        wake_subscribers(*links.subscribers);
-        if (links.changed) {
-            (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
+    return published;
+}
+
+// The wake-ups owed since the last commit, the subscribers woken one by one in list order so
+// that a request coming in meanwhile is served first. A commit starts them again from the list's
+// start (waking a subscriber twice costs nothing), since its fan-out may have shortened the list.
+struct OwedWakes {
+    bool owed = false;
+    size_t next = 0;    // the subscriber to wake next
+    size_t nudged = 0;  // the subscriber a request that found others queued wakes next
+
+    void after_commit() {
+        owed = true;
+        next = 0;
+    }
+};
+
+// True when every owed wake-up was made; false when a request came in first, which is then in
+// `request`.
+template <typename Request>
+bool wake_until_request(ModelLoopLinks& links, OwedWakes& wakes, Request& request) {
+    while (wakes.owed) {
+        if (!wake_subscriber(*links.subscribers, wakes.next)) {
+            wakes.owed = false;
+            if (links.changed) {
+                (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
+            }
+            break;
+        }
+        ++wakes.next;
+        request = links.requests.try_recv();
+        if (request || request.error() != RecvError::Empty) {
+            return false;
         }
     }
+    return true;
+}
+
+// While requests keep coming, each wakes one subscriber in turn, so a steady run of them
+// never leaves the subscribers asleep on what is queued for them.
+void nudge_one(ModelLoopLinks& links, OwedWakes& wakes) {
+    if (!wakes.owed) {
+        return;
+    }
+    if (!wake_subscriber(*links.subscribers, wakes.nudged)) {
+        wakes.nudged = 0;
+        (void)wake_subscriber(*links.subscribers, wakes.nudged);
+    }
+    ++wakes.nudged;
 }
 
 void model_loop(ModelLoopLinks links) {
     EditHistory history;
+    OwedWakes wakes;
     for (bool running = true; running;) {
-        auto request = links.requests.recv();
+        auto request = links.requests.try_recv();
+        if (request || request.error() != RecvError::Empty) {
+            nudge_one(links, wakes);
+        } else if (wake_until_request(links, wakes, request)) {
+            request = recv_looking_first(links.requests, next_request_look);
+        }
         if (!request) {
             break;  // every sender is gone
         }
@@ -62,15 +147,27 @@ void model_loop(ModelLoopLinks links) {
                 } else if constexpr (std::is_same_v<R, model_requests::Labels>) {
                     (void)r.answer.try_send(history_labels(history));
                 } else if constexpr (std::is_same_v<R, model_requests::Apply>) {
-                    answer(r.answer, links,
-                           apply_transaction(links.state, history, std::move(r.transaction)));
+                    if (answer(r.answer, links,
+                               apply_transaction(links.state, history, std::move(r.transaction)))) {
+                        wakes.after_commit();
+                    }
                 } else if constexpr (std::is_same_v<R, model_requests::Undo>) {
-                    answer(r.answer, links, undo_last(links.state, history));
+                    if (answer(r.answer, links, undo_last(links.state, history))) {
+                        wakes.after_commit();
+                    }
                 } else {
-                    answer(r.answer, links, redo_last(links.state, history));
+                    if (answer(r.answer, links, redo_last(links.state, history))) {
+                        wakes.after_commit();
+                    }
                 }
             },
             *request);
+    }
+    if (wakes.owed) {
+        wake_subscribers(*links.subscribers);
+        if (links.changed) {
+            (void)links.changed->try_send(SaveSignal{});
+        }
     }
     // Later sends fail at once; requests still queued are dropped unanswered, so their
     // requesters see their answer queues close and take that as nothing.
@@ -90,7 +187,7 @@ std::optional<Answer> ask(const Sender<ModelRequest>& requests, Make make) {
     if (!requests.send(make(std::move(answer_tx)))) {
         return std::nullopt;
     }
-    auto answer = answer_rx.recv();
+    auto answer = recv_looking_first(answer_rx, answer_look);
     if (!answer) {
         return std::nullopt;
     }

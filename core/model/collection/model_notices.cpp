@@ -18,6 +18,15 @@ void wake_subscribers(ModelSubscribers& subscribers) {
     wake_subscribers(subscribers.list);
 }
 
+bool wake_subscriber(ModelSubscribers& subscribers, size_t index) {
+    std::lock_guard held(subscribers.lock);
+    if (index >= subscribers.list.size()) {
+        return false;
+    }
+    subscribers.list[index].sender.wake();
+    return true;
+}
+
 EventSubscription add_subscriber(ModelSubscribers& subscribers) {
     auto ends = make_event_subscription();
     std::lock_guard held(subscribers.lock);

@@ -33,6 +33,9 @@ void notify_subscribers(ModelSubscribers& subscribers, const ModelNotice& notice
 void notify_subscribers_unwoken(ModelSubscribers& subscribers, const ModelNotice& notice,
                                 uint64_t rev);
 void wake_subscribers(ModelSubscribers& subscribers);
+// Wakes the subscriber at `index` in the list; false when the list is shorter. Lets the model
+// thread wake them one by one and turn to a request that comes in between.
+bool wake_subscriber(ModelSubscribers& subscribers, size_t index);
 
 // A new subscriber's receiving end; its sending end joins the list.
 EventSubscription add_subscriber(ModelSubscribers& subscribers);

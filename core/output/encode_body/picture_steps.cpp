@@ -81,26 +81,6 @@ bool next_packet(H264Encoder& encoder, AVPacket& packet) {
     return avcodec_receive_packet(std::get<CodecContextPtr>(encoder).get(), &packet) >= 0;
 }
 
-Result<CodecParametersPtr> parameters_of(const H264Encoder& encoder) {
-    if (const auto* x264 = std::get_if<X264Encoder>(&encoder)) {
-        X264CodecParameters described = x264_codec_parameters(*x264);
-        if (!described.parameters) {
-            return fail("out of memory for the stream");
-        }
-        return std::move(described.parameters);
-    }
-    CodecParametersPtr parameters(avcodec_parameters_alloc());
-    if (!parameters) {
-        return fail("out of memory for the stream");
-    }
-    const int copied =
-        avcodec_parameters_from_context(parameters.get(), std::get<CodecContextPtr>(encoder).get());
-    if (copied < 0) {
-        return fail(ffmpeg_error_text(copied));
-    }
-    return parameters;
-}
-
 int32_t time_base_den(const EncodeRun& run) {
     return static_cast<int32_t>(std::clamp<uint64_t>(run.loop.fps_num, 1, INT32_MAX));
 }
@@ -276,13 +256,13 @@ std::expected<void, OutputError> reopen_encoders(EncodeRun& run) {
         rungs.push_back(std::move(*opened));
     }
 
-    if (Result<CodecParametersPtr> parameters = parameters_of(*main); parameters) {
+    if (Result<CodecParametersPtr> parameters = h264_stream_parameters(*main); parameters) {
         run.loop.streams[0].parameters = std::move(*parameters);
     }
     run.loop.encoder = std::move(*main);
     for (size_t i = 0; i < rungs.size() && i < run.loop.rung_encoders.size(); ++i) {
         RungEncoder& rung = run.loop.rung_encoders[i];
-        if (Result<CodecParametersPtr> parameters = parameters_of(rungs[i]); parameters) {
+        if (Result<CodecParametersPtr> parameters = h264_stream_parameters(rungs[i]); parameters) {
             run.loop.streams[rung.stream_index].parameters = std::move(*parameters);
         }
         rung.encoder = std::move(rungs[i]);

@@ -29,26 +29,6 @@ int32_t time_base_part(uint64_t n) {
     return static_cast<int32_t>(std::clamp<uint64_t>(n, 1, INT32_MAX));
 }
 
-Result<CodecParametersPtr> parameters_of(const H264Encoder& encoder) {
-    if (const auto* x264 = std::get_if<X264Encoder>(&encoder)) {
-        X264CodecParameters described = x264_codec_parameters(*x264);
-        if (!described.parameters) {
-            return fail("out of memory for the stream");
-        }
-        return std::move(described.parameters);
-    }
-    CodecParametersPtr parameters(avcodec_parameters_alloc());
-    if (!parameters) {
-        return fail("out of memory for the stream");
-    }
-    const int copied = avcodec_parameters_from_context(
-        parameters.get(), std::get<CodecContextPtr>(encoder).get());
-    if (copied < 0) {
-        return fail(ffmpeg_error_text(copied));
-    }
-    return parameters;
-}
-
 std::string place_text(const std::string& name, const std::optional<EncodeCard>& card) {
     if (!card) {
         return is_x264_name(name) ? "on the CPU" : "on the card its driver chose (Automatic)";
@@ -87,7 +67,7 @@ std::expected<EncodeLoop, OutputError> open_output_encoders(const EncodeSettings
     const uint64_t num = std::max<uint32_t>(settings.fps_num, 1);
     const uint64_t den = std::max<uint32_t>(settings.fps_den, 1);
     {
-        Result<CodecParametersPtr> parameters = parameters_of(loop.encoder);
+        Result<CodecParametersPtr> parameters = h264_stream_parameters(loop.encoder);
         if (!parameters) {
             return other(parameters.error().message);
         }
@@ -151,7 +131,7 @@ std::expected<EncodeLoop, OutputError> open_output_encoders(const EncodeSettings
             }
             encoder = std::move(*rung_encoder);
         }
-        Result<CodecParametersPtr> parameters = parameters_of(*encoder);
+        Result<CodecParametersPtr> parameters = h264_stream_parameters(*encoder);
         if (!parameters) {
             return other(parameters.error().message);
         }

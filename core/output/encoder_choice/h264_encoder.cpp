@@ -192,4 +192,24 @@ Result<H264Encoder> open_h264_encoder(std::string_view encoder,
     return H264Encoder(TRY(open_ffmpeg_h264_encoder(*codec, encoder, on, shape)));
 }
 
+Result<CodecParametersPtr> h264_stream_parameters(const H264Encoder& encoder) {
+    if (const auto* x264 = std::get_if<X264Encoder>(&encoder)) {
+        X264CodecParameters described = x264_codec_parameters(*x264);
+        if (!described.parameters) {
+            return fail("out of memory for the stream");
+        }
+        return std::move(described.parameters);
+    }
+    CodecParametersPtr parameters(avcodec_parameters_alloc());
+    if (!parameters) {
+        return fail("out of memory for the stream");
+    }
+    const int copied = avcodec_parameters_from_context(
+        parameters.get(), std::get<CodecContextPtr>(encoder).get());
+    if (copied < 0) {
+        return fail(ffmpeg_error_text(copied));
+    }
+    return parameters;
+}
+
 }  // namespace tandra::output

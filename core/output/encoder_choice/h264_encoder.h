@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "output/encoder_choice/encode_card.h"
 #include "output/ffmpeg_owners/ffmpeg_owners.h"
+#include "output/x264/x264_codec_parameters.h"
 #include "output/x264/x264_encoder.h"
 #include "output/x264/x264_options.h"
 
@@ -60,5 +61,9 @@ Result<CodecContextPtr> open_ffmpeg_h264_encoder(const AVCodec& codec, std::stri
 Result<H264Encoder> open_h264_encoder(std::string_view encoder,
                                       const std::optional<EncodeCard>& card,
                                       const H264Shape& shape, const X264Options& x264);
+
+// The codec parameters of an opened encoder's stream, for the muxers: the tandra-x264 program's
+// as its output describes them, else FFmpeg's from the codec context.
+Result<CodecParametersPtr> h264_stream_parameters(const H264Encoder& encoder);
 
 }  // namespace tandra::output
