@@ -349,6 +349,9 @@ class MediaFeed final : public LiveFeed {
             start_ms_ = at_ms;
         }
         const double position_s = speed_ * static_cast<double>(at_ms - *start_ms_) / 1000.0;
+        if (!frozen_since_) {
+            asked_ms_ = now_ms;
+        }
         if (waiting_) {
             return shown_;  // the old worker is still stopping: its pictures and sound are old
         }
@@ -547,7 +550,16 @@ class MediaFeed final : public LiveFeed {
     void set_frozen(bool paused, bool held, int64_t now_ms) {
         const bool frozen = paused || held;
         if (frozen && !frozen_since_) {
-            frozen_since_ = now_ms;
+            // The clock stops where the last frame asked, so the picture on screen stays and
+            // nothing more comes due: a paused player takes no picture after the pause (one due
+            // between that frame and the pause would be taken, shown and counted after it).
+            // Never before the play clock's start: a stopped list holds its first picture.
+            int64_t at_ms = now_ms;
+            if (asked_ms_ && *asked_ms_ < now_ms) {
+                at_ms = std::max(*asked_ms_, start_ms_.value_or(*asked_ms_));
+                at_ms = std::min(at_ms, now_ms);
+            }
+            frozen_since_ = at_ms;
         } else if (!frozen && frozen_since_) {
             // Playback goes on where it stopped.
             if (start_ms_) {
@@ -655,6 +667,7 @@ class MediaFeed final : public LiveFeed {
     MediaSoundPush push_sound_;
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
+    std::optional<int64_t> asked_ms_;  // when the last frame asked for a picture while playing
     bool paused_ = false;         // by a command
     bool stopped_ = false;        // by the stop command, until another plays or moves it
     bool held_ = false;           // out of view
