@@ -87,6 +87,19 @@ struct FeedShared {
     bool codec_on_card = false;
     PictureArrivals arrivals;  // told of each picture handed over, outside the lock
 
+    // The player sought `skip_s` into its file, placed at 0 on a fresh play timeline; a player
+    // that loops by itself counts its passes on from the item playing. Called under the lock.
+    void seek_player(double skip_s) {
+        player->seek(skip_s);
+        player_origin_s = -std::max(skip_s, 0.0);
+        item_start_s = player_origin_s;
+        if (looping_from) {
+            looping_from = started;
+        }
+        shown_pts.reset();
+        wanted_s = 0;
+    }
+
     // The player's newest picture due at `position_s` on the play timeline made the latest
     // (and counted) when it is new; true when it is. Called under the lock.
     bool take_picture(double position_s) {
@@ -181,9 +194,9 @@ std::optional<double> play_item(OpenedItem& item, uint64_t position, bool loops,
         std::unique_lock hold(shared.lock);
         shared.started = position;
         shared.opened = true;
-        shared.item_start_s = pass_start_s;
-        shared.item_length_s = player.duration();
         shared.player_origin_s = pass_start_s - std::max(skip_s, 0.0);
+        shared.item_start_s = shared.player_origin_s;
+        shared.item_length_s = player.duration();
         shared.looping_from = loops ? std::optional<uint64_t>(position) : std::nullopt;
         shared.shown_pts.reset();
         shared.frame_s = item.frame_s;
@@ -322,7 +335,7 @@ class MediaFeed final : public LiveFeed {
                 play_from(started() > 0 ? started() - 1 : 0, 0, now_ms);
                 break;
             case Tag::seek:
-                play_from(started(), static_cast<double>(command.value) / 1000.0, now_ms);
+                seek(static_cast<double>(command.value) / 1000.0, now_ms);
                 break;
             case Tag::jump:
                 if (command.value < list_.files.size()) {
@@ -598,6 +611,24 @@ class MediaFeed final : public LiveFeed {
             list_.seed = position.shuffle_seed.value_or(list_.seed);
         }
         play_from(0, 0, now_ms);
+    }
+
+    // The item playing from `skip_s` into its file, at position 0 of a fresh play clock: through
+    // its player's own seek while it plays (the file stays open), else by starting it again
+    // there. The picture shown stays until the new one comes.
+    void seek(double skip_s, int64_t now_ms) {
+        if (!waiting_) {
+            std::scoped_lock hold(shared_->lock);
+            if (shared_->player && !shared_->ended) {
+                (void)speed_filter_flush(at_speed_);
+                pending_.clear();
+                start_ms_ = clock_ms(now_ms);
+                shared_->seek_player(skip_s);
+                shared_->wake.notify_all();
+                return;
+            }
+        }
+        play_from(started(), skip_s, now_ms);
     }
 
     // Pictures and sound both from the `first`-th item started, `skip_s` into it, at position 0
