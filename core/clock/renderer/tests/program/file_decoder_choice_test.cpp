@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -34,8 +35,8 @@ size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-// What the line says decodes the file `named` (a media feed's player names its file, a stinger
-// its whole path), from the text written to standard error; "" without it.
+// What the line says decodes the file `named` (the player names a file by its name), from the
+// text written to standard error; "" without it.
 std::string decoding_said(const std::string& said, const std::string& named) {
     const std::string start = "media: \"" + named + "\": decoding on ";
     const size_t at = said.find(start);
@@ -105,13 +106,19 @@ TEST_P(FileDecoderChoice, AStingerSaysWhatDecodesItsFileAndPlaysItsPictures) {
     write_test_media(stinger, {.frames = 10, .sound = false});
     ::testing::internal::CaptureStderr();
     auto opened = clock::open_stinger_video(stinger);
+    // The stinger's player says what decodes once its first picture came out.
+    const bool first = opened && poll_until([&] { return opened->media->take_first_frame(); });
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(opened.has_value()) << opened.error().message;
-    expect_choice(GetParam().on, decoding_said(said, stinger));
+    ASSERT_TRUE(first) << said;
+    expect_choice(GetParam().on, decoding_said(said, "stinger.mkv"));
     render::StingerMedia& video = *opened->media;
-    ASSERT_TRUE(video.take_first_frame());
-    video.advance(0.2);
-    auto frame = video.peek(0.2);
+    std::optional<render::StingerFrame> frame;
+    poll_until([&] {
+        video.advance(0.2);
+        frame = video.peek(0.2);
+        return frame && frame->presentation_s > 0.2 - 1e-6;
+    });
     ASSERT_TRUE(frame.has_value());
     EXPECT_NEAR(frame->presentation_s, 0.2, 1e-6);
     EXPECT_EQ(frame->pixels.size(), 64u * 48 * 4);
