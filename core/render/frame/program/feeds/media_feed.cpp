@@ -19,7 +19,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/frame.h>
 }
 
 #include "capture/permissions/capture_permissions.h"
@@ -27,16 +26,11 @@ extern "C" {
 #include "render/frame/program/feeds/status_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
-#include "media/capture/sound_decoding.h"
 #include "media/capture/source_sound_board.h"
 #include "media/capture_device_choice.h"
-#include "media/decoding/video_decoder.h"
 #include "media/devices/device_list_cache.h"
-#include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/player/media_player.h"
-#include "media/pictures/frame_ptr.h"
-#include "media/pictures/planes_view.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
@@ -67,10 +61,10 @@ struct FeedShared {
     std::optional<double> wanted_s;  // how far the frames have asked to play
     std::shared_ptr<const LatestPicture> latest;
     std::optional<std::string> problem;
-    uint64_t started = 0;       // the count of the list's item playing (0 for the first)
-    bool ended = false;         // the list played to its end
-    bool opened = false;        // an item has opened
-    bool finished = false;      // the worker has returned
+    uint64_t started = 0;   // the count of the list's item playing (0 for the first)
+    bool ended = false;     // the list played to its end
+    bool opened = false;    // an item has opened
+    bool finished = false;  // the worker has returned
     // The item playing, where its own time 0 lies on the play timeline, and for a player that
     // loops by itself (a one-item list) the count its first pass started at.
     std::unique_ptr<MediaPlayer> player;
@@ -181,9 +175,8 @@ std::expected<OpenedItem, std::string> open_item(const std::string& path, bool l
 // timeline: handed to the render thread, which plays it, and taken back once it has played out
 // (never, for a player that loops by itself). Gives where the pass ended on the timeline, none
 // when it played nothing (or was stopped).
-std::optional<double> play_item(OpenedItem& item, uint64_t position, bool loops,
-                                FeedShared& shared, std::stop_token stop, double pass_start_s,
-                                double skip_s) {
+std::optional<double> play_item(OpenedItem& item, uint64_t position, bool loops, FeedShared& shared,
+                                std::stop_token stop, double pass_start_s, double skip_s) {
     MediaPlayer& player = *item.player;
     if (skip_s > 0) {
         player.seek(skip_s);
@@ -521,8 +514,7 @@ class MediaFeed final : public LiveFeed {
                 break;  // what comes out reaches the position
             }
             const bool run_by_run = fed_s && lead_s > 0;
-            std::vector<float> taken =
-                player.pull_audio(run_by_run ? *fed_s + 1e-4 : position_s);
+            std::vector<float> taken = player.pull_audio(run_by_run ? *fed_s + 1e-4 : position_s);
             if (taken.empty() && run_by_run) {
                 taken = player.pull_audio(position_s);
             }
@@ -699,12 +691,12 @@ class MediaFeed final : public LiveFeed {
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
     std::optional<int64_t> asked_ms_;  // when the last frame asked for a picture while playing
-    bool paused_ = false;         // by a command
-    bool stopped_ = false;        // by the stop command, until another plays or moves it
-    bool held_ = false;           // out of view
-    double speed_ = 1;            // from 0.25 to 4, as the source's settings give it
-    SpeedFilter at_speed_;        // the sound at the speed, its pitch kept
-    std::vector<float> pending_;  // what a speed change let out, heard before the next sound
+    bool paused_ = false;              // by a command
+    bool stopped_ = false;             // by the stop command, until another plays or moves it
+    bool held_ = false;                // out of view
+    double speed_ = 1;                 // from 0.25 to 4, as the source's settings give it
+    SpeedFilter at_speed_;             // the sound at the speed, its pitch kept
+    std::vector<float> pending_;       // what a speed change let out, heard before the next sound
     std::shared_ptr<const LatestPicture> shown_;
     PictureArrivals arrivals_;  // handed to each worker's shared record
     std::unique_ptr<FeedShared> shared_;
@@ -1350,13 +1342,12 @@ std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) 
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
     CameraOpen first;
     first.device = device;
-    return open_camera_feed(
-        std::move(first),
-        [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
-            return open ? open(camera_path_named(wanted), stop)
-                        : CaptureOutcome(std::unexpected(
-                              MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
-        });
+    return open_camera_feed(std::move(first), [open = std::move(open)](const CameraOpen& wanted,
+                                                                       const CancelFlag& stop) {
+        return open ? open(camera_path_named(wanted), stop)
+                    : CaptureOutcome(std::unexpected(
+                          MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
+    });
 }
 
 Result<CameraTarget> camera_target(const CameraOpen& open,
