@@ -12,8 +12,8 @@ namespace {
 
 namespace previews = render::previews;
 
-// The stinger player's decoder read straight to each time asked: it decodes in order on this
-// thread, so every frame asked for is there at once and nothing is left to wait for.
+// The stinger's player driven to each time asked: it decodes ahead on its own thread, so a frame
+// asked for may come a little later, and none is waited for once its pictures are done.
 class PlayerStripDecoder final : public previews::StripDecoder {
   public:
     explicit PlayerStripDecoder(std::unique_ptr<render::StingerMedia> media)
@@ -31,7 +31,7 @@ class PlayerStripDecoder final : public previews::StripDecoder {
         return previews::DecodedFrame{frame->presentation_s, frame->width, frame->height,
                                       std::move(frame->pixels)};
     }
-    bool finished() override { return true; }
+    bool finished() override { return stinger_pictures_done(*media_); }
     std::optional<std::string> error() override { return media_->error(); }
 
   private:

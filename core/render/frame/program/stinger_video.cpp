@@ -2,275 +2,132 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/frame.h>
 }
 
-#include "render/frame/program/feeds/file_video_decoder.h"
-#include "media/capture/sound_decoding.h"
-#include "media/decoding/video_decoder.h"
-#include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
-#include "media/pictures/frame_ptr.h"
-#include "media/pictures/scaler.h"
+#include "media/open/open_failure.h"
+#include "media/player/media_player.h"
 
 namespace tandra::clock {
 namespace {
 
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-
 constexpr double mixer_rate = 48000;
-// How many of the pictures' packets may wait while the sound is read ahead to its time (a file
-// whose sound stops early would otherwise have the rest of its pictures read into memory).
-constexpr size_t waiting_pictures_limit = 120;
 
+// The timeline frame at 48000 Hz a time in seconds falls in; a time that is no number, or
+// before the start, is the start.
+int64_t mixer_frame(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(std::floor(std::min(seconds, 86400.0 * 365) * mixer_rate));
+}
+
+// A stinger file played by its media player, which decodes ahead on its own thread: each
+// advance takes the picture whose time has come (converted to packed RGBA once) and hands out
+// the sound due by then, cut at the very frame, every sample once.
 class StingerVideo final : public render::StingerMedia {
   public:
-    StingerVideo(std::unique_ptr<OpenedMedia> media, FileVideoDecoder decoder, int stream)
-        : media_(std::move(media)),
-          video_(std::move(decoder)),
-          stream_(stream),
-          sound_(open_audio_decoder(media_->input())),
-          picture_(new_frame()) {}
+    explicit StingerVideo(std::unique_ptr<MediaPlayer> player) : player_(std::move(player)) {}
 
     void seek(double seconds) override {
-        AVStream& stream = *media_->input().streams[stream_];
-        const double ticks = seconds / av_q2d(stream.time_base);
-        // A time base that makes no finite position seeks to the start.
-        const int64_t at =
-            start() + (std::isfinite(ticks) && std::abs(ticks) < 9.0e18 ? std::llround(ticks) : 0);
-        if (const int sought = av_seek_frame(&media_->input(), stream_, at, AVSEEK_FLAG_BACKWARD);
-            sought < 0) {
-            error_ = av_error_text(sought);
-        }
-        avcodec_flush_buffers(decoder());
-        draining_ = false;
-        read_ended_ = false;
+        player_->seek(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0);
         current_.reset();
-        next_.reset();
-        waiting_pictures_.clear();
-        if (sound_) {
-            flush_audio_decoder(*sound_);
-        }
-        sound_first_frame_.reset();
-        sound_given_ = 0;
-        queued_sound_.clear();
+        held_sound_.clear();
+        held_from_ = 0;
     }
 
     bool take_first_frame() override {
         if (!current_) {
-            current_ = decode_next();
+            if (const QueuedPicture* first = player_->first_picture()) {
+                current_ = converted(*first);
+            }
         }
         return current_.has_value();
     }
 
-    // The last picture whose time has come: pictures are decoded in order, one ahead. The sound
-    // is read on to the same time, the pictures' packets met on the way kept for their decoder.
+    // The last picture whose time has come, and the sound due by then that was not given yet.
     std::vector<float> advance(double seconds) override {
-        while (true) {
-            if (!next_) {
-                next_ = decode_next();
-            }
-            if (!next_ || next_->presentation_s > seconds) {
-                break;
-            }
-            current_ = std::exchange(next_, std::nullopt);
+        if (const QueuedPicture* due = player_->queue_peek(seconds);
+            due != nullptr && (!current_ || current_->presentation_s != due->pts)) {
+            current_ = converted(*due);
         }
-        const auto due_end = static_cast<int64_t>(std::floor(std::max(seconds, 0.0) * mixer_rate));
-        while (sound_ && sound_end() < due_end &&
-               waiting_pictures_.size() < waiting_pictures_limit && read_packet()) {
-        }
-        return due_sound(due_end);
+        return due_sound(seconds);
     }
 
-    std::optional<std::string> error() override { return error_; }
+    std::optional<std::string> error() override {
+        if (std::optional<std::string> failed = player_->error()) {
+            return failed;
+        }
+        return conversion_error_;
+    }
 
     std::optional<render::StingerFrame> peek(double) override { return current_; }
 
-  private:
-    // The frame on the 48000 Hz play timeline just after the sound decoded so far.
-    int64_t sound_end() const {
-        return sound_first_frame_.value_or(0) + sound_given_ +
-               static_cast<int64_t>(queued_sound_.size() / 2);
+    // The decode thread has delivered everything and no picture waits in the queue.
+    bool pictures_done() {
+        const std::shared_ptr<PlayerShared>& shared = player_->shared();
+        return *shared->ended.strict() && shared->pictures.strict()->empty();
     }
 
-    // The decoded sound before the timeline frame `due_end`, handed out once.
-    std::vector<float> due_sound(int64_t due_end) {
-        if (!sound_first_frame_) {
-            return {};
+  private:
+    // The player hands its sound out in whole runs: what runs past the time asked waits here,
+    // from the timeline frame `held_from_`, for the next advance.
+    std::vector<float> due_sound(double seconds) {
+        std::vector<float> taken = player_->pull_audio(seconds);
+        if (!taken.empty()) {
+            if (held_sound_.empty()) {
+                // The run ends where the player's sound stands: its length places its start.
+                const std::optional<double> end_s = player_->audio_position();
+                const int64_t end = end_s ? std::llround(*end_s * mixer_rate) : 0;
+                held_from_ = std::max<int64_t>(end - static_cast<int64_t>(taken.size() / 2), 0);
+            }
+            held_sound_.insert(held_sound_.end(), taken.begin(), taken.end());
         }
-        const int64_t due = std::clamp<int64_t>(due_end - *sound_first_frame_ - sound_given_, 0,
-                                                static_cast<int64_t>(queued_sound_.size() / 2));
-        const auto end = queued_sound_.begin() + static_cast<ptrdiff_t>(due * 2);
-        std::vector<float> given(queued_sound_.begin(), end);
-        queued_sound_.erase(queued_sound_.begin(), end);
-        sound_given_ += due;
+        const int64_t due = std::clamp<int64_t>(mixer_frame(seconds) - held_from_, 0,
+                                                static_cast<int64_t>(held_sound_.size() / 2));
+        const auto end = held_sound_.begin() + static_cast<ptrdiff_t>(due * 2);
+        std::vector<float> given(held_sound_.begin(), end);
+        held_sound_.erase(held_sound_.begin(), end);
+        held_from_ += due;
         return given;
     }
 
-    // Reads one packet: the sound's is decoded into the queue, the pictures' kept for their
-    // decoder. False at the end of the file or on a read that failed.
-    bool read_packet() {
-        if (read_ended_) {
-            return false;
-        }
-        PacketPtr packet(av_packet_alloc());
-        if (!packet || av_read_frame(&media_->input(), packet.get()) < 0) {
-            read_ended_ = true;
-            return false;
-        }
-        if (packet->stream_index == stream_) {
-            waiting_pictures_.push_back(std::move(packet));
-        } else if (sound_ && packet->stream_index == sound_->stream_index) {
-            queue_sound(*packet);
-        }
-        return true;
-    }
-
-    void queue_sound(const AVPacket& packet) {
-        const AVFormatContext& input = media_->input();
-        const double origin_s =
-            static_cast<double>(start()) * av_q2d(input.streams[stream_]->time_base);
-        auto chunks = decode_audio_packet(*sound_, packet);
-        if (!chunks) {
-            error_ = std::move(chunks.error());
-            return;
-        }
-        for (const AudioChunkOut& chunk : *chunks) {
-            const std::vector<float>& samples = chunk.samples;
-            if (!sound_first_frame_) {
-                // The sound's first packet places it on the pictures' timeline; the rest follows
-                // on without gaps.
-                const double packet_s =
-                    packet.pts == AV_NOPTS_VALUE
-                        ? origin_s
-                        : static_cast<double>(packet.pts) *
-                              av_q2d(input.streams[packet.stream_index]->time_base);
-                const double in_file_s = packet_s - origin_s;
-                // A time past a day is no stinger's: taken as the start, never rounded out of
-                // range.
-                sound_first_frame_ = std::isfinite(in_file_s) && in_file_s > 0 && in_file_s < 86400
-                                         ? std::llround(in_file_s * mixer_rate)
-                                         : 0;
-            }
-            queued_sound_.insert(queued_sound_.end(), samples.begin(), samples.end());
-        }
-    }
-
-    int64_t start() const {
-        const AVStream& stream = *media_->input().streams[stream_];
-        return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-    }
-
-    std::optional<render::StingerFrame> decode_next() {
-        while (true) {
-            const int received = avcodec_receive_frame(decoder(), picture_.get());
-            if (received == 0) {
-                auto in_memory = picture_in_memory(video_, *picture_);
-                std::optional<render::StingerFrame> frame;
-                if (in_memory) {
-                    frame = converted(**in_memory, *picture_);
-                } else {
-                    error_ = std::move(in_memory.error());
-                }
-                av_frame_unref(picture_.get());
-                if (frame) {
-                    return frame;
-                }
-                continue;
-            }
-            if (received == AVERROR_EOF) {
-                return std::nullopt;  // the last picture stays
-            }
-            if (received != AVERROR(EAGAIN)) {
-                error_ = av_error_text(received);
-                return std::nullopt;
-            }
-            if (draining_) {
-                return std::nullopt;
-            }
-            while (waiting_pictures_.empty() && read_packet()) {
-            }
-            if (waiting_pictures_.empty()) {
-                draining_ = true;  // the end of the file, or a read that failed: what is sent
-                avcodec_send_packet(decoder(), nullptr);
-                continue;
-            }
-            const PacketPtr packet = std::move(waiting_pictures_.front());
-            waiting_pictures_.pop_front();
-            if (const int sent = avcodec_send_packet(decoder(), packet.get());
-                sent < 0 && sent != AVERROR(EAGAIN)) {
-                error_ = av_error_text(sent);
-            }
-        }
-    }
-
-    AVCodecContext* decoder() const { return video_.decoder.decoder.get(); }
-
-    // Packed RGBA rows of `picture` (the memory form of `received`) at its own size, at the
-    // received picture's time; none when it can't be converted.
-    std::optional<render::StingerFrame> converted(const AVFrame& picture, const AVFrame& received) {
-        if (!scaler_ || !scaler_->fits(picture)) {
-            auto made = make_rgba_scaler(picture, picture.width, picture.height);
-            if (!made) {
-                error_ = made.error();
-                return std::nullopt;
-            }
-            scaler_ = std::move(*made);
-        }
-        if (auto scaled = run_rgba_scaler(*scaler_, picture, rgba_); !scaled) {
-            error_ = scaled.error();
-            return std::nullopt;
+    // The picture as packed RGBA rows at its own size; none when it can't be converted.
+    std::optional<render::StingerFrame> converted(const QueuedPicture& picture) {
+        const RgbaBytes rgba = picture_rgba(picture);
+        const size_t bytes = size_t{picture.width} * picture.height * 4;
+        if (!rgba || rgba->size() < bytes) {
+            conversion_error_ = "the video's pictures have a layout that cannot be shown";
+            return current_;
         }
         render::StingerFrame frame;
-        const AVStream& stream = *media_->input().streams[stream_];
-        const int64_t pts = received.best_effort_timestamp == AV_NOPTS_VALUE
-                                ? start()
-                                : received.best_effort_timestamp;
-        frame.presentation_s = static_cast<double>(pts - start()) * av_q2d(stream.time_base);
-        frame.width = scaler_->width();
-        frame.height = scaler_->height();
-        const size_t row = size_t{frame.width} * 4;
-        frame.pixels.resize(row * frame.height);
-        for (uint32_t y = 0; y < frame.height; ++y) {
-            std::memcpy(frame.pixels.data() + row * y,
-                        rgba_->data[0] + static_cast<ptrdiff_t>(y) * rgba_->linesize[0], row);
-        }
+        frame.presentation_s = picture.pts;
+        frame.width = picture.width;
+        frame.height = picture.height;
+        frame.pixels.assign(rgba->begin(), rgba->begin() + static_cast<ptrdiff_t>(bytes));
         return frame;
     }
 
-    std::unique_ptr<OpenedMedia> media_;
-    FileVideoDecoder video_;
-    int stream_;
-    std::optional<AudioDecoder> sound_;  // none when the file has no sound it can decode
-    FramePtr picture_;
-    FramePtr rgba_;
-    std::optional<RgbaScaler> scaler_;
-    bool draining_ = false;
-    bool read_ended_ = false;
-    std::deque<PacketPtr> waiting_pictures_;  // read while the sound was read ahead
-    // The timeline frame of the first sound decoded since the last seek, how many frames have
-    // been handed out since, and what is decoded and not yet handed out.
-    std::optional<int64_t> sound_first_frame_;
-    int64_t sound_given_ = 0;
-    std::vector<float> queued_sound_;
+    std::unique_ptr<MediaPlayer> player_;
     std::optional<render::StingerFrame> current_;
-    std::optional<render::StingerFrame> next_;
-    std::optional<std::string> error_;
+    std::vector<float> held_sound_;
+    int64_t held_from_ = 0;
+    std::optional<std::string> conversion_error_;
 };
 
 }  // namespace
+
+bool stinger_pictures_done(render::StingerMedia& media) {
+    auto* video = dynamic_cast<StingerVideo*>(&media);
+    return video == nullptr || video->pictures_done();
+}
 
 Result<render::OpenedStinger> open_stinger_video(const std::string& path) {
     auto media = open_media_input(path);
@@ -282,11 +139,6 @@ Result<render::OpenedStinger> open_stinger_video(const std::string& path) {
     if (stream < 0) {
         return fail("\"" + path + "\" holds no video");
     }
-    auto decoder = open_file_video_decoder(input, stream);
-    if (!decoder) {
-        return fail(decoder.error());
-    }
-    say_decoding(path, decoder->decoding_on);
     const AVStream& video = *input.streams[stream];
     render::OpenedStinger opened;
     double length_ms = 0;
@@ -299,7 +151,15 @@ Result<render::OpenedStinger> open_stinger_video(const std::string& path) {
     opened.length_ms = opened.length_known ? length_ms : 0;
     const double rate = av_q2d(video.avg_frame_rate);
     opened.frame_rate = std::isfinite(rate) && rate > 0 ? rate : 30;
-    opened.media = std::make_unique<StingerVideo>(std::move(*media), std::move(*decoder), stream);
+    PlayerInput played;
+    played.context = &input;
+    played.guard = (*media)->shared_guard();
+    played.owner = std::shared_ptr<OpenedMedia>(std::move(*media));
+    auto player = open_media_player_on(std::move(played), path);
+    if (!player) {
+        return fail(open_failure_text(player.error()));
+    }
+    opened.media = std::make_unique<StingerVideo>(std::move(*player));
     return opened;
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -34,9 +35,10 @@ size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-// What the line says decodes `path`, from the text written to standard error; "" without it.
-std::string decoding_said(const std::string& said, const std::string& path) {
-    const std::string start = "media: \"" + path + "\": decoding on ";
+// What the line says decodes the file `named` (the player names a file by its name), from the
+// text written to standard error; "" without it.
+std::string decoding_said(const std::string& said, const std::string& named) {
+    const std::string start = "media: \"" + named + "\": decoding on ";
     const size_t at = said.find(start);
     if (at == std::string::npos) {
         return "";
@@ -74,7 +76,8 @@ class FileDecoderChoice : public ::testing::TestWithParam<SwitchCase> {
     TestFolder folder_;
 };
 
-// A looping clip of 0.2 s played to 0.9 s: its file opens five times, yet the line is said once.
+// A looping clip of 0.2 s played to 0.9 s: its player loops through five passes, and the line is
+// said once.
 TEST_P(FileDecoderChoice, AMediaFeedSaysWhatDecodesItsFileOnceAndPlaysItsPictures) {
     const std::string clip = (folder_.path() / "clip.mkv").string();
     write_test_media(clip, {.frames = 5, .sound = false});
@@ -93,8 +96,9 @@ TEST_P(FileDecoderChoice, AMediaFeedSaysWhatDecodesItsFileOnceAndPlaysItsPicture
     EXPECT_GT(shown->time, 0.85) << "the clip plays on through its passes";
     EXPECT_EQ(shown->width, 64u);
     EXPECT_EQ(shown->height, 48u);
-    expect_choice(GetParam().on, decoding_said(said, clip));
-    EXPECT_EQ(count_of(said, "\"" + clip + "\": decoding on "), 1u) << said;
+    // The player names the file by its name, in double quotes.
+    expect_choice(GetParam().on, decoding_said(said, "clip.mkv"));
+    EXPECT_EQ(count_of(said, "\"clip.mkv\": decoding on "), 1u) << said;
 }
 
 TEST_P(FileDecoderChoice, AStingerSaysWhatDecodesItsFileAndPlaysItsPictures) {
@@ -102,13 +106,19 @@ TEST_P(FileDecoderChoice, AStingerSaysWhatDecodesItsFileAndPlaysItsPictures) {
     write_test_media(stinger, {.frames = 10, .sound = false});
     ::testing::internal::CaptureStderr();
     auto opened = clock::open_stinger_video(stinger);
+    // The stinger's player says what decodes once its first picture came out.
+    const bool first = opened && poll_until([&] { return opened->media->take_first_frame(); });
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(opened.has_value()) << opened.error().message;
-    expect_choice(GetParam().on, decoding_said(said, stinger));
+    ASSERT_TRUE(first) << said;
+    expect_choice(GetParam().on, decoding_said(said, "stinger.mkv"));
     render::StingerMedia& video = *opened->media;
-    ASSERT_TRUE(video.take_first_frame());
-    video.advance(0.2);
-    auto frame = video.peek(0.2);
+    std::optional<render::StingerFrame> frame;
+    poll_until([&] {
+        video.advance(0.2);
+        frame = video.peek(0.2);
+        return frame && frame->presentation_s > 0.2 - 1e-6;
+    });
     ASSERT_TRUE(frame.has_value());
     EXPECT_NEAR(frame->presentation_s, 0.2, 1e-6);
     EXPECT_EQ(frame->pixels.size(), 64u * 48 * 4);

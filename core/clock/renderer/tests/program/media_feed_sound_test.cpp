@@ -187,6 +187,39 @@ TEST(MediaFeedBetweenFrames, APictureTakenBetweenFramesMovesNeitherPositionNorSo
     EXPECT_EQ(listener.frames(), heard);
 }
 
+// A pause holds the picture on screen: the play clock stops where the last frame asked, so
+// neither a picture nor sound that came due between that frame and the pause goes out, and
+// playing again goes on from there.
+TEST(MediaFeedPause, APauseHoldsThePictureOnScreenAndNothingLaterComesDue) {
+    TestFolder folder;
+    const auto clip = folder.path() / "clip.mkv";
+    write_test_media(clip, {.frames = 25, .steady = true});
+    SoundListener listener(clip_source);
+    std::unique_ptr<clock::LiveFeed> feed = clock::open_media_feed(clip.string(), clip_source);
+    const Played played = play_to(*feed, listener, {"1x", {.frames = 25}, 1.0, 300});
+    ASSERT_TRUE(played.picture);
+    const size_t heard = listener.frames();
+    // Paused 80 ms after the last frame: two more pictures would be due by then.
+    feed->media_command({render::MediaCommandTag::pause, 0}, 380);
+    std::shared_ptr<const LatestPicture> paused;
+    for (int turn = 0; turn < 20; ++turn) {
+        paused = feed->picture(400 + 30 * turn);
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(paused);
+    EXPECT_EQ(paused->time, played.picture->time) << "the picture on screen stays";
+    EXPECT_EQ(listener.frames(), heard) << "no sound goes out after the pause";
+
+    feed->media_command({render::MediaCommandTag::play, 0}, 1000);
+    std::shared_ptr<const LatestPicture> again;
+    poll_until([&] {
+        again = feed->picture(1110);
+        return again && again->time > played.picture->time;
+    });
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->time, 0.4, picture_s / 2) << "playing goes on from 0.3 s: 0.11 s later";
+}
+
 // A feed opened without a source is heard by nobody.
 TEST(MediaFeedSoundOwner, AFeedWithoutASourcePushesNothing) {
     TestFolder folder;

@@ -171,6 +171,41 @@ TEST(MediaStatusOnAir, PauseAndStopAreTold) {
     EXPECT_EQ(list.member("state"), "\"playing\"");
 }
 
+// A seek moves the file playing to the asked time through its own player, paused or not: the
+// file is not opened again, and a paused status stands at the time asked.
+TEST(MediaStatusOnAir, ASeekMovesThePlayingFileWithoutOpeningItAgain) {
+    auto statuses = std::make_shared<clock::MediaFeedStatuses>();
+    CommandRig commands;
+    Rig rig{[](const Source& source) { return clock::open_live_feed(source); }, commands.inbox,
+            statuses};
+    const std::string clip = (rig.folder.path() / "colours.mkv").string();
+    write_colour_clip(clip, {clip_red, clip_blue});  // 0.4 s of each
+    rig.add_live("tandra.media", "file", clip);
+    ::testing::internal::CaptureStderr();
+    rig.shows_soon(red, start_ms);
+    commands.command(rig.source, render::MediaCommandTag::pause);
+    rig.frame_pixels(rig.now_ms += 20);
+    commands.command(rig.source, render::MediaCommandTag::seek, 600);
+    rig.shows_soon(blue, rig.now_ms);
+    EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"paused\"");
+    EXPECT_EQ(status_member(*statuses, rig.source, "position_ms"), "600");
+    commands.command(rig.source, render::MediaCommandTag::seek, 100);
+    rig.shows_soon(red, rig.now_ms);
+    EXPECT_EQ(status_member(*statuses, rig.source, "position_ms"), "100");
+    commands.command(rig.source, render::MediaCommandTag::play);
+    commands.command(rig.source, render::MediaCommandTag::seek, 500);
+    rig.shows_soon(blue, rig.now_ms);
+    EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"playing\"");
+    rig.renderer.reset();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    size_t opens = 0;
+    for (size_t at = said.find("media: \"colours.mkv\": video "); at != std::string::npos;
+         at = said.find("media: \"colours.mkv\": video ", at + 1)) {
+        ++opens;
+    }
+    EXPECT_EQ(opens, 1u) << "the file opened once: " << said;
+}
+
 // A list that ended on its last picture plays again from its first item when played, when a
 // layer showing it is restarted, or when it comes back into view; with "restart_when_shown" off
 // it stays at its end when shown again.

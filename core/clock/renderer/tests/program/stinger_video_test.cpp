@@ -1,5 +1,7 @@
-// Stinger videos read with FFmpeg: a few frames of a written test video come out in order at
-// their times as packed RGBA, with the stream's length and rate; what can't be read says why.
+// Stinger videos played by the media player: a few frames of a written test video come out in
+// order at their times as packed RGBA, with the stream's length and rate; what can't be read
+// says why. The player decodes on a thread of its own, so each step waits (bounded) for the
+// picture or the sound asked for to have been decoded.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,32 @@
 
 #include "render/frame/program/stinger_video.h"
 #include "media/test_media/test_media.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
+
+// Advances to `seconds` until the player has handed out every picture it decoded (bounded by
+// the hang limit), keeping the sound given out on the way in `heard`.
+bool played_to(render::StingerMedia& video, double seconds, std::vector<float>& heard) {
+    return poll_until([&] {
+        const std::vector<float> more = video.advance(seconds);
+        heard.insert(heard.end(), more.begin(), more.end());
+        return clock::stinger_pictures_done(video);
+    });
+}
+
+// The sound given out by advances to `seconds`, one after another, until `samples` came or a
+// hang was reached; the player decodes it ahead on its own thread.
+std::vector<float> sound_by(render::StingerMedia& video, double seconds, size_t samples) {
+    std::vector<float> heard;
+    poll_until([&] {
+        const std::vector<float> more = video.advance(seconds);
+        heard.insert(heard.end(), more.begin(), more.end());
+        return heard.size() >= samples;
+    });
+    return heard;
+}
 
 TEST(StingerVideo, AVideosPicturesComeInOrderAtTheirTimesWithItsLengthAndRate) {
     TestFolder folder;
@@ -25,7 +50,7 @@ TEST(StingerVideo, AVideosPicturesComeInOrderAtTheirTimesWithItsLengthAndRate) {
     EXPECT_DOUBLE_EQ(opened->frame_rate, 25);
     render::StingerMedia& video = *opened->media;
 
-    ASSERT_TRUE(video.take_first_frame());
+    ASSERT_TRUE(poll_until([&] { return video.take_first_frame(); }));
     auto first = video.peek(0);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->presentation_s, 0);
@@ -34,21 +59,30 @@ TEST(StingerVideo, AVideosPicturesComeInOrderAtTheirTimesWithItsLengthAndRate) {
     ASSERT_EQ(first->pixels.size(), 64u * 48 * 4);
     EXPECT_EQ(first->pixels[3], 255);
 
-    video.advance(0.5);
+    // The last picture whose time has come, once the player has decoded it.
+    const auto reaches = [&](double seconds, double shown_s) {
+        return poll_until([&] {
+            video.advance(seconds);
+            const auto frame = video.peek(seconds);
+            return frame && frame->presentation_s > shown_s - 1e-6;
+        });
+    };
+    EXPECT_TRUE(reaches(0.5, 0.48));
     auto midway = video.peek(0.5);
     ASSERT_TRUE(midway.has_value());
     EXPECT_NEAR(midway->presentation_s, 0.48, 1e-6);  // the last picture whose time has come
     // The test video brightens by 10 steps a frame: later pictures are brighter.
     EXPECT_GT(midway->pixels[0], first->pixels[0] + 60);
 
-    video.advance(5);  // past the end: the last picture stays
+    std::vector<float> unheard;
+    EXPECT_TRUE(played_to(video, 5, unheard));  // past the end: the last picture stays
     auto last = video.peek(5);
     ASSERT_TRUE(last.has_value());
     EXPECT_NEAR(last->presentation_s, 0.96, 1e-6);
     EXPECT_FALSE(video.error().has_value());
 
     video.seek(0);  // back to the start for the next switch
-    ASSERT_TRUE(video.take_first_frame());
+    ASSERT_TRUE(poll_until([&] { return video.take_first_frame(); }));
     EXPECT_EQ(video.peek(0)->presentation_s, 0);
 }
 
@@ -66,12 +100,13 @@ TEST(StingerVideo, ItsSoundIsGivenOutOnceAsItsTimeComesAndAgainAfterTheRewind) {
     auto opened = clock::open_stinger_video(path.string());
     ASSERT_TRUE(opened.has_value()) << opened.error().message;
     render::StingerMedia& video = *opened->media;
-    ASSERT_TRUE(video.take_first_frame());
+    ASSERT_TRUE(poll_until([&] { return video.take_first_frame(); }));
 
-    std::vector<float> heard = video.advance(0.5);
+    std::vector<float> heard = sound_by(video, 0.5, 24000u * 2);
     EXPECT_EQ(heard.size(), 24000u * 2);
     EXPECT_TRUE(video.advance(0.5).empty()) << "nothing is given twice";
-    const std::vector<float> rest = video.advance(5);
+    std::vector<float> rest = sound_by(video, 5, 24000u * 2);
+    EXPECT_TRUE(played_to(video, 5, rest));
     EXPECT_EQ(rest.size(), 24000u * 2) << "the rest of the file, up to its end";
     heard.insert(heard.end(), rest.begin(), rest.end());
     size_t wrong = 0;
@@ -82,8 +117,8 @@ TEST(StingerVideo, ItsSoundIsGivenOutOnceAsItsTimeComesAndAgainAfterTheRewind) {
     EXPECT_NEAR(video.peek(5)->presentation_s, 0.96, 1e-6);  // the pictures went on as before
 
     video.seek(0);
-    ASSERT_TRUE(video.take_first_frame());
-    const std::vector<float> again = video.advance(0.25);
+    ASSERT_TRUE(poll_until([&] { return video.take_first_frame(); }));
+    const std::vector<float> again = sound_by(video, 0.25, 12000u * 2);
     ASSERT_EQ(again.size(), 12000u * 2);
     EXPECT_EQ(again.front(), sawtooth(0));
     EXPECT_EQ(again.back(), sawtooth(again.size() - 1));
@@ -93,9 +128,12 @@ TEST(StingerVideo, ItsSoundIsGivenOutOnceAsItsTimeComesAndAgainAfterTheRewind) {
     write_test_media(silent, {64, 48, 25, false});
     auto quiet = clock::open_stinger_video(silent.string());
     ASSERT_TRUE(quiet.has_value()) << quiet.error().message;
-    ASSERT_TRUE(quiet->media->take_first_frame());
-    EXPECT_TRUE(quiet->media->advance(5).empty());
-    EXPECT_NEAR(quiet->media->peek(5)->presentation_s, 0.96, 1e-6);
+    render::StingerMedia& silent_video = *quiet->media;
+    ASSERT_TRUE(poll_until([&] { return silent_video.take_first_frame(); }));
+    std::vector<float> none;
+    EXPECT_TRUE(played_to(silent_video, 5, none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_NEAR(silent_video.peek(5)->presentation_s, 0.96, 1e-6);
 }
 
 TEST(StingerVideo, AFileThatIsMissingOrNoVideoIsRefusedWithItsReason) {

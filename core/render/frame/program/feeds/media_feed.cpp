@@ -19,24 +19,18 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/frame.h>
 }
 
 #include "capture/permissions/capture_permissions.h"
-#include "render/frame/program/feeds/file_video_decoder.h"
 #include "render/frame/program/feeds/screen_feed.h"
 #include "render/frame/program/feeds/status_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
-#include "media/capture/sound_decoding.h"
 #include "media/capture/source_sound_board.h"
 #include "media/capture_device_choice.h"
-#include "media/decoding/video_decoder.h"
 #include "media/devices/device_list_cache.h"
-#include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
-#include "media/pictures/frame_ptr.h"
-#include "media/pictures/planes_view.h"
+#include "media/player/media_player.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
@@ -57,34 +51,27 @@ extern "C" {
 namespace tandra::clock {
 namespace {
 
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
-constexpr double mixer_rate = 48000;
-// How far ahead of the frames' time the sound of a file without pictures is decoded.
-constexpr double sound_ahead_s = 0.5;
-
-// A run of the file's sound (interleaved stereo float at 48000 Hz) and the time on the play
-// timeline at which its first frame plays.
-struct TimedSound {
-    double time = 0;
-    std::vector<float> samples;
-};
-
-// What the worker shares with the render thread.
+// What the worker shares with the render thread. The worker opens the list's items and moves on
+// when one has played out; the render thread drives the item's player (which decodes ahead on a
+// thread of its own) to the frames' position, taking its picture and its sound. The player's
+// calls never wait for decoding, so they are made under the lock.
 struct FeedShared {
     std::mutex lock;  // the fields below
     std::condition_variable_any wake;
     std::optional<double> wanted_s;  // how far the frames have asked to play
     std::shared_ptr<const LatestPicture> latest;
-    std::deque<TimedSound> sound;  // decoded and not yet due, oldest first
     std::optional<std::string> problem;
-    uint64_t started = 0;       // the count of the list's item playing (0 for the first)
-    bool ended = false;         // the list played to its end
-    bool opened = false;        // an item has opened
-    bool finished = false;      // the worker has returned
-    std::string decoding_said;  // the file and what decodes its pictures, as last said
+    uint64_t started = 0;   // the count of the list's item playing (0 for the first)
+    bool ended = false;     // the list played to its end
+    bool opened = false;    // an item has opened
+    bool finished = false;  // the worker has returned
+    // The item playing, where its own time 0 lies on the play timeline, and for a player that
+    // loops by itself (a one-item list) the count its first pass started at.
+    std::unique_ptr<MediaPlayer> player;
+    double player_origin_s = 0;
+    std::optional<uint64_t> looping_from;
+    std::optional<double> shown_pts;  // of the player's picture last handed over
+    double frame_s = 1.0 / 30;        // how long the item's pictures show
     // Where the item playing starts on the play timeline, and how long it is when its file says.
     double item_start_s = 0;
     std::optional<double> item_length_s;
@@ -94,231 +81,160 @@ struct FeedShared {
     bool codec_on_card = false;
     PictureArrivals arrivals;  // told of each picture handed over, outside the lock
 
-    void fail(std::string text) {
-        std::scoped_lock hold(lock);
-        problem = std::move(text);
+    // The player sought `skip_s` into its file, placed at 0 on a fresh play timeline; a player
+    // that loops by itself counts its passes on from the item playing. Called under the lock.
+    void seek_player(double skip_s) {
+        player->seek(skip_s);
+        player_origin_s = -std::max(skip_s, 0.0);
+        item_start_s = player_origin_s;
+        if (looping_from) {
+            looping_from = started;
+        }
+        shown_pts.reset();
+        wanted_s = 0;
+    }
+
+    // The player's newest picture due at `position_s` on the play timeline made the latest
+    // (and counted) when it is new; true when it is. Called under the lock.
+    bool take_picture(double position_s) {
+        if (!player) {
+            return false;
+        }
+        const QueuedPicture* due = player->queue_peek(position_s - player_origin_s);
+        if (looping_from) {
+            if (std::optional<MediaPosition> at = player->position()) {
+                started = *looping_from + at->pass;
+                item_start_s = player_origin_s + at->position - at->in_pass;
+            }
+        }
+        if (std::optional<DecoderInUse> info = player->decoder_info()) {
+            codec_on_card = info->on_card;
+        }
+        if (std::optional<std::string> failed = player->error()) {
+            problem = std::move(*failed);
+        }
+        if (due == nullptr || (shown_pts && *shown_pts == due->pts)) {
+            return false;
+        }
+        auto made = std::make_shared<LatestPicture>();
+        made->time = player_origin_s + due->pts;
+        made->width = due->width;
+        made->height = due->height;
+        if (due->kind == PictureKind::planes) {
+            made->picture = source_pictures::Decoded{due->planes};
+        } else {
+            made->picture = source_pictures::Rgba{due->rgba};
+        }
+        shown_pts = due->pts;
+        latest = std::move(made);
+        ++decoded;
+        return true;
     }
 };
 
-// A list item opened for playing: its file, the streams it plays and their decoders.
+// A list item opened for playing: its file's player, with the codec of its pictures and how
+// long each shows.
 struct OpenedItem {
-    std::string path;
-    std::unique_ptr<OpenedMedia> media;
-    int stream = -1;  // the pictures' stream; below 0 for a file of sound alone
-    std::optional<AudioDecoder> sound;
-    std::optional<FileVideoDecoder> video;
+    std::unique_ptr<MediaPlayer> player;
+    std::string codec;
+    double frame_s = 1.0 / 30;
 };
 
-// Opens the file at `path` and its decoders, or says why it cannot be played. (The walk over the
-// list has refused what is no regular file before this is asked.)
-std::expected<OpenedItem, std::string> open_item(const std::string& path) {
+// Opens the file at `path` and its player (which loops by itself with `loop`), or says why it
+// cannot be played. (The walk over the list has refused what is no regular file before this is
+// asked.)
+std::expected<OpenedItem, std::string> open_item(const std::string& path, bool loop) {
     auto media = open_media_input(path);
     if (!media) {
         return std::unexpected(open_failure_text(media.error()));
     }
     OpenedItem item;
-    item.path = path;
-    item.media = std::move(*media);
-    AVFormatContext& input = item.media->input();
-    item.stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    item.sound = open_audio_decoder(input);
-    if (item.stream < 0 && !item.sound) {
-        return std::unexpected("\"" + path + "\" holds no video");
-    }
-    if (item.stream >= 0) {
-        auto opened = open_file_video_decoder(input, item.stream);
-        if (!opened) {
-            return std::unexpected(opened.error());
+    AVFormatContext& input = (*media)->input();
+    if (const int stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        stream >= 0) {
+        const AVStream& pictures = *input.streams[stream];
+        item.codec = avcodec_get_name(pictures.codecpar->codec_id);
+        const double rate = av_q2d(pictures.avg_frame_rate);
+        if (std::isfinite(rate) && rate > 0) {
+            item.frame_s = 1.0 / rate;
         }
-        item.video = std::move(*opened);
     }
+    PlayerInput opened;
+    opened.context = &input;
+    opened.guard = (*media)->shared_guard();
+    opened.owner = std::shared_ptr<OpenedMedia>(std::move(*media));
+    auto player = open_media_player_on(std::move(opened), path, {.loop = loop});
+    if (!player) {
+        return std::unexpected(open_failure_text(player.error()));
+    }
+    item.player = std::move(*player);
     return item;
 }
 
-// One pass of the opened item's pictures and sound decoded in order, each handed over once the
-// frames' time reaches it, the pass placed at `pass_start_s` on the play timeline and `skip_s`
-// into the file: what comes before it is not waited for and its sound is not heard. Gives where
-// the pass ended on the timeline, none when it played nothing (or was stopped).
-std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_token stop,
-                                double pass_start_s, double skip_s) {
-    const std::string& path = item.path;
-    AVFormatContext& input = item.media->input();
-    const int stream = item.stream;
-    std::optional<AudioDecoder>& sound = item.sound;
-    std::optional<FileVideoDecoder>& video = item.video;
-    if (video) {
-        // Said for each item, but not again for every pass of a looping file (each pass opens
-        // it again) unless that pass decodes elsewhere.
-        std::string said = path + '\n' + video->decoding_on;
-        std::scoped_lock hold(shared.lock);
-        shared.codec = avcodec_get_name(input.streams[stream]->codecpar->codec_id);
-        shared.codec_on_card = video->on_card;
-        if (shared.decoding_said != said) {
-            shared.decoding_said = std::move(said);
-            say_decoding(path, video->decoding_on);
-        }
-    }
-    AVCodecContext* decoder = video ? video->decoder.decoder.get() : nullptr;
-    // The pictures' stream sets the timeline's origin; a file of sound alone, its sound's.
-    const int timed_stream = stream >= 0 ? stream : sound->stream_index;
-    const AVStream& timed = *input.streams[timed_stream];
-    const int64_t start = timed.start_time == AV_NOPTS_VALUE ? 0 : timed.start_time;
-    const double origin_s = static_cast<double>(start) * av_q2d(timed.time_base);
-    const double rate = av_q2d(timed.avg_frame_rate);
-    const double frame_s = std::isfinite(rate) && rate > 0 ? 1.0 / rate : 1.0 / 30;
+// The opened item played `skip_s` into its file, its start placed at `pass_start_s` on the play
+// timeline: handed to the render thread, which plays it, and taken back once it has played out
+// (never, for a player that loops by itself). Gives where the pass ended on the timeline, none
+// when it played nothing (or was stopped).
+std::optional<double> play_item(OpenedItem& item, uint64_t position, bool loops, FeedShared& shared,
+                                std::stop_token stop, double pass_start_s, double skip_s) {
+    MediaPlayer& player = *item.player;
     if (skip_s > 0) {
-        // The seek lands on a picture at or before the asked time; what lies before it plays
-        // at once, unseen but for the last.
-        const auto target = static_cast<int64_t>(skip_s / av_q2d(timed.time_base)) + start;
-        av_seek_frame(&input, timed_stream, target, AVSEEK_FLAG_BACKWARD);
-        pass_start_s -= skip_s;
+        player.seek(skip_s);
     }
+    std::unique_ptr<MediaPlayer> done;
+    std::optional<double> end_s;
     {
-        std::scoped_lock hold(shared.lock);
-        shared.opened = true;
-        shared.item_start_s = pass_start_s;
-        shared.item_length_s.reset();
-        if (input.duration != AV_NOPTS_VALUE && input.duration > 0) {
-            shared.item_length_s = static_cast<double>(input.duration) / AV_TIME_BASE;
-        }
-    }
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    FramePtr picture = new_frame();
-    bool draining = false;
-    std::optional<double> pass_end_s;
-    // Where the pass's sound begins, from its first packet; the sound after it follows on.
-    std::optional<double> sound_start_s;
-    double sound_frames = 0;
-    // The earliest timeline time heard: sound before a seek's position is left out.
-    const double heard_from_s = pass_start_s + std::max(skip_s, 0.0);
-
-    const auto queue_sound = [&](const AVPacket& packet) {
-        const double packet_s = packet.pts == AV_NOPTS_VALUE
-                                    ? origin_s
-                                    : static_cast<double>(packet.pts) *
-                                          av_q2d(input.streams[packet.stream_index]->time_base);
-        auto chunks = decode_audio_packet(*sound, packet);
-        if (!chunks) {
-            shared.fail(std::move(chunks.error()));
-            return;
-        }
-        for (AudioChunkOut& chunk : *chunks) {
-            std::vector<float>& samples = chunk.samples;
-            if (!sound_start_s) {
-                const double in_pass_s = packet_s - origin_s;
-                sound_start_s =
-                    pass_start_s + (std::isfinite(in_pass_s) && in_pass_s > 0 ? in_pass_s : 0);
-            }
-            const double frames = static_cast<double>(samples.size() / 2);
-            TimedSound timed_sound{*sound_start_s + sound_frames / mixer_rate, std::move(samples)};
-            sound_frames += frames;
-            const double end_s = *sound_start_s + sound_frames / mixer_rate;
-            pass_end_s = std::max(pass_end_s.value_or(end_s), end_s);
-            if (end_s <= heard_from_s) {
-                continue;
-            }
-            std::scoped_lock hold(shared.lock);
-            shared.sound.push_back(std::move(timed_sound));
-        }
-        // The sound is read no further ahead than this, with or without pictures (a file's cover
-        // picture shows once and would let the whole file's sound be decoded at once).
         std::unique_lock hold(shared.lock);
-        shared.wake.wait(hold, stop, [&] {
-            return shared.sound.empty() || (shared.wanted_s && !(shared.sound.back().time >
-                                                                 *shared.wanted_s + sound_ahead_s));
-        });
-    };
-
-    while (!stop.stop_requested()) {
-        if (decoder != nullptr) {
-            const int received = avcodec_receive_frame(decoder, picture.get());
-            if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && draining)) {
-                return pass_end_s;
-            }
-            if (received < 0 && received != AVERROR(EAGAIN)) {
-                shared.fail(av_error_text(received));
-                return std::nullopt;
-            }
-            if (received == 0) {
-                const int64_t pts = picture->best_effort_timestamp == AV_NOPTS_VALUE
-                                        ? start
-                                        : picture->best_effort_timestamp;
-                const double in_pass_s = static_cast<double>(pts - start) * av_q2d(timed.time_base);
-                const double at_s = pass_start_s + (std::isfinite(in_pass_s) ? in_pass_s : 0);
-                pass_end_s = std::max(pass_end_s.value_or(at_s + frame_s), at_s + frame_s);
-                auto latest = std::make_shared<LatestPicture>();
-                latest->time = at_s;
-                latest->width = static_cast<uint32_t>(picture->width);
-                latest->height = static_cast<uint32_t>(picture->height);
-                auto in_memory = picture_in_memory(*video, *picture);
-                if (!in_memory) {
-                    av_frame_unref(picture.get());
-                    shared.fail(in_memory.error());
-                    continue;
-                }
-                PlanesPictureRef decoded = frame_to_planes_owned(**in_memory);
-                av_frame_unref(picture.get());
-                if (!decoded) {
-                    shared.fail("the video's pictures have a layout that cannot be shown");
-                    continue;
-                }
-                latest->picture = source_pictures::Decoded{std::move(decoded)};
-                std::unique_lock hold(shared.lock);
-                // A time that is not a number shows at once.
-                shared.wake.wait(hold, stop,
-                                 [&] { return shared.wanted_s && !(at_s > *shared.wanted_s); });
-                if (stop.stop_requested()) {
-                    return std::nullopt;
-                }
-                shared.latest = std::move(latest);
-                ++shared.decoded;
-                // The picture arrives as it is handed over: its time has come.
-                if (PictureArrivals arrived = shared.arrivals) {
-                    hold.unlock();
-                    arrived(std::chrono::steady_clock::now());
-                }
-                continue;
-            }
-        } else if (draining) {
-            return pass_end_s;
+        shared.started = position;
+        shared.opened = true;
+        shared.player_origin_s = pass_start_s - std::max(skip_s, 0.0);
+        shared.item_start_s = shared.player_origin_s;
+        shared.item_length_s = player.duration();
+        shared.looping_from = loops ? std::optional<uint64_t>(position) : std::nullopt;
+        shared.shown_pts.reset();
+        shared.frame_s = item.frame_s;
+        shared.codec = item.codec;
+        shared.player = std::move(item.player);
+        // A picture already due shows at once.
+        if (shared.wanted_s) {
+            shared.take_picture(*shared.wanted_s);
         }
-        if (av_read_frame(&input, packet.get()) < 0) {
-            draining = true;  // the end of the file, or a read that failed
-            if (decoder != nullptr) {
-                avcodec_send_packet(decoder, nullptr);
+        shared.wake.wait(hold, stop, [&] { return shared.player->finished(); });
+        if (!stop.stop_requested()) {
+            const double origin_s = shared.player_origin_s;
+            if (shared.shown_pts) {
+                end_s = origin_s + *shared.shown_pts + shared.frame_s;
             }
-            continue;
-        }
-        if (decoder != nullptr && packet->stream_index == stream) {
-            if (const int sent = avcodec_send_packet(decoder, packet.get());
-                sent < 0 && sent != AVERROR(EAGAIN)) {
-                shared.fail(av_error_text(sent));
+            if (std::optional<double> heard = shared.player->audio_position()) {
+                end_s = std::max(end_s.value_or(origin_s + *heard), origin_s + *heard);
             }
-        } else if (sound && packet->stream_index == sound->stream_index) {
-            queue_sound(*packet);
         }
-        av_packet_unref(packet.get());
+        done = std::move(shared.player);
     }
-    return std::nullopt;
+    return end_s;
 }
 
 // The list's items one after another on one play timeline, from the `first`-th item started and
 // `skip_s` into it: the next item when one ends, the first again after the last (a one-item list
-// always; a longer one with "loop"), shuffled lists in a new order each round. Each next item is
-// found by the playlist's open job, which passes over what cannot be opened; when it opens
-// nothing, or no item of a whole round plays, the list stops with the job's reason ("The playlist
-// has finished" at the end of a list that does not loop). A stop does not wait for an open in
-// flight: its job finishes alone and its file is closed with its answer.
+// always, its player looping by itself; a longer one with "loop"), shuffled lists in a new order
+// each round. Each next item is found by the playlist's open job, which passes over what cannot
+// be opened; when it opens nothing, or no item of a whole round plays, the list stops with the
+// job's reason ("The playlist has finished" at the end of a list that does not loop). A stop
+// does not wait for an open in flight: its job finishes alone and its file is closed with its
+// answer.
 void play_list(const MediaList& list, uint64_t first, double skip_s, FeedShared& shared,
                std::stop_token stop) {
     const uint64_t n = list.files.size();
     const bool loop = list.loop || n == 1;
+    const bool loops_itself = n == 1;
     render::MediaOpenCalls<OpenedItem> calls;
     calls.index_of = [shuffle = list.shuffle, seed = list.seed](
                          uint64_t count, uint64_t k, bool looping) -> std::optional<uint64_t> {
         return render::playlist_index(count, k, looping, shuffle, seed);
     };
-    calls.open = [](const std::string& path, bool) { return open_item(path); };
+    calls.open = [loops_itself](const std::string& path, bool) {
+        return open_item(path, loops_itself);
+    };
     double timeline_s = 0;
     uint64_t played_nothing = 0;  // items in a row that opened and played nothing
     for (uint64_t k = first; !stop.stop_requested();) {
@@ -334,12 +250,9 @@ void play_list(const MediaList& list, uint64_t first, double skip_s, FeedShared&
             return;
         }
         auto& playing = std::get<render::MediaPlaying<OpenedItem>>(*reply);
-        {
-            std::scoped_lock hold(shared.lock);
-            shared.started = playing.position;
-        }
-        const std::optional<double> end = play_item(playing.media, shared, stop, timeline_s,
-                                                    playing.position == first ? skip_s : 0);
+        const std::optional<double> end =
+            play_item(playing.media, playing.position, loops_itself, shared, stop, timeline_s,
+                      playing.position == first ? skip_s : 0);
         k = playing.position + 1;
         if (!end) {
             if (++played_nothing >= n) {  // an item that played nothing would start again forever
@@ -415,7 +328,7 @@ class MediaFeed final : public LiveFeed {
                 play_from(started() > 0 ? started() - 1 : 0, 0, now_ms);
                 break;
             case Tag::seek:
-                play_from(started(), static_cast<double>(command.value) / 1000.0, now_ms);
+                seek(static_cast<double>(command.value) / 1000.0, now_ms);
                 break;
             case Tag::jump:
                 if (command.value < list_.files.size()) {
@@ -442,37 +355,36 @@ class MediaFeed final : public LiveFeed {
             start_ms_ = at_ms;
         }
         const double position_s = speed_ * static_cast<double>(at_ms - *start_ms_) / 1000.0;
-        // The sound played at another speed comes out a little later than it goes in: what the
-        // filter still holds is taken in ahead.
-        const double sound_s = position_s + (sound_of_ ? speed_filter_lead_s(at_speed_) : 0);
-        std::vector<TimedSound> due;
-        std::shared_ptr<const LatestPicture> latest;
+        if (!frozen_since_) {
+            asked_ms_ = now_ms;
+        }
         if (waiting_) {
             return shown_;  // the old worker is still stopping: its pictures and sound are old
         }
+        std::vector<float> due;
+        std::shared_ptr<const LatestPicture> latest;
+        bool arrived = false;
+        PictureArrivals arrivals;
         {
             std::scoped_lock hold(shared_->lock);
             shared_->wanted_s = position_s;
-            // The sound due by the pictures' position goes out with them; a held clock lets
-            // nothing more become due, so a paused source is silent.
-            while (!shared_->sound.empty() && !(shared_->sound.front().time > sound_s)) {
-                due.push_back(std::move(shared_->sound.front()));
-                shared_->sound.pop_front();
+            arrived = shared_->take_picture(position_s);
+            // The sound due by the pictures' position goes out with them (taken whether heard or
+            // not, so the item plays out); a held clock lets nothing more become due, so a paused
+            // source is silent.
+            if (shared_->player) {
+                due = take_sound(*shared_->player, position_s - shared_->player_origin_s);
             }
             shared_->wake.notify_all();
             latest = shared_->latest;
+            arrivals = shared_->arrivals;
         }
-        if (sound_of_) {
-            std::vector<float> heard = std::exchange(pending_, {});
-            for (const TimedSound& run : due) {
-                // A filter that fails is left behind: the sound goes on at its own tempo.
-                SpeedFiltered played = speed_filter_play(at_speed_, run.samples);
-                say(played.problem);
-                heard.insert(heard.end(), played.samples.begin(), played.samples.end());
-            }
-            if (!heard.empty()) {
-                push_sound_(*sound_of_, heard);
-            }
+        // The picture arrives as it is handed over: its time has come.
+        if (arrived && arrivals) {
+            arrivals(std::chrono::steady_clock::now());
+        }
+        if (sound_of_ && !due.empty()) {
+            push_sound_(*sound_of_, due);
         }
         if (latest) {
             shown_ = latest;
@@ -487,9 +399,18 @@ class MediaFeed final : public LiveFeed {
             return nullptr;
         }
         std::shared_ptr<const LatestPicture> latest;
+        bool arrived = false;
+        PictureArrivals arrivals;
         {
             std::scoped_lock hold(shared_->lock);
+            if (shared_->wanted_s) {
+                arrived = shared_->take_picture(*shared_->wanted_s);
+            }
             latest = shared_->latest;
+            arrivals = shared_->arrivals;
+        }
+        if (arrived && arrivals) {
+            arrivals(std::chrono::steady_clock::now());
         }
         if (latest) {
             shown_ = latest;
@@ -571,6 +492,40 @@ class MediaFeed final : public LiveFeed {
     }
 
   private:
+    // The sound due by `position_s` on the player's time, as heard: at another speed the filter
+    // lets its sound out a little later than it goes in, so the player's sound is taken a run at
+    // a time until what comes out reaches the position. Without a source nothing is heard, but
+    // the sound is taken all the same so that the item plays out.
+    std::vector<float> take_sound(MediaPlayer& player, double position_s) {
+        std::vector<float> heard = sound_of_ ? std::exchange(pending_, {}) : std::vector<float>{};
+        const auto hear = [&](std::vector<float> taken) {
+            if (sound_of_ && !taken.empty()) {
+                // A filter that fails is left behind: the sound goes on at its own tempo.
+                SpeedFiltered played = speed_filter_play(at_speed_, taken);
+                say(played.problem);
+                heard.insert(heard.end(), played.samples.begin(), played.samples.end());
+            }
+        };
+        // Bounded: each turn takes a run, and a file's sound runs out.
+        for (int turn = 0; turn < 100000; ++turn) {
+            const std::optional<double> fed_s = player.audio_position();
+            const double lead_s = sound_of_ ? speed_filter_lead_s(at_speed_) : 0;
+            if (fed_s && !(*fed_s - lead_s < position_s)) {
+                break;  // what comes out reaches the position
+            }
+            const bool run_by_run = fed_s && lead_s > 0;
+            std::vector<float> taken = player.pull_audio(run_by_run ? *fed_s + 1e-4 : position_s);
+            if (taken.empty() && run_by_run) {
+                taken = player.pull_audio(position_s);
+            }
+            if (taken.empty()) {
+                break;
+            }
+            hear(std::move(taken));
+        }
+        return heard;
+    }
+
     // The pictures a worker that is about to go decoded and nobody took yet.
     void keep_untaken_counts() {
         if (shared_) {
@@ -600,7 +555,16 @@ class MediaFeed final : public LiveFeed {
     void set_frozen(bool paused, bool held, int64_t now_ms) {
         const bool frozen = paused || held;
         if (frozen && !frozen_since_) {
-            frozen_since_ = now_ms;
+            // The clock stops where the last frame asked, so the picture on screen stays and
+            // nothing more comes due: a paused player takes no picture after the pause (one due
+            // between that frame and the pause would be taken, shown and counted after it).
+            // Never before the play clock's start: a stopped list holds its first picture.
+            int64_t at_ms = now_ms;
+            if (asked_ms_ && *asked_ms_ < now_ms) {
+                at_ms = std::max(*asked_ms_, start_ms_.value_or(*asked_ms_));
+                at_ms = std::min(at_ms, now_ms);
+            }
+            frozen_since_ = at_ms;
         } else if (!frozen && frozen_since_) {
             // Playback goes on where it stopped.
             if (start_ms_) {
@@ -641,6 +605,24 @@ class MediaFeed final : public LiveFeed {
         play_from(0, 0, now_ms);
     }
 
+    // The item playing from `skip_s` into its file, at position 0 of a fresh play clock: through
+    // its player's own seek while it plays (the file stays open), else by starting it again
+    // there. The picture shown stays until the new one comes.
+    void seek(double skip_s, int64_t now_ms) {
+        if (!waiting_) {
+            std::scoped_lock hold(shared_->lock);
+            if (shared_->player && !shared_->ended) {
+                (void)speed_filter_flush(at_speed_);
+                pending_.clear();
+                start_ms_ = clock_ms(now_ms);
+                shared_->seek_player(skip_s);
+                shared_->wake.notify_all();
+                return;
+            }
+        }
+        play_from(started(), skip_s, now_ms);
+    }
+
     // Pictures and sound both from the `first`-th item started, `skip_s` into it, at position 0
     // of a fresh play clock; the picture shown stays until the new one comes. The old worker is
     // asked to stop and the frame does not wait for it: until it has returned (a file's open can
@@ -677,11 +659,9 @@ class MediaFeed final : public LiveFeed {
         // been joined).
         keep_untaken_counts();
         const bool opened = shared_ && shared_->opened;
-        std::string said = shared_ ? std::move(shared_->decoding_said) : std::string();
         shared_ = std::make_unique<FeedShared>();
         shared_->started = first;
         shared_->opened = opened;
-        shared_->decoding_said = std::move(said);
         shared_->arrivals = arrivals_;
         // The worker plays its own copy of the list: a restart reshuffles the feed's while the
         // old worker may still be stopping.
@@ -710,12 +690,13 @@ class MediaFeed final : public LiveFeed {
     MediaSoundPush push_sound_;
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
-    bool paused_ = false;         // by a command
-    bool stopped_ = false;        // by the stop command, until another plays or moves it
-    bool held_ = false;           // out of view
-    double speed_ = 1;            // from 0.25 to 4, as the source's settings give it
-    SpeedFilter at_speed_;        // the sound at the speed, its pitch kept
-    std::vector<float> pending_;  // what a speed change let out, heard before the next sound
+    std::optional<int64_t> asked_ms_;  // when the last frame asked for a picture while playing
+    bool paused_ = false;              // by a command
+    bool stopped_ = false;             // by the stop command, until another plays or moves it
+    bool held_ = false;                // out of view
+    double speed_ = 1;                 // from 0.25 to 4, as the source's settings give it
+    SpeedFilter at_speed_;             // the sound at the speed, its pitch kept
+    std::vector<float> pending_;       // what a speed change let out, heard before the next sound
     std::shared_ptr<const LatestPicture> shown_;
     PictureArrivals arrivals_;  // handed to each worker's shared record
     std::unique_ptr<FeedShared> shared_;
@@ -1361,13 +1342,12 @@ std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) 
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
     CameraOpen first;
     first.device = device;
-    return open_camera_feed(
-        std::move(first),
-        [open = std::move(open)](const CameraOpen& wanted, const CancelFlag& stop) {
-            return open ? open(camera_path_named(wanted), stop)
-                        : CaptureOutcome(std::unexpected(
-                              MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
-        });
+    return open_camera_feed(std::move(first), [open = std::move(open)](const CameraOpen& wanted,
+                                                                       const CancelFlag& stop) {
+        return open ? open(camera_path_named(wanted), stop)
+                    : CaptureOutcome(std::unexpected(
+                          MediaOpenError(open_failures::Failed{wanted.device, "no opener"})));
+    });
 }
 
 Result<CameraTarget> camera_target(const CameraOpen& open,
