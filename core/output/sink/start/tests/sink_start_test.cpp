@@ -316,8 +316,11 @@ TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
         PacketPtr packet = video_packet(i, i == 0);
         (*made)->send_packet(*packet, 0, 1, 30);
     }
-    std::optional<SinkDelayFigures> holding =
-        figures_when(*status, [](const SinkDelayFigures& f) { return f.held_bytes == 3 * 64; });
+    // A round of the delay that began before the clock moved on counts from its own start; the
+    // next one counts from now.
+    std::optional<SinkDelayFigures> holding = figures_when(*status, [](const SinkDelayFigures& f) {
+        return f.held_bytes == 3 * 64 && f.due_in_ms == 30000;
+    });
     ASSERT_TRUE(holding);
     EXPECT_EQ(*holding, (SinkDelayFigures{3 * 64, 30000, 20000}));
 
