@@ -25,8 +25,8 @@ struct TestedOnce {
 std::vector<CardRungShape> card_rung_shapes(const EncodeSettings& settings) {
     std::vector<CardRungShape> shapes;
     for (const Rung& rung : settings.rungs) {
-        shapes.push_back(
-            CardRungShape{rung.width, rung.height, std::max<uint32_t>(rung.divisor, 1), rung.kbps});
+        shapes.push_back(CardRungShape{rung.width, rung.height, std::max<uint32_t>(rung.divisor, 1),
+                                       rung.kbps});
     }
     return shapes;
 }
@@ -38,11 +38,10 @@ SetupCandidates setup_candidates(const EncodeSettings& settings) {
     if (!settings.encoder) {
         AutomaticCandidates automatic = automatic_candidates(gpu::gpu_choice().encode);
         if (automatic.left_out) {
-            log_output_line(
-                fmt::format("[tandra-record] {} left out: it gave nothing back on Go Live "
-                            "with this card and driver (Settings › Graphics cards tries "
-                            "it again)",
-                            *automatic.left_out));
+            log_output_line(fmt::format("[tandra-record] {} left out: it gave nothing back on Go Live "
+                                   "with this card and driver (Settings › Graphics cards tries "
+                                   "it again)",
+                                   *automatic.left_out));
         }
         setup.candidates = std::move(automatic.candidates);
         setup.left_out = std::move(automatic.left_out);
@@ -61,8 +60,9 @@ SetupCandidates setup_candidates(const EncodeSettings& settings) {
 }
 
 H264Shape main_shape(const EncodeSettings& settings) {
-    return H264Shape{settings.width, settings.height,         settings.fps_num,    settings.fps_den,
-                     settings.kbps,  settings.keyint_seconds, settings.low_latency};
+    return H264Shape{settings.width,         settings.height,         settings.fps_num,
+                     settings.fps_den,       settings.kbps,           settings.keyint_seconds,
+                     settings.low_latency};
 }
 
 std::expected<OpenedMain, OutputError> open_main_encoder(
@@ -90,8 +90,6 @@ std::expected<OpenedMain, OutputError> open_main_encoder(
                 if (std::optional<std::string> refusal = test.check(candidate.card, shape)) {
                     failures.push_back(fmt::format("{}: {}", name, *refusal));
                     test.refused = true;
-                    refused = true;
-                    break;
                 }
             }
             refused = test.refused;
@@ -106,10 +104,9 @@ std::expected<OpenedMain, OutputError> open_main_encoder(
                 open_encoder_on_card(name, candidate.card, shape, card_rung_shapes(settings));
             if (on_card) {
                 if (is_amf) {
-                    log_output_line(
-                        fmt::format("[tandra-record] h264_amf: pictures go to it on the "
-                                    "graphics card (Direct3D 11 textures); {}",
-                                    amf_gpu_setting_text()));
+                    log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it on the "
+                                           "graphics card (Direct3D 11 textures); {}",
+                                           amf_gpu_setting_text()));
                 }
                 return OpenedMain{name,
                                   candidate.card,
@@ -122,33 +119,30 @@ std::expected<OpenedMain, OutputError> open_main_encoder(
         }
         if (is_amf) {
             if (card_note) {
-                log_output_line(
-                    fmt::format("[tandra-record] h264_amf: pictures go to it through "
-                                "memory: the card's path couldn't be set up ({}); {}",
-                                *card_note, amf_gpu_setting_text()));
+                log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it through "
+                                       "memory: the card's path couldn't be set up ({}); {}",
+                                       *card_note, amf_gpu_setting_text()));
             } else if (!card_path_allowed) {
-                log_output_line(
-                    fmt::format("[tandra-record] h264_amf: pictures go to it through "
-                                "memory: this encode took over from one that stopped "
-                                "answering; {}",
-                                amf_gpu_setting_text()));
+                log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it through "
+                                       "memory: this encode took over from one that stopped "
+                                       "answering; {}",
+                                       amf_gpu_setting_text()));
             } else {
-                log_output_line(
-                    fmt::format("[tandra-record] h264_amf: pictures go to it through "
-                                "memory: {} turns the card's path off",
-                                amf_gpu_setting_text()));
+                log_output_line(fmt::format("[tandra-record] h264_amf: pictures go to it through "
+                                       "memory: {} turns the card's path off",
+                                       amf_gpu_setting_text()));
             }
         }
         Result<H264Encoder> opened = open_h264_encoder(name, candidate.card, shape, settings.x264);
         if (opened) {
-            return OpenedMain{name, candidate.card,      std::move(*opened), nullptr,
-                              {},   std::move(card_note)};
+            return OpenedMain{name, candidate.card, std::move(*opened), nullptr, {},
+                              std::move(card_note)};
         }
         std::string place;
         if (candidate.card) {
-            report_card_failure(
-                card_identity(*candidate.card),
-                fmt::format("{} wouldn't open there: {}", name, opened.error().message));
+            report_card_failure(card_identity(*candidate.card),
+                                fmt::format("{} wouldn't open there: {}", name,
+                                            opened.error().message));
             place = " " + card_label(*candidate.card);
         }
         failures.push_back(fmt::format("{}{}: {}", name, place, opened.error().message));
