@@ -17,6 +17,9 @@ EncodeRun new_encode_run(EncodeLoop loop, const EncodeThreadArgs& args, SinkMake
         run.health_watch = new_health_watch(*run.loop.health_watch_rungs, RunClock::now());
     }
     run.beat = args.beat;
+    if (run.beat) {
+        run.beat->card_input.store(run.loop.card_input != nullptr);
+    }
     run.stats = args.stats;
     run.input = args.input;
     run.outputs = args.outputs;

@@ -40,6 +40,19 @@ void end_outputs_after(EncodeRun& run, const std::string& error) {
 
 }  // namespace
 
+bool encode_left_behind(const EncodeThreadArgs& args) {
+    return args.generation_cell && args.generation_cell->load() != args.generation;
+}
+
+void report_encode_failure(const EncodeThreadArgs& args, const std::string& error) {
+    if (encode_left_behind(args)) {
+        log_output_line(fmt::format("[tandra-record] the encode left behind ended: {}", error));
+        return;
+    }
+    log_output_line(fmt::format("[tandra-record] the encode ended: {}", error));
+    args.stats->strict()->error = error;
+}
+
 void run_encode_thread(EncodeThreadArgs args, const SinkMaker& make_sink) {
     stamp_beat(*args.beat, 0);
     std::expected<EncodeLoop, OutputError> opened =
@@ -69,8 +82,7 @@ void run_encode_thread(EncodeThreadArgs args, const SinkMaker& make_sink) {
         run_encode_loop(run, args.pictures, args.sound, args.commands);
     if (!ended) {
         const std::string error = fmt_output_error(ended.error());
-        log_output_line(fmt::format("[tandra-record] the encode ended: {}", error));
-        args.stats->strict()->error = error;
+        report_encode_failure(args, error);
         end_outputs_after(run, error);
         // Callers still waiting get no answer: their reply channels close with the commands.
         while (auto command = args.commands.try_recv()) {

@@ -21,6 +21,7 @@ extern "C" {
 #include "output/encode_setup/picture_converters.h"
 #include "output/errors/output_log.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
+#include "output/gpu_input/card_input_check.h"
 #include "output/picture_encode/frame_copies.h"
 #include "output/x264/x264_codec_parameters.h"
 
@@ -164,12 +165,51 @@ Result<void> scale_for_rung(RungEncoder& rung, const AVFrame& full, const AVFram
     return {};
 }
 
+// The rungs this picture goes to, in rung order: the active ones that are due, and every active
+// one on a keyframe.
+std::vector<bool> due_rungs(const EncodeRun& run, uint64_t index, bool keyframe) {
+    std::vector<bool> due;
+    for (const RungEncoder& rung : run.loop.rung_encoders) {
+        due.push_back(rung.active && (keyframe || !rung.next_due ||
+                                      static_cast<int64_t>(index) >= *rung.next_due));
+    }
+    return due;
+}
+
+// The picture onto the card for an encode that takes its pictures there, scaled there for every
+// rung due: the rungs' card pictures in rung order. On any failure of the card the encode gives
+// its card input up for good, its encoders are opened again on pictures through memory, and no
+// card picture is returned.
+std::expected<std::vector<std::optional<FramePtr>>, OutputError> feed_card(
+    EncodeRun& run, bool changed, const std::vector<bool>& due) {
+    EncodeLoop& loop = run.loop;
+    if (!loop.card_input) {
+        return {};
+    }
+    beat_phase(run, 2);
+    Result<std::vector<std::optional<FramePtr>>> fed =
+        card_input_feed(*loop.card_input, *loop.nv12_frame, changed, due);
+    if (fed) {
+        ++loop.card_input->pictures;
+        ++run.card_pictures;
+        return std::move(*fed);
+    }
+    log_output_line(
+        fmt::format("[tandra-record] {} takes its pictures through memory from now on: {}",
+                    loop.encoder_name, fed.error().message));
+    if (auto reopened = reopen_encoders(run); !reopened) {
+        return std::unexpected(std::move(reopened).error());
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<void, OutputError> send_video_frame(EncodeRun& run, int64_t frame_number,
                                                   bool keyframe) {
-    Result<void> sent =
-        send_to_encoder(run.loop.encoder, *run.loop.nv12_frame, frame_number, keyframe);
+    CardInput* card = run.loop.card_input.get();
+    AVFrame& picture = card && card->picture ? *card->picture : *run.loop.nv12_frame;
+    Result<void> sent = send_to_encoder(run.loop.encoder, picture, frame_number, keyframe);
     if (!sent) {
         return other(sent.error().message);
     }
@@ -324,6 +364,21 @@ std::expected<void, OutputError> encode_picture(
     bool keyframe =
         run.keyframes.decide(index, requested_by_outputs(run), loop.timing.keyframe_frames);
 
+    std::vector<std::optional<FramePtr>> card_rungs;
+    if (loop.card_input) {
+        auto fed = feed_card(run, kind != PictureKind::Held, due_rungs(run, index, keyframe));
+        if (!fed) {
+            return std::unexpected(std::move(fed).error());
+        }
+        card_rungs = std::move(*fed);
+        if (!loop.card_input) {
+            // The encoders were opened again: this picture starts them on a keyframe.
+            run.keyframes.last_keyframe = index;
+            run.keyframes.keyframe_wanted = false;
+            keyframe = true;
+        }
+    }
+
     beat_phase(run, 3);
     const auto submit_started = RunClock::now();
     std::expected<void, OutputError> sent = send_video_frame(run, *frame_number, keyframe);
@@ -376,11 +431,18 @@ std::expected<void, OutputError> encode_picture(
         }
         rung.next_due = static_cast<int64_t>(index + rung.divisor);
         const bool rung_key = std::exchange(rung.keyframe_wanted, false);
-        if (auto scaled = scale_for_rung(rung, *loop.nv12_frame, previous); !scaled) {
-            return other(scaled.error().message);
+        AVFrame* rung_picture = nullptr;
+        if (loop.card_input && i < card_rungs.size() && card_rungs[i] && *card_rungs[i]) {
+            rung_picture = card_rungs[i]->get();  // scaled on the card
+        } else {
+            if (auto scaled = scale_for_rung(rung, *loop.nv12_frame, previous); !scaled) {
+                return other(scaled.error().message);
+            }
+            rung_picture = rung.frame.get();
+            previous = rung_picture;
         }
-        previous = rung.frame.get();
-        Result<void> rung_sent = send_to_encoder(rung.encoder, *rung.frame, *rung_frame, rung_key);
+        Result<void> rung_sent =
+            send_to_encoder(rung.encoder, *rung_picture, *rung_frame, rung_key);
         if (!rung_sent) {
             return other(rung_sent.error().message);
         }

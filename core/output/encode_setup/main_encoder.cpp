@@ -5,12 +5,22 @@
 #include <algorithm>
 
 #include "output/encoder_choice/card_path.h"
+#include "output/encoder_choice/h264_self_test.h"
 #include "output/errors/output_log.h"
 
 namespace tandra::output {
 namespace {
 
 constexpr std::string_view amf = "h264_amf";
+constexpr std::string_view vaapi = "h264_vaapi";
+
+// One encoder's test, run once per encode when the encoder first comes up.
+struct TestedOnce {
+    std::string_view encoder;
+    FirstPacketCheck check;
+    bool tested = false;
+    bool refused = false;
+};
 
 std::vector<CardRungShape> card_rung_shapes(const EncodeSettings& settings) {
     std::vector<CardRungShape> shapes;
@@ -58,21 +68,34 @@ H264Shape main_shape(const EncodeSettings& settings) {
 std::expected<OpenedMain, OutputError> open_main_encoder(
     std::span<const EncoderCandidate> candidates, const EncodeSettings& settings,
     bool card_path_allowed) {
+    return open_main_encoder(candidates, settings, card_path_allowed, h264_vaapi_self_test);
+}
+
+std::expected<OpenedMain, OutputError> open_main_encoder(
+    std::span<const EncoderCandidate> candidates, const EncodeSettings& settings,
+    bool card_path_allowed, const FirstPacketCheck& vaapi_check) {
     const H264Shape shape = main_shape(settings);
     std::vector<std::string> failures;
-    bool amf_refused = false;
+    TestedOnce tests[] = {{amf, test_h264_amf}, {vaapi, vaapi_check}};
     for (const EncoderCandidate& candidate : candidates) {
         const std::string& name = candidate.encoder;
         const bool is_amf = name == amf;
-        if (is_amf) {
-            if (amf_refused) {
+        bool refused = false;
+        for (TestedOnce& test : tests) {
+            if (name != test.encoder) {
                 continue;
             }
-            if (std::optional<std::string> refusal = test_h264_amf(candidate.card, shape)) {
-                failures.push_back(fmt::format("{}: {}", name, *refusal));
-                amf_refused = true;
-                continue;
+            if (!test.tested && test.check) {
+                test.tested = true;
+                if (std::optional<std::string> refusal = test.check(candidate.card, shape)) {
+                    failures.push_back(fmt::format("{}: {}", name, *refusal));
+                    test.refused = true;
+                }
             }
+            refused = test.refused;
+        }
+        if (refused) {
+            continue;
         }
         std::optional<std::string> card_note;
         const bool wanted = card_path_wanted(name);

@@ -4,6 +4,7 @@
 // memory.
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,14 +35,26 @@ struct OpenedMain {
     std::string name;
     std::optional<EncodeCard> card;
     H264Encoder encoder;
-    std::unique_ptr<CardInput> card_input;          // present: on the card's path
+    std::unique_ptr<CardInput> card_input;               // present: on the card's path
     std::vector<std::optional<H264Encoder>> card_rungs;  // the card path's rungs, in order
-    std::optional<std::string> card_path_note;      // why the card's path wasn't set up
+    std::optional<std::string> card_path_note;           // why the card's path wasn't set up
 };
 
+// A hardware encoder's test encode on the card before it is used: none when it gave back its
+// first packet, else why it may not be used.
+using FirstPacketCheck =
+    std::function<std::optional<std::string>(const std::optional<EncodeCard>&, const H264Shape&)>;
+
 // The first candidate that opens; `NoEncoder` with every candidate's failure when none does.
+// "h264_amf" and "h264_vaapi" are each tested once, when they first come up; one that fails its
+// test is left out ("{name}: {why}" among the failures) and the next candidate is tried.
 std::expected<OpenedMain, OutputError> open_main_encoder(
     std::span<const EncoderCandidate> candidates, const EncodeSettings& settings,
     bool card_path_allowed);
+
+// The same with VA-API's test given (the system's is `h264_vaapi_self_test`).
+std::expected<OpenedMain, OutputError> open_main_encoder(
+    std::span<const EncoderCandidate> candidates, const EncodeSettings& settings,
+    bool card_path_allowed, const FirstPacketCheck& vaapi_check);
 
 }  // namespace tandra::output

@@ -70,19 +70,29 @@ void end_outputs_without_encoder(EncodeShared& shared, const EncodeBeat& beat,
     }
 }
 
-}  // namespace
+// Where an encode starts: the output's status record and generation counter, the generation it
+// runs in, and whether it may try the card's path.
+struct EncodeStart {
+    std::shared_ptr<StatsCell> stats;
+    std::shared_ptr<std::atomic<uint64_t>> generation_cell;
+    uint64_t generation = 0;
+    bool card_path_allowed = true;
+};
 
-std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& settings,
-                                                      const EncodeParts& parts) {
+std::expected<EncodeHandle, OutputError> start_encode_in(const EncodeSettings& settings,
+                                                         const EncodeParts& parts,
+                                                         EncodeStart start) {
     prepare_ffmpeg();
     const uint64_t owner = next_owner.fetch_add(1, std::memory_order_relaxed);
-    auto stats = std::make_shared<StatsCell>("status");
+    auto stats = std::move(start.stats);
     auto outputs = std::make_shared<NamedLock<OutputTable>>("outputs");
-    auto generation_cell = std::make_shared<std::atomic<uint64_t>>(0);
+    auto generation_cell = std::move(start.generation_cell);
     auto captions = new_caption_queue();
 
     auto started = start_encode_thread(
-        settings, EncodeThreadShares{stats, outputs, generation_cell, 0, true, captions, owner},
+        settings,
+        EncodeThreadShares{stats, outputs, generation_cell, start.generation,
+                           start.card_path_allowed, captions, owner},
         parts);
     if (!started) {
         return std::unexpected(std::move(started).error());
@@ -111,6 +121,33 @@ std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& sett
         log_output_line("[tandra-record] " + *handle.watch_warning);
     }
     return handle;
+}
+
+}  // namespace
+
+std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& settings,
+                                                      const EncodeParts& parts) {
+    return start_encode_in(settings, parts,
+                           EncodeStart{std::make_shared<StatsCell>("status"),
+                                       std::make_shared<std::atomic<uint64_t>>(0), 0, true});
+}
+
+std::expected<EncodeHandle, OutputError> replace_encode(EncodeHandle& running,
+                                                        const EncodeSettings& settings,
+                                                        const EncodeParts& parts) {
+    EncodeHandle replaced = std::exchange(running, EncodeHandle{});
+    if (!replaced.shared) {
+        return start_encode(settings, parts);
+    }
+    std::shared_ptr<StatsCell> stats = replaced.shared->stats;
+    std::shared_ptr<std::atomic<uint64_t>> generation_cell = replaced.shared->generation_cell;
+    const uint64_t generation = generation_cell->fetch_add(1) + 1;
+    const StopOutcome stopped = stop_encode(replaced);
+    *stats->strict() = EncodeStats{};
+    return start_encode_in(
+        settings, parts,
+        EncodeStart{std::move(stats), std::move(generation_cell), generation,
+                    stopped != StopOutcome::LeftBehind});
 }
 
 StopOutcome stop_encode(EncodeHandle& handle) {

@@ -26,6 +26,16 @@ enum class StopOutcome {
 
 StopOutcome stop_encode(EncodeHandle& handle);
 
+// Starts a newer encode in place of `running`. The generation shared by the two is raised first,
+// so that the replaced encode, whenever it ends, leaves the status record alone; then the
+// replaced one is stopped, and the new one starts on the same status record (emptied) and
+// generation counter. When the replaced one had to be left behind, the new one never tries the
+// card's path. `running` holds nothing afterwards, whatever the outcome; an encode that held
+// nothing is simply started.
+std::expected<EncodeHandle, OutputError> replace_encode(EncodeHandle& running,
+                                                        const EncodeSettings& settings,
+                                                        const EncodeParts& parts);
+
 // Clears both captions flags, stops the encode and returns its last statistics.
 EncodeStats finish_encode_stats(EncodeHandle handle);
 

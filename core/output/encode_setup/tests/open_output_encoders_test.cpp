@@ -19,6 +19,8 @@ extern "C" {
 #include "output/encode_setup/main_encoder.h"
 #include "output/encoder_choice/card_path.h"
 #include "output/encoder_choice/encoder_candidates.h"
+#include "output/encoder_choice/h264_self_test.h"
+#include "output/encoder_choice/tests/scripted_test_encode.h"
 #include "gpu/cards/notices.h"
 
 namespace tandra::output {
@@ -390,6 +392,80 @@ TEST(SetupCandidates, ANamedEncoderIsTriedAloneOrOnItsCardFirst) {
     SetupCandidates named = setup_candidates(settings);
     ASSERT_EQ(named.candidates.size(), 1u) << "no software fallback is added";
     EXPECT_EQ(named.candidates[0], (EncoderCandidate{"h264_qsv", std::nullopt}));
+}
+
+// VA-API's test encode, on a made-up encoder, counting its calls and keeping its answers.
+struct CountedCheck {
+    explicit CountedCheck(std::shared_ptr<testing::Script> script)
+        : test("h264_vaapi", testing::scripted(std::move(script))) {}
+    FirstPacketCheck check() {
+        return [this](const std::optional<EncodeCard>& card, const H264Shape& shape) {
+            std::optional<std::string> answer = test.run(card, shape);
+            answers.push_back(answer);
+            return answer;
+        };
+    }
+    H264SelfTest test;
+    std::vector<std::optional<std::string>> answers;
+};
+
+TEST_F(EncoderSetUp, AVaapiEncoderThatGivesBackNothingIsLeftOutAndTheNextOneOpens) {
+    auto script = std::make_shared<testing::Script>();
+    script->packet_after_end = false;
+    CountedCheck vaapi(script);
+    const EncoderCandidate candidate{"h264_vaapi", std::nullopt};
+    const std::vector<EncoderCandidate> candidates{candidate, candidate,
+                                                   EncoderCandidate{"x264", std::nullopt}};
+    EncodeSettings settings = software();
+    CaptureStderr();
+    std::expected<OpenedMain, OutputError> opened =
+        open_main_encoder(candidates, settings, true, vaapi.check());
+    const std::string log = GetCapturedStderr();
+    ASSERT_TRUE(opened) << fmt_output_error(opened.error());
+    EXPECT_EQ(opened->name, "x264");
+    ASSERT_EQ(vaapi.answers.size(), 1u) << "tested once per encode";
+    ASSERT_TRUE(vaapi.answers[0]);
+    EXPECT_TRUE(vaapi.answers[0]->starts_with(
+        "h264_vaapi gave back no video in a test encode on the card its driver chooses ("))
+        << *vaapi.answers[0];
+    EXPECT_NE(log.find("[tandra-record] " + *vaapi.answers[0] + ": it's left out of this encode\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(script->opens, 1);
+
+    // With nothing after it, the test's answer is the one cause, said once.
+    CountedCheck again(script);
+    const std::vector<EncoderCandidate> only{candidate, candidate};
+    CaptureStderr();
+    std::expected<OpenedMain, OutputError> none =
+        open_main_encoder(only, settings, true, again.check());
+    (void)GetCapturedStderr();
+    ASSERT_FALSE(none);
+    ASSERT_EQ(again.answers.size(), 1u);
+    ASSERT_TRUE(again.answers[0]);
+    EXPECT_EQ(fmt_output_error(none.error()),
+              "no H.264 encoder could be opened (h264_vaapi: " + *again.answers[0] + ")");
+}
+
+TEST_F(EncoderSetUp, AVaapiEncoderThatPassesItsTestIsOpenedAndNotTestedAgain) {
+    auto script = std::make_shared<testing::Script>();
+    CountedCheck vaapi(script);
+    const EncoderCandidate candidate{"h264_vaapi", std::nullopt};
+    const std::vector<EncoderCandidate> candidates{candidate, candidate,
+                                                   EncoderCandidate{"x264", std::nullopt}};
+    EncodeSettings settings = software();
+    CaptureStderr();
+    std::expected<OpenedMain, OutputError> opened =
+        open_main_encoder(candidates, settings, true, vaapi.check());
+    (void)GetCapturedStderr();
+    ASSERT_TRUE(opened) << fmt_output_error(opened.error());
+    ASSERT_EQ(vaapi.answers.size(), 1u);
+    EXPECT_EQ(vaapi.answers[0], std::nullopt);
+    EXPECT_EQ(script->opens, 1);
+    EXPECT_EQ(script->pictures, 8);
+    // This machine may have a VA-API encoder that opens; where it has none, both tries of
+    // FFmpeg's own encoder fail and the software encoder opens.
+    EXPECT_TRUE(opened->name == "h264_vaapi" || opened->name == "x264") << opened->name;
 }
 
 TEST(MainEncoder, AnAmfEncoderRefusedOnceIsSkippedSilentlyAfter) {

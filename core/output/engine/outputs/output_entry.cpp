@@ -42,8 +42,7 @@ OutputSnapshot output_entry_snapshot(const OutputEntry& entry) {
         return {};
     }
     try {
-        SinkStatusGuard status(*entry.status);
-        return snapshot_of(*status);
+        return sink_status_snapshot(*entry.status);
     } catch (const BrokenLock&) {
         OutputSnapshot poisoned;
         poisoned.status.error = "sink status poisoned";

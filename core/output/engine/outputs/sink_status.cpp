@@ -70,8 +70,7 @@ SinkStatusGuard::~SinkStatusGuard() {
 
 SinkSubscription subscribe_sink_status(SinkStatusCell& cell) {
     auto [changes_tx, changes_rx] = make_channel<SinkState>(observer_capacity);
-    SinkSubscription subscription{std::move(changes_rx),
-                                  std::make_shared<std::atomic<uint64_t>>(0),
+    SinkSubscription subscription{std::move(changes_rx), std::make_shared<std::atomic<uint64_t>>(0),
                                   std::make_shared<std::atomic<bool>>(false), SinkState::Starting};
     SinkStatusGuard status(cell);
     subscription.current = status.noted();
@@ -80,8 +79,24 @@ SinkSubscription subscribe_sink_status(SinkStatusCell& cell) {
     return subscription;
 }
 
-void count_sink_drops(SinkStatusCell& cell, uint64_t n) { lock_sink_status(cell)->dropped += n; }
+void count_sink_drops(SinkStatusCell& cell, uint64_t n) {
+    lock_sink_status(cell)->dropped += n;
+}
 
-OutputSnapshot snapshot_of(const SinkStatus& status) { return OutputSnapshot{status, sink_state(status)}; }
+OutputSnapshot snapshot_of(const SinkStatus& status) {
+    return OutputSnapshot{status, sink_state(status), std::nullopt};
+}
+
+OutputSnapshot sink_status_snapshot(SinkStatusCell& cell) {
+    OutputSnapshot snapshot;
+    {
+        SinkStatusGuard status(cell);
+        snapshot = snapshot_of(*status);
+    }
+    if (cell.delay_figures) {
+        snapshot.delay = cell.delay_figures();
+    }
+    return snapshot;
+}
 
 }  // namespace tandra::output

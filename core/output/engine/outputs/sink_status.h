@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,13 @@
 
 namespace tandra::output {
 
-enum class SinkState : uint8_t { Starting = 0, Live = 1, Reconnecting = 2, Stopped = 3, Failed = 4 };
+enum class SinkState : uint8_t {
+    Starting = 0,
+    Live = 1,
+    Reconnecting = 2,
+    Stopped = 3,
+    Failed = 4
+};
 
 struct SinkStatus {
     // Figures a network transport reports of itself; absent where the sink has none.
@@ -25,9 +32,9 @@ struct SinkStatus {
     std::optional<double> fps;
     std::optional<uint64_t> frames_published;
     std::optional<uint64_t> frames_dropped;
-    std::optional<std::string> error;  // once set the sink counts as failed
-    std::optional<std::string> phase;  // the connection's word: "live", "reconnecting", ...
-    std::optional<std::string> note;   // a sentence shown with the phase
+    std::optional<std::string> error;    // once set the sink counts as failed
+    std::optional<std::string> phase;    // the connection's word: "live", "reconnecting", ...
+    std::optional<std::string> note;     // a sentence shown with the phase
     std::optional<std::string> network;  // the network card a push went out on, and a remark
     std::optional<std::string> network_note;
     std::optional<float> loss;  // packet loss, 0 to 1
@@ -63,11 +70,23 @@ struct SinkObserver {
     std::shared_ptr<std::atomic<bool>> gave_up;
 };
 
+// What a stream delay in front of the sink holds at one moment: the bytes of its packets, the time
+// until the newest of them is due, and the time until it starts sending (0 once it has).
+struct SinkDelayFigures {
+    uint64_t held_bytes = 0;
+    uint64_t due_in_ms = 0;
+    uint64_t sending_in_ms = 0;
+    friend bool operator==(const SinkDelayFigures&, const SinkDelayFigures&) = default;
+};
+
 // Changed only through a guard of `lock_sink_status`; "observers" is taken only while "sink
 // status" is held, in that order.
 struct SinkStatusCell {
     NamedLock<SinkStatus> status{"sink status"};
     NamedLock<std::vector<SinkObserver>> observers{"observers"};
+    // For a sink behind a stream delay: reads the delay's figures, without a lock. Set by the
+    // sink's start before the cell is shared, never changed after.
+    std::function<SinkDelayFigures()> delay_figures;
 };
 
 // Error: failed; finished: stopped; no phase word: starting; then "live", "reconnecting",
@@ -94,7 +113,9 @@ class SinkStatusGuard {
     int unwinding_;
 };
 
-inline SinkStatusGuard lock_sink_status(SinkStatusCell& cell) { return SinkStatusGuard(cell); }
+inline SinkStatusGuard lock_sink_status(SinkStatusCell& cell) {
+    return SinkStatusGuard(cell);
+}
 
 inline constexpr size_t observer_capacity = 4096;
 
@@ -116,9 +137,14 @@ SinkSubscription subscribe_sink_status(SinkStatusCell& cell);
 struct OutputSnapshot {
     SinkStatus status;  // a copy of the sink's record
     SinkState sink_state = SinkState::Starting;
+    std::optional<SinkDelayFigures> delay;  // none for a sink without a stream delay
     friend bool operator==(const OutputSnapshot&, const OutputSnapshot&) = default;
 };
 
 OutputSnapshot snapshot_of(const SinkStatus& status);
+
+// A copy of the sink's status taken under "sink status", with its stream delay's figures when it
+// has one (read after the lock is let go).
+OutputSnapshot sink_status_snapshot(SinkStatusCell& cell);
 
 }  // namespace tandra::output

@@ -268,5 +268,67 @@ TEST(EncodeEngine, AStopNeverGivesUpOnAnEncoderBusyWithItsOutputs) {
     }
 }
 
+TEST(EncodeEngine, ANewerEncodeInPlaceOfTheRunningOneRaisesTheGenerationAndKeepsTheStatus) {
+    FakeEncode first;
+    EncodeHandle running = engine_test::start_fake(first);
+    const std::shared_ptr<StatsCell> status = running.shared->stats;
+    const std::shared_ptr<std::atomic<uint64_t>> generation = running.shared->generation_cell;
+    status->strict()->error = "the first encode's error";
+
+    FakeEncode second;
+    auto replacing = replace_encode(running, EncodeSettings{}, second.parts());
+    ASSERT_TRUE(replacing) << fmt_output_error(replacing.error());
+    EXPECT_FALSE(running.shared) << "the replaced encode is no longer held";
+    EXPECT_TRUE(first.wait_body_ended()) << "the replaced encode was stopped";
+    EXPECT_EQ(replacing->shared->stats, status) << "one status record for the output";
+    EXPECT_EQ(replacing->shared->generation_cell, generation);
+    EXPECT_EQ(generation->load(), 1u);
+    EXPECT_EQ(status->strict()->error, std::nullopt) << "the new encode starts on a clean record";
+    {
+        std::lock_guard lock(second.state->mutex);
+        EXPECT_EQ(second.state->generation, 1u);
+        EXPECT_TRUE(second.state->card_path_allowed);
+    }
+
+    FakeEncode third;
+    auto again = replace_encode(*replacing, EncodeSettings{}, third.parts());
+    ASSERT_TRUE(again) << fmt_output_error(again.error());
+    EXPECT_EQ(generation->load(), 2u);
+    std::lock_guard lock(third.state->mutex);
+    EXPECT_EQ(third.state->generation, 2u);
+    EXPECT_EQ(stop_encode(*again), StopOutcome::Joined);
+}
+
+TEST(EncodeEngine, AnEncodeInPlaceOfOneLeftBehindNeverTriesTheCardsPath) {
+    FakeEncode stuck;
+    EncodeHandle running = engine_test::start_fake(stuck);
+    const std::shared_ptr<std::atomic<uint64_t>> generation = running.shared->generation_cell;
+    ASSERT_TRUE(stuck.hang_in(3));
+    stuck.clock->advance(6000ms);
+    FakeEncode next;
+    ::testing::internal::CaptureStderr();
+    auto replacing = replace_encode(running, EncodeSettings{}, next.parts());
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(replacing) << fmt_output_error(replacing.error());
+    EXPECT_EQ(generation->load(), 1u);
+    {
+        std::lock_guard lock(next.state->mutex);
+        EXPECT_EQ(next.state->generation, 1u);
+        EXPECT_FALSE(next.state->card_path_allowed);
+    }
+    EXPECT_EQ(stop_encode(*replacing), StopOutcome::Joined);
+    stuck.release();
+    EXPECT_TRUE(stuck.wait_body_ended());
+}
+
+TEST(EncodeEngine, InPlaceOfNothingAnEncodeIsSimplyStarted) {
+    EncodeHandle nothing;
+    FakeEncode fake;
+    auto started = replace_encode(nothing, EncodeSettings{}, fake.parts());
+    ASSERT_TRUE(started) << fmt_output_error(started.error());
+    EXPECT_EQ(started->shared->generation_cell->load(), 0u);
+    EXPECT_EQ(stop_encode(*started), StopOutcome::Joined);
+}
+
 }  // namespace
 }  // namespace tandra::output

@@ -57,6 +57,19 @@ TEST(SinkStatus, ASnapshotCarriesTheFilesTimingPairUnchanged) {
     EXPECT_EQ(snapshot.sink_state, SinkState::Live);
 }
 
+TEST(SinkStatus, AnOutputsSnapshotCarriesItsStreamDelaysFigures) {
+    OutputEntry entry;
+    entry.status = std::make_shared<SinkStatusCell>();
+    lock_sink_status(*entry.status)->phase = "live";
+    EXPECT_EQ(output_entry_snapshot(entry).delay, std::nullopt) << "no delay, no figures";
+
+    entry.status->delay_figures = [] { return SinkDelayFigures{4096, 29950, 12000}; };
+    const OutputSnapshot snapshot = output_entry_snapshot(entry);
+    EXPECT_EQ(snapshot.delay, (SinkDelayFigures{4096, 29950, 12000}));
+    EXPECT_EQ(snapshot.status.phase, "live");
+    EXPECT_EQ(snapshot.sink_state, SinkState::Live);
+}
+
 TEST(SinkStatus, ObserversHearEachChangeOfPhaseOnceAndNothingElse) {
     SinkStatusCell cell;
     SinkSubscription first = subscribe_sink_status(cell);

@@ -8,6 +8,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -94,6 +96,24 @@ std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpe
     return streams;
 }
 
+// The delay's figures as the output's snapshot shows them: its own, and the time until it starts
+// sending, which is the delay's length after the sink's start.
+std::function<SinkDelayFigures()> delay_figures(std::shared_ptr<const DelayStatus> status,
+                                                std::shared_ptr<const Clock> clock,
+                                                std::chrono::nanoseconds sending_from) {
+    return [status = std::move(status), clock = std::move(clock), sending_from] {
+        const std::chrono::nanoseconds left = sending_from - clock->monotonic_ns();
+        SinkDelayFigures figures;
+        figures.held_bytes = status->held_bytes.load();
+        figures.due_in_ms = status->due_in_ms.load();
+        if (left > std::chrono::nanoseconds::zero()) {
+            figures.sending_in_ms =
+                static_cast<uint64_t>(std::chrono::floor<std::chrono::milliseconds>(left).count());
+        }
+        return figures;
+    };
+}
+
 }  // namespace
 
 uint64_t lane_byte_limit(bool file, uint64_t bits_per_second) {
@@ -152,10 +172,14 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         delay.delay = opening.delay->delay;
         delay.sink = shares.status;
         delay.budget = opening.delay->limit_bytes;
+        delay.clock = times.clock;
+        const std::shared_ptr<const Clock> clock = delay_clock_or_system(times.clock);
+        const std::chrono::nanoseconds sending_from = clock->monotonic_ns() + delay.delay;
         auto started = start_stream_delay(std::move(delay));
         if (!started) {
             return fail(std::move(started).error());  // the writer ends with its channel
         }
+        shares.status->delay_figures = delay_figures(started->status, clock, sending_from);
         lane = std::move(started->input);
         started->input = {};
         parts.delay = std::move(*started);

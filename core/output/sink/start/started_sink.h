@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "base/clock.h"
 #include "output/delay/encoded_delay.h"
 #include "output/encode_body/output_sink.h"
 #include "output/sink/start/sink_feed.h"
@@ -32,7 +33,9 @@ struct SinkTimes {
     // For a recording's writer to write out what it holds and its end: longer, so a slow drive
     // still gets the whole file.
     std::chrono::milliseconds file_close_limit{20000};
-    std::chrono::milliseconds abort_limit{3000};   // for the writer to give up once told
+    std::chrono::milliseconds abort_limit{3000};  // for the writer to give up once told
+    // The clock a stream delay keeps its times on; none: the system's.
+    std::shared_ptr<const Clock> clock;
 };
 
 struct SinkParts {

@@ -45,7 +45,7 @@ struct Opening {
 };
 
 SinkTimes quick() {
-    return SinkTimes{1000ms, 200ms, 200ms, 200ms};
+    return SinkTimes{1000ms, 200ms, 200ms, 200ms, nullptr};
 }
 
 std::string error_text(const std::expected<OutputSinkPtr, OutputError>& made) {
@@ -278,6 +278,73 @@ TEST(SinkStart, ADelayedStreamStoppedAtOnceGivesWhatItHoldsUp) {
     made->reset();
     EXPECT_TRUE(status_finished_within(*status, patience)) << "well before the delay's 30 s";
     EXPECT_TRUE(seen->empty());
+}
+
+// Looks every 10 ms, within the patience, until the delay's figures say what `wanted` asks.
+template <typename Wanted>
+std::optional<SinkDelayFigures> figures_when(SinkStatusCell& status, Wanted wanted) {
+    const auto until = Clock::now() + patience;
+    for (;;) {
+        const OutputSnapshot snapshot = sink_status_snapshot(status);
+        if (snapshot.delay && wanted(*snapshot.delay)) {
+            return snapshot.delay;
+        }
+        if (Clock::now() >= until) {
+            return snapshot.delay;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
+    auto clock = std::make_shared<ManualClock>(0, 1000s);
+    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    o.opening.delay = SinkDelay{100'000'000, 30s};
+    SinkTimes times = quick();
+    times.clock = clock;
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, times, reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
+
+    OutputSnapshot first = sink_status_snapshot(*status);
+    ASSERT_TRUE(first.delay);
+    EXPECT_EQ(*first.delay, (SinkDelayFigures{0, 0, 30000}));
+
+    clock->advance(10s);
+    for (int64_t i = 0; i < 3; ++i) {
+        PacketPtr packet = video_packet(i, i == 0);
+        (*made)->send_packet(*packet, 0, 1, 30);
+    }
+    // A round of the delay that began before the clock moved on counts from its own start; the
+    // next one counts from now.
+    std::optional<SinkDelayFigures> holding = figures_when(*status, [](const SinkDelayFigures& f) {
+        return f.held_bytes == 3 * 64 && f.due_in_ms == 30000;
+    });
+    ASSERT_TRUE(holding);
+    EXPECT_EQ(*holding, (SinkDelayFigures{3 * 64, 30000, 20000}));
+
+    clock->advance(25s);
+    std::optional<SinkDelayFigures> later =
+        figures_when(*status, [](const SinkDelayFigures& f) { return f.due_in_ms == 5000; });
+    ASSERT_TRUE(later);
+    EXPECT_EQ(*later, (SinkDelayFigures{3 * 64, 5000, 0})) << "its time to send has come";
+    EXPECT_TRUE(seen->empty()) << "nothing is due yet";
+
+    auto* sink = dynamic_cast<StartedSink*>(made->get());
+    ASSERT_NE(sink, nullptr);
+    sink->delay_status()->abort.store(true);
+    (*made)->stop();
+    made->reset();
+    EXPECT_TRUE(status_finished_within(*status, patience));
+}
+
+TEST(SinkStart, ASnapshotOfAStreamWithoutADelayHasNoDelayFigures) {
+    FakeWriter* writer = nullptr;
+    auto made = start_sink(Opening(StreamTarget{"udp://127.0.0.1:9"}).opening, quick(),
+                           fake_writer(&writer, true));
+    ASSERT_TRUE(made) << error_text(made);
+    EXPECT_EQ(sink_status_snapshot(*(*made)->shares.status).delay, std::nullopt);
 }
 
 TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
