@@ -80,18 +80,23 @@ struct RtcpBodyWriter {
         const size_t start = rtcp_begin(out, 1, rtcp_type::transport_feedback);
         put_u32(out, nack.sender_ssrc);
         put_u32(out, nack.media_ssrc);
+        // An entry takes the numbers after its first while they climb within 16 of it, so the
+        // list reads back in the order given.
         uint16_t first = nack.lost.front();
         uint16_t mask = 0;
+        uint16_t last_distance = 0;
         for (size_t i = 1; i < nack.lost.size(); ++i) {
             const uint16_t distance = static_cast<uint16_t>(nack.lost[i] - first);
-            if (distance >= 1 && distance <= 16) {
+            if (distance > last_distance && distance <= 16) {
                 mask = static_cast<uint16_t>(mask | (1u << (distance - 1)));
+                last_distance = distance;
                 continue;
             }
             put_u16(out, first);
             put_u16(out, mask);
             first = nack.lost[i];
             mask = 0;
+            last_distance = 0;
         }
         put_u16(out, first);
         put_u16(out, mask);
@@ -159,6 +164,13 @@ struct RtcpBodyWriter {
         }
         const size_t start = rtcp_begin(out, other.count, other.packet_type);
         put_bytes(out, other.body);
+        // A body that is not whole words is padded, the last byte counting the padding.
+        const size_t padding = (4 - other.body.size() % 4) % 4;
+        if (padding != 0) {
+            out[start] |= 0x20;
+            out.resize(out.size() + padding, 0);
+            out.back() = static_cast<uint8_t>(padding);
+        }
         return rtcp_finish(out, start);
     }
 };

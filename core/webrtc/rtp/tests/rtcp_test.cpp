@@ -48,6 +48,9 @@ TEST(Rtcp, EveryKindRoundTripsInOneCompound) {
         feedback_of(0, std::vector<std::pair<bool, int32_t>>(9000, {true, 300})),
         OtherRtcp{rtcp_type::source_description, 1, {0, 0, 0, 1, 1, 2, 'a', 'b', 0, 0, 0, 0}},
         OtherRtcp{rtcp_type::goodbye, 0, {}},
+        OtherRtcp{rtcp_type::goodbye, 1, {0, 0, 0, 9, 3, 'b', 'y', 'e'}},
+        OtherRtcp{rtcp_type::goodbye, 1, {0, 0, 0, 9, 2, 'n', 'o'}},  // written padded
+        Nack{3, 4, {10, 12, 11, 11, 30}},  // out of order and repeated: kept as given
     };
     const auto bytes = write_rtcp_compound(packets);
     ASSERT_TRUE(bytes.has_value()) << bytes.error().message;
