@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!message.error().message.empty());
         return 0;
     }
-    require(looks_like_stun(datagram));
+    // Methods above 0xFF are STUN but not what a WebRTC peer multiplexes on its socket.
+    require(looks_like_stun(datagram) == (datagram[0] <= 3));
     (void)check_message_integrity(datagram, *message, short_term_key("VOkJxbRl1RmTxUk/WvJxBt"));
     (void)check_fingerprint(datagram, *message);
     const IceCredentials credentials{"evtj", "VOkJxbRl1RmTxUk/WvJxBt", "h6vY", "remote"};

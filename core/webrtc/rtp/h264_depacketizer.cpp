@@ -33,8 +33,8 @@ Result<std::vector<std::vector<uint8_t>>> depacketize_h264(
                 }
                 const auto nal = reader.take(*size);
                 if (!nal) {
-                    return fail(fmt::format("H.264 STAP-A NAL unit of {} bytes runs past the payload",
-                                            *size));
+                    return fail(fmt::format(
+                        "H.264 STAP-A NAL unit of {} bytes runs past the payload", *size));
                 }
                 nals.emplace_back(nal->begin(), nal->end());
             }
@@ -50,7 +50,8 @@ Result<std::vector<std::vector<uint8_t>>> depacketize_h264(
             }
             if (start) {
                 fragmented.emplace();
-                fragmented->push_back(static_cast<uint8_t>((payload[0] & 0xE0) | (payload[1] & 0x1F)));
+                fragmented->push_back(
+                    static_cast<uint8_t>((payload[0] & 0xE0) | (payload[1] & 0x1F)));
             }
             fragmented->insert(fragmented->end(), payload.begin() + 2, payload.end());
             if (end) {
@@ -60,8 +61,8 @@ Result<std::vector<std::vector<uint8_t>>> depacketize_h264(
         } else if (type >= 1 && type <= 23) {
             nals.push_back(payload);
         } else {
-            return fail(fmt::format("H.264 RTP payload of type {} is not of packetization mode 1",
-                                    type));
+            return fail(
+                fmt::format("H.264 RTP payload of type {} is not of packetization mode 1", type));
         }
     }
     if (fragmented) {

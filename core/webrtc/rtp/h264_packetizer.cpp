@@ -10,7 +10,9 @@ namespace tandra::webrtc {
 
 namespace {
 
-uint8_t nal_type(std::span<const uint8_t> nal) { return nal[0] & 0x1F; }
+uint8_t nal_type(std::span<const uint8_t> nal) {
+    return nal[0] & 0x1F;
+}
 
 bool is_parameter_set(std::span<const uint8_t> nal) {
     return nal_type(nal) == 7 || nal_type(nal) == 8;

@@ -2,10 +2,11 @@
 // The RTCP packets the stack reads and writes, as values: sender and receiver reports (RFC 3550),
 // generic NACK (RFC 4585), picture loss and full intra requests (RFC 4585, RFC 5104), REMB
 // (draft-alvestrand-rmcat-remb) and transport-wide congestion-control feedback
-// (draft-holmer-rmcat-transport-wide-cc-extensions-01). Other packets (SDES, BYE, APP, other
-// feedback) are kept as their type and body.
+// (draft-holmer-rmcat-transport-wide-cc-extensions-01). Other packets (BYE, APP, other feedback)
+// are kept as their type and body.
 
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -22,9 +23,9 @@ inline constexpr uint8_t payload_feedback = 206;    // PSFB
 
 struct ReportBlock {
     uint32_t ssrc = 0;
-    uint8_t fraction_lost = 0;     // of 256
-    int32_t cumulative_lost = 0;   // 24-bit signed
-    uint32_t highest_sequence = 0; // extended
+    uint8_t fraction_lost = 0;      // of 256
+    int32_t cumulative_lost = 0;    // 24-bit signed
+    uint32_t highest_sequence = 0;  // extended
     uint32_t jitter = 0;
     uint32_t last_sender_report = 0;
     uint32_t delay_since_last = 0;  // 1/65536 s
@@ -48,6 +49,19 @@ struct ReceiverReport {
     std::vector<ReportBlock> reports;  // at most 31
 
     friend bool operator==(const ReceiverReport&, const ReceiverReport&) = default;
+};
+
+// SDES with the one item WebRTC needs: each source's CNAME. Other items are skipped on reading.
+struct SourceDescription {
+    struct Chunk {
+        uint32_t ssrc = 0;
+        std::string cname;  // at most 255 bytes; empty when the chunk has none
+
+        friend bool operator==(const Chunk&, const Chunk&) = default;
+    };
+    std::vector<Chunk> chunks;  // at most 31
+
+    friend bool operator==(const SourceDescription&, const SourceDescription&) = default;
 };
 
 struct Nack {
@@ -109,13 +123,14 @@ struct TransportFeedback {
 
 struct OtherRtcp {
     uint8_t packet_type = 0;
-    uint8_t count = 0;  // the header's 5-bit count or format field
+    uint8_t count = 0;          // the header's 5-bit count or format field
     std::vector<uint8_t> body;  // after the 4-byte header, padding removed
 
     friend bool operator==(const OtherRtcp&, const OtherRtcp&) = default;
 };
 
-using RtcpPacket = std::variant<SenderReport, ReceiverReport, Nack, PictureLossIndication,
-                                FullIntraRequest, Remb, TransportFeedback, OtherRtcp>;
+using RtcpPacket =
+    std::variant<SenderReport, ReceiverReport, SourceDescription, Nack, PictureLossIndication,
+                 FullIntraRequest, Remb, TransportFeedback, OtherRtcp>;
 
 }  // namespace tandra::webrtc

@@ -1,5 +1,8 @@
 #include "webrtc/rtp/rtcp_reader.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "webrtc/rtp/transport_feedback.h"
@@ -45,9 +48,9 @@ Result<RtcpPacket> read_sender_report(std::span<const uint8_t> body, uint8_t cou
 
 Result<RtcpPacket> read_receiver_report(std::span<const uint8_t> body, uint8_t count) {
     if (body.size() < 4 + count * report_block_size) {
-        return fail(fmt::format(
-            "RTCP receiver report of {} bytes is too short for {} report blocks", body.size(),
-            count));
+        return fail(
+            fmt::format("RTCP receiver report of {} bytes is too short for {} report blocks",
+                        body.size(), count));
     }
     ByteReader reader(body);
     ReceiverReport report;
@@ -56,6 +59,41 @@ Result<RtcpPacket> read_receiver_report(std::span<const uint8_t> body, uint8_t c
         report.reports.push_back(read_report_block(reader));
     }
     return report;
+}
+
+Result<RtcpPacket> read_source_description(std::span<const uint8_t> body, uint8_t count) {
+    ByteReader reader(body);
+    SourceDescription description;
+    for (uint8_t i = 0; i < count; ++i) {
+        const auto ssrc = reader.u32();
+        if (!ssrc) {
+            return fail(fmt::format("RTCP SDES counts {} chunks but holds {}", count, i));
+        }
+        SourceDescription::Chunk chunk{*ssrc, {}};
+        bool named = false;
+        for (;;) {
+            const auto type = reader.u8();
+            if (!type) {
+                return fail(fmt::format("RTCP SDES chunk of {} ends without its end item", *ssrc));
+            }
+            if (*type == 0) {
+                break;
+            }
+            const auto length = reader.u8();
+            const auto text = length ? reader.take(*length) : std::nullopt;
+            if (!text) {
+                return fail(fmt::format("RTCP SDES item {} runs past the packet", *type));
+            }
+            if (*type == 1 && !named) {
+                chunk.cname.assign(text->begin(), text->end());
+                named = true;
+            }
+        }
+        // The end item is followed by zeros up to the next 32-bit boundary.
+        reader.skip(std::min((4 - reader.position() % 4) % 4, reader.remaining()));
+        description.chunks.push_back(std::move(chunk));
+    }
+    return description;
 }
 
 Result<RtcpPacket> read_transport_layer_feedback(std::span<const uint8_t> body, uint8_t format) {
@@ -163,8 +201,8 @@ Result<std::vector<RtcpPacket>> read_rtcp_compound(std::span<const uint8_t> byte
         const uint8_t type = (*header)[1];
         const size_t size = (size_t{(*header)[2]} << 8 | (*header)[3]) * 4;
         if ((first >> 6) != 2) {
-            return fail(fmt::format("RTCP packet at byte {} has version {}, not 2", offset,
-                                    first >> 6));
+            return fail(
+                fmt::format("RTCP packet at byte {} has version {}, not 2", offset, first >> 6));
         }
         const auto whole_body = reader.take(size);
         if (!whole_body) {
@@ -188,6 +226,9 @@ Result<std::vector<RtcpPacket>> read_rtcp_compound(std::span<const uint8_t> byte
                 break;
             case rtcp_type::receiver_report:
                 packet = read_receiver_report(body, count);
+                break;
+            case rtcp_type::source_description:
+                packet = read_source_description(body, count);
                 break;
             case rtcp_type::transport_feedback:
             case rtcp_type::payload_feedback:

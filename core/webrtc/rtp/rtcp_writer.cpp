@@ -66,10 +66,35 @@ struct RtcpBodyWriter {
         if (report.reports.size() > 31) {
             return fail("RTCP receiver report with more than 31 report blocks");
         }
-        const size_t start =
-            rtcp_begin(out, static_cast<uint8_t>(report.reports.size()), rtcp_type::receiver_report);
+        const size_t start = rtcp_begin(out, static_cast<uint8_t>(report.reports.size()),
+                                        rtcp_type::receiver_report);
         put_u32(out, report.ssrc);
         TRY(write_blocks(report.reports, out));
+        return rtcp_finish(out, start);
+    }
+
+    Result<void> operator()(const SourceDescription& description) const {
+        if (description.chunks.size() > 31) {
+            return fail("RTCP SDES with more than 31 chunks");
+        }
+        const size_t start = rtcp_begin(out, static_cast<uint8_t>(description.chunks.size()),
+                                        rtcp_type::source_description);
+        for (const auto& chunk : description.chunks) {
+            if (chunk.cname.size() > 255) {
+                out.resize(start);
+                return fail("RTCP CNAME longer than 255 bytes");
+            }
+            put_u32(out, chunk.ssrc);
+            if (!chunk.cname.empty()) {
+                put_u8(out, 1);
+                put_u8(out, static_cast<uint8_t>(chunk.cname.size()));
+                out.insert(out.end(), chunk.cname.begin(), chunk.cname.end());
+            }
+            // The end item, then zeros to the next word.
+            do {
+                out.push_back(0);
+            } while ((out.size() - start) % 4 != 0);
+        }
         return rtcp_finish(out, start);
     }
 

@@ -94,7 +94,8 @@ Result<RtpPacketView> read_rtp_packet(std::span<const uint8_t> packet) {
     for (size_t i = 0; i < csrc_count; ++i) {
         const auto csrc = reader.u32();
         if (!csrc) {
-            return fail(fmt::format("RTP packet names {} sources but ends before them", csrc_count));
+            return fail(
+                fmt::format("RTP packet names {} sources but ends before them", csrc_count));
         }
         header.csrcs.push_back(*csrc);
     }

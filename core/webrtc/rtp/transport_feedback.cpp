@@ -39,9 +39,8 @@ Result<void> read_transport_feedback_body(std::span<const uint8_t> body,
     while (statuses.size() < *count) {
         const auto chunk = reader.u16();
         if (!chunk) {
-            return fail(fmt::format(
-                "transport feedback ends after {} of its {} packet statuses", statuses.size(),
-                *count));
+            return fail(fmt::format("transport feedback ends after {} of its {} packet statuses",
+                                    statuses.size(), *count));
         }
         const size_t left = *count - statuses.size();
         if ((*chunk & 0x8000) == 0) {
@@ -122,8 +121,8 @@ Result<void> write_transport_feedback_body(const TransportFeedback& feedback,
                    packet.delta <= std::numeric_limits<int16_t>::max()) {
             statuses.push_back(large_delta);
         } else {
-            return fail(fmt::format("transport feedback delta {} does not fit 16 bits",
-                                    packet.delta));
+            return fail(
+                fmt::format("transport feedback delta {} does not fit 16 bits", packet.delta));
         }
     }
     const size_t start = out.size();

@@ -59,8 +59,7 @@ Result<SocketAddress> BindingTransaction::on_response(std::span<const uint8_t> d
     if (state_ != TransactionState::waiting) {
         return fail("STUN response came after its transaction ended");
     }
-    if (message.message_class != StunClass::success &&
-        message.message_class != StunClass::error) {
+    if (message.message_class != StunClass::success && message.message_class != StunClass::error) {
         return fail("STUN message is not a response");
     }
     if (message.find(stun_attribute::fingerprint) != nullptr) {

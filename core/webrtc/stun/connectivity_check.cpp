@@ -17,8 +17,7 @@ uint32_t candidate_priority(uint8_t type_preference, uint16_t local_preference,
 std::vector<uint8_t> write_connectivity_check(const OutgoingCheck& check,
                                               const IceCredentials& credentials) {
     StunWriter writer(stun_binding, StunClass::request, check.transaction_id);
-    writer.text(stun_attribute::username,
-                credentials.remote_ufrag + ":" + credentials.local_ufrag);
+    writer.text(stun_attribute::username, credentials.remote_ufrag + ":" + credentials.local_ufrag);
     writer.u32(stun_attribute::priority, check.priority);
     writer.u64(stun_attribute::ice_controlling, check.tie_breaker);
     if (check.nominate) {

@@ -32,7 +32,9 @@ ConsentState ConsentFreshness::state(Instant now) const {
                : ConsentState::fresh;
 }
 
-bool ConsentFreshness::check_due(Instant now) const { return can_send(now) && now >= next_check_; }
+bool ConsentFreshness::check_due(Instant now) const {
+    return can_send(now) && now >= next_check_;
+}
 
 Instant ConsentFreshness::next_time(Instant now) const {
     Instant next = std::max(next_check_, now);

@@ -100,10 +100,11 @@ Result<void> check_fingerprint(std::span<const uint8_t> datagram, const StunMess
     if (attribute->offset + 8 > datagram.size()) {
         return fail("STUN FINGERPRINT lies outside the datagram given");
     }
-    const uint32_t expected = crc32(covered_bytes(datagram, attribute->offset, 4)) ^ fingerprint_xor;
+    const uint32_t expected =
+        crc32(covered_bytes(datagram, attribute->offset, 4)) ^ fingerprint_xor;
     const auto& v = attribute->value;
-    const uint32_t found = (uint32_t{v[0]} << 24) | (uint32_t{v[1]} << 16) |
-                           (uint32_t{v[2]} << 8) | uint32_t{v[3]};
+    const uint32_t found =
+        (uint32_t{v[0]} << 24) | (uint32_t{v[1]} << 16) | (uint32_t{v[2]} << 8) | uint32_t{v[3]};
     if (found != expected) {
         return fail("STUN FINGERPRINT does not match");
     }

@@ -53,8 +53,8 @@ Result<StunMessage> read_stun_message(std::span<const uint8_t> datagram) {
     }
 
     StunMessage message;
-    message.method = static_cast<uint16_t>((type & 0x000F) | ((type >> 1) & 0x0070) |
-                                           ((type >> 2) & 0x0F80));
+    message.method =
+        static_cast<uint16_t>((type & 0x000F) | ((type >> 1) & 0x0070) | ((type >> 2) & 0x0F80));
     message.message_class = static_cast<StunClass>(((type >> 4) & 1) | ((type >> 7) & 2));
     const auto id = *reader.take(message.transaction_id.size());
     std::copy(id.begin(), id.end(), message.transaction_id.begin());
@@ -70,9 +70,9 @@ Result<StunMessage> read_stun_message(std::span<const uint8_t> datagram) {
         }
         const size_t padded = (size_t{*attribute_length} + 3) & ~size_t{3};
         if (reader.remaining() < padded) {
-            return fail(fmt::format(
-                "STUN attribute 0x{:04x} of {} bytes runs past the end of the message",
-                *attribute_type, *attribute_length));
+            return fail(
+                fmt::format("STUN attribute 0x{:04x} of {} bytes runs past the end of the message",
+                            *attribute_type, *attribute_length));
         }
         const auto value = *reader.take(*attribute_length);
         reader.skip(padded - *attribute_length);
@@ -87,8 +87,8 @@ Result<StunMessage> read_stun_message(std::span<const uint8_t> datagram) {
         if (*attribute_type == stun_attribute::message_integrity) {
             after_integrity = true;
         }
-        message.attributes.push_back(
-            StunAttribute{*attribute_type, std::vector<uint8_t>(value.begin(), value.end()), offset});
+        message.attributes.push_back(StunAttribute{
+            *attribute_type, std::vector<uint8_t>(value.begin(), value.end()), offset});
     }
     return message;
 }

@@ -46,7 +46,9 @@ StunWriter& StunWriter::u64(uint16_t type, uint64_t value) {
     return attribute(type, bytes);
 }
 
-StunWriter& StunWriter::flag(uint16_t type) { return attribute(type, {}); }
+StunWriter& StunWriter::flag(uint16_t type) {
+    return attribute(type, {});
+}
 
 StunWriter& StunWriter::xor_mapped_address(const SocketAddress& address) {
     return attribute(stun_attribute::xor_mapped_address,
@@ -71,7 +73,9 @@ StunWriter& StunWriter::fingerprint() {
     return attribute(stun_attribute::fingerprint, value);
 }
 
-std::vector<uint8_t> StunWriter::take() { return std::move(bytes_); }
+std::vector<uint8_t> StunWriter::take() {
+    return std::move(bytes_);
+}
 
 void StunWriter::set_length(size_t attributes_size) {
     if (attributes_size > 0xFFFF) {

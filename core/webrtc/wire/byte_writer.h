@@ -9,7 +9,9 @@
 
 namespace tandra::webrtc {
 
-inline void put_u8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
+inline void put_u8(std::vector<uint8_t>& out, uint8_t value) {
+    out.push_back(value);
+}
 
 inline void put_u16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));

@@ -46,7 +46,7 @@ TEST(H264, KeyframeGoesAsStapAThenFuA) {
     const std::vector<std::vector<uint8_t>> nals = {sps, pps, idr()};
     const auto payloads = packetize_h264(join_annex_b(nals), 1200);
     ASSERT_TRUE(payloads.has_value()) << payloads.error().message;
-    ASSERT_EQ(payloads->size(), 5u);  // STAP-A, then 3999 bytes in 1198-byte fragments
+    ASSERT_EQ(payloads->size(), 5u);     // STAP-A, then 3999 bytes in 1198-byte fragments
     EXPECT_EQ((*payloads)[0][0], 0x78);  // NRI 3 from the parameter sets, type 24
     EXPECT_EQ((*payloads)[0].size(), 1 + 2 + sps.size() + 2 + pps.size());
     EXPECT_EQ((*payloads)[1][0], 0x7C);  // FU indicator: NRI 3, type 28
@@ -68,7 +68,7 @@ TEST(H264, FuASizesAtTheEdges) {
     };
     const std::vector<Case> cases = {
         {1200, 1200, {1200}},
-        {1200, 1201, {1200, 4}},     // 1200 bytes after the NAL header: 1198, then 2
+        {1200, 1201, {1200, 4}},  // 1200 bytes after the NAL header: 1198, then 2
         {1200, 1199 + 1198, {1200, 1200}},
         {1200, 1199 + 1198 + 1, {1200, 1200, 3}},
         {3, 3, {3}},
@@ -106,10 +106,9 @@ TEST(H264, ParameterSetsThatDoNotFitTogetherGoAlone) {
 }
 
 TEST(H264, RefusesWhatCannotBePacketized) {
-    EXPECT_EQ(packetize_h264(join_annex_b(std::vector<std::vector<uint8_t>>{sps}), 2)
-                  .error()
-                  .message,
-              "an RTP payload of 2 bytes cannot carry H.264");
+    EXPECT_EQ(
+        packetize_h264(join_annex_b(std::vector<std::vector<uint8_t>>{sps}), 2).error().message,
+        "an RTP payload of 2 bytes cannot carry H.264");
     EXPECT_EQ(packetize_h264(std::vector<uint8_t>{0, 0, 1}, 1200).error().message,
               "the H.264 access unit holds no NAL unit");
 }

@@ -20,8 +20,8 @@ TransportFeedback feedback_of(uint16_t base, std::vector<std::pair<bool, int32_t
     feedback.reference_time = -5;
     feedback.feedback_count = 200;
     for (size_t i = 0; i < packets.size(); ++i) {
-        feedback.packets.push_back(TransportFeedback::Packet{
-            static_cast<uint16_t>(base + i), packets[i].first, packets[i].second});
+        feedback.packets.push_back(TransportFeedback::Packet{static_cast<uint16_t>(base + i),
+                                                             packets[i].first, packets[i].second});
     }
     return feedback;
 }
@@ -46,7 +46,9 @@ TEST(Rtcp, EveryKindRoundTripsInOneCompound) {
         feedback_of(7, {{true, 1}}),
         feedback_of(0, std::vector<std::pair<bool, int32_t>>(100, {false, 0})),
         feedback_of(0, std::vector<std::pair<bool, int32_t>>(9000, {true, 300})),
-        OtherRtcp{rtcp_type::source_description, 1, {0, 0, 0, 1, 1, 2, 'a', 'b', 0, 0, 0, 0}},
+        SourceDescription{{{0x11, "tandra-cname"}, {0x12, "ab"}, {0x13, ""}}},
+        SourceDescription{{}},
+        OtherRtcp{204, 3, {0, 0, 0, 1, 'n', 'a', 'm', 'e'}},
         OtherRtcp{rtcp_type::goodbye, 0, {}},
         OtherRtcp{rtcp_type::goodbye, 1, {0, 0, 0, 9, 3, 'b', 'y', 'e'}},
         OtherRtcp{rtcp_type::goodbye, 1, {0, 0, 0, 9, 2, 'n', 'o'}},  // written padded
@@ -64,6 +66,16 @@ TEST(Rtcp, EveryKindRoundTripsInOneCompound) {
     }
 }
 
+TEST(Rtcp, SourceDescriptionSkipsItemsOtherThanTheName) {
+    // CNAME "ab" after a NAME item, then a chunk with a tool item only.
+    const std::vector<uint8_t> bytes = {0x82, 202, 0,   5, 0, 0, 0, 7, 2, 1, 'x', 1,
+                                        2,    'a', 'b', 0, 0, 0, 0, 8, 6, 1, 't', 0};
+    const auto packets = read_rtcp_compound(bytes);
+    ASSERT_TRUE(packets.has_value()) << packets.error().message;
+    EXPECT_EQ(std::get<SourceDescription>(packets->front()),
+              (SourceDescription{{{7, "ab"}, {8, ""}}}));
+}
+
 TEST(Rtcp, RembKeepsEighteenBitsOfTheRate) {
     std::vector<uint8_t> out;
     ASSERT_TRUE(write_rtcp(Remb{1, 1'000'000'007, {}}, out));
@@ -77,10 +89,10 @@ TEST(Rtcp, RembKeepsEighteenBitsOfTheRate) {
 TEST(Rtcp, ReceiverReportBytesAreTheStandardLayout) {
     std::vector<uint8_t> out;
     ASSERT_TRUE(write_rtcp(ReceiverReport{0x01020304, {block}}, out));
-    const std::vector<uint8_t> expected = {
-        0x81, 201, 0x00, 0x07, 0x01, 0x02, 0x03, 0x04, 0x0A, 0x0B, 0x0C, 0x0D, 25,   0xFF,
-        0xFF, 0xFD, 0x00, 0x01, 0x02, 0x03, 0,    0,    0,    77,   0x12, 0x34, 0x56, 0x78,
-        0x00, 0x01, 0x00, 0x00};
+    const std::vector<uint8_t> expected = {0x81, 201,  0x00, 0x07, 0x01, 0x02, 0x03, 0x04,
+                                           0x0A, 0x0B, 0x0C, 0x0D, 25,   0xFF, 0xFF, 0xFD,
+                                           0x00, 0x01, 0x02, 0x03, 0,    0,    0,    77,
+                                           0x12, 0x34, 0x56, 0x78, 0x00, 0x01, 0x00, 0x00};
     EXPECT_EQ(out, expected);
 }
 
@@ -96,11 +108,11 @@ TEST(Rtcp, NackEntriesCoverSixteenFollowers) {
 TEST(TransportFeedback, ReadsEveryChunkKind) {
     // Base 100, 20 packets, reference time 1, count 9: a run of 4 received small, a one-bit
     // vector of 14 (received, lost alternately), and a two-bit vector of 2 (large, lost).
-    std::vector<uint8_t> bytes = {0x8F, 205, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2,
-                                  0, 100, 0, 20, 0, 0, 1, 9,
-                                  0x20, 0x04,        // run: status 1, length 4
-                                  0xAA, 0xAA,        // one-bit: 10 1010 1010 1010 (14 symbols)
-                                  0xE0, 0x00};       // two-bit: 2, 0, then ignored
+    std::vector<uint8_t> bytes = {
+        0x8F, 205,  0,   0, 0,  0, 0, 1, 0, 0,    0,
+        2,    0,    100, 0, 20, 0, 0, 1, 9, 0x20, 0x04,  // run: status 1, length 4
+        0xAA, 0xAA,                                      // one-bit: 10 1010 1010 1010 (14 symbols)
+        0xE0, 0x00};                                     // two-bit: 2, 0, then ignored
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<uint8_t>(10 + i));
     }
@@ -167,9 +179,11 @@ TEST(Rtcp, TruncatedAndInconsistentPacketsAreRefused) {
         {"empty", {}, "RTCP packet is empty"},
         {"cut header", {0x80, 200}, "RTCP packet at byte 0 is cut inside its header"},
         {"version", {0x40, 200, 0, 0}, "RTCP packet at byte 0 has version 1, not 2"},
-        {"length past end", {0x80, 201, 0, 2, 0, 0, 0, 1},
+        {"length past end",
+         {0x80, 201, 0, 2, 0, 0, 0, 1},
          "RTCP packet of type 201 says 12 bytes but 8 are left"},
-        {"huge length", {0x80, 201, 0xFF, 0xFF, 0, 0, 0, 1},
+        {"huge length",
+         {0x80, 201, 0xFF, 0xFF, 0, 0, 0, 1},
          "RTCP packet of type 201 says 262144 bytes but 8 are left"},
         {"second packet cut",
          [] {
@@ -188,6 +202,12 @@ TEST(Rtcp, TruncatedAndInconsistentPacketsAreRefused) {
          "RTCP packet of type 203 has padding of 0 bytes in 4"},
         {"padding without body", packet_of(0xA0, 203, {}),
          "RTCP packet of type 203 has padding of 0 bytes in 0"},
+        {"sdes count", packet_of(0x82, 202, {0, 0, 0, 1, 0, 0, 0, 0}),
+         "RTCP SDES counts 2 chunks but holds 1"},
+        {"sdes no end", packet_of(0x81, 202, {0, 0, 0, 1, 1, 2, 'a', 'b'}),
+         "RTCP SDES chunk of 1 ends without its end item"},
+        {"sdes item past end", packet_of(0x81, 202, {0, 0, 0, 1, 1, 9, 'a', 'b'}),
+         "RTCP SDES item 1 runs past the packet"},
         {"feedback without ssrcs", packet_of(0x81, 205, {0, 0, 0, 1}),
          "RTCP feedback of type 205 is 4 bytes, shorter than its two SSRCs"},
         {"nack without entries", packet_of(0x81, 205, two_ssrcs),

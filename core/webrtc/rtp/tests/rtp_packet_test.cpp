@@ -29,8 +29,8 @@ TEST(RtpPacket, HeadersWithSourcesAndExtensionsRoundTrip) {
     header.timestamp = 960;
     header.ssrc = 42;
     header.csrcs = {7, 8};
-    header.extensions = {RtpExtension{3, {0x00, 0x05}}, RtpExtension{14, std::vector<uint8_t>(16, 1)},
-                         RtpExtension{1, {0xFF}}};
+    header.extensions = {RtpExtension{3, {0x00, 0x05}},
+                         RtpExtension{14, std::vector<uint8_t>(16, 1)}, RtpExtension{1, {0xFF}}};
     const std::vector<uint8_t> payload(100, 0x55);
     const auto packet = write_rtp_packet(header, payload);
     EXPECT_EQ(packet.size(), rtp_header_size(header) + payload.size());

@@ -21,7 +21,8 @@ std::vector<uint8_t> media_packet(uint16_t sequence, size_t payload_size = 988,
     header.timestamp = timestamp != 0 ? timestamp : 90000u + sequence;
     header.ssrc = 0x11111111;
     header.marker = sequence % 2 == 0;
-    return write_rtp_packet(header, std::vector<uint8_t>(payload_size, static_cast<uint8_t>(sequence)));
+    return write_rtp_packet(header,
+                            std::vector<uint8_t>(payload_size, static_cast<uint8_t>(sequence)));
 }
 
 TEST(RtxHistory, ResendIsAnRtxPacketCarryingTheOriginalSequenceAndPayload) {
@@ -70,7 +71,8 @@ TEST(RtxHistory, PacketsAreForgottenAfterOneSecond) {
     // Packet 0 went at t0; at t0 + 999 ms it is still kept, at t0 + 1 s it is not.
     EXPECT_TRUE(history.resend(0, t0 + milliseconds(999)).has_value());
     EXPECT_EQ(history.resend(0, t0 + milliseconds(1000)).error(), RtxRefusal::not_kept);
-    EXPECT_EQ(history.resend(1, t0 + milliseconds(1000)).value().size(), media_packet(1).size() + 2);
+    EXPECT_EQ(history.resend(1, t0 + milliseconds(1000)).value().size(),
+              media_packet(1).size() + 2);
     EXPECT_EQ(history.resend(1000, t0 + milliseconds(1000)).error(), RtxRefusal::not_kept);
     EXPECT_EQ(history.resend(50, t0 + milliseconds(5000)).error(), RtxRefusal::not_kept);
     EXPECT_EQ(history.kept(), 0u);
@@ -119,7 +121,8 @@ TEST(RtxHistory, WrappedSequenceNumbersReplaceTheOlderPacket) {
     settings.rate_window = std::chrono::hours(1);
     RtxHistory history(2, 97, 0, settings);
     for (uint32_t s = 0; s < 65536 + 10; s += 1) {
-        history.on_sent(media_packet(static_cast<uint16_t>(s), 10, s + 1), t0 + milliseconds(s / 100));
+        history.on_sent(media_packet(static_cast<uint16_t>(s), 10, s + 1),
+                        t0 + milliseconds(s / 100));
     }
     EXPECT_EQ(history.kept(), 65536u);
     const auto resent = history.resend(5, t0 + milliseconds(700));

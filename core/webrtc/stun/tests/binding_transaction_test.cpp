@@ -4,8 +4,8 @@
 
 #include "webrtc/stun/binding_transaction.h"
 #include "webrtc/stun/connectivity_check.h"
-#include "webrtc/stun/message_writer.h"
 #include "webrtc/stun/integrity.h"
+#include "webrtc/stun/message_writer.h"
 
 namespace tandra::webrtc {
 namespace binding_transaction_test {
@@ -88,9 +88,8 @@ TEST(BindingTransaction, ForgedOrForeignResponsesLeaveItWaiting) {
                   .error()
                   .message,
               "STUN response is for another transaction");
-    const auto unsigned_response = StunWriter(stun_binding, StunClass::success, id)
-                                       .xor_mapped_address(mapped)
-                                       .take();
+    const auto unsigned_response =
+        StunWriter(stun_binding, StunClass::success, id).xor_mapped_address(mapped).take();
     const auto unsigned_message = read_stun_message(unsigned_response);
     EXPECT_FALSE(t.on_response(unsigned_response, *unsigned_message,
                                short_term_key(ours.remote_password), t0));
@@ -103,8 +102,7 @@ TEST(BindingTransaction, ErrorResponseEndsItWithTheCode) {
     const auto response = write_check_error(id, 487, "Role Conflict", theirs);
     const auto message = read_stun_message(response);
     ASSERT_TRUE(message.has_value());
-    const auto result =
-        t.on_response(response, *message, short_term_key(ours.remote_password), t0);
+    const auto result = t.on_response(response, *message, short_term_key(ours.remote_password), t0);
     EXPECT_EQ(result.error().message, "binding request refused: 487 Role Conflict");
     EXPECT_EQ(t.state(), TransactionState::failed);
     EXPECT_EQ(t.error(), (StunErrorCode{487, "Role Conflict"}));

@@ -11,7 +11,9 @@ using std::chrono::seconds;
 
 const Instant t0 = Instant{} + std::chrono::hours(2);
 
-TransactionId check_id(uint8_t n) { return {n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, n}; }
+TransactionId check_id(uint8_t n) {
+    return {n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, n};
+}
 
 TEST(ConsentFreshness, FirstCheckIsDueAfterOneIntervalAndTheSpreadSetsTheNext) {
     ConsentFreshness consent(t0);

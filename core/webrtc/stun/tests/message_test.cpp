@@ -15,9 +15,14 @@ namespace {
 const TransactionId id = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 std::vector<uint8_t> header(uint16_t type, uint16_t length) {
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type),
-                                  static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
-                                  0x21, 0x12, 0xa4, 0x42};
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>(type >> 8),
+                                  static_cast<uint8_t>(type),
+                                  static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length),
+                                  0x21,
+                                  0x12,
+                                  0xa4,
+                                  0x42};
     bytes.insert(bytes.end(), id.begin(), id.end());
     return bytes;
 }
@@ -58,8 +63,8 @@ TEST(StunMessage, MalformedDatagramsAreRefusedWithTheReason) {
         {"huge attribute", with(header(0x0001, 4), {0x80, 0x22, 0xFF, 0xFF}),
          "STUN attribute 0x8022 of 65535 bytes runs past the end of the message"},
         {"after fingerprint",
-         with(header(0x0001, 16), {0x80, 0x28, 0x00, 0x04, 1, 2, 3, 4, 0x80, 0x22, 0x00, 0x04, 1, 2,
-                                   3, 4}),
+         with(header(0x0001, 16),
+              {0x80, 0x28, 0x00, 0x04, 1, 2, 3, 4, 0x80, 0x22, 0x00, 0x04, 1, 2, 3, 4}),
          "STUN message has an attribute after FINGERPRINT"},
     };
     for (const Case& c : cases) {
@@ -75,8 +80,8 @@ TEST(StunMessage, TypeCarriesMethodAndClass) {
     EXPECT_EQ(stun_message_type(stun_binding, StunClass::success), 0x0101);
     EXPECT_EQ(stun_message_type(stun_binding, StunClass::error), 0x0111);
     for (uint16_t method : {0x001, 0x003, 0x00F, 0x070, 0xF80, 0xFFF}) {
-        for (auto c : {StunClass::request, StunClass::indication, StunClass::success,
-                       StunClass::error}) {
+        for (auto c :
+             {StunClass::request, StunClass::indication, StunClass::success, StunClass::error}) {
             const auto bytes = StunWriter(method, c, id).take();
             const auto message = read_stun_message(bytes);
             ASSERT_TRUE(message.has_value());
@@ -156,12 +161,13 @@ TEST(StunIntegrity, MissingOrMisSizedChecksAreRefused) {
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(check_message_integrity(plain, *message, short_term_key("k")).error().message,
               "STUN message has no MESSAGE-INTEGRITY");
-    EXPECT_EQ(check_fingerprint(plain, *message).error().message, "STUN message has no FINGERPRINT");
+    EXPECT_EQ(check_fingerprint(plain, *message).error().message,
+              "STUN message has no FINGERPRINT");
 
-    const auto short_mi = StunWriter(stun_binding, StunClass::request, id)
-                              .attribute(stun_attribute::message_integrity,
-                                         std::vector<uint8_t>(16, 0))
-                              .take();
+    const auto short_mi =
+        StunWriter(stun_binding, StunClass::request, id)
+            .attribute(stun_attribute::message_integrity, std::vector<uint8_t>(16, 0))
+            .take();
     const auto bad = read_stun_message(short_mi);
     ASSERT_TRUE(bad.has_value());
     EXPECT_EQ(check_message_integrity(short_mi, *bad, short_term_key("k")).error().message,

@@ -43,9 +43,9 @@ TEST(Rfc5769, SampleResponsesGiveTheMappedAddresses) {
         const std::vector<uint8_t>* bytes;
         std::string address;
     };
-    for (const Case& c : {Case{&vectors::sample_ipv4_response, "192.0.2.1:32853"},
-                          Case{&vectors::sample_ipv6_response,
-                               "[2001:db8:1234:5678:11:2233:4455:6677]:32853"}}) {
+    for (const Case& c :
+         {Case{&vectors::sample_ipv4_response, "192.0.2.1:32853"},
+          Case{&vectors::sample_ipv6_response, "[2001:db8:1234:5678:11:2233:4455:6677]:32853"}}) {
         SCOPED_TRACE(c.address);
         const auto message = read_stun_message(*c.bytes);
         ASSERT_TRUE(message.has_value()) << message.error().message;
@@ -112,8 +112,8 @@ TEST(Rfc5769, ResponsesWrittenAgainCarryTheSameAddressAndChecks) {
                                sample.begin() + address_start));
         const auto message = read_stun_message(bytes);
         ASSERT_TRUE(message.has_value());
-        EXPECT_TRUE(check_message_integrity(bytes, *message,
-                                            short_term_key(vectors::short_term_password)));
+        EXPECT_TRUE(
+            check_message_integrity(bytes, *message, short_term_key(vectors::short_term_password)));
         EXPECT_TRUE(check_fingerprint(bytes, *message));
     }
 }
