@@ -4,6 +4,7 @@
 
 #include "webrtc/wire/byte_reader.h"
 #include "webrtc/wire/byte_writer.h"
+#include "webrtc/wire/datagram_kind.h"
 #include "webrtc/wire/socket_address.h"
 
 namespace tandra::webrtc {
@@ -47,6 +48,36 @@ TEST(SocketAddress, PrintsBothFamilies) {
     EXPECT_EQ(SocketAddress::ipv6({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 443)
                   .to_text(),
               "[2001:db8::1]:443");
+}
+
+TEST(DatagramKind, FirstBytesTellTheLayers) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        DatagramKind kind;
+    };
+    const auto sized = [](std::vector<uint8_t> start, size_t size) {
+        start.resize(size, 0);
+        return start;
+    };
+    const std::vector<Case> cases = {
+        {{}, DatagramKind::unknown},
+        {sized({0x00, 0x01}, 20), DatagramKind::stun},
+        {sized({0x01, 0x01}, 19), DatagramKind::unknown},  // shorter than a STUN header
+        {sized({22, 0xFE, 0xFD}, 13), DatagramKind::dtls},
+        {sized({23}, 12), DatagramKind::unknown},
+        {sized({0x80, 96}, 12), DatagramKind::rtp},
+        {sized({0x80, 0xE0}, 12), DatagramKind::rtp},  // payload type 96 with the marker
+        {sized({0x80, 200}, 4), DatagramKind::rtcp},
+        {sized({0x8F, 205}, 4), DatagramKind::rtcp},
+        {sized({0x80, 96}, 11), DatagramKind::unknown},
+        {sized({0x80}, 3), DatagramKind::unknown},
+        {sized({0x40}, 40), DatagramKind::unknown},  // TURN channel data: not used
+        {sized({0xC0}, 40), DatagramKind::unknown},
+        {sized({10}, 40), DatagramKind::unknown},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(datagram_kind(cases[i].bytes), cases[i].kind) << "case " << i;
+    }
 }
 
 }  // namespace
