@@ -37,6 +37,10 @@ bool ConsentFreshness::check_due(Instant now) const {
 }
 
 Instant ConsentFreshness::next_time(Instant now) const {
+    const ConsentState current = state(now);
+    if (current == ConsentState::expired || current == ConsentState::revoked) {
+        return Instant::max();  // nothing changes any more
+    }
     Instant next = std::max(next_check_, now);
     next = std::min(next, renewed_ + times_.expiry);
     for (const SentCheck& check : sent_) {

@@ -39,7 +39,8 @@ class ConsentFreshness {
 
     // Whether the next check should go out now.
     bool check_due(Instant now) const;
-    // The earliest instant at which state or check_due may change.
+    // The earliest instant at which state or check_due may change: `now` while a check is due,
+    // Instant::max() once consent has ended.
     Instant next_time(Instant now) const;
 
     // A check with a new transaction id went out at `now`. `spread` is the caller's random draw

@@ -23,6 +23,9 @@ TEST(ConsentFreshness, FirstCheckIsDueAfterOneIntervalAndTheSpreadSetsTheNext) {
     consent.check_sent(check_id(1), t0 + seconds(5), 0.8);
     EXPECT_FALSE(consent.check_due(t0 + milliseconds(8999)));
     EXPECT_TRUE(consent.check_due(t0 + seconds(9)));
+    // Next: the moment the check counts as missed, before the next check.
+    EXPECT_EQ(consent.next_time(t0 + milliseconds(5500)), t0 + seconds(6));
+    EXPECT_EQ(consent.next_time(t0 + seconds(6)), t0 + seconds(9));
     consent.check_sent(check_id(2), t0 + seconds(9), 5.0);  // clamped to 1.2
     EXPECT_FALSE(consent.check_due(t0 + milliseconds(14999)));
     EXPECT_TRUE(consent.check_due(t0 + seconds(15)));
@@ -56,6 +59,8 @@ TEST(ConsentFreshness, AnswersRenewFromTheirCheckAndSilenceExpiresAfterThirtySec
     EXPECT_EQ(consent.state(renewed + seconds(30)), ConsentState::expired);
     EXPECT_FALSE(consent.can_send(renewed + seconds(30)));
     EXPECT_FALSE(consent.check_due(renewed + seconds(30)));
+    EXPECT_EQ(consent.next_time(renewed + seconds(30)), Instant::max());
+    EXPECT_EQ(consent.next_time(renewed + seconds(29)), renewed + seconds(29));  // a check is due
     // A late answer no longer helps.
     EXPECT_FALSE(consent.on_success(check_id(n), renewed + seconds(31)));
 }
