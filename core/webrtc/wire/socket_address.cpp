@@ -24,14 +24,15 @@ SocketAddress SocketAddress::ipv6(std::array<uint8_t, 16> bytes, uint16_t port) 
     return result;
 }
 
-std::string SocketAddress::to_text() const {
+std::string SocketAddress::address_text() const {
     char text[INET6_ADDRSTRLEN] = {};
-    if (family == Family::ipv4) {
-        inet_ntop(AF_INET, address.data(), text, sizeof text);
-        return fmt::format("{}:{}", text, port);
-    }
-    inet_ntop(AF_INET6, address.data(), text, sizeof text);
-    return fmt::format("[{}]:{}", text, port);
+    inet_ntop(family == Family::ipv4 ? AF_INET : AF_INET6, address.data(), text, sizeof text);
+    return text;
+}
+
+std::string SocketAddress::to_text() const {
+    return family == Family::ipv4 ? fmt::format("{}:{}", address_text(), port)
+                                  : fmt::format("[{}]:{}", address_text(), port);
 }
 
 }  // namespace tandra::webrtc

@@ -23,6 +23,8 @@ struct SocketAddress {
 
     // "192.0.2.1:32853" or "[2001:db8::1]:32853".
     std::string to_text() const;
+    // The address alone: "192.0.2.1" or "2001:db8::1".
+    std::string address_text() const;
 
     friend bool operator==(const SocketAddress&, const SocketAddress&) = default;
 };
