@@ -171,7 +171,8 @@ void read_connect_log_line(ConnectProgress& p, int level, std::string_view raw) 
         return;
     }
     if (p.secure && (contains(line, "security context") || contains(line, "handshake") ||
-                     contains(line, "security credentials") || contains(line, "SNI or certificate"))) {
+                     contains(line, "security credentials") || contains(line, "SNI or certificate") ||
+                     contains(line, "certificate"))) {
         p.detail = fmt::format("TLS: {}", line);
         if (p.stage == 1) {
             if (!p.tcp_ms) p.tcp_ms = progress_elapsed_ms(p);
