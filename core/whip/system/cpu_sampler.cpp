@@ -14,11 +14,13 @@ std::optional<float> load_between(const CpuReading& old, uint64_t idle, uint64_t
     if (!old.valid || total < old.total || idle < old.idle || total == old.total) {
         return std::nullopt;
     }
-    const double busy = 1.0 - static_cast<double>(idle - old.idle) /
-                                  static_cast<double>(total - old.total);
+    const double busy =
+        1.0 - static_cast<double>(idle - old.idle) / static_cast<double>(total - old.total);
     const double percent = busy * 100.0;
-    if (percent < 0.0) return 0.0F;
-    if (percent > 100.0) return 100.0F;
+    if (percent < 0.0)
+        return 0.0F;
+    if (percent > 100.0)
+        return 100.0F;
     return static_cast<float>(percent);
 }
 
@@ -34,10 +36,12 @@ std::optional<SystemTimes> read_system_times() {
     // user nice system idle iowait irq softirq steal (guest time is inside user already)
     uint64_t v[8] = {};
     for (uint64_t& f : v) {
-        if (!(fields >> f)) return std::nullopt;
+        if (!(fields >> f))
+            return std::nullopt;
     }
     const long ticks = sysconf(_SC_CLK_TCK);
-    if (ticks <= 0) return std::nullopt;
+    if (ticks <= 0)
+        return std::nullopt;
     const auto units = [ticks](uint64_t t) {
         return static_cast<uint64_t>(static_cast<unsigned __int128>(t) * 10'000'000 /
                                      static_cast<uint64_t>(ticks));

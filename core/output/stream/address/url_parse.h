@@ -14,7 +14,7 @@
 namespace tandra::output::stream {
 
 struct ParsedUrl {
-    std::string scheme;              // lower case, without ":"
+    std::string scheme;  // lower case, without ":"
     std::string username;
     std::string password;
     std::optional<std::string> host;  // none: the URL has no host ("mailto:x"); may be empty

@@ -24,7 +24,8 @@ struct DictionaryFree {
 };
 
 uint64_t nanoseconds_until(Instant deadline, Instant now) {
-    if (deadline <= now) return 0;
+    if (deadline <= now)
+        return 0;
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count());
 }
@@ -62,9 +63,11 @@ std::optional<std::vector<StreamParameters>> copy_stream_parameters(
 }
 
 int stream_interrupt_check(void* opaque) {
-    if (opaque == nullptr) return 0;
+    if (opaque == nullptr)
+        return 0;
     auto& state = *static_cast<StreamInterrupt*>(opaque);
-    if (cancel_flag_is_set(state.abort)) return 1;
+    if (cancel_flag_is_set(state.abort))
+        return 1;
     return interrupt_poll(state.guard.get());
 }
 
@@ -81,9 +84,12 @@ StreamConnection::StreamConnection(StreamConnection&& other) noexcept
       unused_options_(std::move(other.unused_options_)) {}
 
 StreamConnection::~StreamConnection() {
-    if (context_ == nullptr) return;
-    if (interrupt_) set_deadline(std::chrono::steady_clock::now() + stream_write_deadline);
-    if (context_->pb != nullptr) avio_closep(&context_->pb);
+    if (context_ == nullptr)
+        return;
+    if (interrupt_)
+        set_deadline(std::chrono::steady_clock::now() + stream_write_deadline);
+    if (context_->pb != nullptr)
+        avio_closep(&context_->pb);
     avformat_free_context(context_);
 }
 
@@ -122,8 +128,8 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
     c.interrupt_->abort = opening.abort;
     c.set_deadline(deadline);
 
-    int result = avformat_alloc_output_context2(&c.context_, nullptr, format,
-                                                opening.address.c_str());
+    int result =
+        avformat_alloc_output_context2(&c.context_, nullptr, format, opening.address.c_str());
     if (result < 0 || c.context_ == nullptr) {
         c.context_ = nullptr;
         return std::unexpected(result < 0 ? result : AVERROR(ENOMEM));
@@ -152,7 +158,8 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
     }
     result = avio_open2(&c.context_->pb, opening.address.c_str(), AVIO_FLAG_WRITE,
                         &c.context_->interrupt_callback, &options);
-    for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(options, "", e, AV_DICT_IGNORE_SUFFIX));) {
+    for (const AVDictionaryEntry* e = nullptr;
+         (e = av_dict_get(options, "", e, AV_DICT_IGNORE_SUFFIX));) {
         c.unused_options_.emplace_back(e->key);
     }
     av_dict_free(&options);
@@ -160,29 +167,35 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
         return std::unexpected(result);
     }
     if (!c.unused_options_.empty()) {
-        log_output_line(fmt::format("[tandra-out] {}: FFmpeg left these connection options unused: {}",
-                                    stream_destination_label(opening.address),
-                                    fmt::join(c.unused_options_, ", ")));
+        log_output_line(fmt::format(
+            "[tandra-out] {}: FFmpeg left these connection options unused: {}",
+            stream_destination_label(opening.address), fmt::join(c.unused_options_, ", ")));
     }
     if (opening.progress) {
         auto p = opening.progress->strict();
-        if (!p->rtmp_ms) p->rtmp_ms = progress_elapsed_ms(*p);
+        if (!p->rtmp_ms)
+            p->rtmp_ms = progress_elapsed_ms(*p);
         p->stage = 5;
     }
 
     if (c.kind_ == StreamConnection::Kind::RawFlv) {
         auto preamble = c.raw_writer_->preamble(opening.streams);
-        if (!preamble) return std::unexpected(preamble.error());
-        if (const int e = write_bytes(c.context_->pb, *preamble); e < 0) return std::unexpected(e);
-        for (const StreamParameters& s : opening.streams) c.time_bases_.emplace_back(s.num, s.den);
+        if (!preamble)
+            return std::unexpected(preamble.error());
+        if (const int e = write_bytes(c.context_->pb, *preamble); e < 0)
+            return std::unexpected(e);
+        for (const StreamParameters& s : opening.streams)
+            c.time_bases_.emplace_back(s.num, s.den);
         return c;
     }
 
     for (const StreamParameters& s : opening.streams) {
         const AVCodec* encoder = s.codec ? avcodec_find_encoder(s.codec->codec_id) : nullptr;
-        if (encoder != nullptr && !av_codec_is_encoder(encoder)) encoder = nullptr;
+        if (encoder != nullptr && !av_codec_is_encoder(encoder))
+            encoder = nullptr;
         AVStream* stream = avformat_new_stream(c.context_, encoder);
-        if (stream == nullptr) return std::unexpected(AVERROR_UNKNOWN);
+        if (stream == nullptr)
+            return std::unexpected(AVERROR_UNKNOWN);
         if (s.codec) {
             if (const int e = avcodec_parameters_copy(stream->codecpar, s.codec.get()); e < 0) {
                 return std::unexpected(e);
@@ -214,12 +227,14 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
 int write_stream_packet(StreamConnection& c, AVPacket& packet, uint64_t slot, int32_t num,
                         int32_t den, std::optional<Instant> window_deadline) {
     Instant deadline = std::chrono::steady_clock::now() + stream_write_deadline;
-    if (window_deadline && *window_deadline < deadline) deadline = *window_deadline;
+    if (window_deadline && *window_deadline < deadline)
+        deadline = *window_deadline;
     c.set_deadline(deadline);
     if (c.kind_ == StreamConnection::Kind::RawFlv) {
         auto bytes = c.raw_writer_->packet_bytes(packet, slot, num, den);
         av_packet_unref(&packet);
-        if (!bytes) return bytes.error();
+        if (!bytes)
+            return bytes.error();
         return write_bytes(c.context_->pb, *bytes);
     }
     if (slot >= c.time_bases_.size()) {
@@ -240,7 +255,8 @@ int write_stream_packet(StreamConnection& c, AVPacket& packet, uint64_t slot, in
 }
 
 void finish_stream_output(StreamConnection& c) {
-    if (c.context_ == nullptr) return;
+    if (c.context_ == nullptr)
+        return;
     c.set_deadline(std::chrono::steady_clock::now() + stream_write_deadline);
     if (c.kind_ == StreamConnection::Kind::RawFlv) {
         (void)write_bytes(c.context_->pb, c.raw_writer_->end_bytes(INT64_MAX));

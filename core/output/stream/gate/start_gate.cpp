@@ -26,8 +26,9 @@ bool holds_idr_nal(const uint8_t* data, size_t size) {
     if (data == nullptr || size == 3) {
         return false;
     }
-    const bool annex_b = (size >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1) ||
-                         (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1);
+    const bool annex_b =
+        (size >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1) ||
+        (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1);
     if (annex_b) {
         for (size_t i = 0; i + 4 <= size; ++i) {
             if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] & 0x1f) == 5) {

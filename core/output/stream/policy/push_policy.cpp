@@ -89,7 +89,8 @@ PushFailureClass classify_push_failure(int error, bool refused) {
 
 std::chrono::nanoseconds reconnect_delay(uint32_t n, double r) {
     const uint32_t step = n - 1;  // unsigned: n = 0 wraps to the largest step
-    const double base = std::min(std::ldexp(0.5, static_cast<int>(std::min<uint32_t>(step, 5))), 8.0);
+    const double base =
+        std::min(std::ldexp(0.5, static_cast<int>(std::min<uint32_t>(step, 5))), 8.0);
     const double clamped = std::isnan(r) ? 0.0 : std::clamp(r, 0.0, 1.0);
     const double seconds = base * (0.75 + 0.5 * clamped);
     return std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9));
@@ -107,8 +108,8 @@ void log_failed_attempt(PushRetryState& state, const FailedAttempt& a, const Pus
     const ConnectProgress& p = a.progress;
     const Instant now = env.now();
     const double since = seconds_between(p.start, now);
-    const bool timed_out = a.left_behind || a.error == AVERROR_EXIT ||
-                           (now - p.start) + timeout_slack >= a.time_limit;
+    const bool timed_out =
+        a.left_behind || a.error == AVERROR_EXIT || (now - p.start) + timeout_slack >= a.time_limit;
     if (!a.rtmp_family) {
         log_output_line(fmt::format("[tandra-out] {}: connection attempt {} failed: {}", p.label,
                                     a.attempt, ffmpeg_error_text(a.error)));
@@ -120,8 +121,8 @@ void log_failed_attempt(PushRetryState& state, const FailedAttempt& a, const Pus
             "isn't returning); it's left behind",
             p.label, a.attempt, stage_phrase(p.stage), since));
     } else {
-        const std::string head = fmt::format("{} after {:.1f} s",
-                                             timed_out ? "gave up" : "failed", since);
+        const std::string head =
+            fmt::format("{} after {:.1f} s", timed_out ? "gave up" : "failed", since);
         std::string place(stage_phrase(p.stage));
         if (p.stage == 1 && p.peer) {
             const std::string local = p.local_side ? p.local_side(*p.peer, p.binding)
@@ -145,9 +146,9 @@ PushDecision decide_after_failed_attempt(SinkStatusCell& status, PushRetryState&
     const PushFailureClass kind = classify_push_failure(error, push_refused || last.refused);
     const bool secure_stage = last.stage_word == "secure" && !last.refused;
     if (kind != PushFailureClass::Connection && !secure_stage) {
-        const std::string_view text = kind == PushFailureClass::Refused  ? refused_text
+        const std::string_view text = kind == PushFailureClass::Refused   ? refused_text
                                       : kind == PushFailureClass::Invalid ? invalid_text
-                                                                           : unsendable_text;
+                                                                          : unsendable_text;
         end_push_with_status(status, text, "refused");
         return PushDecision::Ended;
     }
@@ -156,9 +157,9 @@ PushDecision decide_after_failed_attempt(SinkStatusCell& status, PushRetryState&
             auto s = lock_sink_status(status);
             s->stage = last.stage_word;
         }
-        end_push_with_status(status,
-                             last.stage_word ? stage_word_text(*last.stage_word) : never_returned_text,
-                             "stopped");
+        end_push_with_status(
+            status, last.stage_word ? stage_word_text(*last.stage_word) : never_returned_text,
+            "stopped");
         return PushDecision::Ended;
     }
     schedule_retry(state, window, env);
@@ -175,9 +176,9 @@ PushDecision decide_after_failed_write(SinkStatusCell& status, PushRetryState& s
                                        const PushPolicyEnv& env) {
     const PushFailureClass kind = classify_push_failure(error, push_refused);
     if (kind != PushFailureClass::Connection) {
-        const std::string_view text = kind == PushFailureClass::Refused  ? refused_text
+        const std::string_view text = kind == PushFailureClass::Refused   ? refused_text
                                       : kind == PushFailureClass::Invalid ? invalid_text
-                                                                           : unsendable_text;
+                                                                          : unsendable_text;
         end_push_with_status(status, text, "refused");
         return PushDecision::Ended;
     }

@@ -56,10 +56,10 @@ struct PushRetryState {
 
 // One failed attempt as the push saw it.
 struct FailedAttempt {
-    int error = 0;                // FFmpeg's error (`AVERROR_EXIT` for a stopped or abandoned wait)
-    ConnectProgress progress;     // a copy of the attempt's trace
+    int error = 0;             // FFmpeg's error (`AVERROR_EXIT` for a stopped or abandoned wait)
+    ConnectProgress progress;  // a copy of the attempt's trace
     bool left_behind = false;
-    bool rtmp_family = true;      // false: SRT, no stages
+    bool rtmp_family = true;  // false: SRT, no stages
     std::chrono::nanoseconds time_limit{};
     uint32_t attempt = 0;
 };

@@ -33,9 +33,12 @@ std::string_view stage_word(uint8_t stage) {
 }
 
 std::string_view stage_word_text(std::string_view word) {
-    if (word == "lookup") return lookup_text;
-    if (word == "reach") return reach_text;
-    if (word == "secure") return secure_text;
+    if (word == "lookup")
+        return lookup_text;
+    if (word == "reach")
+        return reach_text;
+    if (word == "secure")
+        return secure_text;
     return answer_text;
 }
 

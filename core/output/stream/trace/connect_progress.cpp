@@ -18,8 +18,10 @@ std::string_view trim(std::string_view text) {
     const auto space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -29,14 +31,19 @@ bool contains(std::string_view text, std::string_view part) {
 
 std::optional<uint16_t> parse_port(std::string_view text) {
     text = trim(text);
-    while (!text.empty() && text.back() == '.') text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+    while (!text.empty() && text.back() == '.')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
     uint32_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         value = value * 10 + static_cast<uint32_t>(c - '0');
-        if (value > 65535) return std::nullopt;
+        if (value > 65535)
+            return std::nullopt;
     }
     return static_cast<uint16_t>(value);
 }
@@ -86,26 +93,33 @@ bool is_server_refusal(std::string_view text) {
     };
     std::string lower(text);
     for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     for (std::string_view word : words) {
-        if (contains(lower, word)) return true;
+        if (contains(lower, word))
+            return true;
     }
     return false;
 }
 
 std::optional<SocketAddress> parse_logged_address(std::string_view line, std::string_view lead) {
     const size_t at = line.find(lead);
-    if (at == std::string_view::npos) return std::nullopt;
+    if (at == std::string_view::npos)
+        return std::nullopt;
     const size_t host_begin = at + lead.size();
     const size_t port_mark = line.find(" port ", host_begin);
-    if (port_mark == std::string_view::npos) return std::nullopt;
+    if (port_mark == std::string_view::npos)
+        return std::nullopt;
     const auto port = parse_port(line.substr(port_mark + 6));
     std::string_view host = trim(line.substr(host_begin, port_mark - host_begin));
-    while (!host.empty() && (host.front() == '[' || host.front() == ']')) host.remove_prefix(1);
-    while (!host.empty() && (host.back() == '[' || host.back() == ']')) host.remove_suffix(1);
+    while (!host.empty() && (host.front() == '[' || host.front() == ']'))
+        host.remove_prefix(1);
+    while (!host.empty() && (host.back() == '[' || host.back() == ']'))
+        host.remove_suffix(1);
     const auto ip = parse_ip(host);
-    if (!port || !ip) return std::nullopt;
+    if (!port || !ip)
+        return std::nullopt;
     return SocketAddress{*ip, *port};
 }
 
@@ -121,22 +135,26 @@ void read_connect_log_line(ConnectProgress& p, int level, std::string_view raw) 
         p.refused = true;
     }
     if (contains(line, "Starting connection attempt to ")) {
-        if (p.stage == 0) p.stage = 1;
-        if (!p.peer) p.peer = parse_logged_address(line, "attempt to ");
+        if (p.stage == 0)
+            p.stage = 1;
+        if (!p.peer)
+            p.peer = parse_logged_address(line, "attempt to ");
         return;
     }
     if (contains(line, "Successfully connected to ") && !p.tcp_ms) {
         p.tcp_ms = progress_elapsed_ms(p);
-        if (auto peer = parse_logged_address(line, "connected to ")) p.peer = peer;
+        if (auto peer = parse_logged_address(line, "connected to "))
+            p.peer = peer;
         p.stage = std::max<uint8_t>(p.stage, p.secure ? 2 : 3);
-        log_line(p, fmt::format("TCP connected to {} from {} in {} ms{}",
-                                p.peer ? socket_text(*p.peer) : std::string("the server"),
-                                local_side_of(p), *p.tcp_ms,
-                                p.secure ? "; the secure handshake (TLS) starts"
-                                         : "; RTMP handshake"));
+        log_line(
+            p, fmt::format("TCP connected to {} from {} in {} ms{}",
+                           p.peer ? socket_text(*p.peer) : std::string("the server"),
+                           local_side_of(p), *p.tcp_ms,
+                           p.secure ? "; the secure handshake (TLS) starts" : "; RTMP handshake"));
         return;
     }
-    if (p.stage == 1 && !p.tcp_ms && (contains(line, "Handshake") || contains(line, "Handshaking..."))) {
+    if (p.stage == 1 && !p.tcp_ms &&
+        (contains(line, "Handshake") || contains(line, "Handshaking..."))) {
         p.tcp_ms = progress_elapsed_ms(p);
         p.stage = p.secure ? 2 : 3;
     }
@@ -148,8 +166,9 @@ void read_connect_log_line(ConnectProgress& p, int level, std::string_view raw) 
         log_line(p, fmt::format("secure handshake (TLS) done in {} ms; RTMP handshake", tls));
         return;
     }
-    if (p.stage < 4 && (contains(line, "Releasing stream...") || contains(line, "FCPublish stream...") ||
-                        contains(line, "Creating stream...") || contains(line, "Sending publish command"))) {
+    if (p.stage < 4 &&
+        (contains(line, "Releasing stream...") || contains(line, "FCPublish stream...") ||
+         contains(line, "Creating stream...") || contains(line, "Sending publish command"))) {
         p.rtmp_ms = progress_elapsed_ms(p);
         p.stage = 4;
         const std::optional<uint64_t> before = p.tls_ms ? p.tls_ms : p.tcp_ms;
@@ -171,11 +190,12 @@ void read_connect_log_line(ConnectProgress& p, int level, std::string_view raw) 
         return;
     }
     if (p.secure && (contains(line, "security context") || contains(line, "handshake") ||
-                     contains(line, "security credentials") || contains(line, "SNI or certificate") ||
-                     contains(line, "certificate"))) {
+                     contains(line, "security credentials") ||
+                     contains(line, "SNI or certificate") || contains(line, "certificate"))) {
         p.detail = fmt::format("TLS: {}", line);
         if (p.stage == 1) {
-            if (!p.tcp_ms) p.tcp_ms = progress_elapsed_ms(p);
+            if (!p.tcp_ms)
+                p.tcp_ms = progress_elapsed_ms(p);
             p.stage = 2;
         }
     }
@@ -188,7 +208,8 @@ std::string describe_local_side_plain(const SocketAddress& peer,
     }
     const int family = peer.ip.v6 ? AF_INET6 : AF_INET;
     const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return "the system's default route";
+    if (fd < 0)
+        return "the system's default route";
     sockaddr_storage remote{};
     socklen_t remote_size = 0;
     if (peer.ip.v6) {
@@ -209,7 +230,8 @@ std::string describe_local_side_plain(const SocketAddress& peer,
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&remote), remote_size) == 0 &&
                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) == 0;
     ::close(fd);
-    if (!ok) return "the system's default route";
+    if (!ok)
+        return "the system's default route";
     IpAddress mine;
     if (local.ss_family == AF_INET6) {
         mine.v6 = true;
@@ -221,18 +243,20 @@ std::string describe_local_side_plain(const SocketAddress& peer,
 }
 
 ThreadLogListenerGuard push_log_listener(std::shared_ptr<std::atomic<bool>> refused) {
-    return set_thread_log_listener([refused = std::move(refused)](int level, std::string_view text) {
-        if (is_error_level(level) && is_server_refusal(text)) {
-            refused->store(true);
-        }
-    });
+    return set_thread_log_listener(
+        [refused = std::move(refused)](int level, std::string_view text) {
+            if (is_error_level(level) && is_server_refusal(text)) {
+                refused->store(true);
+            }
+        });
 }
 
 ThreadLogListenerGuard connect_log_listener(SharedProgress progress) {
-    return set_thread_log_listener([progress = std::move(progress)](int level, std::string_view text) {
-        auto p = progress->strict();
-        read_connect_log_line(*p, level, text);
-    });
+    return set_thread_log_listener(
+        [progress = std::move(progress)](int level, std::string_view text) {
+            auto p = progress->strict();
+            read_connect_log_line(*p, level, text);
+        });
 }
 
 }  // namespace tandra::output::stream

@@ -34,7 +34,7 @@ struct ConnectProgress {
     std::optional<uint64_t> rtmp_ms;  // ... when the RTMP handshake finished
     Instant start{};
     std::optional<SocketAddress> peer;
-    std::string label;                 // the destination label: never the stream key
+    std::string label;                  // the destination label: never the stream key
     std::optional<std::string> detail;  // the first telling error line
     bool secure = false;
     bool refused = false;
@@ -60,7 +60,9 @@ uint64_t progress_elapsed_ms(const ConnectProgress& progress);
 bool is_server_refusal(std::string_view text);
 
 // FFmpeg's error level and the more severe ones.
-inline bool is_error_level(int level) { return level <= 16; }
+inline bool is_error_level(int level) {
+    return level <= 16;
+}
 
 // Updates the record from one FFmpeg line (called with "progress" held); may print a progress
 // line "[tandra-out] ...".

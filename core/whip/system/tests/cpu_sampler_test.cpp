@@ -12,7 +12,8 @@ namespace {
 SystemTimesReader readings(std::deque<std::optional<SystemTimes>> list) {
     auto shared = std::make_shared<std::deque<std::optional<SystemTimes>>>(std::move(list));
     return [shared]() -> std::optional<SystemTimes> {
-        if (shared->empty()) return std::nullopt;
+        if (shared->empty())
+            return std::nullopt;
         auto next = shared->front();
         shared->pop_front();
         return next;
@@ -22,7 +23,8 @@ SystemTimesReader readings(std::deque<std::optional<SystemTimes>> list) {
 CpuSampler sampler_of(std::deque<std::optional<SystemTimes>> list,
                       std::chrono::milliseconds* slept = nullptr) {
     return CpuSampler{readings(std::move(list)), [slept](std::chrono::milliseconds d) {
-                          if (slept) *slept += d;
+                          if (slept)
+                              *slept += d;
                       }};
 }
 

@@ -41,10 +41,11 @@ class MemoryFlvWriter : public RawFlvWriter {
     std::expected<std::vector<uint8_t>, int> preamble(
         const std::vector<StreamParameters>& streams) override {
         int e = avformat_alloc_output_context2(&context_, nullptr, "flv", nullptr);
-        if (e < 0) return std::unexpected(e);
+        if (e < 0)
+            return std::unexpected(e);
         auto* buffer = static_cast<uint8_t*>(av_malloc(4096));
-        context_->pb = avio_alloc_context(buffer, 4096, 1, this, nullptr, &MemoryFlvWriter::take,
-                                          nullptr);
+        context_->pb =
+            avio_alloc_context(buffer, 4096, 1, this, nullptr, &MemoryFlvWriter::take, nullptr);
         for (const StreamParameters& s : streams) {
             AVStream* stream = avformat_new_stream(context_, nullptr);
             avcodec_parameters_copy(stream->codecpar, s.codec.get());
@@ -55,7 +56,8 @@ class MemoryFlvWriter : public RawFlvWriter {
         av_dict_set(&options, "flvflags", "no_duration_filesize", 0);
         e = avformat_write_header(context_, &options);
         av_dict_free(&options);
-        if (e < 0) return std::unexpected(e);
+        if (e < 0)
+            return std::unexpected(e);
         return drained();
     }
     std::expected<std::vector<uint8_t>, int> packet_bytes(AVPacket& packet, uint64_t slot,
@@ -64,7 +66,8 @@ class MemoryFlvWriter : public RawFlvWriter {
         av_packet_rescale_ts(&packet, AVRational{num, den}, context_->streams[slot]->time_base);
         const int e = av_write_frame(context_, &packet);
         av_packet_unref(&packet);
-        if (e < 0) return std::unexpected(e);
+        if (e < 0)
+            return std::unexpected(e);
         return drained();
     }
     std::vector<uint8_t> end_bytes(int64_t) override {
@@ -103,7 +106,8 @@ TEST(RawFlv, AWriterOfItsOwnPushesStraightOntoTheConnection) {
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     EXPECT_EQ(connection->kind(), StreamConnection::Kind::RawFlv);
     for (test::TestPacket& p : test::copy_packets(program)) {
-        if (p.packet->dts < 0) continue;  // the sound encoder's priming, before the first picture
+        if (p.packet->dts < 0)
+            continue;  // the sound encoder's priming, before the first picture
         ASSERT_EQ(write_stream_packet(*connection, *p.packet, p.slot, p.time_base.num,
                                       p.time_base.den, std::nullopt),
                   0);
@@ -148,9 +152,10 @@ TEST(CardBinding, FfmpegsTcpLeavesTheLocalAddressUnusedAndSaysSo) {
     EXPECT_EQ(connection->unused_options(), std::vector<std::string>{"local_addr"});
     bool said = false;
     for (const std::string& line : recent_output_lines()) {
-        said = said || line == fmt::format("[tandra-out] rtmp://127.0.0.1:{}: FFmpeg left these "
-                                           "connection options unused: local_addr",
-                                           nginx.port);
+        said = said || line == fmt::format(
+                                   "[tandra-out] rtmp://127.0.0.1:{}: FFmpeg left these "
+                                   "connection options unused: local_addr",
+                                   nginx.port);
     }
     EXPECT_TRUE(said);
     // Without a binding every option is taken.

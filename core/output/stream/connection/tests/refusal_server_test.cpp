@@ -109,9 +109,9 @@ struct RefusingServer {
         ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
         std::ofstream(folder.path / "refuse.py") << refusing_server;
         port = test::free_tcp_port();
-        process = test::spawn({"/usr/bin/python3", (folder.path / "refuse.py").string(),
-                               std::to_string(port)},
-                              std::nullopt, folder.path / "stderr.log");
+        process = test::spawn(
+            {"/usr/bin/python3", (folder.path / "refuse.py").string(), std::to_string(port)},
+            std::nullopt, folder.path / "stderr.log");
         ASSERT_TRUE(test::wait_for_tcp(port)) << "the refusing server didn't listen";
     }
 };

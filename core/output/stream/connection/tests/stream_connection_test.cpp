@@ -77,7 +77,8 @@ std::expected<StreamConnection, int> open_traced(StreamOpening opening) {
 
 bool any_line_has(std::string_view part) {
     for (const std::string& line : recent_output_lines()) {
-        if (line.find(part) != std::string::npos) return true;
+        if (line.find(part) != std::string::npos)
+            return true;
     }
     return false;
 }
@@ -130,8 +131,7 @@ TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
     const std::string address = fmt::format("rtmp://127.0.0.1:{}/live/{}", nginx.port, key);
     auto progress = progress_for(address);
     const auto before = std::chrono::steady_clock::now();
-    auto connection =
-        open_traced(opening_for(address, 10s, progress, test::copy_streams(program)));
+    auto connection = open_traced(opening_for(address, 10s, progress, test::copy_streams(program)));
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     EXPECT_LT(std::chrono::steady_clock::now() - before, long_bound);
     EXPECT_STREQ(connection->format_name(), "flv");
@@ -144,11 +144,12 @@ TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
         EXPECT_TRUE(p->rtmp_ms);
         EXPECT_FALSE(p->refused);
     }
-    EXPECT_TRUE(any_line_has(fmt::format("[tandra-out] rtmp://127.0.0.1:{}: TCP connected to "
-                                         "127.0.0.1:{} from 127.0.0.1 (the system's choice)",
-                                         nginx.port, nginx.port)));
-    EXPECT_TRUE(any_line_has(fmt::format("[tandra-out] rtmp://127.0.0.1:{}: RTMP connected in",
-                                         nginx.port)));
+    EXPECT_TRUE(
+        any_line_has(fmt::format("[tandra-out] rtmp://127.0.0.1:{}: TCP connected to "
+                                 "127.0.0.1:{} from 127.0.0.1 (the system's choice)",
+                                 nginx.port, nginx.port)));
+    EXPECT_TRUE(any_line_has(
+        fmt::format("[tandra-out] rtmp://127.0.0.1:{}: RTMP connected in", nginx.port)));
     write_program(*connection, test::copy_packets(program), false);
     finish_stream_output(*connection);
     { StreamConnection closing = std::move(*connection); }
@@ -171,7 +172,8 @@ TEST(StreamConnection, SrtPushIsReceivedBySrtLiveTransmit) {
     ASSERT_GT(program.video_frames, 0);
     const std::string address = fmt::format("srt://127.0.0.1:{}?mode=caller", srt.port);
     auto progress = progress_for(address);
-    auto connection = open_stream_output(opening_for(address, 10s, progress, test::copy_streams(program)));
+    auto connection =
+        open_stream_output(opening_for(address, 10s, progress, test::copy_streams(program)));
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     EXPECT_STREQ(connection->format_name(), "mpegts");
     EXPECT_EQ(progress->strict()->stage, 5);
@@ -217,9 +219,10 @@ TEST(StreamConnection, ADeadPortIsRefusedWithinTheLimitAndClassifiedAsUnreachabl
     EXPECT_EQ(decide_after_failed_attempt(cell, state, attempt.error, false, 30s),
               PushDecision::Retry);
     EXPECT_EQ(lock_sink_status(cell)->note, std::string(reach_text) + "; trying again");
-    EXPECT_TRUE(any_line_has(fmt::format("[tandra-out] rtmp://127.0.0.1:{}: connection attempt 1 "
-                                         "failed after",
-                                         port)));
+    EXPECT_TRUE(
+        any_line_has(fmt::format("[tandra-out] rtmp://127.0.0.1:{}: connection attempt 1 "
+                                 "failed after",
+                                 port)));
 }
 
 TEST(StreamConnection, AServerThatNeverAnswersEndsTheOpeningAtItsLimit) {
@@ -287,7 +290,8 @@ TEST(StreamConnection, AStalledServerFailsTheWriteAtItsDeadline) {
             failure = write_stream_packet(*connection, *p.packet, p.slot, p.time_base.num,
                                           p.time_base.den, std::nullopt);
             longest = std::max(longest, std::chrono::steady_clock::now() - before);
-            if (failure != 0) break;
+            if (failure != 0)
+                break;
         }
     }
     ::kill(nginx.process.pid, SIGCONT);

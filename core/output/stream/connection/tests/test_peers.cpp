@@ -48,15 +48,19 @@ std::string read_all(const std::filesystem::path& file) {
 std::string run_capture(const std::string& command) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
+    if (pipe == nullptr)
+        return out;
     char buffer[4096];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
     ::pclose(pipe);
     return out;
 }
 
-bool program_exists(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+bool program_exists(const std::string& path) {
+    return ::access(path.c_str(), X_OK) == 0;
+}
 
 }  // namespace
 
@@ -72,12 +76,17 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-uint16_t free_tcp_port() { return free_port(SOCK_STREAM); }
-uint16_t free_udp_port() { return free_port(SOCK_DGRAM); }
+uint16_t free_tcp_port() {
+    return free_port(SOCK_STREAM);
+}
+uint16_t free_udp_port() {
+    return free_port(SOCK_DGRAM);
+}
 
 Child& Child::operator=(Child&& other) noexcept {
     if (this != &other) {
-        if (pid > 0) stop(SIGKILL);
+        if (pid > 0)
+            stop(SIGKILL);
         pid = other.pid;
         other.pid = -1;
     }
@@ -85,7 +94,8 @@ Child& Child::operator=(Child&& other) noexcept {
 }
 
 Child::~Child() {
-    if (pid > 0) stop(SIGKILL);
+    if (pid > 0)
+        stop(SIGKILL);
 }
 
 bool Child::running() const {
@@ -93,7 +103,8 @@ bool Child::running() const {
 }
 
 std::optional<int> Child::stop(int signal) {
-    if (pid <= 0) return std::nullopt;
+    if (pid <= 0)
+        return std::nullopt;
     ::kill(pid, signal);
     const auto until = std::chrono::steady_clock::now() + long_bound;
     int status = 0;
@@ -125,13 +136,15 @@ Child spawn(const std::vector<std::string>& argv, const std::optional<std::files
     }
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     Child child;
     const int result = ::posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(result, 0) << "couldn't start " << argv[0];
-    if (result != 0) child.pid = -1;
+    if (result != 0)
+        child.pid = -1;
     return child;
 }
 
@@ -145,7 +158,8 @@ bool wait_for_tcp(uint16_t port, std::chrono::seconds bound) {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
         ::close(fd);
-        if (ok) return true;
+        if (ok)
+            return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -163,7 +177,8 @@ bool wait_for_udp(uint16_t port, std::chrono::seconds bound) {
             std::istringstream fields(line);
             std::string sl, local;
             fields >> sl >> local;
-            if ((local + " ").find(hex) != std::string::npos) return true;
+            if ((local + " ").find(hex) != std::string::npos)
+                return true;
         }
         std::this_thread::sleep_for(20ms);
     }
@@ -195,26 +210,29 @@ void NginxRtmp::start() {
                      (dir / "nginx.conf").string()},
                     dir / "stdout.log", dir / "stderr.log");
     ASSERT_GT(process.pid, 0);
-    ASSERT_TRUE(wait_for_tcp(port)) << "nginx didn't listen: " << read_all(dir / "stderr.log")
-                                    << error_log();
+    ASSERT_TRUE(wait_for_tcp(port))
+        << "nginx didn't listen: " << read_all(dir / "stderr.log") << error_log();
 }
 
 std::filesystem::path NginxRtmp::recording(const std::string& key) const {
     return folder.path / "rec" / (key + ".flv");
 }
 
-std::string NginxRtmp::error_log() const { return read_all(folder.path / "error.log"); }
+std::string NginxRtmp::error_log() const {
+    return read_all(folder.path / "error.log");
+}
 
 void SrtListener::start() {
     const std::string program = "/usr/bin/srt-live-transmit";
-    ASSERT_TRUE(program_exists(program)) << "srt-live-transmit is missing (Debian package srt-tools)";
+    ASSERT_TRUE(program_exists(program))
+        << "srt-live-transmit is missing (Debian package srt-tools)";
     port = free_udp_port();
-    process = spawn({program, "-q", "-autoreconnect:no", fmt::format("srt://:{}?mode=listener", port),
-                     "file://con"},
+    process = spawn({program, "-q", "-autoreconnect:no",
+                     fmt::format("srt://:{}?mode=listener", port), "file://con"},
                     received(), folder.path / "stderr.log");
     ASSERT_GT(process.pid, 0);
-    ASSERT_TRUE(wait_for_udp(port)) << "srt-live-transmit didn't listen: "
-                                    << read_all(folder.path / "stderr.log");
+    ASSERT_TRUE(wait_for_udp(port))
+        << "srt-live-transmit didn't listen: " << read_all(folder.path / "stderr.log");
 }
 
 ProbeCounts probe_file(const std::filesystem::path& file) {
@@ -233,7 +251,8 @@ ProbeCounts probe_file(const std::filesystem::path& file) {
         std::getline(fields, name, ',');
         std::getline(fields, type, ',');
         std::getline(fields, frames, ',');
-        if (frames.empty() || frames.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (frames.empty() || frames.find_first_not_of("0123456789") != std::string::npos)
+            continue;
         if (type == "video") {
             counts.video_codec = name;
             counts.video_frames = std::stoi(frames);
@@ -242,10 +261,10 @@ ProbeCounts probe_file(const std::filesystem::path& file) {
             counts.audio_frames = std::stoi(frames);
         }
     }
-    const std::string keys = run_capture(fmt::format(
-        "/usr/bin/ffprobe -v error -select_streams v:0 -skip_frame nokey -count_frames "
-        "-show_entries stream=nb_read_frames -of csv=p=0 '{}' 2>&1",
-        file.string()));
+    const std::string keys = run_capture(
+        fmt::format("/usr/bin/ffprobe -v error -select_streams v:0 -skip_frame nokey -count_frames "
+                    "-show_entries stream=nb_read_frames -of csv=p=0 '{}' 2>&1",
+                    file.string()));
     if (!keys.empty() && keys.find_first_not_of("0123456789\n") == std::string::npos) {
         counts.video_key_frames = std::stoi(keys);
     }

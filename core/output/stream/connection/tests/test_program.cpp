@@ -25,7 +25,8 @@ struct FrameFree {
 void drain(AVCodecContext* codec, uint64_t slot, std::vector<TestPacket>& out) {
     while (true) {
         std::unique_ptr<AVPacket, PacketFree> p(av_packet_alloc());
-        if (avcodec_receive_packet(codec, p.get()) != 0) return;
+        if (avcodec_receive_packet(codec, p.get()) != 0)
+            return;
         out.push_back(TestPacket{std::move(p), slot, {codec->time_base.num, codec->time_base.den}});
     }
 }
@@ -47,7 +48,8 @@ TestProgram encode(bool global_headers) {
     EXPECT_NE(x264, nullptr) << "FFmpeg has no libx264 encoder";
     const AVCodec* aac = avcodec_find_encoder_by_name("aac");
     EXPECT_NE(aac, nullptr);
-    if (x264 == nullptr || aac == nullptr) return program;
+    if (x264 == nullptr || aac == nullptr)
+        return program;
 
     std::unique_ptr<AVCodecContext, ContextFree> video(avcodec_alloc_context3(x264));
     video->width = 320;
@@ -58,7 +60,8 @@ TestProgram encode(bool global_headers) {
     video->gop_size = 30;
     video->max_b_frames = 0;
     video->bit_rate = 600'000;
-    if (global_headers) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (global_headers)
+        video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(video->priv_data, "preset", "ultrafast", 0);
     av_opt_set(video->priv_data, "tune", "zerolatency", 0);
     EXPECT_EQ(avcodec_open2(video.get(), x264, nullptr), 0);
@@ -126,14 +129,17 @@ TestProgram encode(bool global_headers) {
 
     program.video_frames = static_cast<int>(pictures.size());
     for (const TestPacket& p : pictures) {
-        if (p.packet->flags & AV_PKT_FLAG_KEY) ++program.key_frames;
+        if (p.packet->flags & AV_PKT_FLAG_KEY)
+            ++program.key_frames;
     }
     program.streams.push_back(parameters_of(video.get()));
     program.streams.push_back(parameters_of(sound.get()));
     program.packets = std::move(pictures);
-    for (TestPacket& b : blocks) program.packets.push_back(std::move(b));
-    std::stable_sort(program.packets.begin(), program.packets.end(),
-                     [](const TestPacket& a, const TestPacket& b) { return seconds(a) < seconds(b); });
+    for (TestPacket& b : blocks)
+        program.packets.push_back(std::move(b));
+    std::stable_sort(
+        program.packets.begin(), program.packets.end(),
+        [](const TestPacket& a, const TestPacket& b) { return seconds(a) < seconds(b); });
     return program;
 }
 

@@ -59,7 +59,9 @@ while True:
     threading.Thread(target=serve, args=(raw,), daemon=True).start()
 )";
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 struct TestAuthority {
     test::TempFolder folder;
@@ -101,10 +103,10 @@ struct TlsProxy {
         ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
         std::ofstream(folder.path / "proxy.py") << proxy_script;
         port = test::free_tcp_port();
-        process = test::spawn({"/usr/bin/python3", (folder.path / "proxy.py").string(),
-                               authority.cert(name).string(), authority.key(name).string(),
-                               std::to_string(port), std::to_string(target)},
-                              std::nullopt, folder.path / "stderr.log");
+        process = test::spawn(
+            {"/usr/bin/python3", (folder.path / "proxy.py").string(), authority.cert(name).string(),
+             authority.key(name).string(), std::to_string(port), std::to_string(target)},
+            std::nullopt, folder.path / "stderr.log");
         ASSERT_TRUE(test::wait_for_tcp(port)) << "the TLS proxy didn't listen";
     }
 };
@@ -119,7 +121,8 @@ StreamOpening rtmps_opening(const std::string& address, SharedProgress progress,
     o.abort = cancel_flag_new();
     o.time_limit = 10s;
     o.progress = std::move(progress);
-    if (ca) o.extra_options.emplace_back("ca_file", ca->string());
+    if (ca)
+        o.extra_options.emplace_back("ca_file", ca->string());
     return o;
 }
 
@@ -193,8 +196,8 @@ TEST_F(RtmpsPush, TheRightCertificateConnectsAndTheStreamIsRecorded) {
     const test::TestProgram& program = test::test_program(true);
     const std::string address = fmt::format("rtmps://127.0.0.1:{}/live/secure", proxy.port);
     auto progress = rtmps_progress(address);
-    auto connection =
-        open_secure_traced(rtmps_opening(address, progress, test::copy_streams(program), authority.ca()));
+    auto connection = open_secure_traced(
+        rtmps_opening(address, progress, test::copy_streams(program), authority.ca()));
     ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     {
         auto p = progress->strict();

@@ -36,17 +36,20 @@ TestPacket make(uint64_t slot, int64_t pts_ms, std::vector<uint8_t> data = {1, 2
     }
     p.packet->pts = pts_ms;
     p.packet->dts = pts_ms;
-    if (key) p.packet->flags |= AV_PKT_FLAG_KEY;
+    if (key)
+        p.packet->flags |= AV_PKT_FLAG_KEY;
     p.slot = slot;
     return p;
 }
 
-const std::vector<uint8_t> annex_b_idr = {0, 0, 0, 1, 0x67, 0x42, 0, 0, 1, 0x68, 0xce,
-                                          0, 0, 1,    0x65, 0x88, 0x84};
+const std::vector<uint8_t> annex_b_idr = {0,    0,    0, 1, 0x67, 0x42, 0,    0,   1,
+                                          0x68, 0xce, 0, 0, 1,    0x65, 0x88, 0x84};
 const std::vector<uint8_t> annex_b_sei_only = {0, 0, 0, 1, 0x06, 0x05, 0x10, 0x80};
 const std::vector<uint8_t> prefixed_idr = {0, 0, 0, 2, 0x67, 0x42, 0, 0, 0, 3, 0x65, 0x88, 0x84};
 
-int64_t pts(const TestPacket& p) { return p.packet->pts; }
+int64_t pts(const TestPacket& p) {
+    return p.packet->pts;
+}
 
 TEST(StartGate, VideoIsDroppedUntilAnIdrAndAKeyFlaggedRecoveryPointDoesNotOpenIt) {
     StartGate<TestPacket> gate;

@@ -43,7 +43,8 @@ FailedAttempt attempt_at(uint8_t stage, int error, Instant start, uint32_t numbe
 
 bool logged(std::string_view part) {
     for (const std::string& line : recent_output_lines()) {
-        if (line.find(part) != std::string::npos) return true;
+        if (line.find(part) != std::string::npos)
+            return true;
     }
     return false;
 }
@@ -97,7 +98,7 @@ TEST(PushPolicy, ReconnectDelays) {
     EXPECT_EQ(reconnect_delay(5, 0.5), 8s);
     EXPECT_EQ(reconnect_delay(6, 0.5), 8s);
     EXPECT_EQ(reconnect_delay(4294967295U, 0.5), 8s);
-    EXPECT_EQ(reconnect_delay(0, 0.5), 8s);    // n - 1 wraps
+    EXPECT_EQ(reconnect_delay(0, 0.5), 8s);      // n - 1 wraps
     EXPECT_EQ(reconnect_delay(1, -3.0), 375ms);  // r clamped
     EXPECT_EQ(reconnect_delay(1, 7.0), 625ms);
 }
@@ -109,7 +110,8 @@ TEST(PushPolicy, RefusedTcpConnectionsBackOffThenTheWindowEnds) {
     const std::vector<std::chrono::milliseconds> expected = {500ms, 1s, 2s, 4s, 8s, 8s, 8s};
     const std::vector<double> spread = {0.0, 0.999, 0.5, 0.25, 0.75, 0.1, 0.9};
     for (size_t i = 0; i < expected.size(); ++i) {
-        if (state.window_deadline) state.retries_in_window++;
+        if (state.window_deadline)
+            state.retries_in_window++;
         hand.r = spread[i];
         FailedAttempt a = attempt_at(1, AVERROR(ECONNREFUSED), hand.now - 2ms, uint32_t(i + 1));
         log_failed_attempt(state, a, hand.env());
@@ -225,8 +227,9 @@ TEST(PushPolicy, TheSecondLeftBehindAttemptIsFinal) {
     a.left_behind = true;
     log_failed_attempt(state, a, hand.env());
     EXPECT_EQ(state.left_behind, 1U);
-    EXPECT_TRUE(logged("connection attempt 1 is stuck looking up the server's address after 15 s "
-                       "and didn't end when told to"));
+    EXPECT_TRUE(
+        logged("connection attempt 1 is stuck looking up the server's address after 15 s "
+               "and didn't end when told to"));
     EXPECT_EQ(decide_after_failed_attempt(cell, state, a.error, false, 30s, hand.env()),
               PushDecision::Retry);
     EXPECT_EQ(copy_of(cell).note, std::string(lookup_text) + "; trying again");
@@ -252,8 +255,9 @@ TEST(PushPolicy, SrtFailuresHaveNoStageWord) {
     a.rtmp_family = false;
     a.progress.label = "srt://ingest.example.com:9000";
     log_failed_attempt(state, a, hand.env());
-    EXPECT_TRUE(logged("[tandra-out] srt://ingest.example.com:9000: connection attempt 3 failed: "
-                       "Connection refused"));
+    EXPECT_TRUE(
+        logged("[tandra-out] srt://ingest.example.com:9000: connection attempt 3 failed: "
+               "Connection refused"));
     EXPECT_EQ(decide_after_failed_attempt(cell, state, a.error, false, 30s, hand.env()),
               PushDecision::Retry);
     const SinkStatus s = copy_of(cell);
@@ -271,13 +275,15 @@ TEST(PushPolicy, FailedAttemptLinesNameTheStageThePeerAndTheDetail) {
     a.progress.peer = SocketAddress{*parse_ip("127.0.0.1"), 1935};
     a.progress.detail = "TCP: Connection refused";
     log_failed_attempt(state, a, hand.env());
-    EXPECT_TRUE(logged("[tandra-out] rtmp://live.example.com: connection attempt 4 failed after "
-                       "1.2 s, connecting (TCP) to 127.0.0.1:1935 from 127.0.0.1 (the system's "
-                       "choice): TCP: Connection refused"));
+    EXPECT_TRUE(
+        logged("[tandra-out] rtmp://live.example.com: connection attempt 4 failed after "
+               "1.2 s, connecting (TCP) to 127.0.0.1:1935 from 127.0.0.1 (the system's "
+               "choice): TCP: Connection refused"));
     FailedAttempt b = attempt_at(3, AVERROR(ETIMEDOUT), hand.now - 9990ms, 5);
     log_failed_attempt(state, b, hand.env());  // within 50 ms of the 10 s limit
-    EXPECT_TRUE(logged("connection attempt 5 gave up after 10.0 s, in the RTMP handshake (the "
-                       "server hasn't answered)"));
+    EXPECT_TRUE(
+        logged("connection attempt 5 gave up after 10.0 s, in the RTMP handshake (the "
+               "server hasn't answered)"));
 }
 
 TEST(PushPolicy, WriteFailures) {

@@ -38,7 +38,8 @@ ConnectProgress progress_on(Hand& hand, bool secure, std::string label) {
 size_t lines_with(std::string_view part) {
     size_t n = 0;
     for (const std::string& line : recent_output_lines()) {
-        if (line.find(part) != std::string::npos) ++n;
+        if (line.find(part) != std::string::npos)
+            ++n;
     }
     return n;
 }
@@ -70,8 +71,9 @@ TEST(ConnectProgress, RtmpsAttemptReachesTheTlsStageAndSaysSoOnce) {
     read_connect_log_line(p, verbose, "Releasing stream...");
     EXPECT_EQ(p.stage, 4);
     EXPECT_EQ(p.rtmp_ms, 200U);
-    EXPECT_EQ(lines_with("rtmps://trace-one.example.com: RTMP connected in 58 ms; asking to publish"),
-              1U);
+    EXPECT_EQ(
+        lines_with("rtmps://trace-one.example.com: RTMP connected in 58 ms; asking to publish"),
+        1U);
     read_connect_log_line(p, verbose, "FCPublish stream...");
     EXPECT_EQ(lines_with("rtmps://trace-one.example.com: RTMP connected"), 1U);
 }
@@ -128,7 +130,8 @@ TEST(ConnectProgress, TheFirstTcpFailureDetailStays) {
     ConnectProgress q = progress_on(hand, false, "rtmp://trace-four.example.com");
     read_connect_log_line(q, warning, "Connection to tcp://127.0.0.1:1 failed: Connection refused");
     EXPECT_EQ(q.detail, std::nullopt);  // only error-level lines
-    read_connect_log_line(q, error, "Failed to resolve hostname nowhere.invalid: Name or service not known");
+    read_connect_log_line(q, error,
+                          "Failed to resolve hostname nowhere.invalid: Name or service not known");
     EXPECT_EQ(q.detail, "name lookup: Name or service not known");
 }
 
