@@ -167,9 +167,11 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
         return std::unexpected(result);
     }
     if (!c.unused_options_.empty()) {
-        log_output_line(fmt::format(
-            "[tandra-out] {}: FFmpeg left these connection options unused: {}",
-            stream_destination_label(opening.address), fmt::join(c.unused_options_, ", ")));
+        const std::string label = opening.progress ? opening.progress->strict()->label
+                                                   : stream_destination_label(opening.address);
+        log_output_line(
+            fmt::format("[tandra-out] {}: FFmpeg left these connection options unused: {}", label,
+                        fmt::join(c.unused_options_, ", ")));
     }
     if (opening.progress) {
         auto p = opening.progress->strict();

@@ -153,6 +153,12 @@ TEST(StreamConnection, RtmpPushIsRecordedByNginx) {
     write_program(*connection, test::copy_packets(program), false);
     finish_stream_output(*connection);
     { StreamConnection closing = std::move(*connection); }
+    // nginx writes what it records as it comes: wait until the whole program is there.
+    const auto until = std::chrono::steady_clock::now() + long_bound;
+    while (test::probe_file(nginx.recording(key)).video_frames < program.video_frames &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(100ms);
+    }
     nginx.process.stop(SIGQUIT);
     const test::ProbeCounts counts = test::probe_file(nginx.recording(key));
     EXPECT_EQ(counts.video_codec, "h264");
