@@ -64,7 +64,9 @@ struct SrtListener {
     TempFolder folder;
     uint16_t port = 0;
     Child process;
-    void start();  // srt-live-transmit listening on the port, writing <folder>/received.ts
+    // srt-live-transmit listening on a free port (or the one given), writing
+    // <folder>/received.ts.
+    void start(uint16_t on_port = 0);
     std::filesystem::path received() const { return folder.path / "received.ts"; }
 };
 
