@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "output/errors/output_error.h"
 #include "output/errors/output_log.h"
 #include "output/stream/connection/stream_connection.h"
 #include "output/stream/policy/push_policy.h"
+#include "scripted_rtmp_server.h"
 #include "test_peers.h"
 
 extern "C" {
@@ -22,103 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An RTMP server that takes the connection and the stream's creation and answers the publish
-// request with "NetStream.Publish.BadName", as a server does whose stream key is in use.
-constexpr std::string_view refusing_server = R"(import socket, struct, sys
-port = int(sys.argv[1])
-def amf_str(s):
-    b = s.encode(); return b'\x02' + struct.pack('>H', len(b)) + b
-def amf_num(n): return b'\x00' + struct.pack('>d', n)
-def amf_obj(d):
-    out = b'\x03'
-    for k, v in d.items():
-        kb = k.encode(); out += struct.pack('>H', len(kb)) + kb + v
-    return out + b'\x00\x00\x09'
-def read_exact(c, n):
-    data = b''
-    while len(data) < n:
-        part = c.recv(n - len(data))
-        if not part: raise EOFError
-        data += part
-    return data
-def send_message(c, csid, type_id, stream_id, payload):
-    header = bytes([csid]) + b'\x00\x00\x00' + struct.pack('>I', len(payload))[1:] + bytes([type_id]) + struct.pack('<I', stream_id)
-    out = header + payload[:128]
-    rest = payload[128:]
-    while rest:
-        out += bytes([0xC0 | csid]) + rest[:128]; rest = rest[128:]
-    c.sendall(out)
-def amf_read(p, i):
-    t = p[i]; i += 1
-    if t == 0: return struct.unpack('>d', p[i:i+8])[0], i + 8
-    if t == 1: return p[i] != 0, i + 1
-    if t == 2:
-        n = struct.unpack('>H', p[i:i+2])[0]; return p[i+2:i+2+n].decode('utf-8', 'replace'), i + 2 + n
-    if t == 5: return None, i
-    if t == 3:
-        d = {}
-        while True:
-            n = struct.unpack('>H', p[i:i+2])[0]; i += 2
-            if n == 0 and p[i] == 9: return d, i + 1
-            k = p[i:i+n].decode(); i += n
-            d[k], i = amf_read(p, i)
-    raise ValueError(t)
-def serve(c):
-    c0c1 = read_exact(c, 1537)
-    c.sendall(b'\x03' + bytes(1536) + c0c1[1:])
-    read_exact(c, 1536)
-    chunk = 128; prev = {}; partial = {}
-    while True:
-        b0 = read_exact(c, 1)[0]; fmt = b0 >> 6; csid = b0 & 0x3f
-        if csid == 0: csid = 64 + read_exact(c, 1)[0]
-        elif csid == 1: x = read_exact(c, 2); csid = 64 + x[0] + 256 * x[1]
-        h = dict(prev.get(csid, {'ts': 0, 'len': 0, 'type': 0, 'sid': 0}))
-        if fmt <= 2: ts = int.from_bytes(read_exact(c, 3), 'big')
-        if fmt <= 1:
-            h['len'] = int.from_bytes(read_exact(c, 3), 'big'); h['type'] = read_exact(c, 1)[0]
-        if fmt == 0: h['sid'] = struct.unpack('<I', read_exact(c, 4))[0]
-        if fmt <= 2 and ts == 0xFFFFFF: read_exact(c, 4)
-        prev[csid] = h
-        buf = partial.get(csid, b'')
-        buf += read_exact(c, min(chunk, h['len'] - len(buf)))
-        if len(buf) < h['len']: partial[csid] = buf; continue
-        partial[csid] = b''
-        if h['type'] == 1: chunk = struct.unpack('>I', buf[:4])[0] & 0x7fffffff; continue
-        if h['type'] != 20: continue
-        name, i = amf_read(buf, 0); tid, i = amf_read(buf, i)
-        if name == 'connect':
-            send_message(c, 3, 20, 0, amf_str('_result') + amf_num(tid) + amf_obj({'fmsVer': amf_str('FMS/3,0,1,123')}) + amf_obj({'level': amf_str('status'), 'code': amf_str('NetConnection.Connect.Success'), 'description': amf_str('Connection succeeded.')}))
-        elif name == 'createStream':
-            send_message(c, 3, 20, 0, amf_str('_result') + amf_num(tid) + b'\x05' + amf_num(1))
-        elif name == 'publish':
-            send_message(c, 5, 20, 1, amf_str('onStatus') + amf_num(0) + b'\x05' + amf_obj({'level': amf_str('error'), 'code': amf_str('NetStream.Publish.BadName'), 'description': amf_str('Stream already publishing')}))
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(('127.0.0.1', port)); s.listen(8)
-while True:
-    c, _ = s.accept()
-    try: serve(c)
-    except (EOFError, OSError, ValueError): pass
-    c.close()
-)";
-
-struct RefusingServer {
-    test::TempFolder folder;
-    uint16_t port = 0;
-    test::Child process;
-    void start() {
-        ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
-        std::ofstream(folder.path / "refuse.py") << refusing_server;
-        port = test::free_tcp_port();
-        process = test::spawn(
-            {"/usr/bin/python3", (folder.path / "refuse.py").string(), std::to_string(port)},
-            std::nullopt, folder.path / "stderr.log");
-        ASSERT_TRUE(test::wait_for_tcp(port)) << "the refusing server didn't listen";
-    }
-};
-
 TEST(RtmpRefusal, APublishAnsweredWithBadNameEndsThePushAsRefused) {
-    RefusingServer server;
-    ASSERT_NO_FATAL_FAILURE(server.start());
+    test::ScriptedRtmpServer server;
+    ASSERT_NO_FATAL_FAILURE(server.start("badname"));
     const std::string address = fmt::format("rtmp://127.0.0.1:{}/live/taken-key", server.port);
     ConnectProgress start;
     start.label = stream_destination_label(address);

@@ -17,6 +17,7 @@
 #include "output/stream/connection/stream_connection.h"
 #include "output/stream/gate/start_gate.h"
 #include "output/stream/policy/push_policy.h"
+#include "scripted_rtmp_server.h"
 #include "test_peers.h"
 #include "test_program.h"
 
@@ -274,19 +275,20 @@ TEST(StreamConnection, AStopEndsAHangingOpeningAndSoDoesAnAbort) {
     }
 }
 
-TEST(StreamConnection, AStalledServerFailsTheWriteAtItsDeadline) {
-    test::NginxRtmp nginx;
-    ASSERT_NO_FATAL_FAILURE(nginx.start());
+TEST(StreamConnection, AServerThatStopsReadingFailsTheWriteAtItsDeadline) {
+    test::ScriptedRtmpServer server;
+    ASSERT_NO_FATAL_FAILURE(server.start("stall"));
     const test::TestProgram& program = test::test_program(true);
-    const std::string address = fmt::format("rtmp://127.0.0.1:{}/live/stall", nginx.port);
-    auto connection = open_stream_output(
-        opening_for(address, 10s, progress_for(address), test::copy_streams(program)));
-    ASSERT_TRUE(connection);
-    ASSERT_EQ(::kill(nginx.process.pid, SIGSTOP), 0);
+    const std::string address = fmt::format("rtmp://127.0.0.1:{}/live/stall", server.port);
+    StreamOpening opening =
+        opening_for(address, 10s, progress_for(address), test::copy_streams(program));
+    // A small send buffer of its own: the stall shows after a few packets.
+    opening.extra_options.emplace_back("send_buffer_size", "16384");
+    auto connection = open_stream_output(std::move(opening));
+    ASSERT_TRUE(connection) << ffmpeg_error_text(connection.error());
     int failure = 0;
     std::chrono::steady_clock::duration longest{};
-    const auto until = std::chrono::steady_clock::now() + 2 * long_bound;
-    for (int64_t round = 0; failure == 0 && std::chrono::steady_clock::now() < until; ++round) {
+    for (int64_t round = 0; failure == 0 && round < 100; ++round) {
         for (test::TestPacket& p : test::copy_packets(program)) {
             const int64_t shift =
                 round * (test::program_seconds + 1) * p.time_base.den / p.time_base.num;
@@ -300,13 +302,16 @@ TEST(StreamConnection, AStalledServerFailsTheWriteAtItsDeadline) {
                 break;
         }
     }
-    ::kill(nginx.process.pid, SIGCONT);
     ASSERT_NE(failure, 0);
     SCOPED_TRACE(ffmpeg_error_text(failure));
-    EXPECT_GE(longest, 4500ms);  // the write waited for its deadline, or rw_timeout's 5 s
+    EXPECT_GE(longest, 4500ms);  // the write waited for its 5 s deadline
     EXPECT_LT(longest, long_bound);
-    EXPECT_EQ(classify_push_failure(failure, false), PushFailureClass::Connection)
-        << ffmpeg_error_text(failure);
+    EXPECT_EQ(classify_push_failure(failure, false), PushFailureClass::Connection);
+    // Ending the stream and closing on the stalled server are bounded too (5 s each).
+    const auto closing_started = std::chrono::steady_clock::now();
+    finish_stream_output(*connection);
+    { StreamConnection closing = std::move(*connection); }
+    EXPECT_LT(std::chrono::steady_clock::now() - closing_started, long_bound);
 }
 
 TEST(StreamConnection, APacketWithoutDataIsInvalidAndEndsThePushAsUnsendable) {
