@@ -25,6 +25,7 @@
 #include "output/engine/encode_engine.h"
 #include "output/engine/requests/encode_requests.h"
 #include "tests/recording_sink.h"
+#include "testing/ffprobe.h"
 #include "tests/test_program.h"
 
 namespace tandra::output {
@@ -38,35 +39,6 @@ using body_test::tone;
 constexpr uint32_t fps = body_test::test_fps;
 constexpr uint64_t pictures_in_program = 60;  // two seconds
 constexpr uint64_t blocks_in_program = 200;   // two seconds of 10 ms blocks
-
-std::string run_command(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    while (size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        out.append(buffer.data(), got);
-    }
-    ::pclose(pipe);
-    return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::string probe(const std::filesystem::path& file, const std::string& what) {
-    return run_command("/usr/bin/ffprobe -v error " + what + " '" + file.string() + "' 2>&1");
-}
 
 // The encode's own children that are the software encoder.
 std::set<int> encoder_processes() {
@@ -154,10 +126,6 @@ class RealEncode : public ::testing::Test {
     std::filesystem::path folder;
 };
 
-uint64_t count_of(const std::string& text) {
-    return text.empty() ? 0 : std::stoull(text);
-}
-
 TEST_F(RealEncode, TwoSecondsOfPictureAndToneMakeAWholeFile) {
     auto handle = start_encode(settings(), default_encode_parts(body_test::recording_sinks()));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
@@ -176,29 +144,29 @@ TEST_F(RealEncode, TwoSecondsOfPictureAndToneMakeAWholeFile) {
     EXPECT_EQ(stats.frames, pictures_in_program);
 
     const std::vector<std::string> video =
-        lines_of(probe(file,
+        ffprobe::lines_of(ffprobe::text(file,
                        "-count_frames -select_streams v:0 -show_entries "
                        "stream=codec_name,nb_read_frames,r_frame_rate -of default=nw=1:nk=1"));
-    ASSERT_EQ(video.size(), 3u) << probe(file, "-show_streams");
+    ASSERT_EQ(video.size(), 3u) << ffprobe::text(file, "-show_streams");
     EXPECT_EQ(video[0], "h264");
     EXPECT_EQ(video[1], "30/1");
-    EXPECT_EQ(count_of(video[2]), pictures_in_program);
+    EXPECT_EQ(ffprobe::count_of(video[2]), pictures_in_program);
 
-    const std::vector<std::string> keys = lines_of(
-        probe(file, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
+    const std::vector<std::string> keys = ffprobe::lines_of(
+        ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
     ASSERT_EQ(keys.size(), pictures_in_program);
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(keys[i], i % fps == 0 ? "1" : "0") << "picture " << i;
     }
 
     const std::vector<std::string> sound =
-        lines_of(probe(file,
+        ffprobe::lines_of(ffprobe::text(file,
                        "-count_packets -select_streams a:0 -show_entries "
                        "stream=codec_name,sample_rate,nb_read_packets -of default=nw=1:nk=1"));
-    ASSERT_EQ(sound.size(), 3u) << probe(file, "-show_streams");
+    ASSERT_EQ(sound.size(), 3u) << ffprobe::text(file, "-show_streams");
     EXPECT_EQ(sound[0], "aac");
     EXPECT_EQ(sound[1], "48000");
-    const double seconds = static_cast<double>(count_of(sound[2])) * 1024 / 48000;
+    const double seconds = static_cast<double>(ffprobe::count_of(sound[2])) * 1024 / 48000;
     EXPECT_NEAR(seconds, 2.0, 0.05);
 }
 
@@ -216,22 +184,22 @@ TEST_F(RealEncode, AnOpusOutputCarriesTheTone) {
     EXPECT_FALSE(stats.error) << *stats.error;
 
     const std::vector<std::string> video =
-        lines_of(probe(file,
+        ffprobe::lines_of(ffprobe::text(file,
                        "-count_frames -select_streams v:0 -show_entries "
                        "stream=codec_name,nb_read_frames,r_frame_rate -of default=nw=1:nk=1"));
-    ASSERT_EQ(video.size(), 3u) << probe(file, "-show_streams");
+    ASSERT_EQ(video.size(), 3u) << ffprobe::text(file, "-show_streams");
     EXPECT_EQ(video[0], "h264");
     EXPECT_EQ(video[1], "30/1");
-    EXPECT_EQ(count_of(video[2]), pictures_in_program);
+    EXPECT_EQ(ffprobe::count_of(video[2]), pictures_in_program);
 
     const std::vector<std::string> sound =
-        lines_of(probe(file,
+        ffprobe::lines_of(ffprobe::text(file,
                        "-count_packets -select_streams a -show_entries "
                        "stream=codec_name,sample_rate,nb_read_packets -of default=nw=1:nk=1"));
-    ASSERT_EQ(sound.size(), 3u) << "one sound stream, Opus: " << probe(file, "-show_streams");
+    ASSERT_EQ(sound.size(), 3u) << "one sound stream, Opus: " << ffprobe::text(file, "-show_streams");
     EXPECT_EQ(sound[0], "opus");
     EXPECT_EQ(sound[1], "48000");
-    const double seconds = static_cast<double>(count_of(sound[2])) * 960 / 48000;
+    const double seconds = static_cast<double>(ffprobe::count_of(sound[2])) * 960 / 48000;
     EXPECT_NEAR(seconds, 2.0, 0.05);
 }
 

@@ -16,7 +16,7 @@
 
 #include "output/replay/clip/clip_file.h"
 #include "output/replay/testing/encoded_program.h"
-#include "tests/clip_probe.h"
+#include "testing/ffprobe.h"
 
 namespace tandra::output {
 namespace {
@@ -76,7 +76,7 @@ class SaveReplayClip : public ::testing::Test {
 
     // The clip's video: frame count, the first frame's key flag and the start times.
     void expect_whole_clip(const std::filesystem::path& file, const SavedReplay& saved) {
-        const auto video = probe(file,
+        const auto video = ffprobe::lines(file,
                                  "-count_frames -select_streams v:0 -show_entries "
                                  "stream=codec_name,nb_read_frames,start_time "
                                  "-of default=nw=1:nk=1");
@@ -84,12 +84,12 @@ class SaveReplayClip : public ::testing::Test {
         EXPECT_EQ(video[0], "h264");
         EXPECT_NEAR(number(video[1]), 0.0, 1e-3);
         EXPECT_EQ(video[2], std::to_string(saved.video_frames));
-        const auto first = probe(file,
+        const auto first = ffprobe::lines(file,
                                  "-select_streams v:0 -read_intervals %+#1 -show_entries "
                                  "frame=key_frame -of default=nw=1:nk=1");
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(first[0], "1") << "the clip starts on a keyframe";
-        const auto sound = probe(file,
+        const auto sound = ffprobe::lines(file,
                                  "-count_packets -select_streams a:0 -show_entries "
                                  "stream=codec_name,start_time,nb_read_packets "
                                  "-of default=nw=1:nk=1");
@@ -140,7 +140,7 @@ TEST_F(SaveReplayClip, TheSoundThatBeganBeforeTheKeyframeIsWrittenWithANegativeT
     const auto file = folder / "negative.mp4";
     auto saved = save_replay_clip(*record, file);
     ASSERT_TRUE(saved) << fmt_output_error(saved.error());
-    const auto sound = probe(file,
+    const auto sound = ffprobe::lines(file,
                              "-select_streams a:0 -read_intervals %+#1 -show_entries "
                              "packet=pts_time -of default=nw=1:nk=1");
     ASSERT_FALSE(sound.empty());

@@ -26,6 +26,7 @@ extern "C" {
 #include "output/engine/requests/encode_requests.h"
 #include "output/replay/clip/save_replay_clip.h"
 #include "output/replay/replay_record.h"
+#include "testing/ffprobe.h"
 
 namespace tandra::output {
 namespace {
@@ -102,27 +103,6 @@ uint64_t feed(EncodeShared& shared, uint64_t pictures) {
     return sent;
 }
 
-std::vector<std::string> probe(const std::filesystem::path& file, const std::string& what) {
-    const std::string command =
-        "/usr/bin/ffprobe -v error " + what + " '" + file.string() + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        while (size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-            out.append(buffer.data(), got);
-        }
-        ::pclose(pipe);
-    }
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 class ReplayEncode : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -176,19 +156,19 @@ TEST_F(ReplayEncode, TheAddedBufferFillsFromTheEncodeAndSavesAClipFromAKeyframe)
     const auto file = folder / "replay.mp4";
     auto saved = save_replay_clip(**snapshot, file);
     ASSERT_TRUE(saved) << fmt_output_error(saved.error());
-    const auto video = probe(file,
+    const auto video = ffprobe::lines(file,
                              "-count_frames -select_streams v:0 -show_entries "
                              "stream=codec_name,nb_read_frames -of default=nw=1:nk=1");
     ASSERT_EQ(video.size(), 2u);
     EXPECT_EQ(video[0], "h264");
     EXPECT_EQ(video[1], std::to_string(saved->video_frames));
     EXPECT_EQ(saved->video_frames, static_cast<uint64_t>(std::llround(status.held_seconds * fps)));
-    const auto first = probe(file,
+    const auto first = ffprobe::lines(file,
                              "-select_streams v:0 -read_intervals %+#1 -show_entries "
                              "frame=key_frame -of default=nw=1:nk=1");
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first[0], "1");
-    const auto sound = probe(file,
+    const auto sound = ffprobe::lines(file,
                              "-select_streams a:0 -show_entries stream=codec_name,start_time "
                              "-of default=nw=1:nk=1");
     ASSERT_EQ(sound.size(), 2u);

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "output/sink/muxer/muxer_sink.h"
-#include "tests/probe.h"
+#include "testing/ffprobe.h"
 #include "tests/test_packets.h"
 
 namespace tandra::output {
@@ -161,7 +161,7 @@ TEST_P(KilledRecording, OpensAndHoldsAllButAtMostItsLastSecond) {
             << "a Matroska recording opens from its first picture";
     }
 
-    const muxer_test::Probed probed = muxer_test::probe_file(recording);
+    const ffprobe::Probed probed = ffprobe::probe_file(recording);
     ASSERT_TRUE(probed.opened) << recording << ": " << probed.complaints;
     const uint64_t written = progress->video_frames;
     EXPECT_LE(probed.video_frames, written);

@@ -20,7 +20,7 @@ extern "C" {
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/muxer_sink.h"
 #include "tests/local_receiver.h"
-#include "tests/probe.h"
+#include "testing/ffprobe.h"
 #include "tests/test_packets.h"
 
 namespace tandra::output {
@@ -86,7 +86,7 @@ class MuxerSink : public ::testing::Test {
     }
 
     void expect_whole_program(const std::filesystem::path& file, const std::string& format) {
-        const muxer_test::Probed probed = muxer_test::probe_file(file);
+        const ffprobe::Probed probed = ffprobe::probe_file(file);
         ASSERT_TRUE(probed.opened) << probed.complaints;
         EXPECT_EQ(probed.format, format);
         EXPECT_EQ(probed.video_frames, program().video_frames) << probed.complaints;
@@ -118,7 +118,7 @@ TEST_F(MuxerSink, AnMp4RecordingHoldsTheWholeProgram) {
     EXPECT_FALSE(status.send_bps);
     EXPECT_FALSE(status.fps);
     expect_whole_program(file, "mov,mp4,m4a,3gp,3g2,mj2");
-    const muxer_test::Probed probed = muxer_test::probe_file(file);
+    const ffprobe::Probed probed = ffprobe::probe_file(file);
     EXPECT_EQ(probed.frame_rate, "30/1");
 }
 
@@ -129,13 +129,13 @@ TEST_F(MuxerSink, AnMp4RecordingIsCutIntoFragmentsOfASecondAtMost) {
     feed(*handle);
     finish_muxer_sink(*handle);
     // Every fragment's first sample time: none more than a second after the one before.
-    const std::vector<std::string> moofs = muxer_test::lines_of(muxer_test::run_command(
+    const std::vector<std::string> moofs = ffprobe::lines_of(ffprobe::run_command(
         "/usr/bin/ffprobe -v trace '" + file.string() + "' 2>&1 | grep -c \"type:'moof'\""));
     ASSERT_EQ(moofs.size(), 1u);
     // Two seconds of sound and picture: at least two fragments per stream's second.
-    EXPECT_GE(muxer_test::count_of(moofs[0]), 2u);
-    const std::vector<std::string> moov = muxer_test::lines_of(
-        muxer_test::run_command("/usr/bin/ffprobe -v trace '" + file.string() +
+    EXPECT_GE(ffprobe::count_of(moofs[0]), 2u);
+    const std::vector<std::string> moov = ffprobe::lines_of(
+        ffprobe::run_command("/usr/bin/ffprobe -v trace '" + file.string() +
                                 "' 2>&1 | grep -m1 -o \"type:'m[od][oa][vt]'\""));
     ASSERT_EQ(moov.size(), 1u);
     EXPECT_EQ(moov[0], "type:'moov'");  // the header comes first
@@ -150,7 +150,7 @@ TEST_F(MuxerSink, AnMkvRecordingInCapitalsIsMatroska) {
     EXPECT_FALSE(status.error) << *status.error;
     EXPECT_EQ(status.bytes, std::filesystem::file_size(file));
     expect_whole_program(file, "matroska,webm");
-    EXPECT_EQ(muxer_test::probe_file(file).frame_rate, "30/1");
+    EXPECT_EQ(ffprobe::probe_file(file).frame_rate, "30/1");
 }
 
 TEST_F(MuxerSink, ClosingBeforeAnyPacketStillWritesAWholeFile) {
@@ -168,7 +168,7 @@ TEST_F(MuxerSink, ClosingBeforeAnyPacketStillWritesAWholeFile) {
         if (sink_format(MuxerFile{file}).muxer == "mp4") {
             // FFmpeg reads no Matroska file without a cluster, however it was written; an MP4
             // file opens with its header alone.
-            const muxer_test::Probed probed = muxer_test::probe_file(file);
+            const ffprobe::Probed probed = ffprobe::probe_file(file);
             EXPECT_TRUE(probed.opened) << name << ": " << probed.complaints;
             EXPECT_EQ(probed.video_frames, 0u);
         }
@@ -212,7 +212,7 @@ TEST_F(MuxerSink, AUdpAddressGetsMpegTsThatFfmpegReadsBack) {
     receiver.stop();
     const std::filesystem::path file = folder / "received.ts";
     receiver.save(file);
-    const muxer_test::Probed probed = muxer_test::probe_file(file);
+    const ffprobe::Probed probed = ffprobe::probe_file(file);
     ASSERT_TRUE(probed.opened) << probed.complaints;
     EXPECT_EQ(probed.format, "mpegts");
     EXPECT_EQ(probed.video_frames, program().video_frames);
@@ -231,7 +231,7 @@ TEST_F(MuxerSink, ATcpAddressGetsFlvThatFfmpegReadsBack) {
     const std::filesystem::path file = folder / "received.flv";
     receiver.save(file);
     EXPECT_EQ(status.bytes > 0, true);
-    const muxer_test::Probed probed = muxer_test::probe_file(file);
+    const ffprobe::Probed probed = ffprobe::probe_file(file);
     ASSERT_TRUE(probed.opened) << probed.complaints;
     EXPECT_EQ(probed.format, "flv");
     EXPECT_EQ(probed.video_frames, program().video_frames);

@@ -17,7 +17,7 @@
 #include "output/engine/encode_engine.h"
 #include "output/engine/requests/encode_requests.h"
 #include "output/sink/muxer/muxer_sink.h"
-#include "tests/probe.h"
+#include "testing/ffprobe.h"
 
 namespace tandra::output::muxer_real_encode {
 namespace {
@@ -154,15 +154,15 @@ TEST_P(RealEncodeRecording, TwoSecondsOfPictureAndToneReadBack) {
     EXPECT_FALSE(stats.error) << *stats.error;
     EXPECT_EQ(stats.encoder, "x264");
 
-    const muxer_test::Probed probed = muxer_test::probe_file(file);
+    const ffprobe::Probed probed = ffprobe::probe_file(file);
     ASSERT_TRUE(probed.opened) << probed.complaints;
     EXPECT_EQ(probed.frame_rate, "30/1");
     EXPECT_EQ(probed.video_frames, pictures_in_program) << probed.complaints;
     EXPECT_EQ(probed.keyframes, (std::vector<int>{0, static_cast<int>(fps)}));
     const double seconds = static_cast<double>(probed.audio_packets) * 1024 / 48000;
     EXPECT_NEAR(seconds, 2.0, 0.05);
-    const std::vector<std::string> codecs = muxer_test::lines_of(
-        muxer_test::probe(file, "-show_entries stream=codec_name -of default=nw=1:nk=1"));
+    const std::vector<std::string> codecs = ffprobe::lines_of(
+        ffprobe::text(file, "-show_entries stream=codec_name -of default=nw=1:nk=1"));
     EXPECT_EQ(codecs, (std::vector<std::string>{"h264", "aac"}));
 }
 

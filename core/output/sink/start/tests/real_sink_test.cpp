@@ -25,6 +25,7 @@
 #include "output/engine/requests/encode_requests.h"
 #include "output/engine/requests/output_removal.h"
 #include "output/sink/start/sink_start.h"
+#include "testing/ffprobe.h"
 #include "tests/test_program.h"
 
 namespace tandra::output {
@@ -38,39 +39,6 @@ using body_test::tone;
 constexpr uint32_t fps = body_test::test_fps;
 constexpr uint64_t pictures_in_program = 60;  // two seconds
 constexpr uint64_t blocks_in_program = 200;   // two seconds of 10 ms blocks
-
-std::string run_command(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    while (size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        out.append(buffer.data(), got);
-    }
-    ::pclose(pipe);
-    return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::string probe(const std::filesystem::path& file, const std::string& what) {
-    return run_command("/usr/bin/ffprobe -v error " + what + " '" + file.string() + "' 2>&1");
-}
-
-uint64_t count_of(const std::string& text) {
-    return text.empty() ? 0 : std::stoull(text);
-}
 
 class RealSink : public ::testing::Test {
   protected:
@@ -166,29 +134,29 @@ class RealSink : public ::testing::Test {
     static void expect_program(const std::filesystem::path& file, const std::string& codec,
                                double samples_per_packet) {
         const std::vector<std::string> video =
-            lines_of(probe(file,
+            ffprobe::lines_of(ffprobe::text(file,
                            "-count_frames -select_streams v:0 -show_entries "
                            "stream=codec_name,nb_read_frames,r_frame_rate -of default=nw=1:nk=1"));
-        ASSERT_EQ(video.size(), 3u) << probe(file, "-show_streams");
+        ASSERT_EQ(video.size(), 3u) << ffprobe::text(file, "-show_streams");
         EXPECT_EQ(video[0], "h264");
         EXPECT_EQ(video[1], "30/1");
-        EXPECT_EQ(count_of(video[2]), pictures_in_program);
+        EXPECT_EQ(ffprobe::count_of(video[2]), pictures_in_program);
 
-        const std::vector<std::string> keys = lines_of(
-            probe(file, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
+        const std::vector<std::string> keys = ffprobe::lines_of(
+            ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
         ASSERT_EQ(keys.size(), pictures_in_program);
         for (size_t i = 0; i < keys.size(); ++i) {
             EXPECT_EQ(keys[i], i % fps == 0 ? "1" : "0") << "picture " << i;
         }
 
         const std::vector<std::string> sound =
-            lines_of(probe(file,
+            ffprobe::lines_of(ffprobe::text(file,
                            "-count_packets -select_streams a:0 -show_entries "
                            "stream=codec_name,sample_rate,nb_read_packets -of default=nw=1:nk=1"));
-        ASSERT_EQ(sound.size(), 3u) << probe(file, "-show_streams");
+        ASSERT_EQ(sound.size(), 3u) << ffprobe::text(file, "-show_streams");
         EXPECT_EQ(sound[0], codec);
         EXPECT_EQ(sound[1], "48000");
-        const double seconds = static_cast<double>(count_of(sound[2])) * samples_per_packet / 48000;
+        const double seconds = static_cast<double>(ffprobe::count_of(sound[2])) * samples_per_packet / 48000;
         EXPECT_NEAR(seconds, 2.0, 0.05);
     }
 
@@ -199,10 +167,10 @@ TEST_F(RealSink, AFragmentedMp4RecordingOfTheProgram) {
     const std::filesystem::path file = folder / "program.mp4";
     record(FileTarget{file, false});
     expect_program(file, "aac", 1024);
-    EXPECT_EQ(lines_of(probe(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
+    EXPECT_EQ(ffprobe::lines_of(ffprobe::text(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
               std::vector<std::string>{"mov,mp4,m4a,3gp,3g2,mj2"});
-    const std::string boxes = run_command("grep -c moof '" + file.string() + "'");
-    EXPECT_NE(count_of(lines_of(boxes).empty() ? "" : lines_of(boxes)[0]), 0u)
+    const std::string boxes = ffprobe::run_command("grep -c moof '" + file.string() + "'");
+    EXPECT_NE(ffprobe::count_of(ffprobe::lines_of(boxes).empty() ? "" : ffprobe::lines_of(boxes)[0]), 0u)
         << "the recording is written in fragments";
 }
 
@@ -210,7 +178,7 @@ TEST_F(RealSink, AMatroskaRecordingOfTheProgram) {
     const std::filesystem::path file = folder / "program.MKV";
     record(FileTarget{file, false});
     expect_program(file, "aac", 1024);
-    EXPECT_EQ(lines_of(probe(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
+    EXPECT_EQ(ffprobe::lines_of(ffprobe::text(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
               std::vector<std::string>{"matroska,webm"});
 }
 
@@ -218,7 +186,7 @@ TEST_F(RealSink, APlainStreamAddressIsWrittenAsFlv) {
     const std::filesystem::path file = folder / "plain.stream";
     record(StreamTarget{"file:" + file.string()});
     expect_program(file, "aac", 1024);
-    EXPECT_EQ(lines_of(probe(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
+    EXPECT_EQ(ffprobe::lines_of(ffprobe::text(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
               std::vector<std::string>{"flv"});
 }
 
@@ -262,15 +230,15 @@ TEST_F(RealSink, ARecordingAddedMidwayStartsOnAKeyframeWithItsSound) {
     EXPECT_EQ(feed_span(*handle->shared, 90, pictures, start, block, true, blocks), pictures - 90);
     EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
 
-    const std::vector<std::string> keys = lines_of(
-        probe(file, "-select_streams v:0 -show_entries frame=key_frame,pts_time -of csv=p=0"));
-    ASSERT_FALSE(keys.empty()) << probe(file, "-show_streams");
+    const std::vector<std::string> keys = ffprobe::lines_of(
+        ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame,pts_time -of csv=p=0"));
+    ASSERT_FALSE(keys.empty()) << ffprobe::text(file, "-show_streams");
     EXPECT_TRUE(keys.front().starts_with("1,"))
         << "the first picture is a keyframe: " << keys.front();
     EXPECT_LT(keys.size(), pictures) << "it joined a running stream";
     const double video_start = std::stod(keys.front().substr(2));
     const std::vector<std::string> sound =
-        lines_of(probe(file, "-select_streams a:0 -show_entries packet=pts_time -of csv=p=0"));
+        ffprobe::lines_of(ffprobe::text(file, "-select_streams a:0 -show_entries packet=pts_time -of csv=p=0"));
     ASSERT_FALSE(sound.empty());
     const double sound_start = std::stod(sound.front());
     // The sound held for the keyframe: nothing that ends before it (the sound the encoder gave

@@ -1,4 +1,5 @@
 #include "test_peers.h"
+#include "testing/ffprobe.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -43,19 +44,6 @@ std::string read_all(const std::filesystem::path& file) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string run_capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
 }
 
 bool program_exists(const std::string& path) {
@@ -238,7 +226,7 @@ void SrtListener::start(uint16_t on_port) {
 ProbeCounts probe_file(const std::filesystem::path& file) {
     ProbeCounts counts;
     EXPECT_TRUE(program_exists("/usr/bin/ffprobe")) << "ffprobe is missing (Debian package ffmpeg)";
-    const std::string all = run_capture(fmt::format(
+    const std::string all = ffprobe::run_command(fmt::format(
         "/usr/bin/ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,"
         "nb_read_frames -of csv=p=0 '{}' 2>&1",
         file.string()));
@@ -261,7 +249,7 @@ ProbeCounts probe_file(const std::filesystem::path& file) {
             counts.audio_frames = std::stoi(frames);
         }
     }
-    const std::string keys = run_capture(
+    const std::string keys = ffprobe::run_command(
         fmt::format("/usr/bin/ffprobe -v error -select_streams v:0 -skip_frame nokey -count_frames "
                     "-show_entries stream=nb_read_frames -of csv=p=0 '{}' 2>&1",
                     file.string()));
