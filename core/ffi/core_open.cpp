@@ -39,6 +39,9 @@
 #include "model/records/transitions/transition.h"
 #include "model/records/transitions/transition_kinds.h"
 #include "model/state/model_state.h"
+#include "output/encoder_memory/encoder_memory.h"
+#include "output/encoder_memory/encoder_memory_file.h"
+#include "output/encoder_memory/inventory_cards.h"
 #include "services/core_services.h"
 #include "visualizers/worker/visualizer_feed.h"
 #include "visualizers/worker/visualizer_sound_taps.h"
@@ -170,13 +173,13 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->notice_pump = try_start(
         [&] { return start_notice_pump(subscribe_events(*core->model), core->callback_slot); });
     core->media_probe = try_start(
-        [&] { return start_media_probe(subscribe_events(*core->model), client.snapshots); });
+        [&] { return start_media_probe(subscribe_to_end(*core->model), client.snapshots); });
 
     set_stream_info_collection(initial.from_file && folder ? collection_name(*folder)
                                                            : std::nullopt);
 
     AutomationStart automation =
-        start_automation_engine(client.snapshots, subscribe_events(*core->model));
+        start_automation_engine(client.snapshots, subscribe_to_end(*core->model));
     core->automation = std::move(automation.engine);
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");

@@ -78,9 +78,13 @@ using namespace tandra;
 
 extern "C" {
 
-int32_t core_abi_version(void) { return 1; }
+int32_t core_abi_version(void) {
+    return 1;
+}
 
-void core_free_string(char* text) { free_reply(text); }
+void core_free_string(char* text) {
+    free_reply(text);
+}
 
 void core_set_event_callback(TandraCore* core, TandraEventCallback callback, void* user) {
     guarded("core_set_event_callback", [&] {
@@ -150,7 +154,12 @@ char* core_apply_transaction(TandraCore* core, const char* tx_json) {
             for (const DeviceInUse& pair : in_use) {
                 device_session_remember(pair.source, pair.device);
             }
-            wake_audio_bridge(core->audio_bridge);
+            // The commit's notice brings the bridge a cycle anyway; one that remembered devices
+            // wakes it again, so that a cycle that ran before they were remembered is followed
+            // by one that sees them.
+            if (!in_use.empty()) {
+                wake_audio_bridge(core->audio_bridge);
+            }
         }
         return outcome_reply(outcome);
     });

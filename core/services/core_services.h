@@ -16,15 +16,15 @@
 
 #include "base/channel.h"
 #include "base/thread.h"
-#include "model/edit/transactions/event_subscription.h"
 #include "model/collection/model_notices.h"
+#include "model/edit/transactions/event_subscription.h"
 
 namespace tandra {
 
 // ---- Audio bridge ----
 
 struct AudioBridgeState {
-    std::mutex lock;  // "audio bridge"
+    std::mutex lock;      // "audio bridge"
     uint64_t passes = 0;  // wakes and notices taken since it started
 };
 struct AudioBridgeSettings {
@@ -71,6 +71,8 @@ struct AutomationStart {
     std::shared_ptr<AutomationEngine> engine;
     NamedThread thread;  // "tandra-automation": drains the engine's subscription
 };
+// The engine acts on no event yet: a subscription to the model's end (subscribe_to_end) keeps
+// its thread as long as the model without a wake-up per commit.
 AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
                                         EventSubscription subscription);
 
@@ -85,7 +87,8 @@ NamedThread start_chat_triggers(std::shared_ptr<AutomationEngine> engine);
 
 // ---- Media probe ----
 
-// "tandra-media-probe": watches the published snapshot; ends when the model ends.
+// "tandra-media-probe": watches the published snapshot; ends when the model ends. It acts on no
+// event yet, so a subscription to the model's end (subscribe_to_end) is enough.
 NamedThread start_media_probe(EventSubscription subscription,
                               std::shared_ptr<const SnapshotCell> snapshots);
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "audio/control/audio_microphone_permission.h"
-#include "audio/control/kept_levels_watch.h"
+#include "audio/control/audio_source_watch.h"
 #include "audio/devices/device_reference.h"
 #include "audio/devices/pipewire_host.h"
 #include "audio/planning/audio_capture_resolution.h"
@@ -20,6 +20,7 @@
 #include "base/saturate.h"
 #include "capture/problem_report/capture_problem_report.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
+#include "model/audio/audio_channels.h"
 #include "model/state/model_queries.h"
 #include "render/frame/motion_snapshot/motion_snapshot.h"
 #include "services/audio_bridge_loop.h"
@@ -41,7 +42,7 @@ struct AudioCycleState {
     OnAirTracking on_air;
     int64_t transition_watch_until_ms = 0;   // a program change's transition may start till then
     std::set<std::string> kept_levels;       // as last handed to the application captures
-    KeptLevelsWatch kept_watch;              // the kept levels, read again for changed sources
+    AudioSourceWatch sources;                // what the cycle reads of the sources, kept up to date
     PluginFeedWatch feeds;                   // the plug-in feeds and listened sources last seen
     std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
     bool reconciled = false;                 // the device reconcile pass ran once
@@ -52,8 +53,8 @@ struct AudioCycleState {
 
 // The splitting filters' pass: instances made and dropped with the collection's ports, a new
 // split list handed to the engine, and the splits' status lines.
-void run_split_pass(CoreAudio& audio, SplitRegistry& registry, const ModelState& state) {
-    const std::vector<SplitPort> ports = list_split_ports(state);
+void run_split_pass(CoreAudio& audio, SplitRegistry& registry, const ModelState& state,
+                    const std::vector<SplitPort>& ports) {
     if (ports.empty() && registry.instances.empty()) {
         return;
     }
@@ -70,7 +71,7 @@ void run_split_pass(CoreAudio& audio, SplitRegistry& registry, const ModelState&
             sync_split_instances(registry, *host, ports, write)) {
         audio.engine->set_splits(std::move(*splits));
     }
-    log_split_status(registry, state, audio.engine->audio_levels_snapshot(),
+    log_split_status(registry, state, ports, audio.engine->audio_levels_snapshot(),
                      audio.engine->split_stats_snapshot(), write);
 }
 
@@ -210,8 +211,9 @@ void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
         std::lock_guard guard(audio.avatars_lock);
         audio.avatar_sources = std::move(avatars);
     }
-    audio.engine->set_vod_sources(vod_source_ids(state));
-    const std::set<std::string>& kept = applied.kept_watch.update(state);
+    audio.engine->set_vod_sources(
+        vod_source_ids(state, audible_sources(state, applied.sources.split_rows())));
+    const std::set<std::string>& kept = applied.sources.kept_levels();
     if (kept != applied.kept_levels) {
         audio.engine->set_kept_application_levels(
             std::vector<std::string>(kept.begin(), kept.end()));
@@ -291,8 +293,9 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             follow_transition
                 ? saturating_add(now_ms, audio_transition_step.count())
                 : next_item_change(*state, now_ms).value_or(std::numeric_limits<int64_t>::max()));
+        applied->sources.update(*state);
         std::vector<audio::InputPlan> plans = plan_source_inputs(
-            *state, applied->on_air, on_air,
+            *state, applied->sources.inputs(), applied->on_air, on_air,
             [&](const Source& source) {
                 return applied->devices.resolve_source_sound(source, now);
             },
@@ -327,10 +330,12 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             audio->engine->set_audio_inputs(std::move(plans));
         }
         // The feeds' entries are made anew only when the feeds or the listened sources changed.
-        if (applied->feeds.changed(plugin_feed_keys(feeds), listened_audio_source_ids(*state))) {
+        if (applied->feeds.changed(
+                plugin_feed_keys(feeds),
+                listened_audio_source_ids(*state, applied->sources.sound_layers()))) {
             audio->analysers.set_feeds(*audio->engine, analyser_entries(plugin_feed_inputs(feeds)));
         }
-        run_split_pass(*audio, applied->splits, *state);
+        run_split_pass(*audio, applied->splits, *state, applied->sources.split_ports());
     };
 }
 

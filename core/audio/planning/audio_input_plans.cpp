@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -151,21 +152,50 @@ audio::InputKind source_sound_kind(const Source& source) {
     return audio::input_kind::Pushed{};
 }
 
+std::optional<InputCandidate> input_candidate(const Shared<Source>& record) {
+    const Source& source = *record;
+    if (!source.audio) {
+        return std::nullopt;
+    }
+    // A camera without sound of its own to mix is not an input at all.
+    if (source.type_id == "tandra.camera" && !camera_audio_device(source)) {
+        return std::nullopt;
+    }
+    return InputCandidate{record, heard_alone(source)};
+}
+
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const OnAirTracking& tracking,
                                                  const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
                                                  bool headphones_on_air) {
-    const std::set<Uuid> used = used_source_ids(state);
+    std::map<Uuid, InputCandidate> candidates;
+    for (const auto& [id, record] : state.sources) {
+        if (std::optional<InputCandidate> candidate = input_candidate(record)) {
+            candidates.emplace_hint(candidates.end(), id, std::move(*candidate));
+        }
+    }
+    const std::map<Uuid, Uuid> owners = source_owners(state);
+    return plan_source_inputs(state, InputSources{candidates, owners}, tracking, cycle, kind_of,
+                              headphones_on_air);
+}
+
+std::vector<audio::InputPlan> plan_source_inputs(
+    const ModelState& state, const InputSources& sources, const OnAirTracking& tracking,
+    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air) {
+    // The scenes' uses are worked out only when some candidate depends on them.
+    std::optional<std::set<Uuid>> used;
     std::vector<audio::InputPlan> plans;
-    for (const auto& [id, source] : state.sources) {
-        if (!source->audio || !(used.contains(id) || heard_alone(*source))) {
-            continue;
+    for (const auto& [id, candidate] : sources.candidates) {
+        if (!candidate.heard_alone) {
+            if (!used) {
+                used = used_source_ids(state, sources.owners);
+            }
+            if (!used->contains(id)) {
+                continue;
+            }
         }
-        // A camera without sound of its own to mix is not an input at all.
-        if (source->type_id == "tandra.camera" && !camera_audio_device(*source)) {
-            continue;
-        }
+        const Shared<Source>& source = candidate.record;
         audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
         plan.on_air = cycle.on_air.contains(id);
         plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);

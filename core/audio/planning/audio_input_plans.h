@@ -3,6 +3,8 @@
 // settings and its sound filters.
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "audio/engine/input_plan.h"
@@ -39,6 +41,30 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
                                                  bool headphones_on_air);
+
+// A source that may be an input: it has sound settings, and a camera only with sound of its own
+// to mix. `heard_alone`: recorded or sent on its own, so heard whether a scene uses it or not.
+struct InputCandidate {
+    Shared<Source> record;
+    bool heard_alone = false;
+    friend bool operator==(const InputCandidate&, const InputCandidate&) = default;
+};
+
+// None when the source is no input whatever the scenes show.
+std::optional<InputCandidate> input_candidate(const Shared<Source>& record);
+
+// What the inputs read of the collection's sources, by source id in key order: every candidate
+// (`input_candidate`) and every source's owner (`source_owners`), as a watch of the sources keeps
+// them.
+struct InputSources {
+    const std::map<Uuid, InputCandidate>& candidates;
+    const std::map<Uuid, Uuid>& owners;
+};
+
+// The same plans with the sources read beforehand, so that no walk of every source is needed.
+std::vector<audio::InputPlan> plan_source_inputs(
+    const ModelState& state, const InputSources& sources, const OnAirTracking& tracking,
+    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air);
 
 // The same for a first cycle at the wall clock's now: on air as the program scenes show now, each
 // change with the main fade.

@@ -11,7 +11,11 @@
 namespace tandra {
 
 std::vector<std::string> vod_source_ids(const ModelState& state) {
-    const AudioTrackPlan plan = audio_channels(state);
+    return vod_source_ids(state, audible_sources(state));
+}
+
+std::vector<std::string> vod_source_ids(const ModelState& state, const std::set<Uuid>& audible) {
+    const AudioTrackPlan plan = audio_channels(state, audible);
     std::vector<std::string> ids;
     for (const ChannelPlacement& placement : plan.placements) {
         if (placement.to_vod) {
@@ -25,11 +29,15 @@ std::vector<std::string> vod_source_ids(const ModelState& state) {
 std::set<std::string> app_volume_ignored_source_ids(const ModelState& state) {
     std::set<std::string> ids;
     for (const auto& [id, source] : state.sources) {
-        if (source_captures_application(*source) && ignore_app_volume(*source)) {
+        if (keeps_application_level(*source)) {
             ids.insert(uuid_text(id));
         }
     }
     return ids;
+}
+
+bool keeps_application_level(const Source& source) {
+    return source_captures_application(source) && ignore_app_volume(source);
 }
 
 std::vector<AvatarSoundSource> avatar_sound_sources(const std::vector<audio::InputPlan>& plans,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/engine/input_plan.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
@@ -15,6 +16,12 @@ namespace tandra {
 // The id texts of the audible channels (the transitions' own sound among them) that go into the
 // recorded broadcast, sorted.
 std::vector<std::string> vod_source_ids(const ModelState& state);
+
+// The same with the audible sources already known (`audible_sources`).
+std::vector<std::string> vod_source_ids(const ModelState& state, const std::set<Uuid>& audible);
+
+// An application-audio source whose "ignore_app_volume" is the boolean true.
+bool keeps_application_level(const Source& source);
 
 // The id texts of the application-audio sources whose "ignore_app_volume" is the boolean true:
 // their captures keep their level whatever the application's own volume says.

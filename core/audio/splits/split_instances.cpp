@@ -135,7 +135,14 @@ std::string_view before_status(std::string_view summary) {
 void log_split_status(SplitRegistry& registry, const ModelState& state,
                       const std::vector<audio::SourceLevels>& levels,
                       const std::vector<audio::SplitStat>& stats, const SplitLineSink& write_line) {
-    for (const SplitPort& port : list_split_ports(state)) {
+    log_split_status(registry, state, list_split_ports(state), levels, stats, write_line);
+}
+
+void log_split_status(SplitRegistry& registry, const ModelState& state,
+                      const std::vector<SplitPort>& ports,
+                      const std::vector<audio::SourceLevels>& levels,
+                      const std::vector<audio::SplitStat>& stats, const SplitLineSink& write_line) {
+    for (const SplitPort& port : ports) {
         const std::string id = uuid_text(port.source);
         const auto level = std::ranges::find(levels, id, &audio::SourceLevels::source);
         const uint64_t late = level != levels.end() ? level->split_misses : 0;

@@ -95,5 +95,10 @@ std::optional<std::vector<audio::SplitEntry>> sync_split_instances(
 void log_split_status(SplitRegistry& registry, const ModelState& state,
                       const std::vector<audio::SourceLevels>& levels,
                       const std::vector<audio::SplitStat>& stats, const SplitLineSink& write_line);
+// The same with the collection's ports already listed (`list_split_ports`).
+void log_split_status(SplitRegistry& registry, const ModelState& state,
+                      const std::vector<SplitPort>& ports,
+                      const std::vector<audio::SourceLevels>& levels,
+                      const std::vector<audio::SplitStat>& stats, const SplitLineSink& write_line);
 
 }  // namespace tandra

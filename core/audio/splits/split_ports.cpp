@@ -32,22 +32,32 @@ std::string settings_object(const PropertyMap& values) {
 
 }  // namespace
 
+std::optional<SplitPort> split_port_of(const Uuid& id, const Source& source) {
+    if (source.owner || !source.audio) {
+        return std::nullopt;
+    }
+    std::optional<SourcePluginFilter> found = source_plugin_filter(source);
+    if (!found) {
+        return std::nullopt;
+    }
+    const auto filter = std::ranges::find(source.filters, found->filter, &Filter::id);
+    // The host is handed the values themselves, not the bag's record around them.
+    return SplitPort{std::move(found->plugin), std::move(found->kind),
+                     settings_object(filter->props.values), id, found->filter};
+}
+
+void order_split_ports(std::vector<SplitPort>& ports) {
+    std::ranges::sort(ports, {}, &SplitPort::filter);
+}
+
 std::vector<SplitPort> list_split_ports(const ModelState& state) {
     std::vector<SplitPort> ports;
     for (const auto& [id, source] : state.sources) {
-        if (source->owner || !source->audio) {
-            continue;
+        if (std::optional<SplitPort> port = split_port_of(id, *source)) {
+            ports.push_back(std::move(*port));
         }
-        std::optional<SourcePluginFilter> found = source_plugin_filter(*source);
-        if (!found) {
-            continue;
-        }
-        const auto filter = std::ranges::find(source->filters, found->filter, &Filter::id);
-        // The host is handed the values themselves, not the bag's record around them.
-        ports.push_back(SplitPort{std::move(found->plugin), std::move(found->kind),
-                                  settings_object(filter->props.values), id, found->filter});
     }
-    std::ranges::sort(ports, {}, &SplitPort::filter);
+    order_split_ports(ports);
     return ports;
 }
 

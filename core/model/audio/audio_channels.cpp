@@ -4,10 +4,10 @@
 
 #include "model/audio/audio_placement_guess.h"
 #include "model/audio/camera_audio.h"
-#include "model/state/model_queries.h"
-#include "model/usage/sort_order.h"
 #include "model/audio/sound_sources.h"
 #include "model/audio/split_row.h"
+#include "model/state/model_queries.h"
+#include "model/usage/sort_order.h"
 
 namespace tandra {
 
@@ -119,7 +119,7 @@ class TrackPlanner {
 
 }  // namespace
 
-std::set<Uuid> audible_sources(const ModelState& state) {
+std::set<Uuid> audible_sources(const ModelState& state, const SourceSubset& split_rows) {
     std::set<Uuid> audible;
     for (const auto& [scene_id, scene] : state.scenes) {
         if (scene->no_audio) {
@@ -141,16 +141,21 @@ std::set<Uuid> audible_sources(const ModelState& state) {
             }
         }
     }
-    for (const auto& [id, source] : state.sources) {
-        if (!source->audio) {
-            continue;
-        }
+    for (const auto& [id, source] : split_rows) {
         const std::optional<SplitRowSettings> row = split_row_settings(*source);
         if (row && audible.contains(row->owner) && split_row_live(*row, state)) {
             audible.insert(id);
         }
     }
     return audible;
+}
+
+bool may_be_split_row(const Source& source) {
+    return source.audio && split_row_settings(source);
+}
+
+std::set<Uuid> audible_sources(const ModelState& state) {
+    return audible_sources(state, source_subset(state, may_be_split_row));
 }
 
 bool transition_has_audio(const ModelState& state) {
@@ -164,10 +169,14 @@ bool transition_has_audio(const ModelState& state) {
 
 AudioTrackPlan audio_channels(const ModelState& state, bool report_stems,
                               const ChannelRanks& rank) {
+    return audio_channels(state, audible_sources(state), report_stems, rank);
+}
+
+AudioTrackPlan audio_channels(const ModelState& state, const std::set<Uuid>& audible,
+                              bool report_stems, const ChannelRanks& rank) {
     AudioTrackPlan plan;
     // The audible set holds only sources with audio settings, so the rows cannot be refused.
-    plan.channels = audible_channel_rows(state, audible_sources(state)).value_or(
-        std::vector<AudioChannel>{});
+    plan.channels = audible_channel_rows(state, audible).value_or(std::vector<AudioChannel>{});
     if (transition_has_audio(state)) {
         plan.channels.push_back(transitions_channel(state));
     }

@@ -15,6 +15,7 @@
 #include "base/uuid.h"
 #include "model/records/sources/audio_settings.h"
 #include "model/state/model_state.h"
+#include "model/state/source_facts.h"
 #include "model/usage/sort_order.h"  // transitions_channel_id
 
 namespace tandra {
@@ -25,6 +26,13 @@ inline constexpr size_t stem_track_count = 8;
 // Sources heard on the main canvas or an active one (scenes without audio skipped), with their
 // sound not known to be silent, then the live split rows of those sources; in id order.
 std::set<Uuid> audible_sources(const ModelState& state);
+
+// Whether a source may be a split row: it has audio settings and a row's settings.
+bool may_be_split_row(const Source& source);
+
+// The same with the records of the sources that may be split rows (`may_be_split_row`), as a
+// watch of the sources keeps them, so that no walk of every source is needed.
+std::set<Uuid> audible_sources(const ModelState& state, const SourceSubset& split_rows);
 
 // Whether some transition the collection uses is a stinger, which plays a sound of its own.
 bool transition_has_audio(const ModelState& state);
@@ -58,7 +66,7 @@ struct ChannelPlacement {
 };
 
 struct AudioTrackPlan {
-    std::vector<AudioChannel> channels;  // in the mixer's order
+    std::vector<AudioChannel> channels;        // in the mixer's order
     std::vector<ChannelPlacement> placements;  // one per channel, in the same order
     size_t stem_unmet_count = 0;
     friend bool operator==(const AudioTrackPlan&, const AudioTrackPlan&) = default;
@@ -73,5 +81,9 @@ using ChannelRanks = std::map<Uuid, int64_t>;
 // on the tracks.
 AudioTrackPlan audio_channels(const ModelState& state, bool report_stems = false,
                               const ChannelRanks& rank = {});
+
+// The same with the audible sources already known (`audible_sources`).
+AudioTrackPlan audio_channels(const ModelState& state, const std::set<Uuid>& audible,
+                              bool report_stems = false, const ChannelRanks& rank = {});
 
 }  // namespace tandra

@@ -220,7 +220,7 @@ std::unique_ptr<ModelHandle> spawn_model(ModelState state,
     handle->requests_ = std::move(requests.sender);
 
     ModelLoopLinks links{std::move(state), std::move(requests.receiver), std::nullopt,
-                         std::nullopt, handle->snapshots_, handle->subscribers_};
+                         std::nullopt,     handle->snapshots_,           handle->subscribers_};
     if (folder) {
         SaverLinks saver{std::move(changed.receiver),
                          std::move(stop.receiver),
@@ -295,6 +295,10 @@ ModelClient model_client(const ModelHandle& handle) {
 
 EventSubscription subscribe_events(ModelHandle& handle) {
     return add_subscriber(*handle.subscribers_);
+}
+
+EventSubscription subscribe_to_end(ModelHandle& handle) {
+    return add_end_subscriber(*handle.subscribers_);
 }
 
 bool save_now(ModelHandle& handle, std::chrono::milliseconds timeout) {

@@ -14,10 +14,10 @@
 
 #include "base/channel.h"
 #include "base/thread.h"
-#include "model/edit/transactions/edit_transaction.h"
 #include "model/collection/model_notices.h"
-#include "model/state/model_state.h"
 #include "model/collection/saver.h"
+#include "model/edit/transactions/edit_transaction.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 
@@ -40,9 +40,8 @@ struct Labels {
 struct Shutdown {};
 }  // namespace model_requests
 
-using ModelRequest = std::variant<model_requests::Apply, model_requests::Undo,
-                                  model_requests::Redo, model_requests::Labels,
-                                  model_requests::Shutdown>;
+using ModelRequest = std::variant<model_requests::Apply, model_requests::Undo, model_requests::Redo,
+                                  model_requests::Labels, model_requests::Shutdown>;
 
 // A light sending link to the model thread for core services on their own threads. It owns no
 // thread and stops nothing; any number may exist.
@@ -61,11 +60,13 @@ class ModelHandle {
     ~ModelHandle();
 
   private:
-    friend std::unique_ptr<ModelHandle> spawn_model(ModelState, std::optional<std::filesystem::path>,
+    friend std::unique_ptr<ModelHandle> spawn_model(ModelState,
+                                                    std::optional<std::filesystem::path>,
                                                     SaverTiming);
     friend ModelClient model_client(const ModelHandle&);
     friend std::shared_ptr<const ModelState> model_snapshot(const ModelHandle&);
     friend EventSubscription subscribe_events(ModelHandle&);
+    friend EventSubscription subscribe_to_end(ModelHandle&);
     friend bool save_now(ModelHandle&, std::chrono::milliseconds);
     friend TransactionResult submit_transaction(ModelHandle&, Transaction);
     friend TransactionResult undo_and_wait(ModelHandle&);
@@ -110,6 +111,10 @@ ModelClient model_client(const ModelHandle& handle);
 
 // A new subscriber's receiving end (1024 notices). Releasing it unsubscribes.
 EventSubscription subscribe_events(ModelHandle& handle);
+
+// A receiving end that hears no events and reports Disconnected once the model has ended: for
+// a thread that lives as long as the model, woken by none of its commits.
+EventSubscription subscribe_to_end(ModelHandle& handle);
 
 // Whether the collection file holds the latest state after asking the saver to write it now,
 // waiting at most `timeout` to queue the request and again for the answer. True at once without

@@ -23,12 +23,22 @@ bool wake_subscriber(ModelSubscribers& subscribers, size_t index) {
     if (index >= subscribers.list.size()) {
         return false;
     }
-    subscribers.list[index].sender.wake();
+    if (subscribers.list[index].hears_events) {
+        subscribers.list[index].sender.wake();
+    }
     return true;
 }
 
 EventSubscription add_subscriber(ModelSubscribers& subscribers) {
     auto ends = make_event_subscription();
+    std::lock_guard held(subscribers.lock);
+    subscribers.list.push_back(std::move(ends.subscriber));
+    return std::move(ends.subscription);
+}
+
+EventSubscription add_end_subscriber(ModelSubscribers& subscribers) {
+    auto ends = make_event_subscription(1);
+    ends.subscriber.hears_events = false;
     std::lock_guard held(subscribers.lock);
     subscribers.list.push_back(std::move(ends.subscriber));
     return std::move(ends.subscription);

@@ -40,6 +40,10 @@ bool wake_subscriber(ModelSubscribers& subscribers, size_t index);
 // A new subscriber's receiving end; its sending end joins the list.
 EventSubscription add_subscriber(ModelSubscribers& subscribers);
 
+// A subscriber that hears no events: its receiving end only waits for the model's end, which
+// it reports as Disconnected. The model neither queues nor wakes anything for it.
+EventSubscription add_end_subscriber(ModelSubscribers& subscribers);
+
 // The cell every reader takes the published state from.
 using SnapshotCell = SwapCell<ModelState>;
 

@@ -86,6 +86,20 @@ std::optional<IdTexts> mentioned_id_texts(const ModelState& state) {
 }  // namespace
 
 std::set<Uuid> used_source_ids(const ModelState& state) {
+    return used_source_ids(state, source_owners(state));
+}
+
+std::map<Uuid, Uuid> source_owners(const ModelState& state) {
+    std::map<Uuid, Uuid> owners;
+    for (const auto& [id, source] : state.sources) {
+        if (source->owner) {
+            owners.emplace_hint(owners.end(), id, *source->owner);
+        }
+    }
+    return owners;
+}
+
+std::set<Uuid> used_source_ids(const ModelState& state, const std::map<Uuid, Uuid>& owners) {
     std::vector<Uuid> work;
     for (const auto& [id, scene] : state.scenes) {
         work.push_back(id);
@@ -117,8 +131,9 @@ std::set<Uuid> used_source_ids(const ModelState& state) {
             push_filter_refs((*source)->filters, push);
         }
     }
-    for (const auto& [id, source] : state.sources) {
-        if (source->owner && used.contains(*source->owner)) {
+    // In key order, as the sources go: an owner taken in here counts for the sources after it.
+    for (const auto& [id, owner] : owners) {
+        if (used.contains(owner)) {
             used.insert(id);
         }
     }

@@ -3,6 +3,7 @@
 // node references, any mention of a source's id text anywhere in the collection's records (a
 // rule's step, a detector, an audio group, a transition) counts as a use.
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace tandra {
 // then every source whose owner was reached. May hold ids that name no source (a deleted node, a
 // scene); callers only test source ids against it.
 std::set<Uuid> used_source_ids(const ModelState& state);
+
+// The same with the owner of every source that has one (source id -> owner id), as
+// `source_owners` lists them: a caller that keeps that list up to date needs no walk of every
+// source.
+std::set<Uuid> used_source_ids(const ModelState& state, const std::map<Uuid, Uuid>& owners);
+
+// The owner of every source that has one, by source id.
+std::map<Uuid, Uuid> source_owners(const ModelState& state);
 
 // The sources without an owner that are neither used nor mentioned by id text in a rule, a
 // detector, an audio group, the default transition, the transition list, a scene or another

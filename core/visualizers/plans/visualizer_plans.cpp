@@ -16,10 +16,6 @@ struct LayerSound {
     Uuid source;
 };
 
-bool is_audio_layer(const Source& source) {
-    return source.type_id == visualizer_type || chat_overlay::aurora_needs_audio(source);
-}
-
 // The sounds in the layer's own order: a visualizer's from its settings, an aurora's from its.
 std::vector<LayerSound> layer_sounds(const Source& layer) {
     std::vector<LayerSound> sounds;
@@ -66,12 +62,18 @@ std::vector<VisualizerSound> resolved_sounds(const ModelState& state, const Sour
 
 }  // namespace
 
+bool is_sound_layer(const Source& source) {
+    return source.type_id == visualizer_type || chat_overlay::aurora_needs_audio(source);
+}
+
 std::vector<std::string> listened_audio_source_ids(const ModelState& state) {
+    return listened_audio_source_ids(state, source_subset(state, is_sound_layer));
+}
+
+std::vector<std::string> listened_audio_source_ids(const ModelState& state,
+                                                   const SourceSubset& layers) {
     std::vector<std::string> ids;
-    for (const auto& [id, layer] : state.sources) {
-        if (!is_audio_layer(*layer)) {
-            continue;
-        }
+    for (const auto& [id, layer] : layers) {
         for (const LayerSound& sound : layer_sounds(*layer)) {
             if (!sound.stream_mix && state.sources.find(sound.source) != nullptr) {
                 ids.push_back(uuid_text(sound.source));
@@ -83,11 +85,13 @@ std::vector<std::string> listened_audio_source_ids(const ModelState& state) {
 
 std::vector<VisualizerPlan> visualizer_plans(const ModelState& state, double canvas_height,
                                              const std::set<Uuid>& on_air) {
+    return visualizer_plans(state, source_subset(state, is_sound_layer), canvas_height, on_air);
+}
+
+std::vector<VisualizerPlan> visualizer_plans(const ModelState& state, const SourceSubset& layers,
+                                             double canvas_height, const std::set<Uuid>& on_air) {
     std::vector<VisualizerPlan> plans;
-    for (const auto& [id, layer] : state.sources) {
-        if (!is_audio_layer(*layer)) {
-            continue;
-        }
+    for (const auto& [id, layer] : layers) {
         VisualizerPlan plan;
         plan.settings = visualizer::read_visualizer_settings(layer->props);
         plan.sources = resolved_sounds(state, *layer);

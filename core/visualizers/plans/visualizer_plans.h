@@ -10,6 +10,7 @@
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
+#include "model/state/source_facts.h"
 #include "render/generated/visualizer/visualizer_settings.h"
 
 namespace tandra {
@@ -43,5 +44,15 @@ std::vector<std::string> listened_audio_source_ids(const ModelState& state);
 // canvas's height in pixels, 1080 without one); `on_air` holds the sources some program shows.
 std::vector<VisualizerPlan> visualizer_plans(const ModelState& state, double canvas_height,
                                              const std::set<Uuid>& on_air);
+
+// A visualizer, or an aurora that follows sound: a layer the plans are made for.
+bool is_sound_layer(const Source& source);
+
+// The same two with the sound layers of `state` already known (`is_sound_layer`), as a watch of
+// the sources keeps them, so that no walk of every source is needed.
+std::vector<std::string> listened_audio_source_ids(const ModelState& state,
+                                                   const SourceSubset& layers);
+std::vector<VisualizerPlan> visualizer_plans(const ModelState& state, const SourceSubset& layers,
+                                             double canvas_height, const std::set<Uuid>& on_air);
 
 }  // namespace tandra

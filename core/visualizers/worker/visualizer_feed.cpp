@@ -160,7 +160,13 @@ void VisualizerFeed::refresh(const ModelState& state) {
     const Canvas* main = main_canvas(state);
     const double height = main != nullptr ? main->resolution.height : 1080.0;
     const std::set<Uuid> on_air = on_air_sources(state, shared_->now_ms());
-    std::vector<VisualizerPlan> plans = visualizer_plans(state, height, on_air);
+    std::vector<VisualizerPlan> plans;
+    {
+        std::lock_guard watch(watch_lock_);
+        changes_.update(state);
+        layers_.update(state, changes_, records_where(is_sound_layer));
+        plans = visualizer_plans(state, layers_.facts(), height, on_air);
+    }
 
     std::set<Uuid> kept;
     for (const VisualizerPlan& plan : plans) {

@@ -20,6 +20,8 @@
 #include "model/collection/model_notices.h"
 #include "model/edit/transactions/event_subscription.h"
 #include "model/state/model_state.h"
+#include "model/state/source_changes.h"
+#include "model/state/source_facts.h"
 #include "render/generated/visualizer/visualizer_registry.h"
 #include "visualizers/plans/visualizer_plans.h"
 #include "visualizers/sample_ring/sample_ring.h"
@@ -84,6 +86,9 @@ class VisualizerFeed {
     std::optional<ListenedSounds> handed_;
     std::mutex thread_lock_;  // "visualizer worker": starting, replacing and joining the thread
     std::optional<NamedThread> worker_;
+    std::mutex watch_lock_;  // "sound layers": the sources seen by the last refresh
+    SourceChanges changes_;
+    SourceRecordFacts layers_;  // the sound layers, read again only where a record changed
 };
 
 // "tandra-vis-plans": refreshes the feed from the published snapshot at the start and

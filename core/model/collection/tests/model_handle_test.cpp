@@ -64,6 +64,33 @@ TEST_F(ModelThread, ACommitIsPublishedAndNotifiedBeforeItsAnswer) {
     EXPECT_EQ(scene_name(*before), "Scene");
 }
 
+// A subscriber to the model's end hears none of its commits, beside one that hears them all, and
+// learns of the end once the model is gone.
+TEST_F(ModelThread, ASubscriberToTheEndHearsNoCommitOnlyTheEnd) {
+    auto model = spawn_model(initial, std::nullopt);
+    auto ending = subscribe_to_end(*model);
+    auto notices = subscribe_events(*model);
+    for (const char* name : {"One", "Two", "Three"}) {
+        ASSERT_TRUE(committed_rev(submit_transaction(*model, rename(scene, name))));
+    }
+    for (uint64_t rev = 1; rev <= 3; ++rev) {
+        auto notice = notices.try_recv();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(std::get<CoreEvents>(*notice).rev, rev);
+    }
+    auto none = ending.try_recv();
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error(), RecvError::Empty);
+    std::thread waiter([&] {
+        auto end = ending.recv();  // woken by the end only
+        ASSERT_FALSE(end);
+        EXPECT_EQ(end.error(), RecvError::Disconnected);
+    });
+    model.reset();
+    waiter.join();
+    EXPECT_FALSE(notices.recv_timeout(std::chrono::seconds(30)));
+}
+
 TEST_F(ModelThread, EmptyAndRefusedEditsPublishAndNotifyNothing) {
     auto model = spawn_model(initial, std::nullopt);
     auto notices = subscribe_events(*model);
@@ -118,8 +145,8 @@ TEST_F(ModelThread, AClosedModelAnswersNothingAndKeepsItsLastSnapshot) {
 }
 
 TEST_F(ModelThread, WithAFolderEditsReachTheFileBySaveNowAndAtClose) {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("tandra-model-thread-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("tandra-model-thread-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     {
         auto model = spawn_model(initial, folder, SaverTiming{60'000ms, 3'600'000ms, 600'000ms});
@@ -138,8 +165,8 @@ TEST_F(ModelThread, WithAFolderEditsReachTheFileBySaveNowAndAtClose) {
 }
 
 TEST_F(ModelThread, ClosingRightAfterOpeningEndsBothThreads) {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("tandra-model-close-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("tandra-model-close-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     for (int round = 0; round < 3; ++round) {
         auto model = spawn_model(initial, folder, SaverTiming{60'000ms, 3'600'000ms, 600'000ms});

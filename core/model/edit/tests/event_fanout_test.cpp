@@ -1,9 +1,8 @@
+#include "model/edit/transactions/event_fanout.h"
 #include "base/channel.h"
 #include "model/commands/change_event.h"
 #include "model/edit/transactions/core_event.h"
-#include "model/edit/transactions/event_fanout.h"
 #include "model/edit/transactions/event_subscription.h"
-
 
 #include <gtest/gtest.h>
 
@@ -84,6 +83,26 @@ TEST(EventFanout, EverySubscriberGetsTheSameMessagesInPublicationOrder) {
         EXPECT_EQ(drain(subscription), expected);
     }
     EXPECT_EQ(fanout.subscribers.size(), 3u);
+}
+
+// A subscriber that waits only for the end is offered nothing and stays in the list; it learns
+// of the end once the list is gone.
+TEST(EventFanout, ASubscriberToTheEndIsOfferedNothing) {
+    Fanout fanout(1);
+    auto ends = make_event_subscription(1);
+    ends.subscriber.hears_events = false;
+    fanout.subscribers.insert(fanout.subscribers.begin(), std::move(ends.subscriber));
+    fanout.publish(1, 3);
+    wake_subscribers(fanout.subscribers);
+    EXPECT_EQ(fanout.subscribers.size(), 2u);
+    EXPECT_EQ(drain(fanout.subscriptions[0]), texts({commit(1), commit(2), commit(3)}));
+    auto none = ends.subscription.try_recv();
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error(), RecvError::Empty);
+    fanout.subscribers.clear();
+    auto end = ends.subscription.recv();
+    ASSERT_FALSE(end);
+    EXPECT_EQ(end.error(), RecvError::Disconnected);
 }
 
 // Queued first and woken after: a subscriber asleep on its queue gets the same messages in the

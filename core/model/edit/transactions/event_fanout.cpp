@@ -68,7 +68,8 @@ void retain_live_subscribers(std::vector<EventSubscriber>& subscribers, const Co
     // Compacted by hand so that the subscribers are offered the message strictly in list order.
     size_t kept = 0;
     for (size_t at = 0; at < subscribers.size(); ++at) {
-        if (offer_to_subscriber(message, rev, subscribers[at], wake)) {
+        if (!subscribers[at].hears_events ||
+            offer_to_subscriber(message, rev, subscribers[at], wake)) {
             if (kept != at) {
                 subscribers[kept] = std::move(subscribers[at]);
             }
@@ -80,7 +81,9 @@ void retain_live_subscribers(std::vector<EventSubscriber>& subscribers, const Co
 
 void wake_subscribers(const std::vector<EventSubscriber>& subscribers) {
     for (const EventSubscriber& subscriber : subscribers) {
-        subscriber.sender.wake();
+        if (subscriber.hears_events) {
+            subscriber.sender.wake();
+        }
     }
 }
 

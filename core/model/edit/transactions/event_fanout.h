@@ -22,8 +22,8 @@ enum class FanoutWake { at_once, later };
 bool offer_to_subscriber(const CoreEvent& message, uint64_t rev, EventSubscriber& subscriber,
                          FanoutWake wake = FanoutWake::at_once);
 
-// Offers the message to every subscriber in list order and removes, in place and keeping the
-// order of the rest, those whose receiving end is gone.
+// Offers the message to every subscriber that hears events, in list order, and removes, in place
+// and keeping the order of the rest, those whose receiving end is gone.
 void retain_live_subscribers(std::vector<EventSubscriber>& subscribers, const CoreEvent& message,
                              uint64_t rev, FanoutWake wake = FanoutWake::at_once);
 

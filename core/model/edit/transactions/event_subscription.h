@@ -37,6 +37,10 @@ struct PendingResync {
 struct EventSubscriber {
     Sender<CoreEvent> sender;
     std::shared_ptr<PendingResync> pending;
+    // False for a subscriber that waits only for the model's end: it is offered no message and
+    // never woken, and its receiving end reports Disconnected once the list is gone. It stays in
+    // the list until then.
+    bool hears_events = true;
 };
 
 struct EventSubscriptionEnds;

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/state/model_queries.h"
 #include "testing/poll_until.h"
 #include "visualizers/worker/tap_history.h"
 #include "visualizers/worker/visualizer_feed.h"
@@ -245,6 +248,70 @@ TEST(VisualizerFeedTest, TheWorkerRunsWhileTheProjectHoldsAVisualizer) {
     // A stopped feed starts nothing.
     feed.refresh(with_visualizer(bars));
     EXPECT_FALSE(feed.worker_running());
+}
+
+void put(ModelState& state, const Uuid& source_id, std::string type_id, std::string audio_list,
+         std::optional<float> gain_db = std::nullopt) {
+    Source source;
+    source.id = source_id;
+    source.name = *parse_name("Source " + uuid_text(source_id).substr(30));
+    source.type_id = std::move(type_id);
+    if (!audio_list.empty()) {
+        source.props.values.emplace("audio_list", Value{PropertyText{std::move(audio_list)}});
+        source.props.values.emplace("react", Value{true});
+    }
+    if (gain_db) {
+        source.audio = AudioSettings{};
+        source.audio->gain_db = gain_db;
+    }
+    state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
+}
+
+// The feed reads again only the sources an edit touched: after each edit its plans are those of
+// a reading of every source, a listened source's fader and a whole other collection included.
+TEST(VisualizerFeedTest, PlansFollowEachEditAsAReadingOfEverySourceWould) {
+    VisualizerRegistry registry;
+    VisualizerFeed feed(registry, [] { return int64_t{1'000'000}; });
+    const Uuid mic = id(50);
+    const Uuid music = id(51);
+    const Uuid bars = id(52);
+    const Uuid glow = id(53);
+    struct Edit {
+        const char* what;
+        std::function<void(ModelState&)> edit;
+    };
+    const std::vector<Edit> edits = {
+        {"a sound source", [&](ModelState& s) { put(s, mic, "tandra.audio_input", "", -6.0f); }},
+        {"a visualizer listening to it",
+         [&](ModelState& s) { put(s, bars, "tandra.visualizer", uuid_text(mic)); }},
+        {"another sound source", [&](ModelState& s) { put(s, music, "tandra.media", "", 0.0f); }},
+        {"the listened source's fader",
+         [&](ModelState& s) { put(s, mic, "tandra.audio_input", "", -20.0f); }},
+        {"the visualizer listens to both",
+         [&](ModelState& s) {
+             put(s, bars, "tandra.visualizer", uuid_text(mic) + "," + uuid_text(music));
+         }},
+        {"an aurora following the music",
+         [&](ModelState& s) { put(s, glow, "tandra.aurora", uuid_text(music)); }},
+        {"the listened source removed", [&](ModelState& s) { s.sources = s.sources.erase(mic); }},
+        {"the aurora made a plain source",
+         [&](ModelState& s) { put(s, glow, "tandra.color", ""); }},
+        {"another collection",
+         [&](ModelState& s) {
+             s = ModelState{};
+             put(s, id(60), "tandra.media", "", 0.0f);
+             put(s, id(61), "tandra.visualizer", "stream_mix, " + uuid_text(id(60)));
+         }},
+        {"the visualizer removed", [&](ModelState& s) { s.sources = s.sources.erase(id(61)); }},
+    };
+    ModelState state;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.edit(state);
+        feed.refresh(state);
+        EXPECT_EQ(feed.plans(), visualizer_plans(state, 1080.0, on_air_sources(state, 1'000'000)));
+    }
+    feed.stop();
 }
 
 TEST(VisualizerFeedTest, TheWorkerAdoptsNewTapsAndHearsThem) {
