@@ -19,6 +19,7 @@ extern "C" {
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/start/address_kind.h"
+#include "output/sink/start/publish_start.h"
 
 namespace tandra::output {
 
@@ -76,6 +77,13 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
         target);
 }
 
+Destination publish_destination(PublishKind kind) {
+    if (kind == PublishKind::Whip) {
+        return Destination{MuxerAddress{"whip"}, "WHIP publication", "WHIP"};
+    }
+    return Destination{MuxerAddress{"quillet"}, "Quillet publication", "Quillet"};
+}
+
 std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpening& opening) {
     std::vector<MuxerStream> streams;
     for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
@@ -124,8 +132,12 @@ uint64_t lane_byte_limit(bool file, uint64_t bits_per_second) {
 
 std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
                                                      const SinkTimes& times,
-                                                     const WriterStart& writer) {
-    auto destination = destination_of(opening.target);
+                                                     const WriterStart& writer,
+                                                     const PublisherFactory& publishers) {
+    const std::optional<PublishKind> publish = publish_kind(opening.target, publishers);
+    auto destination = publish
+                           ? std::expected<Destination, OutputError>(publish_destination(*publish))
+                           : destination_of(opening.target);
     if (!destination) {
         return std::unexpected(std::move(destination).error());
     }
@@ -143,21 +155,36 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         }
         return std::unexpected(std::move(error));
     };
-    auto streams = muxer_streams(opening);
-    if (!streams) {
-        return fail(std::move(streams).error());
-    }
-
     SinkShares shares;
-    MuxerJob job;
-    job.target = destination->target;
-    job.streams = std::move(*streams);
-    job.status = shares.status;
-    job.channel_bytes =
+    const uint64_t channel_bytes =
         lane_byte_limit(file, taken_bits_per_second(opening.streams, opening.taken));
-    job.channel_packets = file ? muxer_channel_packets : lane_packets;
-    job.open_limit = times.start_limit;
-    auto opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
+    std::expected<OpenedWriter, OutputError> opened;
+    if (publish) {
+        PublishWriterJob job;
+        job.kind = *publish;
+        job.status = shares.status;
+        job.keyframe_request = shares.keyframe_request;
+        if (opening.delay) {
+            job.delay = opening.delay->delay;
+        }
+        job.channel_bytes = channel_bytes;
+        job.channel_packets = lane_packets;
+        job.clock = times.clock;
+        opened = start_publish_writer(opening, publishers, std::move(job));
+    } else {
+        auto streams = muxer_streams(opening);
+        if (!streams) {
+            return fail(std::move(streams).error());
+        }
+        MuxerJob job;
+        job.target = destination->target;
+        job.streams = std::move(*streams);
+        job.status = shares.status;
+        job.channel_bytes = channel_bytes;
+        job.channel_packets = file ? muxer_channel_packets : lane_packets;
+        job.open_limit = times.start_limit;
+        opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
+    }
     if (!opened) {
         return fail(std::move(opened).error());
     }
@@ -203,8 +230,10 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
     return std::make_unique<StartedSink>(std::move(parts));
 }
 
-SinkMaker studio_sink_maker(SinkTimes times) {
-    return [times](const SinkOpening& opening) { return start_sink(opening, times); };
+SinkMaker studio_sink_maker(SinkTimes times, PublisherFactory publishers) {
+    return [times, publishers = std::move(publishers)](const SinkOpening& opening) {
+        return start_sink(opening, times, {}, publishers);
+    };
 }
 
 EncodeParts studio_encode_parts() {

@@ -1,7 +1,8 @@
 #pragma once
 // Starting an output's sink from what the encode opens it with: the destination's writing thread
-// by target kind (files and plain network addresses get the muxer's; the kinds this build cannot
-// write are refused with a clear text), its lane bounded by packets and bytes, and the feed the
+// by target kind (files and plain network addresses get the muxer's, WHIP and Quillet targets
+// the publishing threads when the build gives publishers; the kinds this build cannot write are
+// refused with a clear text), its lane bounded by packets and bytes, and the feed the
 // encode thread hands packets to. This is the sink maker of the real engine.
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "output/encode_body/output_sink.h"
 #include "output/engine/thread/encode_thread_args.h"
 #include "output/errors/output_error.h"
+#include "output/sink/start/publish_start.h"
 #include "output/sink/start/sink_writer.h"
 #include "output/sink/start/started_sink.h"
 
@@ -24,13 +26,16 @@ inline constexpr size_t lane_packets = 1200;
 // (a file), plus 16 MiB; a file's never less than the muxer's own default.
 uint64_t lane_byte_limit(bool file, uint64_t bits_per_second);
 
-// `writer` starts the writing thread; the muxer's unless a caller gives its own.
+// `writer` starts the writing thread; the muxer's unless a caller gives its own. An Opus target
+// is published over WHIP and a layered target over Quillet when `publishers` has a publisher for
+// it; without one they are refused.
 std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
                                                      const SinkTimes& times = {},
-                                                     const WriterStart& writer = {});
+                                                     const WriterStart& writer = {},
+                                                     const PublisherFactory& publishers = {});
 
-// The engine's sink maker: `start_sink` with the given limits.
-SinkMaker studio_sink_maker(SinkTimes times = {});
+// The engine's sink maker: `start_sink` with the given limits and publishers.
+SinkMaker studio_sink_maker(SinkTimes times = {}, PublisherFactory publishers = {});
 
 // The real encode body with the real sinks: what the studio's encodes are started with.
 EncodeParts studio_encode_parts();

@@ -1,0 +1,17 @@
+#pragma once
+// A packet's time in a publisher's units (90 kHz, 48 kHz, microseconds), computed in 128 bits and
+// saturated: a missing or negative time, or one that comes out below zero, is 0; a denominator
+// below 2 counts as 1; a time beyond the range is the largest value.
+
+#include <cstdint>
+
+#include "output/sink/packet/encoded_packet.h"
+
+namespace tandra::output {
+
+uint64_t publish_time(int64_t pts, PacketTimeBase time_base, uint64_t units_per_second);
+
+// The packet's presentation time in those units.
+uint64_t packet_publish_time(const EncodedPacket& packet, uint64_t units_per_second);
+
+}  // namespace tandra::output

@@ -1,0 +1,219 @@
+#include "output/sink/quillet/quillet_sink.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
+#include <algorithm>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "output/sink/publish/first_packet.h"
+#include "output/sink/publish/h264_frame.h"
+#include "output/sink/publish/publish_time.h"
+#include "output/sink/quillet/quillet_status.h"
+
+namespace tandra::output {
+
+namespace {
+
+constexpr uint64_t microseconds = 1000000;
+
+std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
+    if (clock) {
+        return clock;
+    }
+    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
+}
+
+std::span<const uint8_t> packet_bytes(const EncodedPacket& packet) {
+    if (!packet.packet || !packet.packet->data || packet.packet->size <= 0) {
+        return {};
+    }
+    return {packet.packet->data, static_cast<size_t>(packet.packet->size)};
+}
+
+}  // namespace
+
+QuilletSinkRun::QuilletSinkRun(QuilletSinkJob job)
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    if (!job_.status) {
+        job_.status = std::make_shared<SinkStatusCell>();
+    }
+}
+
+QuilletSinkRun::~QuilletSinkRun() {
+    if (!ended_) {
+        end();
+    }
+}
+
+std::chrono::nanoseconds QuilletSinkRun::now() const {
+    return clock_->monotonic_ns();
+}
+
+bool QuilletSinkRun::begin() {
+    if (ended_) {
+        return false;
+    }
+    FirstPacket first = await_first_packet(job_.packets, job_.delay, *job_.status, *clock_);
+    if (first.ended) {
+        ended_ = true;
+        return false;
+    }
+    pending_ = std::move(first.packet);
+    publisher_ = job_.start ? job_.start() : nullptr;
+    if (!publisher_) {
+        auto guard = lock_sink_status(*job_.status);
+        guard->error = "the Quillet publisher couldn't be started";
+        guard->finished = true;
+        ended_ = true;
+        return false;
+    }
+    last_poll_ = now();
+    return true;
+}
+
+bool QuilletSinkRun::round() {
+    if (ended_) {
+        return false;
+    }
+    if (!publisher_) {
+        return false;
+    }
+    if (job_.abort->load()) {
+        end();
+        return false;
+    }
+    std::optional<EncodedPacket> packet = std::move(pending_);
+    pending_.reset();
+    if (!packet) {
+        auto got = job_.packets.recv_timeout(publish_wait);
+        if (got) {
+            packet = std::move(*got);
+        } else if (got.error() == RecvError::Disconnected) {
+            end();
+            return false;
+        }
+    }
+    if (packet) {
+        send(std::move(*packet));
+    }
+    pass_requests();
+    pass_metadata();
+    if (now() - last_poll_ >= quillet_poll_interval) {
+        poll();
+    }
+    return !ended_;
+}
+
+void QuilletSinkRun::send(EncodedPacket packet) {
+    const std::optional<PublishTrack> track = track_of_slot(job_.tracks, packet.slot);
+    if (!track) {
+        return;  // the packet goes with this scope
+    }
+    const std::span<const uint8_t> bytes = packet_bytes(packet);
+    const uint64_t time = packet_publish_time(packet, microseconds);
+    if (track->kind == PublishTrackKind::Video) {
+        static const std::vector<uint8_t> none;
+        const std::vector<uint8_t>& parameters = track->index < job_.video_parameters.size()
+                                                     ? job_.video_parameters[track->index]
+                                                     : none;
+        const std::vector<uint8_t> frame =
+            h264_frame_for_publish(bytes, packet.keyframe(), parameters);
+        publisher_->send_video(track->index, frame, time, packet.keyframe());
+        ++video_frames_;
+    } else {
+        publisher_->send_audio(track->index, bytes, time);
+    }
+    bytes_ += bytes.size();
+    ++packets_;
+}
+
+void QuilletSinkRun::pass_requests() {
+    if (publisher_->keyframe_wanted.exchange(false)) {
+        job_.keyframe_request->store(1);
+    }
+    if (job_.outside_request->exchange(false)) {
+        publisher_->keyframe_request.store(true);
+    }
+}
+
+void QuilletSinkRun::pass_metadata() {
+    if (job_.metadata) {
+        if (auto records = job_.metadata->take()) {
+            metadata_.push_back(DueMetadata{now() + job_.delay, std::move(*records)});
+        }
+    }
+    while (!metadata_.empty() && metadata_.front().due <= now()) {
+        for (const MetadataRecord& record : metadata_.front().records) {
+            const auto name = std::ranges::find(job_.metadata_tracks, record.track);
+            if (name != job_.metadata_tracks.end()) {
+                publisher_->send_metadata(
+                    static_cast<uint64_t>(name - job_.metadata_tracks.begin()), record);
+            }
+        }
+        metadata_.pop_front();
+    }
+}
+
+void QuilletSinkRun::poll() {
+    last_poll_ = now();
+    const QuilletFigures figures = publisher_->poll_figures();
+    const bool final = quillet_final(figures.state);
+    {
+        auto guard = lock_sink_status(*job_.status);
+        quillet_status_to_sink_status(figures, *guard);
+        guard->bytes = bytes_;
+        guard->packets = packets_;
+        guard->video_frames = video_frames_;
+        if (final) {
+            guard->finished = true;
+        }
+    }
+    if (final) {
+        publisher_->close();
+        publisher_.reset();
+        ended_ = true;
+    }
+}
+
+void QuilletSinkRun::end() {
+    ended_ = true;
+    pending_.reset();
+    std::optional<QuilletFigures> figures;
+    if (publisher_) {
+        publisher_->close();
+        figures = publisher_->poll_figures();
+        publisher_.reset();
+    }
+    auto guard = lock_sink_status(*job_.status);
+    if (figures) {
+        quillet_status_to_sink_status(*figures, *guard);
+    }
+    guard->bytes = bytes_;
+    guard->packets = packets_;
+    guard->video_frames = video_frames_;
+    guard->finished = true;
+}
+
+void run_quillet_sink(QuilletSinkJob job) {
+    QuilletSinkRun run(std::move(job));
+    if (!run.begin()) {
+        return;
+    }
+    while (run.round()) {
+    }
+}
+
+std::expected<NamedThread, OutputError> start_quillet_sink(QuilletSinkJob job) {
+    try {
+        return NamedThread("tandra-out-quillet",
+                           [job = std::move(job)]() mutable { run_quillet_sink(std::move(job)); });
+    } catch (const std::system_error& failure) {
+        return std::unexpected(OutputError(Other{failure.code().message()}));
+    }
+}
+
+}  // namespace tandra::output

@@ -1,0 +1,243 @@
+#include "output/sink/whip/whip_sink.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "output/sink/publish/first_packet.h"
+#include "output/sink/publish/h264_frame.h"
+#include "output/sink/publish/publish_time.h"
+#include "output/sink/whip/whip_status.h"
+
+namespace tandra::output {
+
+namespace {
+
+constexpr uint64_t video_rate = 90000;
+constexpr uint64_t audio_rate = 48000;
+
+std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
+    if (clock) {
+        return clock;
+    }
+    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
+}
+
+std::span<const uint8_t> packet_bytes(const EncodedPacket& packet) {
+    if (!packet.packet || !packet.packet->data || packet.packet->size <= 0) {
+        return {};
+    }
+    return {packet.packet->data, static_cast<size_t>(packet.packet->size)};
+}
+
+double seconds_of(std::chrono::nanoseconds span) {
+    return std::chrono::duration<double>(span).count();
+}
+
+}  // namespace
+
+uint64_t whip_send_bps(uint64_t bytes_then, uint64_t bytes_now, double seconds) {
+    const uint64_t sent = bytes_now > bytes_then ? bytes_now - bytes_then : 0;
+    const double bps = static_cast<double>(sent) * 8.0 / seconds;
+    if (std::isnan(bps) || bps <= 0) {
+        return 0;
+    }
+    if (bps >= static_cast<double>(std::numeric_limits<uint64_t>::max())) {
+        return std::numeric_limits<uint64_t>::max();
+    }
+    return static_cast<uint64_t>(bps);
+}
+
+WhipSinkRun::WhipSinkRun(WhipSinkJob job)
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    if (!job_.status) {
+        job_.status = std::make_shared<SinkStatusCell>();
+    }
+}
+
+WhipSinkRun::~WhipSinkRun() {
+    if (!ended_) {
+        end();
+    }
+}
+
+std::chrono::nanoseconds WhipSinkRun::now() const {
+    return clock_->monotonic_ns();
+}
+
+bool WhipSinkRun::begin() {
+    if (ended_) {
+        return false;
+    }
+    FirstPacket first = await_first_packet(job_.packets, job_.delay, *job_.status, *clock_);
+    if (first.ended) {
+        ended_ = true;
+        return false;
+    }
+    pending_ = std::move(first.packet);
+    publisher_ = job_.start ? job_.start() : nullptr;
+    if (!publisher_) {
+        auto guard = lock_sink_status(*job_.status);
+        guard->error = "the WHIP publisher couldn't be started";
+        guard->finished = true;
+        ended_ = true;
+        return false;
+    }
+    last_poll_ = now();
+    return true;
+}
+
+bool WhipSinkRun::round() {
+    if (ended_ || !publisher_) {
+        return false;
+    }
+    if (job_.abort->load()) {
+        end();
+        return false;
+    }
+    std::optional<EncodedPacket> packet = std::move(pending_);
+    pending_.reset();
+    if (!packet) {
+        auto got = job_.packets.recv_timeout(publish_wait);
+        if (got) {
+            packet = std::move(*got);
+        } else if (got.error() == RecvError::Disconnected) {
+            end();
+            return false;
+        }
+    }
+    if (packet) {
+        send(std::move(*packet));
+    }
+    pass_requests();
+    if (now() - last_poll_ >= whip_poll_interval) {
+        poll();
+    }
+    return !ended_;
+}
+
+void WhipSinkRun::send(EncodedPacket packet) {
+    const std::optional<PublishTrack> track = track_of_slot(job_.tracks, packet.slot);
+    if (!track) {
+        return;  // the packet goes with this scope
+    }
+    const std::span<const uint8_t> bytes = packet_bytes(packet);
+    WhipMessage message;
+    if (track->kind == PublishTrackKind::Video) {
+        static const std::vector<uint8_t> none;
+        const std::vector<uint8_t>& parameters = track->index < job_.video_parameters.size()
+                                                     ? job_.video_parameters[track->index]
+                                                     : none;
+        message.kind = WhipMessageKind::Video;
+        message.keyframe = packet.keyframe();
+        message.layer = track->index;
+        message.time = packet_publish_time(packet, video_rate);
+        message.bytes = std::make_shared<const std::vector<uint8_t>>(
+            h264_frame_for_publish(bytes, message.keyframe, parameters));
+        ++video_frames_;
+    } else {
+        message.kind = WhipMessageKind::Audio;
+        message.time = packet_publish_time(packet, audio_rate);
+        message.bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    }
+    bytes_ += bytes.size();
+    ++packets_;
+    whip_queue_message(*publisher_, std::move(message));
+}
+
+void WhipSinkRun::pass_requests() {
+    if (publisher_->keyframe_request.exchange(false)) {
+        job_.keyframe_request->store(1);
+    }
+    if (job_.outside_request->exchange(false)) {
+        publisher_->reconnect_request.store(true);
+    }
+}
+
+void WhipSinkRun::count_into(SinkStatus& status) const {
+    status.bytes = bytes_;
+    status.packets = packets_;
+    status.video_frames = video_frames_;
+}
+
+void WhipSinkRun::poll() {
+    const std::chrono::nanoseconds at = now();
+    last_poll_ = at;
+    const WhipStatus snapshot = whip_status_snapshot(*publisher_);
+    {
+        auto guard = lock_sink_status(*job_.status);
+        whip_status_to_sink_status(snapshot, *guard);
+        count_into(*guard);
+    }
+    if (!window_) {
+        window_ = RateWindow{at, snapshot.bytes_sent, snapshot.video_frames_sent};
+    } else if (at - window_->start >= whip_rate_window) {
+        const double seconds = seconds_of(at - window_->start);
+        const uint64_t frames = snapshot.video_frames_sent > window_->frames
+                                    ? snapshot.video_frames_sent - window_->frames
+                                    : 0;
+        {
+            auto guard = lock_sink_status(*job_.status);
+            guard->send_bps = whip_send_bps(window_->bytes, snapshot.bytes_sent, seconds);
+            guard->fps = static_cast<double>(frames) / seconds;
+        }
+        window_ = RateWindow{at, snapshot.bytes_sent, snapshot.video_frames_sent};
+    }
+    const WhipStateKind state = snapshot.state.kind;
+    if (state == WhipStateKind::Refused || state == WhipStateKind::Stopped) {
+        const WhipStatus last = whip_finish(*publisher_);
+        publisher_.reset();
+        ended_ = true;
+        auto guard = lock_sink_status(*job_.status);
+        whip_status_to_sink_status(last, *guard);
+        if (state == WhipStateKind::Refused) {
+            // The publication's end turns the refusal into "stopped"; the sink keeps the refusal
+            // (its error, set from the snapshot, stays).
+            guard->phase = "refused";
+        }
+        count_into(*guard);
+        guard->finished = true;
+    }
+}
+
+void WhipSinkRun::end() {
+    ended_ = true;
+    pending_.reset();
+    std::optional<WhipStatus> last;
+    if (publisher_) {
+        last = whip_finish(*publisher_);
+        publisher_.reset();
+    }
+    auto guard = lock_sink_status(*job_.status);
+    if (last) {
+        whip_status_to_sink_status(*last, *guard);
+    }
+    count_into(*guard);
+    guard->finished = true;
+}
+
+void run_whip_sink(WhipSinkJob job) {
+    WhipSinkRun run(std::move(job));
+    if (!run.begin()) {
+        return;
+    }
+    while (run.round()) {
+    }
+}
+
+std::expected<NamedThread, OutputError> start_whip_sink(WhipSinkJob job) {
+    try {
+        return NamedThread("tandra-out-whip",
+                           [job = std::move(job)]() mutable { run_whip_sink(std::move(job)); });
+    } catch (const std::system_error& failure) {
+        return std::unexpected(OutputError(Other{failure.code().message()}));
+    }
+}
+
+}  // namespace tandra::output
