@@ -19,6 +19,7 @@ extern "C" {
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/start/address_kind.h"
+#include "output/sink/start/push_writer.h"
 
 namespace tandra::output {
 
@@ -30,6 +31,7 @@ struct Destination {
     MuxerTarget target;
     std::string name;            // for log lines
     std::string protocol_label;  // empty: no log lines
+    bool push = false;           // an RTMP, RTMPS or SRT server: the push writes it
 };
 
 std::string protocol_of(const std::string& address) {
@@ -56,9 +58,11 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
                 return Destination{MuxerFile{t.path}, "file", {}};
             } else if constexpr (std::is_same_v<T, StreamTarget>) {
                 if (address_kind(t.name) == AddressKind::Push) {
-                    return std::unexpected(Stream{
-                        label_of(t.name),
-                        "pushing to RTMP, RTMPS and SRT servers isn't available in this build"});
+                    if (auto refusal = push_address_refusal(t.name)) {
+                        return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
+                    }
+                    return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name),
+                                       true};
                 }
                 return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
             } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
@@ -157,7 +161,23 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         lane_byte_limit(file, taken_bits_per_second(opening.streams, opening.taken));
     job.channel_packets = file ? muxer_channel_packets : lane_packets;
     job.open_limit = times.start_limit;
-    auto opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
+    std::expected<OpenedWriter, OutputError> opened = std::unexpected(Other{});
+    if (destination->push) {
+        PushWriterStart push;
+        push.address = std::get<MuxerAddress>(destination->target).address;
+        push.opening = &opening;
+        push.shares = &shares;
+        push.channel_bytes = job.channel_bytes;
+        push.channel_packets = job.channel_packets;
+        if (opening.delay) {
+            push.start_delay = opening.delay->delay;
+        }
+        push.reconnect_window = times.reconnect_window;
+        push.attempt_timeout = times.attempt_timeout;
+        opened = start_push_writer(std::move(push));
+    } else {
+        opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
+    }
     if (!opened) {
         return fail(std::move(opened).error());
     }

@@ -68,9 +68,9 @@ std::expected<NetworkCards, std::string> read_network_cards() {
 NetworkCards list_network_cards(const CardLister& lister) {
     auto cards = lister ? lister() : read_network_cards();
     if (!cards) {
-        std::fputs(fmt::format("[network] couldn't list the network cards: {}\n", cards.error())
-                       .c_str(),
-                   stderr);
+        std::fputs(
+            fmt::format("[network] couldn't list the network cards: {}\n", cards.error()).c_str(),
+            stderr);
         return {};
     }
     return std::move(*cards);

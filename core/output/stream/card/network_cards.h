@@ -13,10 +13,10 @@
 namespace tandra::output::stream {
 
 struct NetworkCard {
-    std::string name;   // the system's name ("eth0")
-    uint32_t index = 0; // the system's interface index
-    bool up = false;    // switched on
-    bool link = false;  // carries a link
+    std::string name;    // the system's name ("eth0")
+    uint32_t index = 0;  // the system's interface index
+    bool up = false;     // switched on
+    bool link = false;   // carries a link
     bool loopback = false;
     std::vector<IpAddress> addresses;
     friend bool operator==(const NetworkCard&, const NetworkCard&) = default;

@@ -95,9 +95,8 @@ TEST(StreamCard, TheSystemsListHasTheLoopbackCard) {
 
 TEST(StreamCard, AFailedListIsLoggedAndEmpty) {
     testing::internal::CaptureStderr();
-    const NetworkCards cards =
-        list_network_cards([] { return std::expected<NetworkCards, std::string>(
-                                    std::unexpect, "no such thing"); });
+    const NetworkCards cards = list_network_cards(
+        [] { return std::expected<NetworkCards, std::string>(std::unexpect, "no such thing"); });
     EXPECT_TRUE(cards.empty());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[network] couldn't list the network cards: no such thing\n");
@@ -105,8 +104,7 @@ TEST(StreamCard, AFailedListIsLoggedAndEmpty) {
 
 TEST(StreamCard, TheBoundCardsCheck) {
     const CardBinding binding{"eth0", 2, v4(192, 0, 2, 7)};
-    EXPECT_EQ(check_bound_card(binding, {card("eth0", 2, true, {v4(192, 0, 2, 7)})}),
-              std::nullopt);
+    EXPECT_EQ(check_bound_card(binding, {card("eth0", 2, true, {v4(192, 0, 2, 7)})}), std::nullopt);
     EXPECT_EQ(check_bound_card(binding, {}), "eth0 disconnected");
     EXPECT_EQ(check_bound_card(binding, {card("eth0", 2, false, {v4(192, 0, 2, 7)})}),
               "eth0 lost its link");
