@@ -307,5 +307,133 @@ TEST(PushSink, AStopWhileNothingListensEndsThePushStopped) {
     EXPECT_FALSE(copy.went_live);
 }
 
+// Hands the program's packets to the push's channel in real time on a thread of its own.
+class ChannelFeeder {
+  public:
+    ChannelFeeder(const test::TestProgram& program, PacketSender sender)
+        : program_(program), sender_(std::move(sender)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ChannelFeeder() {
+        stop_.store(true);
+        thread_.join();
+    }
+    bool done() const { return done_.load(); }
+
+  private:
+    void run() {
+        const auto start = Clock::now();
+        for (const test::TestPacket& p : program_.packets) {
+            if (stop_.load()) {
+                break;
+            }
+            const int64_t at = p.packet->dts != AV_NOPTS_VALUE ? p.packet->dts : p.packet->pts;
+            std::this_thread::sleep_until(
+                start + std::chrono::microseconds(av_rescale_q(
+                            std::max<int64_t>(at, 0), AVRational{p.time_base.num, p.time_base.den},
+                            AVRational{1, 1000000})));
+            EncodedPacket packet;
+            packet.packet.reset(av_packet_clone(p.packet.get()));
+            packet.slot = p.slot;
+            packet.time_base = {p.time_base.num, p.time_base.den};
+            (void)sender_.try_send(std::move(packet));
+        }
+        done_.store(true);
+    }
+
+    const test::TestProgram& program_;
+    PacketSender sender_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST(PushSink, AnSrtPushWithAChosenCardGoesOutOnTheSystemsRouteAndSaysSo) {
+    test::SrtListener srt;
+    ASSERT_NO_FATAL_FAILURE(srt.start());
+    const test::TestProgram& program = test::test_program(false);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("srt://127.0.0.1:{}?mode=caller", srt.port));
+    NetworkChoice choice;
+    choice.preferred = CardReference{"lo", std::nullopt};
+    job.card_choice = choice;
+    const auto status = job.status;
+    SinkSubscription observer = subscribe_sink_status(*status);
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    std::vector<SinkState> heard;
+    {
+        ChannelFeeder feeder(program, channel.sender);
+        EXPECT_TRUE(hear(observer, SinkState::Live, heard));
+        const auto until = Clock::now() + long_bound;
+        while (!feeder.done() && Clock::now() < until) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    channel.sender.close();
+    channel.sender = {};
+    push.join();
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    EXPECT_EQ(copy.network, std::nullopt);
+    EXPECT_EQ(copy.network_note,
+              "SRT can't be sent on a chosen network card (lo): it follows the system's default "
+              "network");
+    const auto until = Clock::now() + long_bound;
+    while (test::probe_file(srt.received()).video_frames < 60 && Clock::now() < until) {
+        std::this_thread::sleep_for(100ms);
+    }
+    srt.process.stop(SIGINT);
+    const test::ProbeCounts counts = test::probe_file(srt.received());
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_GE(counts.video_frames, 60);  // from the first key picture on
+    EXPECT_GT(counts.video_key_frames, 0);
+    EXPECT_EQ(counts.audio_codec, "aac");
+    EXPECT_GT(counts.audio_frames, 0);
+}
+
+TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsIgnored) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("rtmp://127.0.0.1:{}/live/again", nginx.port));
+    const auto status = job.status;
+    const auto request = job.reconnect_request;
+    cancel_flag_set(request);  // before any connection: taken and dropped
+    SinkSubscription observer = subscribe_sink_status(*status);
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    std::vector<SinkState> heard;
+    {
+        ChannelFeeder feeder(program, channel.sender);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        EXPECT_EQ(lock_sink_status(*status)->sessions, 1u);
+        cancel_flag_set(request);
+        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+    }
+    channel.sender.close();
+    channel.sender = {};
+    push.join();
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_EQ(copy.sessions, 2u);
+    EXPECT_EQ(copy.reconnects, 1u);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    nginx.process.stop(SIGQUIT);
+    // What nginx recorded of the second connection.
+    const test::ProbeCounts counts = test::probe_file(nginx.recording("again"));
+    EXPECT_GT(counts.video_frames, 0);
+    EXPECT_GT(counts.video_key_frames, 0);
+}
+
 }  // namespace
 }  // namespace tandra::output::stream
