@@ -21,10 +21,8 @@ class PushWriter final : public SinkWriter {
           status_(std::move(status)),
           stop_(std::move(stop)),
           thread_(std::move(thread)) {}
-    ~PushWriter() override {
-        cancel_flag_set(stop_);
-        let_go();
-    }
+    // A drain may still wait for the thread: it ends with its channel, not with the writer.
+    ~PushWriter() override { let_go(); }
 
     void close() override {
         packets_.close();

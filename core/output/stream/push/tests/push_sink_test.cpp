@@ -435,5 +435,40 @@ TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsI
     EXPECT_GT(counts.video_key_frames, 0);
 }
 
+TEST(PushSink, AStartDelayOverFiveSecondsWaitsDelayedThenConnects) {
+    PacketChannel channel = make_packet_channel(0, 10);
+    SinkStatusCell status;
+    std::optional<EncodedPacket> first;
+    EXPECT_EQ(await_first_packet(channel.receiver, 5s, status, first), FirstPacketWait::NoPacket);
+    EXPECT_EQ(lock_sink_status(status)->phase, std::nullopt);
+
+    // While it says "delayed", a packet comes: it is the first packet, and the push connects.
+    std::atomic<bool> saw_delayed{false};
+    std::thread sender([&] {
+        const auto until = Clock::now() + long_bound;
+        while (lock_sink_status(status)->phase != "delayed" && Clock::now() < until) {
+            std::this_thread::sleep_for(5ms);
+        }
+        saw_delayed.store(lock_sink_status(status)->phase == "delayed");
+        EncodedPacket packet;
+        packet.packet.reset(av_packet_alloc());
+        packet.slot = 1;
+        (void)channel.sender.try_send(std::move(packet));
+    });
+    EXPECT_EQ(await_first_packet(channel.receiver, long_bound + 10s, status, first),
+              FirstPacketWait::Packet);
+    sender.join();
+    EXPECT_TRUE(saw_delayed.load());
+    EXPECT_EQ(lock_sink_status(status)->phase, "connecting");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->slot, 1u);
+
+    channel.sender.close();
+    EXPECT_EQ(await_first_packet(channel.receiver, 6s, status, first), FirstPacketWait::Ended);
+    const SinkStatus copy = *lock_sink_status(status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, std::nullopt);
+}
+
 }  // namespace
 }  // namespace tandra::output::stream
