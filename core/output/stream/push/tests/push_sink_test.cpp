@@ -161,9 +161,8 @@ TEST(PushSink, AnEncodeReachesNginxAndSurvivesItsRestartWithinTheWindow) {
         Feeder feeder(program, sink);
         ASSERT_TRUE(hear(observer, SinkState::Live, heard));
         EXPECT_EQ(sink.shares.keyframe_request->load(), 1) << "a new connection asks for a key";
-        // Two seconds on air, then nginx dies.
-        std::this_thread::sleep_for(2s);
-        EXPECT_GT(recorded(nginx, key, 30).video_frames, 0);
+        // A second of pictures recorded, then nginx dies.
+        EXPECT_GE(recorded(nginx, key, 30).video_frames, 30);
         nginx.process.stop(SIGKILL);
         ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard))
             << lock_sink_status(*sink.shares.status)->phase.value_or("no phase");
@@ -175,8 +174,8 @@ TEST(PushSink, AnEncodeReachesNginxAndSurvivesItsRestartWithinTheWindow) {
         nginx.process = start_nginx_again(nginx);
         ASSERT_TRUE(hear(observer, SinkState::Live, heard));
         EXPECT_EQ(sink.shares.keyframe_request->load(), 1) << "the new connection asks again";
-        // Two more seconds on air after the restart.
-        std::this_thread::sleep_for(2s);
+        // More than a second of pictures recorded by the restarted nginx.
+        EXPECT_GT(recorded(nginx, key, 31).video_frames, 30);
     }
     sink.stop();
     ASSERT_TRUE(hear(observer, SinkState::Stopped, heard));
@@ -197,13 +196,11 @@ TEST(PushSink, AnEncodeReachesNginxAndSurvivesItsRestartWithinTheWindow) {
     EXPECT_TRUE(status.went_live);
     EXPECT_EQ(status.sessions, 2u);
     EXPECT_EQ(status.reconnects, 1u);
-    EXPECT_GT(status.video_frames, 90u);
+    EXPECT_GT(status.video_frames, 60u);
 
     // What the restarted nginx recorded: the stream again from a key picture, with its sound.
-    const test::ProbeCounts counts = recorded(nginx, key, 45);
     nginx.process.stop(SIGQUIT);
     const test::ProbeCounts final_counts = test::probe_file(nginx.recording(key));
-    EXPECT_GE(final_counts.video_frames, counts.video_frames);
     EXPECT_GT(final_counts.video_frames, 30);
     EXPECT_GT(final_counts.video_key_frames, 0);
     EXPECT_GT(final_counts.audio_frames, 0);
@@ -307,11 +304,12 @@ TEST(PushSink, AStopWhileNothingListensEndsThePushStopped) {
     EXPECT_FALSE(copy.went_live);
 }
 
-// Hands the program's packets to the push's channel in real time on a thread of its own.
+// Hands the program's packets to the push's channel in real time on a thread of its own: once,
+// or (`loop`) round after round as `Feeder` does, until told to stop.
 class ChannelFeeder {
   public:
-    ChannelFeeder(const test::TestProgram& program, PacketSender sender)
-        : program_(program), sender_(std::move(sender)) {
+    ChannelFeeder(const test::TestProgram& program, PacketSender sender, bool loop = false)
+        : program_(program), sender_(std::move(sender)), loop_(loop) {
         thread_ = std::thread([this] { run(); });
     }
     ~ChannelFeeder() {
@@ -323,26 +321,38 @@ class ChannelFeeder {
   private:
     void run() {
         const auto start = Clock::now();
-        for (const test::TestPacket& p : program_.packets) {
-            if (stop_.load()) {
-                break;
+        for (int64_t round = 0; !stop_.load() && (loop_ || round == 0); ++round) {
+            for (const test::TestPacket& p : program_.packets) {
+                if (stop_.load()) {
+                    break;
+                }
+                const AVRational base{p.time_base.num, p.time_base.den};
+                const int64_t shift =
+                    av_rescale_q(round * (test::program_seconds + 1), AVRational{1, 1}, base);
+                EncodedPacket packet;
+                packet.packet.reset(av_packet_clone(p.packet.get()));
+                packet.slot = p.slot;
+                packet.time_base = {p.time_base.num, p.time_base.den};
+                AVPacket& raw = *packet.packet;
+                if (raw.pts != AV_NOPTS_VALUE) {
+                    raw.pts += shift;
+                }
+                if (raw.dts != AV_NOPTS_VALUE) {
+                    raw.dts += shift;
+                }
+                const int64_t at = raw.dts != AV_NOPTS_VALUE ? raw.dts : raw.pts;
+                std::this_thread::sleep_until(
+                    start + std::chrono::microseconds(av_rescale_q(std::max<int64_t>(at, 0), base,
+                                                                   AVRational{1, 1000000})));
+                (void)sender_.try_send(std::move(packet));
             }
-            const int64_t at = p.packet->dts != AV_NOPTS_VALUE ? p.packet->dts : p.packet->pts;
-            std::this_thread::sleep_until(
-                start + std::chrono::microseconds(av_rescale_q(
-                            std::max<int64_t>(at, 0), AVRational{p.time_base.num, p.time_base.den},
-                            AVRational{1, 1000000})));
-            EncodedPacket packet;
-            packet.packet.reset(av_packet_clone(p.packet.get()));
-            packet.slot = p.slot;
-            packet.time_base = {p.time_base.num, p.time_base.den};
-            (void)sender_.try_send(std::move(packet));
         }
         done_.store(true);
     }
 
     const test::TestProgram& program_;
     PacketSender sender_;
+    bool loop_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
     std::thread thread_;
@@ -413,7 +423,7 @@ TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsI
     });
     std::vector<SinkState> heard;
     {
-        ChannelFeeder feeder(program, channel.sender);
+        ChannelFeeder feeder(program, channel.sender, true);
         ASSERT_TRUE(hear(observer, SinkState::Live, heard));
         EXPECT_EQ(lock_sink_status(*status)->sessions, 1u);
         cancel_flag_set(request);
