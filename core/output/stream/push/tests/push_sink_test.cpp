@@ -406,6 +406,51 @@ TEST(PushSink, AnSrtPushWithAChosenCardGoesOutOnTheSystemsRouteAndSaysSo) {
     EXPECT_GT(counts.audio_frames, 0);
 }
 
+TEST(PushSink, AnSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) {
+    test::SrtListener srt;
+    ASSERT_NO_FATAL_FAILURE(srt.start());
+    const test::TestProgram& program = test::test_program(false);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("srt://127.0.0.1:{}?mode=caller", srt.port));
+    job.reconnect_window = 30s;
+    job.attempt_timeout = 5s;
+    const auto status = job.status;
+    SinkSubscription observer = subscribe_sink_status(*status);
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    std::vector<SinkState> heard;
+    {
+        ChannelFeeder feeder(program, channel.sender, true);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        srt.process.stop(SIGKILL);
+        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
+        const uint16_t port = srt.port;
+        ASSERT_NO_FATAL_FAILURE(srt.start(port));
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        // What the listener started again receives: pictures from a key picture on.
+        const auto until = Clock::now() + long_bound;
+        while (test::probe_file(srt.received()).video_frames < 30 && Clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    channel.sender.close();
+    channel.sender = {};
+    push.join();
+    srt.process.stop(SIGINT);
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    EXPECT_EQ(copy.sessions, 2u);
+    EXPECT_EQ(copy.reconnects, 1u);
+    const test::ProbeCounts counts = test::probe_file(srt.received());
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_GE(counts.video_frames, 30);
+    EXPECT_GT(counts.video_key_frames, 0);
+}
+
 TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsIgnored) {
     test::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
