@@ -66,9 +66,11 @@ struct MuxerJob {
 };
 
 struct MuxerSinkHandle {
+    // Declared before the sender so that a handle dropped without `finish_muxer_sink` lets its
+    // channel go first (the sink then ends) and only then waits for the thread.
+    NamedThread thread;    // ends after the channel ends or a write fails
     PacketSender packets;  // close it (or drop every copy) to end the sink
     std::shared_ptr<SinkStatusCell> status;
-    NamedThread thread;                     // ends after the channel ends or a write fails
     std::shared_ptr<InterruptGuard> guard;  // interrupt_abort cuts a blocked call short
     std::string label;                      // the destination as texts show it
 };

@@ -20,6 +20,7 @@ extern "C" {
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/start/address_kind.h"
 #include "output/sink/start/publish_start.h"
+#include "output/sink/start/push_writer.h"
 
 namespace tandra::output {
 
@@ -31,6 +32,7 @@ struct Destination {
     MuxerTarget target;
     std::string name;            // for log lines
     std::string protocol_label;  // empty: no log lines
+    bool push = false;           // an RTMP, RTMPS or SRT server: the push writes it
 };
 
 std::string protocol_of(const std::string& address) {
@@ -57,9 +59,11 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
                 return Destination{MuxerFile{t.path}, "file", {}};
             } else if constexpr (std::is_same_v<T, StreamTarget>) {
                 if (address_kind(t.name) == AddressKind::Push) {
-                    return std::unexpected(Stream{
-                        label_of(t.name),
-                        "pushing to RTMP, RTMPS and SRT servers isn't available in this build"});
+                    if (auto refusal = push_address_refusal(t.name)) {
+                        return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
+                    }
+                    return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name),
+                                       true};
                 }
                 return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
             } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
@@ -158,7 +162,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
     SinkShares shares;
     const uint64_t channel_bytes =
         lane_byte_limit(file, taken_bits_per_second(opening.streams, opening.taken));
-    std::expected<OpenedWriter, OutputError> opened;
+    std::expected<OpenedWriter, OutputError> opened = std::unexpected(Other{});
     if (publish) {
         PublishWriterJob job;
         job.kind = *publish;
@@ -171,6 +175,19 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         job.channel_packets = lane_packets;
         job.clock = times.clock;
         opened = start_publish_writer(opening, publishers, std::move(job));
+    } else if (destination->push) {
+        PushWriterStart push;
+        push.address = std::get<MuxerAddress>(destination->target).address;
+        push.opening = &opening;
+        push.shares = &shares;
+        push.channel_bytes = channel_bytes;
+        push.channel_packets = lane_packets;
+        if (opening.delay) {
+            push.start_delay = opening.delay->delay;
+        }
+        push.reconnect_window = times.reconnect_window;
+        push.attempt_timeout = times.attempt_timeout;
+        opened = start_push_writer(std::move(push));
     } else {
         auto streams = muxer_streams(opening);
         if (!streams) {

@@ -1,8 +1,9 @@
 #pragma once
 // Starting an output's sink from what the encode opens it with: the destination's writing thread
-// by target kind (files and plain network addresses get the muxer's, WHIP and Quillet targets
-// the publishing threads when the build gives publishers; the kinds this build cannot write are
-// refused with a clear text), its lane bounded by packets and bytes, and the feed the
+// by target kind (files and plain network addresses get the muxer's, RTMP, RTMPS and SRT servers
+// the push's once their address passes its check, WHIP and Quillet targets the publishing threads
+// when the build gives publishers; the kinds this build cannot write are refused with a clear
+// text), its lane bounded by packets and bytes, and the feed the
 // encode thread hands packets to. This is the sink maker of the real engine.
 
 #include <chrono>

@@ -36,6 +36,9 @@ struct SinkTimes {
     std::chrono::milliseconds abort_limit{3000};  // for the writer to give up once told
     // The clock a stream delay keeps its times on; none: the system's.
     std::shared_ptr<const Clock> clock;
+    // A push's reconnect window after a loss, and the limit of one connection attempt.
+    std::chrono::milliseconds reconnect_window{60000};
+    std::chrono::milliseconds attempt_timeout{15000};
 };
 
 struct SinkParts {

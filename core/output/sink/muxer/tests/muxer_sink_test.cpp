@@ -298,11 +298,12 @@ TEST_F(MuxerSink, AReceiverThatHangsUpEndsTheSinkWithAnError) {
     receiver.stop();
     // Sent again and again until a write fails: the far end is gone, so one does.
     bool ended = false;
-    for (int round = 0; round < 200 && !ended; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + long_bound;
+    for (int round = 0; !ended && std::chrono::steady_clock::now() < deadline; ++round) {
         for (const EncodedPacket& packet : program().packets) {
             EncodedPacket copy = muxer_test::copy_packet(packet);
-            copy.packet->pts += round * 3 * copy.time_base.den;
-            copy.packet->dts += round * 3 * copy.time_base.den;
+            copy.packet->pts += int64_t{round} * 3 * copy.time_base.den;
+            copy.packet->dts += int64_t{round} * 3 * copy.time_base.den;
             if (!handle->packets.try_send(std::move(copy))) {
                 break;
             }
@@ -331,8 +332,8 @@ void flood(const MuxerSinkHandle& handle, const TestProgram& program, int rounds
     for (int round = 0; round < rounds; ++round) {
         for (const EncodedPacket& packet : program.packets) {
             EncodedPacket copy = muxer_test::copy_packet(packet);
-            copy.packet->pts += round * 3 * copy.time_base.den;
-            copy.packet->dts += round * 3 * copy.time_base.den;
+            copy.packet->pts += int64_t{round} * 3 * copy.time_base.den;
+            copy.packet->dts += int64_t{round} * 3 * copy.time_base.den;
             if (!handle.packets.try_send(std::move(copy))) {
                 return;
             }

@@ -162,17 +162,18 @@ TEST(SinkStart, AStreamKeepsRealTimeAndAFileDoesNot) {
     EXPECT_TRUE((*stream)->keeps_real_time());
 }
 
+TEST(SinkStart, PushAddressesThatCantBePushedToAreRefusedWithTheirText) {
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"rtmp://live.host/"}).opening)),
+              "stream to rtmp://live.host: the stream address needs an application and stream key");
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"srt://host?streamid=KEY"}).opening)),
+              "stream to srt://host: the SRT address needs a port");
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"rtmps://user:password@host//"}).opening)),
+              "stream to rtmps://host: the stream address needs an application and stream key");
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"rtmp://bad host/app/KEY"}).opening)),
+              "stream to rtmp://bad host: the stream address is invalid");
+}
+
 TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
-    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"rtmp://live.host/app/KEY"}).opening)),
-              "stream to rtmp://live.host: pushing to RTMP, RTMPS and SRT servers isn't "
-              "available in this build");
-    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"srt://host:9000?streamid=KEY"}).opening)),
-              "stream to srt://host:9000: pushing to RTMP, RTMPS and SRT servers isn't available "
-              "in this build");
-    EXPECT_EQ(
-        error_text(start_sink(Opening(StreamTarget{"rtmps://user:password@host/app/KEY"}).opening)),
-        "stream to rtmps://host: pushing to RTMP, RTMPS and SRT servers isn't available in "
-        "this build");
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
               "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
     EXPECT_EQ(

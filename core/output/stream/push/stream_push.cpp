@@ -1,0 +1,527 @@
+#include "output/stream/push/stream_push.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/avutil.h>
+#include <libavutil/error.h>
+}
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "output/errors/output_log.h"
+#include "output/ffmpeg_owners/ffmpeg_error_text.h"
+#include "output/stream/card/card_use.h"
+#include "output/stream/gate/start_gate.h"
+#include "output/stream/policy/push_policy.h"
+#include "output/stream/push/push_connect.h"
+#include "output/stream/trace/connect_progress.h"
+
+namespace tandra::output::stream {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds until(Instant when, Instant now) {
+    if (when <= now) {
+        return std::chrono::milliseconds(0);
+    }
+    return std::chrono::ceil<std::chrono::milliseconds>(when - now);
+}
+
+struct TimestampBase {
+    int64_t value = 0;
+    int32_t num = 1;
+    int32_t den = 1;
+};
+
+// The offset that brings a packet of time base num/den to the connection's start at 0.
+int64_t base_offset(const TimestampBase& base, int32_t num, int32_t den) {
+    const __int128 divisor = static_cast<__int128>(base.den) * num;
+    if (divisor == 0) {
+        return 0;
+    }
+    const __int128 dividend = static_cast<__int128>(base.value) * base.num * den;
+    __int128 quotient = dividend / divisor;
+    if ((dividend % divisor != 0) && ((dividend < 0) != (divisor < 0))) {
+        --quotient;  // floor
+    }
+    return static_cast<int64_t>(quotient);
+}
+
+class PushRun {
+  public:
+    PushRun(StreamPushJob& job, StreamPushCounters& counters)
+        : job_(job), counters_(counters), status_(*job.status) {
+        retry_.left_behind = counters.left_behind;
+    }
+
+    void run(std::optional<EncodedPacket> first) {
+        pending_ = std::move(first);
+        retry_.next_attempt = Clock::now();
+        for (;;) {
+            if (cancel_flag_is_set(job_.stop)) {
+                break;
+            }
+            if (window_has_ended(retry_, Clock::now())) {
+                end_push_at_window_end(status_, retry_);
+                release();
+                return;
+            }
+            take_reconnect_request();
+            if (!connection_ && Clock::now() >= retry_.next_attempt) {
+                if (!attempt()) {
+                    if (ended_) {
+                        release();
+                        return;
+                    }
+                    break;  // stopped while connecting
+                }
+            }
+            warn_of_missing_key_picture();
+            std::chrono::milliseconds wait = push_packet_wait;
+            if (!connection_) {
+                wait = std::min(wait, until(retry_.next_attempt, Clock::now()));
+            }
+            std::optional<EncodedPacket> packet;
+            if (pending_) {
+                packet = std::move(pending_);
+                pending_.reset();
+            } else {
+                auto got = job_.packets.recv_timeout(wait);
+                if (!got) {
+                    if (got.error() == RecvError::Disconnected) {
+                        break;
+                    }
+                    continue;
+                }
+                packet = std::move(*got);
+            }
+            if (!handle(std::move(*packet))) {
+                if (ended_) {
+                    release();
+                    return;
+                }
+                break;
+            }
+        }
+        ending();
+    }
+
+  private:
+    // A reconnect request with a connection open drops it and starts a window.
+    void take_reconnect_request() {
+        if (!job_.reconnect_request || !job_.reconnect_request->exchange(false) || !connection_) {
+            return;
+        }
+        drop_connection();
+        const Instant now = Clock::now();
+        retry_.window_deadline = now + job_.reconnect_window;
+        retry_.retries_in_window = 0;
+        retry_.next_attempt = now;
+        lock_sink_status(status_)->phase = "reconnecting";
+    }
+
+    void drop_connection() {
+        connection_.reset();
+        gate_.empty();
+        base_.reset();
+        gate_shut_since_.reset();
+    }
+
+    // One connection attempt. False when the push leaves its loop (stopped, or `ended_`).
+    bool attempt() {
+        if (retry_.window_deadline) {
+            if (retry_.retries_in_window < std::numeric_limits<uint32_t>::max()) {
+                ++retry_.retries_in_window;
+            }
+            lock_sink_status(status_)->reconnect_attempt = retry_.retries_in_window;
+        }
+        ++counters_.attempt;
+        const CardResolution card =
+            resolve_stream_card(counters_.card, job_.card_choice, job_.card_lister);
+        const bool srt = job_.address.size() >= 6 && job_.address.starts_with("srt://");
+        const std::optional<IpAddress> binding =
+            use_card_for_attempt(status_, job_.label, srt, card);
+
+        ConnectProgress fresh;
+        fresh.secure = job_.secure;
+        fresh.label = job_.label;
+        fresh.binding = binding;
+        fresh.local_side = [lister = job_.card_lister](const SocketAddress& peer,
+                                                       const std::optional<IpAddress>& bound) {
+            return describe_local_side(peer, bound, lister);
+        };
+        SharedProgress progress = make_connect_progress(std::move(fresh));
+        const Instant started = Clock::now();
+        std::chrono::nanoseconds limit = job_.attempt_timeout;
+        if (retry_.window_deadline) {
+            limit = std::min(limit, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        *retry_.window_deadline - started));
+            limit = std::max(limit, std::chrono::nanoseconds(0));
+        }
+
+        StreamOpening opening;
+        opening.address = job_.address;
+        opening.raw_flv = job_.raw_flv;
+        if (job_.raw_flv && job_.raw_writer) {
+            opening.raw_writer = job_.raw_writer();
+        }
+        opening.stop = job_.stop;
+        opening.abort = cancel_flag_new();
+        opening.window_deadline = retry_.window_deadline;
+        opening.time_limit = limit;
+        opening.binding = binding;
+        opening.progress = progress;
+        opening.extra_options = job_.extra_options;
+
+        bool left_behind = false;
+        bool stopped = false;
+        std::optional<OpeningResult> result;
+        auto copies = copy_stream_parameters(job_.streams);
+        if (!copies) {
+            result.emplace(std::unexpect, AVERROR(ENOMEM));
+        } else if (srt) {
+            opening.streams = std::move(*copies);
+            result.emplace(open_stream_output(std::move(opening)));
+        } else {
+            {
+                opening.streams = std::move(*copies);
+                const CancelFlag abort = opening.abort;
+                auto [sender, receiver] = make_channel<OpeningResult>(1);
+                if (!start_connect_thread(std::move(opening), std::move(sender))) {
+                    result.emplace(std::unexpect, AVERROR(EAGAIN));
+                } else {
+                    const Instant give_up =
+                        started + limit + std::chrono::nanoseconds(push_give_up_slack);
+                    for (;;) {
+                        auto got = receiver.recv_timeout(push_connect_poll);
+                        if (got) {
+                            result.emplace(std::move(*got));
+                            break;
+                        }
+                        if (got.error() == RecvError::Disconnected) {
+                            result.emplace(std::unexpect, AVERROR_BUG);
+                            break;
+                        }
+                        if (cancel_flag_is_set(job_.stop)) {
+                            cancel_flag_set(abort);
+                            stopped = true;
+                            result.emplace(std::unexpect, AVERROR_EXIT);
+                            break;
+                        }
+                        if (Clock::now() >= give_up) {
+                            cancel_flag_set(abort);
+                            left_behind = true;
+                            result.emplace(std::unexpect, AVERROR_EXIT);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (*result) {
+            connected(std::move(**result), progress);
+            return true;
+        }
+        if (counters_.card.last == CardKind::Primary) {
+            ++counters_.card.primary_failures;
+        }
+        if (stopped || cancel_flag_is_set(job_.stop)) {
+            log_output_line(fmt::format("[tandra-out] {}: connecting stopped (Stop)", job_.label));
+            return false;
+        }
+        FailedAttempt failed;
+        failed.error = result->error();
+        failed.progress = *progress->strict();
+        failed.left_behind = left_behind;
+        failed.rtmp_family = !srt;
+        failed.time_limit = limit;
+        failed.attempt = counters_.attempt;
+        log_failed_attempt(retry_, failed);
+        counters_.left_behind = retry_.left_behind;
+        if (decide_after_failed_attempt(status_, retry_, failed.error, push_refused(),
+                                        job_.reconnect_window) == PushDecision::Ended) {
+            ended_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    void connected(StreamConnection connection, const SharedProgress& progress) {
+        if (job_.rtmp_family) {
+            std::string line;
+            {
+                auto p = progress->strict();
+                const uint64_t total = progress_elapsed_ms(*p);
+                std::vector<std::string> parts;
+                if (p->tcp_ms) {
+                    parts.push_back(fmt::format("TCP {} ms", *p->tcp_ms));
+                }
+                if (p->tls_ms && p->tcp_ms) {
+                    parts.push_back(fmt::format("TLS {} ms", *p->tls_ms - *p->tcp_ms));
+                }
+                if (p->rtmp_ms) {
+                    const uint64_t from = p->tls_ms ? *p->tls_ms : p->tcp_ms.value_or(0);
+                    parts.push_back(fmt::format("RTMP {} ms", *p->rtmp_ms - from));
+                }
+                const std::string peer =
+                    p->peer ? fmt::format(" to {}", socket_text(*p->peer)) : std::string();
+                line = fmt::format("[tandra-out] {}: connected{} in {} ms ({})", p->label, peer,
+                                   total, fmt::join(parts, ", "));
+            }
+            std::fputs((line + "\n").c_str(), stderr);
+        }
+        for (const std::string& unused : connection.unused_options()) {
+            log_output_line(
+                fmt::format("[tandra-out] {}: the connection left the option \"{}\" "
+                            "unused",
+                            job_.label, unused));
+        }
+        counters_.attempt = 0;
+        counters_.card.primary_failures = 0;
+        connection_.emplace(std::move(connection));
+        gate_.empty();
+        base_.reset();
+        // A new connection starts on a key picture: ask the encoder for one now.
+        job_.keyframe_request->store(1);
+        gate_shut_since_ = Clock::now();
+        key_warned_ = false;
+
+        std::vector<uint64_t> dropped;
+        auto take = [&](EncodedPacket packet) {
+            if (packet.slot == 0) {
+                dropped.push_back(0);
+                return;
+            }
+            gate_.gate_packet(std::move(packet), output_, dropped);
+        };
+        if (pending_) {
+            take(std::move(*pending_));
+            pending_.reset();
+        }
+        while (auto got = job_.packets.try_recv()) {
+            take(std::move(*got));
+        }
+        count_dropped(dropped);
+        {
+            SinkStatusGuard s = lock_sink_status(status_);
+            if (!s->frames_dropped) {
+                s->frames_dropped = 0;
+            }
+            ++s->sessions;
+            ++s->keyframe_requests;
+        }
+        job_.connected->store(true);
+    }
+
+    void warn_of_missing_key_picture() {
+        if (!connection_ || gate_.started() || key_warned_ || !gate_shut_since_) {
+            return;
+        }
+        const auto shut = Clock::now() - *gate_shut_since_;
+        if (shut < 2 * job_.keyframe_interval) {
+            return;
+        }
+        key_warned_ = true;
+        log_output_line(fmt::format(
+            "[tandra-out] {}: no key picture from the encoder {:.1f} s after connecting, though "
+            "one was asked for; the stream can't start without one",
+            job_.label, std::chrono::duration<double>(shut).count()));
+    }
+
+    void count_dropped(const std::vector<uint64_t>& dropped) {
+        if (dropped.empty()) {
+            return;
+        }
+        SinkStatusGuard s = lock_sink_status(status_);
+        if (s->went_live) {
+            s->dropped += dropped.size();
+            uint64_t video = 0;
+            for (uint64_t slot : dropped) {
+                video += slot == 0 ? 1 : 0;
+            }
+            s->frames_dropped = s->frames_dropped.value_or(0) + video;
+        } else {
+            s->start_dropped += dropped.size();
+        }
+    }
+
+    // False when the push leaves its loop (stopped, or `ended_`).
+    bool handle(EncodedPacket packet) {
+        std::vector<uint64_t> dropped;
+        if (!connection_) {
+            output_.clear();
+            if (packet.slot == 0) {
+                dropped.push_back(0);
+            } else {
+                gate_.gate_packet(std::move(packet), output_, dropped);
+                output_.clear();
+            }
+            count_dropped(dropped);
+            return true;
+        }
+        gate_.gate_packet(std::move(packet), output_, dropped);
+        count_dropped(dropped);
+        if (gate_.started()) {
+            gate_shut_since_.reset();
+        }
+        std::vector<EncodedPacket> writing = std::move(output_);
+        output_.clear();
+        for (size_t i = 0; i < writing.size(); ++i) {
+            if (!write(writing[i])) {
+                std::vector<uint64_t> lost;
+                for (size_t j = i + 1; j < writing.size(); ++j) {
+                    lost.push_back(writing[j].slot);
+                }
+                count_dropped(lost);
+                if (cancel_flag_is_set(job_.stop)) {
+                    return false;
+                }
+                return !ended_;
+            }
+        }
+        return true;
+    }
+
+    // One packet onto the connection; false when it failed (the push then retries or has ended).
+    bool write(EncodedPacket& item) {
+        AVPacket& packet = *item.packet;
+        const int32_t num = item.time_base.num;
+        const int32_t den = item.time_base.den;
+        if (!base_) {
+            const int64_t first = packet.dts != AV_NOPTS_VALUE   ? packet.dts
+                                  : packet.pts != AV_NOPTS_VALUE ? packet.pts
+                                                                 : 0;
+            base_ = TimestampBase{first, num, den};
+        }
+        const int64_t offset = base_offset(*base_, num, den);
+        if (packet.pts != AV_NOPTS_VALUE) {
+            packet.pts -= offset;
+        }
+        if (packet.dts != AV_NOPTS_VALUE) {
+            packet.dts -= offset;
+        }
+        const uint64_t size = packet.size > 0 ? static_cast<uint64_t>(packet.size) : 0;
+        const bool video = item.slot == 0;
+        const int error =
+            write_stream_packet(*connection_, packet, item.slot, num, den, retry_.window_deadline);
+        if (error == 0) {
+            {
+                SinkStatusGuard s = lock_sink_status(status_);
+                s->bytes += size;
+                ++s->packets;
+                if (video) {
+                    ++s->video_frames;
+                }
+                if (retry_.window_deadline && retry_.has_been_live) {
+                    ++s->reconnects;
+                }
+                s->reconnect_attempt = 0;
+                s->phase = "live";
+                s->went_live = true;
+                s->stage.reset();
+                s->note.reset();
+            }
+            retry_.window_deadline.reset();
+            retry_.retries_in_window = 0;
+            retry_.has_been_live = true;
+            return true;
+        }
+        base_.reset();
+        if (cancel_flag_is_set(job_.stop)) {
+            return false;
+        }
+        log_output_line(fmt::format("[tandra-out] {}: a write failed: {}", job_.label,
+                                    ffmpeg_error_text(error)));
+        if (decide_after_failed_write(status_, retry_, error, push_refused(),
+                                      job_.reconnect_window) == PushDecision::Ended) {
+            ended_ = true;
+            return false;
+        }
+        drop_connection();
+        return false;
+    }
+
+    bool push_refused() const { return refused_->load(); }
+
+    void release() {
+        connection_.reset();
+        gate_.empty();
+        output_.clear();
+        pending_.reset();
+    }
+
+    void ending() {
+        if (connection_) {
+            finish_stream_output(*connection_);
+        }
+        release();
+        SinkStatusGuard s = lock_sink_status(status_);
+        s->phase = "stopped";
+        s->finished = true;
+    }
+
+  public:
+    std::shared_ptr<std::atomic<bool>> refused_ = std::make_shared<std::atomic<bool>>(false);
+
+  private:
+    StreamPushJob& job_;
+    StreamPushCounters& counters_;
+    SinkStatusCell& status_;
+    PushRetryState retry_;
+    std::optional<StreamConnection> connection_;
+    StartGate<EncodedPacket> gate_;
+    std::vector<EncodedPacket> output_;
+    std::optional<EncodedPacket> pending_;
+    std::optional<TimestampBase> base_;
+    std::optional<Instant> gate_shut_since_;
+    bool key_warned_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+FirstPacketWait await_first_packet(PacketReceiver& packets, std::chrono::nanoseconds delay,
+                                   SinkStatusCell& status, std::optional<EncodedPacket>& first) {
+    if (delay <= std::chrono::nanoseconds(push_connect_lead)) {
+        return FirstPacketWait::NoPacket;
+    }
+    lock_sink_status(status)->phase = "delayed";
+    auto got = packets.recv_timeout(
+        std::chrono::ceil<std::chrono::milliseconds>(delay - push_connect_lead));
+    if (!got && got.error() == RecvError::Disconnected) {
+        SinkStatusGuard s = lock_sink_status(status);
+        s->phase.reset();
+        s->finished = true;
+        return FirstPacketWait::Ended;
+    }
+    lock_sink_status(status)->phase = "connecting";
+    if (got) {
+        first = std::move(*got);
+        return FirstPacketWait::Packet;
+    }
+    return FirstPacketWait::NoPacket;
+}
+
+void run_stream_push(StreamPushJob& job, StreamPushCounters& counters) {
+    PushRun run(job, counters);
+    const ThreadLogListenerGuard listener = push_log_listener(run.refused_);
+    std::optional<EncodedPacket> first;
+    if (await_first_packet(job.packets, job.start_delay, *job.status, first) ==
+        FirstPacketWait::Ended) {
+        return;
+    }
+    if (!lock_sink_status(*job.status)->phase) {
+        lock_sink_status(*job.status)->phase = "connecting";
+    }
+    run.run(std::move(first));
+}
+
+}  // namespace tandra::output::stream

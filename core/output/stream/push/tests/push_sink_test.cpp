@@ -1,0 +1,529 @@
+// The push through the sink start against nginx with its RTMP module started by the test: the
+// stream reaches nginx and reads back with ffprobe; nginx killed and started again within the
+// reconnect window brings the status from live through reconnecting to live, as an observer
+// hears it. And the push on its own: a new connection asks for a key picture and warns when none
+// comes; a stop while nothing listens ends it "stopped".
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "output/errors/output_log.h"
+#include "output/sink/muxer/muxer_sink.h"
+#include "output/sink/start/sink_start.h"
+#include "output/stream/push/push_thread.h"
+#include "output/stream/push/stream_push.h"
+#include "test_peers.h"
+#include "test_program.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace tandra::output::stream {
+namespace {
+
+using namespace std::chrono_literals;
+using test::long_bound;
+using Clock = std::chrono::steady_clock;
+
+// The test program as the encode's stream list: video, then sound.
+struct ProgramStreams {
+    std::vector<PipelineStream> streams;
+    explicit ProgramStreams(const test::TestProgram& program) {
+        for (size_t i = 0; i < program.streams.size(); ++i) {
+            PipelineStream stream;
+            stream.kind = i == 0 ? StreamKind::MainVideo : StreamKind::AacTrack;
+            stream.index = i;
+            stream.parameters = copy_codec_parameters(*program.streams[i].codec);
+            stream.time_base_num = program.streams[i].num;
+            stream.time_base_den = program.streams[i].den;
+            streams.push_back(std::move(stream));
+        }
+    }
+};
+
+// Sends the program again and again, in real time, its times running on, until told to stop. A
+// round starts a second after the last one's pictures end: its sound runs on a little beyond
+// them, and an encoder's first sound packet starts before 0.
+class Feeder {
+  public:
+    Feeder(const test::TestProgram& program, OutputSink& sink) : program_(program), sink_(sink) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Feeder() { stop(); }
+    void stop() {
+        stop_.store(true);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    void run() {
+        const auto start = Clock::now();
+        for (int64_t round = 0; !stop_.load(); ++round) {
+            for (const test::TestPacket& p : program_.packets) {
+                if (stop_.load()) {
+                    return;
+                }
+                AVPacket* packet = av_packet_clone(p.packet.get());
+                const int64_t shift =
+                    av_rescale_q(round * (test::program_seconds + 1), AVRational{1, 1},
+                                 AVRational{p.time_base.num, p.time_base.den});
+                if (packet->pts != AV_NOPTS_VALUE) {
+                    packet->pts += shift;
+                }
+                if (packet->dts != AV_NOPTS_VALUE) {
+                    packet->dts += shift;
+                }
+                const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+                const auto due = start + std::chrono::microseconds(av_rescale_q(
+                                             at, AVRational{p.time_base.num, p.time_base.den},
+                                             AVRational{1, 1000000}));
+                std::this_thread::sleep_until(due);
+                sink_.send_packet(*packet, p.slot, p.time_base.num, p.time_base.den);
+                av_packet_free(&packet);
+            }
+        }
+    }
+
+    const test::TestProgram& program_;
+    OutputSink& sink_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Waits for the observer to hear `state`; every state heard goes to `heard`.
+bool hear(SinkSubscription& observer, SinkState state, std::vector<SinkState>& heard) {
+    const auto until = Clock::now() + long_bound;
+    while (Clock::now() < until) {
+        auto got = observer.changes.recv_timeout(100ms);
+        if (got) {
+            heard.push_back(*got);
+            if (*got == state) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+test::Child start_nginx_again(const test::NginxRtmp& nginx) {
+    const auto dir = nginx.folder.path;
+    test::Child child =
+        test::spawn({"/usr/sbin/nginx", "-p", dir.string() + "/", "-e",
+                     (dir / "error.log").string(), "-c", (dir / "nginx.conf").string()},
+                    dir / "stdout2.log", dir / "stderr2.log");
+    EXPECT_TRUE(test::wait_for_tcp(nginx.port)) << "nginx didn't listen again";
+    return child;
+}
+
+// What ffprobe reads of nginx's recording once it has at least `frames` pictures.
+test::ProbeCounts recorded(const test::NginxRtmp& nginx, const std::string& key, int frames) {
+    const auto until = Clock::now() + long_bound;
+    test::ProbeCounts counts = test::probe_file(nginx.recording(key));
+    while (counts.video_frames < frames && Clock::now() < until) {
+        std::this_thread::sleep_for(200ms);
+        counts = test::probe_file(nginx.recording(key));
+    }
+    return counts;
+}
+
+TEST(PushSink, AnEncodeReachesNginxAndSurvivesItsRestartWithinTheWindow) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    ProgramStreams streams(program);
+    const std::string key = "proof";
+    SinkOpening opening;
+    opening.id = 7;
+    opening.target = StreamTarget{fmt::format("rtmp://127.0.0.1:{}/live/{}", nginx.port, key)};
+    opening.streams = streams.streams;
+    opening.taken = {true, true};
+    SinkTimes times;
+    times.reconnect_window = 30000ms;
+    times.attempt_timeout = 5000ms;
+    auto made = start_sink(opening, times);
+    ASSERT_TRUE(made) << fmt_output_error(made.error());
+    OutputSink& sink = **made;
+    SinkSubscription observer = subscribe_sink_status(*sink.shares.status);
+    std::vector<SinkState> heard;
+    {
+        Feeder feeder(program, sink);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        EXPECT_EQ(sink.shares.keyframe_request->load(), 1) << "a new connection asks for a key";
+        // A second of pictures recorded, then nginx dies.
+        EXPECT_GE(recorded(nginx, key, 30).video_frames, 30);
+        nginx.process.stop(SIGKILL);
+        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard))
+            << lock_sink_status(*sink.shares.status)->phase.value_or("no phase");
+        {
+            const SinkStatus status = *lock_sink_status(*sink.shares.status);
+            EXPECT_EQ(status.note, "the connection was lost; trying to reconnect");
+        }
+        sink.shares.keyframe_request->store(0);
+        nginx.process = start_nginx_again(nginx);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        EXPECT_EQ(sink.shares.keyframe_request->load(), 1) << "the new connection asks again";
+        // More than a second of pictures recorded by the restarted nginx.
+        EXPECT_GT(recorded(nginx, key, 31).video_frames, 30);
+    }
+    sink.stop();
+    ASSERT_TRUE(hear(observer, SinkState::Stopped, heard));
+    const std::vector<SinkState> order = {SinkState::Live, SinkState::Reconnecting, SinkState::Live,
+                                          SinkState::Stopped};
+    std::vector<SinkState> seen;
+    for (SinkState s : heard) {
+        if (seen.empty() || seen.back() != s) {
+            seen.push_back(s);
+        }
+    }
+    EXPECT_EQ(seen, order);
+
+    const SinkStatus status = *lock_sink_status(*sink.shares.status);
+    EXPECT_TRUE(status.finished);
+    EXPECT_EQ(status.phase, "stopped");
+    EXPECT_FALSE(status.error);
+    EXPECT_TRUE(status.went_live);
+    EXPECT_EQ(status.sessions, 2u);
+    EXPECT_EQ(status.reconnects, 1u);
+    EXPECT_GT(status.video_frames, 60u);
+
+    // What the restarted nginx recorded: the stream again from a key picture, with its sound.
+    nginx.process.stop(SIGQUIT);
+    const test::ProbeCounts final_counts = test::probe_file(nginx.recording(key));
+    EXPECT_GT(final_counts.video_frames, 30);
+    EXPECT_GT(final_counts.video_key_frames, 0);
+    EXPECT_GT(final_counts.audio_frames, 0);
+    EXPECT_EQ(final_counts.video_codec, "h264");
+    EXPECT_EQ(final_counts.audio_codec, "aac");
+}
+
+StreamPushJob program_job(const test::TestProgram& program, PacketReceiver packets,
+                          std::string address) {
+    StreamPushJob job;
+    job.packets = std::move(packets);
+    job.address = std::move(address);
+    job.label = stream_destination_label(job.address);
+    job.rtmp_family = job.address.starts_with("rtmp://");
+    job.streams = test::copy_streams(program);
+    return job;
+}
+
+bool logged(std::string_view text) {
+    const auto lines = recent_output_lines();
+    return std::ranges::any_of(
+        lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST(PushSink, ANewConnectionAsksForAKeyPictureAndWarnsWhenNoneComes) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("rtmp://127.0.0.1:{}/live/nokey", nginx.port));
+    job.keyframe_interval = 300ms;
+    const auto keyframe_request = job.keyframe_request;
+    const auto status = job.status;
+    const auto stop = job.stop;
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    const auto until = Clock::now() + long_bound;
+    // Sound and pictures that are not key pictures only.
+    for (const test::TestPacket& p : program.packets) {
+        if (p.slot == 0 && (p.packet->flags & AV_PKT_FLAG_KEY) != 0) {
+            continue;
+        }
+        EncodedPacket packet;
+        packet.packet.reset(av_packet_clone(p.packet.get()));
+        packet.slot = p.slot;
+        packet.time_base = {p.time_base.num, p.time_base.den};
+        (void)channel.sender.try_send(std::move(packet));
+    }
+    while (keyframe_request->load() == 0 && Clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(keyframe_request->load(), 1);
+    const std::string warning = fmt::format(
+        "[tandra-out] rtmp://127.0.0.1:{}: no key picture from the encoder", nginx.port);
+    while (!logged(warning) && Clock::now() < until) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(logged(warning));
+    {
+        const SinkStatus copy = *lock_sink_status(*status);
+        EXPECT_EQ(copy.sessions, 1u);
+        EXPECT_EQ(copy.keyframe_requests, 1u);
+        EXPECT_FALSE(copy.went_live);
+        EXPECT_GT(copy.start_dropped, 0u);
+    }
+    cancel_flag_set(stop);
+    push.join();
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+}
+
+TEST(PushSink, AStopWhileNothingListensEndsThePushStopped) {
+    const test::TestProgram& program = test::test_program(true);
+    PacketChannel channel = make_packet_channel(0, 100);
+    const uint16_t port = test::free_tcp_port();
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("rtmp://127.0.0.1:{}/live/none", port));
+    const auto status = job.status;
+    const auto stop = job.stop;
+    SinkSubscription observer = subscribe_sink_status(*status);
+    auto thread = start_stream_push_thread(std::move(job));
+    ASSERT_TRUE(thread);
+    std::vector<SinkState> heard;
+    ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
+    {
+        const SinkStatus copy = *lock_sink_status(*status);
+        EXPECT_EQ(copy.stage, "reach");
+        EXPECT_EQ(copy.note,
+                  "the server couldn't be reached; something on this computer or network may be "
+                  "blocking streaming connections (a firewall or VPN); trying again");
+    }
+    cancel_flag_set(stop);
+    thread->join();
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    EXPECT_FALSE(copy.went_live);
+}
+
+// Hands the program's packets to the push's channel in real time on a thread of its own: once,
+// or (`loop`) round after round as `Feeder` does, until told to stop.
+class ChannelFeeder {
+  public:
+    ChannelFeeder(const test::TestProgram& program, PacketSender sender, bool loop = false)
+        : program_(program), sender_(std::move(sender)), loop_(loop) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ChannelFeeder() {
+        stop_.store(true);
+        thread_.join();
+    }
+    bool done() const { return done_.load(); }
+
+  private:
+    void run() {
+        const auto start = Clock::now();
+        for (int64_t round = 0; !stop_.load() && (loop_ || round == 0); ++round) {
+            for (const test::TestPacket& p : program_.packets) {
+                if (stop_.load()) {
+                    break;
+                }
+                const AVRational base{p.time_base.num, p.time_base.den};
+                const int64_t shift =
+                    av_rescale_q(round * (test::program_seconds + 1), AVRational{1, 1}, base);
+                EncodedPacket packet;
+                packet.packet.reset(av_packet_clone(p.packet.get()));
+                packet.slot = p.slot;
+                packet.time_base = {p.time_base.num, p.time_base.den};
+                AVPacket& raw = *packet.packet;
+                if (raw.pts != AV_NOPTS_VALUE) {
+                    raw.pts += shift;
+                }
+                if (raw.dts != AV_NOPTS_VALUE) {
+                    raw.dts += shift;
+                }
+                const int64_t at = raw.dts != AV_NOPTS_VALUE ? raw.dts : raw.pts;
+                std::this_thread::sleep_until(
+                    start + std::chrono::microseconds(av_rescale_q(std::max<int64_t>(at, 0), base,
+                                                                   AVRational{1, 1000000})));
+                (void)sender_.try_send(std::move(packet));
+            }
+        }
+        done_.store(true);
+    }
+
+    const test::TestProgram& program_;
+    PacketSender sender_;
+    bool loop_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST(PushSink, AnSrtPushWithAChosenCardGoesOutOnTheSystemsRouteAndSaysSo) {
+    test::SrtListener srt;
+    ASSERT_NO_FATAL_FAILURE(srt.start());
+    const test::TestProgram& program = test::test_program(false);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("srt://127.0.0.1:{}?mode=caller", srt.port));
+    NetworkChoice choice;
+    choice.preferred = CardReference{"lo", std::nullopt};
+    job.card_choice = choice;
+    const auto status = job.status;
+    SinkSubscription observer = subscribe_sink_status(*status);
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    std::vector<SinkState> heard;
+    {
+        ChannelFeeder feeder(program, channel.sender);
+        EXPECT_TRUE(hear(observer, SinkState::Live, heard));
+        const auto until = Clock::now() + long_bound;
+        while (!feeder.done() && Clock::now() < until) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    channel.sender.close();
+    channel.sender = {};
+    push.join();
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    EXPECT_EQ(copy.network, std::nullopt);
+    EXPECT_EQ(copy.network_note,
+              "SRT can't be sent on a chosen network card (lo): it follows the system's default "
+              "network");
+    const auto until = Clock::now() + long_bound;
+    while (test::probe_file(srt.received()).video_frames < 60 && Clock::now() < until) {
+        std::this_thread::sleep_for(100ms);
+    }
+    srt.process.stop(SIGINT);
+    const test::ProbeCounts counts = test::probe_file(srt.received());
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_GE(counts.video_frames, 60);  // from the first key picture on
+    EXPECT_GT(counts.video_key_frames, 0);
+    EXPECT_EQ(counts.audio_codec, "aac");
+    EXPECT_GT(counts.audio_frames, 0);
+}
+
+TEST(PushSink, AnSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) {
+    test::SrtListener srt;
+    ASSERT_NO_FATAL_FAILURE(srt.start());
+    const test::TestProgram& program = test::test_program(false);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("srt://127.0.0.1:{}?mode=caller", srt.port));
+    job.reconnect_window = 30s;
+    job.attempt_timeout = 5s;
+    const auto status = job.status;
+    SinkSubscription observer = subscribe_sink_status(*status);
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    std::vector<SinkState> heard;
+    {
+        ChannelFeeder feeder(program, channel.sender, true);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        srt.process.stop(SIGKILL);
+        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
+        const uint16_t port = srt.port;
+        ASSERT_NO_FATAL_FAILURE(srt.start(port));
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        // What the listener started again receives: pictures from a key picture on.
+        const auto until = Clock::now() + long_bound;
+        while (test::probe_file(srt.received()).video_frames < 30 && Clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    channel.sender.close();
+    channel.sender = {};
+    push.join();
+    srt.process.stop(SIGINT);
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    EXPECT_EQ(copy.sessions, 2u);
+    EXPECT_EQ(copy.reconnects, 1u);
+    const test::ProbeCounts counts = test::probe_file(srt.received());
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_GE(counts.video_frames, 30);
+    EXPECT_GT(counts.video_key_frames, 0);
+}
+
+TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsIgnored) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    PacketChannel channel = make_packet_channel(0, 10000);
+    StreamPushJob job = program_job(program, std::move(channel.receiver),
+                                    fmt::format("rtmp://127.0.0.1:{}/live/again", nginx.port));
+    const auto status = job.status;
+    const auto request = job.reconnect_request;
+    cancel_flag_set(request);  // before any connection: taken and dropped
+    SinkSubscription observer = subscribe_sink_status(*status);
+    std::thread push([job = std::move(job)]() mutable {
+        StreamPushCounters counters;
+        run_stream_push(job, counters);
+    });
+    std::vector<SinkState> heard;
+    {
+        ChannelFeeder feeder(program, channel.sender, true);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        EXPECT_EQ(lock_sink_status(*status)->sessions, 1u);
+        cancel_flag_set(request);
+        ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+    }
+    channel.sender.close();
+    channel.sender = {};
+    push.join();
+    const SinkStatus copy = *lock_sink_status(*status);
+    EXPECT_EQ(copy.sessions, 2u);
+    EXPECT_EQ(copy.reconnects, 1u);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, "stopped");
+    nginx.process.stop(SIGQUIT);
+    // What nginx recorded of the second connection.
+    const test::ProbeCounts counts = test::probe_file(nginx.recording("again"));
+    EXPECT_GT(counts.video_frames, 0);
+    EXPECT_GT(counts.video_key_frames, 0);
+}
+
+TEST(PushSink, AStartDelayOverFiveSecondsWaitsDelayedThenConnects) {
+    PacketChannel channel = make_packet_channel(0, 10);
+    SinkStatusCell status;
+    std::optional<EncodedPacket> first;
+    EXPECT_EQ(await_first_packet(channel.receiver, 5s, status, first), FirstPacketWait::NoPacket);
+    EXPECT_EQ(lock_sink_status(status)->phase, std::nullopt);
+
+    // While it says "delayed", a packet comes: it is the first packet, and the push connects.
+    std::atomic<bool> saw_delayed{false};
+    std::thread sender([&] {
+        const auto until = Clock::now() + long_bound;
+        while (lock_sink_status(status)->phase != "delayed" && Clock::now() < until) {
+            std::this_thread::sleep_for(5ms);
+        }
+        saw_delayed.store(lock_sink_status(status)->phase == "delayed");
+        EncodedPacket packet;
+        packet.packet.reset(av_packet_alloc());
+        packet.slot = 1;
+        (void)channel.sender.try_send(std::move(packet));
+    });
+    EXPECT_EQ(await_first_packet(channel.receiver, long_bound + 10s, status, first),
+              FirstPacketWait::Packet);
+    sender.join();
+    EXPECT_TRUE(saw_delayed.load());
+    EXPECT_EQ(lock_sink_status(status)->phase, "connecting");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->slot, 1u);
+
+    channel.sender.close();
+    EXPECT_EQ(await_first_packet(channel.receiver, 6s, status, first), FirstPacketWait::Ended);
+    const SinkStatus copy = *lock_sink_status(status);
+    EXPECT_TRUE(copy.finished);
+    EXPECT_EQ(copy.phase, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tandra::output::stream
