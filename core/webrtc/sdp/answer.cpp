@@ -86,6 +86,9 @@ public:
             return failed(fmt::format("the answer has {} where the offer has {}", media_.media,
                                       kind));
         }
+        if (media_.port == 0) {
+            return section;  // rejected: nothing more of it is used, whatever formats it lists
+        }
         if (media_.protocol != protocol) {
             return failed(fmt::format("the answer's transport is {}, not {}", media_.protocol,
                                       protocol));
@@ -94,9 +97,6 @@ public:
             return failed("the answer gives more than one connection address");
         }
         TRY(check_formats(section));
-        if (media_.port == 0) {
-            return section;  // rejected: nothing more of it is used
-        }
         const auto mids = media_.values("mid");
         if (mids.size() != 1) {
             return failed("the answer must give the section one mid");

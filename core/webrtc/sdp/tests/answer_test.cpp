@@ -328,7 +328,7 @@ TEST(Answer, FaultsAreRefusedWithTheirText) {
     }
 }
 
-TEST(Answer, AnswerWithoutH264ForTheBaseLayerIsRefusedOrRejected) {
+TEST(Answer, ARejectedBaseLayerIsReportedNotRefused) {
     // A server with no H.264 rejects the section: the section is reported, not refused here.
     const std::string answer =
         edit(good_answer(1, true), "m=video 40000 UDP/TLS/RTP/SAVPF 96 97", "m=video 0 UDP/TLS/RTP/SAVPF 96 97");
@@ -336,6 +336,13 @@ TEST(Answer, AnswerWithoutH264ForTheBaseLayerIsRefusedOrRejected) {
     ASSERT_TRUE(accepted.has_value()) << accepted.error().message;
     EXPECT_FALSE(accepted->sections[0].accepted);
     EXPECT_TRUE(accepted->sections[1].accepted);
+    // Rejected with a placeholder format of its own.
+    const auto placeholder = read(edit(answer, "m=video 0 UDP/TLS/RTP/SAVPF 96 97",
+                                       "m=video 0 UDP/TLS/RTP/SAVPF 0"),
+                                  sdp_fixture::test_offer(1, true));
+    ASSERT_TRUE(placeholder.has_value()) << placeholder.error().message;
+    EXPECT_FALSE(placeholder->sections[0].accepted);
+    EXPECT_TRUE(placeholder->sections[0].payload_types.empty());
 }
 
 }  // namespace
