@@ -45,8 +45,7 @@ bool ice_text(std::string_view text, size_t least) {
     return text.size() >= least && text.size() <= 256 && std::ranges::all_of(text, is_ice_char);
 }
 
-std::optional<std::string_view> fmtp_parameter(std::string_view parameters,
-                                               std::string_view name) {
+std::optional<std::string_view> fmtp_parameter(std::string_view parameters, std::string_view name) {
     for (std::string_view part : split(parameters, ';')) {
         while (part.starts_with(' ')) {
             part.remove_prefix(1);
@@ -68,7 +67,7 @@ std::vector<std::string_view> transport_values(const SdpMedia& media,
 }
 
 class SectionCheck {
-public:
+  public:
     SectionCheck(const SdpMedia& media, const SessionDescription& session,
                  const OfferedSection& offered, size_t index, uint8_t h264_level)
         : media_(media),
@@ -83,15 +82,15 @@ public:
         section.mid = offered_.mid;
         const char* kind = offered_.kind == MediaKind::video ? "video" : "audio";
         if (media_.media != kind) {
-            return failed(fmt::format("the answer has {} where the offer has {}", media_.media,
-                                      kind));
+            return failed(
+                fmt::format("the answer has {} where the offer has {}", media_.media, kind));
         }
         if (media_.port == 0) {
             return section;  // rejected: nothing more of it is used, whatever formats it lists
         }
         if (media_.protocol != protocol) {
-            return failed(fmt::format("the answer's transport is {}, not {}", media_.protocol,
-                                      protocol));
+            return failed(
+                fmt::format("the answer's transport is {}, not {}", media_.protocol, protocol));
         }
         if (media_.connections.size() > 1) {
             return failed("the answer gives more than one connection address");
@@ -128,7 +127,7 @@ public:
 
     Error error(std::string text) const { return Error{fmt::format("{}: {}", label_, text)}; }
 
-private:
+  private:
     std::unexpected<Error> failed(std::string text) const {
         return std::unexpected(error(std::move(text)));
     }
@@ -141,8 +140,8 @@ private:
                            ? (*pt == h264_payload_type || *pt == h264_rtx_payload_type)
                            : *pt == opus_payload_type);
             if (!offered) {
-                return failed(fmt::format("the answer has format {}, which the offer doesn't",
-                                          format));
+                return failed(
+                    fmt::format("the answer has format {}, which the offer doesn't", format));
             }
             if (std::ranges::find(section.payload_types, *pt) != section.payload_types.end()) {
                 return failed(fmt::format("the answer lists format {} twice", format));
@@ -220,9 +219,10 @@ private:
                                           value.substr(0, 80)));
             }
             if (std::ranges::find(section.payload_types, *pt) == section.payload_types.end()) {
-                return failed(fmt::format("the answer has parameters for format {}, which it "
-                                          "doesn't list",
-                                          *pt));
+                return failed(
+                    fmt::format("the answer has parameters for format {}, which it "
+                                "doesn't list",
+                                *pt));
             }
             (*pt == h264_rtx_payload_type ? rtx_parameters : h264_parameters) = parts->second;
         }
@@ -243,9 +243,10 @@ private:
         if (has_rtx) {
             const auto apt = fmtp_parameter(rtx_parameters.value_or(""), "apt");
             if (!apt || number<uint8_t>(*apt) != h264_payload_type) {
-                return failed(fmt::format("the answer's retransmission format {} doesn't name "
-                                          "H.264's format {} (apt)",
-                                          h264_rtx_payload_type, h264_payload_type));
+                return failed(
+                    fmt::format("the answer's retransmission format {} doesn't name "
+                                "H.264's format {} (apt)",
+                                h264_rtx_payload_type, h264_payload_type));
             }
             if (!has_h264) {
                 return failed("the answer accepts retransmission without H.264");
@@ -267,15 +268,17 @@ private:
         if (answered.size() != 6 || !std::ranges::all_of(answered, [](char c) {
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
             })) {
-            return failed(fmt::format("the answer's H.264 profile-level-id \"{}\" isn't 6 hex "
-                                      "digits",
-                                      profile->substr(0, 20)));
+            return failed(
+                fmt::format("the answer's H.264 profile-level-id \"{}\" isn't 6 hex "
+                            "digits",
+                            profile->substr(0, 20)));
         }
         // The Main profile; a level of the answer's own is fine (level-asymmetry-allowed).
         if (answered.substr(0, 2) != offered.substr(0, 2)) {
-            return failed(fmt::format("the answer's H.264 profile-level-id is {}, not the Main "
-                                      "profile the offer has ({})",
-                                      profile.value_or("absent (Baseline)"), offered));
+            return failed(
+                fmt::format("the answer's H.264 profile-level-id is {}, not the Main "
+                            "profile the offer has ({})",
+                            profile.value_or("absent (Baseline)"), offered));
         }
         return {};
     }
@@ -291,9 +294,10 @@ private:
             }
             if (pt &&
                 std::ranges::find(section.payload_types, *pt) == section.payload_types.end()) {
-                return failed(fmt::format("the answer has feedback for format {}, which it "
-                                          "doesn't list",
-                                          *pt));
+                return failed(
+                    fmt::format("the answer has feedback for format {}, which it "
+                                "doesn't list",
+                                *pt));
             }
             if (!section.codec_payload_type || (pt && *pt != *section.codec_payload_type)) {
                 continue;
@@ -313,8 +317,8 @@ private:
             std::string_view id_text = parts ? parts->first : std::string_view();
             if (const size_t slash = id_text.find('/'); slash != std::string_view::npos) {
                 const std::string_view direction = id_text.substr(slash + 1);
-                if (direction != "recvonly" && direction != "inactive" &&
-                    direction != "sendonly" && direction != "sendrecv") {
+                if (direction != "recvonly" && direction != "inactive" && direction != "sendonly" &&
+                    direction != "sendrecv") {
                     id_text = {};
                 } else {
                     id_text = id_text.substr(0, slash);
@@ -322,20 +326,22 @@ private:
             }
             const auto id = number<uint8_t>(id_text);
             if (!id || *id < 1 || *id > 14) {
-                return failed(fmt::format("the extmap \"{}\" isn't \"<1-14> <uri>\"",
-                                          value.substr(0, 80)));
+                return failed(
+                    fmt::format("the extmap \"{}\" isn't \"<1-14> <uri>\"", value.substr(0, 80)));
             }
             const std::string_view uri = parts->second.substr(0, parts->second.find(' '));
             const auto offered = std::ranges::find(offered_extensions, uri, &OfferedExtension::uri);
             if (offered == offered_extensions.end()) {
-                return failed(fmt::format("the answer has the header extension {}, which the "
-                                          "offer doesn't",
-                                          uri));
+                return failed(
+                    fmt::format("the answer has the header extension {}, which the "
+                                "offer doesn't",
+                                uri));
             }
             if (offered->id != *id) {
-                return failed(fmt::format("the answer gives the header extension {} id {}, the "
-                                          "offer {}",
-                                          uri, *id, offered->id));
+                return failed(
+                    fmt::format("the answer gives the header extension {} id {}, the "
+                                "offer {}",
+                                uri, *id, offered->id));
             }
             if (std::ranges::find(section.extensions, *id, &HeaderExtension::id) !=
                 section.extensions.end()) {
@@ -366,12 +372,14 @@ Result<Transport> read_transport(const SdpMedia& media, const SessionDescription
     const auto ufrags = transport_values(media, session, "ice-ufrag");
     const auto pwds = transport_values(media, session, "ice-pwd");
     if (ufrags.size() != 1 || !ice_text(ufrags.front(), 4)) {
-        return std::unexpected(check.error("the answer needs one ICE ufrag of 4 to 256 ICE "
-                                           "characters"));
+        return std::unexpected(
+            check.error("the answer needs one ICE ufrag of 4 to 256 ICE "
+                        "characters"));
     }
     if (pwds.size() != 1 || !ice_text(pwds.front(), 22)) {
-        return std::unexpected(check.error("the answer needs one ICE password of 22 to 256 ICE "
-                                           "characters"));
+        return std::unexpected(
+            check.error("the answer needs one ICE password of 22 to 256 ICE "
+                        "characters"));
     }
     transport.ufrag = std::string(ufrags.front());
     transport.pwd = std::string(pwds.front());
@@ -454,8 +462,9 @@ Result<AcceptedAnswer> accept_answer(const SessionDescription& answer, const Off
         if (!candidate) {
             return std::unexpected(candidate.error());
         }
-        if (*candidate && std::ranges::find(accepted.candidates, (*candidate)->address,
-                                            &RemoteCandidate::address) == accepted.candidates.end()) {
+        if (*candidate &&
+            std::ranges::find(accepted.candidates, (*candidate)->address,
+                              &RemoteCandidate::address) == accepted.candidates.end()) {
             accepted.candidates.push_back(std::move(**candidate));
         }
     }
@@ -472,23 +481,24 @@ Result<AcceptedAnswer> accept_answer(const SessionDescription& answer, const Off
         for (size_t i = 1; i < parts.size(); ++i) {
             const auto offered = std::ranges::find(offer.sections, parts[i], &OfferedSection::mid);
             if (parts[i].empty() || offered == offer.sections.end()) {
-                return fail(fmt::format("the answer's bundle group names \"{}\", which isn't a "
-                                        "section of the offer",
-                                        parts[i].substr(0, 40)));
+                return fail(
+                    fmt::format("the answer's bundle group names \"{}\", which isn't a "
+                                "section of the offer",
+                                parts[i].substr(0, 40)));
             }
             bundle.push_back(parts[i]);
         }
     }
-    const auto accepted_count = std::ranges::count(accepted.sections, true,
-                                                   &AnsweredSection::accepted);
+    const auto accepted_count =
+        std::ranges::count(accepted.sections, true, &AnsweredSection::accepted);
     if (accepted_count > 1 && bundle.empty()) {
         return fail("the answer doesn't bundle its sections (no group:BUNDLE)");
     }
     for (const AnsweredSection& section : accepted.sections) {
         if (section.accepted && !bundle.empty() &&
             std::ranges::find(bundle, section.mid) == bundle.end()) {
-            return fail(fmt::format("the answer doesn't bundle section {} with the others",
-                                    section.mid));
+            return fail(
+                fmt::format("the answer doesn't bundle section {} with the others", section.mid));
         }
     }
     accepted.ice_ufrag = std::move(shared->ufrag);

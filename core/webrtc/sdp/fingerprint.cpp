@@ -10,13 +10,16 @@ namespace tandra::webrtc {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, size_t>, 5> digest_sizes{{
-    {"sha-1", 20}, {"sha-224", 28}, {"sha-256", 32}, {"sha-384", 48}, {"sha-512", 64}}};
+constexpr std::array<std::pair<std::string_view, size_t>, 5> digest_sizes{
+    {{"sha-1", 20}, {"sha-224", 28}, {"sha-256", 32}, {"sha-384", 48}, {"sha-512", 64}}};
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -47,9 +50,10 @@ Result<DtlsFingerprint> read_fingerprint(std::string_view value) {
         }
     }
     if (size == 0) {
-        return fail(fmt::format("the fingerprint's hash function \"{}\" isn't one of sha-1, "
-                                "sha-224, sha-256, sha-384 or sha-512",
-                                value.substr(0, std::min<size_t>(space, 40))));
+        return fail(
+            fmt::format("the fingerprint's hash function \"{}\" isn't one of sha-1, "
+                        "sha-224, sha-256, sha-384 or sha-512",
+                        value.substr(0, std::min<size_t>(space, 40))));
     }
     const std::string_view hex = value.substr(space + 1);
     if (hex.size() != size * 3 - 1) {

@@ -15,21 +15,22 @@ void line(std::string& text, std::string_view content) {
 // when there is none (RFC 8839 4.2.1.2).
 std::string media_and_connection(const OfferSettings& offer, const OfferedSection& section) {
     const char* media = section.kind == MediaKind::video ? "video" : "audio";
-    const std::string formats =
-        section.kind == MediaKind::video
-            ? fmt::format("{} {}", h264_payload_type, h264_rtx_payload_type)
-            : fmt::format("{}", opus_payload_type);
+    const std::string formats = section.kind == MediaKind::video
+                                    ? fmt::format("{} {}", h264_payload_type, h264_rtx_payload_type)
+                                    : fmt::format("{}", opus_payload_type);
     if (offer.candidates.empty()) {
-        return fmt::format("m={} 9 UDP/TLS/RTP/SAVPF {}\r\nc=IN IP4 0.0.0.0\r\n"
-                           "a=rtcp:9 IN IP4 0.0.0.0\r\n",
-                           media, formats);
+        return fmt::format(
+            "m={} 9 UDP/TLS/RTP/SAVPF {}\r\nc=IN IP4 0.0.0.0\r\n"
+            "a=rtcp:9 IN IP4 0.0.0.0\r\n",
+            media, formats);
     }
     const SocketAddress& address = offer.candidates.front().address;
     const char* family = address.family == SocketAddress::Family::ipv4 ? "IP4" : "IP6";
     // RTCP shares the media's port (rtcp-mux).
-    return fmt::format("m={0} {1} UDP/TLS/RTP/SAVPF {2}\r\nc=IN {3} {4}\r\n"
-                       "a=rtcp:{1} IN {3} {4}\r\n",
-                       media, address.port, formats, family, address.address_text());
+    return fmt::format(
+        "m={0} {1} UDP/TLS/RTP/SAVPF {2}\r\nc=IN {3} {4}\r\n"
+        "a=rtcp:{1} IN {3} {4}\r\n",
+        media, address.port, formats, family, address.address_text());
 }
 
 void write_section(std::string& text, const OfferSettings& offer, const OfferedSection& section) {
@@ -66,8 +67,7 @@ void write_section(std::string& text, const OfferSettings& offer, const OfferedS
         const uint8_t pt = opus_payload_type;
         line(text, fmt::format("a=rtpmap:{} opus/48000/2", pt));
         line(text, fmt::format("a=rtcp-fb:{} transport-cc", pt));
-        line(text, fmt::format(
-                       "a=fmtp:{} minptime=10;stereo=1;sprop-stereo=1;useinbandfec=1", pt));
+        line(text, fmt::format("a=fmtp:{} minptime=10;stereo=1;sprop-stereo=1;useinbandfec=1", pt));
     }
     std::vector<uint32_t> ssrcs{section.ssrc};
     if (section.kind == MediaKind::video) {

@@ -38,8 +38,9 @@ Result<std::optional<RemoteCandidate>> read_remote_candidate(std::string_view va
     };
     if (parts.size() < 8 || parts.size() % 2 != 0 ||
         std::ranges::any_of(parts, [](std::string_view p) { return p.empty(); })) {
-        return bad("isn't \"<foundation> <component> <transport> <priority> <address> <port> "
-                   "typ <type>\"");
+        return bad(
+            "isn't \"<foundation> <component> <transport> <priority> <address> <port> "
+            "typ <type>\"");
     }
     if (parts[0].size() > 32 || !std::ranges::all_of(parts[0], is_ice_char)) {
         return bad("has a bad foundation");

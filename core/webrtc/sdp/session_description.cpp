@@ -98,8 +98,8 @@ bool is_protocol(std::string_view text) {
 Result<SdpMedia> read_media(std::string_view value, size_t line) {
     const auto parts = fields(value);
     if (!parts || parts->size() < 4 || !is_token((*parts)[0]) || !is_protocol((*parts)[2])) {
-        return fail(fmt::format("the media line \"{}\" isn't \"<media> <port> <proto> <fmt> ...\"",
-                                value));
+        return fail(
+            fmt::format("the media line \"{}\" isn't \"<media> <port> <proto> <fmt> ...\"", value));
     }
     SdpMedia media;
     media.media = std::string((*parts)[0]);
@@ -129,39 +129,57 @@ Result<SdpMedia> read_media(std::string_view value, size_t line) {
 // The place of each line type in the grammar's order; a type may repeat where the grammar lets it.
 int session_rank(char type) {
     switch (type) {
-        case 'i': return 1;
-        case 'u': return 2;
-        case 'e': return 3;
-        case 'p': return 4;
-        case 'c': return 5;
-        case 'b': return 6;
-        case 't': return 7;
-        case 'r': return 7;  // t and r lines alternate
-        case 'z': return 8;
-        case 'k': return 9;
-        case 'a': return 10;
-        default: return -1;
+        case 'i':
+            return 1;
+        case 'u':
+            return 2;
+        case 'e':
+            return 3;
+        case 'p':
+            return 4;
+        case 'c':
+            return 5;
+        case 'b':
+            return 6;
+        case 't':
+            return 7;
+        case 'r':
+            return 7;  // t and r lines alternate
+        case 'z':
+            return 8;
+        case 'k':
+            return 9;
+        case 'a':
+            return 10;
+        default:
+            return -1;
     }
 }
 
 int media_rank(char type) {
     switch (type) {
-        case 'i': return 1;
-        case 'c': return 2;
-        case 'b': return 3;
-        case 'k': return 4;
-        case 'a': return 5;
-        default: return -1;
+        case 'i':
+            return 1;
+        case 'c':
+            return 2;
+        case 'b':
+            return 3;
+        case 'k':
+            return 4;
+        case 'a':
+            return 5;
+        default:
+            return -1;
     }
 }
 
 bool repeats(char type) {
-    return type == 'e' || type == 'p' || type == 'c' || type == 'b' || type == 't' ||
-           type == 'r' || type == 'a';
+    return type == 'e' || type == 'p' || type == 'c' || type == 'b' || type == 't' || type == 'r' ||
+           type == 'a';
 }
 
 class Reader {
-public:
+  public:
     Result<void> line(size_t number, char type, std::string_view value) {
         auto failed = [&](std::string text) {
             return fail(fmt::format("line {}: {}", number, text));
@@ -271,7 +289,7 @@ public:
         return std::move(description_);
     }
 
-private:
+  private:
     static bool number_field(std::string_view text) { return number<uint64_t>(text).has_value(); }
 
     SessionDescription description_;
@@ -310,7 +328,8 @@ Result<SessionDescription> parse_sdp(std::string_view text) {
     size_t first_blank = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
         if (line.ends_with('\r')) {
             line.remove_suffix(1);

@@ -31,8 +31,8 @@ std::optional<T> number(std::string_view text) {
 
 // RFC 8839 ice-char.
 inline bool is_ice_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '/';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
 }
 
 inline std::string lower(std::string_view text) {

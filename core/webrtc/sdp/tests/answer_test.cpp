@@ -13,7 +13,8 @@ namespace {
 
 const char* const fingerprint_line =
     "a=fingerprint:sha-256 "
-    "6B:8B:F0:65:5F:78:E2:51:3B:AC:6F:F3:3F:46:1B:35:DC:B8:5F:64:1A:24:C2:43:F0:A1:58:D0:A1:2C:19:08";
+    "6B:8B:F0:65:5F:78:E2:51:3B:AC:6F:F3:3F:46:1B:35:DC:B8:5F:64:1A:24:C2:43:F0:A1:58:D0:A1:2C:19:"
+    "08";
 
 std::string video_section(const std::string& mid) {
     return "m=video 40000 UDP/TLS/RTP/SAVPF 96 97\n"
@@ -21,7 +22,9 @@ std::string video_section(const std::string& mid) {
            "a=recvonly\n"
            "a=extmap:1 urn:ietf:params:rtp-hdrext:sdes:mid\n"
            "a=extmap:2 http://www.webrtc.org/experiments/rtp-hdrext/abs-send-time\n"
-           "a=mid:" + mid + "\n"
+           "a=mid:" +
+           mid +
+           "\n"
            "a=rtcp:9 IN IP4 0.0.0.0\n"
            "a=rtcp-mux\n"
            "a=rtcp-fb:96 nack\n"
@@ -36,8 +39,7 @@ std::string video_section(const std::string& mid) {
            "a=end-of-candidates\n"
            "a=ice-ufrag:AbCd\n"
            "a=ice-pwd:0123456789abcdefghijkl\n" +
-           std::string(fingerprint_line) + "\n" +
-           "a=setup:active\n";
+           std::string(fingerprint_line) + "\n" + "a=setup:active\n";
 }
 
 std::string audio_section(const std::string& mid) {
@@ -45,15 +47,16 @@ std::string audio_section(const std::string& mid) {
            "c=IN IP4 192.0.2.50\n"
            "a=recvonly\n"
            "a=extmap:1 urn:ietf:params:rtp-hdrext:sdes:mid\n"
-           "a=mid:" + mid + "\n"
+           "a=mid:" +
+           mid +
+           "\n"
            "a=rtcp-mux\n"
            "a=rtpmap:111 opus/48000/2\n"
            "a=fmtp:111 minptime=10;useinbandfec=1\n"
            "a=candidate:1 1 UDP 2130706431 192.0.2.50 40000 typ host\n"
            "a=ice-ufrag:AbCd\n"
            "a=ice-pwd:0123456789abcdefghijkl\n" +
-           std::string(fingerprint_line) + "\n" +
-           "a=setup:active\n";
+           std::string(fingerprint_line) + "\n" + "a=setup:active\n";
 }
 
 // An answer such as a receiving WebRTC peer gives to the test offer.
@@ -76,8 +79,7 @@ std::string good_answer(size_t layers, bool audio) {
 }
 
 // Replaces the first occurrence (count < 0: every occurrence) of a text.
-std::string edit(std::string text, const std::string& from, const std::string& to,
-                 int count = 1) {
+std::string edit(std::string text, const std::string& from, const std::string& to, int count = 1) {
     size_t at = 0;
     while (count != 0 && (at = text.find(from, at)) != std::string::npos) {
         text.replace(at, from.size(), to);
@@ -146,8 +148,7 @@ TEST(Answer, GoodVariantsAreAccepted) {
          edit(edit(good_answer(1, false), "H264/90000", "h264/90000"), "rtx/", "RTX/")},
         {"a level of the answer's own", 1, false, edit(good_answer(1, false), "4d001f", "4D0033")},
         {"a retransmission format left out", 1, false,
-         edit(edit(edit(good_answer(1, false), " 96 97\n", " 96\n"), "a=rtpmap:97 rtx/90000\n",
-                   ""),
+         edit(edit(edit(good_answer(1, false), " 96 97\n", " 96\n"), "a=rtpmap:97 rtx/90000\n", ""),
               "a=fmtp:97 apt=96\n", "")},
         {"transport-wide feedback", 1, false,
          edit(good_answer(1, false), "a=mid:0\n",
@@ -162,10 +163,11 @@ TEST(Answer, GoodVariantsAreAccepted) {
               "a=ice-lite\na=ice-ufrag:AbCd\na=ice-pwd:0123456789abcdefghijkl\n" +
                   std::string(fingerprint_line) + "\na=setup:passive\n")},
         {"a rejected extra layer", 3, false,
-         edit(edit(three, "m=video 40000 UDP/TLS/RTP/SAVPF 96 97\nc=IN IP4 192.0.2.50\na=recvonly\n"
-                          "a=extmap:1 urn:ietf:params:rtp-hdrext:sdes:mid\n"
-                          "a=extmap:2 http://www.webrtc.org/experiments/rtp-hdrext/abs-send-time\n"
-                          "a=mid:2\n",
+         edit(edit(three,
+                   "m=video 40000 UDP/TLS/RTP/SAVPF 96 97\nc=IN IP4 192.0.2.50\na=recvonly\n"
+                   "a=extmap:1 urn:ietf:params:rtp-hdrext:sdes:mid\n"
+                   "a=extmap:2 http://www.webrtc.org/experiments/rtp-hdrext/abs-send-time\n"
+                   "a=mid:2\n",
                    "m=video 0 UDP/TLS/RTP/SAVPF 96 97\nc=IN IP4 192.0.2.50\na=recvonly\n"
                    "a=extmap:1 urn:ietf:params:rtp-hdrext:sdes:mid\n"
                    "a=extmap:2 http://www.webrtc.org/experiments/rtp-hdrext/abs-send-time\n"
@@ -240,7 +242,8 @@ TEST(Answer, FaultsAreRefusedWithTheirText) {
          "section 0 (video0): the answer has format 98, which the offer doesn't"},
         {"a format twice", edit(answer, "SAVPF 96 97", "SAVPF 96 96"),
          "section 0 (video0): the answer lists format 96 twice"},
-        {"another codec on H.264's format", edit(answer, "a=rtpmap:96 H264/90000", "a=rtpmap:96 VP8/90000"),
+        {"another codec on H.264's format",
+         edit(answer, "a=rtpmap:96 H264/90000", "a=rtpmap:96 VP8/90000"),
          "section 0 (video0): the answer's format 96 is VP8/90000, the offer's H264/90000"},
         {"Opus at another rate", edit(answer, "opus/48000/2", "opus/16000/1"),
          "section 1 (audio): the answer's format 111 is opus/16000/1, the offer's opus/48000/2"},
@@ -280,9 +283,11 @@ TEST(Answer, FaultsAreRefusedWithTheirText) {
         {"credentials that differ", edit(answer, "a=ice-ufrag:AbCd\n", "a=ice-ufrag:WxYz\n", 1),
          "section 1 (audio): the answer's ICE credentials differ between bundled sections"},
         {"no DTLS role", edit(answer, "a=setup:active\n", "", 1),
-         "section 0 (video0): the answer's DTLS role (setup) must be active or passive, not absent"},
+         "section 0 (video0): the answer's DTLS role (setup) must be active or passive, not "
+         "absent"},
         {"actpass", edit(answer, "a=setup:active\n", "a=setup:actpass\n", 1),
-         "section 0 (video0): the answer's DTLS role (setup) must be active or passive, not actpass"},
+         "section 0 (video0): the answer's DTLS role (setup) must be active or passive, not "
+         "actpass"},
         {"roles that differ", edit(answer, "a=setup:active\n", "a=setup:passive\n", 1),
          "section 1 (audio): the answer's DTLS roles differ between bundled sections"},
         {"no bundle", edit(answer, "a=group:BUNDLE 0 1\n", ""),
@@ -304,7 +309,8 @@ TEST(Answer, FaultsAreRefusedWithTheirText) {
         {"an extension id out of range", edit(answer, "a=extmap:1 urn", "a=extmap:15 urn", 1),
          "section 0 (video0): the extmap \"15 urn:ietf:params:rtp-hdrext:sdes:mid\" isn't "
          "\"<1-14> <uri>\""},
-        {"feedback for a format not listed", edit(answer, "a=rtcp-fb:96 nack\n", "a=rtcp-fb:100 nack\n"),
+        {"feedback for a format not listed",
+         edit(answer, "a=rtcp-fb:96 nack\n", "a=rtcp-fb:100 nack\n"),
          "section 0 (video0): the answer has feedback for format 100, which it doesn't list"},
         {"a bad candidate",
          edit(answer, "a=candidate:1 1 UDP 2130706431 192.0.2.50 40000 typ host",
@@ -330,16 +336,16 @@ TEST(Answer, FaultsAreRefusedWithTheirText) {
 
 TEST(Answer, ARejectedBaseLayerIsReportedNotRefused) {
     // A server with no H.264 rejects the section: the section is reported, not refused here.
-    const std::string answer =
-        edit(good_answer(1, true), "m=video 40000 UDP/TLS/RTP/SAVPF 96 97", "m=video 0 UDP/TLS/RTP/SAVPF 96 97");
+    const std::string answer = edit(good_answer(1, true), "m=video 40000 UDP/TLS/RTP/SAVPF 96 97",
+                                    "m=video 0 UDP/TLS/RTP/SAVPF 96 97");
     const auto accepted = read(answer, sdp_fixture::test_offer(1, true));
     ASSERT_TRUE(accepted.has_value()) << accepted.error().message;
     EXPECT_FALSE(accepted->sections[0].accepted);
     EXPECT_TRUE(accepted->sections[1].accepted);
     // Rejected with a placeholder format of its own.
-    const auto placeholder = read(edit(answer, "m=video 0 UDP/TLS/RTP/SAVPF 96 97",
-                                       "m=video 0 UDP/TLS/RTP/SAVPF 0"),
-                                  sdp_fixture::test_offer(1, true));
+    const auto placeholder =
+        read(edit(answer, "m=video 0 UDP/TLS/RTP/SAVPF 96 97", "m=video 0 UDP/TLS/RTP/SAVPF 0"),
+             sdp_fixture::test_offer(1, true));
     ASSERT_TRUE(placeholder.has_value()) << placeholder.error().message;
     EXPECT_FALSE(placeholder->sections[0].accepted);
     EXPECT_TRUE(placeholder->sections[0].payload_types.empty());
