@@ -176,6 +176,15 @@ std::vector<bool> due_rungs(const EncodeRun& run, uint64_t index, bool keyframe)
     return due;
 }
 
+// Gives the card input up for good and opens the encoders again on pictures through memory; the
+// NV12 frame already holds the current picture.
+std::expected<void, OutputError> fall_back_to_memory(EncodeRun& run, std::string_view reason) {
+    log_output_line(
+        fmt::format("[tandra-record] {} takes its pictures through memory from now on: {}",
+                    run.loop.encoder_name, reason));
+    return reopen_encoders(run);
+}
+
 // The picture onto the card for an encode that takes its pictures there, scaled there for every
 // rung due: the rungs' card pictures in rung order. On any failure of the card the encode gives
 // its card input up for good, its encoders are opened again on pictures through memory, and no
@@ -191,17 +200,17 @@ std::expected<std::vector<std::optional<FramePtr>>, OutputError> feed_card(
         card_input_feed(*loop.card_input, *loop.nv12_frame, changed, due);
     if (fed) {
         ++loop.card_input->pictures;
-        ++run.card_pictures;
         return std::move(*fed);
     }
-    log_output_line(
-        fmt::format("[tandra-record] {} takes its pictures through memory from now on: {}",
-                    loop.encoder_name, fed.error().message));
-    if (auto reopened = reopen_encoders(run); !reopened) {
-        return std::unexpected(std::move(reopened).error());
+    if (auto fell = fall_back_to_memory(run, fed.error().message); !fell) {
+        return std::unexpected(std::move(fell).error());
     }
     return {};
 }
+
+// A card path refused during its first pictures is given up for good; after them a refusal
+// counts as the encoder's own failure.
+constexpr uint64_t card_trial_pictures = 120;
 
 }  // namespace
 
@@ -384,11 +393,18 @@ std::expected<void, OutputError> encode_picture(
     std::expected<void, OutputError> sent = send_video_frame(run, *frame_number, keyframe);
     if (!sent) {
         const std::string error = fmt_output_error(sent.error());
-        if (!run.reopens.allowed(loop.encoder_name, RunClock::now())) {
+        if (loop.card_input && run.card_pictures < card_trial_pictures) {
+            if (auto fell = fall_back_to_memory(
+                    run, fmt::format("{} refused its first pictures on the card ({})",
+                                     loop.encoder_name, error));
+                !fell) {
+                return fell;
+            }
+        } else if (!run.reopens.allowed(loop.encoder_name, RunClock::now())) {
             return sent;
-        }
-        if (auto reopened = reopen_video_encoder(run, fmt::format("it failed ({})", error));
-            !reopened) {
+        } else if (auto reopened =
+                       reopen_video_encoder(run, fmt::format("it failed ({})", error));
+                   !reopened) {
             return reopened;
         }
         run.keyframes.last_keyframe = index;
@@ -401,6 +417,9 @@ std::expected<void, OutputError> encode_picture(
         }
     }
 
+    if (loop.card_input) {
+        ++run.card_pictures;
+    }
     const uint64_t now_ms = beat_now_ms(*run.beat);
     uint64_t unset = beat_unset;
     run.beat->first_picture_ms.compare_exchange_strong(unset, now_ms);
@@ -444,6 +463,16 @@ std::expected<void, OutputError> encode_picture(
         Result<void> rung_sent =
             send_to_encoder(rung.encoder, *rung_picture, *rung_frame, rung_key);
         if (!rung_sent) {
+            if (loop.card_input && run.card_pictures <= card_trial_pictures) {
+                if (auto fell = fall_back_to_memory(
+                        run, fmt::format("{} refused its first {}x{} pictures on the card ({})",
+                                         loop.encoder_name, rung.frame->width, rung.frame->height,
+                                         rung_sent.error().message));
+                    !fell) {
+                    return fell;
+                }
+                break;
+            }
             return other(rung_sent.error().message);
         }
         drain_rung_packets(run, i);

@@ -133,5 +133,21 @@ TEST_F(CardFeed, ARungScaledWronglyOnTheCardFailsTheCheckAndTheEncodeCarriesOnIn
     EXPECT_EQ(run->beat->pictures_in.load(), 2u);
 }
 
+TEST_F(CardFeed, AnEncoderThatRefusesItsFirstCardPicturesTakesThemThroughMemoryFromThenOn) {
+    std::unique_ptr<EncodeRun> run = start();
+    ASSERT_TRUE(run);
+    CaptureStderr();
+    ASSERT_TRUE(encode_picture(*run, 0, pattern(0), PictureKind::Rgba));  // checked and trusted
+    card->upload_cropped = true;  // the encoder refuses a picture of another size
+    ASSERT_TRUE(encode_picture(*run, 1, pattern(1), PictureKind::Rgba));
+    ASSERT_TRUE(encode_picture(*run, 2, pattern(2), PictureKind::Rgba));
+    const std::string log = GetCapturedStderr();
+    EXPECT_TRUE(log.starts_with("[tandra-record] x264 takes its pictures through memory from now "
+                                "on: x264 refused its first pictures on the card ("))
+        << log;
+    EXPECT_EQ(run->loop.card_input, nullptr);
+    EXPECT_EQ(run->beat->pictures_in.load(), 3u) << "the refused picture went through memory";
+}
+
 }  // namespace
 }  // namespace tandra::output

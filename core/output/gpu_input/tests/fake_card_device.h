@@ -30,6 +30,7 @@ struct FakeCardScript {
     int upload_offset = 0;  // added to every byte the card keeps of an upload
     int scale_offset = 0;   // added to every byte of a scaled picture
     bool download_wrong_size = false;
+    bool upload_cropped = false;  // an upload keeps only the picture's top half
     size_t devices_alive = 0;
 };
 
@@ -58,7 +59,11 @@ class FakeCardDevice : public CardDevice {
         if (script_->upload_failure) {
             return fail(*script_->upload_failure);
         }
-        return copy(picture, script_->upload_offset);
+        FramePtr kept = copy(picture, script_->upload_offset);
+        if (kept && script_->upload_cropped) {
+            kept->height = picture.height / 2;
+        }
+        return kept;
     }
 
     Result<FramePtr> scale(size_t scaler, const AVFrame& picture) override {

@@ -105,6 +105,11 @@ struct Rig {
                         thread = opener_thread](const std::string& path) {
             *thread = ::gettid();
             Result<render::OpenedStinger> answer = open(path);
+            if (answer && answer->media) {
+                // A reader that decodes on a thread of its own: its first picture is ready
+                // before the test switches, however loaded the machine is.
+                poll_until([&] { return answer->media->take_first_frame(); });
+            }
             ++*opened;
             return answer;
         };
