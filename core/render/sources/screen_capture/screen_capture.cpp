@@ -35,11 +35,12 @@ uint64_t screen_frame_interval_ns(double fps) {
 }
 
 std::expected<std::unique_ptr<ScreenCapture>, ScreenError> ScreenCapture::open(
-    CaptureSpec spec, GrabberOpener opener) {
+    CaptureSpec spec, GrabberOpener opener, ScreenFrameNotify notify) {
     auto shared = std::make_shared<Shared>();
     shared->interval_ns = screen_frame_interval_ns(spec.fps);
     shared->spec = std::move(spec);
     shared->opener = std::move(opener);
+    shared->notify = std::move(notify);  // before the thread starts: it may publish at once
     std::unique_ptr<ScreenCapture> capture(new ScreenCapture(shared));
     try {
         capture->thread_ = std::thread(&ScreenCapture::run, shared);

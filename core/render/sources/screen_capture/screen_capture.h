@@ -40,9 +40,10 @@ using ScreenFrameNotify = std::function<void()>;
 class ScreenCapture {
   public:
     // Blocks until the thread's first attempt: its failure is the answer, except for a window
-    // that is not open, which the capture keeps looking for every second.
-    static std::expected<std::unique_ptr<ScreenCapture>, ScreenError> open(CaptureSpec spec,
-                                                                           GrabberOpener opener);
+    // that is not open, which the capture keeps looking for every second. `notify` hears of every
+    // picture published, the first one too.
+    static std::expected<std::unique_ptr<ScreenCapture>, ScreenError> open(
+        CaptureSpec spec, GrabberOpener opener, ScreenFrameNotify notify = {});
     // Stops the thread and waits for it.
     ~ScreenCapture();
     ScreenCapture(const ScreenCapture&) = delete;

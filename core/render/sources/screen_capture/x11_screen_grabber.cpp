@@ -312,6 +312,7 @@ class X11Grabber final : public ScreenGrabber {
         int depth = DefaultDepth(display_, DefaultScreen(display_));
         Area read = area_;    // of `from`
         Area placed = area_;  // where the picture lies on the root window
+        Area seen;            // where the window lay on the root window, all of it
         if (window_) {
             XWindowAttributes window{};
             if (!XGetWindowAttributes(display_, *window_, &window)) {
@@ -325,6 +326,7 @@ class X11Grabber final : public ScreenGrabber {
             ::Window child = 0;
             XTranslateCoordinates(display_, *window_, root, 0, 0, &root_x, &root_y, &child);
             placed = {root_x, root_y, uint32_t(window.width), uint32_t(window.height)};
+            seen = placed;
             if (XImage* image = window_pixmap(window, placed)) {
                 return picture_of(*image, window.visual, placed);
             }
@@ -347,10 +349,39 @@ class X11Grabber final : public ScreenGrabber {
             return std::unexpected(
                 error(ScreenFailure::failed, "the desktop's picture could not be read"));
         }
+        if (window_) {
+            // The screen's area was read after the window was looked at: a window closed, hidden
+            // or moved in between left there whatever lay under it, which is not its picture.
+            if (auto still = window_still_at(root, seen); !still) {
+                return std::unexpected(still.error());
+            } else if (!*still) {
+                return std::optional<ScreenPicture>();  // the last picture stays
+            }
+        }
         return picture_of(*image, visual, placed);
     }
 
   private:
+    // Whether the window is shown now where it was `seen` on the root window, at its size; a
+    // failure when it is closed. Asked of the server right after a read of the screen, it answers
+    // for the moment of that read: the server takes this connection's requests in order, and a
+    // window closed before the read is still closed afterwards.
+    std::expected<bool, ScreenError> window_still_at(::Window root, const Area& seen) {
+        XWindowAttributes window{};
+        if (!XGetWindowAttributes(display_, *window_, &window)) {
+            return std::unexpected(error(ScreenFailure::lost, "the window was closed"));
+        }
+        if (window.map_state != IsViewable || window.width <= 0 || window.height <= 0) {
+            return false;
+        }
+        int root_x = 0;
+        int root_y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display_, *window_, root, 0, 0, &root_x, &root_y, &child);
+        return root_x == seen.x && root_y == seen.y && uint32_t(window.width) == seen.width &&
+               uint32_t(window.height) == seen.height;
+    }
+
     // The window's own pixmap, kept by the compositing manager of a redirected window; null
     // when the window is not redirected.
     XImage* window_pixmap(const XWindowAttributes& window, const Area& placed) {

@@ -316,8 +316,8 @@ TEST(ScreenCapturesOnAir, AWindowThatClosesSaysWhyAndShowsAgainWhenItReturns) {
     desktop.close_window(first);
     const std::string missing = "the window \"Game\" is not open";
     EXPECT_EQ(rig.says_soon(missing), missing);
-    EXPECT_TRUE(near(Rig::at(rig.frame_pixels(rig.now_ms += 10), 0, 0), teal))
-        << "the last picture stays";
+    const Pixel stays = Rig::at(rig.frame_pixels(rig.now_ms += 10), 0, 0);
+    EXPECT_TRUE(near(stays, teal)) << "the last picture stays, not " << shown(stays);
 
     desktop.open_window("Game", 500, 500, frame_width, frame_height, 0x882266);
     rig.shows_soon(0, 0, plum);

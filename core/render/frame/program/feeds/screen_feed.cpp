@@ -70,14 +70,17 @@ OpenReply open_capture_of(const Source& source, const std::string& display_name,
     if (!spec) {
         return OpenReply(std::in_place_index<1>, std::move(spec.error()));
     }
+    // Told from the first picture on: one the thread publishes while this call returns is stamped
+    // too.
     auto capture = render::ScreenCapture::open(
-        std::move(*spec), [display_name](const render::CaptureSpec& target) {
+        std::move(*spec),
+        [display_name](const render::CaptureSpec& target) {
             return render::open_x11_grabber(target, display_name);
-        });
+        },
+        arrival_notify(arrivals));
     if (!capture) {
         return OpenReply(std::in_place_index<1>, std::move(capture.error().text));
     }
-    (*capture)->set_frame_notify(arrival_notify(arrivals));
     return OpenReply(std::in_place_index<0>, std::move(*capture));
 }
 
@@ -184,6 +187,7 @@ class ScreenFeed final : public LiveFeed {
         opening_ = false;
         if (auto* capture = std::get_if<0>(&*reply)) {
             capture_ = std::move(*capture);
+            capture_->set_frame_notify(arrival_notify(arrivals_));  // told anew while it opened
             counted_sequence_ = 0;
             failure_.reset();
             return;
