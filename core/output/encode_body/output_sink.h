@@ -69,6 +69,8 @@ struct SinkOpening {
     std::optional<SinkDelay> delay;
     std::chrono::nanoseconds second_duration{0};
     std::shared_ptr<EncodeBeat> beat;
+    // The encoder's key-picture interval.
+    std::chrono::nanoseconds keyframe_interval{std::chrono::seconds(2)};
 };
 
 using SinkMaker = std::function<std::expected<OutputSinkPtr, OutputError>(const SinkOpening&)>;

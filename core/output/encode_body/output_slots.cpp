@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "output/delay/delay_budget.h"
@@ -171,6 +172,10 @@ AddOutputReply add_output_on_thread(EncodeRun& run, AddOutput add,
     } else {
         SinkOpening opening{id,    add.target,          add.extra, streams, std::move(taken),
                             delay, add.second_duration, run.beat};
+        if (run.loop.timing.keyframe_seconds > 0) {
+            opening.keyframe_interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::duration<double>(run.loop.timing.keyframe_seconds));
+        }
         auto made = run.make_sink(opening);
         if (!made) {
             return std::unexpected(std::move(made).error());

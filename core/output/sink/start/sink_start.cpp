@@ -187,6 +187,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         }
         push.reconnect_window = times.reconnect_window;
         push.attempt_timeout = times.attempt_timeout;
+        push.keyframe_interval = opening.keyframe_interval;
         opened = start_push_writer(std::move(push));
     } else {
         auto streams = muxer_streams(opening);

@@ -276,6 +276,70 @@ TEST(PushSink, ANewConnectionAsksForAKeyPictureAndWarnsWhenNoneComes) {
     EXPECT_EQ(copy.phase, "stopped");
 }
 
+// Sound and pictures that are not key pictures only, handed to the sink at once.
+void send_without_key_pictures(const test::TestProgram& program, OutputSink& sink) {
+    for (const test::TestPacket& p : program.packets) {
+        if (p.slot == 0 && (p.packet->flags & AV_PKT_FLAG_KEY) != 0) {
+            continue;
+        }
+        sink.send_packet(*p.packet, p.slot, p.time_base.num, p.time_base.den);
+    }
+}
+
+TEST(PushSink, TheEncodesKeyPictureIntervalReachesThePushThroughTheSinkStart) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    ProgramStreams streams(program);
+    const std::string warning = fmt::format(
+        "[tandra-out] rtmp://127.0.0.1:{}: no key picture from the encoder", nginx.port);
+    const auto start = [&](const std::string& key, std::chrono::nanoseconds interval) {
+        SinkOpening opening;
+        opening.id = 3;
+        opening.target = StreamTarget{fmt::format("rtmp://127.0.0.1:{}/live/{}", nginx.port, key)};
+        opening.streams = streams.streams;
+        opening.taken = {true, true};
+        opening.keyframe_interval = interval;
+        return start_sink(opening);
+    };
+    const auto connected = [](OutputSink& sink) {
+        const auto until = Clock::now() + long_bound;
+        while (sink.shares.keyframe_request->load() == 0 && Clock::now() < until) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return sink.shares.keyframe_request->load() == 1;
+    };
+
+    // An hour between key pictures: no warning where the two seconds assumed before would have
+    // given one.
+    {
+        auto made = start("hourly", std::chrono::hours(1));
+        ASSERT_TRUE(made) << fmt_output_error(made.error());
+        OutputSink& sink = **made;
+        send_without_key_pictures(program, sink);
+        ASSERT_TRUE(connected(sink));
+        std::this_thread::sleep_for(5s);
+        EXPECT_FALSE(logged(warning));
+        sink.stop();
+        EXPECT_TRUE(status_finished_within(*sink.shares.status, long_bound));
+    }
+    // A quarter of a second: the warning comes.
+    {
+        auto made = start("often", 250ms);
+        ASSERT_TRUE(made) << fmt_output_error(made.error());
+        OutputSink& sink = **made;
+        send_without_key_pictures(program, sink);
+        ASSERT_TRUE(connected(sink));
+        const auto until = Clock::now() + long_bound;
+        while (!logged(warning) && Clock::now() < until) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_TRUE(logged(warning));
+        sink.stop();
+        EXPECT_TRUE(status_finished_within(*sink.shares.status, long_bound));
+    }
+}
+
 TEST(PushSink, AStopWhileNothingListensEndsThePushStopped) {
     const test::TestProgram& program = test::test_program(true);
     PacketChannel channel = make_packet_channel(0, 100);
