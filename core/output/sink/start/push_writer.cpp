@@ -88,6 +88,7 @@ std::expected<OpenedWriter, OutputError> start_push_writer(PushWriterStart start
     job.attempt_timeout = start.attempt_timeout;
     job.keyframe_interval = start.keyframe_interval;
     job.address = start.address;
+    job.card_choice = std::move(start.card_choice);
     job.extra_options = std::move(start.extra_options);
     const CancelFlag stop = job.stop;
     auto thread = stream::start_stream_push_thread(std::move(job));

@@ -14,6 +14,7 @@
 #include "output/encode_body/output_sink.h"
 #include "output/errors/output_error.h"
 #include "output/sink/start/sink_writer.h"
+#include "output/stream/card/network_choice.h"
 
 namespace tandra::output {
 
@@ -27,6 +28,7 @@ struct PushWriterStart {
     std::chrono::nanoseconds reconnect_window{std::chrono::seconds(60)};
     std::chrono::nanoseconds attempt_timeout{std::chrono::seconds(15)};
     std::chrono::nanoseconds keyframe_interval{std::chrono::seconds(2)};
+    std::optional<stream::NetworkChoice> card_choice;  // none: the studio-wide choice
     // Further options of each connection's opening (a test's certificate authority).
     std::vector<std::pair<std::string, std::string>> extra_options;
 };

@@ -20,6 +20,7 @@ extern "C" {
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/start/address_kind.h"
 #include "output/sink/start/publish_start.h"
+#include "output/sink/start/push_card.h"
 #include "output/sink/start/push_writer.h"
 
 namespace tandra::output {
@@ -188,6 +189,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         push.reconnect_window = times.reconnect_window;
         push.attempt_timeout = times.attempt_timeout;
         push.keyframe_interval = opening.keyframe_interval;
+        push.card_choice = destination_card_choice(opening.extra, destination->name);
         opened = start_push_writer(std::move(push));
     } else {
         auto streams = muxer_streams(opening);

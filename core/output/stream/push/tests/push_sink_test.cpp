@@ -16,8 +16,10 @@
 
 #include <fmt/format.h>
 
+#include "json/text_reader.h"
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/muxer_sink.h"
+#include "output/sink/start/push_card.h"
 #include "output/sink/start/sink_start.h"
 #include "output/stream/push/push_thread.h"
 #include "output/stream/push/stream_push.h"
@@ -206,6 +208,62 @@ TEST(PushSink, AnEncodeReachesNginxAndSurvivesItsRestartWithinTheWindow) {
     EXPECT_GT(final_counts.audio_frames, 0);
     EXPECT_EQ(final_counts.video_codec, "h264");
     EXPECT_EQ(final_counts.audio_codec, "aac");
+}
+
+TEST(PushSink, ADestinationNamingACardGetsThatCardsNote) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    ProgramStreams streams(program);
+    SinkOpening opening;
+    opening.id = 4;
+    opening.target = StreamTarget{fmt::format("rtmp://127.0.0.1:{}/live/card", nginx.port)};
+    opening.streams = streams.streams;
+    opening.taken = {true, true};
+    opening.extra = OutputExtra{network_extra(R"({"preferred": {"key": "lo"}})"), std::nullopt};
+    auto made = start_sink(opening);
+    ASSERT_TRUE(made) << fmt_output_error(made.error());
+    OutputSink& sink = **made;
+    SinkSubscription observer = subscribe_sink_status(*sink.shares.status);
+    std::vector<SinkState> heard;
+    {
+        Feeder feeder(program, sink);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+    }
+    sink.stop();
+    ASSERT_TRUE(hear(observer, SinkState::Stopped, heard));
+    const SinkStatus status = *lock_sink_status(*sink.shares.status);
+    EXPECT_EQ(status.network, std::nullopt);
+    EXPECT_EQ(status.network_note,
+              "RTMP can't be sent on a chosen network card (lo): it follows the system's default "
+              "network");
+}
+
+TEST(PushSink, ADestinationsCardChoiceIsReadFromItsExtraSettings) {
+    const auto read = [](std::string text) {
+        return destination_card_choice(OutputExtra{std::nullopt, network_extra(std::move(text))},
+                                       "rtmp://host");
+    };
+    NetworkChoice both;
+    both.preferred = CardReference{"eth0", std::nullopt};
+    both.backup = CardReference{std::nullopt, "Phone"};
+    EXPECT_EQ(read(R"({"preferred": {"key": "eth0"}, "backup": {"name": "Phone"}})"), both);
+    EXPECT_EQ(read(R"({})"), NetworkChoice{});
+    // Unreadable: the studio-wide choice.
+    EXPECT_EQ(read(R"({"preferred": {}})"), std::nullopt);
+    EXPECT_EQ(read(R"({"preferred": 3})"), std::nullopt);
+    EXPECT_EQ(read("not json"), std::nullopt);
+    EXPECT_EQ(read("null"), std::nullopt);
+    // None carried.
+    EXPECT_EQ(destination_card_choice(std::nullopt, "rtmp://host"), std::nullopt);
+    EXPECT_EQ(destination_card_choice(OutputExtra{std::pair{"other", "x"}, std::nullopt},
+                                      "rtmp://host"),
+              std::nullopt);
+    EXPECT_EQ(read_network_choice(json::Value("x")).error().message, "the choice isn't readable");
+    EXPECT_EQ(read_network_choice(*json::parse_json_value(R"({"backup": {"key": ""}})"))
+                  .error()
+                  .message,
+              "the backup card needs a key or a name");
 }
 
 StreamPushJob program_job(const test::TestProgram& program, PacketReceiver packets,
