@@ -190,6 +190,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         push.attempt_timeout = times.attempt_timeout;
         push.keyframe_interval = opening.keyframe_interval;
         push.card_choice = destination_card_choice(opening.extra, destination->name);
+        push.extra_options = times.push_options;
         opened = start_push_writer(std::move(push));
     } else {
         auto streams = muxer_streams(opening);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "output/delay/encoded_delay.h"
@@ -39,6 +41,8 @@ struct SinkTimes {
     // A push's reconnect window after a loss, and the limit of one connection attempt.
     std::chrono::milliseconds reconnect_window{60000};
     std::chrono::milliseconds attempt_timeout{15000};
+    // Further options of each of a push's connection openings (a test's certificate authority).
+    std::vector<std::pair<std::string, std::string>> push_options;
 };
 
 struct SinkParts {

@@ -22,9 +22,11 @@
 #include "output/sink/start/push_card.h"
 #include "output/sink/start/sink_start.h"
 #include "output/stream/push/push_thread.h"
+#include "output/stream/policy/push_texts.h"
 #include "output/stream/push/stream_push.h"
 #include "test_peers.h"
 #include "test_program.h"
+#include "tls_peers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -281,6 +283,82 @@ bool logged(std::string_view text) {
     const auto lines = recent_output_lines();
     return std::ranges::any_of(
         lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// An RTMPS push through the sink start to nginx behind a TLS server with a certificate the test's
+// own authority signed, which the push is told to trust.
+struct RtmpsSink {
+    test::NginxRtmp nginx;
+    test::TestAuthority authority;
+    test::TlsProxy proxy;
+    void start(const std::string& certificate) {
+        ASSERT_NO_FATAL_FAILURE(nginx.start());
+        ASSERT_NO_FATAL_FAILURE(authority.make());
+        ASSERT_NO_FATAL_FAILURE(proxy.start(authority, certificate, nginx.port));
+    }
+    std::expected<OutputSinkPtr, OutputError> open(const ProgramStreams& streams,
+                                                   const std::string& key) {
+        SinkOpening opening;
+        opening.id = 5;
+        opening.target = StreamTarget{fmt::format("rtmps://127.0.0.1:{}/live/{}", proxy.port, key)};
+        opening.streams = streams.streams;
+        opening.taken = {true, true};
+        SinkTimes times;
+        times.push_options = {{"ca_file", authority.ca().string()}};
+        return start_sink(opening, times);
+    }
+};
+
+TEST(PushSink, AnRtmpsPushWithTheRightCertificateIsRecorded) {
+    RtmpsSink server;
+    ASSERT_NO_FATAL_FAILURE(server.start("right"));
+    const test::TestProgram& program = test::test_program(true);
+    ProgramStreams streams(program);
+    auto made = server.open(streams, "secure");
+    ASSERT_TRUE(made) << fmt_output_error(made.error());
+    OutputSink& sink = **made;
+    SinkSubscription observer = subscribe_sink_status(*sink.shares.status);
+    std::vector<SinkState> heard;
+    {
+        Feeder feeder(program, sink);
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        EXPECT_GE(recorded(server.nginx, "secure", 30).video_frames, 30);
+    }
+    sink.stop();
+    ASSERT_TRUE(hear(observer, SinkState::Stopped, heard));
+    const SinkStatus status = *lock_sink_status(*sink.shares.status);
+    EXPECT_EQ(status.phase, "stopped");
+    EXPECT_FALSE(status.error);
+    server.nginx.process.stop(SIGQUIT);
+    const test::ProbeCounts counts = test::probe_file(server.nginx.recording("secure"));
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_GE(counts.video_frames, 30);
+    EXPECT_GT(counts.video_key_frames, 0);
+    EXPECT_EQ(counts.audio_codec, "aac");
+    EXPECT_GT(counts.audio_frames, 0);
+}
+
+TEST(PushSink, AnRtmpsPushToACertificateForAnotherNameEndsRefused) {
+    RtmpsSink server;
+    ASSERT_NO_FATAL_FAILURE(server.start("wrong"));
+    const test::TestProgram& program = test::test_program(true);
+    ProgramStreams streams(program);
+    auto made = server.open(streams, "wrong");
+    ASSERT_TRUE(made) << fmt_output_error(made.error());
+    OutputSink& sink = **made;
+    SinkSubscription observer = subscribe_sink_status(*sink.shares.status);
+    std::vector<SinkState> heard;
+    {
+        Feeder feeder(program, sink);
+        ASSERT_TRUE(hear(observer, SinkState::Failed, heard));
+    }
+    EXPECT_TRUE(status_finished_within(*sink.shares.status, long_bound));
+    const SinkStatus status = *lock_sink_status(*sink.shares.status);
+    EXPECT_EQ(status.phase, "refused");
+    EXPECT_EQ(status.error, refused_text);
+    EXPECT_FALSE(status.went_live);
+    EXPECT_TRUE(logged("The certificate's owner does not match hostname"));
+    sink.stop();
 }
 
 TEST(PushSink, ANewConnectionAsksForAKeyPictureAndWarnsWhenNoneComes) {
