@@ -42,7 +42,7 @@ struct SinkTimes {
     std::chrono::milliseconds reconnect_window{60000};
     std::chrono::milliseconds attempt_timeout{15000};
     // Further options of each of a push's connection openings (a test's certificate authority).
-    std::vector<std::pair<std::string, std::string>> push_options;
+    std::vector<std::pair<std::string, std::string>> push_options{};
 };
 
 struct SinkParts {
