@@ -16,6 +16,7 @@
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"
 #include "plugin/manager/plugin_audio_feeds.h"
+#include "tests/null_core_audio.h"
 
 namespace tandra {
 namespace {
@@ -31,14 +32,8 @@ class Bars final : public audio::Analyser {
 };
 
 TEST(AudioPluginFeeds, TheCycleInstallsTheFeedsAheadOfTheVisualizersOnlyWhenTheyChange) {
-    auto host = std::make_shared<audio::NullHost>();
-    auto audio = std::make_shared<CoreAudio>();
-    audio->host = host;
-    audio::EngineOptions options;
-    options.host = host;
-    auto engine = audio::start_audio_engine(std::move(options));
-    ASSERT_TRUE(engine) << engine.error().message;
-    audio->engine = std::move(*engine);
+    std::shared_ptr<CoreAudio> audio = core_audio_on_null_host();
+    ASSERT_TRUE(audio);
     audio->analysers.set_listened(*audio->engine, {{"bars", std::make_shared<Bars>()}});
     auto analysers = [&] {
         std::lock_guard guard(audio->engine->shared()->analysis_mutex);

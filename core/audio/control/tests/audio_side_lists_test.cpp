@@ -23,6 +23,7 @@
 #include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
+#include "tests/null_core_audio.h"
 
 namespace tandra {
 namespace {
@@ -128,14 +129,8 @@ TEST(AudioSideLists, OnlyApplicationCapturesThatIgnoreTheApplicationsVolumeKeepT
 // After a cycle the engine's VOD tap mixes the kept channels, and the avatars know every source
 // heard by name; the transitions' own input is no source of the collection.
 TEST(AudioSideLists, ACycleHandsTheVodMembersAndTheAvatarsTheirSources) {
-    auto host = std::make_shared<audio::NullHost>();
-    auto audio = std::make_shared<CoreAudio>();
-    audio->host = host;
-    audio::EngineOptions options;
-    options.host = host;
-    auto engine = audio::start_audio_engine(std::move(options));
-    ASSERT_TRUE(engine) << engine.error().message;
-    audio->engine = std::move(*engine);
+    std::shared_ptr<CoreAudio> audio = core_audio_on_null_host();
+    ASSERT_TRUE(audio);
 
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     const Uuid open = heard_source(state, "Open", "tandra.media", AudioVisibility::public_);

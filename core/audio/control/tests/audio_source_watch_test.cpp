@@ -31,6 +31,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "model/usage/unused_sources.h"
 #include "visualizers/plans/visualizer_plans.h"
+#include "tests/null_core_audio.h"
 
 namespace tandra {
 namespace {
@@ -346,14 +347,8 @@ std::vector<AvatarSoundSource> sorted(std::vector<AvatarSoundSource> sources) {
 // One cycle after each edit: the avatars' sources are the collection's heard sources as they
 // are now, added, renamed and removed ones included.
 TEST(AudioSourceWatch, ACycleAfterEachEditFollowsTheSources) {
-    auto host = std::make_shared<audio::NullHost>();
-    auto audio = std::make_shared<CoreAudio>();
-    audio->host = host;
-    audio::EngineOptions options;
-    options.host = host;
-    auto engine = audio::start_audio_engine(std::move(options));
-    ASSERT_TRUE(engine) << engine.error().message;
-    audio->engine = std::move(*engine);
+    std::shared_ptr<CoreAudio> audio = core_audio_on_null_host();
+    ASSERT_TRUE(audio);
 
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     const Uuid one = sounding_source(state, "One");
