@@ -14,8 +14,10 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "base/clock.h"
 #include "output/errors/output_log.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
+#include "output/sink/publish/first_packet.h"
 #include "output/stream/card/card_use.h"
 #include "output/stream/gate/start_gate.h"
 #include "output/stream/policy/push_policy.h"
@@ -490,21 +492,12 @@ class PushRun {
 
 FirstPacketWait await_first_packet(PacketReceiver& packets, std::chrono::nanoseconds delay,
                                    SinkStatusCell& status, std::optional<EncodedPacket>& first) {
-    if (delay <= std::chrono::nanoseconds(push_connect_lead)) {
-        return FirstPacketWait::NoPacket;
-    }
-    lock_sink_status(status)->phase = "delayed";
-    auto got = packets.recv_timeout(
-        std::chrono::ceil<std::chrono::milliseconds>(delay - push_connect_lead));
-    if (!got && got.error() == RecvError::Disconnected) {
-        SinkStatusGuard s = lock_sink_status(status);
-        s->phase.reset();
-        s->finished = true;
+    FirstPacket got = output::await_first_packet(packets, delay, status, system_clock());
+    if (got.ended) {
         return FirstPacketWait::Ended;
     }
-    lock_sink_status(status)->phase = "connecting";
-    if (got) {
-        first = std::move(*got);
+    if (got.packet) {
+        first = std::move(got.packet);
         return FirstPacketWait::Packet;
     }
     return FirstPacketWait::NoPacket;

@@ -12,7 +12,6 @@ namespace tandra::output::stream {
 inline constexpr std::chrono::milliseconds push_packet_wait{50};
 inline constexpr std::chrono::milliseconds push_connect_poll{20};
 inline constexpr std::chrono::seconds push_give_up_slack{5};
-inline constexpr std::chrono::seconds push_connect_lead{5};
 
 // Returns when the stop flag is set, the packet channel has ended, or the push has ended itself.
 void run_stream_push(StreamPushJob& job, StreamPushCounters& counters);
