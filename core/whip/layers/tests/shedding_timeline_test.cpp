@@ -52,8 +52,7 @@ class EngineClock {
                 if (now_ % 10 == 0) {
                     const float share = static_cast<float>(skipped_ - skipped_at_tick_) /
                                         static_cast<float>(now_ - tick_at_);
-                    for (const LayerEvent& event :
-                         tick(tracker_, s.loss, s.cpu, true, share)) {
+                    for (const LayerEvent& event : tick(tracker_, s.loss, s.cpu, true, share)) {
                         events.push_back({now_, event.reason, event.layer});
                     }
                     skipped_at_tick_ = skipped_;
@@ -87,17 +86,36 @@ struct TimelineCase {
 TEST(SheddingTimeline, EventsFallAtTheirSeconds) {
     using R = ShedReason;
     const std::vector<TimelineCase> cases{
-        {"processor above 85 % sheds after fifty seconds, then the next after fifty more", 3,
-         false, {{120, 90, 0, 0}}, {{50, R::cpu, 2}, {100, R::cpu, 1}}, 30},
-        {"a calm machine restores five minutes after the shed", 2, false,
-         {{50, 90, 0, 0}, {300, 10, 0, 0}}, {{50, R::cpu, 1}, {350, R::restored, 1}}, 30},
-        {"a restored layer shed again soon waits twice as long", 2, false,
+        {"processor above 85 % sheds after fifty seconds, then the next after fifty more",
+         3,
+         false,
+         {{120, 90, 0, 0}},
+         {{50, R::cpu, 2}, {100, R::cpu, 1}},
+         30},
+        {"a calm machine restores five minutes after the shed",
+         2,
+         false,
+         {{50, 90, 0, 0}, {300, 10, 0, 0}},
+         {{50, R::cpu, 1}, {350, R::restored, 1}},
+         30},
+        {"a restored layer shed again soon waits twice as long",
+         2,
+         false,
          {{50, 90, 0, 0}, {300, 10, 0, 0}, {50, 90, 0, 0}, {600, 10, 0, 0}},
-         {{50, R::cpu, 1}, {350, R::restored, 1}, {400, R::cpu, 1}, {1000, R::restored, 1}}, 60},
-        {"loss above 3 % sheds on the fifth review", 2, false, {{60, 10, 4, 0}},
-         {{50, R::loss, 1}}, 30},
-        {"skipped pictures shed on the third second in a row, then after the cool-down", 3,
-         false, {{10, 10, 0, 10}}, {{4, R::skipped, 2}, {9, R::skipped, 1}}, 30},
+         {{50, R::cpu, 1}, {350, R::restored, 1}, {400, R::cpu, 1}, {1000, R::restored, 1}},
+         60},
+        {"loss above 3 % sheds on the fifth review",
+         2,
+         false,
+         {{60, 10, 4, 0}},
+         {{50, R::loss, 1}},
+         30},
+        {"skipped pictures shed on the third second in a row, then after the cool-down",
+         3,
+         false,
+         {{10, 10, 0, 10}},
+         {{4, R::skipped, 2}, {9, R::skipped, 1}},
+         30},
         {"strict: 3 % skipped is enough", 2, true, {{5, 10, 0, 3}}, {{4, R::skipped, 1}}, 30},
         {"not strict: 3 % skipped sheds nothing", 2, false, {{60, 10, 0, 3}}, {}, 30},
         {"a single quality never sheds", 1, false, {{100, 99, 50, 50}}, {}, 30},

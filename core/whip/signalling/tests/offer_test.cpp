@@ -19,8 +19,8 @@ using ::testing::StartsWith;
 const std::string offer = "v=0\r\no=- 7 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n";
 
 SignalError failure(std::string message) {
-    return SignalError{.kind = SignalErrorKind::failed, .status = 0, .detail = {},
-                       .message = std::move(message)};
+    return SignalError{
+        .kind = SignalErrorKind::failed, .status = 0, .detail = {}, .message = std::move(message)};
 }
 
 TEST(PostOffer, CreatedGivesTheAnswerAndTheResourceOnTheServer) {
@@ -110,8 +110,8 @@ TEST(PostOffer, ARedirectToAnotherOriginRepeatsThePostWithoutTheToken) {
 TEST(PostOffer, ATokenComesBackWhenTheRedirectsReturnToTheServer) {
     WhipTestServer server;
     const std::string back = server.a("/ok");
-    const auto answer = post_offer(server.a("/go?to=" + server.b("/go?to=" + back)), "tok",
-                                   offer, "t", std::nullopt);
+    const auto answer = post_offer(server.a("/go?to=" + server.b("/go?to=" + back)), "tok", offer,
+                                   "t", std::nullopt);
     ASSERT_TRUE(answer.has_value()) << answer.error().message;
     EXPECT_TRUE(answer->resource_takes_token);
     const auto requests = server.requests();
