@@ -180,6 +180,22 @@ TEST(PostOffer, AServerThatNeverAnswersEndsWithinTheTimeLimit) {
     EXPECT_THAT(answer.error().message, HasSubstr("imed out"));
 }
 
+TEST(PostOffer, AnAnswerBrokenOffAfterTheHeadersCountsAsEmpty) {
+    WhipTestServer server;
+    const SignalSettings settings{.offer_limit = std::chrono::milliseconds(300)};
+    EXPECT_EQ(post_offer(server.a("/stall-body"), "tok", offer, "t", std::nullopt, settings),
+              std::unexpected(failure("the server's answer isn't SDP")));
+}
+
+TEST(PostOffer, ALocationWithAnotherSchemeIsAPathOnTheSameServer) {
+    WhipTestServer server;
+    EXPECT_EQ(post_offer(server.a("/go?to=ftp://127.0.0.1/x"), "tok", offer, "t", std::nullopt),
+              std::unexpected(failure("HTTP 500: no such test path")));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_THAT(requests[1], HasSubstr(" POST /ftp://127.0.0.1/x auth=Bearer tok "));
+}
+
 TEST(PostOffer, NoServerAtTheAddressCannotBeReached) {
     const auto answer = post_offer("http://127.0.0.1:1/whip", "tok", offer, "t", std::nullopt);
     ASSERT_FALSE(answer.has_value());
