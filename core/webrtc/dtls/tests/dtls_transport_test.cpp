@@ -261,6 +261,41 @@ TEST(DtlsTransport, ALostLastFlightOfTheServerIsRecoveredByResendingOurs) {
     expect_same_keys(client, server);
 }
 
+TEST(DtlsTransport, AsTheServerItResendsItsLastFlightWhenTheClientRepeatsItsOwn) {
+    const auto ours = certificate();
+    const auto theirs = certificate();
+    auto server = transport(ours, theirs, DtlsRole::server);
+    ASSERT_TRUE(server.start(t0).has_value());
+    OpenSslPeer client(false, theirs);
+    ASSERT_TRUE(server.receive(client.take(), t0).has_value());  // ClientHello
+    while (auto datagram = server.take_datagram()) {
+        client.feed(*datagram);  // ServerHello ... ServerHelloDone
+    }
+    ASSERT_TRUE(server.receive(client.take(), t0).has_value());  // Certificate ... Finished
+    ASSERT_EQ(server.state(), DtlsState::connected);
+    ASSERT_TRUE(server.take_datagram().has_value());  // ChangeCipherSpec, Finished: lost
+    while (server.take_datagram()) {
+    }
+    EXPECT_FALSE(client.connected());
+    // The client's own timer (OpenSSL's, on the system clock) resends its flight; bounded wait.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!client.handle_timeout() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    const auto repeated = client.take();
+    ASSERT_FALSE(repeated.empty());
+    ASSERT_TRUE(server.receive(repeated, t0 + std::chrono::seconds(1)).has_value());
+    bool answered = false;
+    while (auto datagram = server.take_datagram()) {
+        client.feed(*datagram);
+        answered = true;
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(client.connected());
+    EXPECT_EQ(server.state(), DtlsState::connected);
+    expect_same_keys(server, client);
+}
+
 TEST(DtlsTransport, CloseSendsCloseNotifyAndThePeersClosesUs) {
     const auto ours = certificate();
     const auto theirs = certificate();
