@@ -283,6 +283,9 @@ bool IceAgent::on_response(std::span<const uint8_t> datagram, const StunMessage&
             continue;
         }
         BindingTransaction& transaction = is_check ? *pair.check : *pair.nomination;
+        if (transaction.state() != TransactionState::waiting) {
+            return true;  // a late or repeated answer (to a retransmitted check): settled already
+        }
         const auto answer = transaction.on_response(datagram, message, key, now);
         if (!answer && transaction.state() == TransactionState::waiting) {
             return false;  // forged or malformed: the check goes on
