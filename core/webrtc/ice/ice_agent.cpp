@@ -119,6 +119,9 @@ void IceAgent::start_check(Pair& pair, bool nominate, Instant now) {
 }
 
 void IceAgent::poll_transactions(Instant now) {
+    if (state_ != IceState::checking) {
+        return;  // a pair is selected: the other checks are over
+    }
     bool nomination_lost = false;
     for (Pair& pair : pairs_) {
         if (pair.check && pair.check->state() == TransactionState::waiting) {
@@ -360,6 +363,9 @@ std::optional<Instant> IceAgent::next_timeout() const {
         }
     }
     for (const Pair& pair : pairs_) {
+        if (state_ != IceState::checking) {
+            break;
+        }
         if (pair.check) {
             consider(pair.check->next_time());
         }

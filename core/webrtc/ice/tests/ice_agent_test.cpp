@@ -172,6 +172,28 @@ TEST(IceAgent, RepeatedAnswersToARetransmittedCheckChangeNothing) {
     EXPECT_EQ(state_changes(agent), std::vector<IceState>{IceState::connected});
 }
 
+TEST(IceAgent, OnceAPairIsSelectedTheOtherChecksStop) {
+    IceAgent agent(config({remote(server, 2000), remote(server_b, 100)}), t0);
+    agent.handle_timeout(t0);
+    const auto first = agent.poll_transmit();
+    ASSERT_TRUE(first.has_value());
+    agent.handle_timeout(t0 + milliseconds(50));
+    const auto second = agent.poll_transmit();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->destination, server_b);  // it never answers
+    ScriptedPeer peer;
+    const auto answer = write_check_success(read_stun_message(first->bytes)->transaction_id, local,
+                                            theirs);
+    EXPECT_TRUE(agent.receive(answer, server, local, t0 + milliseconds(60)));
+    peer.serve(agent, t0 + milliseconds(60));
+    ASSERT_EQ(agent.state(), IceState::connected);
+    Instant now = t0 + milliseconds(60);
+    peer.seen.clear();
+    run(agent, peer, now, t0 + seconds(4));
+    EXPECT_TRUE(peer.seen.empty());  // no retransmission of the check to server_b
+    EXPECT_EQ(agent.next_timeout(), t0 + milliseconds(60) + seconds(5));
+}
+
 TEST(IceAgent, ChecksGoOutHighestPriorityFirstOnePerPacingInterval) {
     IceAgent agent(config({remote(server, 100), remote(server_b, 2000)}), t0);
     ScriptedPeer peer;
