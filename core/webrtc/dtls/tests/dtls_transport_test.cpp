@@ -164,6 +164,24 @@ TEST(DtlsTransport, AsTheServerOfAnOpenSslClientItExportsTheSameKeys) {
     expect_same_keys(server, client);
 }
 
+TEST(DtlsTransport, AServerTakesAClientHelloThatCameBeforeItWasStarted) {
+    const auto ours = certificate();
+    const auto theirs = certificate();
+    auto server = transport(ours, theirs, DtlsRole::server);
+    OpenSslPeer client(false, theirs);
+    ASSERT_TRUE(server.receive(client.take(), t0).has_value());
+    EXPECT_EQ(server.state(), DtlsState::handshaking);
+    EXPECT_FALSE(server.start(t0).has_value());  // it has begun already
+    exchange(server, client, t0);
+    ASSERT_EQ(server.state(), DtlsState::connected);
+    expect_same_keys(server, client);
+
+    // A client ignores what comes before it starts.
+    auto early = transport(ours, theirs);
+    EXPECT_TRUE(early.receive(std::vector<uint8_t>(30, 22), t0).has_value());
+    EXPECT_EQ(early.state(), DtlsState::idle);
+}
+
 TEST(DtlsTransport, ACertificateThatIsNotTheAnswersIsRefusedAndEndsTheTransport) {
     const auto ours = certificate();
     const auto theirs = certificate();
