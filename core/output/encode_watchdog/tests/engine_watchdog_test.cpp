@@ -31,13 +31,19 @@ struct Seen {
     std::vector<uint64_t> added;        // ids the x264 body added
 };
 
-EncodeBody fake_body(std::shared_ptr<Seen> seen) {
-    return [seen](EncodeThreadArgs args) {
+// `x264_opens` false: the x264 encode fails to open as a broken encoder program would.
+EncodeBody fake_body(std::shared_ptr<Seen> seen, bool x264_opens = true) {
+    return [seen, x264_opens](EncodeThreadArgs args) {
         const std::string name = args.settings.encoder.value_or("h264_vaapi");
         set_beat_encoder_name(*args.beat, name);
         {
             std::lock_guard lock(seen->mutex);
             seen->encoders.push_back(name);
+        }
+        if (name == "x264" && !x264_opens) {
+            (void)args.open_reply.try_send(
+                std::unexpected(OutputError(Other{"the x264 program exited at once"})));
+            return;
         }
         (void)args.open_reply.try_send(OpenReply{});
         if (name != "x264") {
@@ -167,6 +173,38 @@ TEST(EngineWatchdog, ARecordingKeepsTheStalledEncodeWhereItIs) {
         EXPECT_EQ(seen->encoders, (std::vector<std::string>{"h264_vaapi"}));
     }
     shared.outputs->strict()->erase(1);
+    stop_encode(handle);
+}
+
+TEST(EngineWatchdog, AnX264ThatDoesNotOpenLeavesTheStreamsOnTheStalledEncode) {
+    auto clock = std::make_shared<ManualClock>();
+    auto seen = std::make_shared<Seen>();
+    EncodeParts parts;
+    parts.body = fake_body(seen, false);
+    parts.watch = engine_watchdog;
+    parts.clock = clock;
+    auto started = start_encode(EncodeSettings{}, parts);
+    ASSERT_TRUE(started);
+    EncodeHandle handle = std::move(*started);
+    EncodeShared& shared = *handle.shared;
+    const uint64_t generation = shared.generation_cell->load();
+    FakeStream stream(shared, 0);
+    clock->advance(10s);
+    ASSERT_TRUE(poll_until([&] {
+        std::lock_guard lock(seen->mutex);
+        return seen->encoders.size() == 2;
+    }));
+    EXPECT_TRUE(shared.stats->strict()->stalled);
+    EXPECT_FALSE(shared.stats->strict()->fell_back_from);
+    EXPECT_EQ(stream.note(), "");
+    EXPECT_EQ(shared.generation_cell->load(), generation);
+    EXPECT_EQ(beat_encoder_name(*shared.engine.strict()->beat), "h264_vaapi");
+    {
+        auto table = shared.outputs->strict();
+        ASSERT_TRUE(table->contains(0));
+        EXPECT_EQ(table->at(0).owner, shared.owner);
+    }
+    shared.outputs->strict()->erase(0);
     stop_encode(handle);
 }
 
