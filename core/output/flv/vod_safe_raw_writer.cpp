@@ -62,6 +62,28 @@ class VodSafeRawWriter final : public stream::RawFlvWriter {
 
 }  // namespace
 
+std::vector<VodSafeSlot> vod_safe_slots(const std::vector<TakenStream>& taken, uint64_t vod_track) {
+    std::vector<VodSafeSlot> slots;
+    bool video = false;
+    bool main = false;
+    bool vod = false;
+    for (const TakenStream& stream : taken) {
+        uint8_t track = 3;
+        if (stream.kind == 0 && !video) {
+            video = true;
+            track = 0;
+        } else if (stream.kind == 3 && stream.index == vod_track && !vod) {
+            vod = true;
+            track = 2;
+        } else if ((stream.kind == 2 || stream.kind == 3) && !main) {
+            main = true;
+            track = 1;
+        }
+        slots.push_back(VodSafeSlot{track, stream.kind});
+    }
+    return slots;
+}
+
 std::unique_ptr<stream::RawFlvWriter> make_vod_safe_raw_writer(std::vector<VodSafeSlot> slots) {
     return std::make_unique<VodSafeRawWriter>(std::move(slots));
 }

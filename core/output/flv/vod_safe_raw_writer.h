@@ -19,6 +19,18 @@ struct VodSafeSlot {
     uint8_t kind = 0;
 };
 
+// One stream an output takes, as the encode names it: its kind and its index (a sound stream's
+// track number).
+struct TakenStream {
+    uint8_t kind = 0;
+    uint64_t index = 0;
+};
+
+// The slots of a VOD-safe output's taken streams, in order: the main video is track 0, the AAC
+// stream of kind 3 whose index is `vod_track` track 2, the first other AAC stream track 1. A
+// further stream gets track 3, which the preamble refuses.
+std::vector<VodSafeSlot> vod_safe_slots(const std::vector<TakenStream>& taken, uint64_t vod_track);
+
 // `slots`: one entry per output stream of the connection, in slot order. A slot list that is not
 // the three tracks once each is refused at the preamble with invalid data.
 std::unique_ptr<stream::RawFlvWriter> make_vod_safe_raw_writer(std::vector<VodSafeSlot> slots);

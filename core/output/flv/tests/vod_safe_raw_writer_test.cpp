@@ -29,6 +29,18 @@ TEST(VodSafeRawWriter, ASlotListThatIsNotTheThreeTracksOnceEachIsRefused) {
     av_packet_free(&packet);
 }
 
+TEST(VodSafeSlots, VideoMainSoundAndTheVodTrackWhereverTheyStand) {
+    const auto slots = vod_safe_slots({{3, 99}, {0, 0}, {2, 1}}, 99);
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[0].track, 2);
+    EXPECT_EQ(slots[0].kind, 3);
+    EXPECT_EQ(slots[1].track, 0);
+    EXPECT_EQ(slots[2].track, 1);
+    EXPECT_EQ(slots[2].kind, 2);
+    const auto extra = vod_safe_slots({{0, 0}, {2, 1}, {3, 99}, {2, 2}}, 99);
+    EXPECT_EQ(extra[3].track, 3);
+}
+
 TEST(VodSafeRawWriter, NoPacketBeforeThePreamble) {
     const auto& program = stream::test::test_program(true);
     auto writer =
