@@ -98,6 +98,16 @@ bool emit(int32_t status, int publisher) {
     return true;
 }
 
+std::vector<std::string>& log_levels() {
+    static std::vector<std::string> levels;
+    return levels;
+}
+
+std::vector<std::string> log_level_calls() {
+    std::lock_guard lock(mutex());
+    return log_levels();
+}
+
 int publishers() {
     std::lock_guard lock(mutex());
     return static_cast<int>(library().connects.size());
@@ -304,7 +314,7 @@ void qlp_set_log_callback(qlp_log_fn, void*) {}
 
 int qlp_set_log_level(const char* level) {
     std::lock_guard lock(mutex());
-    library().log_levels.push_back(level ? level : "");
+    log_levels().push_back(level ? level : "");
     return 0;
 }
 

@@ -72,7 +72,6 @@ struct Library {
     std::vector<Track> tracks;
     std::vector<Frame> frames;
     std::vector<Call> calls;
-    std::vector<std::string> log_levels;
     int closes = 0, frees = 0;
     std::vector<std::string> close_reasons;
 };
@@ -94,5 +93,7 @@ void reset();
 // the library's loop thread would; false when it has been freed or never existed.
 bool emit(int32_t status, int publisher = 0);
 int publishers();  // how many were made so far
+// Every qlp_set_log_level of the process (reset leaves them).
+std::vector<std::string> log_level_calls();
 
 }  // namespace tandra::quillet::fake

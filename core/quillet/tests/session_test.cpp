@@ -5,6 +5,7 @@
 
 #include "quillet/session/quillet_session.h"
 #include "tests/fake_qlp.h"
+#include "tests/wait_for.h"
 
 namespace tandra::quillet {
 namespace {
@@ -22,6 +23,8 @@ TEST_F(SessionTest, ConnectPassesTheOptionsAndTheUrlWithoutNulBytes) {
     const std::string url("https://ingest.example/live\0/x", 31);
     auto opened = connector.connect(url);
     ASSERT_TRUE(opened.has_value());
+    // Once in the process, before its first connection.
+    EXPECT_EQ(fake::log_level_calls(), std::vector<std::string>({"warn"}));
     fake::Locked library;
     ASSERT_EQ(library->connects.size(), 1u);
     const fake::Connect& c = library->connects[0];
@@ -32,7 +35,6 @@ TEST_F(SessionTest, ConnectPassesTheOptionsAndTheUrlWithoutNulBytes) {
     EXPECT_EQ(c.pin, std::nullopt);
     EXPECT_EQ(c.settings_timeout_ms, 0u);
     EXPECT_FALSE(c.bound);
-    EXPECT_EQ(library->log_levels, std::vector<std::string>({"warn"}));
 }
 
 TEST_F(SessionTest, APinnedConnectorPassesItsPinEvenWhenEmpty) {
@@ -93,9 +95,9 @@ TEST_F(SessionTest, StatusCodesArriveOnTheEventChannelAndTheLastHolderClosesTheS
     std::shared_ptr<QuilletSession> other = opened->session;
     opened->session.reset();
     EXPECT_EQ(fake::Locked()->frees, 0);
-    ::testing::internal::CaptureStderr();
+    StderrCapture capture;
     other.reset();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.take();
     EXPECT_NE(err.find("[tandra-quillet] session closed, its event loop ended ("), std::string::npos);
     {
         fake::Locked library;
