@@ -10,7 +10,7 @@ namespace tandra::quillet {
 
 namespace {
 
-constexpr Nanos arriving_within = std::chrono::seconds(2);
+constexpr uint64_t arriving_within_ms = 2000;  // exactly 2 s still counts as arriving
 
 double seconds(Nanos duration) {
     return std::chrono::duration<double>(duration).count();
@@ -77,8 +77,8 @@ void prime_silent_audio(LinkShared& shared, Nanos prime_after, DeliveryWatch& wa
                 }
                 int64_t expected = -1;
                 shared.start_drop_mark.compare_exchange_strong(
-                    expected, static_cast<int64_t>(std::min<uint64_t>(
-                                  total, std::numeric_limits<int64_t>::max())));
+                    expected, static_cast<int64_t>(
+                                  std::min<uint64_t>(total, std::numeric_limits<int64_t>::max())));
             }
         }
     }
@@ -98,7 +98,7 @@ void prime_silent_audio(LinkShared& shared, Nanos prime_after, DeliveryWatch& wa
         if (!watch.audio_start[j]) {
             continue;
         }
-        FramePacer& pacer = *shared.audio_pacers[j];
+        TrackPacer& pacer = *shared.audio_pacers[j];
         if (pacer.stats().frames_in > *watch.audio_start[j]) {
             watch.audio_start[j].reset();
             continue;
@@ -108,7 +108,8 @@ void prime_silent_audio(LinkShared& shared, Nanos prime_after, DeliveryWatch& wa
         }
         pacer.push(handles[j], silent_opus_frame(shared.audio_tracks[j].init), progress - 1, false);
         watch.audio_start[j].reset();
-        say_tagged(fmt::format("{}: nothing sent since the session came up; primed with one silent frame "
+        say_tagged(
+            fmt::format("{}: nothing sent since the session came up; primed with one silent frame "
                         "so the ingest serves it",
                         shared.audio_tracks[j].name));
     }
@@ -130,9 +131,10 @@ std::string stall_diagnosis(const LinkShared& shared, size_t track, const VideoW
             "never registered: none of the {} frame(s) since was a keyframe (IDR) to start it on",
             n);
     }
-    return fmt::format("never registered: {} keyframe(s) came without SPS/PPS and the encoder's "
-                       "extradata had none, {} frame(s) weren't keyframes",
-                       less(bare, watch.bare_keyframes_then), n);
+    return fmt::format(
+        "never registered: {} keyframe(s) came without SPS/PPS and the encoder's "
+        "extradata had none, {} frame(s) weren't keyframes",
+        less(bare, watch.bare_keyframes_then), n);
 }
 
 VideoPass watch_video(LinkShared& shared, const StallTimes& times, DeliveryWatch& watch,
@@ -150,11 +152,12 @@ VideoPass watch_video(LinkShared& shared, const StallTimes& times, DeliveryWatch
         const uint64_t published = shared.video_pacers[i]->stats().frames_published;
         const uint64_t last = shared.last_arrival_ms[i].load(std::memory_order_relaxed);
         // last holds ms + 1; a last arrival after now counts as arriving too.
-        const bool arriving = last != 0 && (last - 1 >= now_ms || now_ms - (last - 1) <= 2000);
+        const bool arriving =
+            last != 0 && (last - 1 >= now_ms || now_ms - (last - 1) <= arriving_within_ms);
         if (published > v.published) {
             if (v.warned) {
-                say_tagged(fmt::format("video{} ({}) is reaching the ingest again after {:.1f} s", i,
-                                name, seconds(now - v.progress_at)));
+                say_tagged(fmt::format("video{} ({}) is reaching the ingest again after {:.1f} s",
+                                       i, name, seconds(now - v.progress_at)));
             }
             refresh(shared, i, v, published, now);
             continue;
@@ -222,7 +225,7 @@ bool refresh_send_stats(LinkShared& shared, QuilletSession* session,
     auto status = shared.status.strict();
     uint64_t dropped = 0, refused = 0, bytes = 0, audio_frames = 0, video_frames = 0;
     for (size_t i = 0; i < shared.video_pacers.size(); ++i) {
-        const PacerStats s = shared.video_pacers[i]->stats();
+        const TrackPacerStats s = shared.video_pacers[i]->stats();
         dropped += s.dropped;
         refused += s.refused;
         bytes += s.bytes_published;
@@ -231,7 +234,7 @@ bool refresh_send_stats(LinkShared& shared, QuilletSession* session,
         }
     }
     for (const auto& pacer : shared.audio_pacers) {
-        const PacerStats s = pacer->stats();
+        const TrackPacerStats s = pacer->stats();
         dropped += s.dropped;
         refused += s.refused;
         bytes += s.bytes_published;
@@ -245,15 +248,15 @@ bool refresh_send_stats(LinkShared& shared, QuilletSession* session,
         sample = RateSample{bytes, video_frames, now};
     } else if (now - sample->at > std::chrono::milliseconds(200)) {
         const double passed = seconds(now - sample->at);
-        const double bps = (static_cast<double>(bytes) - static_cast<double>(sample->bytes)) * 8.0 /
-                           passed;
-        status->send_bps =
-            bps <= 0 ? 0
-            : bps >= static_cast<double>(std::numeric_limits<uint64_t>::max())
-                ? std::numeric_limits<uint64_t>::max()
-                : static_cast<uint64_t>(bps);
-        status->fps = (static_cast<double>(video_frames) - static_cast<double>(sample->video_frames)) /
-                      passed;
+        const double bps =
+            (static_cast<double>(bytes) - static_cast<double>(sample->bytes)) * 8.0 / passed;
+        status->send_bps = bps <= 0 ? 0
+                           : bps >= static_cast<double>(std::numeric_limits<uint64_t>::max())
+                               ? std::numeric_limits<uint64_t>::max()
+                               : static_cast<uint64_t>(bps);
+        status->fps =
+            (static_cast<double>(video_frames) - static_cast<double>(sample->video_frames)) /
+            passed;
         sample = RateSample{bytes, video_frames, now};
     }
     const uint64_t total = shared.unsent.load() + dropped;

@@ -34,7 +34,7 @@ struct RateSample {
 // One session's watch, made when it comes up.
 struct DeliveryWatch {
     Nanos session_up{0};
-    uint64_t keyframes_at_up = 0;                    // video track 0's pacer's, then
+    uint64_t keyframes_at_up = 0;                      // video track 0's pacer's, then
     std::vector<std::optional<uint64_t>> audio_start;  // frames in, then; none: done
     std::optional<Nanos> first_publish;
     std::vector<VideoWatch> video;
@@ -60,8 +60,7 @@ struct StallTimes {
     Nanos stall_limit;
 };
 
-VideoPass watch_video(LinkShared& shared, const StallTimes& times, DeliveryWatch& watch,
-                      Nanos now);
+VideoPass watch_video(LinkShared& shared, const StallTimes& times, DeliveryWatch& watch, Nanos now);
 
 std::string stall_diagnosis(const LinkShared& shared, size_t track, const VideoWatch& watch,
                             bool registered, bool started);

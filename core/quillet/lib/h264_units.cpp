@@ -49,8 +49,8 @@ class BitReader {
 };
 
 bool has_chroma_fields(uint8_t profile) {
-    static constexpr uint8_t profiles[] = {44, 83, 86, 100, 110, 118, 122, 128,
-                                           134, 135, 138, 139, 244};
+    static constexpr uint8_t profiles[] = {44,  83,  86,  100, 110, 118, 122,
+                                           128, 134, 135, 138, 139, 244};
     return std::ranges::find(profiles, profile) != std::end(profiles);
 }
 

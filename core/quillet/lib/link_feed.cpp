@@ -69,6 +69,16 @@ uint64_t relative_time(LinkShared& shared, int64_t time_us) {
 LinkHandle::LinkHandle(std::shared_ptr<LinkShared> shared, std::optional<NamedThread> thread)
     : shared_(std::move(shared)), thread_(std::move(thread)) {}
 
+LinkHandle& LinkHandle::operator=(LinkHandle&& other) noexcept {
+    if (this != &other) {
+        end();
+        shared_ = std::move(other.shared_);
+        thread_ = std::move(other.thread_);
+        other.thread_.reset();
+    }
+    return *this;
+}
+
 LinkHandle::~LinkHandle() {
     end();
 }
@@ -118,8 +128,8 @@ void feed_video(const LinkHandle& link, size_t track, std::span<const uint8_t> a
             }
             TrackDetails details;
             details.display_name = shared.video_tracks[track].name;
-            const int32_t result = tables->session->register_track(
-                fmt::format("video{}", track), "avc1", *config, details);
+            const int32_t result = tables->session->register_track(fmt::format("video{}", track),
+                                                                   "avc1", *config, details);
             if (result <= 0) {
                 ++shared.unsent;
                 shared.status.strict()->note =

@@ -60,7 +60,7 @@ struct QuilletLinkSettings {
     std::chrono::milliseconds stall_warning{10000};
     std::chrono::milliseconds stall_limit{20000};
     std::chrono::milliseconds prime_after{500};
-    SessionSource session_source;  // empty: the same address every time
+    SessionSource session_source;                 // empty: the same address every time
     std::shared_ptr<QuilletConnector> connector;  // none: a DefaultConnector
     uint64_t queue_depth = 60;
     bool pacing = false;

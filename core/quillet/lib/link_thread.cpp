@@ -75,12 +75,13 @@ class LinkRun {
             attempts();
         } catch (const std::exception& fault) {
             say_line(fmt::format("[tandra-quillet] the link stopped on an internal fault: {}",
-                            fault.what()));
+                                 fault.what()));
         }
         try {
             finish();
         } catch (const std::exception& fault) {
-            say_line(fmt::format("[tandra-quillet] the link couldn't end cleanly: {}", fault.what()));
+            say_line(
+                fmt::format("[tandra-quillet] the link couldn't end cleanly: {}", fault.what()));
         }
     }
 
@@ -225,8 +226,8 @@ class LinkRun {
         const Nanos started = now();
         const std::chrono::milliseconds delay = backoff_.next_delay(started);
         say_line(fmt::format("[tandra-quillet] {}: {}; trying again in {} ms (attempt {})",
-                        never_up_ ? "couldn't connect" : "session lost", reason, delay.count(),
-                        backoff_.attempt));
+                             never_up_ ? "couldn't connect" : "session lost", reason, delay.count(),
+                             backoff_.attempt));
         {
             auto status = shared_->status.strict();
             status->note = reason;
@@ -264,20 +265,21 @@ class LinkRun {
                 const stream::ResolvedCard& card = *resolution.card;
                 display = card.backup ? card.name + " (backup)" : card.name;
                 say_line(fmt::format("[network] Quillet to {} on {}{}", address_.label, *display,
-                                note ? " (" + *note + ")" : std::string()));
+                                     note ? " (" + *note + ")" : std::string()));
                 picked.binding = CardBinding{card.name, card.index, card.v4, card.v6};
                 picked.card = card;
             } else if (note) {
-                say_line(fmt::format("[network] Quillet to {} on the default route: {}", address_.label,
-                                *note));
+                say_line(fmt::format("[network] Quillet to {} on the default route: {}",
+                                     address_.label, *note));
             }
         } else {
             const std::optional<stream::NetworkChoice> choice =
                 settings_->network_choice ? settings_->network_choice
                                           : std::optional(stream::studio_network_choice());
             if (choice && choice->preferred) {
-                note = "this copy of Studio's Quillet library can't send on a chosen network card: "
-                       "it follows the system's default network";
+                note =
+                    "this copy of Studio's Quillet library can't send on a chosen network card: "
+                    "it follows the system's default network";
                 say_line(fmt::format("[network] {} (chosen: {})", *note, describe_choice(choice)));
             }
         }
@@ -293,8 +295,8 @@ class LinkRun {
         std::vector<int32_t> audio(shared_->audio_tracks.size(), 0);
         for (size_t i = 0; i < audio.size() && i < details.size(); ++i) {
             const AudioTrackSpec& track = shared_->audio_tracks[i];
-            const int32_t handle = session->register_track(track.name, "opus", track.init,
-                                                           details[i]);
+            const int32_t handle =
+                session->register_track(track.name, "opus", track.init, details[i]);
             if (handle < 1) {
                 return fmt::format("couldn't register {} ({})", track.name, handle);
             }
@@ -310,7 +312,8 @@ class LinkRun {
             const std::optional<Bytes> config =
                 sets ? avc_decoder_config(sets->first, sets->second) : std::nullopt;
             if (!config) {
-                say_line(fmt::format("[tandra-quillet] video{} ({}): the encoder gave no SPS/PPS up "
+                say_line(
+                    fmt::format("[tandra-quillet] video{} ({}): the encoder gave no SPS/PPS up "
                                 "front; it registers on its first keyframe",
                                 i, track.name));
                 continue;
@@ -396,7 +399,8 @@ class LinkRun {
                     case -1:
                         return {EndKind::Ended, "the ingest closed the session"};
                     default:
-                        return {EndKind::Ended, fmt::format("the session ended (status {})", *code)};
+                        return {EndKind::Ended,
+                                fmt::format("the session ended (status {})", *code)};
                 }
             }
             resend_catalog(*opened.session);
@@ -543,11 +547,11 @@ LinkHandle start_link(QuilletLinkSettings settings) {
     auto anchor = std::make_shared<PacingAnchor>();
     const size_t depth = static_cast<size_t>(settings.queue_depth);
     for (size_t i = 0; i < settings.video_tracks.size(); ++i) {
-        shared->video_pacers.push_back(std::make_unique<FramePacer>(
+        shared->video_pacers.push_back(std::make_unique<TrackPacer>(
             fmt::format("video-{}", i), true, depth, settings.pacing, anchor));
     }
     for (size_t i = 0; i < settings.audio_tracks.size(); ++i) {
-        shared->audio_pacers.push_back(std::make_unique<FramePacer>(
+        shared->audio_pacers.push_back(std::make_unique<TrackPacer>(
             fmt::format("audio-{}", i), false, depth, settings.pacing, anchor));
     }
     {

@@ -20,7 +20,8 @@ class LinkHandle {
   public:
     LinkHandle(std::shared_ptr<LinkShared> shared, std::optional<NamedThread> thread);
     LinkHandle(LinkHandle&&) noexcept = default;
-    LinkHandle& operator=(LinkHandle&&) noexcept = default;
+    // Stops the link this handle had first.
+    LinkHandle& operator=(LinkHandle&& other) noexcept;
     // Tells the link to stop and waits for its thread.
     ~LinkHandle();
 

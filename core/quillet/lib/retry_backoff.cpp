@@ -7,8 +7,7 @@ namespace tandra::quillet {
 namespace {
 
 std::chrono::milliseconds doubling(uint32_t n) {
-    return std::min(std::chrono::milliseconds(1000LL << std::min<uint32_t>(n, 5)),
-                    backoff_longest);
+    return std::min(std::chrono::milliseconds(1000LL << std::min<uint32_t>(n, 5)), backoff_longest);
 }
 
 }  // namespace

@@ -91,8 +91,7 @@ class LibrarySession final : public QuilletSession {
 
     int32_t set_producer(std::string_view kind, std::string_view source,
                          std::string_view agent) override {
-        const std::string k = library_text(kind), s = library_text(source),
-                          a = library_text(agent);
+        const std::string k = library_text(kind), s = library_text(source), a = library_text(agent);
         return qlp_set_producer(handle_, k.c_str(), s.c_str(), a.c_str());
     }
 
@@ -100,8 +99,8 @@ class LibrarySession final : public QuilletSession {
                            std::span<const uint8_t> init, const TrackDetails& details) override {
         const std::string n = library_text(name), c = library_text(codec);
         const MetaRecord meta(details);
-        return qlp_register_track(handle_, n.c_str(), c.c_str(), init.empty() ? nullptr : init.data(),
-                                  init.size(), &meta.meta);
+        return qlp_register_track(handle_, n.c_str(), c.c_str(),
+                                  init.empty() ? nullptr : init.data(), init.size(), &meta.meta);
     }
 
     int32_t update_track(int32_t track, const TrackDetails& details) override {
@@ -137,12 +136,11 @@ class LibrarySession final : public QuilletSession {
         if (qlp_get_stats(handle_, &record) < 0) {
             return std::nullopt;
         }
-        return PublishStats{record.frames_published,     record.dropped_not_subscribed,
-                            record.dropped_keyframe_wait, record.dropped_after_loss,
-                            record.dropped_backpressure,  record.dropped_open,
-                            record.dropped_write,         record.pending_bytes,
-                            record.peak_pending_bytes,    record.groups_opened,
-                            record.tails_in_order};
+        return PublishStats{
+            record.frames_published,   record.dropped_not_subscribed, record.dropped_keyframe_wait,
+            record.dropped_after_loss, record.dropped_backpressure,   record.dropped_open,
+            record.dropped_write,      record.pending_bytes,          record.peak_pending_bytes,
+            record.groups_opened,      record.tails_in_order};
     }
 
   private:

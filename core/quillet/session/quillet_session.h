@@ -31,8 +31,8 @@ class QuilletSession {
     // The same work as update_track; the library posts its catalog again.
     virtual int32_t update_track_details(int32_t track, const TrackDetails& details) = 0;
     // 0 when the library took a copy of the bytes, -1 when it refused the frame.
-    virtual int32_t publish_frame(int32_t track, std::span<const uint8_t> frame,
-                                  uint64_t time_us, bool keyframe) = 0;
+    virtual int32_t publish_frame(int32_t track, std::span<const uint8_t> frame, uint64_t time_us,
+                                  bool keyframe) = 0;
     // Nothing when the library no longer has a session behind the handle.
     virtual std::optional<DeliveryCounts> delivery_counts() = 0;
     virtual std::optional<PublishStats> stats() = 0;

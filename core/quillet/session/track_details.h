@@ -12,15 +12,15 @@ namespace tandra::quillet {
 inline constexpr uint8_t on_air_unset = 2;
 
 struct TrackDetails {
-    std::optional<std::string> display_name;      // "displayName"
-    std::optional<std::string> group_id;          // "groupId"
-    std::optional<std::string> group_name;        // "groupName"
-    std::optional<std::string> source_id;         // "sourceId"
-    std::optional<std::string> audio_visibility;  // "audioVisibility"
-    std::optional<std::string> role;              // "role"
+    std::optional<std::string> display_name;                           // "displayName"
+    std::optional<std::string> group_id;                               // "groupId"
+    std::optional<std::string> group_name;                             // "groupName"
+    std::optional<std::string> source_id;                              // "sourceId"
+    std::optional<std::string> audio_visibility;                       // "audioVisibility"
+    std::optional<std::string> role;                                   // "role"
     double default_volume = std::numeric_limits<double>::quiet_NaN();  // NaN: unset
-    int32_t default_muted = -1;     // -1 unset, 0 false, 1 true
-    int32_t exclude_from_vod = -1;  // -1 unset, 0 false, 1 true
+    int32_t default_muted = -1;                                        // -1 unset, 0 false, 1 true
+    int32_t exclude_from_vod = -1;                                     // -1 unset, 0 false, 1 true
     uint8_t on_air = on_air_unset;  // 0 false, 1 true, 2 unset; sent only through set_on_air
 
     // Equal texts (absent equals only absent), flags and on-air byte; volumes equal or both NaN.

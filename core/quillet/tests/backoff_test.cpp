@@ -26,11 +26,11 @@ TEST(RetryBackoffTest, AConnectionThatHeldFifteenSecondsResetsIt) {
         uint32_t quick_after;
     };
     const Case cases[] = {
-        {80s, 5, 0, 1, 0},      // 20 s before now
-        {85s, 5, 0, 1, 0},      // exactly 15 s
+        {80s, 5, 0, 1, 0},         // 20 s before now
+        {85s, 5, 0, 1, 0},         // exactly 15 s
         {85100ms, 0, 2000, 2, 1},  // 14.9 s: quick
-        {97s, 0, 2000, 2, 1},   // 3 s, attempt 0
-        {101s, 3, 8000, 4, 1},  // later than now
+        {97s, 0, 2000, 2, 1},      // 3 s, attempt 0
+        {101s, 3, 8000, 4, 1},     // later than now
     };
     for (const Case& c : cases) {
         RetryBackoff backoff;

@@ -87,8 +87,8 @@ bool emit(int32_t status, int publisher) {
     if (made().size() <= first_of_test()) {
         return false;
     }
-    const size_t index = publisher > 0 ? first_of_test() + static_cast<size_t>(publisher - 1)
-                                       : made().size() - 1;
+    const size_t index =
+        publisher > 0 ? first_of_test() + static_cast<size_t>(publisher - 1) : made().size() - 1;
     if (index >= made().size() || made()[index]->freed) {
         return false;
     }
@@ -248,10 +248,9 @@ int qlp_set_track_on_air(qlp_publisher* publisher, int track, int on_air) {
     if (!p) {
         return -1;
     }
-    library().calls.push_back(Call{p->number,
-                                   "set_track_on_air " + std::to_string(track) + " " +
-                                       std::to_string(on_air),
-                                   std::nullopt});
+    library().calls.push_back(
+        Call{p->number, "set_track_on_air " + std::to_string(track) + " " + std::to_string(on_air),
+             std::nullopt});
     return library().update_result;
 }
 

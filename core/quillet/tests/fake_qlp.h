@@ -59,10 +59,10 @@ struct Call {
 struct Library {
     // Scripted answers.
     bool refuse_connect = false;
-    std::optional<int> register_result;   // none: the next handle (1, 2, ...)
+    std::optional<int> register_result;  // none: the next handle (1, 2, ...)
     int publish_result = 0;
     int update_result = 0;
-    bool counters_gone = false;           // qlp_get_counters answers -1
+    bool counters_gone = false;  // qlp_get_counters answers -1
     uint64_t published = 0, dropped = 0;
     int32_t subscribed = 0;
     qlp_stats stats{};

@@ -57,7 +57,8 @@ TEST(H264UnitsTest, AHighProfileRecordCarriesItsChromaFields) {
     const auto record = avc_decoder_config(sps, pps);
     ASSERT_TRUE(record.has_value());
     ASSERT_EQ(record->size(), 15 + sps.size() + pps.size());
-    EXPECT_EQ(Bytes(record->begin(), record->begin() + 8), Bytes({1, 100, 0, 31, 0xFF, 0xE1, 0, 5}));
+    EXPECT_EQ(Bytes(record->begin(), record->begin() + 8),
+              Bytes({1, 100, 0, 31, 0xFF, 0xE1, 0, 5}));
     EXPECT_EQ(Bytes(record->end() - 4, record->end()), Bytes({0xFD, 0xF8, 0xF8, 0}));
 }
 

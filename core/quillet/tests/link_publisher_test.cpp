@@ -18,14 +18,18 @@ class LinkPublisherTest : public ::testing::Test {
     void TearDown() override { fake::reset(); }
 
     // The Quillet sink over a link publisher, on the rig's clock.
-    output::QuilletSinkJob job() {
+    output::QuilletSinkJob job(std::function<void(QuilletLinkSettings&)> change = {}) {
         auto channel = output::make_packet_channel(0, 64);
         sender = channel.sender;
         output::QuilletSinkJob job;
         job.packets = std::move(channel.receiver);
         job.status = status;
-        job.start = [this]() -> output::QuilletPublisherPtr {
-            return std::make_unique<LinkPublisher>(rig.settings(), board);
+        job.start = [this, change]() -> output::QuilletPublisherPtr {
+            QuilletLinkSettings settings = rig.settings();
+            if (change) {
+                change(settings);
+            }
+            return std::make_unique<LinkPublisher>(std::move(settings), board);
         };
         job.tracks = {{output::PublishTrackKind::Video, 0}, {output::PublishTrackKind::Audio, 0}};
         job.video_parameters = {annexb({test_sps, test_pps})};
@@ -79,7 +83,8 @@ TEST_F(LinkPublisherTest, TheSinkFeedsTheLinkAndShowsItsStatus) {
         // The sink's Annex B keyframe with its parameter sets, as length-prefixed units.
         const fake::Frame& key = library->frames[0];
         EXPECT_EQ(key.track, 2);
-        EXPECT_EQ(key.data, annexb_to_length_prefixed(annexb({test_sps, test_pps, {0x65, 0x88, 0x84}})));
+        EXPECT_EQ(key.data,
+                  annexb_to_length_prefixed(annexb({test_sps, test_pps, {0x65, 0x88, 0x84}})));
     }
 
     // Details from the board reach the library.
@@ -103,6 +108,28 @@ TEST_F(LinkPublisherTest, TheSinkFeedsTheLinkAndShowsItsStatus) {
     EXPECT_TRUE(end.finished);
     EXPECT_EQ(end.phase, "refused");
     EXPECT_EQ(end.error, "the server refused the stream (the ingest refused the stream key)");
+}
+
+TEST_F(LinkPublisherTest, ASinkWhoseLinkCouldNotStartEndsSayingSo) {
+    output::QuilletSinkRun run(job([](QuilletLinkSettings& settings) {
+        settings.start_thread =
+            [](std::string, std::function<void()>) -> std::expected<NamedThread, std::string> {
+            return std::unexpected(std::string("Resource temporarily unavailable"));
+        };
+    }));
+    ASSERT_TRUE(sender.try_send(test_packet(0, {1, 30}, 0, keyframe_unit(), true)));
+    StderrCapture capture;
+    ASSERT_TRUE(run.begin());
+    ASSERT_TRUE(wait_for([&] {
+        rig.clock->advance(200ms);
+        return !run.round();
+    }));
+    const output::SinkStatus end = sink();
+    EXPECT_TRUE(end.finished);
+    EXPECT_EQ(end.phase, "failed");
+    EXPECT_EQ(end.error,
+              "the Quillet link couldn't start its thread (Resource temporarily unavailable)");
+    EXPECT_EQ(fake::Locked()->connects.size(), 0u);
 }
 
 TEST_F(LinkPublisherTest, FiguresFollowTheLinksState) {

@@ -15,7 +15,8 @@ class LinkThreadTest : public ::testing::Test {
     void TearDown() override { fake::reset(); }
 
     bool state_is(const LinkHandle& link, LinkStateKind kind) {
-        return status_becomes(link, [kind](const QuilletLinkStatus& s) { return s.state.kind == kind; });
+        return status_becomes(link,
+                              [kind](const QuilletLinkStatus& s) { return s.state.kind == kind; });
     }
 
     LinkRig rig;
@@ -78,7 +79,8 @@ TEST_F(LinkThreadTest, ASessionThatHeldFifteenSecondsReconnectsAtOnceToTheSameAd
     EXPECT_NE(err.find("[tandra-quillet] session lost: couldn't connect to the ingest (status -1); "
                        "trying again in 2000 ms (attempt 2)\n"),
               std::string::npos);
-    EXPECT_NE(err.find("[tandra-quillet] session closed, its event loop ended ("), std::string::npos);
+    EXPECT_NE(err.find("[tandra-quillet] session closed, its event loop ended ("),
+              std::string::npos);
 }
 
 TEST_F(LinkThreadTest, EachRunningSessionEndGivesItsReason) {
@@ -86,10 +88,10 @@ TEST_F(LinkThreadTest, EachRunningSessionEndGivesItsReason) {
         int32_t code;
         const char* reason;
     };
-    for (const Case c : {Case{-5, "the connection to the ingest was lost"},
-                         Case{-2, "the session broke (protocol error)"},
-                         Case{-1, "the ingest closed the session"},
-                         Case{7, "the session ended (status 7)"}}) {
+    for (const Case c :
+         {Case{-5, "the connection to the ingest was lost"},
+          Case{-2, "the session broke (protocol error)"}, Case{-1, "the ingest closed the session"},
+          Case{7, "the session ended (status 7)"}}) {
         fake::reset();
         LinkHandle link = start_link(rig.settings());
         ASSERT_TRUE(connects_reach(1));
@@ -272,7 +274,8 @@ TEST_F(LinkThreadTest, VideoThatPublishesMakesTheLinkLiveAndSilentAudioIsPrimedO
         EXPECT_EQ(primed.data, Bytes({0xF8, 0xFF, 0xFE}));
         EXPECT_EQ(primed.timestamp, 20000u);
     }
-    ASSERT_TRUE(status_becomes(link, [](const QuilletLinkStatus& s) { return s.video_frames == 1; }));
+    ASSERT_TRUE(
+        status_becomes(link, [](const QuilletLinkStatus& s) { return s.video_frames == 1; }));
     const QuilletLinkStatus last = stop_link(std::move(link));
     EXPECT_EQ(last.state.kind, LinkStateKind::Stopped);
     EXPECT_EQ(last.audio_frames, 3u);
@@ -286,8 +289,8 @@ TEST_F(LinkThreadTest, VideoThatPublishesMakesTheLinkLiveAndSilentAudioIsPrimedO
 
 TEST_F(LinkThreadTest, ALinkWhoseThreadCouldNotStartSaysSo) {
     QuilletLinkSettings settings = rig.settings();
-    settings.start_thread = [](std::string, std::function<void()>)
-        -> std::expected<NamedThread, std::string> {
+    settings.start_thread = [](std::string,
+                               std::function<void()>) -> std::expected<NamedThread, std::string> {
         return std::unexpected(std::string("Resource temporarily unavailable"));
     };
     StderrCapture capture;
@@ -348,9 +351,8 @@ TEST_F(LinkThreadTest, ALinkOnAChosenCardBindsItsSessionsAndReconnectsWhenTheCar
     rig.clock->advance(2s);
     ASSERT_TRUE(connects_reach(2));
     EXPECT_FALSE(fake::Locked()->connects[1].bound);  // the card is gone: the default route
-    ASSERT_TRUE(status_becomes(link, [](const QuilletLinkStatus& s) {
-        return s.network_note == "eth9 isn't connected";
-    }));
+    ASSERT_TRUE(status_becomes(
+        link, [](const QuilletLinkStatus& s) { return s.network_note == "eth9 isn't connected"; }));
     EXPECT_EQ(link_status(link).network, std::nullopt);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "quillet/lib/frame_pacer.h"
+#include "quillet/lib/track_pacer.h"
 #include "tests/wait_for.h"
 
 namespace tandra::quillet {
@@ -65,23 +65,23 @@ std::vector<uint8_t> bytes(size_t n = 4) {
     return std::vector<uint8_t>(n, 7);
 }
 
-TEST(FramePacerTest, EmptyFramesAndHandlesBelowOneChangeNothing) {
-    FramePacer pacer("video-0", true, 60, false, nullptr);
+TEST(TrackPacerTest, EmptyFramesAndHandlesBelowOneChangeNothing) {
+    TrackPacer pacer("video-0", true, 60, false, nullptr);
     EXPECT_TRUE(pacer.push(1, {}, 0, true));
     EXPECT_TRUE(pacer.push(0, bytes(), 0, true));
-    EXPECT_EQ(pacer.stats(), PacerStats{});
+    EXPECT_EQ(pacer.stats(), TrackPacerStats{});
 }
 
-TEST(FramePacerTest, AVideoPacerWaitsForAKeyframeAfterEveryAttach) {
+TEST(TrackPacerTest, AVideoPacerWaitsForAKeyframeAfterEveryAttach) {
     auto session = std::make_shared<RecordingSession>();
-    FramePacer pacer("video-0", true, 60, false, nullptr);
+    TrackPacer pacer("video-0", true, 60, false, nullptr);
     EXPECT_FALSE(pacer.push(1, bytes(), 1, false));  // no session
     pacer.attach(session);
     EXPECT_FALSE(pacer.push(1, bytes(), 2, false));
     EXPECT_TRUE(pacer.push(1, bytes(5), 3, true));
     EXPECT_TRUE(pacer.push(1, bytes(6), 4, false));
     ASSERT_TRUE(wait_for([&] { return session->published() == 2; }));
-    const PacerStats stats = pacer.stats();
+    const TrackPacerStats stats = pacer.stats();
     EXPECT_EQ(stats.frames_in, 4u);
     EXPECT_EQ(stats.dropped, 2u);
     EXPECT_EQ(stats.dropped_keyframe_wait, 1u);
@@ -92,10 +92,10 @@ TEST(FramePacerTest, AVideoPacerWaitsForAKeyframeAfterEveryAttach) {
     EXPECT_EQ(session->times, std::vector<uint64_t>({3, 4}));
 }
 
-TEST(FramePacerTest, AFullAudioQueueDropsItsOldestFrame) {
+TEST(TrackPacerTest, AFullAudioQueueDropsItsOldestFrame) {
     auto session = std::make_shared<RecordingSession>();
     session->held = true;
-    FramePacer pacer("audio-0", false, 2, false, nullptr);
+    TrackPacer pacer("audio-0", false, 2, false, nullptr);
     pacer.attach(session);
     EXPECT_TRUE(pacer.push(1, bytes(), 10, false));
     ASSERT_TRUE(wait_for([&] { return session->entered_count() == 1; }));  // the thread holds it
@@ -110,10 +110,10 @@ TEST(FramePacerTest, AFullAudioQueueDropsItsOldestFrame) {
     EXPECT_EQ(session->times, std::vector<uint64_t>({10, 30, 40}));
 }
 
-TEST(FramePacerTest, AKeyframeMeetingAFullVideoQueueReplacesIt) {
+TEST(TrackPacerTest, AKeyframeMeetingAFullVideoQueueReplacesIt) {
     auto session = std::make_shared<RecordingSession>();
     session->held = true;
-    FramePacer pacer("video-0", true, 2, false, nullptr);
+    TrackPacer pacer("video-0", true, 2, false, nullptr);
     pacer.attach(session);
     EXPECT_TRUE(pacer.push(1, bytes(), 1, true));
     ASSERT_TRUE(wait_for([&] { return session->entered_count() == 1; }));
@@ -122,7 +122,7 @@ TEST(FramePacerTest, AKeyframeMeetingAFullVideoQueueReplacesIt) {
     EXPECT_FALSE(pacer.push(1, bytes(), 4, false));  // full: dropped, waits for a keyframe
     EXPECT_FALSE(pacer.push(1, bytes(), 5, false));
     EXPECT_FALSE(pacer.push(1, bytes(), 6, true));  // full: the queue goes, the keyframe stays
-    const PacerStats stats = pacer.stats();
+    const TrackPacerStats stats = pacer.stats();
     EXPECT_EQ(stats.dropped, 4u);
     EXPECT_EQ(stats.dropped_keyframe_wait, 2u);
     EXPECT_EQ(pacer.queue_len(), 1u);
@@ -132,10 +132,10 @@ TEST(FramePacerTest, AKeyframeMeetingAFullVideoQueueReplacesIt) {
     EXPECT_EQ(session->times, std::vector<uint64_t>({1, 6}));
 }
 
-TEST(FramePacerTest, ARefusedFrameIsCountedAndAVideoPacerWaitsForAKeyframe) {
+TEST(TrackPacerTest, ARefusedFrameIsCountedAndAVideoPacerWaitsForAKeyframe) {
     auto session = std::make_shared<RecordingSession>();
     session->result = -1;
-    FramePacer pacer("video-0", true, 60, false, nullptr);
+    TrackPacer pacer("video-0", true, 60, false, nullptr);
     pacer.attach(session);
     pacer.push(1, bytes(), 1, true);
     ASSERT_TRUE(wait_for([&] { return pacer.stats().refused == 1; }));
@@ -143,9 +143,9 @@ TEST(FramePacerTest, ARefusedFrameIsCountedAndAVideoPacerWaitsForAKeyframe) {
     EXPECT_EQ(pacer.stats().dropped_keyframe_wait, 1u);
 }
 
-TEST(FramePacerTest, ATimestampThatGoesBackIsCountedAndSaidOnce) {
+TEST(TrackPacerTest, ATimestampThatGoesBackIsCountedAndSaidOnce) {
     StderrCapture capture;
-    FramePacer pacer("audio-0", false, 60, false, nullptr);
+    TrackPacer pacer("audio-0", false, 60, false, nullptr);
     pacer.push(1, bytes(), 5, false);
     pacer.push(1, bytes(), 5, false);
     pacer.push(1, bytes(), 4, false);
@@ -157,11 +157,11 @@ TEST(FramePacerTest, ATimestampThatGoesBackIsCountedAndSaidOnce) {
     EXPECT_EQ(err.find("4 after 5"), std::string::npos);
 }
 
-TEST(FramePacerTest, DetachingDropsTheQueueAndTheEndSendsWhatIsQueued) {
+TEST(TrackPacerTest, DetachingDropsTheQueueAndTheEndSendsWhatIsQueued) {
     auto session = std::make_shared<RecordingSession>();
     session->held = true;
     {
-        FramePacer pacer("audio-0", false, 60, false, nullptr);
+        TrackPacer pacer("audio-0", false, 60, false, nullptr);
         pacer.attach(session);
         pacer.push(1, bytes(), 1, false);
         ASSERT_TRUE(wait_for([&] { return session->entered_count() == 1; }));
@@ -173,7 +173,7 @@ TEST(FramePacerTest, DetachingDropsTheQueueAndTheEndSendsWhatIsQueued) {
 
     auto other = std::make_shared<RecordingSession>();
     other->held = true;
-    FramePacer pacer("audio-1", false, 60, false, nullptr);
+    TrackPacer pacer("audio-1", false, 60, false, nullptr);
     pacer.attach(other);
     pacer.push(1, bytes(), 1, false);
     ASSERT_TRUE(wait_for([&] { return other->entered_count() == 1; }));
@@ -184,7 +184,7 @@ TEST(FramePacerTest, DetachingDropsTheQueueAndTheEndSendsWhatIsQueued) {
     other->release();
 }
 
-TEST(FramePacerTest, TheSharedAnchorTiesTimeStampsToOneTimeLine) {
+TEST(TrackPacerTest, TheSharedAnchorTiesTimeStampsToOneTimeLine) {
     PacingAnchor anchor;
     const PaceInstant start{std::chrono::seconds(100)};
     EXPECT_EQ(anchor.due_time(1'000'000, start), start);
@@ -195,7 +195,7 @@ TEST(FramePacerTest, TheSharedAnchorTiesTimeStampsToOneTimeLine) {
     EXPECT_EQ(anchor.due_time(1'500'000, start), start + std::chrono::milliseconds(500));
 }
 
-TEST(FramePacerTest, TheEnvironmentSetsDepthAndPacing) {
+TEST(TrackPacerTest, TheEnvironmentSetsDepthAndPacing) {
     struct Case {
         const char* value;
         size_t depth;
@@ -207,19 +207,19 @@ TEST(FramePacerTest, TheEnvironmentSetsDepthAndPacing) {
         } else {
             unsetenv("ORBISK_PACE_QUEUE_DEPTH");
         }
-        EXPECT_EQ(pace_queue_depth(), c.depth) << (c.value ? c.value : "unset");
+        EXPECT_EQ(link_queue_depth(), c.depth) << (c.value ? c.value : "unset");
     }
     unsetenv("ORBISK_PACE_QUEUE_DEPTH");
     for (const char* on : {"yes", "True", "1"}) {
         setenv("ORBISK_PACE_FRAMES", on, 1);
-        EXPECT_TRUE(pace_frames_enabled()) << on;
+        EXPECT_TRUE(link_pacing_enabled()) << on;
     }
     for (const char* off : {"no", "0"}) {
         setenv("ORBISK_PACE_FRAMES", off, 1);
-        EXPECT_FALSE(pace_frames_enabled()) << off;
+        EXPECT_FALSE(link_pacing_enabled()) << off;
     }
     unsetenv("ORBISK_PACE_FRAMES");
-    EXPECT_FALSE(pace_frames_enabled());
+    EXPECT_FALSE(link_pacing_enabled());
 }
 
 }  // namespace

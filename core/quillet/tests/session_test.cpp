@@ -98,7 +98,8 @@ TEST_F(SessionTest, StatusCodesArriveOnTheEventChannelAndTheLastHolderClosesTheS
     StderrCapture capture;
     other.reset();
     const std::string err = capture.take();
-    EXPECT_NE(err.find("[tandra-quillet] session closed, its event loop ended ("), std::string::npos);
+    EXPECT_NE(err.find("[tandra-quillet] session closed, its event loop ended ("),
+              std::string::npos);
     {
         fake::Locked library;
         EXPECT_EQ(library->closes, 1);

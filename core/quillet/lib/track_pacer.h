@@ -3,7 +3,8 @@
 // pacer's name) that publishes each frame through the attached session, with pacing at the due
 // time its time stamp gives on the link's shared anchor, or as soon as it is reached. Video
 // pacers keep the stream decodable: after any loss they drop frames until the next keyframe.
-// Audio pacers with a full queue drop their oldest frame.
+// Audio pacers with a full queue drop their oldest frame. (The link's own pacer, over the core's
+// session; the Quillet library's pacer is the same design over its frame sink.)
 
 #include <chrono>
 #include <condition_variable>
@@ -34,7 +35,7 @@ class PacingAnchor {
     std::optional<PaceInstant> anchor_instant_;
 };
 
-struct PacerStats {
+struct TrackPacerStats {
     uint64_t frames_in = 0;
     uint64_t frames_published = 0;
     uint64_t dropped = 0;
@@ -43,21 +44,21 @@ struct PacerStats {
     uint64_t bytes_published = 0;
     uint64_t keyframes_published = 0;
     uint64_t timestamps_back = 0;
-    friend bool operator==(const PacerStats&, const PacerStats&) = default;
+    friend bool operator==(const TrackPacerStats&, const TrackPacerStats&) = default;
 };
 
 inline constexpr std::chrono::milliseconds pacer_longest_hold{200};
 
-class FramePacer {
+class TrackPacer {
   public:
     // Starts the pacer's thread; one the system cannot make leaves a pacer that queues and
     // drops but sends nothing.
-    FramePacer(std::string name, bool video, size_t queue_depth, bool pacing,
+    TrackPacer(std::string name, bool video, size_t queue_depth, bool pacing,
                std::shared_ptr<PacingAnchor> anchor);
-    FramePacer(const FramePacer&) = delete;
-    FramePacer& operator=(const FramePacer&) = delete;
+    TrackPacer(const TrackPacer&) = delete;
+    TrackPacer& operator=(const TrackPacer&) = delete;
     // Sends what is queued (to an attached session) and ends the thread.
-    ~FramePacer();
+    ~TrackPacer();
 
     // Whether the frame was queued without a drop. Empty bytes or a handle below 1 change
     // nothing and count as queued.
@@ -65,7 +66,7 @@ class FramePacer {
     // A session, or none to detach (the queued frames are dropped); a video pacer then waits for
     // a keyframe.
     void attach(std::shared_ptr<QuilletSession> session);
-    PacerStats stats() const;
+    TrackPacerStats stats() const;
     size_t queue_len() const;
     const std::string& name() const { return name_; }
     bool video() const { return video_; }
@@ -92,7 +93,7 @@ class FramePacer {
     std::deque<Frame> queue_;
     std::shared_ptr<QuilletSession> session_;
     std::optional<uint64_t> last_time_;
-    PacerStats stats_;
+    TrackPacerStats stats_;
     bool need_keyframe_ = false;
     bool stop_ = false;
     NamedThread thread_;  // last: it starts once the rest is made
@@ -100,8 +101,8 @@ class FramePacer {
 
 // The pacers' queue depth from ORBISK_PACE_QUEUE_DEPTH: 60 when absent or unusable, below 4
 // also 60, above 600 600.
-size_t pace_queue_depth();
+size_t link_queue_depth();
 // ORBISK_PACE_FRAMES: on when its first character is 1, t, T, y or Y.
-bool pace_frames_enabled();
+bool link_pacing_enabled();
 
 }  // namespace tandra::quillet

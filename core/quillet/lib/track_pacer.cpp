@@ -1,4 +1,4 @@
-#include "quillet/lib/frame_pacer.h"
+#include "quillet/lib/track_pacer.h"
 
 #include <charconv>
 #include <cstdio>
@@ -27,11 +27,11 @@ PaceInstant PacingAnchor::due_time(uint64_t time_us, PaceInstant now) {
         anchor_time_ = time_us;
     }
     const uint64_t ahead = time_us - anchor_time_;
-    return *anchor_instant_ +
-           std::chrono::microseconds(static_cast<int64_t>(std::min<uint64_t>(ahead, INT64_MAX / 1000)));
+    return *anchor_instant_ + std::chrono::microseconds(static_cast<int64_t>(
+                                  std::min<uint64_t>(ahead, INT64_MAX / 1000)));
 }
 
-FramePacer::FramePacer(std::string name, bool video, size_t queue_depth, bool pacing,
+TrackPacer::TrackPacer(std::string name, bool video, size_t queue_depth, bool pacing,
                        std::shared_ptr<PacingAnchor> anchor)
     : name_(std::move(name)),
       video_(video),
@@ -45,7 +45,7 @@ FramePacer::FramePacer(std::string name, bool video, size_t queue_depth, bool pa
     }
 }
 
-FramePacer::~FramePacer() {
+TrackPacer::~TrackPacer() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -56,13 +56,12 @@ FramePacer::~FramePacer() {
     }
 }
 
-void FramePacer::flush_locked() {
+void TrackPacer::flush_locked() {
     stats_.dropped += queue_.size();
     queue_.clear();
 }
 
-bool FramePacer::push(int32_t track, std::vector<uint8_t> frame, uint64_t time_us,
-                      bool keyframe) {
+bool TrackPacer::push(int32_t track, std::vector<uint8_t> frame, uint64_t time_us, bool keyframe) {
     if (frame.empty() || track < 1) {
         return true;
     }
@@ -116,7 +115,7 @@ bool FramePacer::push(int32_t track, std::vector<uint8_t> frame, uint64_t time_u
     return queued;
 }
 
-void FramePacer::attach(std::shared_ptr<QuilletSession> session) {
+void TrackPacer::attach(std::shared_ptr<QuilletSession> session) {
     std::lock_guard lock(mutex_);
     if (!session) {
         flush_locked();
@@ -127,17 +126,17 @@ void FramePacer::attach(std::shared_ptr<QuilletSession> session) {
     session_ = std::move(session);
 }
 
-PacerStats FramePacer::stats() const {
+TrackPacerStats TrackPacer::stats() const {
     std::lock_guard lock(mutex_);
     return stats_;
 }
 
-size_t FramePacer::queue_len() const {
+size_t TrackPacer::queue_len() const {
     std::lock_guard lock(mutex_);
     return queue_.size();
 }
 
-void FramePacer::run() {
+void TrackPacer::run() {
     for (;;) {
         Frame frame;
         {
@@ -151,8 +150,8 @@ void FramePacer::run() {
         }
         const PaceInstant now = std::chrono::steady_clock::now();
         if (now < frame.due) {
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                frame.due - now, pacer_longest_hold));
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(frame.due - now, pacer_longest_hold));
         }
         std::shared_ptr<QuilletSession> session;
         {
@@ -192,7 +191,7 @@ void FramePacer::run() {
     }
 }
 
-size_t pace_queue_depth() {
+size_t link_queue_depth() {
     const char* value = std::getenv("ORBISK_PACE_QUEUE_DEPTH");
     if (!value || !*value) {
         return 60;
@@ -210,7 +209,7 @@ size_t pace_queue_depth() {
     return number > 600 ? 600 : static_cast<size_t>(number);
 }
 
-bool pace_frames_enabled() {
+bool link_pacing_enabled() {
     const char* value = std::getenv("ORBISK_PACE_FRAMES");
     if (!value) {
         return false;
