@@ -505,6 +505,7 @@ class LinkRun {
     }
 
     void finish() {
+        cancel_flag_set(card_watch_);  // a session left by a fault keeps no watch running
         detach_session();
         refresh_send_stats(*shared_, nullptr, sample_, now());
         auto status = shared_->status.strict();
