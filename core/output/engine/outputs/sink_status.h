@@ -42,6 +42,8 @@ struct SinkStatus {
     uint64_t bytes = 0;  // for a finished file, its size on disk
     uint64_t packets = 0;
     uint64_t video_frames = 0;
+    // From the first video packet's time to the end of the latest one, in the video's units.
+    uint64_t media_span = 0;
     uint64_t dropped = 0;
     uint64_t start_dropped = 0;  // dropped before the sink first went live
     uint64_t keyframe_requests = 0;

@@ -233,7 +233,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         job.streams = std::move(*streams);
         job.status = shares.status;
         job.channel_bytes = channel_bytes;
-        job.channel_packets = file ? muxer_channel_packets : lane_packets;
+        job.channel_packets = file ? file_lane_packets : lane_packets;
         job.open_limit = times.start_limit;
         opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
     }
@@ -273,7 +273,11 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             parts.watch = std::move(*started);
         }
     }
-    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered);
+    // A recording waits for room and loses nothing; a pushed stream counts its drops before it
+    // first went live apart.
+    const SinkFeedMode mode{.blocking = file, .bounded_close = destination->push};
+    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered,
+                       mode);
     parts.shares = std::move(shares);
     parts.writer = std::move(opened->writer);
     parts.id = static_cast<uint32_t>(opening.id);
