@@ -461,5 +461,16 @@ TEST(SinkStart, ClosingALiveSinkLetsItFinishWhatItHolds) {
     EXPECT_TRUE(lock_sink_status(*(*made)->shares.status)->finished);
 }
 
+TEST(RedactDestination, OnlyTheSchemeAndHostAreShown) {
+    EXPECT_EQ(redact_destination("rtmp://host/app/key"), "rtmp://host");
+    EXPECT_EQ(redact_destination("srt://host:9000?streamid=x"), "srt://host:9000");
+    EXPECT_EQ(redact_destination("rtmps://name:secret@live.example.com:443/app/key"),
+              "rtmps://live.example.com:443");
+    EXPECT_EQ(redact_destination("host/app"), "host");
+    EXPECT_EQ(redact_destination("rtmp:host/app"), "rtmp:host");
+    EXPECT_EQ(redact_destination("https://whip.example.com/whip/endpoint?token=abc"),
+              "https://whip.example.com");
+}
+
 }  // namespace
 }  // namespace tandra::output
