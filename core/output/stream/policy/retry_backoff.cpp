@@ -5,10 +5,15 @@
 
 namespace tandra::output::stream {
 
+std::chrono::nanoseconds doubled_delay(std::chrono::nanoseconds base, uint32_t n,
+                                       uint32_t most_doublings, std::chrono::nanoseconds cap) {
+    const uint32_t doublings = std::min<uint32_t>({n, most_doublings, 30});
+    return std::min(base * (int64_t{1} << doublings), cap);
+}
+
 std::chrono::milliseconds retry_delay_for(uint32_t n) {
-    const uint32_t doublings = std::min<uint32_t>(n, 5);
-    const std::chrono::milliseconds grown{1000LL << doublings};
-    return std::min(grown, longest_retry_delay);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        doubled_delay(std::chrono::seconds(1), n, 5, longest_retry_delay));
 }
 
 std::chrono::milliseconds RetryBackoff::next_delay(std::chrono::steady_clock::time_point now) {

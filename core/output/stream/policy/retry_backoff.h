@@ -23,6 +23,11 @@ struct RetryBackoff {
     std::chrono::milliseconds next_delay(std::chrono::steady_clock::time_point now);
 };
 
+// The growth every reconnecting sender's wait follows: `base` x 2^min(n, most_doublings), at
+// most `cap`. The push's randomised wait inside its reconnect window grows by it too.
+std::chrono::nanoseconds doubled_delay(std::chrono::nanoseconds base, uint32_t n,
+                                       uint32_t most_doublings, std::chrono::nanoseconds cap);
+
 // 1000 ms x 2^min(n, 5), at most 30000 ms.
 std::chrono::milliseconds retry_delay_for(uint32_t n);
 

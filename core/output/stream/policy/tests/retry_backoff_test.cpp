@@ -93,5 +93,14 @@ TEST(RetryBackoff, ASecondCallWithoutANewStartCountsOnWithoutAQuickFailure) {
     EXPECT_EQ(backoff.attempt, 3u);
 }
 
+TEST(RetryBackoff, OneDoublingServesTheBackoffAndThePushsWindow) {
+    EXPECT_EQ(doubled_delay(1s, 0, 5, 30s), 1s);
+    EXPECT_EQ(doubled_delay(1s, 4, 5, 30s), 16s);
+    EXPECT_EQ(doubled_delay(1s, 9, 5, 30s), 30s);
+    EXPECT_EQ(doubled_delay(500ms, 3, 5, 8s), 4s);
+    EXPECT_EQ(doubled_delay(500ms, 4294967295u, 5, 8s), 8s);
+    EXPECT_EQ(doubled_delay(1ms, 40, 40, std::chrono::hours(24 * 365)), 1ms * (int64_t{1} << 30));
+}
+
 }  // namespace
 }  // namespace tandra::output::stream
