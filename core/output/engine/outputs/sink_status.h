@@ -39,6 +39,7 @@ struct SinkStatus {
     std::optional<std::string> network_note;
     std::optional<float> loss;  // packet loss, 0 to 1
     std::vector<bool> rungs_active;  // per rung of a WHIP quality ladder: being sent
+    std::optional<uint32_t> delay_secs;  // the stream delay's whole seconds, for a delayed sink
     uint32_t active_tracks = 0;
     uint64_t bytes = 0;  // for a finished file, its size on disk
     uint64_t packets = 0;

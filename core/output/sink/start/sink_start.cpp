@@ -10,6 +10,7 @@ extern "C" {
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -259,6 +260,10 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             return fail(std::move(started).error());  // the writer ends with its channel
         }
         shares.status->delay_figures = delay_figures(started->status, clock, sending_from);
+        const auto whole_seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(opening.delay->delay).count();
+        lock_sink_status(*shares.status)->delay_secs = static_cast<uint32_t>(
+            std::clamp<int64_t>(whole_seconds, 0, std::numeric_limits<uint32_t>::max()));
         lane = std::move(started->input);
         started->input = {};
         parts.delay = std::move(*started);

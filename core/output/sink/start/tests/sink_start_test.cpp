@@ -317,6 +317,7 @@ TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
     OutputSnapshot first = sink_status_snapshot(*status);
     ASSERT_TRUE(first.delay);
     EXPECT_EQ(*first.delay, (SinkDelayFigures{0, 0, 30000}));
+    EXPECT_EQ(first.status.delay_secs, 30u);
 
     clock->advance(10s);
     for (int64_t i = 0; i < 3; ++i) {
@@ -352,6 +353,7 @@ TEST(SinkStart, ASnapshotOfAStreamWithoutADelayHasNoDelayFigures) {
                            fake_writer(&writer, true));
     ASSERT_TRUE(made) << error_text(made);
     EXPECT_EQ(sink_status_snapshot(*(*made)->shares.status).delay, std::nullopt);
+    EXPECT_EQ(sink_status_snapshot(*(*made)->shares.status).status.delay_secs, std::nullopt);
 }
 
 TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
