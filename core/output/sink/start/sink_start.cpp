@@ -10,6 +10,7 @@ extern "C" {
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -233,7 +234,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         job.streams = std::move(*streams);
         job.status = shares.status;
         job.channel_bytes = channel_bytes;
-        job.channel_packets = file ? muxer_channel_packets : lane_packets;
+        job.channel_packets = file ? file_lane_packets : lane_packets;
         job.open_limit = times.start_limit;
         opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
     }
@@ -259,6 +260,10 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             return fail(std::move(started).error());  // the writer ends with its channel
         }
         shares.status->delay_figures = delay_figures(started->status, clock, sending_from);
+        const auto whole_seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(opening.delay->delay).count();
+        lock_sink_status(*shares.status)->delay_secs = static_cast<uint32_t>(
+            std::clamp<int64_t>(whole_seconds, 0, std::numeric_limits<uint32_t>::max()));
         lane = std::move(started->input);
         started->input = {};
         parts.delay = std::move(*started);
@@ -273,7 +278,11 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             parts.watch = std::move(*started);
         }
     }
-    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered);
+    // A recording waits for room and loses nothing; a pushed stream counts its drops before it
+    // first went live apart.
+    const SinkFeedMode mode{.blocking = file, .bounded_close = destination->push};
+    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered,
+                       mode);
     parts.shares = std::move(shares);
     parts.writer = std::move(opened->writer);
     parts.id = static_cast<uint32_t>(opening.id);

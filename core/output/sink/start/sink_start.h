@@ -22,6 +22,8 @@
 namespace tandra::output {
 
 inline constexpr size_t lane_packets = 1200;
+// A recording's lane: waited on when full, so a short one is enough.
+inline constexpr size_t file_lane_packets = 64;
 
 // The bytes a sink's packet channel may hold: the taken streams' bytes of 4 s (a stream) or 10 s
 // (a file), plus 16 MiB; a file's never less than the muxer's own default.
