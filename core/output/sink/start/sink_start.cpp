@@ -52,12 +52,6 @@ std::string label_of(const std::string& address) {
     return muxer_target_label(MuxerAddress{address});
 }
 
-// Contains "://", or begins with "rtmp:", "rtmps:" or "srt:".
-bool is_network_address(const std::string& address) {
-    return address.find("://") != std::string::npos || address.starts_with("rtmp:") ||
-           address.starts_with("rtmps:") || address.starts_with("srt:");
-}
-
 // The VOD-safe FLV writer of each connection, its slots the output's taken streams.
 std::function<std::unique_ptr<stream::RawFlvWriter>()> vod_safe_writer(const SinkOpening& opening,
                                                                        uint64_t vod_track) {
@@ -93,14 +87,14 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
                 }
                 return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
             } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
-                if (t.name.size() > 3 && t.name.starts_with("srt:")) {
+                // Only an RTMP or RTMPS server takes the second track; any other address (SRT, or
+                // one without a scheme that FFmpeg would open as a local file) is refused.
+                if (!t.name.starts_with("rtmp:") && !t.name.starts_with("rtmps:")) {
                     return std::unexpected(
                         Stream{label_of(t.name), "VOD-safe audio requires Twitch RTMP or RTMPS"});
                 }
-                if (is_network_address(t.name)) {
-                    if (auto refusal = push_address_refusal(t.name)) {
-                        return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
-                    }
+                if (auto refusal = push_address_refusal(t.name)) {
+                    return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
                 }
                 return Destination{MuxerAddress{t.name}, label_of(t.name), "Twitch, VOD-safe audio",
                                    true, t.vod_track};

@@ -22,8 +22,10 @@
 namespace tandra::output {
 
 inline constexpr size_t lane_packets = 1200;
-// A recording's lane: waited on when full, so a short one is enough.
-inline constexpr size_t file_lane_packets = 64;
+// A recording's lane: waited on when full, so it loses nothing; it holds the muxer's own count
+// (and at least 10 s of bytes), so a disk that stalls for a moment does not hold up the encode
+// that the live streams share.
+inline constexpr size_t file_lane_packets = muxer_channel_packets;
 
 // The bytes a sink's packet channel may hold: the taken streams' bytes of 4 s (a stream) or 10 s
 // (a file), plus 16 MiB; a file's never less than the muxer's own default.

@@ -175,8 +175,12 @@ TEST(SinkStart, PushAddressesThatCantBePushedToAreRefusedWithTheirText) {
 }
 
 TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
-    EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
-              "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
+    for (const char* address : {"srt://host/KEY", "live.example.com/app/KEY", "udp://host:9000"}) {
+        EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{address, 99}).opening)),
+                  "stream to " + redact_destination(address) +
+                      ": VOD-safe audio requires Twitch RTMP or RTMPS")
+            << address;
+    }
     // A VOD-safe address goes through the push's address check.
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/", 99}).opening)),
               "stream to rtmps://host: the stream address needs an application and stream key");
