@@ -129,14 +129,15 @@ class Publication {
         session.media.reset();
         session.socket.reset();
         if (session.resource_location) {
-            tear_down(*session.resource_location, error.has_value());
+            tear_down(*session.resource_location, session.resource_takes_token, error.has_value());
         }
         return error;
     }
 
-    void tear_down(const std::string& location, bool in_background) {
+    void tear_down(const std::string& location, bool with_token, bool in_background) {
         std::function<void()> task = job_.connector->teardown(
-            location, current_whip_token(job_.config), job_.config.client_text);
+            location, with_token ? current_whip_token(job_.config) : std::nullopt,
+            job_.config.client_text);
         if (!task) {
             return;
         }

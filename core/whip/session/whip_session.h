@@ -53,6 +53,8 @@ struct WhipSession {
     uint8_t audio_payload_type = 0;
     bool audio_writer_usable = false;
     std::optional<std::string> resource_location;
+    // The resource lies on the endpoint's origin, so its deletion may carry the token.
+    bool resource_takes_token = true;
     std::shared_ptr<CardLostSlot> card_lost;  // none: not bound to a card
     // The stop flag of the session's card watch; set when the session ends.
     std::shared_ptr<std::atomic<bool>> card_watch_stop;
