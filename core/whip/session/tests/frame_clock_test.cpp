@@ -23,5 +23,12 @@ TEST(FrameClock, AnOriginBeforeTheClocksStartIsNow) {
     EXPECT_EQ(*origin, Instant(3s));
 }
 
+TEST(FrameClock, AMediaTimeBeyondAnyStreamStaysWithinTheClock) {
+    std::optional<Instant> origin;
+    const Instant at = frame_wall_time(origin, UINT64_MAX, 48000, Instant(3s));
+    EXPECT_EQ(*origin, Instant(3s));
+    EXPECT_GT(at, Instant(3s));
+}
+
 }  // namespace
 }  // namespace tandra::whip
