@@ -115,6 +115,49 @@ TEST(WhipEndpoint, TheServerReceivesAndDecodesThePicturesAndTheSound) {
     EXPECT_NE(report->find("\"token\": \"Bearer test-key\""), std::string::npos) << *report;
 }
 
+TEST(WhipEndpoint, LossOnThePathIsAnsweredWithRetransmissionsAndShedsTheTopLayer) {
+    test::WhipEndpoint endpoint("lossy");  // every tenth RTP packet from us is lost
+    ASSERT_TRUE(endpoint.running());
+    test::Folder folder;
+    constexpr int frames = 30 * 20;
+    const std::vector<test::TestFrame> media = test::make_test_media(folder.path, frames);
+    ASSERT_FALSE(media.empty());
+    WhipConfig config = config_for(endpoint);
+    config.extra_layers = {{150}};
+    auto publisher = publish(config);
+    ASSERT_TRUE(eventually([&] {
+        return publisher->status_snapshot().state.kind == WhipStateKind::Live;
+    })) << describe(publisher->status_snapshot());
+
+    const auto start = std::chrono::steady_clock::now();
+    for (const test::TestFrame& frame : media) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(frame.seconds));
+        if (frame.video) {
+            whip_send_video(*publisher, 0, frame.bytes, frame.time, frame.keyframe);
+            whip_send_video(*publisher, 1, frame.bytes, frame.time, frame.keyframe);
+        } else {
+            whip_send_audio(*publisher, frame.bytes, frame.time);
+        }
+        if (publisher->status_snapshot().layers_dropped > 0) {
+            break;
+        }
+    }
+    const WhipStatus seen = publisher->status_snapshot();
+    EXPECT_GT(seen.nacks, 0u);
+    EXPECT_EQ(seen.loss_known, 1u);
+    EXPECT_GT(seen.loss_fraction, 0.03F);
+    EXPECT_LT(seen.loss_fraction, 0.3F);
+    EXPECT_EQ(seen.layers_dropped, 1u);
+    EXPECT_EQ(seen.active_layers, (std::vector<bool>{true, false}));
+    const WhipStatus last = publisher->finish();
+    const std::optional<std::string> report = endpoint.report();
+    ASSERT_TRUE(report);
+    SCOPED_TRACE(*report);
+    EXPECT_GT(number_in(*report, "dropped"), 0);
+    EXPECT_GT(number_in(*report, "video_frames"), 0);
+    EXPECT_EQ(last.state.kind, WhipStateKind::Stopped);
+}
+
 TEST(WhipEndpoint, AServerTakingOneQualityOnlyAndThenRefusingEndsThePublication) {
     test::WhipEndpoint endpoint("422");
     ASSERT_TRUE(endpoint.running());

@@ -2,13 +2,15 @@
 """The WHIP tests' endpoint: a WHIP server on 127.0.0.1 over aiortc that receives the published
 H.264 and Opus, decodes them, and writes what it got when the resource is deleted.
 
-  whip_endpoint.py --report FILE [--mode MODE]
+  whip_endpoint.py --report FILE [--mode MODE] [--drop-every N]
 
 It prints "ready PORT" once it listens. POST /whip with an SDP offer gives 201, the answer and a
 Location; DELETE of that location ends the stream and writes one JSON line to the report file:
 {"video_frames": n, "width": w, "height": h, "audio_frames": m, "token": t}. Modes: "normal";
 "422" and "403" refuse the offer with that status; "no-h264" answers with every video section
-rejected; "bad-fingerprint" answers with a DTLS fingerprint that is not its certificate's.
+rejected; "bad-fingerprint" answers with a DTLS fingerprint that is not its certificate's;
+"lossy" puts a UDP proxy on 127.0.0.1 between the publisher and aiortc (each side is given the
+proxy's address as the other's candidate) that drops every Nth RTP packet the publisher sends.
 
 aiortc's own H.264 list names the Baseline profile only; the endpoint adds the Main profile id
 the offer names, so the publisher's Main-profile stream is taken as it is.
@@ -65,10 +67,82 @@ def wrong_fingerprint(answer_text):
     return re.sub(r"(a=fingerprint:sha-256 )([0-9A-Fa-f:]+)", swap, answer_text)
 
 
+CANDIDATE = re.compile(r"a=candidate:\S+ 1 udp \d+ (\d+\.\d+\.\d+\.\d+) (\d+) typ host",
+                       re.IGNORECASE)
+
+
+def first_candidate(text):
+    match = CANDIDATE.search(text)
+    return (match.group(1), int(match.group(2))) if match else None
+
+
+def point_candidates(text, port):
+    lines = []
+    placed = False
+    for line in text.split("\r\n"):
+        if line.startswith("a=candidate:"):
+            if not placed and CANDIDATE.match(line):
+                lines.append(f"a=candidate:1 1 udp 2130706431 127.0.0.1 {port} typ host")
+                placed = True
+            continue
+        lines.append(line)
+    return "\r\n".join(lines)
+
+
+class Relay(asyncio.DatagramProtocol):
+    """One side of the proxy: what it receives goes out of the other side."""
+
+    def __init__(self, proxy, publisher_side):
+        self.proxy = proxy
+        self.publisher_side = publisher_side
+        self.transport = None
+
+    def connection_made(self, transport):
+        self.transport = transport
+
+    def datagram_received(self, data, addr):
+        self.proxy.relay(self.publisher_side, data)
+
+
+class LossProxy:
+    def __init__(self, drop_every):
+        self.drop_every = drop_every
+        self.rtp = 0
+        self.dropped = 0
+        self.publisher = None  # the publisher's candidate
+        self.server = None     # aiortc's candidate
+
+    async def start(self):
+        loop = asyncio.get_running_loop()
+        _, self.facing_publisher = await loop.create_datagram_endpoint(
+            lambda: Relay(self, True), local_addr=("127.0.0.1", 0))
+        _, self.facing_server = await loop.create_datagram_endpoint(
+            lambda: Relay(self, False), local_addr=("127.0.0.1", 0))
+
+    def port_for_publisher(self):
+        return self.facing_publisher.transport.get_extra_info("sockname")[1]
+
+    def port_for_server(self):
+        return self.facing_server.transport.get_extra_info("sockname")[1]
+
+    def relay(self, from_publisher, data):
+        if from_publisher:
+            if len(data) >= 12 and 128 <= data[0] <= 191 and not 192 <= data[1] <= 223:
+                self.rtp += 1
+                if self.drop_every > 0 and self.rtp % self.drop_every == 0:
+                    self.dropped += 1
+                    return
+            if self.server:
+                self.facing_server.transport.sendto(data, self.server)
+        elif self.publisher:
+            self.facing_publisher.transport.sendto(data, self.publisher)
+
+
 class Endpoint:
-    def __init__(self, mode, report):
+    def __init__(self, mode, report, drop_every):
         self.mode = mode
         self.report = report
+        self.drop_every = drop_every
         self.streams = {}
 
     async def post(self, request):
@@ -79,6 +153,12 @@ class Endpoint:
         if self.mode == "403":
             return web.Response(status=403, text="stream key refused")
         add_main_profile(offer)
+        proxy = None
+        if self.mode == "lossy":
+            proxy = LossProxy(self.drop_every)
+            await proxy.start()
+            proxy.publisher = first_candidate(offer)
+            offer = point_candidates(offer, proxy.port_for_server())
         pc = RTCPeerConnection()
         stream = {"pc": pc, "video_frames": 0, "width": 0, "height": 0, "audio_frames": 0,
                   "token": token, "tasks": []}
@@ -108,6 +188,10 @@ class Endpoint:
             text = reject_video(text)
         elif self.mode == "bad-fingerprint":
             text = wrong_fingerprint(text)
+        elif proxy:
+            proxy.server = first_candidate(text)
+            text = point_candidates(text, proxy.port_for_publisher())
+        stream["proxy"] = proxy
         name = uuid.uuid4().hex
         self.streams[name] = stream
         return web.Response(status=201, text=text, content_type="application/sdp",
@@ -121,10 +205,13 @@ class Endpoint:
         await stream["pc"].close()
         for task in stream["tasks"]:
             task.cancel()
+        figures = {key: stream[key] for key in
+                   ("video_frames", "width", "height", "audio_frames", "token")}
+        if stream["proxy"]:
+            figures["rtp_packets"] = stream["proxy"].rtp
+            figures["dropped"] = stream["proxy"].dropped
         with open(self.report, "a") as out:
-            out.write(json.dumps({key: stream[key] for key in
-                                  ("video_frames", "width", "height", "audio_frames", "token")})
-                      + "\n")
+            out.write(json.dumps(figures) + "\n")
         return web.Response(status=200)
 
 
@@ -132,8 +219,9 @@ async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--report", required=True)
     parser.add_argument("--mode", default="normal")
+    parser.add_argument("--drop-every", type=int, default=10)
     args = parser.parse_args()
-    endpoint = Endpoint(args.mode, args.report)
+    endpoint = Endpoint(args.mode, args.report, args.drop_every)
     app = web.Application()
     app.add_routes([web.post("/whip", endpoint.post),
                     web.delete("/whip/resource/{name}", endpoint.delete)])
