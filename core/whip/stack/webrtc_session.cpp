@@ -16,6 +16,7 @@
 #include "webrtc/rtp/rtx_history.h"
 #include "webrtc/srtp/srtp_session.h"
 #include "webrtc/wire/datagram_kind.h"
+#include "whip/stack/feedback_estimate.h"
 #include "whip/stack/random_ids.h"
 
 namespace tandra::whip {
@@ -54,6 +55,7 @@ struct Stream {
     std::string mid;
     std::optional<uint8_t> mid_extension;
     std::optional<uint8_t> transport_wide_extension;
+    std::optional<uint8_t> send_time_extension;
     std::optional<rtc::RtxHistory> rtx;
     uint32_t packets = 0;
     uint32_t octets = 0;
@@ -76,11 +78,12 @@ std::optional<uint8_t> extension_id(const rtc::AnsweredSection& section, std::st
 class WebrtcSession final : public MediaSession {
   public:
     WebrtcSession(rtc::IceAgent ice, rtc::DtlsTransport dtls, std::vector<Stream> streams,
-                  std::string cname, Instant now)
+                  std::string cname, std::optional<FeedbackEstimate> estimate, Instant now)
         : ice_(std::move(ice)),
           dtls_(std::move(dtls)),
           streams_(std::move(streams)),
           cname_(std::move(cname)),
+          estimate_(std::move(estimate)),
           next_statistics_(now + statistics_interval) {}
 
     Result<SessionOutput> poll_output() override {
@@ -182,8 +185,12 @@ class WebrtcSession final : public MediaSession {
             header.sequence = stream->next_sequence++;
             header.timestamp = timestamp;
             header.ssrc = stream->ssrc;
-            header.extensions = extensions(*stream);
+            std::optional<uint16_t> transport_wide;
+            header.extensions = extensions(*stream, transport_wide);
             std::vector<uint8_t> packet = rtc::write_rtp_packet(header, payloads[i]);
+            if (estimate_ && transport_wide) {
+                estimate_->on_sent(*transport_wide, packet.size(), now);
+            }
             if (stream->rtx) {
                 stream->rtx->on_sent(packet, now);
             }
@@ -196,16 +203,31 @@ class WebrtcSession final : public MediaSession {
         return {};
     }
 
-    void reset_estimate(uint64_t) override {}
+    void reset_estimate(uint64_t kilobits_per_second) override {
+        if (estimate_) {
+            estimate_->reset(kilobits_per_second * 1000);
+        }
+    }
 
   private:
-    std::vector<rtc::RtpExtension> extensions(const Stream& stream) {
+    std::vector<rtc::RtpExtension> extensions(const Stream& stream,
+                                              std::optional<uint16_t>& transport_wide) {
         std::vector<rtc::RtpExtension> list;
         if (stream.mid_extension && !stream.mid.empty()) {
             list.push_back({*stream.mid_extension, {stream.mid.begin(), stream.mid.end()}});
         }
+        if (stream.send_time_extension) {
+            // Seconds in 6.18 fixed point, 24 bits: what a receiver's own estimate reads.
+            const auto ns = static_cast<uint64_t>(now_.time_since_epoch().count());
+            const uint64_t value = ((ns / 1'000'000'000ULL) << 18) |
+                                   (((ns % 1'000'000'000ULL) << 18) / 1'000'000'000ULL);
+            list.push_back({*stream.send_time_extension,
+                            {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                             static_cast<uint8_t>(value)}});
+        }
         if (stream.transport_wide_extension) {
             const uint16_t sequence = transport_wide_sequence_++;
+            transport_wide = sequence;
             list.push_back(
                 {*stream.transport_wide_extension,
                  {static_cast<uint8_t>(sequence >> 8), static_cast<uint8_t>(sequence & 0xFF)}});
@@ -369,6 +391,13 @@ class WebrtcSession final : public MediaSession {
             } else if (std::holds_alternative<rtc::PictureLossIndication>(item) ||
                        std::holds_alternative<rtc::FullIntraRequest>(item)) {
                 outputs_.emplace_back(SessionEvent{KeyframeAsked{}});
+            } else if (const auto* feedback = std::get_if<rtc::TransportFeedback>(&item)) {
+                if (estimate_) {
+                    if (auto rate = estimate_->on_feedback(*feedback, now)) {
+                        outputs_.emplace_back(
+                            SessionEvent{SendRateEstimate{EstimateSource::transport_wide, *rate}});
+                    }
+                }
             } else if (const auto* remb = std::get_if<rtc::Remb>(&item)) {
                 outputs_.emplace_back(
                     SessionEvent{SendRateEstimate{EstimateSource::remb, remb->bitrate}});
@@ -386,9 +415,13 @@ class WebrtcSession final : public MediaSession {
             return;
         }
         for (uint16_t sequence : nack.lost) {
-            std::vector<rtc::RtpExtension> list = extensions(*stream);
+            std::optional<uint16_t> transport_wide;
+            std::vector<rtc::RtpExtension> list = extensions(*stream, transport_wide);
             auto packet = stream->rtx->resend(sequence, now, list);
             if (packet) {
+                if (estimate_ && transport_wide) {
+                    estimate_->on_sent(*transport_wide, packet->size(), now);
+                }
                 send_protected_rtp(std::move(*packet));
             }
         }
@@ -448,6 +481,7 @@ class WebrtcSession final : public MediaSession {
     rtc::DtlsTransport dtls_;
     std::vector<Stream> streams_;
     std::string cname_;
+    std::optional<FeedbackEstimate> estimate_;
     std::deque<SessionOutput> outputs_;
     std::deque<std::vector<uint8_t>> early_dtls_;
     std::optional<rtc::SrtpPair> srtp_;
@@ -480,7 +514,7 @@ class WebrtcStarter final : public SessionStarter {
 
     Result<std::unique_ptr<MediaSession>> start(const rtc::OfferSettings& offer,
                                                 const rtc::AcceptedAnswer& answer,
-                                                const SocketAddress&, const StackSettings&,
+                                                const SocketAddress&, const StackSettings& settings,
                                                 Instant now) override {
         if (!certificate_) {
             return fail("no local description");
@@ -492,11 +526,19 @@ class WebrtcStarter final : public SessionStarter {
         ice.credentials.remote_password = answer.ice_pwd;
         ice.local_candidates = offer.candidates;
         ice.remote_candidates = answer.candidates;
-        rtc::DtlsSettings settings;
-        settings.role = answer.role;
-        settings.remote_fingerprints = answer.fingerprints;
-        settings.mtu = session_mtu;
-        rtc::DtlsTransport dtls = TRY(rtc::DtlsTransport::create(*certificate_, settings));
+        rtc::DtlsSettings dtls_settings;
+        dtls_settings.role = answer.role;
+        dtls_settings.remote_fingerprints = answer.fingerprints;
+        dtls_settings.mtu = session_mtu;
+        rtc::DtlsTransport dtls = TRY(rtc::DtlsTransport::create(*certificate_, dtls_settings));
+        std::optional<FeedbackEstimate> estimate;
+        if (settings.estimation) {
+            std::optional<uint64_t> ceiling;
+            if (settings.desired_kbps) {
+                ceiling = *settings.desired_kbps * 1000;
+            }
+            estimate.emplace(settings.initial_estimate_kbps * 1000, ceiling);
+        }
         std::vector<Stream> streams;
         size_t video_index = 0;
         for (size_t i = 0; i < offer.sections.size() && i < answer.sections.size(); ++i) {
@@ -514,6 +556,7 @@ class WebrtcStarter final : public SessionStarter {
             stream.mid_extension = extension_id(answered, rtc::mid_extension_uri);
             stream.transport_wide_extension =
                 extension_id(answered, rtc::transport_wide_cc_extension_uri);
+            stream.send_time_extension = extension_id(answered, rtc::abs_send_time_extension_uri);
             if (!stream.audio && answered.rtx_payload_type && answered.has_feedback("nack")) {
                 stream.rtx.emplace(offered.rtx_ssrc, *answered.rtx_payload_type,
                                    static_cast<uint16_t>(random_u32()));
@@ -521,7 +564,8 @@ class WebrtcStarter final : public SessionStarter {
             streams.push_back(std::move(stream));
         }
         return std::make_unique<WebrtcSession>(rtc::IceAgent(std::move(ice), now), std::move(dtls),
-                                               std::move(streams), offer.cname, now);
+                                               std::move(streams), offer.cname, std::move(estimate),
+                                               now);
     }
 
   private:

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "whip/attempt/network_connector.h"
+#include "whip/layers/layer_tracker.h"
 #include "whip/publisher/publisher_handle.h"
 #include "whip/stack/tests/test_media.h"
 #include "whip/stack/tests/whip_endpoint.h"
@@ -144,11 +145,26 @@ TEST(WhipEndpoint, LossOnThePathIsAnsweredWithRetransmissionsAndShedsTheTopLayer
     }
     const WhipStatus seen = publisher->status_snapshot();
     EXPECT_GT(seen.nacks, 0u);
+    // The receiver's own estimate, from the packets' send times, comes back as REMB.
+    EXPECT_TRUE(seen.bandwidth_estimate.has_value());
     EXPECT_EQ(seen.loss_known, 1u);
     EXPECT_GT(seen.loss_fraction, 0.03F);
     EXPECT_LT(seen.loss_fraction, 0.3F);
     EXPECT_EQ(seen.layers_dropped, 1u);
     EXPECT_EQ(seen.active_layers, (std::vector<bool>{true, false}));
+    // The same loss, as the engine's layer tracker takes it every ten seconds, sheds the lowest
+    // quality of the encode at the fifth tick.
+    whip::LayerTracker tracker = whip::new_layer_tracker(2, false);
+    std::vector<whip::LayerEvent> events;
+    for (int tick = 0; tick < 5; ++tick) {
+        for (const whip::LayerEvent& event :
+             whip::tick(tracker, seen.loss_fraction * 100.0F, 10.0F, true, 0.0F)) {
+            events.push_back(event);
+        }
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].reason, whip::ShedReason::loss);
+    EXPECT_EQ(events[0].layer, 1u);
     const WhipStatus last = publisher->finish();
     const std::optional<std::string> report = endpoint.report();
     ASSERT_TRUE(report);
