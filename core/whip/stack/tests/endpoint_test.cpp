@@ -97,7 +97,11 @@ TEST(WhipEndpoint, TheServerReceivesAndDecodesThePicturesAndTheSound) {
     EXPECT_EQ(video_sent, frames);
     ASSERT_TRUE(eventually(
         [&] { return publisher->status_snapshot().video_frames_sent == uint64_t{frames}; }));
-    std::this_thread::sleep_for(300ms);  // the last packets on their way
+    // The receiver hands a picture on once the next one begins: all but the last are decoded.
+    ASSERT_TRUE(eventually([&] {
+        const std::optional<std::string> progress = endpoint.progress();
+        return progress && number_in(*progress, "video_frames") >= frames - 1;
+    })) << endpoint.progress().value_or("nothing decoded");
     const WhipStatus last = publisher->finish();
     EXPECT_EQ(last.state.kind, WhipStateKind::Stopped);
     EXPECT_EQ(last.frames_dropped, 0u);
@@ -107,7 +111,6 @@ TEST(WhipEndpoint, TheServerReceivesAndDecodesThePicturesAndTheSound) {
     SCOPED_TRACE(*report);
     EXPECT_EQ(number_in(*report, "width"), 320);
     EXPECT_EQ(number_in(*report, "height"), 240);
-    // The receiver hands a picture on once the next one begins: all but the last are decoded.
     EXPECT_GE(number_in(*report, "video_frames"), frames - 1);
     EXPECT_LE(number_in(*report, "video_frames"), frames);
     // Its sound buffer holds the last few packets back.

@@ -93,6 +93,17 @@ class WhipEndpoint {
     bool running() const { return port_ != 0; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/whip"; }
 
+    // The latest stream's counts so far ({"video_frames": n, "audio_frames": m}), once it has
+    // decoded a frame.
+    std::optional<std::string> progress() const {
+        std::ifstream in(report_.string() + ".progress");
+        std::string line;
+        if (in && std::getline(in, line) && !line.empty()) {
+            return line;
+        }
+        return std::nullopt;
+    }
+
     // The report's first line, once the stream's resource has been deleted.
     std::optional<std::string> report() const {
         const auto limit = std::chrono::steady_clock::now() + long_bound;

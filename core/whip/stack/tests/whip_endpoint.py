@@ -4,7 +4,8 @@ H.264 and Opus, decodes them, and writes what it got when the resource is delete
 
   whip_endpoint.py --report FILE [--mode MODE] [--drop-every N]
 
-It prints "ready PORT" once it listens. POST /whip with an SDP offer gives 201, the answer and a
+It prints "ready PORT" once it listens, and keeps the latest stream's counts so far in
+FILE.progress (rewritten at every decoded frame). POST /whip with an SDP offer gives 201, the answer and a
 Location; DELETE of that location ends the stream and writes one JSON line to the report file:
 {"video_frames": n, "width": w, "height": h, "audio_frames": m, "token": t}. Modes: "normal";
 "422" and "403" refuse the offer with that status; "no-h264" answers with every video section
@@ -18,6 +19,7 @@ the offer names, so the publisher's Main-profile stream is taken as it is.
 import argparse
 import asyncio
 import json
+import os
 import re
 import sys
 import uuid
@@ -173,6 +175,7 @@ class Endpoint:
                         stream["height"] = frame.height
                     else:
                         stream["audio_frames"] += 1
+                    self.progress(stream)
             except Exception:
                 pass
 
@@ -197,11 +200,16 @@ class Endpoint:
         return web.Response(status=201, text=text, content_type="application/sdp",
                             headers={"Location": "/whip/resource/" + name})
 
+    def progress(self, stream):
+        with open(self.report + ".progress.tmp", "w") as out:
+            out.write(json.dumps({key: stream[key] for key in
+                                  ("video_frames", "audio_frames")}) + "\n")
+        os.replace(self.report + ".progress.tmp", self.report + ".progress")
+
     async def delete(self, request):
         stream = self.streams.pop(request.match_info["name"], None)
         if stream is None:
             return web.Response(status=404, text="no such stream")
-        await asyncio.sleep(0.5)  # the last frames still in the decoder
         await stream["pc"].close()
         for task in stream["tasks"]:
             task.cancel()
