@@ -288,9 +288,12 @@ Result<void> DtlsTransport::receive(std::span<const uint8_t> datagram, Instant n
     if (impl.state == DtlsState::failed) {
         return std::unexpected(*impl.error);
     }
-    if (impl.state == DtlsState::idle || impl.state == DtlsState::closed || datagram.empty() ||
-        datagram.size() > max_datagram) {
+    if (impl.state == DtlsState::closed || datagram.empty() || datagram.size() > max_datagram ||
+        (impl.state == DtlsState::idle && impl.settings.role == DtlsRole::client)) {
         return {};  // nothing to do with it
+    }
+    if (impl.state == DtlsState::idle) {
+        impl.state = DtlsState::handshaking;  // a server's peer may begin before start is called
     }
     ERR_clear_error();
     impl.last_now = now;

@@ -63,7 +63,8 @@ class DtlsTransport {
     bool local_is_client() const;
     DtlsState state() const;
 
-    // Begins the handshake: a client queues its ClientHello, a server waits for one.
+    // Begins the handshake: a client queues its ClientHello, a server waits for one (a server
+    // also begins with the first datagram it receives, started or not).
     Result<void> start(Instant now);
 
     // One datagram the demultiplexer found to be DTLS. A failure ends the transport (state

@@ -17,8 +17,8 @@ namespace tandra::webrtc {
 uint64_t pair_priority(uint32_t controlling, uint32_t controlled);
 
 struct CandidatePair {
-    HostCandidate local;
-    RemoteCandidate remote;
+    HostCandidate local{};
+    RemoteCandidate remote{};
     uint64_t priority = 0;  // with this agent controlling
 
     friend bool operator==(const CandidatePair&, const CandidatePair&) = default;

@@ -119,6 +119,9 @@ void IceAgent::start_check(Pair& pair, bool nominate, Instant now) {
 }
 
 void IceAgent::poll_transactions(Instant now) {
+    if (state_ != IceState::checking) {
+        return;  // a pair is selected: the other checks are over
+    }
     bool nomination_lost = false;
     for (Pair& pair : pairs_) {
         if (pair.check && pair.check->state() == TransactionState::waiting) {
@@ -283,6 +286,9 @@ bool IceAgent::on_response(std::span<const uint8_t> datagram, const StunMessage&
             continue;
         }
         BindingTransaction& transaction = is_check ? *pair.check : *pair.nomination;
+        if (transaction.state() != TransactionState::waiting) {
+            return true;  // a late or repeated answer (to a retransmitted check): settled already
+        }
         const auto answer = transaction.on_response(datagram, message, key, now);
         if (!answer && transaction.state() == TransactionState::waiting) {
             return false;  // forged or malformed: the check goes on
@@ -357,6 +363,9 @@ std::optional<Instant> IceAgent::next_timeout() const {
         }
     }
     for (const Pair& pair : pairs_) {
+        if (state_ != IceState::checking) {
+            break;
+        }
         if (pair.check) {
             consider(pair.check->next_time());
         }

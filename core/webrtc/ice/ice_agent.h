@@ -63,9 +63,9 @@ struct IceConfig {
 
 // A datagram to send from the local candidate's socket.
 struct IceTransmit {
-    SocketAddress source;
-    SocketAddress destination;
-    std::vector<uint8_t> bytes;
+    SocketAddress source{};
+    SocketAddress destination{};
+    std::vector<uint8_t> bytes{};
 };
 
 class IceAgent {

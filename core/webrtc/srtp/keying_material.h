@@ -31,16 +31,16 @@ size_t srtp_salt_size(SrtpProfile profile);
 size_t srtp_keying_material_size(SrtpProfile profile);
 
 struct SrtpMasterKey {
-    std::vector<uint8_t> key;
-    std::vector<uint8_t> salt;
+    std::vector<uint8_t> key{};
+    std::vector<uint8_t> salt{};
 
     friend bool operator==(const SrtpMasterKey&, const SrtpMasterKey&) = default;
 };
 
 struct SrtpKeyingMaterial {
     SrtpProfile profile = SrtpProfile::aes128_cm_sha1_80;
-    SrtpMasterKey client;  // protects what the DTLS client sends
-    SrtpMasterKey server;  // protects what the DTLS server sends
+    SrtpMasterKey client{};  // protects what the DTLS client sends
+    SrtpMasterKey server{};  // protects what the DTLS server sends
 
     // The key this side sends with, and the one the peer sends with.
     const SrtpMasterKey& local(bool local_is_dtls_client) const {

@@ -84,6 +84,12 @@ class OpenSslPeer {
         return bytes;
     }
     void shut_down() { SSL_shutdown(ssl_); }
+    // OpenSSL's own handshake timer, on the system clock: whether it resent its last flight.
+    bool handle_timeout() {
+        const bool resent = DTLSv1_handle_timeout(ssl_) > 0;
+        ERR_clear_error();
+        return resent;
+    }
 
   private:
     void pump() {

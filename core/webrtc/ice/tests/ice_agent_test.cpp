@@ -146,6 +146,54 @@ TEST(IceAgent, ChecksThenNominatesTheFirstPairThatAnswersAndIsConnected) {
     EXPECT_EQ(agent.next_timeout(), t0 + milliseconds(20) + seconds(5));
 }
 
+TEST(IceAgent, RepeatedAnswersToARetransmittedCheckChangeNothing) {
+    IceAgent agent(config({remote(server)}), t0);
+    agent.handle_timeout(t0);
+    agent.handle_timeout(t0 + milliseconds(500));  // the check again: both are answered
+    std::vector<std::vector<uint8_t>> answers;
+    while (auto out = agent.poll_transmit()) {
+        const auto message = read_stun_message(out->bytes);
+        ASSERT_TRUE(message.has_value());
+        answers.push_back(write_check_success(message->transaction_id, local, theirs));
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(agent.receive(answers[0], server, local, t0 + milliseconds(510)));
+    EXPECT_TRUE(agent.receive(answers[1], server, local, t0 + milliseconds(520)));
+    EXPECT_EQ(agent.state(), IceState::checking);
+    ScriptedPeer peer;
+    peer.serve(agent, t0 + milliseconds(530));  // the nomination, answered
+    ASSERT_EQ(peer.seen.size(), 1u);
+    EXPECT_TRUE(peer.seen[0].check.nominated);
+    EXPECT_EQ(agent.state(), IceState::connected);
+    // The nomination's answer once more, late: still connected.
+    const auto late = write_check_success(peer.seen[0].message.transaction_id, local, theirs);
+    EXPECT_TRUE(agent.receive(late, server, local, t0 + milliseconds(600)));
+    EXPECT_EQ(agent.state(), IceState::connected);
+    EXPECT_EQ(state_changes(agent), std::vector<IceState>{IceState::connected});
+}
+
+TEST(IceAgent, OnceAPairIsSelectedTheOtherChecksStop) {
+    IceAgent agent(config({remote(server, 2000), remote(server_b, 100)}), t0);
+    agent.handle_timeout(t0);
+    const auto first = agent.poll_transmit();
+    ASSERT_TRUE(first.has_value());
+    agent.handle_timeout(t0 + milliseconds(50));
+    const auto second = agent.poll_transmit();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->destination, server_b);  // it never answers
+    ScriptedPeer peer;
+    const auto answer = write_check_success(read_stun_message(first->bytes)->transaction_id, local,
+                                            theirs);
+    EXPECT_TRUE(agent.receive(answer, server, local, t0 + milliseconds(60)));
+    peer.serve(agent, t0 + milliseconds(60));
+    ASSERT_EQ(agent.state(), IceState::connected);
+    Instant now = t0 + milliseconds(60);
+    peer.seen.clear();
+    run(agent, peer, now, t0 + seconds(4));
+    EXPECT_TRUE(peer.seen.empty());  // no retransmission of the check to server_b
+    EXPECT_EQ(agent.next_timeout(), t0 + milliseconds(60) + seconds(5));
+}
+
 TEST(IceAgent, ChecksGoOutHighestPriorityFirstOnePerPacingInterval) {
     IceAgent agent(config({remote(server, 100), remote(server_b, 2000)}), t0);
     ScriptedPeer peer;
