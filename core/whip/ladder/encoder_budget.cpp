@@ -9,14 +9,18 @@ namespace tandra::whip {
 uint64_t load_ceiling(const EncoderCapacity& capacity) {
     const float cpu = capacity.cpu_percent;  // a NaN passes every test below as false
     const float middle = is_hardware(capacity.kind) ? 65.0f : 70.0f;
-    if (cpu > 85.0f) return 1;
-    if (cpu > middle) return 2;
+    if (cpu > 85.0f)
+        return 1;
+    if (cpu > middle)
+        return 2;
     return 3;
 }
 
 double cpu_factor(float cpu_percent) {
-    if (cpu_percent > 85.0f) return 0.5;
-    if (cpu_percent > 65.0f) return 0.7;
+    if (cpu_percent > 85.0f)
+        return 0.5;
+    if (cpu_percent > 65.0f)
+        return 0.7;
     return 1.0;
 }
 
@@ -27,8 +31,7 @@ PixelBudget pixel_budget(std::span<const Rung> rungs, const EncoderCapacity& cap
     if (!rungs.empty() && capacity.output_width != 0 && capacity.output_height != 0) {
         const Rung& top = rungs.front();
         const double o = static_cast<double>(capacity.output_width) *
-                         static_cast<double>(capacity.output_height) *
-                         static_cast<double>(top.fps);
+                         static_cast<double>(capacity.output_height) * static_cast<double>(top.fps);
         const double t = rung_cost(top);
         if (o > t) {
             budget.scale_penalty = (o - t) / pixels_per_unit * 0.3;
@@ -36,7 +39,8 @@ PixelBudget pixel_budget(std::span<const Rung> rungs, const EncoderCapacity& cap
         }
     }
     budget.effective *= cpu_factor(capacity.cpu_percent);
-    if (rungs.empty()) return budget;
+    if (rungs.empty())
+        return budget;
 
     budget.fit = 1;
     budget.top = rung_units(rungs.front());
@@ -45,7 +49,8 @@ PixelBudget pixel_budget(std::span<const Rung> rungs, const EncoderCapacity& cap
     double kept = 0;
     for (const Rung& rung : rungs.subspan(1)) {
         sum += rung_cost(rung);
-        if (sum > limit) break;
+        if (sum > limit)
+            break;
         kept = sum;
         ++budget.fit;
     }
@@ -55,13 +60,15 @@ PixelBudget pixel_budget(std::span<const Rung> rungs, const EncoderCapacity& cap
 
 bool fits_one_more(std::span<const Rung> running, const Rung& next,
                    const EncoderCapacity& capacity) {
-    if (capacity.sessions_in_use >= load_ceiling(capacity)) return false;
+    if (capacity.sessions_in_use >= load_ceiling(capacity))
+        return false;
     if (capacity.max_sessions != 0 && capacity.sessions_in_use >= capacity.max_sessions) {
         return false;
     }
     const PixelBudget budget = pixel_budget(std::span<const Rung>(&next, 1), capacity);
     double need = rung_cost(next);
-    for (const Rung& rung : running) need += rung_cost(rung);
+    for (const Rung& rung : running)
+        need += rung_cost(rung);
     return budget.effective * pixels_per_unit >= need;
 }
 
@@ -71,11 +78,13 @@ std::optional<std::string> check_both_canvases(std::span<const Rung> encodes,
     if (n > load_ceiling(capacity) || (capacity.max_sessions != 0 && n > capacity.max_sessions)) {
         return std::string(no_capacity_for_both);
     }
-    if (!is_hardware(capacity.kind)) return std::nullopt;
+    if (!is_hardware(capacity.kind))
+        return std::nullopt;
     const double budget =
         base_budget(capacity.kind, capacity.apple) * cpu_factor(capacity.cpu_percent);
     double need = 0;
-    for (const Rung& rung : encodes) need += rung_cost(rung);
+    for (const Rung& rung : encodes)
+        need += rung_cost(rung);
     need /= pixels_per_unit;
     if (need > budget) {
         return fmt::format(

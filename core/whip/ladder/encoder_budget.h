@@ -30,12 +30,12 @@ struct EncoderCapacity {
 };
 
 struct PixelBudget {
-    uint64_t fit = 0;            // rungs that fit, the top rung included (0 only without rungs)
-    double base = 0;             // the kind's base budget, units
-    double scale_penalty = 0;    // units taken off for scaling
-    double effective = 0;        // the budget left for the optional rungs, units
-    double used = 0;             // cost of the optional rungs that fit, units
-    double top = 0;              // cost of the top rung, units; reported, never charged
+    uint64_t fit = 0;          // rungs that fit, the top rung included (0 only without rungs)
+    double base = 0;           // the kind's base budget, units
+    double scale_penalty = 0;  // units taken off for scaling
+    double effective = 0;      // the budget left for the optional rungs, units
+    double used = 0;           // cost of the optional rungs that fit, units
+    double top = 0;            // cost of the top rung, units; reported, never charged
 };
 
 // The most encodes the processor allows: 1 above 85 %, 2 above 65 % (software: 70 %), else 3;

@@ -42,7 +42,9 @@ std::string_view kind_display_name(EncoderKind kind);
 std::string_view apple_class_text(AppleSiliconClass apple);
 
 // Every kind but Software.
-constexpr bool is_hardware(EncoderKind kind) { return kind != EncoderKind::Software; }
+constexpr bool is_hardware(EncoderKind kind) {
+    return kind != EncoderKind::Software;
+}
 
 // The kind's base budget in units; VideoToolbox's by the Apple-silicon class.
 double base_budget(EncoderKind kind, AppleSiliconClass apple);

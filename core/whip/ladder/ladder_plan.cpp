@@ -25,24 +25,26 @@ LadderPlan plan_ladder(uint32_t width, uint32_t height, uint32_t fps,
     } else {
         plan.allowed = plan.load_ceiling;
     }
-    if (plan.wants >= plan.allowed) plan.rungs.resize(plan.allowed);
+    if (plan.wants >= plan.allowed)
+        plan.rungs.resize(plan.allowed);
     return plan;
 }
 
 std::string describe_ladder(const LadderPlan& plan, const EncoderCapacity& capacity) {
     std::string rungs;
     for (const Rung& rung : plan.rungs) {
-        if (!rungs.empty()) rungs += ' ';
+        if (!rungs.empty())
+            rungs += ' ';
         rungs += fmt::format("{}x{}@{}", rung.width, rung.height, rung.fps);
     }
     const std::string suffix = capacity.kind == EncoderKind::VideoToolbox
                                    ? fmt::format(", {}", apple_class_text(capacity.apple))
                                    : std::string{};
-    std::string line = fmt::format("ladder wants {}, allowed {}: {} (encoder {}{}, cpu {:.0f}%: "
-                                   "load ceiling {}",
-                                   plan.wants, plan.allowed, rungs,
-                                   kind_display_name(capacity.kind), suffix, capacity.cpu_percent,
-                                   plan.load_ceiling);
+    std::string line = fmt::format(
+        "ladder wants {}, allowed {}: {} (encoder {}{}, cpu {:.0f}%: "
+        "load ceiling {}",
+        plan.wants, plan.allowed, rungs, kind_display_name(capacity.kind), suffix,
+        capacity.cpu_percent, plan.load_ceiling);
     if (plan.free_sessions) {
         line += fmt::format(", sessions {} less {} in use: {}", capacity.max_sessions,
                             capacity.sessions_in_use, *plan.free_sessions);
@@ -52,9 +54,10 @@ std::string describe_ladder(const LadderPlan& plan, const EncoderCapacity& capac
         const std::string scale = b.scale_penalty > 0
                                       ? fmt::format(" less {:.2f}u to scale", b.scale_penalty)
                                       : std::string{};
-        line += fmt::format(", pixel budget {:.2f}u{} -> {:.2f}u for the optional rungs, used "
-                            "{:.2f}u, top rung {:.2f}u not charged: {} fit",
-                            b.base, scale, b.effective, b.used, b.top, b.fit);
+        line += fmt::format(
+            ", pixel budget {:.2f}u{} -> {:.2f}u for the optional rungs, used "
+            "{:.2f}u, top rung {:.2f}u not charged: {} fit",
+            b.base, scale, b.effective, b.used, b.top, b.fit);
     }
     line += ')';
     return line;

@@ -8,21 +8,29 @@
 namespace tandra::whip {
 
 uint32_t lower_rung_fps(uint32_t fps) {
-    if (fps < 46) return fps;
+    if (fps < 46)
+        return fps;
     for (uint32_t k = (fps + 29) / 30;; ++k) {
         const uint32_t q = fps / k;
-        if (q <= 14) return fps;
-        if (fps % k == 0) return q;
+        if (q <= 14)
+            return fps;
+        if (fps % k == 0)
+            return q;
     }
 }
 
 uint32_t rung_kbps(uint32_t height, uint32_t fps) {
     const bool fast = fps >= 46;
-    if (height >= 2160) return fast ? 20000 : 15000;
-    if (height >= 1440) return fast ? 10000 : 8000;
-    if (height >= 1080) return fast ? 6000 : 4500;
-    if (height >= 720) return fast ? 4000 : 2500;
-    if (height >= 480) return 1000;
+    if (height >= 2160)
+        return fast ? 20000 : 15000;
+    if (height >= 1440)
+        return fast ? 10000 : 8000;
+    if (height >= 1080)
+        return fast ? 6000 : 4500;
+    if (height >= 720)
+        return fast ? 4000 : 2500;
+    if (height >= 480)
+        return 1000;
     return 600;
 }
 
@@ -31,7 +39,9 @@ double rung_cost(const Rung& rung) {
            static_cast<double>(rung.fps);
 }
 
-double rung_units(const Rung& rung) { return rung_cost(rung) / pixels_per_unit; }
+double rung_units(const Rung& rung) {
+    return rung_cost(rung) / pixels_per_unit;
+}
 
 std::vector<Rung> build_rungs(uint32_t width, uint32_t height, uint32_t fps) {
     width &= ~1u;
@@ -40,7 +50,8 @@ std::vector<Rung> build_rungs(uint32_t width, uint32_t height, uint32_t fps) {
         width = 1280;
         height = 720;
     }
-    if (fps == 0) fps = 30;
+    if (fps == 0)
+        fps = 30;
     const bool portrait = height > width;
     const uint32_t short_side = std::min(width, height);
     const uint32_t long_side = std::max(width, height);
@@ -53,7 +64,8 @@ std::vector<Rung> build_rungs(uint32_t width, uint32_t height, uint32_t fps) {
             candidates.push_back(standard);
         }
     }
-    if (candidates.size() > 3) candidates.resize(3);
+    if (candidates.size() > 3)
+        candidates.resize(3);
 
     std::vector<Rung> rungs;
     for (size_t j = 0; j < candidates.size(); ++j) {

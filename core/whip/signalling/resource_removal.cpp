@@ -14,13 +14,14 @@ bool delete_resource(std::string_view resource, const std::optional<std::string>
                       .card = std::nullopt,
                       .trust_file = settings.trust_file,
                       .body_limit = answer_body_limit};
-    SignalRequest removal{.method = "DELETE", .address = std::string(resource), .headers = {},
-                          .body = {}};
+    SignalRequest removal{
+        .method = "DELETE", .address = std::string(resource), .headers = {}, .body = {}};
     if (const std::optional<std::string> authorization = bearer_header(token)) {
         removal.headers.emplace_back("Authorization", *authorization);
     }
     for (int attempt = 1; attempt <= removal_attempts; ++attempt) {
-        if (attempt > 1) std::this_thread::sleep_for(settings.removal_pause);
+        if (attempt > 1)
+            std::this_thread::sleep_for(settings.removal_pause);
         const std::expected<SignalReply, std::string> reply = agent.send(removal);
         if (reply && ((reply->status >= 200 && reply->status <= 299) || reply->status == 404 ||
                       reply->status == 410)) {

@@ -13,14 +13,16 @@ struct UrlFree {
 
 std::string lower(std::string text) {
     for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
 
 std::string url_part(CURLU* url, CURLUPart part, unsigned flags) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return {};
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr)
+        return {};
     std::string copy(text);
     curl_free(text);
     return copy;
@@ -39,7 +41,8 @@ std::string resolve_location(std::string_view base, std::string_view location) {
         return std::string(scheme) + "://" + std::string(location.substr(2));
     }
     const size_t cut = base.find_first_of("?#");
-    if (cut != std::string_view::npos) base = base.substr(0, cut);
+    if (cut != std::string_view::npos)
+        base = base.substr(0, cut);
     const size_t authority_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
     const size_t authority_end = base.find('/', authority_start);
     if (location.starts_with("/")) {
@@ -54,14 +57,18 @@ std::string resolve_location(std::string_view base, std::string_view location) {
 
 std::string address_origin(std::string_view address) {
     std::unique_ptr<CURLU, UrlFree> url(curl_url());
-    if (!url) return {};
+    if (!url)
+        return {};
     const std::string text(address);
-    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return {};
+    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return {};
     const std::string scheme = lower(url_part(url.get(), CURLUPART_SCHEME, 0));
-    if (scheme != "http" && scheme != "https") return {};
+    if (scheme != "http" && scheme != "https")
+        return {};
     const std::string host = lower(url_part(url.get(), CURLUPART_HOST, 0));
     const std::string port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (host.empty()) return {};
+    if (host.empty())
+        return {};
     return scheme + "://" + host + ":" + port;
 }
 
@@ -72,7 +79,8 @@ bool same_origin(std::string_view a, std::string_view b) {
 
 std::string address_scheme(std::string_view address) {
     const size_t end = address.find("://");
-    return end == std::string_view::npos ? std::string{} : lower(std::string(address.substr(0, end)));
+    return end == std::string_view::npos ? std::string{}
+                                         : lower(std::string(address.substr(0, end)));
 }
 
 }  // namespace tandra::whip

@@ -63,14 +63,17 @@ bool valid_utf8(std::string_view text) {
         } else {
             return false;
         }
-        if (i + length > text.size()) return false;
+        if (i + length > text.size())
+            return false;
         for (size_t k = 1; k < length; ++k) {
             const auto b = static_cast<uint8_t>(text[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
+            if ((b & 0xC0) != 0x80)
+                return false;
             c = (c << 6) | (b & 0x3F);
         }
         const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
         i += length;
     }
     return true;
@@ -80,7 +83,8 @@ bool valid_utf8(std::string_view text) {
 bool printable_ascii(std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<uint8_t>(ch);
-        if (c != '\t' && (c < 32 || c > 126)) return false;
+        if (c != '\t' && (c < 32 || c > 126))
+            return false;
     }
     return true;
 }
@@ -94,14 +98,18 @@ struct PinnedConnect {
 
 curl_socket_t open_pinned_socket(void* user, curlsocktype purpose, curl_sockaddr* address) {
     auto* pin = static_cast<PinnedConnect*>(user);
-    if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+    if (purpose != CURLSOCKTYPE_IPCXN)
+        return CURL_SOCKET_BAD;
     const bool v6 = address->family == AF_INET6;
-    if (!v6 && address->family != AF_INET) return CURL_SOCKET_BAD;
+    if (!v6 && address->family != AF_INET)
+        return CURL_SOCKET_BAD;
     const std::optional<output::stream::IpAddress>& own = v6 ? pin->card->v6 : pin->card->v4;
-    if (!own) return CURL_SOCKET_BAD;
+    if (!own)
+        return CURL_SOCKET_BAD;
     pin->tried = true;
     const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd < 0) return CURL_SOCKET_BAD;
+    if (fd < 0)
+        return CURL_SOCKET_BAD;
     const std::string& name = pin->card->name;
     if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, name.c_str(),
                      static_cast<socklen_t>(name.size())) != 0) {
@@ -137,20 +145,24 @@ std::expected<SignalReply, std::string> SignalAgent::send(const SignalRequest& r
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, CurlEasyFree> curl(curl_easy_init());
-    if (!curl) return std::unexpected(std::string("the HTTP client could not start"));
+    if (!curl)
+        return std::unexpected(std::string("the HTTP client could not start"));
     std::unique_ptr<curl_slist, CurlListFree> headers;
     const auto add_header = [&headers](const std::string& line) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-        if (grown == nullptr) return false;
+        if (grown == nullptr)
+            return false;
         (void)headers.release();
         headers.reset(grown);
         return true;
     };
     for (const auto& [name, value] : request.headers) {
-        if (!add_header(name + ": " + value)) return std::unexpected(std::string("out of memory"));
+        if (!add_header(name + ": " + value))
+            return std::unexpected(std::string("out of memory"));
     }
     // No "Expect: 100-continue" round trip before the body.
-    if (!add_header("Expect:")) return std::unexpected(std::string("out of memory"));
+    if (!add_header("Expect:"))
+        return std::unexpected(std::string("out of memory"));
 
     BodySink sink{.body = {}, .limit = body_limit, .over_limit = false};
     PinnedConnect pin{.card = card ? &*card : nullptr, .tried = false};
@@ -164,7 +176,8 @@ std::expected<SignalReply, std::string> SignalAgent::send(const SignalRequest& r
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limit_ms);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limit_ms);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    if (!user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
+    if (!user_agent.empty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
     if (!trust_file.empty()) {
         curl_easy_setopt(c, CURLOPT_CAINFO, trust_file.c_str());
         curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
@@ -196,20 +209,20 @@ std::expected<SignalReply, std::string> SignalAgent::send(const SignalRequest& r
         if (card && !pin.tried) {
             return std::unexpected(fmt::format("{} has no address for this server", card->name));
         }
-        return std::unexpected(std::string(error_text[0] != '\0' ? error_text
-                                                                 : curl_easy_strerror(done)));
+        return std::unexpected(
+            std::string(error_text[0] != '\0' ? error_text : curl_easy_strerror(done)));
     }
     SignalReply reply;
     reply.status = static_cast<uint16_t>(status);
     curl_header* location = nullptr;
     if (curl_easy_header(c, "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK &&
-        location != nullptr && location->value != nullptr &&
-        printable_ascii(location->value)) {
+        location != nullptr && location->value != nullptr && printable_ascii(location->value)) {
         reply.location = std::string(location->value);
     }
     // A body past the limit, broken off after the headers or not UTF-8 counts as empty.
     reply.body_read = done == CURLE_OK && !sink.over_limit && valid_utf8(sink.body);
-    if (reply.body_read) reply.body = std::move(sink.body);
+    if (reply.body_read)
+        reply.body = std::move(sink.body);
     return reply;
 }
 

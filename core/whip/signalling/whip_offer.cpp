@@ -10,22 +10,21 @@ namespace tandra::whip {
 namespace {
 
 std::unexpected<SignalError> failed(std::string message) {
-    return std::unexpected(SignalError{.kind = SignalErrorKind::failed,
-                                       .status = 0,
-                                       .detail = {},
-                                       .message = std::move(message)});
+    return std::unexpected(SignalError{
+        .kind = SignalErrorKind::failed, .status = 0, .detail = {}, .message = std::move(message)});
 }
 
 std::unexpected<SignalError> with_detail(SignalErrorKind kind, uint16_t status,
                                          std::string_view body) {
-    return std::unexpected(SignalError{
-        .kind = kind, .status = status, .detail = body_excerpt(body), .message = {}});
+    return std::unexpected(
+        SignalError{.kind = kind, .status = status, .detail = body_excerpt(body), .message = {}});
 }
 
 }  // namespace
 
 std::optional<std::string> bearer_header(const std::optional<std::string>& token) {
-    if (!token || token->empty()) return std::nullopt;
+    if (!token || token->empty())
+        return std::nullopt;
     return fmt::format("Bearer {}", *token);
 }
 
@@ -49,11 +48,13 @@ std::expected<WhipAnswer, SignalError> post_offer(
         }
         post.body = std::string(offer);
         std::expected<SignalReply, std::string> sent = agent.send(post);
-        if (!sent) return failed(fmt::format("couldn't reach the server: {}", sent.error()));
+        if (!sent)
+            return failed(fmt::format("couldn't reach the server: {}", sent.error()));
         const SignalReply& reply = *sent;
 
         if (reply.status == 307 || reply.status == 308) {
-            if (!reply.location) return failed(fmt::format("HTTP {} without a Location", reply.status));
+            if (!reply.location)
+                return failed(fmt::format("HTTP {} without a Location", reply.status));
             const std::string next = resolve_location(current, *reply.location);
             if (address_scheme(current) == "https" && address_scheme(next) == "http") {
                 return failed(fmt::format(
@@ -67,13 +68,14 @@ std::expected<WhipAnswer, SignalError> post_offer(
             current = next;
             continue;
         }
-        const std::string_view body = reply.body_read ? std::string_view(reply.body) : std::string_view{};
+        const std::string_view body =
+            reply.body_read ? std::string_view(reply.body) : std::string_view{};
         if (reply.status >= 200 && reply.status <= 299) {
             if (body.find("v=0") == std::string_view::npos) {
                 return failed("the server's answer isn't SDP");
             }
-            WhipAnswer answer{.answer = std::string(body), .resource = {},
-                              .resource_takes_token = false};
+            WhipAnswer answer{
+                .answer = std::string(body), .resource = {}, .resource_takes_token = false};
             if (reply.location) {
                 answer.resource = resolve_location(current, *reply.location);
                 answer.resource_takes_token = same_origin(*answer.resource, server);
@@ -84,11 +86,14 @@ std::expected<WhipAnswer, SignalError> post_offer(
             case 400:
             case 406:
             case 415:
-            case 422: return with_detail(SignalErrorKind::not_accepted, reply.status, body);
+            case 422:
+                return with_detail(SignalErrorKind::not_accepted, reply.status, body);
             case 403:
             case 404:
-            case 410: return with_detail(SignalErrorKind::refused, reply.status, body);
-            default: return failed(fmt::format("HTTP {}: {}", reply.status, body_excerpt(body)));
+            case 410:
+                return with_detail(SignalErrorKind::refused, reply.status, body);
+            default:
+                return failed(fmt::format("HTTP {}: {}", reply.status, body_excerpt(body)));
         }
     }
 }

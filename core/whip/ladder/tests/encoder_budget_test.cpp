@@ -14,15 +14,22 @@ namespace {
 
 TEST(EncoderKindOf, NamesTable) {
     const std::vector<std::pair<const char*, EncoderKind>> table{
-        {"libx264", EncoderKind::Software},       {"libopenh264", EncoderKind::Software},
-        {"libsvtav1", EncoderKind::Software},     {"libaom-av1", EncoderKind::Software},
-        {"h264_nvenc", EncoderKind::Nvenc},       {"h264_amf", EncoderKind::Amf},
-        {"H264_QSV", EncoderKind::Qsv},           {"h264_videotoolbox", EncoderKind::VideoToolbox},
-        {"h264_vaapi", EncoderKind::Vaapi},       {"", EncoderKind::UnknownHardware},
+        {"libx264", EncoderKind::Software},
+        {"libopenh264", EncoderKind::Software},
+        {"libsvtav1", EncoderKind::Software},
+        {"libaom-av1", EncoderKind::Software},
+        {"h264_nvenc", EncoderKind::Nvenc},
+        {"h264_amf", EncoderKind::Amf},
+        {"H264_QSV", EncoderKind::Qsv},
+        {"h264_videotoolbox", EncoderKind::VideoToolbox},
+        {"h264_vaapi", EncoderKind::Vaapi},
+        {"", EncoderKind::UnknownHardware},
         {"h264_v4l2m2m", EncoderKind::UnknownHardware},
-        {"amf_nvenc", EncoderKind::Nvenc},        {"X264_NVENC", EncoderKind::Software},
+        {"amf_nvenc", EncoderKind::Nvenc},
+        {"X264_NVENC", EncoderKind::Software},
     };
-    for (const auto& [name, kind] : table) EXPECT_EQ(encoder_kind_of(name), kind) << name;
+    for (const auto& [name, kind] : table)
+        EXPECT_EQ(encoder_kind_of(name), kind) << name;
 }
 
 TEST(EncoderKind, DisplayNamesAndBaseBudgets) {
@@ -63,10 +70,12 @@ TEST(LoadCeiling, ByLoadAndKind) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Row> table{
-        {EncoderKind::Nvenc, 85.5f, 1}, {EncoderKind::Nvenc, 85, 2},    {EncoderKind::Nvenc, 65.5f, 2},
-        {EncoderKind::Nvenc, 65, 3},    {EncoderKind::Software, 86, 1}, {EncoderKind::Software, 85, 2},
+        {EncoderKind::Nvenc, 85.5f, 1},    {EncoderKind::Nvenc, 85, 2},
+        {EncoderKind::Nvenc, 65.5f, 2},    {EncoderKind::Nvenc, 65, 3},
+        {EncoderKind::Software, 86, 1},    {EncoderKind::Software, 85, 2},
         {EncoderKind::Software, 70.5f, 2}, {EncoderKind::Software, 70, 3},
-        {EncoderKind::Software, 66, 3}, {EncoderKind::Amf, nan, 3},     {EncoderKind::Software, nan, 3},
+        {EncoderKind::Software, 66, 3},    {EncoderKind::Amf, nan, 3},
+        {EncoderKind::Software, nan, 3},
     };
     for (const Row& row : table) {
         EXPECT_EQ(load_ceiling({.cpu_percent = row.cpu, .kind = row.kind}), row.ceiling)
@@ -90,8 +99,9 @@ TEST(PixelBudget, TheTopRungIsFreeAndOptionalRungsFitInOrder) {
     EXPECT_DOUBLE_EQ(b.top, 1.0);
     // VideoToolbox on base Apple silicon at 90 %: 0.8u; the 1u rung does not fit, and the
     // 720p30 rung after it is not tried.
-    b = pixel_budget(rungs, {.cpu_percent = 90, .kind = EncoderKind::VideoToolbox,
-                             .apple = AppleSiliconClass::Base});
+    b = pixel_budget(
+        rungs,
+        {.cpu_percent = 90, .kind = EncoderKind::VideoToolbox, .apple = AppleSiliconClass::Base});
     EXPECT_EQ(b.fit, 1u);
     EXPECT_DOUBLE_EQ(b.used, 0.0);
     EXPECT_TRUE(pixel_budget({}, {.kind = EncoderKind::Nvenc}).fit == 0);
@@ -100,17 +110,19 @@ TEST(PixelBudget, TheTopRungIsFreeAndOptionalRungsFitInOrder) {
 TEST(PixelBudget, ScalingFromALargerOutputCostsAPenaltyWithAFloor) {
     const std::vector<Rung> rungs{{1920, 1080, 60, 0}, {1280, 720, 30, 0}};
     // A 4K output scaled to 1080p60: 3 units more, 0.9 units off.
-    PixelBudget b = pixel_budget(rungs, {.output_width = 3840, .output_height = 2160,
-                                         .kind = EncoderKind::Nvenc});
+    PixelBudget b = pixel_budget(
+        rungs, {.output_width = 3840, .output_height = 2160, .kind = EncoderKind::Nvenc});
     EXPECT_NEAR(b.scale_penalty, 0.9, 1e-12);
     EXPECT_NEAR(b.effective, 3.1, 1e-12);
     // Unknown hardware: 2.5 - 0.9 = 1.6; at 70 % × 0.7.
-    b = pixel_budget(rungs, {.cpu_percent = 70, .output_width = 3840, .output_height = 2160,
+    b = pixel_budget(rungs, {.cpu_percent = 70,
+                             .output_width = 3840,
+                             .output_height = 2160,
                              .kind = EncoderKind::UnknownHardware});
     EXPECT_NEAR(b.effective, 1.6 * 0.7, 1e-12);
     // An 8K output takes 4.8 units off: the floor of 0.5 holds.
-    b = pixel_budget(rungs, {.output_width = 7680, .output_height = 4320,
-                             .kind = EncoderKind::Amf});
+    b = pixel_budget(rungs,
+                     {.output_width = 7680, .output_height = 4320, .kind = EncoderKind::Amf});
     EXPECT_NEAR(b.scale_penalty, 4.5, 1e-12);
     EXPECT_DOUBLE_EQ(b.effective, 0.5);
     // An output no larger than the top rung, or a zero size: no penalty.
@@ -124,20 +136,20 @@ TEST(PixelBudget, ScalingFromALargerOutputCostsAPenaltyWithAFloor) {
 TEST(FitsOneMore, SessionsLoadAndBudget) {
     const Rung p1080{1920, 1080, 60, 0};
     const std::vector<Rung> two{p1080, p1080};
-    EXPECT_TRUE(fits_one_more(two, p1080, {.max_sessions = 5, .sessions_in_use = 2,
-                                           .kind = EncoderKind::Nvenc}));
+    EXPECT_TRUE(fits_one_more(
+        two, p1080, {.max_sessions = 5, .sessions_in_use = 2, .kind = EncoderKind::Nvenc}));
     // Every encode is charged in full: four 1080p60 encodes need 4u, AMF has 3u.
     const std::vector<Rung> three{p1080, p1080, p1080};
-    EXPECT_FALSE(fits_one_more(three, p1080, {.max_sessions = 0, .sessions_in_use = 2,
-                                              .kind = EncoderKind::Amf}));
-    EXPECT_TRUE(fits_one_more(two, p1080, {.max_sessions = 0, .sessions_in_use = 2,
-                                           .kind = EncoderKind::Amf}));
+    EXPECT_FALSE(fits_one_more(
+        three, p1080, {.max_sessions = 0, .sessions_in_use = 2, .kind = EncoderKind::Amf}));
+    EXPECT_TRUE(fits_one_more(two, p1080,
+                              {.max_sessions = 0, .sessions_in_use = 2, .kind = EncoderKind::Amf}));
     // The load ceiling: 2 in use at 70 % on hardware (ceiling 2).
-    EXPECT_FALSE(fits_one_more(two, p1080, {.cpu_percent = 70, .sessions_in_use = 2,
-                                            .kind = EncoderKind::Nvenc}));
+    EXPECT_FALSE(fits_one_more(
+        two, p1080, {.cpu_percent = 70, .sessions_in_use = 2, .kind = EncoderKind::Nvenc}));
     // The sessions: 3 of 3 in use.
-    EXPECT_FALSE(fits_one_more({}, p1080, {.max_sessions = 3, .sessions_in_use = 3,
-                                           .kind = EncoderKind::Qsv}));
+    EXPECT_FALSE(fits_one_more(
+        {}, p1080, {.max_sessions = 3, .sessions_in_use = 3, .kind = EncoderKind::Qsv}));
     // Software is measured by the same budget here (4u).
     EXPECT_TRUE(fits_one_more(two, p1080, {.sessions_in_use = 2, .kind = EncoderKind::Software}));
 }
@@ -160,8 +172,8 @@ TEST(CheckBothCanvases, CapacityAndBudgetTexts) {
     EXPECT_EQ(check_both_canvases(big, {.cpu_percent = 90, .kind = EncoderKind::Software}),
               std::string(no_capacity_for_both));
     // VideoToolbox on Apple silicon Ultra: 6u carry two 4K60 encodes (8u)? No.
-    EXPECT_EQ(check_both_canvases(big, {.kind = EncoderKind::VideoToolbox,
-                                        .apple = AppleSiliconClass::Ultra}),
+    EXPECT_EQ(check_both_canvases(
+                  big, {.kind = EncoderKind::VideoToolbox, .apple = AppleSiliconClass::Ultra}),
               "couldn't start both canvases: the encoder budget needs 8.00 units, but only 6.00 "
               "are available");
 }

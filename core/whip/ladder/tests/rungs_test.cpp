@@ -48,7 +48,8 @@ TEST(LowerRungFps, DividesFastRatesDown) {
         {60, 30}, {50, 25}, {120, 30}, {144, 24}, {59, 59}, {46, 23},
         {45, 45}, {30, 30}, {240, 30}, {100, 25}, {61, 61}, {90, 30},
     };
-    for (const auto& [fps, lower] : table) EXPECT_EQ(lower_rung_fps(fps), lower) << fps;
+    for (const auto& [fps, lower] : table)
+        EXPECT_EQ(lower_rung_fps(fps), lower) << fps;
 }
 
 TEST(RungKbps, ByHeightAndRate) {

@@ -50,7 +50,8 @@ TEST(BodyExcerpt, KeepsTheFirstTwoHundredCharacters) {
     EXPECT_EQ(body_excerpt(spaced), std::string(150, 'y'));
     // Characters, not bytes: 300 two-byte letters give 200 of them.
     std::string wide;
-    for (int i = 0; i < 300; ++i) wide += "\xC3\xA9";
+    for (int i = 0; i < 300; ++i)
+        wide += "\xC3\xA9";
     EXPECT_EQ(body_excerpt(wide).size(), 400u);
 }
 

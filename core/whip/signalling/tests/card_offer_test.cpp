@@ -21,8 +21,10 @@ ResolvedCard loopback(bool v4, bool v6) {
     ResolvedCard card;
     card.name = "lo";
     card.index = ::if_nametoindex("lo");
-    if (v4) card.v4 = parse_ip("127.0.0.1");
-    if (v6) card.v6 = parse_ip("::1");
+    if (v4)
+        card.v4 = parse_ip("127.0.0.1");
+    if (v6)
+        card.v6 = parse_ip("::1");
     return card;
 }
 

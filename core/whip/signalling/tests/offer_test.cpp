@@ -19,8 +19,8 @@ using ::testing::StartsWith;
 const std::string offer = "v=0\r\no=- 7 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n";
 
 SignalError failure(std::string message) {
-    return SignalError{.kind = SignalErrorKind::failed, .status = 0, .detail = {},
-                       .message = std::move(message)};
+    return SignalError{
+        .kind = SignalErrorKind::failed, .status = 0, .detail = {}, .message = std::move(message)};
 }
 
 TEST(PostOffer, CreatedGivesTheAnswerAndTheResourceOnTheServer) {
@@ -110,8 +110,8 @@ TEST(PostOffer, ARedirectToAnotherOriginRepeatsThePostWithoutTheToken) {
 TEST(PostOffer, ATokenComesBackWhenTheRedirectsReturnToTheServer) {
     WhipTestServer server;
     const std::string back = server.a("/ok");
-    const auto answer = post_offer(server.a("/go?to=" + server.b("/go?to=" + back)), "tok",
-                                   offer, "t", std::nullopt);
+    const auto answer = post_offer(server.a("/go?to=" + server.b("/go?to=" + back)), "tok", offer,
+                                   "t", std::nullopt);
     ASSERT_TRUE(answer.has_value()) << answer.error().message;
     EXPECT_TRUE(answer->resource_takes_token);
     const auto requests = server.requests();
@@ -178,6 +178,22 @@ TEST(PostOffer, AServerThatNeverAnswersEndsWithinTheTimeLimit) {
     EXPECT_EQ(answer.error().kind, SignalErrorKind::failed);
     EXPECT_THAT(answer.error().message, StartsWith("couldn't reach the server: "));
     EXPECT_THAT(answer.error().message, HasSubstr("imed out"));
+}
+
+TEST(PostOffer, AnAnswerBrokenOffAfterTheHeadersCountsAsEmpty) {
+    WhipTestServer server;
+    const SignalSettings settings{.offer_limit = std::chrono::milliseconds(300)};
+    EXPECT_EQ(post_offer(server.a("/stall-body"), "tok", offer, "t", std::nullopt, settings),
+              std::unexpected(failure("the server's answer isn't SDP")));
+}
+
+TEST(PostOffer, ALocationWithAnotherSchemeIsAPathOnTheSameServer) {
+    WhipTestServer server;
+    EXPECT_EQ(post_offer(server.a("/go?to=ftp://127.0.0.1/x"), "tok", offer, "t", std::nullopt),
+              std::unexpected(failure("HTTP 500: no such test path")));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_THAT(requests[1], HasSubstr(" POST /ftp://127.0.0.1/x auth=Bearer tok "));
 }
 
 TEST(PostOffer, NoServerAtTheAddressCannotBeReached) {

@@ -20,14 +20,15 @@ const std::string tls_offer = "v=0\r\ns=-\r\nt=0 0\r\n";
 TEST(PostOfferOverTls, CreatedOverHttpsWithTheTestAuthority) {
     WhipTestServer server(true);
     const SignalSettings settings{.trust_file = server.trust_file()};
-    const auto answer = post_offer(server.tls("/ok"), "tok", tls_offer, "t", std::nullopt, settings);
+    const auto answer =
+        post_offer(server.tls("/ok"), "tok", tls_offer, "t", std::nullopt, settings);
     ASSERT_TRUE(answer.has_value()) << answer.error().message;
     EXPECT_EQ(answer->resource, server.tls("/res/42"));
     EXPECT_TRUE(answer->resource_takes_token);
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_THAT(requests[0], HasSubstr(fmt::format("{} POST /ok auth=Bearer tok ",
-                                                   server.port_tls())));
+    EXPECT_THAT(requests[0],
+                HasSubstr(fmt::format("{} POST /ok auth=Bearer tok ", server.port_tls())));
 }
 
 TEST(PostOfferOverTls, AnUntrustedCertificateCannotBeReached) {

@@ -15,6 +15,7 @@ The path decides the answer:
   /found       302 to /ok                               /bad-location  201, Location with 0xff
   /status/N    status N with the body "  refused: N  " (N=500: 300 characters, padded)
   /stall       reads the request and never answers
+  /stall-body  201 with the headers and part of the body, then nothing more
   DELETE /res/flaky-N   500 for the first N requests of that path, then 200
   DELETE /res/N         status N (200, 404, 410, 500, ...)
 """
@@ -90,6 +91,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     else "x" * 250 + " " * 50)
             self.answer(status, body)
         elif path == "/stall":
+            time.sleep(3600)
+        elif path == "/stall-body":
+            self.send_response(201)
+            self.send_header("Content-Type", "application/sdp")
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(ANSWER.encode())
+            self.wfile.flush()
             time.sleep(3600)
         else:
             self.answer(500, "no such test path")

@@ -53,10 +53,10 @@ class WhipTestServer {
             ADD_FAILURE() << "python3 is missing";
             return;
         }
-        std::vector<std::string> argv{"/usr/bin/python3", script().string(),
-                                      folder_.path.string()};
+        std::vector<std::string> argv{"/usr/bin/python3", script().string(), folder_.path.string()};
         if (tls) {
-            if (!make_authority()) return;
+            if (!make_authority())
+                return;
             argv.push_back((folder_.path / "server.pem").string());
             argv.push_back((folder_.path / "server.key").string());
         }
@@ -93,7 +93,8 @@ class WhipTestServer {
     std::vector<std::string> requests() const {
         std::vector<std::string> lines;
         std::ifstream in(folder_.path / "requests");
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 
@@ -129,13 +130,16 @@ class WhipTestServer {
         child_ = ::fork();
         if (child_ == 0) {
             std::vector<char*> args;
-            for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+            for (const std::string& arg : argv)
+                args.push_back(const_cast<char*>(arg.c_str()));
             args.push_back(nullptr);
-            if (std::freopen(log.c_str(), "w", stderr) == nullptr) ::_exit(126);
+            if (std::freopen(log.c_str(), "w", stderr) == nullptr)
+                ::_exit(126);
             ::execv(args[0], args.data());
             ::_exit(127);
         }
-        if (child_ < 0) ADD_FAILURE() << "couldn't start the WHIP test server";
+        if (child_ < 0)
+            ADD_FAILURE() << "couldn't start the WHIP test server";
     }
 
     TestFolder folder_;
