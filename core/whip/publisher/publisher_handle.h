@@ -9,6 +9,8 @@
 //   WhipStatus last = publisher->finish();
 
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "base/clock.h"
 #include "output/sink/whip/whip_publisher.h"
@@ -29,6 +31,11 @@ struct PublisherOptions {
 // the reason as the last error.
 std::unique_ptr<output::WhipPublisher> start_whip_publisher(
     WhipConfig config, std::shared_ptr<WhipConnector> connector, PublisherOptions options = {});
+
+// Asks the publication to end its session and start a new one ("reconnect asked").
+inline void whip_request_reconnect(output::WhipPublisher& publisher) {
+    publisher.reconnect_request.store(true);
+}
 
 // Copies a message's bytes once into a shared block and queues it.
 void whip_send_video(output::WhipPublisher& publisher, uint64_t layer,

@@ -268,7 +268,7 @@ TEST_F(PublisherTest, AFailureWhileLiveDeletesTheResourceInTheBackgroundAndRecon
     auto publisher = start();
     ASSERT_TRUE(
         eventually([&] { return publisher->status_snapshot().state.kind == WhipStateKind::Live; }));
-    publisher->reconnect_request = true;
+    whip_request_reconnect(*publisher);
     whip_send_audio(*publisher, std::vector<uint8_t>{1}, 0);  // passes the request on
     ASSERT_TRUE(eventually([&] {
         std::lock_guard hold(connector->lock_);
