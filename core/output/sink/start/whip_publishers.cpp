@@ -4,6 +4,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <fmt/format.h>
+
+#include <string>
 #include <utility>
 
 #include "output/sink/start/push_card.h"
@@ -32,7 +35,49 @@ uint32_t frame_rate_of(const PipelineStream& stream) {
     return rate >= 1 && rate <= 240 ? static_cast<uint32_t>(rate) : 30;
 }
 
+std::string profile_name(int profile) {
+    switch (profile) {
+        case 100:
+            return "High";
+        case 110:
+            return "High 10";
+        case 122:
+            return "High 4:2:2";
+        case 244:
+            return "High 4:4:4";
+        case 88:
+            return "Extended";
+        default:
+            return std::to_string(profile);
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> whip_encode_refusal(const SinkOpening& opening) {
+    for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
+        const PipelineStream& stream = opening.streams[i];
+        const AVCodecParameters* parameters = stream.parameters.get();
+        if (!opening.taken[i] || !parameters ||
+            (stream.kind != StreamKind::MainVideo && stream.kind != StreamKind::Rung)) {
+            continue;
+        }
+        if (parameters->video_delay > 0) {
+            return "the encoder makes B-frames, which WebRTC can't carry; set B-frames to 0 for "
+                   "streams published over WHIP";
+        }
+        const int profile = parameters->profile;
+        if (profile != FF_PROFILE_UNKNOWN && profile != FF_PROFILE_H264_MAIN &&
+            profile != FF_PROFILE_H264_BASELINE &&
+            profile != FF_PROFILE_H264_CONSTRAINED_BASELINE) {
+            return fmt::format(
+                "the encoder makes H.264 {} profile, which the WHIP offer doesn't name; choose "
+                "the main profile",
+                profile_name(profile));
+        }
+    }
+    return std::nullopt;
+}
 
 whip::WhipConfig whip_config_for(const SinkOpening& opening, const WhipDestination& destination) {
     whip::WhipConfig config;
@@ -67,6 +112,9 @@ whip::WhipConfig whip_config_for(const SinkOpening& opening, const WhipDestinati
 PublisherFactory whip_publishers(WhipDestinationLookup lookup, PublisherFactory others) {
     others.whip = [lookup = std::move(lookup)](
                       const SinkOpening& opening) -> std::expected<WhipPlan, OutputError> {
+        if (auto refusal = whip_encode_refusal(opening)) {
+            return std::unexpected(OutputError(Other{std::move(*refusal)}));
+        }
         auto destination = lookup(opening);
         if (!destination) {
             return std::unexpected(std::move(destination).error());

@@ -35,6 +35,11 @@ using WhipDestinationLookup =
 // The publication's configuration from the opening's streams and its destination.
 whip::WhipConfig whip_config_for(const SinkOpening& opening, const WhipDestination& destination);
 
+// Why the encode's pictures can't go over WHIP, if they can't: WebRTC doesn't reorder frames, so
+// B-frames can't be carried, and the offer names the Main profile, which Baseline streams also
+// fit. The output is then refused with this text.
+std::optional<std::string> whip_encode_refusal(const SinkOpening& opening);
+
 // `others`' Quillet publisher is kept; its WHIP one is replaced.
 PublisherFactory whip_publishers(WhipDestinationLookup lookup, PublisherFactory others = {});
 

@@ -79,6 +79,32 @@ TEST(WhipPublishers, AnOutputWithoutADestinationIsRefusedWithTheLookupsError) {
     ASSERT_FALSE(plan);
 }
 
+TEST(WhipPublishers, AnEncodeWithBFramesOrAnotherProfileIsRefused) {
+    WhipOpening made;
+    EXPECT_EQ(whip_encode_refusal(made.opening), std::nullopt);
+    made.streams[0].parameters->profile = FF_PROFILE_H264_MAIN;
+    made.streams[2].parameters->profile = FF_PROFILE_H264_CONSTRAINED_BASELINE;
+    EXPECT_EQ(whip_encode_refusal(made.opening), std::nullopt);
+
+    made.streams[2].parameters->video_delay = 2;
+    EXPECT_EQ(whip_encode_refusal(made.opening),
+              "the encoder makes B-frames, which WebRTC can't carry; set B-frames to 0 for "
+              "streams published over WHIP");
+    const PublisherFactory factory = whip_publishers([](const SinkOpening&) {
+        return std::expected<WhipDestination, OutputError>(WhipDestination{});
+    });
+    EXPECT_FALSE(factory.whip(made.opening));
+
+    made.streams[2].parameters->video_delay = 0;
+    made.streams[0].parameters->profile = FF_PROFILE_H264_HIGH;
+    EXPECT_EQ(whip_encode_refusal(made.opening),
+              "the encoder makes H.264 High profile, which the WHIP offer doesn't name; choose "
+              "the main profile");
+    // A stream the output doesn't take is not its concern.
+    made.opening.taken[0] = false;
+    EXPECT_EQ(whip_encode_refusal(made.opening), std::nullopt);
+}
+
 TEST(WhipPublishers, ADestinationGivesAPlanThatStartsAPublication) {
     const PublisherFactory factory = whip_publishers([](const SinkOpening&) {
         return std::expected<WhipDestination, OutputError>(WhipDestination{});
