@@ -173,6 +173,7 @@ TEST(WhipEndpoint, LossOnThePathIsAnsweredWithRetransmissionsAndShedsTheTopLayer
     ASSERT_TRUE(report);
     SCOPED_TRACE(*report);
     EXPECT_GT(number_in(*report, "dropped"), 0);
+    EXPECT_GT(number_in(*report, "resent"), 0) << "the NACKs were not answered";
     EXPECT_GT(number_in(*report, "video_frames"), 0);
     EXPECT_EQ(last.state.kind, WhipStateKind::Stopped);
 }

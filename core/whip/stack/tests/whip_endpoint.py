@@ -11,7 +11,9 @@ Location; DELETE of that location ends the stream and writes one JSON line to th
 "422" and "403" refuse the offer with that status; "no-h264" answers with every video section
 rejected; "bad-fingerprint" answers with a DTLS fingerprint that is not its certificate's;
 "lossy" puts a UDP proxy on 127.0.0.1 between the publisher and aiortc (each side is given the
-proxy's address as the other's candidate) that drops every Nth RTP packet the publisher sends.
+proxy's address as the other's candidate) that drops every Nth RTP packet the publisher sends;
+its report adds the RTP packets it saw ("rtp_packets"), dropped ("dropped") and the
+retransmissions among them ("resent").
 
 aiortc's own H.264 list names the Baseline profile only; the endpoint adds the Main profile id
 the offer names, so the publisher's Main-profile stream is taken as it is.
@@ -111,6 +113,7 @@ class LossProxy:
         self.drop_every = drop_every
         self.rtp = 0
         self.dropped = 0
+        self.resent = 0  # retransmissions (the offer's RTX payload type, 97)
         self.publisher = None  # the publisher's candidate
         self.server = None     # aiortc's candidate
 
@@ -131,6 +134,8 @@ class LossProxy:
         if from_publisher:
             if len(data) >= 12 and 128 <= data[0] <= 191 and not 192 <= data[1] <= 223:
                 self.rtp += 1
+                if data[1] & 0x7F == 97:
+                    self.resent += 1
                 if self.drop_every > 0 and self.rtp % self.drop_every == 0:
                     self.dropped += 1
                     return
@@ -218,6 +223,7 @@ class Endpoint:
         if stream["proxy"]:
             figures["rtp_packets"] = stream["proxy"].rtp
             figures["dropped"] = stream["proxy"].dropped
+            figures["resent"] = stream["proxy"].resent
         with open(self.report, "a") as out:
             out.write(json.dumps(figures) + "\n")
         return web.Response(status=200)
