@@ -1,0 +1,442 @@
+#include "quillet/transport/ngtcp2/quic_client.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gnutls/crypto.h>
+#include <gnutls/gnutls.h>
+#include <netdb.h>
+#include <ngtcp2/ngtcp2.h>
+#include <ngtcp2/ngtcp2_crypto.h>
+#include <ngtcp2/ngtcp2_crypto_gnutls.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <set>
+
+namespace quillet::transport::ngtcp2 {
+namespace {
+
+constexpr size_t kMaxPacket = 1452;
+constexpr const char* kPriority =
+    "NORMAL:-VERS-ALL:+VERS-TLS1.3:-CIPHER-ALL:+AES-128-GCM:+AES-256-GCM:+CHACHA20-POLY1305:"
+    "+AES-128-CCM:-GROUP-ALL:+GROUP-X25519:+GROUP-SECP256R1:+GROUP-SECP384R1:+GROUP-SECP521R1";
+
+ngtcp2_tstamp now_ns() {
+    return static_cast<ngtcp2_tstamp>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+bool is_ip_literal(const std::string& host) {
+    in6_addr v6;
+    in_addr v4;
+    return inet_pton(AF_INET, host.c_str(), &v4) == 1 ||
+           inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+}
+
+void random_bytes(uint8_t* out, size_t n) { gnutls_rnd(GNUTLS_RND_RANDOM, out, n); }
+
+}  // namespace
+
+struct QuicClient::Native {
+    ngtcp2_conn* conn = nullptr;
+    gnutls_session_t session = nullptr;
+    gnutls_certificate_credentials_t credentials = nullptr;
+    ngtcp2_crypto_conn_ref conn_ref{};
+    ngtcp2_connection_close_error last_error{};
+};
+
+struct Callbacks {
+    static QuicClient* self(void* user) { return static_cast<QuicClient*>(user); }
+
+    static int handshake_completed(ngtcp2_conn*, void* user) {
+        QuicClient* c = self(user);
+        c->handshake_completed_ = true;
+        if (c->events_.on_handshake_completed) c->events_.on_handshake_completed();
+        return 0;
+    }
+
+    static int recv_stream_data(ngtcp2_conn* conn, uint32_t flags, int64_t stream_id, uint64_t,
+                                const uint8_t* data, size_t length, void* user, void*) {
+        QuicClient* c = self(user);
+        if (c->events_.on_stream_data) {
+            c->events_.on_stream_data(
+                stream_id, std::string_view(reinterpret_cast<const char*>(data), length),
+                (flags & NGTCP2_STREAM_DATA_FLAG_FIN) != 0);
+        }
+        // Everything received is consumed at once.
+        ngtcp2_conn_extend_max_stream_offset(conn, stream_id, length);
+        ngtcp2_conn_extend_max_offset(conn, length);
+        return 0;
+    }
+
+    static int acked_stream_data_offset(ngtcp2_conn*, int64_t stream_id, uint64_t offset,
+                                        uint64_t length, void* user, void*) {
+        QuicClient* c = self(user);
+        const auto it = c->out_.find(stream_id);
+        if (it == c->out_.end()) return 0;
+        QuicClient::OutStream& s = it->second;
+        // Acknowledged data is released from the front; ngtcp2 reports it in order.
+        const uint64_t end = offset + length;
+        if (end > s.base) {
+            const size_t drop = static_cast<size_t>(std::min<uint64_t>(end - s.base, s.written));
+            s.data.erase(0, drop);
+            s.written -= drop;
+            s.base += drop;
+        }
+        return 0;
+    }
+
+    static int stream_close(ngtcp2_conn*, uint32_t, int64_t stream_id, uint64_t, void* user,
+                            void*) {
+        QuicClient* c = self(user);
+        c->out_.erase(stream_id);
+        if (c->events_.on_stream_closed) c->events_.on_stream_closed(stream_id);
+        return 0;
+    }
+
+    static int stream_reset(ngtcp2_conn*, int64_t stream_id, uint64_t, uint64_t code, void* user,
+                            void*) {
+        QuicClient* c = self(user);
+        if (c->events_.on_stream_reset) c->events_.on_stream_reset(stream_id, code);
+        return 0;
+    }
+
+    static void rand(uint8_t* dest, size_t length, const ngtcp2_rand_ctx*) {
+        random_bytes(dest, length);
+    }
+
+    static int get_new_connection_id(ngtcp2_conn*, ngtcp2_cid* cid, uint8_t* token,
+                                     size_t cidlen, void*) {
+        random_bytes(cid->data, cidlen);
+        cid->datalen = cidlen;
+        random_bytes(token, NGTCP2_STATELESS_RESET_TOKENLEN);
+        return 0;
+    }
+
+    static ngtcp2_conn* get_conn(ngtcp2_crypto_conn_ref* ref) {
+        return static_cast<QuicClient*>(ref->user_data)->native_->conn;
+    }
+};
+
+QuicClient::QuicClient(QuicClientEvents events)
+    : events_(std::move(events)), native_(std::make_unique<Native>()) {}
+
+QuicClient::~QuicClient() {
+    if (native_->conn != nullptr) ngtcp2_conn_del(native_->conn);
+    if (native_->session != nullptr) gnutls_deinit(native_->session);
+    if (native_->credentials != nullptr) gnutls_certificate_free_credentials(native_->credentials);
+    if (fd_ >= 0) close(fd_);
+}
+
+void QuicClient::fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+    closed_ = true;
+}
+
+bool QuicClient::connected() const {
+    return !closed_ && native_->conn != nullptr && !ngtcp2_conn_is_in_closing_period(native_->conn) &&
+           !ngtcp2_conn_is_in_draining_period(native_->conn);
+}
+
+std::string QuicClient::Start(const QuicClientOptions& options) {
+    options_ = options;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(options.port);
+    if (getaddrinfo(options.host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
+        return "DNS lookup failed for " + options.host;
+    }
+    for (addrinfo* a = found; a != nullptr && fd_ < 0; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            close(fd);
+            continue;
+        }
+        fd_ = fd;
+        std::memcpy(&remote_, a->ai_addr, a->ai_addrlen);
+        remote_length_ = a->ai_addrlen;
+    }
+    freeaddrinfo(found);
+    if (fd_ < 0) {
+        return "Initialize() failed";
+    }
+    local_length_ = sizeof local_;
+    if (getsockname(fd_, reinterpret_cast<sockaddr*>(&local_), &local_length_) != 0) {
+        return "Initialize() failed";
+    }
+
+    Native& n = *native_;
+    if (gnutls_certificate_allocate_credentials(&n.credentials) != 0 ||
+        gnutls_certificate_set_x509_system_trust(n.credentials) < 0) {
+        return "internal error: no TLS verifier";
+    }
+    if (!options.extra_ca_file.empty() &&
+        gnutls_certificate_set_x509_trust_file(n.credentials, options.extra_ca_file.c_str(),
+                                               GNUTLS_X509_FMT_PEM) <= 0) {
+        return "internal error: no TLS verifier";
+    }
+    if (gnutls_init(&n.session, GNUTLS_CLIENT) != 0 ||
+        gnutls_priority_set_direct(n.session, kPriority, nullptr) != 0 ||
+        ngtcp2_crypto_gnutls_configure_client_session(n.session) != 0 ||
+        gnutls_credentials_set(n.session, GNUTLS_CRD_CERTIFICATE, n.credentials) != 0) {
+        return "internal error: no TLS verifier";
+    }
+    n.conn_ref.get_conn = &Callbacks::get_conn;
+    n.conn_ref.user_data = this;
+    gnutls_session_set_ptr(n.session, &n.conn_ref);
+    gnutls_datum_t alpn{reinterpret_cast<unsigned char*>(options_.alpn.data()),
+                        static_cast<unsigned>(options_.alpn.size())};
+    gnutls_alpn_set_protocols(n.session, &alpn, 1, GNUTLS_ALPN_MANDATORY);
+    if (!is_ip_literal(options.host)) {
+        gnutls_server_name_set(n.session, GNUTLS_NAME_DNS, options.host.data(), options.host.size());
+    }
+    // The relay's certificate is always checked: chain to a trusted authority and the host name.
+    gnutls_session_set_verify_cert(n.session, options.host.c_str(), 0);
+
+    ngtcp2_callbacks callbacks{};
+    callbacks.client_initial = ngtcp2_crypto_client_initial_cb;
+    callbacks.recv_crypto_data = ngtcp2_crypto_recv_crypto_data_cb;
+    callbacks.handshake_completed = &Callbacks::handshake_completed;
+    callbacks.encrypt = ngtcp2_crypto_encrypt_cb;
+    callbacks.decrypt = ngtcp2_crypto_decrypt_cb;
+    callbacks.hp_mask = ngtcp2_crypto_hp_mask_cb;
+    callbacks.recv_stream_data = &Callbacks::recv_stream_data;
+    callbacks.acked_stream_data_offset = &Callbacks::acked_stream_data_offset;
+    callbacks.stream_close = &Callbacks::stream_close;
+    callbacks.recv_retry = ngtcp2_crypto_recv_retry_cb;
+    callbacks.rand = &Callbacks::rand;
+    callbacks.get_new_connection_id = &Callbacks::get_new_connection_id;
+    callbacks.update_key = ngtcp2_crypto_update_key_cb;
+    callbacks.stream_reset = &Callbacks::stream_reset;
+    callbacks.delete_crypto_aead_ctx = ngtcp2_crypto_delete_crypto_aead_ctx_cb;
+    callbacks.delete_crypto_cipher_ctx = ngtcp2_crypto_delete_crypto_cipher_ctx_cb;
+    callbacks.get_path_challenge_data = ngtcp2_crypto_get_path_challenge_data_cb;
+    callbacks.version_negotiation = ngtcp2_crypto_version_negotiation_cb;
+
+    ngtcp2_settings settings;
+    ngtcp2_settings_default(&settings);
+    settings.initial_ts = now_ns();
+    if (options.congestion_control == "bbr") {
+        settings.cc_algo = NGTCP2_CC_ALGO_BBR;
+    } else if (options.congestion_control == "bbr2") {
+        settings.cc_algo = NGTCP2_CC_ALGO_BBR2;
+    }
+    ngtcp2_transport_params params;
+    ngtcp2_transport_params_default(&params);
+    // Windows raised for media publishing.
+    params.initial_max_data = 16u << 20;
+    params.initial_max_stream_data_bidi_local = 4u << 20;
+    params.initial_max_stream_data_bidi_remote = 4u << 20;
+    params.initial_max_stream_data_uni = 4u << 20;
+    params.initial_max_streams_bidi = 16;
+    params.initial_max_streams_uni = 16;
+    params.max_idle_timeout = options.idle_timeout_ms * NGTCP2_MILLISECONDS;
+
+    ngtcp2_cid dcid;
+    ngtcp2_cid scid;
+    dcid.datalen = 18;
+    random_bytes(dcid.data, dcid.datalen);
+    scid.datalen = 17;
+    random_bytes(scid.data, scid.datalen);
+    ngtcp2_path path{};
+    path.local.addr = reinterpret_cast<sockaddr*>(&local_);
+    path.local.addrlen = local_length_;
+    path.remote.addr = reinterpret_cast<sockaddr*>(&remote_);
+    path.remote.addrlen = remote_length_;
+    if (ngtcp2_conn_client_new(&n.conn, &dcid, &scid, &path, NGTCP2_PROTO_VER_V1, &callbacks,
+                               &settings, &params, nullptr, this) != 0) {
+        return "Connect() failed — could not establish QUIC connection";
+    }
+    ngtcp2_conn_set_tls_native_handle(n.conn, n.session);
+    ngtcp2_connection_close_error_default(&n.last_error);
+    if (!write_packets()) {
+        return error_.empty() ? "Connect() failed — could not establish QUIC connection" : error_;
+    }
+    return {};
+}
+
+void QuicClient::note_tls_failure() {
+    const unsigned status = gnutls_session_get_verify_cert_status(native_->session);
+    if (status == 0) return;
+    certificate_refused_ = true;
+    gnutls_datum_t words{};
+    if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &words, 0) == 0) {
+        certificate_reason_.assign(reinterpret_cast<const char*>(words.data), words.size);
+        gnutls_free(words.data);
+    }
+}
+
+bool QuicClient::send_packet(const uint8_t* data, size_t length) {
+    for (;;) {
+        const ssize_t n = send(fd_, data, length, 0);
+        if (n >= 0) return true;
+        if (errno == EINTR) continue;
+        // A packet the system refuses for a moment is lost; QUIC's recovery resends its data.
+        if (errno == EAGAIN || errno == ENOBUFS) return true;
+        fail(std::string("send failed: ") + std::strerror(errno));
+        return false;
+    }
+}
+
+bool QuicClient::read_packets() {
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) return true;
+            if (errno == ECONNREFUSED) {
+                fail("Connect() failed — could not establish QUIC connection");
+                return false;
+            }
+            return true;
+        }
+        ngtcp2_path path{};
+        path.local.addr = reinterpret_cast<sockaddr*>(&local_);
+        path.local.addrlen = local_length_;
+        path.remote.addr = reinterpret_cast<sockaddr*>(&remote_);
+        path.remote.addrlen = remote_length_;
+        ngtcp2_pkt_info info{};
+        const int rv = ngtcp2_conn_read_pkt(native_->conn, &path, &info, buffer,
+                                            static_cast<size_t>(n), now_ns());
+        if (rv == 0) continue;
+        if (rv == NGTCP2_ERR_DRAINING) {
+            peer_closed_ = true;
+            ngtcp2_connection_close_error received;
+            ngtcp2_conn_get_connection_close_error(native_->conn, &received);
+            peer_error_code_ = received.error_code;
+            fail("the server closed the connection (code " + std::to_string(peer_error_code_) + ")");
+            return false;
+        }
+        if (rv == NGTCP2_ERR_CRYPTO) {
+            note_tls_failure();
+        }
+        fail(std::string("connection error: ") + ngtcp2_strerror(rv));
+        return false;
+    }
+}
+
+bool QuicClient::write_packets() {
+    uint8_t packet[kMaxPacket];
+    std::set<int64_t> blocked;
+    for (int guard = 0; guard < 4096; ++guard) {
+        int64_t stream = -1;
+        OutStream* s = nullptr;
+        for (auto& [id, out] : out_) {
+            const bool pending = out.written < out.data.size() || (out.fin && !out.fin_written);
+            if (pending && !blocked.contains(id)) {
+                stream = id;
+                s = &out;
+                break;
+            }
+        }
+        ngtcp2_vec vec{};
+        size_t count = 0;
+        uint32_t flags = NGTCP2_WRITE_STREAM_FLAG_NONE;
+        if (s != nullptr) {
+            vec.base = reinterpret_cast<uint8_t*>(s->data.data() + s->written);
+            vec.len = s->data.size() - s->written;
+            count = vec.len > 0 ? 1 : 0;
+            if (s->fin) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
+        }
+        ngtcp2_path_storage ps;
+        ngtcp2_path_storage_zero(&ps);
+        ngtcp2_pkt_info info{};
+        ngtcp2_ssize accepted = -1;
+        const ngtcp2_ssize n =
+            ngtcp2_conn_writev_stream(native_->conn, &ps.path, &info, packet, sizeof packet,
+                                      &accepted, flags, stream, count ? &vec : nullptr, count,
+                                      now_ns());
+        if (n < 0) {
+            if (n == NGTCP2_ERR_STREAM_DATA_BLOCKED || n == NGTCP2_ERR_STREAM_SHUT_WR ||
+                n == NGTCP2_ERR_STREAM_NOT_FOUND) {
+                blocked.insert(stream);
+                continue;
+            }
+            fail(std::string("connection error: ") + ngtcp2_strerror(static_cast<int>(n)));
+            return false;
+        }
+        if (s != nullptr && accepted >= 0) {
+            s->written += static_cast<size_t>(accepted);
+            if (s->fin && s->written == s->data.size()) s->fin_written = true;
+        }
+        if (n == 0) {
+            if (s != nullptr && accepted <= 0) blocked.insert(stream);
+            if (s == nullptr || blocked.size() >= out_.size()) return true;
+            continue;
+        }
+        if (!send_packet(packet, static_cast<size_t>(n))) return false;
+    }
+    return true;
+}
+
+bool QuicClient::RunOnce(int timeout_ms, int wake_fd) {
+    if (closed_ || native_->conn == nullptr) return false;
+    const ngtcp2_tstamp expiry = ngtcp2_conn_get_expiry(native_->conn);
+    const ngtcp2_tstamp now = now_ns();
+    int wait = timeout_ms;
+    if (expiry != UINT64_MAX) {
+        const uint64_t until = expiry > now ? (expiry - now + 999999) / 1000000 : 0;
+        wait = static_cast<int>(std::min<uint64_t>(until, static_cast<uint64_t>(timeout_ms)));
+    }
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    poll(fds, wake_fd >= 0 ? 2 : 1, wait);
+    if (!read_packets()) return false;
+    if (ngtcp2_conn_get_expiry(native_->conn) <= now_ns()) {
+        const int rv = ngtcp2_conn_handle_expiry(native_->conn, now_ns());
+        if (rv != 0) {
+            fail(rv == NGTCP2_ERR_IDLE_CLOSE ? "the connection went idle"
+                                             : std::string("connection error: ") + ngtcp2_strerror(rv));
+            return false;
+        }
+    }
+    return write_packets();
+}
+
+std::optional<int64_t> QuicClient::OpenStream(bool unidirectional) {
+    if (native_->conn == nullptr) return std::nullopt;
+    int64_t id = -1;
+    const int rv = unidirectional ? ngtcp2_conn_open_uni_stream(native_->conn, &id, nullptr)
+                                  : ngtcp2_conn_open_bidi_stream(native_->conn, &id, nullptr);
+    if (rv != 0) return std::nullopt;
+    out_[id];
+    return id;
+}
+
+bool QuicClient::Send(int64_t stream, std::string_view data, bool fin) {
+    const auto it = out_.find(stream);
+    if (it == out_.end() || it->second.fin) return false;
+    it->second.data.append(data);
+    it->second.fin = fin;
+    return true;
+}
+
+uint64_t QuicClient::buffered_bytes(int64_t stream) const {
+    const auto it = out_.find(stream);
+    return it == out_.end() ? 0 : it->second.data.size();
+}
+
+void QuicClient::Close(uint64_t application_code, std::string_view reason) {
+    if (native_->conn == nullptr || closed_) return;
+    ngtcp2_connection_close_error e;
+    ngtcp2_connection_close_error_default(&e);
+    ngtcp2_connection_close_error_set_application_error(
+        &e, application_code, reinterpret_cast<const uint8_t*>(reason.data()), reason.size());
+    uint8_t packet[kMaxPacket];
+    ngtcp2_path_storage ps;
+    ngtcp2_path_storage_zero(&ps);
+    ngtcp2_pkt_info info{};
+    const ngtcp2_ssize n = ngtcp2_conn_write_connection_close(native_->conn, &ps.path, &info, packet,
+                                                              sizeof packet, &e, now_ns());
+    if (n > 0) send_packet(packet, static_cast<size_t>(n));
+    closed_ = true;
+}
+
+}  // namespace quillet::transport::ngtcp2

@@ -1,0 +1,105 @@
+// The QUIC client connection of the Quillet library, over ngtcp2 with its GnuTLS crypto: one UDP
+// socket to the relay, the TLS 1.3 handshake with the relay's certificate checked against the
+// system's trust list, and stream data kept until the peer acknowledged it. It does no I/O of its
+// own between calls: the loop thread drives it with RunOnce. Every ngtcp2 call of the library is
+// in this folder.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::transport::ngtcp2 {
+
+struct QuicClientOptions {
+    std::string host{};        // resolved, sent as the TLS server name and checked in the certificate
+    uint16_t port = 0;
+    std::string alpn{"h3"};
+    std::string extra_ca_file{};  // a PEM file of authorities trusted besides the system's
+    std::string congestion_control{};  // "bbr" or "bbr2"; anything else is cubic
+    uint64_t idle_timeout_ms = 30000;
+};
+
+struct QuicClientEvents {
+    std::function<void()> on_handshake_completed;
+    std::function<void(int64_t stream, std::string_view data, bool fin)> on_stream_data;
+    std::function<void(int64_t stream, uint64_t code)> on_stream_reset;
+    std::function<void(int64_t stream)> on_stream_closed;
+};
+
+class QuicClient {
+public:
+    explicit QuicClient(QuicClientEvents events);
+    ~QuicClient();
+    QuicClient(const QuicClient&) = delete;
+    QuicClient& operator=(const QuicClient&) = delete;
+
+    // Resolves the relay, makes the socket and the connection and sends the first flight. Empty
+    // on success, else why not.
+    std::string Start(const QuicClientOptions& options);
+    // One turn: waits at most timeout_ms for packets (or for wake_fd to become readable), reads
+    // them, runs the connection's timers and writes what is due. False once the connection is
+    // gone.
+    bool RunOnce(int timeout_ms, int wake_fd = -1);
+
+    bool handshake_completed() const { return handshake_completed_; }
+    bool connected() const;
+    // Why the connection failed or ended, in words (empty while it runs).
+    const std::string& error() const { return error_; }
+    // Whether the peer's certificate was refused, and the check's words.
+    bool certificate_refused() const { return certificate_refused_; }
+    const std::string& certificate_reason() const { return certificate_reason_; }
+    // The peer's CONNECTION_CLOSE, when it sent one.
+    bool peer_closed() const { return peer_closed_; }
+    uint64_t peer_error_code() const { return peer_error_code_; }
+
+    std::optional<int64_t> OpenStream(bool unidirectional);
+    // Queued on the stream; written as the connection allows.
+    bool Send(int64_t stream, std::string_view data, bool fin);
+    // Bytes queued or sent but not yet acknowledged.
+    uint64_t buffered_bytes(int64_t stream) const;
+    void Close(uint64_t application_code, std::string_view reason);
+
+private:
+    struct OutStream {
+        std::string data;      // from `base` on: sent or not, not yet acknowledged
+        uint64_t base = 0;     // stream offset of data[0]
+        size_t written = 0;    // bytes of data handed to the connection
+        bool fin = false;      // FIN asked for after the data
+        bool fin_written = false;
+    };
+
+    friend struct Callbacks;
+    bool read_packets();
+    bool write_packets();
+    bool send_packet(const uint8_t* data, size_t length);
+    void fail(std::string text);
+    void note_tls_failure();
+
+    QuicClientEvents events_;
+    QuicClientOptions options_;
+    int fd_ = -1;
+    sockaddr_storage local_{};
+    socklen_t local_length_ = 0;
+    sockaddr_storage remote_{};
+    socklen_t remote_length_ = 0;
+    struct Native;
+    std::unique_ptr<Native> native_;
+    std::map<int64_t, OutStream> out_;
+    bool handshake_completed_ = false;
+    bool closed_ = false;
+    std::string error_;
+    bool certificate_refused_ = false;
+    std::string certificate_reason_;
+    bool peer_closed_ = false;
+    uint64_t peer_error_code_ = 0;
+};
+
+}  // namespace quillet::transport::ngtcp2
