@@ -106,6 +106,13 @@ struct Callbacks {
         return 0;
     }
 
+    static int stream_stop_sending(ngtcp2_conn*, int64_t stream_id, uint64_t, void* user,
+                                   void*) {
+        QuicClient* c = self(user);
+        if (c->events_.on_stop_sending) c->events_.on_stop_sending(stream_id);
+        return 0;
+    }
+
     static void rand(uint8_t* dest, size_t length, const ngtcp2_rand_ctx*) {
         random_bytes(dest, length);
     }
@@ -220,6 +227,7 @@ std::string QuicClient::Start(const QuicClientOptions& options) {
     callbacks.delete_crypto_cipher_ctx = ngtcp2_crypto_delete_crypto_cipher_ctx_cb;
     callbacks.get_path_challenge_data = ngtcp2_crypto_get_path_challenge_data_cb;
     callbacks.version_negotiation = ngtcp2_crypto_version_negotiation_cb;
+    callbacks.stream_stop_sending = &Callbacks::stream_stop_sending;
 
     ngtcp2_settings settings;
     ngtcp2_settings_default(&settings);
@@ -421,6 +429,12 @@ bool QuicClient::Send(int64_t stream, std::string_view data, bool fin) {
 uint64_t QuicClient::buffered_bytes(int64_t stream) const {
     const auto it = out_.find(stream);
     return it == out_.end() ? 0 : it->second.data.size();
+}
+
+uint64_t QuicClient::streams_left(bool unidirectional) const {
+    if (native_->conn == nullptr) return 0;
+    return unidirectional ? ngtcp2_conn_get_streams_uni_left(native_->conn)
+                          : ngtcp2_conn_get_streams_bidi_left(native_->conn);
 }
 
 void QuicClient::Close(uint64_t application_code, std::string_view reason) {

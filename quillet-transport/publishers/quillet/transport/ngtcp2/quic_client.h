@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/transport/quic_streams.h"
+
 namespace quillet::transport::ngtcp2 {
 
 struct QuicClientOptions {
@@ -32,12 +34,13 @@ struct QuicClientEvents {
     std::function<void(int64_t stream, std::string_view data, bool fin)> on_stream_data;
     std::function<void(int64_t stream, uint64_t code)> on_stream_reset;
     std::function<void(int64_t stream)> on_stream_closed;
+    std::function<void(int64_t stream)> on_stop_sending;
 };
 
-class QuicClient {
+class QuicClient : public QuicStreams {
 public:
     explicit QuicClient(QuicClientEvents events);
-    ~QuicClient();
+    ~QuicClient() override;
     QuicClient(const QuicClient&) = delete;
     QuicClient& operator=(const QuicClient&) = delete;
 
@@ -60,11 +63,14 @@ public:
     bool peer_closed() const { return peer_closed_; }
     uint64_t peer_error_code() const { return peer_error_code_; }
 
-    std::optional<int64_t> OpenStream(bool unidirectional);
+    std::optional<int64_t> OpenStream(bool unidirectional) override;
     // Queued on the stream; written as the connection allows.
-    bool Send(int64_t stream, std::string_view data, bool fin);
+    bool Send(int64_t stream, std::string_view data, bool fin) override;
     // Bytes queued or sent but not yet acknowledged.
-    uint64_t buffered_bytes(int64_t stream) const;
+    uint64_t buffered_bytes(int64_t stream) const override;
+    uint64_t streams_left(bool unidirectional) const override;
+    // The socket the loop waits on.
+    int socket_fd() const { return fd_; }
     void Close(uint64_t application_code, std::string_view reason);
 
 private:
