@@ -232,6 +232,7 @@ std::string QuicClient::Start(const QuicClientOptions& options) {
     ngtcp2_settings settings;
     ngtcp2_settings_default(&settings);
     settings.initial_ts = now_ns();
+    settings.handshake_timeout = options.handshake_timeout_ms * NGTCP2_MILLISECONDS;
     if (options.congestion_control == "bbr") {
         settings.cc_algo = NGTCP2_CC_ALGO_BBR;
     } else if (options.congestion_control == "bbr2") {
@@ -279,6 +280,10 @@ void QuicClient::note_tls_failure() {
     if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &words, 0) == 0) {
         certificate_reason_.assign(reinterpret_cast<const char*>(words.data), words.size);
         gnutls_free(words.data);
+        while (!certificate_reason_.empty() &&
+               (certificate_reason_.back() == ' ' || certificate_reason_.back() == '\0')) {
+            certificate_reason_.pop_back();
+        }
     }
 }
 
@@ -400,7 +405,8 @@ bool QuicClient::RunOnce(int timeout_ms, int wake_fd) {
     if (ngtcp2_conn_get_expiry(native_->conn) <= now_ns()) {
         const int rv = ngtcp2_conn_handle_expiry(native_->conn, now_ns());
         if (rv != 0) {
-            fail(rv == NGTCP2_ERR_IDLE_CLOSE ? "the connection went idle"
+            fail(rv == NGTCP2_ERR_IDLE_CLOSE || rv == NGTCP2_ERR_HANDSHAKE_TIMEOUT
+                     ? "the connection went idle"
                                              : std::string("connection error: ") + ngtcp2_strerror(rv));
             return false;
         }
@@ -430,6 +436,8 @@ uint64_t QuicClient::buffered_bytes(int64_t stream) const {
     const auto it = out_.find(stream);
     return it == out_.end() ? 0 : it->second.data.size();
 }
+
+bool QuicClient::Flush() { return !closed_ && native_->conn != nullptr && write_packets(); }
 
 uint64_t QuicClient::streams_left(bool unidirectional) const {
     if (native_->conn == nullptr) return 0;

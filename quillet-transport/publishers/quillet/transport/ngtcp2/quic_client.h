@@ -27,6 +27,7 @@ struct QuicClientOptions {
     std::string extra_ca_file{};  // a PEM file of authorities trusted besides the system's
     std::string congestion_control{};  // "bbr" or "bbr2"; anything else is cubic
     uint64_t idle_timeout_ms = 30000;
+    uint64_t handshake_timeout_ms = 10000;
 };
 
 struct QuicClientEvents {
@@ -72,6 +73,8 @@ public:
     // The socket the loop waits on.
     int socket_fd() const { return fd_; }
     void Close(uint64_t application_code, std::string_view reason);
+    // Writes what is due now (after new stream data was queued).
+    bool Flush();
 
 private:
     struct OutStream {

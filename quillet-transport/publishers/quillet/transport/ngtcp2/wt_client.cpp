@@ -1,0 +1,267 @@
+#include "quillet/transport/ngtcp2/wt_client.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+
+#include "quillet/log/log_sink.h"
+#include "quillet/transport/client/h3_webtransport.h"
+#include "quillet/transport/h3/frames.h"
+#include "quillet/transport/loop/loop_tasks.h"
+#include "quillet/transport/ngtcp2/quic_client.h"
+
+namespace quillet::transport::ngtcp2 {
+
+namespace {
+
+constexpr int kSliceMs = 50;
+constexpr auto kSettingsCap = std::chrono::seconds(3);
+
+}  // namespace
+
+struct WtClient::State {
+    LoopTasks tasks;
+    std::atomic<bool> connected{false};
+    std::atomic<bool> terminal{false};
+    std::atomic<bool> started{false};
+    std::string host;
+    uint16_t port = 0;
+    ConnectionHandler* handler = nullptr;
+    StatusCallback status_callback;
+    ClientConnectOptions options;
+    std::mutex connection_mutex;  // guards `connection` against DetachHandler
+    std::unique_ptr<WtConnection> connection;
+    std::unique_ptr<client::H3WebTransport> h3;
+    std::unique_ptr<QuicClient> quic;
+
+    void fail_connect(const std::string& message) {
+        log::EmitLog(log::kError, "[qlp] WtClient: connect failed: " + message);
+        terminal.store(true);
+        StatusCallback callback = std::move(status_callback);
+        status_callback = nullptr;
+        if (callback) callback(ClientConnectStatus{false, message});
+    }
+
+    WtConnection::CloseCause close_cause() const {
+        WtConnection::CloseCause cause;
+        if (!quic) return cause;
+        cause.connection_gone = !quic->connected();
+        const bool here = connection && connection->closed_by_us();
+        if (quic->peer_closed()) {
+            cause.origin = 1;
+            cause.text = "the server closed the connection (QUIC error " +
+                         std::to_string(quic->peer_error_code()) + ")";
+        } else if (here) {
+            cause.origin = 2;
+            cause.closed_here = true;
+            cause.text = "this end closed the session";
+        } else if (cause.connection_gone) {
+            cause.origin = 2;
+            cause.text = quic->error().empty() ? std::string("the connection was lost")
+                                               : quic->error();
+        } else {
+            cause.origin = 1;
+            cause.text = "the server ended the WebTransport session";
+        }
+        return cause;
+    }
+
+    void run();
+    void teardown();
+};
+
+void WtClient::State::run() {
+    tasks.BindLoopThread();
+    QuicClientEvents events;
+    events.on_stream_data = [this](int64_t id, std::string_view data, bool fin) {
+        if (h3) h3->OnStreamData(id, data, fin);
+    };
+    events.on_stream_reset = [this](int64_t id, uint64_t code) {
+        if (h3) h3->OnStreamReset(id, code);
+    };
+    events.on_stop_sending = [this](int64_t id) {
+        if (h3) h3->OnStopSending(id);
+    };
+    events.on_stream_closed = [this](int64_t id) {
+        if (h3) h3->OnStreamClosed(id);
+    };
+    quic = std::make_unique<QuicClient>(std::move(events));
+    h3 = std::make_unique<client::H3WebTransport>(*quic);
+    tasks.Accept();
+
+    QuicClientOptions quic_options;
+    quic_options.host = options.server_name;
+    quic_options.port = port;
+    quic_options.extra_ca_file = options.extra_trust_file;
+    quic_options.congestion_control = options.congestion_control;
+    if (const std::string error = quic->Start(quic_options); !error.empty()) {
+        fail_connect(error);
+        return;
+    }
+    // The handshake: a stop request is seen at every turn, not only once it has ended.
+    while (!quic->handshake_completed()) {
+        if (tasks.stop_requested()) {
+            fail_connect("stop requested before handshake");
+            return;
+        }
+        if (!quic->RunOnce(kSliceMs, tasks.wake_fd())) {
+            if (quic->certificate_refused()) {
+                fail_connect("server certificate not trusted for " + options.server_name + ": " +
+                             quic->certificate_reason());
+            } else {
+                fail_connect("Connect() failed — could not establish QUIC connection");
+            }
+            return;
+        }
+    }
+    if (!h3->OpenControlStreams() || !quic->Flush()) {
+        fail_connect("Connect() failed — could not establish QUIC connection");
+        return;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    const auto limit = std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(std::max<int64_t>(options.settings_timeout_ms, 0)), kSettingsCap);
+    while (!tasks.stop_requested() && !h3->settings_received() &&
+           std::chrono::steady_clock::now() - begin < limit) {
+        if (!quic->RunOnce(kSliceMs, tasks.wake_fd())) break;
+    }
+    if (tasks.stop_requested()) {
+        fail_connect("stop requested before handshake");
+        return;
+    }
+    if (!h3->settings_received()) {
+        fail_connect("timed out waiting for server SETTINGS");
+        return;
+    }
+    if (!h3::SupportsWebTransport(h3->server_settings())) {
+        fail_connect("server does not support WebTransport");
+        return;
+    }
+    if (!h3->SendConnect({options.server_name, options.path, options.wt_available_protocols})) {
+        fail_connect("could not open outgoing bidi stream");
+        return;
+    }
+    {
+        std::lock_guard lock(connection_mutex);
+        connection = std::make_unique<WtConnection>(h3.get(), handler);
+        h3->SetVisitor(connection->MakeVisitor());
+        connection->buffered_bytes = [this](webtransport::StreamId id) {
+            return quic ? quic->buffered_bytes(static_cast<int64_t>(id)) : uint64_t{0};
+        };
+        // Stream priorities are not offered by this QUIC stack: every stream keeps the default.
+        connection->set_urgency = [](webtransport::StreamId, int32_t) { return false; };
+        connection->close_cause = [this] { return close_cause(); };
+    }
+    connected.store(true);
+    if (StatusCallback callback = std::move(status_callback)) {
+        status_callback = nullptr;
+        callback(ClientConnectStatus{true, {}});
+    }
+    quic->Flush();
+
+    while (!tasks.stop_requested()) {
+        const bool alive = quic->RunOnce(kSliceMs, tasks.wake_fd());
+        tasks.Drain();
+        if (alive) quic->Flush();
+        if (!alive || !quic->connected() || !h3->protocol_error().empty()) {
+            const std::string reason = !h3->protocol_error().empty() ? h3->protocol_error()
+                                       : quic->peer_closed()
+                                           ? quic->error() + ", sent by the server"
+                                           : (quic->error().empty() ? std::string("unknown")
+                                                                    : quic->error() + ", on this end");
+            std::fprintf(stderr,
+                         "WtClient: connection is gone (no Close() was requested; %s), ending the "
+                         "event loop and tearing down [dead-loop exit]\n",
+                         reason.c_str());
+            break;
+        }
+    }
+    teardown();
+}
+
+void WtClient::State::teardown() {
+    {
+        std::lock_guard lock(connection_mutex);
+        if (connection) connection->set_handler(nullptr);
+    }
+    if (quic) quic->Close(0, "");
+    {
+        std::lock_guard lock(connection_mutex);
+        connection.reset();
+    }
+    h3.reset();
+    quic.reset();
+    tasks.Terminate();
+    terminal.store(true);
+}
+
+WtClient::WtClient() : state_(std::make_shared<State>()) {}
+
+WtClient::~WtClient() {
+    state_->tasks.RequestStop();
+    if (!thread_.joinable()) {
+        return;
+    }
+    if (state_->tasks.on_loop_thread()) {
+        // Joining from the loop thread would wait for itself: the thread ends on its own and
+        // keeps the state it needs alive until then.
+        log::EmitLog(log::kError,
+                     "[qlp] WtClient: destroyed on its own loop thread; the loop ends on its own");
+        thread_.detach();
+        return;
+    }
+    thread_.join();
+}
+
+bool WtClient::Connect(const std::string& host, uint16_t port, ConnectionHandler* handler,
+                       StatusCallback status_callback, const ClientConnectOptions& options) {
+    State& s = *state_;
+    if (handler == nullptr || port == 0 || host.empty()) {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "[qlp] WtClient::Connect: invalid arguments host='%s' port=%u handler=%p",
+                      host.c_str(), static_cast<unsigned>(port), static_cast<void*>(handler));
+        log::EmitLog(log::kError, line);
+        return false;
+    }
+    if (s.started.load() || s.connected.load()) {
+        log::EmitLog(log::kError, "[qlp] WtClient::Connect: client already connecting/connected");
+        return false;
+    }
+    if (s.terminal.load()) {
+        log::EmitLog(log::kError, "[qlp] WtClient::Connect: client is in terminal state");
+        return false;
+    }
+    s.host = host;
+    s.port = port;
+    s.handler = handler;
+    s.status_callback = std::move(status_callback);
+    s.options = options;
+    if (s.options.server_name.empty()) s.options.server_name = host;
+    s.started.store(true);
+    thread_ = std::thread([state = state_] { state->run(); });
+    return true;
+}
+
+void WtClient::Close(const std::string&) { state_->tasks.RequestStop(); }
+
+void WtClient::DetachHandler() {
+    std::lock_guard lock(state_->connection_mutex);
+    if (state_->connection) state_->connection->set_handler(nullptr);
+}
+
+bool WtClient::PostToLoop(LoopTask task, DropNotifierRef notifier, uint64_t bytes) {
+    return state_->tasks.PostToLoop(std::move(task), std::move(notifier), bytes);
+}
+
+bool WtClient::RunOnLoopAndWait(LoopTask task, int64_t timeout_ms) {
+    return state_->tasks.RunOnLoopAndWait(std::move(task), timeout_ms);
+}
+
+bool WtClient::connected() const { return state_->connected.load(); }
+bool WtClient::terminal() const { return state_->terminal.load(); }
+bool WtClient::stop_requested() const { return state_->tasks.stop_requested(); }
+bool WtClient::on_loop_thread() const { return state_->tasks.on_loop_thread(); }
+
+}  // namespace quillet::transport::ngtcp2
