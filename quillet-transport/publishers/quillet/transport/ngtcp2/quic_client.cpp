@@ -16,6 +16,9 @@
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <vector>
+
+#include "quillet/log/log_sink.h"
 
 namespace quillet::transport::ngtcp2 {
 namespace {
@@ -205,8 +208,11 @@ std::string QuicClient::Start(const QuicClientOptions& options) {
     if (!is_ip_literal(options.host)) {
         gnutls_server_name_set(n.session, GNUTLS_NAME_DNS, options.host.data(), options.host.size());
     }
-    // The relay's certificate is always checked: chain to a trusted authority and the host name.
-    gnutls_session_set_verify_cert(n.session, options.host.c_str(), 0);
+    // The relay's certificate is always checked by our own check (host and chain).
+    gnutls_certificate_set_verify_function(n.credentials, [](gnutls_session_t session) -> int {
+        auto* ref = static_cast<ngtcp2_crypto_conn_ref*>(gnutls_session_get_ptr(session));
+        return static_cast<QuicClient*>(ref->user_data)->verify_peer();
+    });
 
     ngtcp2_callbacks callbacks{};
     callbacks.client_initial = ngtcp2_crypto_client_initial_cb;
@@ -272,7 +278,32 @@ std::string QuicClient::Start(const QuicClientOptions& options) {
     return {};
 }
 
+int QuicClient::verify_peer() {
+    unsigned count = 0;
+    const gnutls_datum_t* peers = gnutls_certificate_get_peers(native_->session, &count);
+    std::vector<std::string> chain;
+    for (unsigned i = 0; peers != nullptr && i < count; ++i) {
+        chain.emplace_back(reinterpret_cast<const char*>(peers[i].data), peers[i].size);
+    }
+    const tls::TlsTrustResult result =
+        tls::CheckServerCertificate(chain, options_.host, options_.extra_ca_file);
+    const bool passed = result.passed();
+    if (options_.tls_policy != tls::kLegacy) {
+        log::EmitLog(passed ? log::kInfo : log::kError,
+                     tls::FormatTlsResultLine(options_.tls_policy, options_.host, options_.port,
+                                              result, passed ? "connect" : "refused"));
+    }
+    if (options_.trust_observer) options_.trust_observer(result);
+    if (!passed) {
+        certificate_refused_ = true;
+        certificate_reason_ = result.reason;
+        return -1;
+    }
+    return 0;
+}
+
 void QuicClient::note_tls_failure() {
+    if (certificate_refused_) return;
     const unsigned status = gnutls_session_get_verify_cert_status(native_->session);
     if (status == 0) return;
     certificate_refused_ = true;

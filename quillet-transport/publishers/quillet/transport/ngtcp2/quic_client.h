@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "quillet/transport/quic_streams.h"
+#include "quillet/transport/tls/trust.h"
 
 namespace quillet::transport::ngtcp2 {
 
@@ -28,6 +29,11 @@ struct QuicClientOptions {
     std::string congestion_control{};  // "bbr" or "bbr2"; anything else is cubic
     uint64_t idle_timeout_ms = 30000;
     uint64_t handshake_timeout_ms = 10000;
+    // The check's result line is written unless the policy is legacy; a failed check refuses
+    // the handshake under every policy.
+    tls::TlsPolicy tls_policy = tls::kAudit;
+    // Called with every check's result, on the loop thread.
+    std::function<void(const tls::TlsTrustResult&)> trust_observer{};
 };
 
 struct QuicClientEvents {
@@ -86,6 +92,7 @@ private:
     };
 
     friend struct Callbacks;
+    int verify_peer();
     bool read_packets();
     bool write_packets();
     bool send_packet(const uint8_t* data, size_t length);

@@ -95,6 +95,7 @@ void WtClient::State::run() {
     quic_options.port = port;
     quic_options.extra_ca_file = options.extra_trust_file;
     quic_options.congestion_control = options.congestion_control;
+    quic_options.tls_policy = options.tls_policy;
     if (const std::string error = quic->Start(quic_options); !error.empty()) {
         fail_connect(error);
         return;
