@@ -199,6 +199,38 @@ void WtClient::State::teardown() {
 
 WtClient::WtClient() : state_(std::make_shared<State>()) {}
 
+TlsProbeResult WtClient::ProbeTls(const std::string& host, uint16_t port, uint32_t timeout_ms,
+                                  const std::string& extra_trust_file) {
+    TlsProbeResult result;
+    QuicClient quic{QuicClientEvents{}};
+    QuicClientOptions options;
+    options.host = host;
+    options.port = port;
+    options.extra_ca_file = extra_trust_file;
+    options.tls_policy = tls::kLegacy;  // the caller writes the probe's own line
+    options.handshake_timeout_ms = timeout_ms;
+    options.trust_observer = [&result](const tls::TlsTrustResult& trust) {
+        result.has_trust = true;
+        result.trust = trust;
+    };
+    if (std::string error = quic.Start(options); !error.empty()) {
+        result.error = std::move(error);
+        return result;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!quic.handshake_completed() && std::chrono::steady_clock::now() < deadline) {
+        if (!quic.RunOnce(kSliceMs)) break;
+    }
+    result.handshake_complete = quic.handshake_completed();
+    if (!result.handshake_complete && result.error.empty()) {
+        result.error = quic.error().empty() ? "no answer within " + std::to_string(timeout_ms) + " ms"
+                                            : quic.error();
+    }
+    quic.Close(0, "probe");
+    return result;
+}
+
 WtClient::~WtClient() {
     state_->tasks.RequestStop();
     if (!thread_.joinable()) {

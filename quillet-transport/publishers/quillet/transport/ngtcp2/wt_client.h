@@ -16,6 +16,7 @@
 
 #include "quillet/transport/adapters/wt_connection.h"
 #include "quillet/transport/loop/loop_task_queue.h"
+#include "quillet/transport/tls/trust.h"
 
 namespace quillet::transport::ngtcp2 {
 
@@ -47,8 +48,20 @@ struct ClientConnectStatus {
     std::string error{};
 };
 
+struct TlsProbeResult {
+    bool has_trust = false;          // a certificate was examined
+    tls::TlsTrustResult trust{};
+    bool handshake_complete = false;
+    std::string error{};
+};
+
 class WtClient {
 public:
+    // Checks the relay's certificate on the calling thread without publishing: a QUIC handshake
+    // that ends (or fails) within timeout_ms, closed at once.
+    static TlsProbeResult ProbeTls(const std::string& host, uint16_t port, uint32_t timeout_ms,
+                                   const std::string& extra_trust_file = {});
+
     using StatusCallback = std::function<void(const ClientConnectStatus&)>;
 
     WtClient();
