@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "output/encode_body/encode_loop_run.h"
-#include "output/encode_body/encode_watch.h"
+#include "output/encode_watchdog/engine_watchdog.h"
 #include "output/encode_body/output_slots.h"
 #include "output/encode_body/picture_steps.h"
 #include "output/encode_setup/open_output_encoders.h"
@@ -96,7 +96,7 @@ EncodeParts default_encode_parts(SinkMaker make_sink) {
     parts.body = [make_sink = std::move(make_sink)](EncodeThreadArgs args) {
         run_encode_thread(std::move(args), make_sink);
     };
-    parts.watch = watch_encode;
+    parts.watch = engine_watchdog;
     return parts;
 }
 

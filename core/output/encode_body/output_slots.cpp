@@ -165,7 +165,7 @@ AddOutputReply add_output_on_thread(EncodeRun& run, AddOutput add,
         delay = SinkDelay{*budget, add.delay};
     }
 
-    const uint64_t id = adopted ? adopted->first : run.slots.size();
+    const uint64_t id = adopted ? adopted->first : add.keep_id.value_or(run.slots.size());
     OutputSinkPtr sink;
     if (adopted) {
         sink = std::move(adopted->second);

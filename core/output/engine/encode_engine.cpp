@@ -83,7 +83,7 @@ std::expected<EncodeHandle, OutputError> start_encode_in(const EncodeSettings& s
                                                          const EncodeParts& parts,
                                                          EncodeStart start) {
     prepare_ffmpeg();
-    const uint64_t owner = next_owner.fetch_add(1, std::memory_order_relaxed);
+    const uint64_t owner = next_encode_owner();
     auto stats = std::move(start.stats);
     auto outputs = std::make_shared<NamedLock<OutputTable>>("outputs");
     auto generation_cell = std::move(start.generation_cell);
@@ -105,6 +105,8 @@ std::expected<EncodeHandle, OutputError> start_encode_in(const EncodeSettings& s
     shared->outputs = std::move(outputs);
     shared->generation_cell = std::move(generation_cell);
     shared->captions = std::move(captions);
+    shared->parts = parts;
+    shared->owner = owner;
     {
         auto slot = shared->engine.strict();
         slot->picture_sender = std::move(started->pictures);
@@ -124,6 +126,10 @@ std::expected<EncodeHandle, OutputError> start_encode_in(const EncodeSettings& s
 }
 
 }  // namespace
+
+uint64_t next_encode_owner() {
+    return next_owner.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::expected<EncodeHandle, OutputError> start_encode(const EncodeSettings& settings,
                                                       const EncodeParts& parts) {

@@ -12,6 +12,9 @@
 
 namespace tandra::output {
 
+// A new owner tag for an encode's outputs, never given before in this process.
+uint64_t next_encode_owner();
+
 // Starts the encode thread and, beside it, the watchdog. The thread's start failure is returned
 // unchanged; a watchdog that could not be started leaves the handle without `watch` and with a
 // `watch_warning` (also written to the log).

@@ -44,6 +44,9 @@ struct EncodeShared {
     std::shared_ptr<std::atomic<uint64_t>> generation_cell;
     std::shared_ptr<CaptionQueue> captions;
     NamedLock<EncodeThreadSlot> engine{"engine"};
+    // What the encode was started with, so that a replacement encode can be started the same way.
+    EncodeParts parts{};
+    uint64_t owner = 0;  // the owner tag of the first encode's outputs
 };
 
 struct EncodeWatch {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "output/h264/nal_units.h"
 #include "webrtc/wire/byte_writer.h"
 
 namespace tandra::webrtc {
@@ -56,26 +57,12 @@ std::vector<uint8_t> aggregate(std::span<const std::span<const uint8_t>> nals) {
 
 std::vector<std::span<const uint8_t>> split_annex_b(std::span<const uint8_t> stream) {
     std::vector<std::span<const uint8_t>> nals;
-    // Finds the byte after the next 00 00 01 from `from`, or the end.
-    const auto next_start = [&](size_t from) {
-        for (size_t i = from; i + 3 <= stream.size(); ++i) {
-            if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1) {
-                return i + 3;
-            }
+    for (const auto& unit : output::h264::annex_b_units(stream)) {
+        const auto nal = output::h264::without_trailing_zeros(unit);
+        if (nal.size() == 1 && nal[0] == 0) {
+            continue;  // zeros only: no NAL unit
         }
-        return stream.size();
-    };
-    size_t start = next_start(0);
-    while (start < stream.size()) {
-        const size_t following = next_start(start);
-        size_t end = following == stream.size() ? stream.size() : following - 3;
-        while (end > start && stream[end - 1] == 0) {
-            --end;
-        }
-        if (end > start) {
-            nals.push_back(stream.subspan(start, end - start));
-        }
-        start = following;
+        nals.push_back(nal);
     }
     return nals;
 }

@@ -16,8 +16,9 @@ namespace tandra::webrtc {
 inline constexpr uint8_t h264_stap_a = 24;
 inline constexpr uint8_t h264_fu_a = 28;
 
-// The NAL units of an Annex B byte stream (3- or 4-byte start codes), without their start codes
-// and trailing zero bytes. Bytes before the first start code are not a NAL unit and are skipped.
+// The NAL units of an Annex B byte stream (3- or 4-byte start codes, split as the output's H.264
+// byte forms split them), without their start codes and trailing zero bytes; empty units and
+// units of zeros only are left out. Bytes before the first start code are not a NAL unit.
 std::vector<std::span<const uint8_t>> split_annex_b(std::span<const uint8_t> stream);
 
 // `max_payload` is the room for payload in one RTP packet (the path's MTU less the IP, UDP,

@@ -30,6 +30,8 @@ struct AddOutput {
     OutputTarget target;
     std::chrono::nanoseconds delay{0};  // at most 600 s
     std::chrono::nanoseconds second_duration{0};
+    // The id the output keeps when it is sent to a new encode again; none: the next free one.
+    std::optional<uint64_t> keep_id{};
 };
 
 // An output that keeps its id and its running sink on a new encode (the watchdog's move).

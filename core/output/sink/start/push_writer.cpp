@@ -90,6 +90,8 @@ std::expected<OpenedWriter, OutputError> start_push_writer(PushWriterStart start
     job.address = start.address;
     job.card_choice = std::move(start.card_choice);
     job.extra_options = std::move(start.extra_options);
+    job.raw_flv = static_cast<bool>(start.raw_writer);
+    job.raw_writer = std::move(start.raw_writer);
     const CancelFlag stop = job.stop;
     auto thread = stream::start_stream_push_thread(std::move(job));
     if (!thread) {

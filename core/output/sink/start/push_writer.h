@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "output/errors/output_error.h"
 #include "output/sink/start/sink_writer.h"
 #include "output/stream/card/network_choice.h"
+#include "output/stream/connection/stream_connection.h"
 
 namespace tandra::output {
 
@@ -31,6 +33,8 @@ struct PushWriterStart {
     std::optional<stream::NetworkChoice> card_choice;  // none: the studio-wide choice
     // Further options of each connection's opening (a test's certificate authority).
     std::vector<std::pair<std::string, std::string>> extra_options;
+    // Makes the FLV writer of each connection (the VOD-safe stream); empty: FFmpeg's muxer.
+    std::function<std::unique_ptr<stream::RawFlvWriter>()> raw_writer{};
 };
 
 // The address's refusal text, when it can't be pushed to.

@@ -17,6 +17,7 @@ extern "C" {
 #include "output/encode_body/encode_thread_body.h"
 #include "output/encode_body/output_slots.h"
 #include "output/errors/output_log.h"
+#include "output/flv/vod_safe_raw_writer.h"
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/start/address_kind.h"
 #include "output/sink/start/publish_start.h"
@@ -34,6 +35,8 @@ struct Destination {
     std::string name;            // for log lines
     std::string protocol_label;  // empty: no log lines
     bool push = false;           // an RTMP, RTMPS or SRT server: the push writes it
+    // VOD-safe audio (the track kept for video on demand): the push writes the program's own FLV.
+    std::optional<uint64_t> vod_track{};
 };
 
 std::string protocol_of(const std::string& address) {
@@ -46,6 +49,27 @@ std::string protocol_of(const std::string& address) {
 
 std::string label_of(const std::string& address) {
     return muxer_target_label(MuxerAddress{address});
+}
+
+// Contains "://", or begins with "rtmp:", "rtmps:" or "srt:".
+bool is_network_address(const std::string& address) {
+    return address.find("://") != std::string::npos || address.starts_with("rtmp:") ||
+           address.starts_with("rtmps:") || address.starts_with("srt:");
+}
+
+// The VOD-safe FLV writer of each connection, its slots the output's taken streams.
+std::function<std::unique_ptr<stream::RawFlvWriter>()> vod_safe_writer(const SinkOpening& opening,
+                                                                       uint64_t vod_track) {
+    std::vector<flv::TakenStream> taken;
+    for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
+        if (opening.taken[i]) {
+            taken.push_back(flv::TakenStream{static_cast<uint8_t>(opening.streams[i].kind),
+                                             opening.streams[i].index});
+        }
+    }
+    return [slots = flv::vod_safe_slots(taken, vod_track)] {
+        return flv::make_vod_safe_raw_writer(slots);
+    };
 }
 
 OutputError not_in_build(std::string what) {
@@ -72,9 +96,13 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
                     return std::unexpected(
                         Stream{label_of(t.name), "VOD-safe audio requires Twitch RTMP or RTMPS"});
                 }
-                return std::unexpected(
-                    Stream{label_of(t.name),
-                           "streaming with VOD-safe audio isn't available in this build"});
+                if (is_network_address(t.name)) {
+                    if (auto refusal = push_address_refusal(t.name)) {
+                        return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
+                    }
+                }
+                return Destination{MuxerAddress{t.name}, label_of(t.name), "Twitch, VOD-safe audio",
+                                   true, t.vod_track};
             } else {
                 return std::unexpected(not_in_build("publishing over WHIP or Quillet"));
             }
@@ -191,6 +219,9 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         push.keyframe_interval = opening.keyframe_interval;
         push.card_choice = destination_card_choice(opening.extra, destination->name);
         push.extra_options = times.push_options;
+        if (destination->vod_track) {
+            push.raw_writer = vod_safe_writer(opening, *destination->vod_track);
+        }
         opened = start_push_writer(std::move(push));
     } else {
         auto streams = muxer_streams(opening);

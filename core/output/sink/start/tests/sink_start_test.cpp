@@ -176,9 +176,9 @@ TEST(SinkStart, PushAddressesThatCantBePushedToAreRefusedWithTheirText) {
 TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
               "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
-    EXPECT_EQ(
-        error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/app/KEY", 99}).opening)),
-        "stream to rtmps://host: streaming with VOD-safe audio isn't available in this build");
+    // A VOD-safe address goes through the push's address check.
+    EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/", 99}).opening)),
+              "stream to rtmps://host: the stream address needs an application and stream key");
     EXPECT_EQ(error_text(start_sink(Opening(OpusTarget{0}).opening)),
               "publishing over WHIP or Quillet isn't available in this build");
     EXPECT_EQ(error_text(start_sink(Opening(LayeredTarget{}).opening)),

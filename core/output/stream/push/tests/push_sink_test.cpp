@@ -15,17 +15,19 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "json/text_reader.h"
 #include "output/errors/output_log.h"
 #include "output/sink/muxer/muxer_sink.h"
 #include "output/sink/start/push_card.h"
 #include "output/sink/start/sink_start.h"
-#include "output/stream/push/push_thread.h"
 #include "output/stream/policy/push_texts.h"
+#include "output/stream/push/push_thread.h"
 #include "output/stream/push/stream_push.h"
 #include "test_peers.h"
 #include "test_program.h"
+#include "testing/ffprobe.h"
 #include "tls_peers.h"
 
 extern "C" {
@@ -60,7 +62,10 @@ struct ProgramStreams {
 // them, and an encoder's first sound packet starts before 0.
 class Feeder {
   public:
-    Feeder(const test::TestProgram& program, OutputSink& sink) : program_(program), sink_(sink) {
+    // `sound_slots`: the output streams each sound packet goes to.
+    Feeder(const test::TestProgram& program, OutputSink& sink,
+           std::vector<uint64_t> sound_slots = {1})
+        : program_(program), sink_(sink), sound_slots_(std::move(sound_slots)) {
         thread_ = std::thread([this] { run(); });
     }
     ~Feeder() { stop(); }
@@ -94,7 +99,11 @@ class Feeder {
                                              at, AVRational{p.time_base.num, p.time_base.den},
                                              AVRational{1, 1000000}));
                 std::this_thread::sleep_until(due);
-                sink_.send_packet(*packet, p.slot, p.time_base.num, p.time_base.den);
+                const std::vector<uint64_t> slots =
+                    p.slot == 0 ? std::vector<uint64_t>{0} : sound_slots_;
+                for (uint64_t slot : slots) {
+                    sink_.send_packet(*packet, slot, p.time_base.num, p.time_base.den);
+                }
                 av_packet_free(&packet);
             }
         }
@@ -102,6 +111,7 @@ class Feeder {
 
     const test::TestProgram& program_;
     OutputSink& sink_;
+    std::vector<uint64_t> sound_slots_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -212,6 +222,97 @@ TEST(PushSink, AnEncodeReachesNginxAndSurvivesItsRestartWithinTheWindow) {
     EXPECT_EQ(final_counts.audio_codec, "aac");
 }
 
+// The lines ffprobe prints about a file, with its complaints left out.
+std::vector<std::string> quiet_probe(const std::filesystem::path& file, const std::string& what) {
+    return ffprobe::lines(file, "-v quiet " + what + " -of csv=p=0");
+}
+
+TEST(PushSink, AVodSafeStreamReachesNginxAsTheProgramsOwnFlvWithBothSoundTracks) {
+    test::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const test::TestProgram& program = test::test_program(true);
+    ProgramStreams streams(program);
+    // The VOD-safe sound: the program's sound once more, as the encode's track 99.
+    PipelineStream vod;
+    vod.kind = StreamKind::AacTrack99;
+    vod.index = 99;
+    vod.parameters = copy_codec_parameters(*program.streams[1].codec);
+    vod.time_base_num = program.streams[1].num;
+    vod.time_base_den = program.streams[1].den;
+    streams.streams.push_back(std::move(vod));
+    const std::string key = "vod";
+    SinkOpening opening;
+    opening.id = 8;
+    opening.target =
+        VodStreamTarget{fmt::format("rtmp://127.0.0.1:{}/live/{}", nginx.port, key), 99};
+    opening.streams = streams.streams;
+    opening.taken = {true, true, true};
+    SinkTimes times;
+    times.reconnect_window = 30000ms;
+    times.attempt_timeout = 5000ms;
+    auto made = start_sink(opening, times);
+    ASSERT_TRUE(made) << fmt_output_error(made.error());
+    OutputSink& sink = **made;
+    SinkSubscription observer = subscribe_sink_status(*sink.shares.status);
+    std::vector<SinkState> heard;
+    {
+        Feeder feeder(program, sink, {1, 2});
+        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+        EXPECT_GE(recorded(nginx, key, 2 * program.video_frames).video_frames,
+                  2 * program.video_frames);
+    }
+    sink.stop();
+    ASSERT_TRUE(hear(observer, SinkState::Stopped, heard));
+    {
+        const SinkStatus status = *lock_sink_status(*sink.shares.status);
+        EXPECT_FALSE(status.error) << *status.error;
+        EXPECT_EQ(status.sessions, 1u);
+        EXPECT_EQ(status.reconnects, 0u);
+    }
+    bool said = false;
+    for (const std::string& line : recent_output_lines()) {
+        said = said || line == fmt::format(
+                                   "[tandra-out] rtmp://127.0.0.1:{} (Twitch, VOD-safe "
+                                   "audio): starting, 3 stream(s)",
+                                   nginx.port);
+    }
+    EXPECT_TRUE(said);
+
+    nginx.process.stop(SIGQUIT);
+    const auto file = nginx.recording(key);
+    // The pictures decoded from a key picture on, the main sound as AAC, and the VOD-safe sound
+    // as the multitrack audio this FFmpeg reads without decoding (sound format 9), about as many
+    // packets as the main sound.
+    const auto pictures = quiet_probe(
+        file, "-count_frames -select_streams v -show_entries stream=codec_name,nb_read_frames");
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(pictures[0].starts_with("h264,")) << pictures[0];
+    EXPECT_GE(ffprobe::count_of(pictures[0].substr(5)),
+              static_cast<uint64_t>(2 * program.video_frames));
+    const auto keys = quiet_probe(file, "-select_streams v -show_entries frame=key_frame");
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), "1");
+    const auto tracks = quiet_probe(
+        file,
+        "-count_packets -show_entries stream=codec_type,codec_name,codec_tag,nb_read_packets");
+    uint64_t main_packets = 0;
+    uint64_t vod_packets = 0;
+    for (const std::string& line : tracks) {
+        if (line.starts_with("aac,audio,0x0000,")) {
+            main_packets = ffprobe::count_of(line.substr(17));
+        } else if (line.starts_with("unknown,audio,0x0009,")) {
+            vod_packets = ffprobe::count_of(line.substr(21));
+        }
+    }
+    EXPECT_GT(main_packets, 100u) << fmt::format("{}", fmt::join(tracks, " | "));
+    EXPECT_GE(vod_packets + 2, main_packets) << fmt::format("{}", fmt::join(tracks, " | "));
+    EXPECT_LE(vod_packets, main_packets + 2) << fmt::format("{}", fmt::join(tracks, " | "));
+    // nginx writes metadata of its own into its recordings; the picture size is what it read of
+    // the stream's.
+    EXPECT_EQ(quiet_probe(file, "-select_streams v -show_entries stream=width,height"),
+              std::vector<std::string>{"320,240"});
+}
+
 TEST(PushSink, ADestinationNamingACardGetsThatCardsNote) {
     test::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
@@ -258,14 +359,13 @@ TEST(PushSink, ADestinationsCardChoiceIsReadFromItsExtraSettings) {
     EXPECT_EQ(read("null"), std::nullopt);
     // None carried.
     EXPECT_EQ(destination_card_choice(std::nullopt, "rtmp://host"), std::nullopt);
-    EXPECT_EQ(destination_card_choice(OutputExtra{std::pair{"other", "x"}, std::nullopt},
-                                      "rtmp://host"),
-              std::nullopt);
+    EXPECT_EQ(
+        destination_card_choice(OutputExtra{std::pair{"other", "x"}, std::nullopt}, "rtmp://host"),
+        std::nullopt);
     EXPECT_EQ(read_network_choice(json::Value("x")).error().message, "the choice isn't readable");
-    EXPECT_EQ(read_network_choice(*json::parse_json_value(R"({"backup": {"key": ""}})"))
-                  .error()
-                  .message,
-              "the backup card needs a key or a name");
+    EXPECT_EQ(
+        read_network_choice(*json::parse_json_value(R"({"backup": {"key": ""}})")).error().message,
+        "the backup card needs a key or a name");
 }
 
 StreamPushJob program_job(const test::TestProgram& program, PacketReceiver packets,
