@@ -8,6 +8,7 @@
 #include <ngtcp2/ngtcp2.h>
 #include <ngtcp2/ngtcp2_crypto.h>
 #include <ngtcp2/ngtcp2_crypto_gnutls.h>
+#include <net/if.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cctype>
 #include <set>
 #include <vector>
 
@@ -43,7 +45,67 @@ bool is_ip_literal(const std::string& host) {
 
 void random_bytes(uint8_t* out, size_t n) { gnutls_rnd(GNUTLS_RND_RANDOM, out, n); }
 
+std::string address_text(const sockaddr_storage& a) {
+    char host[INET6_ADDRSTRLEN] = {};
+    uint16_t port = 0;
+    if (a.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+        inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+        port = ntohs(v4->sin_port);
+        return std::string(host) + ":" + std::to_string(port);
+    }
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+    inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+    port = ntohs(v6->sin6_port);
+    return "[" + std::string(host) + "]:" + std::to_string(port);
+}
+
+// Datagrams to the connected socket's peer.
+class SocketWriter : public PacketWriter {
+public:
+    explicit SocketWriter(int fd) : fd_(fd) {}
+    WriteResult WritePacket(const uint8_t* data, size_t length, const PacketPath&,
+                            const PacketParams&) override {
+        for (;;) {
+            if (send(fd_, data, length, 0) >= 0) return {};
+            if (errno == EINTR) continue;
+            return WriteResult{WriteStatus::kError, errno};
+        }
+    }
+    bool IsWriteBlocked() const override { return false; }
+    void SetWritable() override {}
+
+private:
+    int fd_;
+};
+
+int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
+
+std::string ParseCertificatePin(const std::string& text) {
+    std::string hex;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':') {
+            // Colons only between two pairs.
+            if (hex.empty() || hex.size() % 2 != 0 || i + 1 == text.size()) return {};
+            continue;
+        }
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+        hex.push_back(c);
+    }
+    if (hex.size() != 64) return {};
+    std::string bytes;
+    for (size_t i = 0; i < 64; i += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
 
 struct QuicClient::Native {
     ngtcp2_conn* conn = nullptr;
@@ -155,33 +217,30 @@ bool QuicClient::connected() const {
 
 std::string QuicClient::Start(const QuicClientOptions& options) {
     options_ = options;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(options.port);
-    if (getaddrinfo(options.host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-        return "DNS lookup failed for " + options.host;
+    sockaddr_storage bind_to{};
+    socklen_t bind_length = 0;
+    if (std::string error = choose_addresses(&bind_to, &bind_length); !error.empty()) {
+        return error;
     }
-    for (addrinfo* a = found; a != nullptr && fd_ < 0; a = a->ai_next) {
-        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) continue;
-        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-            close(fd);
-            continue;
-        }
-        fd_ = fd;
-        std::memcpy(&remote_, a->ai_addr, a->ai_addrlen);
-        remote_length_ = a->ai_addrlen;
-    }
-    freeaddrinfo(found);
+    fd_ = socket(remote_.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0) {
+        return "Initialize() failed";
+    }
+    raise_send_buffer();
+    if (bind_length != 0 && bind(fd_, reinterpret_cast<sockaddr*>(&bind_to), bind_length) != 0) {
+        const std::string address = address_text(bind_to);
+        return "Initialize() failed (could not bind to the chosen network card's address " +
+               address.substr(0, address.rfind(':')) + ")";
+    }
+    if (connect(fd_, reinterpret_cast<sockaddr*>(&remote_), remote_length_) != 0) {
         return "Initialize() failed";
     }
     local_length_ = sizeof local_;
     if (getsockname(fd_, reinterpret_cast<sockaddr*>(&local_), &local_length_) != 0) {
         return "Initialize() failed";
     }
+    pin_to_card();
+    writer_ = std::make_unique<TransientSendWriter>(std::make_unique<SocketWriter>(fd_), &now_us);
 
     Native& n = *native_;
     if (gnutls_certificate_allocate_credentials(&n.credentials) != 0 ||
@@ -247,12 +306,12 @@ std::string QuicClient::Start(const QuicClientOptions& options) {
     ngtcp2_transport_params params;
     ngtcp2_transport_params_default(&params);
     // Windows raised for media publishing.
-    params.initial_max_data = 16u << 20;
-    params.initial_max_stream_data_bidi_local = 4u << 20;
-    params.initial_max_stream_data_bidi_remote = 4u << 20;
-    params.initial_max_stream_data_uni = 4u << 20;
+    params.initial_max_data = 15728640;
+    params.initial_max_stream_data_bidi_local = 6291456;
+    params.initial_max_stream_data_bidi_remote = 6291456;
+    params.initial_max_stream_data_uni = 6291456;
     params.initial_max_streams_bidi = 16;
-    params.initial_max_streams_uni = 16;
+    params.initial_max_streams_uni = 1000;
     params.max_idle_timeout = options.idle_timeout_ms * NGTCP2_MILLISECONDS;
 
     ngtcp2_cid dcid;
@@ -284,6 +343,20 @@ int QuicClient::verify_peer() {
     std::vector<std::string> chain;
     for (unsigned i = 0; peers != nullptr && i < count; ++i) {
         chain.emplace_back(reinterpret_cast<const char*>(peers[i].data), peers[i].size);
+    }
+    if (!options_.pin_sha256.empty()) {
+        // The pinned fingerprint stands in for the chain: the leaf must be that certificate.
+        uint8_t digest[32] = {};
+        const bool have = !chain.empty() &&
+                          gnutls_hash_fast(GNUTLS_DIG_SHA256, chain[0].data(), chain[0].size(),
+                                           digest) == 0;
+        if (have && std::memcmp(digest, options_.pin_sha256.data(), sizeof digest) == 0) {
+            return 0;
+        }
+        certificate_refused_ = true;
+        certificate_reason_ = have ? "the certificate does not match the pinned SHA-256 fingerprint"
+                                   : "server sent no certificate";
+        return -1;
     }
     const tls::TlsTrustResult result =
         tls::CheckServerCertificate(chain, options_.host, options_.extra_ca_file);
@@ -319,15 +392,109 @@ void QuicClient::note_tls_failure() {
 }
 
 bool QuicClient::send_packet(const uint8_t* data, size_t length) {
-    for (;;) {
-        const ssize_t n = send(fd_, data, length, 0);
-        if (n >= 0) return true;
-        if (errno == EINTR) continue;
-        // A packet the system refuses for a moment is lost; QUIC's recovery resends its data.
-        if (errno == EAGAIN || errno == ENOBUFS) return true;
-        fail(std::string("send failed: ") + std::strerror(errno));
+    const WriteResult r = writer_->WritePacket(data, length, PacketPath{}, PacketParams{});
+    if (r.status == WriteStatus::kError) {
+        fail("send failed: " + TransientSendWriter::DescribeSendError(r.error_code));
         return false;
     }
+    // Held (resent later) or blocked behind a held one: QUIC's recovery covers a lost packet.
+    return true;
+}
+
+bool QuicClient::retry_held() {
+    if (!writer_) return true;
+    const int verdict = writer_->RetryHeld(now_us());
+    if (verdict == TransientSendWriter::kHardError) {
+        fail("send failed: " + TransientSendWriter::DescribeSendError(writer_->last_hard_error()));
+        return false;
+    }
+    return true;
+}
+
+std::string QuicClient::choose_addresses(sockaddr_storage* local, socklen_t* local_length) {
+    auto lookup = [&](int family, sockaddr_storage* out, socklen_t* out_length) {
+        addrinfo hints{};
+        hints.ai_family = family;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo* found = nullptr;
+        const std::string port = std::to_string(options_.port);
+        if (getaddrinfo(options_.host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
+            return false;
+        }
+        std::memcpy(out, found->ai_addr, found->ai_addrlen);
+        *out_length = found->ai_addrlen;
+        freeaddrinfo(found);
+        return true;
+    };
+    *local_length = 0;
+    if (options_.card_ipv4.empty() && options_.card_ipv6.empty()) {
+        if (!lookup(AF_UNSPEC, &remote_, &remote_length_)) {
+            return "DNS lookup failed for " + options_.host;
+        }
+        return {};
+    }
+    in_addr v4{};
+    if (!options_.card_ipv4.empty() && inet_pton(AF_INET, options_.card_ipv4.c_str(), &v4) == 1 &&
+        lookup(AF_INET, &remote_, &remote_length_)) {
+        auto* a = reinterpret_cast<sockaddr_in*>(local);
+        *a = sockaddr_in{};
+        a->sin_family = AF_INET;
+        a->sin_addr = v4;
+        *local_length = sizeof(sockaddr_in);
+        return {};
+    }
+    in6_addr v6{};
+    if (!options_.card_ipv6.empty() && inet_pton(AF_INET6, options_.card_ipv6.c_str(), &v6) == 1 &&
+        lookup(AF_INET6, &remote_, &remote_length_)) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(local);
+        *a = sockaddr_in6{};
+        a->sin6_family = AF_INET6;
+        a->sin6_addr = v6;
+        *local_length = sizeof(sockaddr_in6);
+        return {};
+    }
+    return "no address for " + options_.host + " reachable from the chosen network card";
+}
+
+void QuicClient::raise_send_buffer() {
+    constexpr int kWanted = 4194304;
+    int size = 0;
+    socklen_t length = sizeof size;
+    getsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, &length);
+    if (size >= kWanted) return;
+    const int old_kib = size / 1024;
+    if (setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &kWanted, sizeof kWanted) != 0) {
+        log::EmitLog(log::kWarning, "[qlp] UDP send buffer: couldn't raise it from " +
+                                        std::to_string(old_kib) + " KiB (errno " +
+                                        std::to_string(errno) + ")");
+        return;
+    }
+    getsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, &length);
+    log::EmitLog(log::kInfo, "[qlp] UDP send buffer " + std::to_string(size / 1024) + " KiB (was " +
+                                 std::to_string(old_kib) + " KiB)");
+}
+
+void QuicClient::pin_to_card() {
+    if (options_.card_if_index == 0 && options_.card_name.empty() && options_.card_ipv4.empty() &&
+        options_.card_ipv6.empty()) {
+        return;
+    }
+    if (options_.card_if_index != 0) {
+        char name[IF_NAMESIZE] = {};
+        // Pinned to the interface where the system allows it; otherwise the card's address
+        // (when one was chosen) still decides where packets leave.
+        if (if_indextoname(options_.card_if_index, name) == nullptr ||
+            setsockopt(fd_, SOL_SOCKET, SO_BINDTODEVICE, name, std::strlen(name)) != 0) {
+            log::EmitLog(log::kWarning, "[qlp] network card #" +
+                                            std::to_string(options_.card_if_index) +
+                                            ": SO_BINDTODEVICE failed (errno " +
+                                            std::to_string(errno) + "); sending from its address");
+        }
+    }
+    const std::string label = options_.card_name.empty()
+                                  ? "#" + std::to_string(options_.card_if_index)
+                                  : options_.card_name;
+    log::EmitLog(log::kInfo, "[qlp] network card " + label + ": sending from " + address_text(local_));
 }
 
 bool QuicClient::read_packets() {
@@ -371,6 +538,7 @@ bool QuicClient::write_packets() {
     uint8_t packet[kMaxPacket];
     std::set<int64_t> blocked;
     for (int guard = 0; guard < 4096; ++guard) {
+        if (writer_ && writer_->IsWriteBlocked()) return true;  // behind a held packet
         int64_t stream = -1;
         OutStream* s = nullptr;
         for (auto& [id, out] : out_) {
@@ -430,8 +598,15 @@ bool QuicClient::RunOnce(int timeout_ms, int wake_fd) {
         const uint64_t until = expiry > now ? (expiry - now + 999999) / 1000000 : 0;
         wait = static_cast<int>(std::min<uint64_t>(until, static_cast<uint64_t>(timeout_ms)));
     }
+    if (writer_) {
+        if (const auto retry = writer_->NextRetryTime()) {
+            const int64_t until_ms = std::max<int64_t>(0, (*retry - now_us() + 999) / 1000);
+            wait = static_cast<int>(std::min<int64_t>(wait, until_ms));
+        }
+    }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}};
     poll(fds, wake_fd >= 0 ? 2 : 1, wait);
+    if (!retry_held()) return false;
     if (!read_packets()) return false;
     if (ngtcp2_conn_get_expiry(native_->conn) <= now_ns()) {
         const int rv = ngtcp2_conn_handle_expiry(native_->conn, now_ns());

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "quillet/transport/quic_streams.h"
+#include "quillet/transport/send/transient_send_writer.h"
 #include "quillet/transport/tls/trust.h"
 
 namespace quillet::transport::ngtcp2 {
@@ -34,7 +35,19 @@ struct QuicClientOptions {
     tls::TlsPolicy tls_policy = tls::kAudit;
     // Called with every check's result, on the loop thread.
     std::function<void(const tls::TlsTrustResult&)> trust_observer{};
+    // The network card to send from: its interface index and its addresses as text (empty:
+    // none). A card address picks the relay's address of that family and is bound to.
+    uint32_t card_if_index = 0;
+    std::string card_name{};
+    std::string card_ipv4{};
+    std::string card_ipv6{};
+    // A SHA-256 fingerprint of the relay's leaf certificate (32 bytes) that replaces the chain
+    // check, when set.
+    std::string pin_sha256{};
 };
+
+// 64 hexadecimal digits, with or without a colon between each pair; empty when malformed.
+std::string ParseCertificatePin(const std::string& text);
 
 struct QuicClientEvents {
     std::function<void()> on_handshake_completed;
@@ -96,6 +109,10 @@ private:
     bool read_packets();
     bool write_packets();
     bool send_packet(const uint8_t* data, size_t length);
+    std::string choose_addresses(sockaddr_storage* local, socklen_t* local_length);
+    void raise_send_buffer();
+    void pin_to_card();
+    bool retry_held();
     void fail(std::string text);
     void note_tls_failure();
 
@@ -109,6 +126,7 @@ private:
     struct Native;
     std::unique_ptr<Native> native_;
     std::map<int64_t, OutStream> out_;
+    std::unique_ptr<TransientSendWriter> writer_;
     bool handshake_completed_ = false;
     bool closed_ = false;
     std::string error_;

@@ -96,6 +96,29 @@ void WtClient::State::run() {
     quic_options.extra_ca_file = options.extra_trust_file;
     quic_options.congestion_control = options.congestion_control;
     quic_options.tls_policy = options.tls_policy;
+    quic_options.card_if_index = options.card.if_index;
+    quic_options.card_name = options.card.name;
+    quic_options.card_ipv4 = options.card.ipv4;
+    quic_options.card_ipv6 = options.card.ipv6;
+    if (options.verify_tls && !options.server_cert_sha256.empty()) {
+        quic_options.pin_sha256 = ParseCertificatePin(options.server_cert_sha256);
+        if (quic_options.pin_sha256.empty()) {
+            const std::string where = options.server_name + ":" + std::to_string(port);
+            if (options.tls_policy == tls::kEnforce) {
+                log::EmitLog(log::kError, "[quillet-tls] policy=enforce host=" + where +
+                                              " result=FAIL action=refused reason=\"malformed "
+                                              "server_cert_sha256 pin\"");
+                fail_connect("malformed server_cert_sha256 pin '" + options.server_cert_sha256 +
+                             "' (refusing to connect: TLS policy is enforce)");
+                return;
+            }
+            if (options.tls_policy == tls::kAudit) {
+                log::EmitLog(log::kError, "[quillet-tls] policy=audit host=" + where +
+                                              " malformed server_cert_sha256 pin ignored; "
+                                              "auditing the WebPKI chain instead");
+            }
+        }
+    }
     if (const std::string error = quic->Start(quic_options); !error.empty()) {
         fail_connect(error);
         return;
