@@ -89,6 +89,8 @@ uint32_t ResolveTlsPolicy(const char** source) {
     return chosen;
 }
 
+void ClearTlsPolicyOverride() { tls_policy_override.store(0xFFFFFFFFu); }
+
 bool SetTlsPolicyOverride(uint32_t policy) {
     if (policy > 2) return false;
     tls_policy_override.store(policy);

@@ -27,5 +27,7 @@ std::string CongestionControlFrom(const char* value);
 uint32_t ResolveTlsPolicy(const char** source);
 // Stores the override (0..2); false above 2.
 bool SetTlsPolicyOverride(uint32_t policy);
+// Back to no override (the tests' own reset).
+void ClearTlsPolicyOverride();
 
 }  // namespace quillet::publish

@@ -130,6 +130,7 @@ TEST_F(Capi, AnHttp3RelayWithoutWebTransportEndsTheConnectWithMinusFive) {
     rt::TestServer server(certs, port);
     setenv("TANDRA_TEST_HOOKS", "1", 1);
     setenv("QUILLET_TEST_TRUST_FILE", certs.file("ca.pem").c_str(), 1);
+    setenv("QUILLET_TLS_POLICY", "audit", 1);  // the check's line is written under audit
     Statuses statuses;
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/live";
     qlp_connect_options options{"moqt-17", nullptr, 1, nullptr, 0};
@@ -141,6 +142,7 @@ TEST_F(Capi, AnHttp3RelayWithoutWebTransportEndsTheConnectWithMinusFive) {
     EXPECT_TRUE(lines.has(2, "result=PASS action=connect"));
     qlp_close(p, 0, "client disconnect");
     qlp_free(p);
+    unsetenv("QUILLET_TLS_POLICY");
     unsetenv("QUILLET_TEST_TRUST_FILE");
     unsetenv("TANDRA_TEST_HOOKS");
 }

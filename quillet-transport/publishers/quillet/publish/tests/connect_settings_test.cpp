@@ -48,6 +48,7 @@ TEST(TransportSwitches, StreamThresholdAndCongestionControl) {
 
 TEST(TlsPolicyChoice, EnvironmentThenOverrideThenAudit) {
     unsetenv("QUILLET_TLS_POLICY");
+    ClearTlsPolicyOverride();
     const char* source = nullptr;
     EXPECT_EQ(ResolveTlsPolicy(&source), 1u);
     EXPECT_STREQ(source, "build default");
@@ -63,6 +64,7 @@ TEST(TlsPolicyChoice, EnvironmentThenOverrideThenAudit) {
     EXPECT_EQ(ResolveTlsPolicy(&source), 0u);
     EXPECT_STREQ(source, "qlp_set_tls_policy");
     unsetenv("QUILLET_TLS_POLICY");
+    ClearTlsPolicyOverride();
 }
 
 }  // namespace

@@ -502,11 +502,8 @@ bool QuicClient::read_packets() {
     for (;;) {
         const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
         if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) return true;
-            if (errno == ECONNREFUSED) {
-                fail("Connect() failed — could not establish QUIC connection");
-                return false;
-            }
+            // A refused port (the relay not listening yet, or restarting) is not final: QUIC
+            // resends until the handshake or the idle time-out gives up.
             return true;
         }
         ngtcp2_path path{};
