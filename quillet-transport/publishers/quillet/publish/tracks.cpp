@@ -111,7 +111,8 @@ void QuilletPublishSessionIetf::SetTrackOnAir(int handle, int value) {
 
 int QuilletPublishSessionIetf::PublishFrame(int handle, const uint8_t* data, uint64_t length,
                                             uint64_t timestamp, bool keyframe, bool raw) {
-    if (connection_.load() == nullptr || !setup_received_.load() ||
+    // After the session's end the frame is refused too: nothing can carry it any more.
+    if (connection_.load() == nullptr || !setup_received_.load() || terminal_reported_.load() ||
         (raw && !any_subscribed_)) {
         add_dropped(dropped_not_subscribed_, 1);
         return -1;

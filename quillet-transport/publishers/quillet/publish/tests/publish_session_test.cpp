@@ -419,9 +419,11 @@ TEST(PublishSession, SessionEndsAreReportedOnceByWhoEndedThem) {
 
 TEST(PublishSession, PeerClosingTheControlStreamEndsTheSession) {
     SessionHarness h;
+    const int cam = h.session.RegisterTrack("cam", "avc1", nullptr, 0, {});
     h.Ready();
     h.control->Deliver("", true);
     EXPECT_EQ(h.statuses, (std::vector<int>{0, -1}));
+    EXPECT_EQ(h.Publish(cam, "K", 1, true), -1);
 }
 
 TEST(PublishSession, MalformedControlBytesFailTheSessionOnce) {

@@ -49,6 +49,7 @@ public:
         if (!quic_.Send(id_, bytes, options.send_fin)) {
             return {webtransport::StatusCode::kError, "stream not writable"};
         }
+        written_since_turn = true;
         if (options.send_fin) write_closed_ = true;
         return {};
     }
@@ -73,6 +74,11 @@ public:
         if (visitor_) visitor_->OnStopSendingReceived(0);
     }
     bool unidirectional() const { return uni_; }
+    void can_write() {
+        if (visitor_) visitor_->OnCanWrite();
+    }
+    bool was_pending = false;
+    bool written_since_turn = false;
 
 private:
     QuicStreams& quic_;
@@ -311,6 +317,20 @@ void H3WebTransport::OnStreamReset(int64_t id, uint64_t code) {
 
 void H3WebTransport::OnStopSending(int64_t id) {
     if (const auto it = streams_.find(id); it != streams_.end()) it->second->stop_sending();
+}
+
+void H3WebTransport::OnTurn() {
+    std::vector<int64_t> ready;
+    for (auto& [id, stream] : streams_) {
+        // Bytes written since the last turn may already have left: the owner hears of it too.
+        const bool pending = quic_.buffered_bytes(id) > 0;
+        if ((stream->was_pending || stream->written_since_turn) && !pending) ready.push_back(id);
+        stream->was_pending = pending;
+        stream->written_since_turn = false;
+    }
+    for (const int64_t id : ready) {
+        if (const auto it = streams_.find(id); it != streams_.end()) it->second->can_write();
+    }
 }
 
 void H3WebTransport::OnStreamClosed(int64_t id) {

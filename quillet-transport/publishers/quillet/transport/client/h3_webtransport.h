@@ -48,6 +48,9 @@ public:
     void OnStreamReset(int64_t stream, uint64_t code);
     void OnStopSending(int64_t stream);
     void OnStreamClosed(int64_t stream);
+    // Once per turn of the loop: streams whose queued bytes have all gone to the connection
+    // hear that they can take more (their owners move what they hold back onto them).
+    void OnTurn();
 
     // webtransport::Session.
     bool CanOpenNextOutgoingBidirectionalStream() override;

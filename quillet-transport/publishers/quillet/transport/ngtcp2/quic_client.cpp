@@ -143,16 +143,7 @@ struct Callbacks {
                                         uint64_t length, void* user, void*) {
         QuicClient* c = self(user);
         const auto it = c->out_.find(stream_id);
-        if (it == c->out_.end()) return 0;
-        QuicClient::OutStream& s = it->second;
-        // Acknowledged data is released from the front; ngtcp2 reports it in order.
-        const uint64_t end = offset + length;
-        if (end > s.base) {
-            const size_t drop = static_cast<size_t>(std::min<uint64_t>(end - s.base, s.written));
-            s.data.erase(0, drop);
-            s.written -= drop;
-            s.base += drop;
-        }
+        if (it != c->out_.end()) it->second.Acked(offset + length);
         return 0;
     }
 
@@ -537,22 +528,20 @@ bool QuicClient::write_packets() {
     for (int guard = 0; guard < 4096; ++guard) {
         if (writer_ && writer_->IsWriteBlocked()) return true;  // behind a held packet
         int64_t stream = -1;
-        OutStream* s = nullptr;
+        SendBuffer* s = nullptr;
         for (auto& [id, out] : out_) {
-            const bool pending = out.written < out.data.size() || (out.fin && !out.fin_written);
+            const bool pending = out.unwritten() > 0 || (out.fin && !out.fin_written);
             if (pending && !blocked.contains(id)) {
                 stream = id;
                 s = &out;
                 break;
             }
         }
-        ngtcp2_vec vec{};
+        ngtcp2_vec vecs[16];
         size_t count = 0;
         uint32_t flags = NGTCP2_WRITE_STREAM_FLAG_NONE;
         if (s != nullptr) {
-            vec.base = reinterpret_cast<uint8_t*>(s->data.data() + s->written);
-            vec.len = s->data.size() - s->written;
-            count = vec.len > 0 ? 1 : 0;
+            count = s->Unwritten(vecs, 16);
             if (s->fin) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
         }
         ngtcp2_path_storage ps;
@@ -561,7 +550,7 @@ bool QuicClient::write_packets() {
         ngtcp2_ssize accepted = -1;
         const ngtcp2_ssize n =
             ngtcp2_conn_writev_stream(native_->conn, &ps.path, &info, packet, sizeof packet,
-                                      &accepted, flags, stream, count ? &vec : nullptr, count,
+                                      &accepted, flags, stream, count ? vecs : nullptr, count,
                                       now_ns());
         if (n < 0) {
             if (n == NGTCP2_ERR_STREAM_DATA_BLOCKED || n == NGTCP2_ERR_STREAM_SHUT_WR ||
@@ -573,8 +562,8 @@ bool QuicClient::write_packets() {
             return false;
         }
         if (s != nullptr && accepted >= 0) {
-            s->written += static_cast<size_t>(accepted);
-            if (s->fin && s->written == s->data.size()) s->fin_written = true;
+            s->Written(static_cast<uint64_t>(accepted));
+            if (s->fin && s->unwritten() == 0) s->fin_written = true;
         }
         if (n == 0) {
             if (s != nullptr && accepted <= 0) blocked.insert(stream);
@@ -630,14 +619,19 @@ std::optional<int64_t> QuicClient::OpenStream(bool unidirectional) {
 bool QuicClient::Send(int64_t stream, std::string_view data, bool fin) {
     const auto it = out_.find(stream);
     if (it == out_.end() || it->second.fin) return false;
-    it->second.data.append(data);
+    it->second.Append(data);
     it->second.fin = fin;
     return true;
 }
 
 uint64_t QuicClient::buffered_bytes(int64_t stream) const {
     const auto it = out_.find(stream);
-    return it == out_.end() ? 0 : it->second.data.size();
+    return it == out_.end() ? 0 : it->second.unwritten();
+}
+
+uint64_t QuicClient::unacknowledged_bytes(int64_t stream) const {
+    const auto it = out_.find(stream);
+    return it == out_.end() ? 0 : it->second.unacknowledged();
 }
 
 bool QuicClient::Flush() { return !closed_ && native_->conn != nullptr && write_packets(); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/transport/ngtcp2/send_buffer.h"
 #include "quillet/transport/quic_streams.h"
 #include "quillet/transport/send/transient_send_writer.h"
 #include "quillet/transport/tls/trust.h"
@@ -86,8 +87,10 @@ public:
     std::optional<int64_t> OpenStream(bool unidirectional) override;
     // Queued on the stream; written as the connection allows.
     bool Send(int64_t stream, std::string_view data, bool fin) override;
-    // Bytes queued or sent but not yet acknowledged.
+    // Bytes queued on the stream and not yet handed to the connection.
     uint64_t buffered_bytes(int64_t stream) const override;
+    // Bytes not yet acknowledged by the peer.
+    uint64_t unacknowledged_bytes(int64_t stream) const;
     uint64_t streams_left(bool unidirectional) const override;
     // The socket the loop waits on.
     int socket_fd() const { return fd_; }
@@ -96,14 +99,6 @@ public:
     bool Flush();
 
 private:
-    struct OutStream {
-        std::string data;      // from `base` on: sent or not, not yet acknowledged
-        uint64_t base = 0;     // stream offset of data[0]
-        size_t written = 0;    // bytes of data handed to the connection
-        bool fin = false;      // FIN asked for after the data
-        bool fin_written = false;
-    };
-
     friend struct Callbacks;
     int verify_peer();
     bool read_packets();
@@ -125,7 +120,7 @@ private:
     socklen_t remote_length_ = 0;
     struct Native;
     std::unique_ptr<Native> native_;
-    std::map<int64_t, OutStream> out_;
+    std::map<int64_t, SendBuffer> out_;
     std::unique_ptr<TransientSendWriter> writer_;
     bool handshake_completed_ = false;
     bool closed_ = false;

@@ -187,7 +187,10 @@ void WtClient::State::run() {
     while (!tasks.stop_requested()) {
         const bool alive = quic->RunOnce(kSliceMs, tasks.wake_fd());
         tasks.Drain();
-        if (alive) quic->Flush();
+        if (alive) {
+            quic->Flush();
+            h3->OnTurn();
+        }
         if (!alive || !quic->connected() || !h3->protocol_error().empty()) {
             const std::string reason = !h3->protocol_error().empty() ? h3->protocol_error()
                                        : quic->peer_closed()

@@ -31,7 +31,11 @@ public:
         fins[stream] = fin;
         return true;
     }
-    uint64_t buffered_bytes(int64_t) const override { return 0; }
+    uint64_t buffered_bytes(int64_t stream) const override {
+        const auto it = unwritten.find(stream);
+        return it == unwritten.end() ? 0 : it->second;
+    }
+    std::map<int64_t, uint64_t> unwritten;
     uint64_t streams_left(bool) const override { return 10; }
 
     std::map<int64_t, Bytes> sent;
@@ -189,6 +193,35 @@ TEST_F(H3WebTransportTest, OversizedControlFramesAreAProtocolError) {
     session.OnStreamData(3, huge, false);
     EXPECT_FALSE(session.protocol_error().empty());
     EXPECT_FALSE(session.settings_received());
+}
+
+TEST_F(H3WebTransportTest, AStreamWhoseBytesHaveLeftHearsItCanWrite) {
+    Open();
+    auto stream = connection.OpenStream(true);
+    struct Writable : StreamHandler {
+        int can_write = 0;
+        void OnReceive(WtStream*, const Chunk*, size_t, size_t) override {}
+        void OnWriteDone(WtStream*, void*) override {}
+        void OnFin(WtStream*) override {}
+        void OnReset(WtStream*, uint64_t) override {}
+        void OnWriteClosed(WtStream*) override {}
+        void OnCanWrite(WtStream*) override { ++can_write; }
+    } handler;
+    stream->Attach(&handler, false);
+    const int64_t id = static_cast<int64_t>(stream->id());
+    quic.unwritten[id] = 100;
+    session.OnTurn();
+    EXPECT_EQ(handler.can_write, 0);
+    quic.unwritten[id] = 0;
+    session.OnTurn();
+    EXPECT_EQ(handler.can_write, 1);
+    session.OnTurn();
+    EXPECT_EQ(handler.can_write, 1);
+    // Bytes written and gone within one turn are heard of as well.
+    const uint8_t b = 1;
+    ASSERT_TRUE(stream->Write(&b, 1, false, nullptr));
+    session.OnTurn();
+    EXPECT_EQ(handler.can_write, 2);
 }
 
 TEST_F(H3WebTransportTest, StreamsGoneFromTheConnectionAreGoneForTheirHandles) {

@@ -15,9 +15,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "quillet/transport/h3/frames.h"
+#include "quillet/transport/ngtcp2/send_buffer.h"
 #include "quillet/transport/h3/quic_varint.h"
 #include "quillet/transport/qpack/qpack.h"
 
@@ -63,13 +65,7 @@ struct TestRelay::State {
     std::vector<std::string> to_send;  // control bytes queued by the test
 
     // Loop-thread state.
-    struct Out {
-        std::string data;
-        size_t written = 0;
-        bool fin = false;
-        bool fin_written = false;
-    };
-    std::map<int64_t, Out> out;
+    std::map<int64_t, SendBuffer> out;
     std::map<int64_t, std::string> in_head;  // peer streams until their kind is known
     std::map<int64_t, int> kind;             // 1 CONNECT, 2 MoQ control, 3 WT uni, 4 ignored
     int64_t connect_stream = -1;
@@ -85,8 +81,8 @@ struct TestRelay::State {
     }
 
     void send_on(int64_t id, const std::string& data, bool fin = false) {
-        Out& o = out[id];
-        o.data += data;
+        SendBuffer& o = out[id];
+        o.Append(data);
         o.fin = o.fin || fin;
     }
 
@@ -177,7 +173,7 @@ struct TestRelay::State {
 
     void on_moq(const std::string& data) {
         note([&](Seen& s) { s.control += data; });
-        if (!setup_answered && !data.empty()) {
+        if (script.answer_setup && !setup_answered && !data.empty()) {
             setup_answered = true;
             send_on(moq_stream, std::string("\xAF\x00\x00\x00", 4));
             for (const std::string& m : script.after_setup) send_on(moq_stream, m);
@@ -191,23 +187,23 @@ struct TestRelay::State {
     void write() {
         if (!conn) return;
         uint8_t packet[1452];
+        std::set<int64_t> blocked;
         for (int guard = 0; guard < 4096; ++guard) {
             int64_t id = -1;
-            Out* o = nullptr;
+            SendBuffer* o = nullptr;
             for (auto& [sid, s] : out) {
-                if (s.written < s.data.size() || (s.fin && !s.fin_written)) {
+                if (blocked.contains(sid)) continue;
+                if (s.unwritten() > 0 || (s.fin && !s.fin_written)) {
                     id = sid;
                     o = &s;
                     break;
                 }
             }
-            ngtcp2_vec vec{};
+            ngtcp2_vec vecs[16];
             size_t count = 0;
             uint32_t flags = 0;
             if (o) {
-                vec.base = reinterpret_cast<uint8_t*>(o->data.data() + o->written);
-                vec.len = o->data.size() - o->written;
-                count = vec.len ? 1 : 0;
+                count = o->Unwritten(vecs, 16);
                 if (o->fin) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
             }
             ngtcp2_path_storage ps;
@@ -216,14 +212,14 @@ struct TestRelay::State {
             ngtcp2_ssize accepted = -1;
             const ngtcp2_ssize n = ngtcp2_conn_writev_stream(conn, &ps.path, &pi, packet,
                                                              sizeof packet, &accepted, flags, id,
-                                                             count ? &vec : nullptr, count, now_ns());
+                                                             count ? vecs : nullptr, count, now_ns());
             if (n < 0) {
-                if (o) o->written = o->data.size();  // give the stream up
+                blocked.insert(id);
                 continue;
             }
             if (o && accepted >= 0) {
-                o->written += static_cast<size_t>(accepted);
-                if (o->fin && o->written == o->data.size()) o->fin_written = true;
+                o->Written(static_cast<uint64_t>(accepted));
+                if (o->fin && o->unwritten() == 0) o->fin_written = true;
             }
             if (n == 0) {
                 if (!o || accepted <= 0) return;

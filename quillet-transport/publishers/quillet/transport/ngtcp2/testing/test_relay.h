@@ -18,6 +18,7 @@ class TestRelay {
 public:
     struct Script {
         bool webtransport = true;
+        bool answer_setup = true;  // false: the relay stays silent on the control stream
         // Framed control messages sent right after the relay's Setup.
         std::vector<std::string> after_setup{};
     };
@@ -26,6 +27,8 @@ public:
     ~TestRelay();
 
     uint16_t port() const;
+    // Where the relay listens for its client, and the address its peer must be (a proxy in
+    // between changes nothing here).
     // Queues framed control messages for the session's control stream.
     void SendControl(const std::string& bytes);
     // Waits (at most `limit`) until the predicate holds over what was received.

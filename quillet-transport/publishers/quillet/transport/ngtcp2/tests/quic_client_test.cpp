@@ -95,10 +95,13 @@ TEST(QuicClient, HandshakesWithAnHttp3ServerAndReadsItsSettings) {
     // An HTTP/3 server without WebTransport: our client must refuse to go on with it.
     EXPECT_FALSE(h3::SupportsWebTransport(settings));
     // What we sent is acknowledged in time and released.
-    while (client.buffered_bytes(*control_stream) > 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(client.Flush());
+    EXPECT_EQ(client.buffered_bytes(*control_stream), 0u);  // all handed to the connection
+    while (client.unacknowledged_bytes(*control_stream) > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
         ASSERT_TRUE(client.RunOnce(50)) << client.error();
     }
-    EXPECT_EQ(client.buffered_bytes(*control_stream), 0u);
+    EXPECT_EQ(client.unacknowledged_bytes(*control_stream), 0u);
     client.Close(0x100, "done");
 }
 
