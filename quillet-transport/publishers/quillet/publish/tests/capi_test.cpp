@@ -147,6 +147,37 @@ TEST_F(Capi, AnHttp3RelayWithoutWebTransportEndsTheConnectWithMinusFive) {
     unsetenv("TANDRA_TEST_HOOKS");
 }
 
+struct SelfFree {
+    std::mutex mutex;
+    std::condition_variable cv;
+    qlp_publisher* publisher = nullptr;
+    bool called = false;
+    static void on_status(void* user, int32_t) {
+        auto* s = static_cast<SelfFree*>(user);
+        std::unique_lock lock(s->mutex);
+        s->cv.wait_for(lock, kHang, [&] { return s->publisher != nullptr; });
+        qlp_free(s->publisher);  // on the loop thread: refused, not a self-join
+        s->called = true;
+        s->cv.notify_all();
+    }
+};
+
+TEST_F(Capi, FreeingFromTheStatusCallbackIsRefused) {
+    SelfFree self;
+    qlp_publisher* p =
+        qlp_connect("https://no-such-host.invalid/", nullptr, &SelfFree::on_status, &self);
+    ASSERT_NE(p, nullptr);
+    {
+        std::unique_lock lock(self.mutex);
+        self.publisher = p;
+        self.cv.notify_all();
+        ASSERT_TRUE(self.cv.wait_for(lock, kHang, [&] { return self.called; }));
+    }
+    EXPECT_TRUE(lines.has(0, "[qlp] qlp_free called on the connection's own loop thread"));
+    EXPECT_EQ(qlp_register_track(p, "cam", "avc1", nullptr, 0, nullptr), 1);  // still whole
+    qlp_free(p);
+}
+
 TEST_F(Capi, TheTlsProbeReportsTheCheck) {
     char out[16] = "unchanged";
     EXPECT_EQ(qlp_probe_tls("relay", 0, 100, out, sizeof out), -1);

@@ -511,6 +511,11 @@ bool QuicClient::read_packets() {
             ngtcp2_connection_close_error received;
             ngtcp2_conn_get_connection_close_error(native_->conn, &received);
             peer_error_code_ = received.error_code;
+            peer_application_ =
+                received.type == NGTCP2_CONNECTION_CLOSE_ERROR_CODE_TYPE_APPLICATION;
+            if (received.reason != nullptr) {
+                peer_reason_.assign(reinterpret_cast<const char*>(received.reason), received.reasonlen);
+            }
             fail("the server closed the connection (code " + std::to_string(peer_error_code_) + ")");
             return false;
         }
@@ -597,6 +602,7 @@ bool QuicClient::RunOnce(int timeout_ms, int wake_fd) {
     if (ngtcp2_conn_get_expiry(native_->conn) <= now_ns()) {
         const int rv = ngtcp2_conn_handle_expiry(native_->conn, now_ns());
         if (rv != 0) {
+            idle_timeout_ = rv == NGTCP2_ERR_IDLE_CLOSE;
             fail(rv == NGTCP2_ERR_IDLE_CLOSE || rv == NGTCP2_ERR_HANDSHAKE_TIMEOUT
                      ? "the connection went idle"
                                              : std::string("connection error: ") + ngtcp2_strerror(rv));

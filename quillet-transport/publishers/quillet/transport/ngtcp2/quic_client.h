@@ -83,6 +83,11 @@ public:
     // The peer's CONNECTION_CLOSE, when it sent one.
     bool peer_closed() const { return peer_closed_; }
     uint64_t peer_error_code() const { return peer_error_code_; }
+    bool peer_application_error() const { return peer_application_; }
+    const std::string& peer_reason() const { return peer_reason_; }
+    bool idle_timed_out() const { return idle_timeout_; }
+    // The transient send writer's counters and its fatal error (0 when none).
+    const TransientSendWriter* writer() const { return writer_.get(); }
 
     std::optional<int64_t> OpenStream(bool unidirectional) override;
     // Queued on the stream; written as the connection allows.
@@ -129,6 +134,9 @@ private:
     std::string certificate_reason_;
     bool peer_closed_ = false;
     uint64_t peer_error_code_ = 0;
+    bool peer_application_ = false;
+    std::string peer_reason_;
+    bool idle_timeout_ = false;
 };
 
 }  // namespace quillet::transport::ngtcp2

@@ -9,6 +9,7 @@
 #include "quillet/transport/client/h3_webtransport.h"
 #include "quillet/transport/h3/frames.h"
 #include "quillet/transport/loop/loop_tasks.h"
+#include "quillet/transport/ngtcp2/close_cause.h"
 #include "quillet/transport/ngtcp2/quic_client.h"
 
 namespace quillet::transport::ngtcp2 {
@@ -44,27 +45,25 @@ struct WtClient::State {
     }
 
     WtConnection::CloseCause close_cause() const {
-        WtConnection::CloseCause cause;
-        if (!quic) return cause;
-        cause.connection_gone = !quic->connected();
-        const bool here = connection && connection->closed_by_us();
-        if (quic->peer_closed()) {
-            cause.origin = 1;
-            cause.text = "the server closed the connection (QUIC error " +
-                         std::to_string(quic->peer_error_code()) + ")";
-        } else if (here) {
-            cause.origin = 2;
-            cause.closed_here = true;
-            cause.text = "this end closed the session";
-        } else if (cause.connection_gone) {
-            cause.origin = 2;
-            cause.text = quic->error().empty() ? std::string("the connection was lost")
-                                               : quic->error();
-        } else {
-            cause.origin = 1;
-            cause.text = "the server ended the WebTransport session";
+        CloseFacts f;
+        f.have_client = quic != nullptr;
+        if (!quic) return ExplainClose(f);
+        f.session = h3 != nullptr;
+        f.connected = quic->connected();
+        f.closed_by_us = connection && connection->closed_by_us();
+        f.peer_closed = quic->peer_closed();
+        f.peer_application = quic->peer_application_error();
+        f.peer_code = quic->peer_error_code();
+        f.peer_details = quic->peer_reason();
+        f.idle_timeout = quic->idle_timed_out();
+        f.local_error = quic->error();
+        if (const TransientSendWriter* w = quic->writer()) {
+            f.send_error = w->last_hard_error();
+            f.refusals = w->held_count();
+            f.longest_hold_ms = w->longest_hold_ms();
+            f.dropped = w->dropped();
         }
-        return cause;
+        return ExplainClose(f);
     }
 
     void run();
