@@ -321,6 +321,9 @@ std::string QuicClient::Start(const QuicClientOptions& options) {
         return "Connect() failed — could not establish QUIC connection";
     }
     ngtcp2_conn_set_tls_native_handle(n.conn, n.session);
+    // A quiet moment (a relay that has not subscribed yet) must not end the connection by its
+    // idle time-out: a PING goes out after half of it.
+    ngtcp2_conn_set_keep_alive_timeout(n.conn, options.idle_timeout_ms / 2 * NGTCP2_MILLISECONDS);
     ngtcp2_connection_close_error_default(&n.last_error);
     if (!write_packets()) {
         return error_.empty() ? "Connect() failed — could not establish QUIC connection" : error_;

@@ -125,6 +125,32 @@ TEST(QuicClient, ACertificateFromAnUntrustedAuthorityIsRefused) {
     EXPECT_FALSE(client.certificate_reason().empty());
 }
 
+TEST(QuicClient, AQuietConnectionIsKeptAliveByPings) {
+    ASSERT_TRUE(fs::exists(kServer)) << "the ngtcp2-server package is missing (scripts/setup)";
+    TestCertificates certs;
+    ASSERT_TRUE(certs.ok());
+    const int port = free_udp_port();
+    TestServer server(certs, port);
+    QuicClient client(QuicClientEvents{});
+    QuicClientOptions options;
+    options.host = "127.0.0.1";
+    options.port = static_cast<uint16_t>(port);
+    options.extra_ca_file = certs.file("ca.pem");
+    options.idle_timeout_ms = 1000;  // pings every 500 ms
+    ASSERT_EQ(client.Start(options), "");
+    auto deadline = std::chrono::steady_clock::now() + kHang;
+    while (!client.handshake_completed() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(client.RunOnce(50)) << client.error();
+    }
+    ASSERT_TRUE(client.handshake_completed());
+    // Three idle time-outs of silence from our side: the pings keep the connection.
+    deadline = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(client.RunOnce(50)) << client.error();
+    }
+    EXPECT_TRUE(client.connected());
+}
+
 TEST(QuicClient, AHostThatDoesNotResolveIsADnsFailure) {
     QuicClient client(QuicClientEvents{});
     QuicClientOptions options;
