@@ -17,6 +17,13 @@ namespace quillet::transport::ngtcp2 {
 namespace {
 
 constexpr int kSliceMs = 50;
+
+// The transport's own diagnostics go to standard error; what the caller should see is reported
+// through the status callback (and the C interface's lines).
+void transport_line(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
 constexpr auto kSettingsCap = std::chrono::seconds(3);
 
 }  // namespace
@@ -37,7 +44,7 @@ struct WtClient::State {
     std::unique_ptr<QuicClient> quic;
 
     void fail_connect(const std::string& message) {
-        log::EmitLog(log::kError, "[qlp] WtClient: connect failed: " + message);
+        transport_line("[qlp] WtClient: connect failed: " + message);
         terminal.store(true);
         StatusCallback callback = std::move(status_callback);
         status_callback = nullptr;
@@ -280,15 +287,15 @@ bool WtClient::Connect(const std::string& host, uint16_t port, ConnectionHandler
         std::snprintf(line, sizeof line,
                       "[qlp] WtClient::Connect: invalid arguments host='%s' port=%u handler=%p",
                       host.c_str(), static_cast<unsigned>(port), static_cast<void*>(handler));
-        log::EmitLog(log::kError, line);
+        transport_line(line);
         return false;
     }
     if (s.started.load() || s.connected.load()) {
-        log::EmitLog(log::kError, "[qlp] WtClient::Connect: client already connecting/connected");
+        transport_line("[qlp] WtClient::Connect: client already connecting/connected");
         return false;
     }
     if (s.terminal.load()) {
-        log::EmitLog(log::kError, "[qlp] WtClient::Connect: client is in terminal state");
+        transport_line("[qlp] WtClient::Connect: client is in terminal state");
         return false;
     }
     s.host = host;
