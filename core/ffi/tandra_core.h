@@ -822,6 +822,22 @@ TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
  * form, and nothing is changed then. */
 TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
 
+/* ---- Recording, going live, the replay buffer and the virtual camera ---- */
+
+/* Records the renderer's canvas (settings: {"path", "canvas"?: "main"|"vertical"|"both",
+ * "encoder"?, "x264"?, "width"?, "height"?, "bitrate_kbps"?, "tracks"?, "audio"?}): {"canvas",
+ * "encoder", "height", "iso", "joined_replay_buffer", "ok": true, "path", "paths", "width"} or
+ * {"error": text} ("bad arguments", "settings aren't JSON", "no file chosen", "already
+ * recording", ...). */
+TANDRA_API char* core_record_start(TandraCore* core, TandraRenderer* renderer,
+                                   const char* settings_json);
+/* Mode "on", "off" or "toggle": {"changed","paused"} or {"error": text}. */
+TANDRA_API char* core_record_pause(TandraCore* core, const char* mode);
+/* The running recording's counters with "paused", "iso" and "fps", or the text "null". */
+TANDRA_API char* core_record_status(TandraCore* core);
+/* Stops the recording: its final report with "fps" and "iso", or {"error":"not recording"}. */
+TANDRA_API char* core_record_stop(TandraCore* core);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

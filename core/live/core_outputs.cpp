@@ -1,0 +1,15 @@
+#include "live/core_outputs.h"
+
+#include "live/recording_control.h"
+
+namespace tandra::live {
+
+void stop_core_outputs(CoreOutputs& outputs) {
+    if (std::shared_ptr<clock::ClockShared> clock = outputs.recording_clock.strict()->lock()) {
+        if (recording_running(*clock)) {
+            (void)recording_stop(*clock);
+        }
+    }
+}
+
+}  // namespace tandra::live
