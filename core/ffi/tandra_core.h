@@ -838,6 +838,37 @@ TANDRA_API char* core_record_status(TandraCore* core);
 /* Stops the recording: its final report with "fps" and "iso", or {"error":"not recording"}. */
 TANDRA_API char* core_record_stop(TandraCore* core);
 
+/* Goes live to each destination of the array (records as the go-live sequence writes them):
+ * {"results":[one per destination, in order: the started destination's members with "ok": true,
+ * or "error" (with "needs_key", "dest" and "name" when no stream key is stored)], "error"?: the
+ * errors joined with "; " when none started}. Destinations with the same canvas and encode share
+ * one encode; each has a stream of its own, and one that fails fails alone. */
+TANDRA_API char* core_live_start(TandraCore* core, TandraRenderer* renderer,
+                                 const char* destinations_json);
+/* One destination object: its result, or {"error": text}. */
+TANDRA_API char* core_live_start_one(TandraCore* core, TandraRenderer* renderer,
+                                     const char* destination_json);
+/* Adds destinations to the running stream: {"already_live","failed","ok","results","started"},
+ * or {"error":"not live"}. */
+TANDRA_API char* core_live_start_more(TandraCore* core, TandraRenderer* renderer,
+                                      const char* destinations_json);
+/* End every destination: {"canvases":[final status of each]} or {"error":"not live"}. */
+TANDRA_API char* core_live_stop_now(TandraCore* core);
+TANDRA_API char* core_live_stop(TandraCore* core);
+/* That destination's final status with "state": "stopped", or {"error":"not live"}. */
+TANDRA_API char* core_live_stop_destination(TandraCore* core, const char* destination_id);
+/* The first live destination's status with "canvases" (each destination's), or the text
+ * "null". */
+TANDRA_API char* core_live_status(TandraCore* core);
+/* {"reconnecting": how many live destinations accepted}; null without a core. */
+TANDRA_API char* core_live_reconnect_all(TandraCore* core);
+/* {"destination","destination_id","reconnecting":true} or {"error":"\"<id>\" isn't live"}. */
+TANDRA_API char* core_live_reconnect(TandraCore* core, const char* destination_id);
+/* End-of-stream notices still being sent; the wait answers the count left after at most
+ * `timeout_ms`. */
+TANDRA_API uint64_t core_live_end_notices_pending(void);
+TANDRA_API uint64_t core_live_end_notices_wait(uint32_t timeout_ms);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

@@ -8,12 +8,14 @@
 
 #include "base/named_lock.h"
 #include "clock/clock_shared.h"
+#include "live/live_control.h"
 
 namespace tandra::live {
 
 struct CoreOutputs {
     NamedLock<std::weak_ptr<clock::ClockShared>> recording_clock{"recording"};
     NamedLock<std::weak_ptr<clock::ClockShared>> replay_clock{"replay"};
+    std::shared_ptr<LiveControl> live = std::make_shared<LiveControl>();
 };
 
 // Ends what is on air: the live destinations, the recording, the replay buffer, in that order.
