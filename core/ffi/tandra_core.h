@@ -869,6 +869,27 @@ TANDRA_API char* core_live_reconnect(TandraCore* core, const char* destination_i
 TANDRA_API uint64_t core_live_end_notices_pending(void);
 TANDRA_API uint64_t core_live_end_notices_wait(uint32_t timeout_ms);
 
+/* Starts the replay buffer on the renderer (settings: "seconds" 1-300, "canvas", "name"
+ * ({"pattern": text}), "max_mb", "encoder", "x264", "bitrate_kbps"): {"ok": true} or
+ * {"error": text}. */
+TANDRA_API char* core_replay_start(TandraRenderer* renderer, TandraCore* core,
+                                   const char* settings_json);
+/* {"ok": true}, or {"error":"the replay buffer isn't running"}. */
+TANDRA_API char* core_replay_stop(TandraRenderer* renderer);
+/* The text "null" when no replay buffer runs; else {"active","buffered_seconds","bytes","canvas",
+ * "encoder","height","memory_estimate_bytes","rides","seconds","width"}. */
+TANDRA_API char* core_replay_status(TandraRenderer* renderer);
+/* Saves what the buffer holds as an MP4 clip in the screenshot folder (options or null: "name",
+ * "folder"): {"ok": true, "path", "vertical_path", "seconds", "bytes", "frames"} or
+ * {"error": text}. */
+TANDRA_API char* core_replay_save(TandraRenderer* renderer, const char* options_json);
+/* The same save answering {"ok": false, "error": text} when it fails. */
+TANDRA_API char* core_save_replay(TandraRenderer* renderer, const char* options_json);
+/* The memory a replay buffer with these settings takes when full: {"bytes","canvas","height",
+ * "kbps","width"} or {"error": text}. */
+TANDRA_API char* core_replay_estimate(TandraRenderer* renderer, TandraCore* core,
+                                      const char* settings_json);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

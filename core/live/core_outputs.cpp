@@ -1,6 +1,7 @@
 #include "live/core_outputs.h"
 
 #include "live/recording_control.h"
+#include "live/replay_control.h"
 
 namespace tandra::live {
 
@@ -11,6 +12,11 @@ void stop_core_outputs(CoreOutputs& outputs) {
     if (std::shared_ptr<clock::ClockShared> clock = outputs.recording_clock.strict()->lock()) {
         if (recording_running(*clock)) {
             (void)recording_stop(*clock);
+        }
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = outputs.replay_clock.strict()->lock()) {
+        if (replay_running(*clock)) {
+            (void)replay_stop(*clock);
         }
     }
 }

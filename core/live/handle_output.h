@@ -25,7 +25,7 @@ class HandlePort final : public clock::EncoderPort {
     std::shared_ptr<LinkedEncode> encode_;
 };
 
-class HandleOutput final : public output::EncodingOutput {
+class HandleOutput : public output::EncodingOutput {
   public:
     HandleOutput(std::shared_ptr<LinkedEncode> encode, output::EncodeSettings settings)
         : encode_(std::move(encode)), settings_(std::move(settings)) {}
