@@ -890,6 +890,18 @@ TANDRA_API char* core_save_replay(TandraRenderer* renderer, const char* options_
 TANDRA_API char* core_replay_estimate(TandraRenderer* renderer, TandraCore* core,
                                       const char* settings_json);
 
+/* Whether the virtual camera can run here (a v4l2loopback device): {"ready": true} or
+ * {"error": sentence, "needs_setup": flag}. */
+TANDRA_API char* core_vcam_ready(void);
+/* The camera's one-time set-up: {"ok": true} or the same fault answer. */
+TANDRA_API char* core_vcam_setup(void);
+/* Shows the main canvas as the camera: {"device","height","ok": true,"width"} or {"error": ...}. */
+TANDRA_API char* core_vcam_start(TandraCore* core, TandraRenderer* renderer);
+/* {"device","dropped","error","frames","height","width"}, or the text "null" while off. */
+TANDRA_API char* core_vcam_status(TandraCore* core);
+/* {"device","dropped","error","frames"} or {"error":"the virtual camera is off"}. */
+TANDRA_API char* core_vcam_stop(TandraCore* core);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

@@ -2,6 +2,7 @@
 
 #include "live/recording_control.h"
 #include "live/replay_control.h"
+#include "live/vcam_control.h"
 
 namespace tandra::live {
 
@@ -17,6 +18,11 @@ void stop_core_outputs(CoreOutputs& outputs) {
     if (std::shared_ptr<clock::ClockShared> clock = outputs.replay_clock.strict()->lock()) {
         if (replay_running(*clock)) {
             (void)replay_stop(*clock);
+        }
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = outputs.vcam_clock.strict()->lock()) {
+        if (clock->vcam.strict()->on) {
+            (void)vcam_stop(*clock);
         }
     }
 }

@@ -15,10 +15,12 @@ namespace tandra::live {
 struct CoreOutputs {
     NamedLock<std::weak_ptr<clock::ClockShared>> recording_clock{"recording"};
     NamedLock<std::weak_ptr<clock::ClockShared>> replay_clock{"replay"};
+    NamedLock<std::weak_ptr<clock::ClockShared>> vcam_clock{"vcam"};
     std::shared_ptr<LiveControl> live = std::make_shared<LiveControl>();
 };
 
-// Ends what is on air: the live destinations, the recording, the replay buffer, in that order.
+// Ends what is on air: the live destinations, the recording, the replay buffer and the
+// virtual camera, in that order.
 void stop_core_outputs(CoreOutputs& outputs);
 
 }  // namespace tandra::live
