@@ -301,9 +301,15 @@ json::Value end_destination(LiveDestination destination) {
     return status;
 }
 
-void end_unused_groups(std::vector<std::shared_ptr<SendGroup>> groups) {
+// The count is read under the live list's lock, so a start that just joined a group keeps it.
+void end_unused_groups(LiveControl& live, std::vector<std::shared_ptr<SendGroup>> groups) {
     for (const std::shared_ptr<SendGroup>& group : groups) {
-        if (group->destinations == 0) {
+        bool unused = false;
+        {
+            auto list = live.more.strict();
+            unused = group->destinations == 0;
+        }
+        if (unused) {
             retire_group(*group);
         }
     }
@@ -411,7 +417,7 @@ json::Value live_stop(LiveControl& live) {
     for (LiveDestination& destination : taken) {
         canvases.push_back(end_destination(std::move(destination)));
     }
-    end_unused_groups(std::move(groups));
+    end_unused_groups(live, std::move(groups));
     if (clock) {
         output::notify_remote_control(*clock);
     }
@@ -433,7 +439,7 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
     }
     std::shared_ptr<SendGroup> group = taken->group;
     json::Value status = end_destination(std::move(*taken));
-    end_unused_groups({group});
+    end_unused_groups(live, {group});
     if (std::shared_ptr<clock::ClockShared> clock = group->clock.lock()) {
         output::notify_remote_control(*clock);
     }
