@@ -100,7 +100,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     centralLayout->addWidget(body, 1);
     setCentralWidget(central);
     toast_ = new Toast(this);
-    statusBar_ = new StudioStatusBar(this);
+    statusBar_ = new StudioStatusBar(core_, [this] { return renderer(); }, this);
     setStatusBar(statusBar_);
     statusBar_->setVisible(StudioStatusBar::statusBarShown());
 
@@ -257,6 +257,8 @@ void MainWindow::connectHeaderBar() {
         AboutDialog dialog(this);
         dialog.exec();
     });
+    connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
+            &HeaderBar::graphicsCardsRequested);
     markUnavailableControls(*headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
         qInfo().noquote() << "live recovery: after a crash while live, Studio"
