@@ -246,6 +246,7 @@ void HeaderBar::showSettingsMenu() {
                  "rate, along the bottom of the window."),
               StudioStatusBar::statusBarShown(),
               [](bool on) { StudioStatusBar::setStatusBarShown(on); });
+    addNoticesMenu(menu.addMenu(tr("On-screen notices")));
     QMenu* advanced = menu.addMenu(tr("Advanced"));
     QAction* graphics = advanced->addAction(tr("Graphics cards…"));
     graphics->setToolTip(

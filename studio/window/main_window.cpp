@@ -36,6 +36,7 @@
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
+#include "window/session_banner.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
 #include "window/unavailable_controls.h"
@@ -97,6 +98,9 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     docks_ = new DockLayer(body);
     bodyLayout->addWidget(docks_);
     centralLayout->addWidget(headerBar_);
+    captureBanner_ = new SessionBanner(central, false);
+    captureBanner_->setObjectName(QStringLiteral("CaptureStarvedBanner"));
+    centralLayout->addWidget(captureBanner_);
     centralLayout->addWidget(body, 1);
     setCentralWidget(central);
     toast_ = new Toast(this);
@@ -118,6 +122,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
         [this](const QString& folder) { return openCollection(folder); });
     connectHeaderBar();
     setCollectionName(collectionName_);
+    watchForNotices();
 
     connect(&core_, &CoreClient::commitRejected, toast_,
             [this](const QString& message) { showToast(message, 4000); });

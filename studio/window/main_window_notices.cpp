@@ -1,0 +1,72 @@
+// What the main window tells the desktop notices, and the banner of a capture that can't keep up.
+
+#include <QTimer>
+
+#include "core/core_client.h"
+#include "core/core_jobs.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "preview/widget/preview_widget.h"
+#include "window/main_window.h"
+#include "window/notice_center.h"
+#include "window/notice_window.h"
+#include "window/session_banner.h"
+#include "window/status_line.h"
+
+namespace tandra {
+
+void MainWindow::watchForNotices() {
+    notices::install(this);
+    noticedFolder_ = core_.folder();
+    noticedProgram_ = core_.readers().programScene();
+    connect(&core_, &CoreClient::changed, this, [this] {
+        const QString folder = core_.folder();
+        const QString program = core_.readers().programScene();
+        // A collection opened is no scene change.
+        const bool sameCollection = folder == noticedFolder_;
+        const bool changedScene = program != noticedProgram_ && !program.isEmpty();
+        noticedFolder_ = folder;
+        noticedProgram_ = program;
+        if (sameCollection && changedScene && notices::Center::instance()->settings().enabled) {
+            notices::Center::instance()->sceneChanged(core_.readers().displayName(program));
+        }
+    });
+
+    // The captures on the program, read once a second from the preview's renderer while it has
+    // one (the watch starts no GPU). The clock statistics wait for the clock thread, so they are
+    // read off the GUI thread; this window waits for the job before the renderer goes.
+    auto* captureTimer = new QTimer(this);
+    captureTimer->setInterval(1000);
+    connect(captureTimer, &QTimer::timeout, this, [this] {
+        TandraRenderer* renderer = mainPreview_ ? mainPreview_->renderer() : nullptr;
+        if (!renderer || readingCaptures_) {
+            return;
+        }
+        readingCaptures_ = true;
+        offThread(
+            this, core_.handle(),
+            [renderer] {
+                return parseObject(takeCoreString(core_renderer_stats(renderer)))
+                    .value("captures")
+                    .toObject();
+            },
+            [this](const QJsonObject& captures) {
+                readingCaptures_ = false;
+                showCaptureNotice(captures);
+            });
+    });
+    captureTimer->start();
+}
+
+void MainWindow::showCaptureNotice(const QJsonObject& captures) {
+    const statusline::CaptureNotice notice = statusline::captureNotice(captures);
+    if (notice.seq == 0) {
+        captureBanner_->hide();
+    } else if (notice.seq != shownCaptureNotice_) {
+        captureBanner_->showMessage(notice.title, notice.detail);
+    }
+    notices::Center::instance()->captureNotice(notice.seq, notice.title, notice.brief);
+    shownCaptureNotice_ = notice.seq;
+}
+
+}  // namespace tandra
