@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "window/header_bar.h"
-#include "window/notice_center.h"
+#include "window/notices/notice_center.h"
 
 namespace tandra {
 namespace {
@@ -34,9 +34,10 @@ void HeaderBar::addNoticesMenu(QMenu* menu) {
     QAction* on = menu->addAction(tr("Show notices on screen"));
     on->setCheckable(true);
     on->setChecked(shown.enabled);
-    on->setToolTip(tr("Small popups in a corner of your screen when the scene changes, the "
-                      "stream starts or ends, a recording is saved and more. They show over "
-                      "windowed and borderless games and are never in your stream."));
+    on->setToolTip(
+        tr("Small popups in a corner of your screen when the scene changes, the "
+           "stream starts or ends, a recording is saved and more. They show over "
+           "windowed and borderless games and are never in your stream."));
     connect(on, &QAction::toggled, on, [](bool enabled) {
         editNotices([enabled](notices::Settings& s) { s.enabled = enabled; }, enabled);
     });
@@ -53,9 +54,8 @@ void HeaderBar::addNoticesMenu(QMenu* menu) {
         corner->setCheckable(true);
         corner->setChecked(key == shown.corner);
         corners->addAction(corner);
-        connect(corner, &QAction::triggered, corner, [key] {
-            editNotices([key](notices::Settings& s) { s.corner = key; }, true);
-        });
+        connect(corner, &QAction::triggered, corner,
+                [key] { editNotices([key](notices::Settings& s) { s.corner = key; }, true); });
     }
 
     QMenu* screenMenu = menu->addMenu(tr("Screen"));
@@ -70,16 +70,15 @@ void HeaderBar::addNoticesMenu(QMenu* menu) {
         const QString name = screen->name();
         QString model = screen->model().isEmpty() ? name : screen->model();
         model.replace(QLatin1String("&"), QLatin1String("&&"));
-        QAction* entry = screenMenu->addAction(
-            tr("%1 (%2 × %3)")
-                .arg(model, QString::number(screen->geometry().width()),
-                     QString::number(screen->geometry().height())));
+        QAction* entry =
+            screenMenu->addAction(tr("%1 (%2 × %3)")
+                                      .arg(model, QString::number(screen->geometry().width()),
+                                           QString::number(screen->geometry().height())));
         entry->setCheckable(true);
         entry->setChecked(name == shown.screen);
         screens->addAction(entry);
-        connect(entry, &QAction::triggered, entry, [name] {
-            editNotices([name](notices::Settings& s) { s.screen = name; }, true);
-        });
+        connect(entry, &QAction::triggered, entry,
+                [name] { editNotices([name](notices::Settings& s) { s.screen = name; }, true); });
     }
 
     QMenu* events = menu->addMenu(tr("Show a notice when"));

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -34,9 +35,10 @@
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
+#include "window/chrome/session_banner.h"
+#include "window/chrome/wheel_guard.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
-#include "window/session_banner.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
 #include "window/unavailable_controls.h"
@@ -256,6 +258,10 @@ void MainWindow::connectHeaderBar() {
         // The preview's renderer as it is: opening the dialog starts no GPU.
         GraphicsCardsDialog dialog(core_.handle(),
                                    mainPreview_ ? mainPreview_->renderer() : nullptr, this);
+        // The wheel scrolls the list of cards rather than changing a choice it passes over.
+        if (auto* form = dialog.findChild<QScrollArea*>()) {
+            wheelguard::install(form);
+        }
         dialog.exec();
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {

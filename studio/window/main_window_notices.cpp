@@ -7,11 +7,11 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
+#include "window/chrome/session_banner.h"
 #include "window/main_window.h"
-#include "window/notice_center.h"
-#include "window/notice_window.h"
-#include "window/session_banner.h"
-#include "window/status_line.h"
+#include "window/notices/notice_center.h"
+#include "window/notices/notice_window.h"
+#include "window/status/status_line.h"
 
 namespace tandra {
 

@@ -15,7 +15,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/presentation/present_policy.h"
 #include "theme/plain_tooltip.h"
-#include "window/status_line.h"
+#include "window/status/status_line.h"
 
 namespace tandra {
 namespace {
@@ -90,8 +90,8 @@ void StudioStatusBar::poll() {
                 answer.insert("stats", parseObject(takeCoreString(core_renderer_stats(renderer))));
                 answer.insert("at", clock.elapsed());
                 if (!status.isEmpty()) {
-                    answer.insert("usage", parseObject(takeCoreString(
-                                               core_gpu_usage(renderer, status.toUtf8().constData()))));
+                    answer.insert("usage", parseObject(takeCoreString(core_gpu_usage(
+                                               renderer, status.toUtf8().constData()))));
                 }
             } else {
                 answer.insert("usage", parseObject(takeCoreString(core_gpu_usage(nullptr, ""))));

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "window/frame_rate_meter.h"
+#include "window/status/frame_rate_meter.h"
 
 struct TandraRenderer;
 class QLabel;

@@ -13,10 +13,10 @@
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "window/chrome/session_banner.h"
 #include "window/main_window.h"
-#include "window/notice_center.h"
-#include "window/notice_window.h"
-#include "window/session_banner.h"
+#include "window/notices/notice_center.h"
+#include "window/notices/notice_window.h"
 #include "window/studio_status_bar.h"
 
 namespace tandra {
@@ -37,8 +37,8 @@ TEST(MainWindowNotices, AProgramSceneChangeShowsACardNamedAsPlainText) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     ASSERT_TRUE(client.transact(
-        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.two},
-                                         {"name", "<b>Two</b>"}}}));
+        "Rename",
+        QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.two}, {"name", "<b>Two</b>"}}}));
     QSignalSpy spy(notices::Center::instance(), &notices::Center::notice);
     {
         MainWindow window(client, "Test", QString());
@@ -73,9 +73,11 @@ TEST(MainWindowNotices, AStarvedCaptureShowsItsBannerOnceAndGoesWithTheNotice) {
     EXPECT_EQ(banner->objectName(), "CaptureStarvedBanner");
     EXPECT_FALSE(banner->isVisible());
     QSignalSpy spy(notices::Center::instance(), &notices::Center::notice);
-    const QJsonObject captures{
-        {"notice", QJsonObject{{"seq", 3}, {"kind", "window"}, {"name", "<b>Chat</b>"},
-                               {"fresh_fps", 12}, {"canvas_fps", 60}}}};
+    const QJsonObject captures{{"notice", QJsonObject{{"seq", 3},
+                                                      {"kind", "window"},
+                                                      {"name", "<b>Chat</b>"},
+                                                      {"fresh_fps", 12},
+                                                      {"canvas_fps", 60}}}};
     window.showCaptureNotice(captures);
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->titleLabel()->text(), "Window capture is getting 12 fps, not 60");

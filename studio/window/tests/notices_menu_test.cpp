@@ -13,7 +13,7 @@
 #include "testing/popup_menu.h"
 #include "testing/scratch_settings.h"
 #include "window/header_bar.h"
-#include "window/notice_center.h"
+#include "window/notices/notice_center.h"
 
 namespace tandra {
 namespace {
@@ -28,20 +28,20 @@ class NoticesMenu : public testing::Test {
     void TearDown() override { notices::Center::instance()->setSettings(saved_); }
     // Opens the settings menu and triggers (or toggles) the entry at that path.
     void trigger(const QStringList& path) {
-        ASSERT_TRUE(testing_support::withPopupMenu(
-            [&] { bar_.showSettingsMenu(); },
-            [&](QMenu* menu) {
-                QMenu* at = menu;
-                QAction* entry = nullptr;
-                for (const QString& name : path) {
-                    ASSERT_NE(at, nullptr) << name.toStdString();
-                    entry = testing_support::menuEntry(at, name);
-                    ASSERT_NE(entry, nullptr) << name.toStdString();
-                    at = entry->menu();
-                }
-                entry->trigger();
-                menu->close();
-            }));
+        ASSERT_TRUE(
+            testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
+                                           [&](QMenu* menu) {
+                                               QMenu* at = menu;
+                                               QAction* entry = nullptr;
+                                               for (const QString& name : path) {
+                                                   ASSERT_NE(at, nullptr) << name.toStdString();
+                                                   entry = testing_support::menuEntry(at, name);
+                                                   ASSERT_NE(entry, nullptr) << name.toStdString();
+                                                   at = entry->menu();
+                                               }
+                                               entry->trigger();
+                                               menu->close();
+                                           }));
     }
     QTemporaryDir folder_;
     notices::Settings saved_;

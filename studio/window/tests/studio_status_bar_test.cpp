@@ -109,16 +109,18 @@ TEST(StudioStatusBar, ReadsTheCanvasRateAndListsStarvedCaptures) {
     testing_support::openTwoScenes(client);
     const QString canvas = client.readers().mainCanvas().value("id").toString();
     ASSERT_TRUE(client.transact(
-        "Frame rate", QJsonArray{QJsonObject{{"cmd", "set_canvas_fps"},
-                                             {"canvas", canvas},
-                                             {"fps", QJsonObject{{"num", 30000}, {"den", 1001}}}}}));
+        "Frame rate",
+        QJsonArray{QJsonObject{{"cmd", "set_canvas_fps"},
+                               {"canvas", canvas},
+                               {"fps", QJsonObject{{"num", 30000}, {"den", 1001}}}}}));
     StudioStatusBar bar(client, {});
     StudioStatusBar::Reading r = reading(0, 0, 0);
-    r.stats["captures"] = QJsonObject{
-        {"canvas_fps", 29.97},
-        {"items", QJsonArray{QJsonObject{{"kind", "window"}, {"name", "<b>Chat</b>"},
-                                         {"fresh_fps", 4}, {"starved", true},
-                                         {"on_program", true}}}}};
+    r.stats["captures"] = QJsonObject{{"canvas_fps", 29.97},
+                                      {"items", QJsonArray{QJsonObject{{"kind", "window"},
+                                                                       {"name", "<b>Chat</b>"},
+                                                                       {"fresh_fps", 4},
+                                                                       {"starved", true},
+                                                                       {"on_program", true}}}}};
     bar.applyReading(fakeRenderer(1), r);
     EXPECT_EQ(bar.rateLabel()->text(), QStringLiteral("— / 29.97 fps  ·  Window: 4 fps"));
     EXPECT_TRUE(bar.rateLabel()->toolTip().contains("\n\nCaptures on the program"));

@@ -8,7 +8,7 @@
 
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
-#include "window/notice_center.h"
+#include "window/notices/notice_center.h"
 
 namespace tandra::notices {
 namespace {

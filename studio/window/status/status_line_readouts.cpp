@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "window/status_line.h"
+#include "window/status/status_line.h"
 
 namespace tandra::statusline {
 namespace {
@@ -25,8 +25,9 @@ UsageReadout usageReadout(const QJsonObject& usage, double programRate, double c
                           const QString& gpuStatus) {
     QStringList parts;
     QStringList tips;
-    tips << tr("What Tandra Studio itself uses, with its encoder and helper processes. Not your "
-               "computer's total: other apps and games aren't counted.");
+    tips << tr(
+        "What Tandra Studio itself uses, with its encoder and helper processes. Not your "
+        "computer's total: other apps and games aren't counted.");
     const QJsonValue cpu = usage.value("cpu_percent");
     if (cpu.isDouble()) {
         parts << tr("CPU %1%").arg(percentText(cpu.toDouble()));
@@ -68,11 +69,12 @@ UsageReadout usageReadout(const QJsonObject& usage, double programRate, double c
                          ? tr("Encoding on %1 (its driver doesn't say how busy).").arg(encoding)
                          : tr("Encoding on %1. %2").arg(encoding, video));
         }
-        tips << tr("The GPU number is Tandra's share of the graphics engine, as Task Manager counts "
-                   "it: the share of time that engine had Tandra's work on it. Encoding your "
-                   "stream and playing videos use the card's video engine, which is separate, so "
-                   "they aren't in it. A graphics driver's own monitor (AMD Adrenalin, NVIDIA's "
-                   "overlay) measures differently and can read lower.");
+        tips << tr(
+            "The GPU number is Tandra's share of the graphics engine, as Task Manager counts "
+            "it: the share of time that engine had Tandra's work on it. Encoding your "
+            "stream and playing videos use the card's video engine, which is separate, so "
+            "they aren't in it. A graphics driver's own monitor (AMD Adrenalin, NVIDIA's "
+            "overlay) measures differently and can read lower.");
         QStringList engines;
         for (const QJsonValue& value : gpu.value("engines").toArray()) {
             if (engines.size() >= 6) {
@@ -92,8 +94,9 @@ UsageReadout usageReadout(const QJsonObject& usage, double programRate, double c
         }
     } else {
         parts << (drawing.isEmpty() ? tr("GPU —") : tr("GPU — on %1").arg(drawing));
-        tips << tr("GPU: this computer's graphics driver doesn't report how much of the GPU each "
-                   "app uses.");
+        tips << tr(
+            "GPU: this computer's graphics driver doesn't report how much of the GPU each "
+            "app uses.");
     }
     const QString canvas = canvasRateText(canvasRate);
     UsageReadout readout;
@@ -203,11 +206,10 @@ CaptureNotice captureNotice(const QJsonObject& captures) {
                      .arg(owner);
     }
     result.detail = cause + QLatin1Char(' ') + consequence + QLatin1Char(' ') + remedy;
-    result.brief =
-        app.isEmpty()
-            ? tr("Your stream looks choppy. Capping your game's frame rate helps.")
-            : tr("%1 is using %2% of the graphics card. Capping its frame rate helps.")
-                  .arg(app, appPercent);
+    result.brief = app.isEmpty()
+                       ? tr("Your stream looks choppy. Capping your game's frame rate helps.")
+                       : tr("%1 is using %2% of the graphics card. Capping its frame rate helps.")
+                             .arg(app, appPercent);
     return result;
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "window/status_line.h"
+#include "window/status/status_line.h"
 
 namespace tandra::statusline {
 

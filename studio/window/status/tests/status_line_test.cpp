@@ -6,7 +6,7 @@
 #include <QJsonObject>
 
 #include "testing/qt_printers.h"
-#include "window/status_line.h"
+#include "window/status/status_line.h"
 
 namespace tandra {
 namespace {
@@ -15,7 +15,10 @@ using namespace statusline;
 
 QJsonObject capture(const QString& kind, const QString& name, double fresh, bool starved,
                     bool onProgram = true) {
-    return {{"kind", kind}, {"name", name}, {"fresh_fps", fresh}, {"starved", starved},
+    return {{"kind", kind},
+            {"name", name},
+            {"fresh_fps", fresh},
+            {"starved", starved},
             {"on_program", onProgram}};
 }
 
@@ -28,8 +31,7 @@ TEST(StatusLine, ProcessorPercentagesRoundAndClamp) {
     EXPECT_TRUE(part(150).contains("CPU 100%"));
     EXPECT_TRUE(part(-3).contains("CPU 0.0%"));
     EXPECT_TRUE(usageReadout({}, -1, 60, {}).text.contains(QStringLiteral("CPU —")));
-    EXPECT_EQ(usageReadout({}, -1, 60, {}).text,
-              QStringLiteral("Tandra uses CPU —  ·  GPU —"));
+    EXPECT_EQ(usageReadout({}, -1, 60, {}).text, QStringLiteral("Tandra uses CPU —  ·  GPU —"));
 }
 
 TEST(StatusLine, TheStatusTextNamesTheCardWhenUseIsNotReported) {
@@ -50,8 +52,8 @@ TEST(StatusLine, OneCardThatDrawsAndEncodesIsOnePart) {
     EXPECT_TRUE(readout.toolTip.contains("Video encode/decode: busy"));
     EXPECT_EQ(readout.rateText, QStringLiteral("59.9 / 60 fps"));
 
-    usage["encode_gpu"] = QJsonObject{{"label", "Intel(R) Arc(TM) A770 Graphics #2"},
-                                      {"encode_percent", 0.1}};
+    usage["encode_gpu"] =
+        QJsonObject{{"label", "Intel(R) Arc(TM) A770 Graphics #2"}, {"encode_percent", 0.1}};
     readout = usageReadout(usage, -1, 30000.0 / 1001, {});
     EXPECT_TRUE(readout.text.contains("Draws on RTX 4070 12%"));
     EXPECT_TRUE(readout.text.contains("Encodes on Arc A770 #2"));
@@ -66,8 +68,8 @@ TEST(StatusLine, AtMostSixEnginesAndNeverVideoOnesOrIdleOnes) {
     engines.append(QJsonObject{{"engine", "VideoDecode"}, {"ours", 40}, {"all", 50}});
     engines.append(QJsonObject{{"engine", "Idle"}, {"ours", 0.4}, {"all", 2}});
     for (int i = 0; i < 8; ++i) {
-        engines.append(QJsonObject{{"engine", QString("E%1").arg(i)}, {"ours", 1.0 + i},
-                                   {"all", 20}});
+        engines.append(
+            QJsonObject{{"engine", QString("E%1").arg(i)}, {"ours", 1.0 + i}, {"all", 20}});
     }
     const QJsonObject usage{{"gpu_supported", true},
                             {"gpu", QJsonObject{{"render_percent", 5}, {"engines", engines}}}};
@@ -99,15 +101,16 @@ TEST(StatusLine, NumbersAsTheyAreRead) {
 }
 
 TEST(StatusLine, StarvedCapturesAreNamedOnlyWhenTwoOfAKindAre) {
-    QJsonObject captures{{"canvas_fps", 60},
-                         {"items", QJsonArray{capture("display", "Left", 20, true),
-                                              capture("display", "Right", 0.5, true),
-                                              capture("window", "Chat", 60, false),
-                                              capture("game", "Off air", 5, true, false),
-                                              QJsonObject{{"kind", "game"}, {"on_program", true},
-                                                          {"starved", true}}}}};
+    QJsonObject captures{
+        {"canvas_fps", 60},
+        {"items",
+         QJsonArray{capture("display", "Left", 20, true), capture("display", "Right", 0.5, true),
+                    capture("window", "Chat", 60, false),
+                    capture("game", "Off air", 5, true, false),
+                    QJsonObject{{"kind", "game"}, {"on_program", true}, {"starved", true}}}}};
     CaptureLine line = captureLine(captures);
-    EXPECT_EQ(line.text, QStringLiteral("  ·  Display (Left): 20 fps  ·  Display (Right): under 1 fps"));
+    EXPECT_EQ(line.text,
+              QStringLiteral("  ·  Display (Left): 20 fps  ·  Display (Right): under 1 fps"));
     EXPECT_TRUE(line.toolTip.contains("Left (Display): 20 of 60 fps, can't keep up"));
     EXPECT_TRUE(line.toolTip.contains("Right (Display): under 1 of 60 fps, can't keep up"));
     EXPECT_TRUE(line.toolTip.contains("Chat (Window): 60 of 60 fps"));
@@ -123,7 +126,10 @@ TEST(StatusLine, StarvedCapturesAreNamedOnlyWhenTwoOfAKindAre) {
 
 TEST(StatusLine, TheCaptureNoticeSaysWhyAndWhatHelps) {
     EXPECT_EQ(captureNotice(QJsonObject{}).seq, 0);
-    QJsonObject notice{{"seq", 7}, {"kind", "display"}, {"name", "Display"}, {"fresh_fps", 24},
+    QJsonObject notice{{"seq", 7},
+                       {"kind", "display"},
+                       {"name", "Display"},
+                       {"fresh_fps", 24},
                        {"canvas_fps", 60}};
     CaptureNotice result = captureNotice(QJsonObject{{"notice", notice}});
     EXPECT_EQ(result.seq, 7);
@@ -144,7 +150,8 @@ TEST(StatusLine, TheCaptureNoticeSaysWhyAndWhatHelps) {
         "Racer <b> is using 82% of the graphics card (98% in all), so the capture can't"));
     EXPECT_TRUE(result.detail.contains("cap Racer <b>'s frame rate"));
     EXPECT_TRUE(result.detail.endsWith("or lower its graphics settings."));
-    EXPECT_EQ(result.brief, "Racer <b> is using 82% of the graphics card. Capping its frame rate helps.");
+    EXPECT_EQ(result.brief,
+              "Racer <b> is using 82% of the graphics card. Capping its frame rate helps.");
 }
 
 TEST(StatusLine, CardUseUnderEachCard) {
@@ -153,7 +160,8 @@ TEST(StatusLine, CardUseUnderEachCard) {
               "How much Tandra uses of it isn't reported on this computer.");
     const QJsonObject usage{
         {"gpu_supported", true},
-        {"cards_use", QJsonObject{{"a", QJsonObject{{"render_percent", 33}, {"video_percent", 0}}}}}};
+        {"cards_use",
+         QJsonObject{{"a", QJsonObject{{"render_percent", 33}, {"video_percent", 0}}}}}};
     EXPECT_EQ(cardUseText(usage, "b"), "Tandra isn't using it right now.");
     EXPECT_EQ(cardUseText(usage, "a"),
               "Tandra uses 33% of its graphics engine, the part that draws your games. Video "

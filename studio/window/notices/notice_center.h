@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "window/notice_settings.h"
+#include "window/notices/notice_settings.h"
 
 namespace tandra::notices {
 

@@ -1,4 +1,4 @@
-#include "window/notice_center.h"
+#include "window/notices/notice_center.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,7 +34,8 @@ bool Center::post(int event, const QString& title, const QString& detail, bool f
     if (!force && !settings_.allows(event)) {
         return false;
     }
-    const QString key = QString::number(event) + QLatin1Char('\n') + title + QLatin1Char('\n') + detail;
+    const QString key =
+        QString::number(event) + QLatin1Char('\n') + title + QLatin1Char('\n') + detail;
     const qint64 at = now();
     if (!force) {
         const auto found = recent_.constFind(key);
@@ -100,7 +101,8 @@ void Center::streamHealth(qint64 lostFrames, bool struggling) {
     const qint64 at = now();
     if (lastLost_ >= 0 && lostFrames > lastLost_) {
         lastRise_ = at;
-        if (!dropping_ && (lastDroppingNotice_ < 0 || at - lastDroppingNotice_ >= healthCoolDownMs)) {
+        if (!dropping_ &&
+            (lastDroppingNotice_ < 0 || at - lastDroppingNotice_ >= healthCoolDownMs)) {
             if (post(DroppingFrames, tr("Dropping frames"), tr("Your stream is losing frames."))) {
                 lastDroppingNotice_ = at;
             }

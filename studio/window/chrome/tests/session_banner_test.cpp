@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "testing/qt_printers.h"
-#include "window/session_banner.h"
+#include "window/chrome/session_banner.h"
 
 namespace tandra {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
-#include "window/notice_center.h"
-#include "window/notice_window.h"
+#include "window/notices/notice_center.h"
+#include "window/notices/notice_window.h"
 
 namespace tandra::notices {
 namespace {

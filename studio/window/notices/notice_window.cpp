@@ -1,4 +1,4 @@
-#include "window/notice_window.h"
+#include "window/notices/notice_window.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "theme/theme_manager.h"
-#include "window/notice_center.h"
+#include "window/notices/notice_center.h"
 
 namespace tandra::notices {
 namespace {

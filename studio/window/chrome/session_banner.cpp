@@ -1,4 +1,4 @@
-#include "window/session_banner.h"
+#include "window/chrome/session_banner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
