@@ -3,6 +3,7 @@
 // and the toast.
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
@@ -184,6 +185,8 @@ class MainWindow : public QMainWindow {
     // The collection folder and program scene the last refresh found.
     QString noticedFolder_;
     QString noticedProgram_;
+    // Whether each audio input was muted at the last refresh, by source id.
+    QHash<QString, bool> noticedMutes_;
     SessionBanner* captureBanner_ = nullptr;
     qint64 shownCaptureNotice_ = 0;
     bool readingCaptures_ = false;

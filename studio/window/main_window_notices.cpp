@@ -1,5 +1,6 @@
 // What the main window tells the desktop notices, and the banner of a capture that can't keep up.
 
+#include <QJsonArray>
 #include <QTimer>
 
 #include "core/core_client.h"
@@ -14,11 +15,28 @@
 #include "window/status/status_line.h"
 
 namespace tandra {
+namespace {
+
+// Whether each audio input of the collection is muted, by source id.
+QHash<QString, bool> audioInputMutes(const StateReaders& state) {
+    QHash<QString, bool> mutes;
+    for (const QJsonValue& value : state.collection().value("sources").toArray()) {
+        const QJsonObject source = value.toObject();
+        if (source.value("type_id").toString() == QLatin1String("tandra.audio_input")) {
+            mutes.insert(source.value("id").toString(),
+                         source.value("audio").toObject().value("muted").toBool());
+        }
+    }
+    return mutes;
+}
+
+}  // namespace
 
 void MainWindow::watchForNotices() {
     notices::install(this);
     noticedFolder_ = core_.folder();
     noticedProgram_ = core_.readers().programScene();
+    noticedMutes_ = audioInputMutes(core_.readers());
     connect(&core_, &CoreClient::changed, this, [this] {
         const QString folder = core_.folder();
         const QString program = core_.readers().programScene();
@@ -30,6 +48,17 @@ void MainWindow::watchForNotices() {
         if (sameCollection && changedScene && notices::Center::instance()->settings().enabled) {
             notices::Center::instance()->sceneChanged(core_.readers().displayName(program));
         }
+        const QHash<QString, bool> mutes = audioInputMutes(core_.readers());
+        if (sameCollection) {
+            for (auto it = mutes.constBegin(); it != mutes.constEnd(); ++it) {
+                const auto before = noticedMutes_.constFind(it.key());
+                if (before != noticedMutes_.constEnd() && before.value() != it.value()) {
+                    notices::Center::instance()->micChanged(core_.readers().displayName(it.key()),
+                                                            it.value());
+                }
+            }
+        }
+        noticedMutes_ = mutes;
     });
 
     // The captures on the program, read once a second from the preview's renderer while it has

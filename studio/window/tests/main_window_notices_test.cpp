@@ -94,6 +94,45 @@ TEST(MainWindowNotices, AStarvedCaptureShowsItsBannerOnceAndGoesWithTheNotice) {
     EXPECT_FALSE(banner->isVisible());
 }
 
+TEST(MainWindowNotices, MutingAMicrophoneSaysSo) {
+    const NoticesOn on;
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    const QString mic = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e001");
+    ASSERT_TRUE(client.transact(
+        "Mic", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                      {"id", mic},
+                                      {"type_id", "tandra.audio_input"},
+                                      {"name", "Desk <mic>"},
+                                      {"props", QJsonObject{{"values", QJsonObject{}}}},
+                                      {"audio", QJsonObject{{"gain_db", QJsonValue()},
+                                                            {"pan", 0.5},
+                                                            {"muted", false},
+                                                            {"mono", false},
+                                                            {"sync_offset", 0.0},
+                                                            {"tracks", 1},
+                                                            {"monitor", "off"}}}}}));
+    MainWindow window(client, "Test", QString());
+    QSignalSpy spy(notices::Center::instance(), &notices::Center::notice);
+    auto mute = [&](bool muted) {
+        return client.transact(
+            "Mute",
+            QJsonArray{QJsonObject{{"cmd", "set_audio"},
+                                   {"source", mic},
+                                   {"field", QJsonObject{{"field", "muted"}, {"value", muted}}}}});
+    };
+    QSignalSpy rejected(&client, &CoreClient::commitRejected);
+    ASSERT_TRUE(mute(true)) << (rejected.isEmpty()
+                                    ? std::string()
+                                    : rejected.last().at(0).toString().toStdString());
+    ASSERT_TRUE(testing_support::eventually([&] { return spy.count() > 0; }));
+    EXPECT_EQ(spy.last().at(1).toString(), "Mic muted");
+    EXPECT_EQ(spy.last().at(2).toString(), "Desk <mic>");
+    ASSERT_TRUE(mute(false));
+    ASSERT_TRUE(testing_support::eventually([&] { return spy.count() > 1; }));
+    EXPECT_EQ(spy.last().at(1).toString(), "Mic on");
+}
+
 TEST(MainWindowNotices, TheStatusBarReadsTheCanvasRate) {
     QTemporaryDir folder;
     testing_support::keepSettingsIn(folder.path());

@@ -8,6 +8,7 @@
 
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
+#include "theme/theme_manager.h"
 #include "window/notices/notice_center.h"
 #include "window/notices/notice_window.h"
 
@@ -118,6 +119,13 @@ TEST(NoticeWindow, TheNewestCardRestsTwentyFourPixelsFromTheCorner) {
 }
 
 TEST(NoticeWindow, DotsFollowTheEvent) {
+    // Every colour the cards use is one of the theme's (a missing token would paint magenta).
+    for (const char* token :
+         {"color.surface.raised", "color.border.strong", "color.live", "color.danger",
+          "color.success", "color.warning", "color.accent", "color.text", "color.text.secondary"}) {
+        EXPECT_NE(ThemeManager::instance().color(token), QColor(Qt::magenta)) << token;
+    }
+    EXPECT_NE(NoticeWindow::dotColor(LiveStarted), NoticeWindow::dotColor(SceneChanged));
     EXPECT_EQ(NoticeWindow::dotColor(SceneChanged), NoticeWindow::dotColor(99));
     EXPECT_EQ(NoticeWindow::dotColor(RecordingSaved), NoticeWindow::dotColor(ReplaySaved));
     EXPECT_EQ(NoticeWindow::dotColor(MicMuted), NoticeWindow::dotColor(DestinationStopped));
