@@ -35,6 +35,7 @@
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
+#include "window/chrome/dock_corners.h"
 #include "window/chrome/session_banner.h"
 #include "window/chrome/wheel_guard.h"
 #include "window/dock_layer.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(6, 6, 6, 6);
     docks_ = new DockLayer(body);
+    dockcorners::install(docks_);
     bodyLayout->addWidget(docks_);
     centralLayout->addWidget(headerBar_);
     captureBanner_ = new SessionBanner(central, false);
