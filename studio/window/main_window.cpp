@@ -23,6 +23,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
@@ -40,6 +41,7 @@
 #include "window/chrome/wheel_guard.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
+#include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
 #include "window/unavailable_controls.h"
@@ -264,6 +266,19 @@ void MainWindow::connectHeaderBar() {
         if (auto* form = dialog.findChild<QScrollArea*>()) {
             wheelguard::install(form);
         }
+        // What the studio uses of each card, read off the GUI thread, under each card.
+        TandraRenderer* drawing = mainPreview_ ? mainPreview_->renderer() : nullptr;
+        offThread(
+            &dialog, core_.handle(),
+            [drawing] {
+                const QByteArray status =
+                    drawing ? takeCoreString(core_gpu_status_text(drawing)) : QByteArray();
+                return parseObject(takeCoreString(core_gpu_usage(drawing, status.constData())));
+            },
+            [&dialog](const QJsonObject& usage) {
+                dialog.setCardUse(
+                    [usage](const QString& key) { return statusline::cardUseText(usage, key); });
+            });
         dialog.exec();
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
