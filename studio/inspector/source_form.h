@@ -1,0 +1,24 @@
+#pragma once
+// The settings form of a source, by its type, as pure descriptions; and the typed value each row
+// sends for what it shows.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+
+#include "inspector/form_field.h"
+
+namespace tandra {
+
+// The rows of the source's own settings; frameHeight converts stored sizes (fractions of the
+// frame's height) to the pixels shown. Types without rows of their own list their stored plain
+// values (flags, numbers, texts, paths, colours) by key.
+QList<FormField> sourceForm(const QJsonObject& source, double frameHeight);
+
+// The rows of plain stored values (flags, numbers, texts, paths, colours), by key.
+QList<FormField> storedValueRows(const QJsonObject& values);
+
+// The typed value that stores what a row shows (a number divided back by the row's scale).
+QJsonValue typedValueFor(const FormField& field, const QJsonValue& shown);
+
+}  // namespace tandra
