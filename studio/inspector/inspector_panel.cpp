@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -214,7 +215,8 @@ void InspectorPanel::onSelectionChanged() {
 
 void InspectorPanel::tearDown() {
     emptyLayout(form_);
-    nameLabel_ = nullptr;
+    nameField_ = nullptr;
+    placementRows_.clear();
     layerRows_.clear();
     sourceRows_.clear();
     framings_ = nullptr;
@@ -295,6 +297,19 @@ FramingsSection* InspectorPanel::framingsSection() const {
 
 FieldRow* InspectorPanel::sourceRow(const QString& key) const {
     for (const QPointer<FieldRow>& row : sourceRows_) {
+        if (row && row->field().key == key) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+QLineEdit* InspectorPanel::nameField() const {
+    return nameField_;
+}
+
+FieldRow* InspectorPanel::placementRow(const QString& key) const {
+    for (const QPointer<FieldRow>& row : placementRows_) {
         if (row && row->field().key == key) {
             return row;
         }

@@ -14,6 +14,7 @@
 #include "inspector/form_popups.h"
 
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -55,6 +56,8 @@ class InspectorPanel : public QWidget {
     FramingsSection* framingsSection() const;
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
+    FieldRow* placementRow(const QString& key) const;
+    QLineEdit* nameField() const;
     TextDebounce* textDebounce() const { return debounce_; }
     int rebuildCount() const { return rebuilds_; }
 
@@ -69,6 +72,10 @@ class InspectorPanel : public QWidget {
     QString keyFor(const QJsonObject& item) const;
     void buildSingle(const QJsonObject& item);
     void addLayerRows(const QList<QJsonObject>& items, const QStringList& ids);
+    void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
+    void addHeader(const QJsonObject& item, const QJsonObject& node);
+    void buildDivider(const QJsonObject& item);
+    void rename(const QString& nodeId);
     void addSourceRows(const QJsonObject& node);
     void sendText(const QString& itemId, const QString& sourceId, const QString& text);
 
@@ -86,7 +93,8 @@ class InspectorPanel : public QWidget {
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
 
-    QPointer<QLabel> nameLabel_;
+    QPointer<QLineEdit> nameField_;
+    QList<QPointer<FieldRow>> placementRows_;
     QList<QPointer<FieldRow>> layerRows_;
     QList<QPointer<FieldRow>> sourceRows_;
     QPointer<FramingsSection> framings_;

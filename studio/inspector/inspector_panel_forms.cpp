@@ -2,8 +2,10 @@
 // several layers' shared rows, each built from the pure descriptions and refreshed in place.
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
@@ -11,6 +13,7 @@
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
+#include "inspector/placement_form.h"
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 
@@ -56,22 +59,23 @@ void refreshRows(const QList<QPointer<FieldRow>>& rows, const QList<FormField>& 
 void InspectorPanel::buildSingle(const QJsonObject& item) {
     const QJsonObject content = item.value("content").toObject();
     const QString kind = content.value("kind").toString();
-    const QJsonObject node = currentNode();
-    auto* name = new QLabel(formHost_);
-    name->setObjectName(QStringLiteral("InspectorName"));
-    name->setWordWrap(true);
-    nameLabel_ = name;
-    form_->addWidget(name);
     if (kind == "divider") {
-        form_->addStretch(1);
+        buildDivider(item);
         return;
     }
-    form_->addWidget(sectionLabel(tr("Layer")));
+    const QJsonObject node = currentNode();
+    addHeader(item, node);
+    const bool audioOnly =
+        node.value("type_id").toString().startsWith(QLatin1String("tandra.audio_"));
+    if (!audioOnly) {
+        addPlacementRows({item}, {itemId_});
+        auto* framings = new FramingsSection(client_, itemId_);
+        framings->setProperty("inspectorFoldKey", QStringLiteral("framings"));
+        framings_ = framings;
+        form_->addWidget(framings);
+    }
+    form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows({item}, {itemId_});
-    auto* framings = new FramingsSection(client_, itemId_);
-    framings->setProperty("inspectorFoldKey", QStringLiteral("framings"));
-    framings_ = framings;
-    form_->addWidget(framings);
     if (kind != "scene") {
         addSourceRows(node);
     }
@@ -83,6 +87,105 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         form_->addWidget(filters);
     }
     form_->addStretch(1);
+}
+
+void InspectorPanel::buildDivider(const QJsonObject& item) {
+    form_->addWidget(sectionLabel(tr("Divider")));
+    auto* field = new QLineEdit(item.value("label").toString(), formHost_);
+    field->setObjectName(QStringLiteral("DividerLabel"));
+    field->setPlaceholderText(tr("No name (a plain line)"));
+    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    form_->addWidget(field);
+    auto* note = new QLabel(tr("Dividers only organize your layers. They never appear on screen."),
+                            formHost_);
+    note->setObjectName(QStringLiteral("Muted"));
+    note->setWordWrap(true);
+    form_->addWidget(note);
+    form_->addStretch(1);
+    const QString id = item.value("id").toString();
+    connect(field, &QLineEdit::editingFinished, this, [this, field, id] {
+        const QString text = field->text().trimmed();
+        if (text == findItem(id).value("label").toString()) {
+            return;
+        }
+        client_.transact(
+            tr("Rename divider"),
+            QJsonArray{QJsonObject{{"cmd", "set_item_label"},
+                                   {"item", id},
+                                   {"label", text.isEmpty() ? QJsonValue() : QJsonValue(text)}}});
+    });
+}
+
+void InspectorPanel::addHeader(const QJsonObject& item, const QJsonObject& node) {
+    const bool scene = item.value("content").toObject().value("kind").toString() == "scene";
+    auto* header = new QWidget(formHost_);
+    header->setObjectName(QStringLiteral("InspectorHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString nodeId = node.value("id").toString();
+    auto* name = new QLineEdit(client_.readers().displayName(nodeId), header);
+    name->setObjectName(QStringLiteral("InspectorName"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    name->setToolTip(tr("Renaming keeps everything that uses it working"));
+    nameField_ = name;
+    connect(name, &QLineEdit::editingFinished, this, [this, nodeId] { rename(nodeId); });
+    texts->addWidget(name);
+    auto* caption = new QLabel(scene ? tr("Scene") : node.value("type_id").toString(), header);
+    caption->setObjectName(QStringLiteral("Caption"));
+    texts->addWidget(caption);
+    row->addLayout(texts, 1);
+    form_->addWidget(header);
+}
+
+void InspectorPanel::rename(const QString& nodeId) {
+    if (!nameField_) {
+        return;
+    }
+    const QString name = nameField_->text().trimmed();
+    const QString now = client_.readers().displayName(nodeId);
+    if (name == now) {
+        return;
+    }
+    const bool done = client_.transact(
+        tr("Rename"), QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", nodeId}, {"name", name}}});
+    if (!done && nameField_) {
+        nameField_->setText(client_.readers().displayName(nodeId));
+    }
+}
+
+void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids) {
+    const QList<FormField> fields = placementForm(items, frameHeight(ids.value(0)));
+    if (fields.isEmpty()) {
+        return;
+    }
+    form_->addWidget(sectionLabel(tr("Layout"), QStringLiteral("layout")));
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
+        QList<QJsonObject> now;
+        for (const QString& id : ids) {
+            now << findItem(id);
+        }
+        static const QStringList keys{"x", "y", "scale_x", "scale_y", "rotation"};
+        const QJsonArray commands =
+            placementCommands(now, static_cast<int>(keys.indexOf(field.key)), shown.toDouble(),
+                              frameHeight(ids.value(0)));
+        if (commands.isEmpty()) {
+            return;
+        }
+        const int layers = static_cast<int>(commands.size());
+        client_.transact(layers < 2 ? field.undoLabel
+                                    : tr("%1 (%n layers)", nullptr, layers).arg(field.undoLabel),
+                         commands);
+    };
+    for (const FormField& field : fields) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        addRow(block, row);
+        placementRows_ << row;
+    }
 }
 
 void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QStringList& ids) {
@@ -146,10 +249,10 @@ void InspectorPanel::refresh() {
         return;
     }
     const QJsonObject node = currentNode();
-    if (nameLabel_) {
-        const QString name = node.value("name").toString();
-        nameLabel_->setText(name.isEmpty() ? client_.readers().displayName(itemId_) : name);
+    if (nameField_ && !nameField_->hasFocus()) {
+        nameField_->setText(client_.readers().displayName(node.value("id").toString()));
     }
+    refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
     refreshRows(layerRows_, layerForm({item}));
     refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_)));
     if (framings_) {
@@ -166,11 +269,12 @@ void InspectorPanel::rebuildMulti(const QStringList& ids) {
     auto* title = new QLabel(tr("%n layers", nullptr, static_cast<int>(ids.size())), formHost_);
     title->setObjectName(QStringLiteral("InspectorName"));
     form_->addWidget(title);
-    form_->addWidget(sectionLabel(tr("Layer")));
     QList<QJsonObject> items;
     for (const QString& id : ids) {
         items << findItem(id);
     }
+    addPlacementRows(items, ids);
+    form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows(items, ids);
     auto* note = new QLabel(
         tr("Names, framings, source settings, filters and effects stay per layer: pick one "
@@ -191,6 +295,7 @@ void InspectorPanel::refreshMulti() {
     for (const QString& id : multiIds_) {
         items << findItem(id);
     }
+    refreshRows(placementRows_, placementForm(items, frameHeight(multiIds_.value(0))));
     refreshRows(layerRows_, layerForm(items));
 }
 

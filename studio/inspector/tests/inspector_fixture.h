@@ -34,6 +34,18 @@ inline TwoScenes openWithText(CoreClient& client) {
     return ids;
 }
 
+// A layer of the source placed freely in the scene: its top left at `pos`, at `scale`.
+inline bool addFreeLayer(CoreClient& client, const QString& scene, const QString& itemId,
+                         const QString& sourceId, int sceneItemId, QPointF pos, double scale) {
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QJsonObject layer = fullLayer(scene, canvas, itemId, sourceId);
+    QJsonObject item = layer.value("item").toObject();
+    item.insert("scene_item_id", sceneItemId);
+    item.insert("placement", freePlacement(pos, scale));
+    layer.insert("item", item);
+    return client.transact("Free layer", QJsonArray{layer});
+}
+
 inline QJsonObject valuesOf(const CoreClient& client, const QString& sourceId) {
     return recordValues(client.readers().source(sourceId));
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -288,6 +289,69 @@ TEST(InspectorPanel, ADeletedLayerLeavesTheEmptyPage) {
         "Hide", QJsonArray{QJsonObject{
                     {"cmd", "set_item_visible"}, {"item", redLayer}, {"visible", false}}}));
     EXPECT_EQ(panel.rebuildCount(), rebuilds);
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+const QString freeRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b1");
+const QString freeText = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b2");
+
+TEST(InspectorPanel, TheNameFieldRenamesTheSourceAndShowsARefusal) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(textLayer);
+    ASSERT_NE(panel.nameField(), nullptr);
+    EXPECT_EQ(panel.nameField()->text(), "Words");
+    panel.nameField()->setText("  Title  ");
+    emit panel.nameField()->editingFinished();
+    EXPECT_EQ(client.readers().displayName(textSource), "Title");
+    EXPECT_EQ(client.undoLabel(), "Rename");
+    panel.nameField()->setText("   ");
+    emit panel.nameField()->editingFinished();
+    EXPECT_EQ(client.readers().displayName(textSource), "Title");
+    EXPECT_EQ(panel.nameField()->text(), "Title");
+}
+
+TEST(InspectorPanel, LayoutFieldsMoveOneOrEveryPickedLayer) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    ASSERT_TRUE(
+        testing_support::addFreeLayer(client, ids.one, freeRed, redSource, 3, {0.1, 0.2}, 0.5));
+    ASSERT_TRUE(
+        testing_support::addFreeLayer(client, ids.one, freeText, textSource, 4, {0.3, 0.2}, 0.25));
+    InspectorPanel panel(client);
+    panel.showItem(freeRed);
+    FieldRow* x = panel.placementRow("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->numberBox()->value(), 108);
+    x->numberBox()->setValue(216);
+    const auto pos = [&](const QString& item) {
+        return testing_support::layerOf(client, ids.one, item)
+            .value("placement")
+            .toObject()
+            .value("transform")
+            .toObject()
+            .value("pos")
+            .toArray();
+    };
+    EXPECT_DOUBLE_EQ(pos(freeRed).at(0).toDouble(), 0.2);
+    EXPECT_EQ(client.undoLabel(), "Edit layout");
+
+    client.setLayerSelection({freeRed, freeText});
+    ASSERT_TRUE(panel.formKey().startsWith("multi:"));
+    FieldRow* y = panel.placementRow("y");
+    ASSERT_NE(y, nullptr);
+    y->numberBox()->setValue(540);
+    EXPECT_DOUBLE_EQ(pos(freeRed).at(1).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(pos(freeText).at(1).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(pos(freeText).at(0).toDouble(), 0.3);
+    EXPECT_EQ(client.undoLabel(), "Edit layout (2 layers)");
+    EXPECT_TRUE(panel.placementRow("x")->field().mixed);
 }
 
 }  // namespace
