@@ -94,7 +94,13 @@ void FieldRow::build(QWidget* host) {
         }
         case FormField::Kind::Line: {
             line_ = new QLineEdit(host);
+            // Only what the user typed is sent: focus leaving a box that a refresh filled sends
+            // nothing.
             connect(line_, &QLineEdit::editingFinished, this, [this] {
+                if (!line_->isModified()) {
+                    return;
+                }
+                line_->setModified(false);
                 const QString now = line_->text();
                 if (now != field_.shown.toString() && hooks_.commit) {
                     field_.shown = now;
@@ -259,7 +265,8 @@ void FieldRow::show() {
             }
             break;
         case FormField::Kind::Line:
-            if (line_ && !line_->hasFocus()) {
+            // A box the user is typing in keeps the typing; any other takes the stored text.
+            if (line_ && !(line_->hasFocus() && line_->isModified())) {
                 const QSignalBlocker quiet(line_);
                 line_->setText(field_.shown.toString());
             }
@@ -312,8 +319,14 @@ void FieldRow::show() {
 }
 
 void FieldRow::refresh(const FormField& now) {
+    // A focused number box keeps what is being typed in it unless the stored value itself
+    // changed (an undo, another window's edit): then the stored value wins.
+    const bool storedChanged = now.shown != field_.shown || now.mixed != field_.mixed;
     field_.shown = now.shown;
     field_.mixed = now.mixed;
+    if (!storedChanged && number_ && number_->hasFocus()) {
+        return;
+    }
     show();
 }
 

@@ -356,3 +356,48 @@ TEST(InspectorPanel, LayoutFieldsMoveOneOrEveryPickedLayer) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(InspectorPanel, AFocusedLineSendsOnlyWhatWasTypedInIt) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    const QString picture = CoreClient::newId();
+    const QString layer = CoreClient::newId();
+    ASSERT_TRUE(client.transact(
+        "Picture",
+        QJsonArray{QJsonObject{
+            {"cmd", "create_source"},
+            {"id", picture},
+            {"type_id", "tandra.image"},
+            {"name", "Picture"},
+            {"props",
+             QJsonObject{{"values",
+                          QJsonObject{{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}}}}}}}}));
+    ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, layer, picture, 5, {0, 0}, 0.5));
+    InspectorPanel panel(client);
+    panel.show();
+    ASSERT_TRUE(testing_support::exposed(&panel));
+    panel.activateWindow();
+    ASSERT_TRUE(testing_support::active(&panel));
+    panel.showItem(layer);
+    QLineEdit* file = panel.sourceRow("file")->lineBox();
+    ASSERT_NE(file, nullptr);
+    file->setFocus();
+    ASSERT_TRUE(eventually([&] { return file->hasFocus(); }));
+    file->setText("/b.png");
+    file->setModified(true);
+    emit file->editingFinished();
+    EXPECT_EQ(storedText(valuesOf(client, picture), "file"), "/b.png");
+    QSignalSpy committed(&client, &CoreClient::committed);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(file->text(), "/a.png");
+    file->clearFocus();
+    emit file->editingFinished();
+    EXPECT_EQ(committed.count(), 0);
+    EXPECT_EQ(storedText(valuesOf(client, picture), "file"), "/a.png");
+}
+
+}  // namespace
+}  // namespace tandra
