@@ -226,7 +226,12 @@ void FieldRow::pickColour() {
         return;
     }
     const QJsonValue original = field_.shown;
-    dialog_ = new QColorDialog(colorOf(original, Qt::white), swatch_);
+    QColor start = colorOf(original, Qt::white);
+    if (start.alpha() == 0) {
+        // Nothing chosen yet (a see-through colour): the pick starts from opaque black.
+        start = Qt::black;
+    }
+    dialog_ = new QColorDialog(start, swatch_);
     dialog_->setObjectName(QStringLiteral("InspectorColorDialog"));
     dialog_->setOption(QColorDialog::ShowAlphaChannel);
     dialog_->setOption(QColorDialog::DontUseNativeDialog);

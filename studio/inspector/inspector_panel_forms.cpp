@@ -16,6 +16,7 @@
 #include "inspector/placement_form.h"
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
+#include "inspector/typed_values.h"
 
 namespace tandra {
 namespace {
@@ -219,16 +220,14 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     const QString itemId = itemId_;
     FieldRowHooks hooks;
     hooks.commit = [this, sourceId](const FormField& field, const QJsonValue& shown) {
-        setSourceProperty(field.key, typedValueFor(field, shown), field.undoLabel,
-                          field.continuous ? field.key + QLatin1Char(':') + sourceId : QString());
+        const SourceEdit edit =
+            sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
+        client_.transact(edit.label, edit.commands, edit.coalesce);
     };
     hooks.live = [this, sourceId](const FormField& field, const QJsonValue& shown) {
-        client_.transactLive(field.undoLabel,
-                             QJsonArray{QJsonObject{{"cmd", "set_property"},
-                                                    {"node", sourceId},
-                                                    {"key", field.key},
-                                                    {"value", typedValueFor(field, shown)}}},
-                             field.key + QLatin1Char(':') + sourceId);
+        const SourceEdit edit =
+            sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
+        client_.transactLive(edit.label, edit.commands, edit.coalesce);
     };
     // The text goes out with the layer and source it was typed for, even when another layer is
     // shown by the time it leaves.

@@ -46,6 +46,7 @@ FormField sizeRow(const QJsonObject& values, const QString& key, const QString& 
 
 void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withText,
                  double frameHeight) {
+    form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"), Qt::white);
     if (withText) {
         FormField text;
         text.key = QStringLiteral("text");
@@ -56,7 +57,6 @@ void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withTex
         text.undoLabel = tr("Edit text");
         form << text;
     }
-    form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"), Qt::white);
     FormField weight;
     weight.key = QStringLiteral("weight");
     weight.kind = FormField::Kind::Choice;
@@ -64,7 +64,7 @@ void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withTex
     weight.typedKind = QStringLiteral("float");
     weight.choices = {{tr("Regular"), 400}, {tr("Medium"), 500},     {tr("Semibold"), 600},
                       {tr("Bold"), 700},    {tr("Extra bold"), 800}, {tr("Black"), 900}};
-    weight.shown = std::round(storedFloat(values, weight.key, 600));
+    weight.shown = std::trunc(storedFloat(values, weight.key, 600));
     weight.undoLabel = tr("Font weight");
     form << weight;
     FormField align;
@@ -82,8 +82,16 @@ void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withTex
         sizeRow(values, QStringLiteral("size"), tr("Size"), tr("Text size"), 0.06, frameHeight);
     size.minimum = 1;
     form << size;
-    form << sizeRow(values, QStringLiteral("outline_width"), tr("Outline"), tr("Text outline"), 0,
-                    frameHeight);
+    FormField background = colourRow(values, QStringLiteral("background"), tr("Background"),
+                                     tr("Text background"), QColor(0, 0, 0, 0));
+    background.continuous = false;
+    form << background;
+    FormField outline = sizeRow(values, QStringLiteral("outline_width"), tr("Outline"),
+                                tr("Text outline"), 0, frameHeight);
+    outline.decimals = 1;
+    outline.maximum = 96;
+    outline.shown = std::round(storedFloat(values, outline.key, 0) * frameHeight * 10) / 10;
+    form << outline;
     form << colourRow(values, QStringLiteral("outline_color"), tr("Outline color"),
                       tr("Outline color"), Qt::black);
 }
@@ -151,6 +159,36 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight) {
         form = storedValueRows(values);
     }
     return form;
+}
+
+SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const FormField& field,
+                      const QJsonValue& shown) {
+    const auto set = [&](const QString& key, const QJsonValue& value) {
+        return QJsonObject{
+            {"cmd", "set_property"}, {"node", sourceId}, {"key", key}, {"value", value}};
+    };
+    SourceEdit edit;
+    edit.label = field.undoLabel;
+    if (field.key == "outline_width" && field.typedKind == "float") {
+        const double pixels = shown.toDouble();
+        edit.commands.append(
+            set(field.key, pixels > 0 ? typedValueFor(field, shown) : QJsonValue()));
+        if (pixels > 0 && values.value("outline_color").toObject().isEmpty()) {
+            edit.commands.append(set("outline_color", typedColor(Qt::black)));
+        }
+        edit.coalesce = QStringLiteral("text-outline:") + sourceId;
+        return edit;
+    }
+    if (field.key == "background" && field.typedKind == "color") {
+        const bool none = colorOf(shown, Qt::transparent).alpha() == 0;
+        edit.commands.append(set(field.key, none ? QJsonValue() : shown));
+        return edit;
+    }
+    edit.commands.append(set(field.key, typedValueFor(field, shown)));
+    if (field.continuous) {
+        edit.coalesce = field.key + QLatin1Char(':') + sourceId;
+    }
+    return edit;
 }
 
 QJsonValue typedValueFor(const FormField& field, const QJsonValue& shown) {

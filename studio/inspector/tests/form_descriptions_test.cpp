@@ -52,12 +52,14 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
         {source("tandra.color", {}),
          R"(color color Color [{"t":"color","v":{"a":1,"b":1,"g":1,"r":1}}])"},
         {source("tandra.text", {{"text", typedText("Hi")}, {"size", typedFloat(0.1)}}),
-         "text text Text [\"Hi\"]\n"
          R"(color color Color [{"t":"color","v":{"a":1,"b":1,"g":1,"r":1}}])"
          "\n"
+         "text text Text [\"Hi\"]\n"
          "weight float Weight [600]\n"
          "align enum Align [\"left\"]\n"
          "size float Size [108]\n"
+         R"(background color Background [{"t":"color","v":{"a":0,"b":0,"g":0,"r":0}}])"
+         "\n"
          "outline_width float Outline [0]\n"
          R"(outline_color color Outline color [{"t":"color","v":{"a":1,"b":0,"g":0,"r":0}}])"},
         {source("tandra.image", {{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}},
@@ -89,6 +91,70 @@ TEST(SourceForm, ShownValuesGoBackAsTypedValues) {
     EXPECT_EQ(typedValueFor(row("color"), colour(0, 1, 0)), colour(0, 1, 0));
     EXPECT_TRUE(row("color").continuous);
     EXPECT_FALSE(row("size").continuous);
+}
+
+TEST(SourceForm, OutlineAndBackgroundEditsRemoveOrAddWhatTheyMust) {
+    const QJsonObject values{{"size", typedFloat(0.1)}};
+    const QList<FormField> form = sourceForm(source("tandra.text", values), 1000);
+    const auto row = [&](const char* key) {
+        for (const FormField& field : form) {
+            if (field.key == key) {
+                return field;
+            }
+        }
+        return FormField{};
+    };
+    struct Case {
+        const char* key;
+        QJsonObject values;
+        QJsonValue shown;
+        const char* commands;
+        const char* coalesce;
+    };
+    const Case cases[] = {
+        {"outline_width",
+         {},
+         2,
+         R"([{"cmd":"set_property","key":"outline_width","node":"s1","value":{"t":"float","v":0.002}},{"cmd":"set_property","key":"outline_color","node":"s1","value":{"t":"color","v":{"a":1,"b":0,"g":0,"r":0}}}])",
+         "text-outline:s1"},
+        {"outline_width",
+         {{"outline_color", colour(1, 1, 1)}},
+         2,
+         R"([{"cmd":"set_property","key":"outline_width","node":"s1","value":{"t":"float","v":0.002}}])",
+         "text-outline:s1"},
+        {"outline_width",
+         {{"outline_color", colour(1, 1, 1)}},
+         0,
+         R"([{"cmd":"set_property","key":"outline_width","node":"s1","value":null}])",
+         "text-outline:s1"},
+        {"background",
+         {},
+         colour(0, 0, 1, 0),
+         R"([{"cmd":"set_property","key":"background","node":"s1","value":null}])",
+         ""},
+        {"background",
+         {},
+         colour(0, 0, 1, 0.5),
+         R"([{"cmd":"set_property","key":"background","node":"s1","value":{"t":"color","v":{"a":0.5,"b":1,"g":0,"r":0}}}])",
+         ""},
+        {"color",
+         {},
+         colour(0, 1, 0),
+         R"([{"cmd":"set_property","key":"color","node":"s1","value":{"t":"color","v":{"a":1,"b":0,"g":1,"r":0}}}])",
+         "color:s1"},
+        {"size",
+         {},
+         50,
+         R"([{"cmd":"set_property","key":"size","node":"s1","value":{"t":"float","v":0.05}}])",
+         ""},
+    };
+    for (const Case& c : cases) {
+        const SourceEdit edit = sourceEdit("s1", c.values, row(c.key), c.shown);
+        EXPECT_EQ(QJsonDocument(edit.commands).toJson(QJsonDocument::Compact),
+                  QByteArray(c.commands))
+            << c.key;
+        EXPECT_EQ(edit.coalesce, QString::fromUtf8(c.coalesce)) << c.key;
+    }
 }
 
 TEST(LayerForm, SharedRowsShowTheFirstLayerAndSayWhenTheyDiffer) {
