@@ -6,11 +6,14 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
 #include "testing/popup_menu.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
@@ -176,6 +180,49 @@ TEST(FiltersSection, AShaderIsDescribedOncePerShaderFileAndChange) {
     written.close();
     section.refresh();
     EXPECT_EQ(described, 3);
+}
+
+TEST(FiltersSection, ACardsColourIsPickedLiveAndTheCardWaitsForItsDialog) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    FiltersSection section(&client, redSource);
+    QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
+    ASSERT_TRUE(addFromMenu(section, "Outline"));
+    const QString outline = idOf(client, 0);
+    QPointer<QWidget> card = section.cardOf(outline);
+    auto* swatch = card->findChild<QPushButton*>("field:color");
+    ASSERT_NE(swatch, nullptr);
+    swatch->click();
+    QPointer<QColorDialog> dialog = card->findChild<QColorDialog*>();
+    ASSERT_TRUE(dialog);
+    dialog->setCurrentColor(QColor(255, 0, 255));
+    section.flushQueuedEdits();
+    // Live: the core has it, no committed step yet.
+    EXPECT_EQ(client.undoLabel(), "Add outline");
+    dialog->setCurrentColor(QColor(0, 0, 255));
+    dialog->accept();
+    const auto stored = [&] {
+        return storedColor(recordValues(filtersOf(client).at(0).toObject()), "color", Qt::white);
+    };
+    EXPECT_EQ(stored(), QColor(0, 0, 255));
+    EXPECT_EQ(client.undoLabel(), "Color");
+    // The colour is part of the card's shape: the card is built anew once its dialog is gone.
+    EXPECT_TRUE(testing_support::eventually([&] { return section.cardOf(outline) != card; }));
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(stored(), QColor(255, 255, 255));
+}
+
+TEST(FiltersSection, ASceneHasPictureFiltersOfItsOwn) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    FiltersSection section(&client, ids.two);
+    QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
+    EXPECT_FALSE(testing_support::menuLines(section.addMenu()).contains("Gain"));
+    ASSERT_TRUE(addFromMenu(section, "Glow"));
+    const QJsonArray filters = client.readers().scene(ids.two).value("filters").toArray();
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_EQ(filters.at(0).toObject().value("type_id"), "tandra.filter.glow");
+    EXPECT_NE(section.cardOf(filters.at(0).toObject().value("id").toString()), nullptr);
 }
 
 }  // namespace
