@@ -3,6 +3,7 @@
 // framings and its filters; or, for several picked layers, the settings they share. It owns no
 // project state: it reads the last snapshot and sends every edit as one transaction.
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -92,6 +93,8 @@ class InspectorPanel : public QWidget {
     bool rebuilding_ = false;
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
+    // The core's audio endpoints, read once per rebuild of a device source's form.
+    QJsonArray devices_;
 
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;

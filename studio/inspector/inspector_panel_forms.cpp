@@ -6,9 +6,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "inspector/audio_devices.h"
 #include "inspector/field_row.h"
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
@@ -210,7 +212,8 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
 }
 
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
-    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_));
+    devices_ = isDeviceAudioSource(node) ? audioDevices() : QJsonArray();
+    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_);
     if (fields.isEmpty()) {
         return;
     }
@@ -223,6 +226,10 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         const SourceEdit edit =
             sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
         client_.transact(edit.label, edit.commands, edit.coalesce);
+        if (field.key == "device") {
+            // The list and its current entry are built again from the committed state.
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+        }
     };
     hooks.live = [this, sourceId](const FormField& field, const QJsonValue& shown) {
         const SourceEdit edit =
@@ -253,7 +260,7 @@ void InspectorPanel::refresh() {
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
     refreshRows(layerRows_, layerForm({item}));
-    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_)));
+    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
     if (framings_) {
         framings_->setLocked(item.value("locked").toBool(false));
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inspector/audio_devices.h"
 #include "inspector/typed_values.h"
 
 namespace tandra {
@@ -144,7 +145,8 @@ QList<FormField> storedValueRows(const QJsonObject& values) {
     return form;
 }
 
-QList<FormField> sourceForm(const QJsonObject& source, double frameHeight) {
+QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
+                            const QJsonArray& devices) {
     const QString type = source.value("type_id").toString();
     const QJsonObject values = recordValues(source);
     QList<FormField> form;
@@ -155,6 +157,8 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight) {
         addTextLike(form, values, true, frameHeight);
     } else if (type == "tandra.timer") {
         addTextLike(form, values, false, frameHeight);
+    } else if (isDeviceAudioSource(source)) {
+        form << audioDeviceRow(source, devices);
     } else {
         form = storedValueRows(values);
     }

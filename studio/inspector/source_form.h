@@ -14,7 +14,9 @@ namespace tandra {
 // The rows of the source's own settings; frameHeight converts stored sizes (fractions of the
 // frame's height) to the pixels shown. Types without rows of their own list their stored plain
 // values (flags, numbers, texts, paths, colours) by key.
-QList<FormField> sourceForm(const QJsonObject& source, double frameHeight);
+// A device source's Device row lists `devices` (the core's audio endpoints).
+QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
+                            const QJsonArray& devices = {});
 
 // The rows of plain stored values (flags, numbers, texts, paths, colours), by key.
 QList<FormField> storedValueRows(const QJsonObject& values);
