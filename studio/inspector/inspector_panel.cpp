@@ -217,6 +217,8 @@ void InspectorPanel::tearDown() {
     emptyLayout(form_);
     nameField_ = nullptr;
     placementRows_.clear();
+    lockNote_ = nullptr;
+    lockCaption_ = nullptr;
     layerRows_.clear();
     sourceRows_.clear();
     framings_ = nullptr;
@@ -302,6 +304,10 @@ FieldRow* InspectorPanel::sourceRow(const QString& key) const {
         }
     }
     return nullptr;
+}
+
+QWidget* InspectorPanel::lockNote() const {
+    return lockNote_;
 }
 
 QLineEdit* InspectorPanel::nameField() const {

@@ -59,6 +59,7 @@ class InspectorPanel : public QWidget {
     FieldRow* layerRow(const QString& key) const;
     FieldRow* placementRow(const QString& key) const;
     QLineEdit* nameField() const;
+    QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
     int rebuildCount() const { return rebuilds_; }
 
@@ -77,6 +78,9 @@ class InspectorPanel : public QWidget {
     void addHeader(const QJsonObject& item, const QJsonObject& node);
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
+    void addLockNote();
+    void setPlacementLocked(bool locked, const QString& note);
+    void unlockLayers();
     void addSourceRows(const QJsonObject& node);
     void sendText(const QString& itemId, const QString& sourceId, const QString& text);
 
@@ -98,6 +102,8 @@ class InspectorPanel : public QWidget {
 
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
+    QPointer<QWidget> lockNote_;
+    QPointer<QLabel> lockCaption_;
     QList<QPointer<FieldRow>> layerRows_;
     QList<QPointer<FieldRow>> sourceRows_;
     QPointer<FramingsSection> framings_;

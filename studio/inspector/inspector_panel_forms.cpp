@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -165,6 +167,7 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
         return;
     }
     form_->addWidget(sectionLabel(tr("Layout"), QStringLiteral("layout")));
+    addLockNote();
     QFormLayout* block = formBlock(form_);
     FieldRowHooks hooks;
     hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
@@ -249,6 +252,67 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     }
 }
 
+void InspectorPanel::addLockNote() {
+    auto* note = new QWidget(formHost_);
+    note->setObjectName(QStringLiteral("LockNote"));
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* icon = new QLabel(note);
+    icon->setPixmap(ThemeManager::instance().icon(QStringLiteral("lock")).pixmap(14, 14));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* caption = new QLabel(note);
+    caption->setObjectName(QStringLiteral("Caption"));
+    caption->setWordWrap(true);
+    row->addWidget(caption, 1);
+    auto* unlock = new QPushButton(tr("Unlock"), note);
+    unlock->setObjectName(QStringLiteral("LinkButton"));
+    unlock->setFlat(true);
+    unlock->setAutoDefault(false);
+    unlock->setCursor(Qt::PointingHandCursor);
+    unlock->setAccessibleName(tr("Unlock"));
+    connect(unlock, &QPushButton::clicked, this, &InspectorPanel::unlockLayers);
+    row->addWidget(unlock, 0, Qt::AlignTop);
+    note->hide();
+    form_->addWidget(note);
+    lockNote_ = note;
+    lockCaption_ = caption;
+}
+
+void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
+    for (const QPointer<FieldRow>& row : placementRows_) {
+        if (row && row->widget()) {
+            row->widget()->setEnabled(!locked);
+        }
+    }
+    if (framings_) {
+        framings_->setLocked(locked);
+    }
+    if (lockCaption_) {
+        lockCaption_->setText(note);
+    }
+    if (lockNote_) {
+        lockNote_->setVisible(!note.isEmpty());
+    }
+}
+
+void InspectorPanel::unlockLayers() {
+    const QStringList ids = multiIds_.isEmpty() ? QStringList{itemId_} : multiIds_;
+    QJsonArray commands;
+    for (const QString& id : ids) {
+        if (findItem(id).value("locked").toBool(false)) {
+            commands.append(
+                QJsonObject{{"cmd", "set_item_locked"}, {"item", id}, {"locked", false}});
+        }
+    }
+    if (commands.isEmpty()) {
+        return;
+    }
+    const int n = static_cast<int>(commands.size());
+    client_.transact(n < 2 ? tr("Unlock layer") : tr("Unlock layer (%n layers)", nullptr, n),
+                     commands);
+}
+
 void InspectorPanel::refresh() {
     const QJsonObject item = currentItem();
     if (item.isEmpty()) {
@@ -261,9 +325,9 @@ void InspectorPanel::refresh() {
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
     refreshRows(layerRows_, layerForm({item}));
     refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
-    if (framings_) {
-        framings_->setLocked(item.value("locked").toBool(false));
-    }
+    const bool locked = item.value("locked").toBool(false);
+    setPlacementLocked(locked,
+                       locked ? tr("Locked: this layer can't be moved or resized.") : QString());
     if (filters_) {
         filters_->refresh();
     }
@@ -303,6 +367,18 @@ void InspectorPanel::refreshMulti() {
     }
     refreshRows(placementRows_, placementForm(items, frameHeight(multiIds_.value(0))));
     refreshRows(layerRows_, layerForm(items));
+    int lockedCount = 0;
+    for (const QJsonObject& item : items) {
+        lockedCount += item.value("locked").toBool(false) ? 1 : 0;
+    }
+    if (lockedCount == items.size()) {
+        setPlacementLocked(true, tr("Locked: these layers can't be moved or resized."));
+    } else if (lockedCount > 0) {
+        setPlacementLocked(false, tr("Locked: %n of these layers can't be moved or resized.",
+                                     nullptr, lockedCount));
+    } else {
+        setPlacementLocked(false, QString());
+    }
 }
 
 }  // namespace tandra

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -397,6 +398,48 @@ TEST(InspectorPanel, AFocusedLineSendsOnlyWhatWasTypedInIt) {
     emit file->editingFinished();
     EXPECT_EQ(committed.count(), 0);
     EXPECT_EQ(storedText(valuesOf(client, picture), "file"), "/a.png");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+bool lock(CoreClient& client, const QString& item, bool locked) {
+    return client.transact(
+        "Lock",
+        QJsonArray{QJsonObject{{"cmd", "set_item_locked"}, {"item", item}, {"locked", locked}}});
+}
+
+TEST(InspectorPanel, ALockedLayerGreysItsLayoutAndOffersUnlock) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    ASSERT_TRUE(
+        testing_support::addFreeLayer(client, ids.one, freeRed, redSource, 3, {0.1, 0.2}, 0.5));
+    ASSERT_TRUE(
+        testing_support::addFreeLayer(client, ids.one, freeText, textSource, 4, {0.3, 0.2}, 0.25));
+    InspectorPanel panel(client);
+    panel.showItem(freeRed);
+    ASSERT_NE(panel.lockNote(), nullptr);
+    EXPECT_TRUE(panel.lockNote()->isHidden());
+    ASSERT_TRUE(lock(client, freeRed, true));
+    EXPECT_FALSE(panel.lockNote()->isHidden());
+    EXPECT_FALSE(panel.placementRow("x")->widget()->isEnabled());
+    EXPECT_EQ(panel.lockNote()->findChild<QLabel*>("Caption")->text(),
+              "Locked: this layer can't be moved or resized.");
+
+    client.setLayerSelection({freeRed, freeText});
+    EXPECT_EQ(panel.lockNote()->findChild<QLabel*>("Caption")->text(),
+              "Locked: 1 of these layers can't be moved or resized.");
+    EXPECT_TRUE(panel.placementRow("x")->widget()->isEnabled());
+    ASSERT_TRUE(lock(client, freeText, true));
+    EXPECT_FALSE(panel.placementRow("x")->widget()->isEnabled());
+    panel.lockNote()->findChild<QPushButton*>("LinkButton")->click();
+    EXPECT_FALSE(testing_support::layerOf(client, ids.one, freeRed).value("locked").toBool());
+    EXPECT_FALSE(testing_support::layerOf(client, ids.one, freeText).value("locked").toBool());
+    EXPECT_EQ(client.undoLabel(), "Unlock layer (2 layers)");
+    EXPECT_TRUE(panel.lockNote()->isHidden());
 }
 
 }  // namespace
