@@ -92,7 +92,9 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
 }
 
 InspectorPanel::~InspectorPanel() {
-    // A text still waiting is the user's edit: it goes out before the panel does.
+    // A text still waiting is the user's edit: it goes out before the panel does, and the state
+    // change it brings builds nothing in a panel on its way out.
+    rebuilding_ = true;
     debounce_->flush();
 }
 

@@ -444,3 +444,20 @@ TEST(InspectorPanel, ALockedLayerGreysItsLayoutAndOffersUnlock) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(InspectorPanel, TypedTextIsSentWhenThePanelCloses) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    {
+        InspectorPanel panel(client);
+        panel.showItem(textLayer);
+        panel.sourceRow("text")->textBox()->setPlainText("Last words");
+    }
+    EXPECT_EQ(textOf(client), "Last words");
+}
+
+}  // namespace
+}  // namespace tandra
