@@ -220,6 +220,7 @@ void InspectorPanel::tearDown() {
     nameField_ = nullptr;
     placementRows_.clear();
     lockNote_ = nullptr;
+    cropRows_.clear();
     lockCaption_ = nullptr;
     layerRows_.clear();
     sourceRows_.clear();
@@ -314,6 +315,15 @@ QWidget* InspectorPanel::lockNote() const {
 
 QLineEdit* InspectorPanel::nameField() const {
     return nameField_;
+}
+
+FieldRow* InspectorPanel::cropRow(const QString& key) const {
+    for (const QPointer<FieldRow>& row : cropRows_) {
+        if (row && row->field().key == key) {
+            return row;
+        }
+    }
+    return nullptr;
 }
 
 FieldRow* InspectorPanel::placementRow(const QString& key) const {

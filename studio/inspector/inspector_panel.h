@@ -58,6 +58,7 @@ class InspectorPanel : public QWidget {
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
     FieldRow* placementRow(const QString& key) const;
+    FieldRow* cropRow(const QString& key) const;
     QLineEdit* nameField() const;
     QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
@@ -79,6 +80,7 @@ class InspectorPanel : public QWidget {
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
     void addLockNote();
+    void addCropRows(const QJsonObject& item);
     void setPlacementLocked(bool locked, const QString& note);
     void unlockLayers();
     void addSourceRows(const QJsonObject& node);
@@ -103,6 +105,7 @@ class InspectorPanel : public QWidget {
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
     QPointer<QWidget> lockNote_;
+    QList<QPointer<FieldRow>> cropRows_;
     QPointer<QLabel> lockCaption_;
     QList<QPointer<FieldRow>> layerRows_;
     QList<QPointer<FieldRow>> sourceRows_;

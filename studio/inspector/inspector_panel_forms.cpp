@@ -12,6 +12,7 @@
 
 #include "core/core_client.h"
 #include "inspector/audio_devices.h"
+#include "inspector/crop_form.h"
 #include "inspector/field_row.h"
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
@@ -81,7 +82,10 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
     }
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows({item}, {itemId_});
-    if (kind != "scene") {
+    if (kind == "scene") {
+        form_->addWidget(sectionLabel(tr("Scene"), QStringLiteral("scene")));
+        addCropRows(item);
+    } else {
         addSourceRows(node);
     }
     const QString owner = node.value("id").toString();
@@ -252,6 +256,21 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     }
 }
 
+void InspectorPanel::addCropRows(const QJsonObject& item) {
+    QFormLayout* block = formBlock(form_);
+    const QString id = item.value("id").toString();
+    FieldRowHooks hooks;
+    hooks.commit = [this, id](const FormField& field, const QJsonValue& shown) {
+        client_.transact(field.undoLabel,
+                         QJsonArray{cropCommand(findItem(id), field.key.mid(5), shown.toDouble())});
+    };
+    for (const FormField& field : cropForm(item)) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        addRow(block, row);
+        cropRows_ << row;
+    }
+}
+
 void InspectorPanel::addLockNote() {
     auto* note = new QWidget(formHost_);
     note->setObjectName(QStringLiteral("LockNote"));
@@ -280,7 +299,7 @@ void InspectorPanel::addLockNote() {
 }
 
 void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
-    for (const QPointer<FieldRow>& row : placementRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + cropRows_) {
         if (row && row->widget()) {
             row->widget()->setEnabled(!locked);
         }
@@ -323,6 +342,7 @@ void InspectorPanel::refresh() {
         nameField_->setText(client_.readers().displayName(node.value("id").toString()));
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
+    refreshRows(cropRows_, cropForm(item));
     refreshRows(layerRows_, layerForm({item}));
     refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
     const bool locked = item.value("locked").toBool(false);

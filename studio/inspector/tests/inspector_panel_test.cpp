@@ -461,3 +461,35 @@ TEST(InspectorPanel, TypedTextIsSentWhenThePanelCloses) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(InspectorPanel, ANestedSceneLayerCropsWholePixels) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    const QString nested = CoreClient::newId();
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QJsonObject layer = testing_support::fullLayer(ids.one, canvas, nested, QString());
+    QJsonObject item = layer.value("item").toObject();
+    item.insert("scene_item_id", 7);
+    item.insert("content", QJsonObject{{"kind", "scene"}, {"scene", ids.two}});
+    item.insert("placement", testing_support::freePlacement({0.5, 0.5}, 0.25));
+    layer.insert("item", item);
+    ASSERT_TRUE(client.transact("Nest", QJsonArray{layer}));
+    InspectorPanel panel(client);
+    panel.showItem(nested);
+    EXPECT_EQ(panel.formKey(), nested);
+    EXPECT_EQ(panel.sourceRow("color"), nullptr);
+    ASSERT_NE(panel.cropRow("crop_left"), nullptr);
+    panel.cropRow("crop_top")->numberBox()->setValue(12);
+    const QJsonObject crop =
+        testing_support::layerOf(client, ids.one, nested).value("crop").toObject();
+    EXPECT_EQ(crop.value("top").toInt(), 12);
+    EXPECT_EQ(crop.value("left").toInt(), 0);
+    EXPECT_EQ(client.undoLabel(), "Crop");
+    ASSERT_NE(panel.filtersSection(), nullptr);
+}
+
+}  // namespace
+}  // namespace tandra
