@@ -1,5 +1,7 @@
 #include "inspector/field_row.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -11,10 +13,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QToolButton>
 
 #include <cmath>
 
 #include "inspector/typed_values.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -71,6 +75,10 @@ QPushButton* FieldRow::swatch() const {
 
 QColorDialog* FieldRow::colorDialog() const {
     return dialog_;
+}
+
+QButtonGroup* FieldRow::buttons() const {
+    return buttons_;
 }
 
 int FieldRow::sliderStep() const {
@@ -183,6 +191,39 @@ void FieldRow::build(QWidget* host) {
             // valueChanged only: with keyboard tracking off it comes when a typed value is
             // confirmed, and never for a value a refresh put in.
             connect(number_, &QDoubleSpinBox::valueChanged, this, &FieldRow::numberChanged);
+            widget_ = row;
+            break;
+        }
+        case FormField::Kind::Buttons: {
+            QWidget* row = new QWidget(host);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(2);
+            buttons_ = new QButtonGroup(row);
+            buttons_->setExclusive(true);
+            for (const FormChoice& choice : field_.choices) {
+                auto* button = new QToolButton(row);
+                button->setObjectName(choice.data.toString());
+                button->setCheckable(true);
+                button->setAutoRaise(true);
+                button->setToolTip(choice.label);
+                if (!choice.icon.isEmpty()) {
+                    button->setIcon(ThemeManager::instance().icon(choice.icon));
+                } else {
+                    button->setText(choice.label);
+                }
+                buttons_->addButton(button);
+                layout->addWidget(button);
+                const QJsonValue data = choice.data;
+                // Clicked, not toggled: the user's click sends, the refresh's check does not.
+                connect(button, &QToolButton::clicked, this, [this, data] {
+                    field_.shown = data;
+                    if (hooks_.commit) {
+                        hooks_.commit(field_, data);
+                    }
+                });
+            }
+            layout->addStretch(1);
             widget_ = row;
             break;
         }
@@ -308,6 +349,14 @@ void FieldRow::show() {
                     const QSignalBlocker quietSlider(slider_);
                     slider_->setValue(
                         static_cast<int>(std::lround(field_.shown.toDouble() * sliderStep())));
+                }
+            }
+            break;
+        case FormField::Kind::Buttons:
+            if (buttons_) {
+                for (QAbstractButton* button : buttons_->buttons()) {
+                    const QSignalBlocker quiet(button);
+                    button->setChecked(button->objectName() == field_.shown.toString());
                 }
             }
             break;

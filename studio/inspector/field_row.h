@@ -12,6 +12,7 @@
 
 #include "inspector/form_field.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QColorDialog;
 class QComboBox;
@@ -54,6 +55,7 @@ class FieldRow : public QObject {
     QCheckBox* toggle() const;
     QPushButton* swatch() const;
     QColorDialog* colorDialog() const;
+    QButtonGroup* buttons() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -75,6 +77,7 @@ class FieldRow : public QObject {
     QPointer<QCheckBox> toggle_;
     QPointer<QPushButton> swatch_;
     QPointer<QColorDialog> dialog_;
+    QPointer<QButtonGroup> buttons_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;
 };

@@ -11,10 +11,13 @@ namespace tandra {
 struct FormChoice {
     QString label;
     QJsonValue data;
+    QString icon{};
 };
 
 struct FormField {
-    enum class Kind { Text, Line, Color, Choice, Number, Toggle };
+    // Buttons: a choice shown as a row of exclusive buttons, each choice's data its object name
+    // and each a click that sends (the checked one again too).
+    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons };
 
     QString key;
     Kind kind = Kind::Line;

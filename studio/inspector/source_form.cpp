@@ -70,13 +70,17 @@ void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withTex
     form << weight;
     FormField align;
     align.key = QStringLiteral("align");
-    align.kind = FormField::Kind::Choice;
+    align.kind = FormField::Kind::Buttons;
     align.label = tr("Align");
     align.typedKind = QStringLiteral("enum");
-    align.choices = {{tr("Left"), QStringLiteral("left")},
-                     {tr("Center"), QStringLiteral("center")},
-                     {tr("Right"), QStringLiteral("right")}};
-    align.shown = storedText(values, align.key, QStringLiteral("left"));
+    align.choices = {
+        {tr("Align left"), QStringLiteral("left"), QStringLiteral("text-align-start")},
+        {tr("Center"), QStringLiteral("center"), QStringLiteral("text-align-center")},
+        {tr("Align right"), QStringLiteral("right"), QStringLiteral("text-align-end")}};
+    align.shown = storedText(values, align.key);
+    if (align.shown.toString().isEmpty()) {
+        align.shown = QStringLiteral("left");
+    }
     align.undoLabel = tr("Text alignment");
     form << align;
     FormField size =

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include "core/core_client.h"
 #include "inspector/field_row.h"
@@ -489,6 +490,35 @@ TEST(InspectorPanel, ANestedSceneLayerCropsWholePixels) {
     EXPECT_EQ(crop.value("left").toInt(), 0);
     EXPECT_EQ(client.undoLabel(), "Crop");
     ASSERT_NE(panel.filtersSection(), nullptr);
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(InspectorPanel, AlignmentButtonsSendOnEveryClick) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(textLayer);
+    FieldRow* align = panel.sourceRow("align");
+    ASSERT_NE(align, nullptr);
+    auto* left = align->widget()->findChild<QToolButton*>("left");
+    auto* center = align->widget()->findChild<QToolButton*>("center");
+    ASSERT_TRUE(left && center);
+    EXPECT_TRUE(left->isChecked());
+    center->click();
+    EXPECT_EQ(storedText(valuesOf(client, textSource), "align"), "center");
+    EXPECT_EQ(client.undoLabel(), "Text alignment");
+    EXPECT_TRUE(center->isChecked());
+    QSignalSpy committed(&client, &CoreClient::committed);
+    center->click();
+    EXPECT_EQ(committed.count(), 1);
+    ASSERT_TRUE(client.undo());
+    ASSERT_TRUE(client.undo());
+    EXPECT_TRUE(left->isChecked());
 }
 
 }  // namespace
