@@ -221,6 +221,8 @@ void InspectorPanel::tearDown() {
     placementRows_.clear();
     lockNote_ = nullptr;
     cropRows_.clear();
+    noAudioRow_ = nullptr;
+    soundCaption_ = nullptr;
     lockCaption_ = nullptr;
     layerRows_.clear();
     sourceRows_.clear();
@@ -315,6 +317,14 @@ QWidget* InspectorPanel::lockNote() const {
 
 QLineEdit* InspectorPanel::nameField() const {
     return nameField_;
+}
+
+FieldRow* InspectorPanel::noAudioRow() const {
+    return noAudioRow_;
+}
+
+QLabel* InspectorPanel::soundCaption() const {
+    return soundCaption_;
 }
 
 FieldRow* InspectorPanel::cropRow(const QString& key) const {

@@ -59,6 +59,8 @@ class InspectorPanel : public QWidget {
     FieldRow* layerRow(const QString& key) const;
     FieldRow* placementRow(const QString& key) const;
     FieldRow* cropRow(const QString& key) const;
+    FieldRow* noAudioRow() const;
+    QLabel* soundCaption() const;
     QLineEdit* nameField() const;
     QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
@@ -81,6 +83,7 @@ class InspectorPanel : public QWidget {
     void rename(const QString& nodeId);
     void addLockNote();
     void addCropRows(const QJsonObject& item);
+    void addSoundRows(const QJsonObject& node);
     void setPlacementLocked(bool locked, const QString& note);
     void unlockLayers();
     void addSourceRows(const QJsonObject& node);
@@ -106,6 +109,8 @@ class InspectorPanel : public QWidget {
     QList<QPointer<FieldRow>> placementRows_;
     QPointer<QWidget> lockNote_;
     QList<QPointer<FieldRow>> cropRows_;
+    QPointer<FieldRow> noAudioRow_;
+    QPointer<QLabel> soundCaption_;
     QPointer<QLabel> lockCaption_;
     QList<QPointer<FieldRow>> layerRows_;
     QList<QPointer<FieldRow>> sourceRows_;

@@ -18,6 +18,7 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
 #include "inspector/placement_form.h"
+#include "inspector/sound_form.h"
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
@@ -87,6 +88,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         addCropRows(item);
     } else {
         addSourceRows(node);
+        addSoundRows(node);
     }
     const QString owner = node.value("id").toString();
     if (!owner.isEmpty()) {
@@ -271,6 +273,29 @@ void InspectorPanel::addCropRows(const QJsonObject& item) {
     }
 }
 
+void InspectorPanel::addSoundRows(const QJsonObject& node) {
+    if (!hasSoundSettings(node)) {
+        return;
+    }
+    form_->addWidget(sectionLabel(tr("Sound"), QStringLiteral("sound")));
+    QFormLayout* block = formBlock(form_);
+    const QString id = node.value("id").toString();
+    FieldRowHooks hooks;
+    hooks.commit = [this, id](const FormField&, const QJsonValue& shown) {
+        client_.transact(noAudioLabel(shown.toBool()), noAudioCommands(id, shown.toBool()));
+    };
+    auto* row = new FieldRow(tandra::noAudioRow(node), hooks, block->parentWidget());
+    row->widget()->setToolTip(
+        tr("Never give this a mixer slider, a viewer slider or a recording track"));
+    addRow(block, row);
+    noAudioRow_ = row;
+    auto* caption = new QLabel(block->parentWidget());
+    caption->setObjectName(QStringLiteral("Caption"));
+    caption->setWordWrap(true);
+    block->addRow(caption);
+    soundCaption_ = caption;
+}
+
 void InspectorPanel::addLockNote() {
     auto* note = new QWidget(formHost_);
     note->setObjectName(QStringLiteral("LockNote"));
@@ -343,6 +368,14 @@ void InspectorPanel::refresh() {
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
     refreshRows(cropRows_, cropForm(item));
+    if (noAudioRow_) {
+        noAudioRow_->refresh(tandra::noAudioRow(node));
+    }
+    if (soundCaption_) {
+        const QString caption = tandra::soundCaption(node);
+        soundCaption_->setText(caption);
+        soundCaption_->setVisible(!caption.isEmpty());
+    }
     refreshRows(layerRows_, layerForm({item}));
     refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
     const bool locked = item.value("locked").toBool(false);

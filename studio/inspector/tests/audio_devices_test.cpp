@@ -5,10 +5,12 @@
 
 #include "testing/qt_printers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -16,6 +18,7 @@
 #include "inspector/audio_devices.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/sound_form.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
 #include "testing/qt_eventually.h"
@@ -142,6 +145,58 @@ TEST(AudioDevices, TheInspectorChoosesADeviceFromTheCoresList) {
     EXPECT_EQ(panel.sourceRow("device")->choiceBox()->currentText(), "USB Mic #2");
     qunsetenv("TANDRA_TEST_HOOKS");
     qunsetenv("TANDRA_TEST_AUDIO_DEVICES");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(SoundSection, MarksASourceAsNoAudioInOneStep) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    const QString mic = CoreClient::newId();
+    const QString layer = CoreClient::newId();
+    ASSERT_TRUE(client.transact(
+        "Mic", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                      {"id", mic},
+                                      {"type_id", "tandra.audio_input"},
+                                      {"name", "Mic"},
+                                      {"props", QJsonObject{{"values", QJsonObject{}}}}},
+                          QJsonObject{{"cmd", "add_audio"}, {"source", mic}}}));
+    ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, layer, mic, 6, {0, 0}, 0.5));
+    ASSERT_TRUE(client.readers().source(mic).value("audio").isObject())
+        << QJsonDocument(client.readers().source(mic)).toJson().toStdString();
+    InspectorPanel panel(client);
+    panel.showItem(layer);
+    ASSERT_NE(panel.noAudioRow(), nullptr);
+    EXPECT_EQ(panel.placementRow("x"), nullptr);
+    QCheckBox* toggle = panel.noAudioRow()->toggle();
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->click();
+    EXPECT_EQ(client.undoLabel(), "Mark as no audio");
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(panel.soundCaption()->text(),
+              "Kept off the mixer, the viewer sliders and the recording.");
+    toggle->click();
+    EXPECT_EQ(client.undoLabel(), "Allow audio");
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST(SoundSection, CaptionsSayWhatTheCoreFound) {
+    const auto node = [](const char* type, const QJsonObject& presence) {
+        return QJsonObject{
+            {"type_id", type}, {"audio", QJsonObject{}}, {"audio_presence", presence}};
+    };
+    EXPECT_EQ(
+        soundCaption(node("tandra.media", {{"kind", "detected_silent"}, {"detail", "video only"}})),
+        "No sound in this file (video only), so it stays off the mixer.");
+    EXPECT_EQ(soundCaption(node("tandra.media", {{"kind", "present"}})), "This file has sound.");
+    EXPECT_EQ(soundCaption(node("tandra.media", {})),
+              QString::fromUtf8("Checking the file for sound…"));
+    EXPECT_EQ(soundCaption(node("tandra.camera", {})), "");
+    EXPECT_TRUE(noAudioRow(node("tandra.camera", {{"kind", "marked_silent"}})).shown.toBool());
 }
 
 }  // namespace
