@@ -76,7 +76,9 @@ class InspectorPanel : public QWidget {
     void tearDown();
     QString keyFor(const QJsonObject& item) const;
     void buildSingle(const QJsonObject& item);
-    void addLayerRows(const QList<QJsonObject>& items, const QStringList& ids);
+    // A sound-only layer gets its visible and locked rows only.
+    void addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
+                      bool soundOnly = false);
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
     void addHeader(const QJsonObject& item, const QJsonObject& node);
     void buildDivider(const QJsonObject& item);

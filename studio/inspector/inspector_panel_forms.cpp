@@ -82,7 +82,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         form_->addWidget(framings);
     }
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
-    addLayerRows({item}, {itemId_});
+    addLayerRows({item}, {itemId_}, audioOnly);
     if (kind == "scene") {
         form_->addWidget(sectionLabel(tr("Scene"), QStringLiteral("scene")));
         addCropRows(item);
@@ -200,7 +200,8 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
     }
 }
 
-void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QStringList& ids) {
+void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
+                                  bool soundOnly) {
     QFormLayout* block = formBlock(form_);
     FieldRowHooks hooks;
     hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
@@ -214,6 +215,9 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
                              layerCoalesceKey(field.key, ids));
     };
     for (const FormField& field : layerForm(items)) {
+        if (soundOnly && field.key != "visible" && field.key != "locked") {
+            continue;
+        }
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         layerRows_ << row;

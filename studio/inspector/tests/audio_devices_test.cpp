@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "inspector/audio_devices.h"
 #include "inspector/field_row.h"
+#include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sound_form.h"
 #include "inspector/tests/inspector_fixture.h"
@@ -172,6 +173,9 @@ TEST(SoundSection, MarksASourceAsNoAudioInOneStep) {
     panel.showItem(layer);
     ASSERT_NE(panel.noAudioRow(), nullptr);
     EXPECT_EQ(panel.placementRow("x"), nullptr);
+    EXPECT_EQ(panel.framingsSection(), nullptr);
+    EXPECT_NE(panel.layerRow("visible"), nullptr);
+    EXPECT_EQ(panel.layerRow("opacity"), nullptr);
     QCheckBox* toggle = panel.noAudioRow()->toggle();
     EXPECT_FALSE(toggle->isChecked());
     toggle->click();
