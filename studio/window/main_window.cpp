@@ -25,6 +25,7 @@
 #include "core/core_jobs.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "inspector/inspector_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/widget/preview_widget.h"
@@ -234,7 +235,11 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), emptyPanel());
-    docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), emptyPanel());
+    auto* inspector = new InspectorPanel(core_);
+    connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
+    connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
+            &InspectorPanel::showItem);
+    docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
