@@ -57,6 +57,13 @@ struct LinkShared {
     std::atomic<bool> reconnect{false};
 };
 
+// A reading of the link's clock as the instant the reconnect back-off takes: the back-off looks
+// only at differences of its instants, so the link's own clock (hand-driven in tests) drives it.
+inline std::chrono::steady_clock::time_point backoff_instant(std::chrono::nanoseconds reading) {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(reading));
+}
+
 // Sets keyframe_wanted and counts the request.
 void request_keyframe(LinkShared& shared);
 
