@@ -295,4 +295,8 @@ EncodeParts studio_encode_parts() {
     return default_encode_parts(studio_sink_maker());
 }
 
+EncodeParts studio_encode_parts(PublisherFactory publishers) {
+    return default_encode_parts(studio_sink_maker({}, std::move(publishers)));
+}
+
 }  // namespace tandra::output

@@ -42,7 +42,10 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
 // The engine's sink maker: `start_sink` with the given limits and publishers.
 SinkMaker studio_sink_maker(SinkTimes times = {}, PublisherFactory publishers = {});
 
-// The real encode body with the real sinks: what the studio's encodes are started with.
+// The real encode body with the real sinks: what the studio's encodes are started with; with
+// `publishers`, Opus and layered targets are published through them (whip_publishers gives the
+// studio's WHIP publisher).
 EncodeParts studio_encode_parts();
+EncodeParts studio_encode_parts(PublisherFactory publishers);
 
 }  // namespace tandra::output
