@@ -169,8 +169,8 @@ void feed_video(const LinkHandle& link, size_t track, std::span<const uint8_t> a
         handle = tables->video_handles[track];
     }
     const uint64_t relative = relative_time(shared, time_us);
-    shared.video_pacers[track]->push(handle, h264::annexb_to_length_prefixed(access_unit), relative,
-                                     key);
+    const std::vector<uint8_t> frame = h264::annexb_to_length_prefixed(access_unit);
+    shared.video_pacers[track]->push(handle, frame.data(), frame.size(), relative, key);
 }
 
 void feed_audio(const LinkHandle& link, size_t track, std::span<const uint8_t> packet,
@@ -191,8 +191,7 @@ void feed_audio(const LinkHandle& link, size_t track, std::span<const uint8_t> p
                !shared.audio_progress.compare_exchange_weak(progress, relative + 1)) {
         }
     }
-    shared.audio_pacers[track]->push(handle, std::vector<uint8_t>(packet.begin(), packet.end()),
-                                     relative, false);
+    shared.audio_pacers[track]->push(handle, packet.data(), packet.size(), relative, false);
 }
 
 void update_audio_details(const LinkHandle& link, size_t track, TrackDetails details) {

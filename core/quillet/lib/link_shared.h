@@ -16,7 +16,7 @@
 #include "base/named_lock.h"
 #include "quillet/lib/link_settings.h"
 #include "quillet/lib/link_status.h"
-#include "quillet/lib/track_pacer.h"
+#include "quillet/pace/frame_pacer.h"
 
 namespace tandra::quillet {
 
@@ -39,8 +39,8 @@ struct LinkShared {
     const std::shared_ptr<const Clock> clock;
     const std::vector<VideoTrackSpec> video_tracks;
     const std::vector<AudioTrackSpec> audio_tracks;
-    std::vector<std::unique_ptr<TrackPacer>> video_pacers;
-    std::vector<std::unique_ptr<TrackPacer>> audio_pacers;
+    std::vector<std::unique_ptr<FramePacer>> video_pacers;
+    std::vector<std::unique_ptr<FramePacer>> audio_pacers;
     std::vector<std::atomic<uint64_t>> last_arrival_ms;  // ms since started_at + 1; 0: none
     std::vector<std::atomic<uint64_t>> non_keyframes;
     std::vector<std::atomic<uint64_t>> bare_keyframes;

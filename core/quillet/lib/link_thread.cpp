@@ -14,6 +14,7 @@
 #include "output/stream/policy/retry_backoff.h"
 #include "quillet/lib/delivery_watch.h"
 #include "quillet/lib/quillet_link.h"
+#include "quillet/lib/session_sink.h"
 
 namespace tandra::quillet {
 
@@ -358,10 +359,10 @@ class LinkRun {
             tables->catalog_resends = {at + 150ms, at + 450ms};
             tables->session = session;
             for (const auto& pacer : shared_->video_pacers) {
-                pacer->attach(session);
+                attach_session(*pacer, session);
             }
             for (const auto& pacer : shared_->audio_pacers) {
-                pacer->attach(session);
+                attach_session(*pacer, session);
             }
         }
         request_keyframe(*shared_);
@@ -483,10 +484,10 @@ class LinkRun {
         tables->catalog_resends.clear();
         std::ranges::fill(tables->video_started, 0);
         for (const auto& pacer : shared_->video_pacers) {
-            pacer->attach(nullptr);
+            attach_session(*pacer, nullptr);
         }
         for (const auto& pacer : shared_->audio_pacers) {
-            pacer->attach(nullptr);
+            attach_session(*pacer, nullptr);
         }
     }
 
@@ -496,10 +497,10 @@ class LinkRun {
             for (;;) {
                 size_t queued = 0;
                 for (const auto& p : shared_->video_pacers) {
-                    queued += p->queue_len();
+                    queued += p->queued_frames();
                 }
                 for (const auto& p : shared_->audio_pacers) {
-                    queued += p->queue_len();
+                    queued += p->queued_frames();
                 }
                 if (queued == 0 || std::chrono::steady_clock::now() >= limit) {
                     break;
@@ -561,14 +562,14 @@ std::expected<NamedThread, std::string> start_named(const ThreadStarter& starter
 LinkHandle start_link(QuilletLinkSettings settings) {
     auto shared =
         std::make_shared<LinkShared>(settings.video_tracks, settings.audio_tracks, settings.clock);
-    auto anchor = std::make_shared<PacingAnchor>();
+    auto anchor = std::make_shared<PaceAnchor>();
     const size_t depth = static_cast<size_t>(settings.queue_depth);
     for (size_t i = 0; i < settings.video_tracks.size(); ++i) {
-        shared->video_pacers.push_back(std::make_unique<TrackPacer>(
+        shared->video_pacers.push_back(std::make_unique<FramePacer>(
             fmt::format("video-{}", i), true, depth, settings.pacing, anchor));
     }
     for (size_t i = 0; i < settings.audio_tracks.size(); ++i) {
-        shared->audio_pacers.push_back(std::make_unique<TrackPacer>(
+        shared->audio_pacers.push_back(std::make_unique<FramePacer>(
             fmt::format("audio-{}", i), false, depth, settings.pacing, anchor));
     }
     {
