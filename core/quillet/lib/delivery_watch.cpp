@@ -39,14 +39,14 @@ DeliveryWatch start_delivery_watch(LinkShared& shared, Nanos now) {
     DeliveryWatch watch;
     watch.session_up = now;
     if (!shared.video_pacers.empty()) {
-        watch.keyframes_at_up = shared.video_pacers[0]->stats().keyframes_published;
+        watch.keyframes_at_up = shared.video_pacers[0]->stats().keyframes_sent;
     }
     for (const auto& pacer : shared.audio_pacers) {
         watch.audio_start.emplace_back(pacer->stats().frames_in);
     }
     for (size_t i = 0; i < shared.video_pacers.size(); ++i) {
         VideoWatch v;
-        refresh(shared, i, v, shared.video_pacers[i]->stats().frames_published, now);
+        refresh(shared, i, v, shared.video_pacers[i]->stats().frames_sent, now);
         watch.video.push_back(v);
     }
     return watch;
@@ -64,7 +64,7 @@ void prime_silent_audio(LinkShared& shared, Nanos prime_after, DeliveryWatch& wa
     if (!watch.first_publish) {
         const bool published =
             shared.video_pacers.empty() ||
-            shared.video_pacers[0]->stats().keyframes_published > watch.keyframes_at_up;
+            shared.video_pacers[0]->stats().keyframes_sent > watch.keyframes_at_up;
         if (published) {
             watch.first_publish = now;
             if (shared.start_drop_mark.load() == -1) {
@@ -98,7 +98,7 @@ void prime_silent_audio(LinkShared& shared, Nanos prime_after, DeliveryWatch& wa
         if (!watch.audio_start[j]) {
             continue;
         }
-        TrackPacer& pacer = *shared.audio_pacers[j];
+        FramePacer& pacer = *shared.audio_pacers[j];
         if (pacer.stats().frames_in > *watch.audio_start[j]) {
             watch.audio_start[j].reset();
             continue;
@@ -106,7 +106,8 @@ void prime_silent_audio(LinkShared& shared, Nanos prime_after, DeliveryWatch& wa
         if (j >= handles.size() || handles[j] < 1) {
             continue;
         }
-        pacer.push(handles[j], silent_opus_frame(shared.audio_tracks[j].init), progress - 1, false);
+        const std::vector<uint8_t> silent = silent_opus_frame(shared.audio_tracks[j].init);
+        pacer.push(handles[j], silent.data(), silent.size(), progress - 1, false);
         watch.audio_start[j].reset();
         say_tagged(
             fmt::format("{}: nothing sent since the session came up; primed with one silent frame "
@@ -149,7 +150,7 @@ VideoPass watch_video(LinkShared& shared, const StallTimes& times, DeliveryWatch
     for (size_t i = 0; i < watch.video.size(); ++i) {
         VideoWatch& v = watch.video[i];
         const std::string& name = shared.video_tracks[i].name;
-        const uint64_t published = shared.video_pacers[i]->stats().frames_published;
+        const uint64_t published = shared.video_pacers[i]->stats().frames_sent;
         const uint64_t last = shared.last_arrival_ms[i].load(std::memory_order_relaxed);
         // last holds ms + 1; a last arrival after now counts as arriving too.
         const bool arriving =
@@ -210,7 +211,7 @@ void set_running_state(LinkShared& shared, const DeliveryWatch& watch, Nanos lon
     QuilletLinkState state{LinkStateKind::Live, 0, {}};
     if (!shared.video_pacers.empty() &&
         (longest_stall >= stall_warning ||
-         shared.video_pacers[0]->stats().keyframes_published <= watch.keyframes_at_up)) {
+         shared.video_pacers[0]->stats().keyframes_sent <= watch.keyframes_at_up)) {
         state.kind = LinkStateKind::WaitingForVideo;
     }
     auto status = shared.status.strict();
@@ -225,20 +226,20 @@ bool refresh_send_stats(LinkShared& shared, QuilletSession* session,
     auto status = shared.status.strict();
     uint64_t dropped = 0, refused = 0, bytes = 0, audio_frames = 0, video_frames = 0;
     for (size_t i = 0; i < shared.video_pacers.size(); ++i) {
-        const TrackPacerStats s = shared.video_pacers[i]->stats();
+        const PacerStats s = shared.video_pacers[i]->stats();
         dropped += s.dropped;
-        refused += s.refused;
-        bytes += s.bytes_published;
+        refused += s.send_failed;
+        bytes += s.bytes_sent;
         if (i == 0) {
-            video_frames = s.frames_published;
+            video_frames = s.frames_sent;
         }
     }
     for (const auto& pacer : shared.audio_pacers) {
-        const TrackPacerStats s = pacer->stats();
+        const PacerStats s = pacer->stats();
         dropped += s.dropped;
-        refused += s.refused;
-        bytes += s.bytes_published;
-        audio_frames += s.frames_published;
+        refused += s.send_failed;
+        bytes += s.bytes_sent;
+        audio_frames += s.frames_sent;
     }
     status->audio_frames = audio_frames;
     status->video_frames = video_frames;

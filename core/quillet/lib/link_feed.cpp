@@ -3,12 +3,16 @@
 
 #include <fmt/format.h>
 
-#include "quillet/lib/h264_units.h"
+#include "output/h264/avc_config.h"
+#include "output/h264/length_prefixed.h"
+#include "output/h264/parameter_sets.h"
 #include "quillet/lib/quillet_link.h"
 
 namespace tandra::quillet {
 
 namespace {
+
+namespace h264 = output::h264;
 
 std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
     if (clock) {
@@ -101,7 +105,7 @@ void feed_video(const LinkHandle& link, size_t track, std::span<const uint8_t> a
     }
     shared.last_arrival_ms[track].store(whole_ms(shared.now() - shared.started_at) + 1,
                                         std::memory_order_relaxed);
-    const bool key = keyframe || is_idr_access_unit(access_unit);
+    const bool key = keyframe || h264::is_idr_access_unit(access_unit);
     int32_t handle = 0;
     {
         auto tables = shared.tables.strict();
@@ -115,15 +119,22 @@ void feed_video(const LinkHandle& link, size_t track, std::span<const uint8_t> a
                 ++shared.non_keyframes[track];
                 return;
             }
-            auto sets = find_parameter_sets(access_unit);
+            auto sets = h264::find_parameter_sets(access_unit);
             if (!sets) {
-                sets = find_parameter_sets(shared.video_tracks[track].parameter_sets);
+                sets = h264::find_parameter_sets(shared.video_tracks[track].parameter_sets);
             }
-            std::optional<Bytes> config =
-                sets ? avc_decoder_config(sets->first, sets->second) : std::nullopt;
-            if (!config) {
+            if (!sets) {
                 ++shared.unsent;
                 ++shared.bare_keyframes[track];
+                return;
+            }
+            const Result<std::vector<uint8_t>> config =
+                h264::avc_decoder_config(sets->sps, sets->pps);
+            if (!config) {
+                // Parameter sets the record can't hold: refused, never sent with a cut length.
+                ++shared.unsent;
+                shared.status.strict()->note =
+                    fmt::format("couldn't register video{} ({})", track, config.error().message);
                 return;
             }
             TrackDetails details;
@@ -158,7 +169,8 @@ void feed_video(const LinkHandle& link, size_t track, std::span<const uint8_t> a
         handle = tables->video_handles[track];
     }
     const uint64_t relative = relative_time(shared, time_us);
-    shared.video_pacers[track]->push(handle, annexb_to_length_prefixed(access_unit), relative, key);
+    const std::vector<uint8_t> frame = h264::annexb_to_length_prefixed(access_unit);
+    shared.video_pacers[track]->push(handle, frame.data(), frame.size(), relative, key);
 }
 
 void feed_audio(const LinkHandle& link, size_t track, std::span<const uint8_t> packet,
@@ -179,8 +191,7 @@ void feed_audio(const LinkHandle& link, size_t track, std::span<const uint8_t> p
                !shared.audio_progress.compare_exchange_weak(progress, relative + 1)) {
         }
     }
-    shared.audio_pacers[track]->push(handle, std::vector<uint8_t>(packet.begin(), packet.end()),
-                                     relative, false);
+    shared.audio_pacers[track]->push(handle, packet.data(), packet.size(), relative, false);
 }
 
 void update_audio_details(const LinkHandle& link, size_t track, TrackDetails details) {

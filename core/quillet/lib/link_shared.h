@@ -16,7 +16,7 @@
 #include "base/named_lock.h"
 #include "quillet/lib/link_settings.h"
 #include "quillet/lib/link_status.h"
-#include "quillet/lib/track_pacer.h"
+#include "quillet/pace/frame_pacer.h"
 
 namespace tandra::quillet {
 
@@ -39,8 +39,8 @@ struct LinkShared {
     const std::shared_ptr<const Clock> clock;
     const std::vector<VideoTrackSpec> video_tracks;
     const std::vector<AudioTrackSpec> audio_tracks;
-    std::vector<std::unique_ptr<TrackPacer>> video_pacers;
-    std::vector<std::unique_ptr<TrackPacer>> audio_pacers;
+    std::vector<std::unique_ptr<FramePacer>> video_pacers;
+    std::vector<std::unique_ptr<FramePacer>> audio_pacers;
     std::vector<std::atomic<uint64_t>> last_arrival_ms;  // ms since started_at + 1; 0: none
     std::vector<std::atomic<uint64_t>> non_keyframes;
     std::vector<std::atomic<uint64_t>> bare_keyframes;
@@ -56,6 +56,13 @@ struct LinkShared {
     std::atomic<bool> stop{false};
     std::atomic<bool> reconnect{false};
 };
+
+// A reading of the link's clock as the instant the reconnect back-off takes: the back-off looks
+// only at differences of its instants, so the link's own clock (hand-driven in tests) drives it.
+inline std::chrono::steady_clock::time_point backoff_instant(std::chrono::nanoseconds reading) {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(reading));
+}
 
 // Sets keyframe_wanted and counts the request.
 void request_keyframe(LinkShared& shared);

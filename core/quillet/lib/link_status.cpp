@@ -32,6 +32,7 @@ void publish_quillet_status(const QuilletLinkStatus& link, output::SinkStatus& s
         status.went_live = true;
     }
     status.note = link.note;
+    status.ingest = link.ingest;
     status.network = link.network;
     status.network_note = link.network_note;
     status.bytes = link.bytes;
@@ -41,6 +42,7 @@ void publish_quillet_status(const QuilletLinkStatus& link, output::SinkStatus& s
     status.start_dropped = link.start_dropped;
     status.keyframe_requests = link.keyframe_requests;
     status.publish_rejects = link.publish_rejects;
+    status.details_updates = link.details_updates;
     status.reconnects = link.reconnects;
     status.sessions = link.sessions;
     status.send_bps = link.send_bps;

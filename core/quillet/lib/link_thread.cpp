@@ -6,13 +6,15 @@
 
 #include <fmt/format.h>
 
-#include "media/slots/cancel_flag.h"
+#include "output/h264/avc_config.h"
+#include "output/h264/parameter_sets.h"
 #include "output/stream/card/card_watch.h"
 #include "output/stream/card/stream_card.h"
+#include "output/stream/card/via.h"
+#include "output/stream/policy/retry_backoff.h"
 #include "quillet/lib/delivery_watch.h"
-#include "quillet/lib/h264_units.h"
 #include "quillet/lib/quillet_link.h"
-#include "quillet/lib/retry_backoff.h"
+#include "quillet/lib/session_sink.h"
 
 namespace tandra::quillet {
 
@@ -20,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace stream = output::stream;
+namespace h264 = output::h264;
 
 constexpr auto connect_poll = 100ms;
 constexpr auto running_poll = 50ms;
@@ -57,8 +60,21 @@ struct SessionEnd {
 
 struct PickedCard {
     std::optional<CardBinding> binding;
-    std::optional<stream::ResolvedCard> card;
+    std::optional<stream::Via> via;
 };
+
+// The card the choice resolved, as the watch pins a connection to it: the system's name serves as
+// both its key and its display name.
+stream::Via via_of(const stream::ResolvedCard& card) {
+    stream::Via via;
+    via.role = card.backup ? stream::ViaRole::Backup : stream::ViaRole::Preferred;
+    via.key = card.name;
+    via.name = card.name;
+    via.index = card.index;
+    via.v4 = card.v4;
+    via.v6 = card.v6;
+    return via;
+}
 
 // The thread "tandra-quillet": one session after another until the link stops or is refused.
 class LinkRun {
@@ -224,7 +240,7 @@ class LinkRun {
 
     bool retry_wait(const std::string& reason) {
         const Nanos started = now();
-        const std::chrono::milliseconds delay = backoff_.next_delay(started);
+        const std::chrono::milliseconds delay = backoff_.next_delay(backoff_instant(started));
         say_line(fmt::format("[tandra-quillet] {}: {}; trying again in {} ms (attempt {})",
                              never_up_ ? "couldn't connect" : "session lost", reason, delay.count(),
                              backoff_.attempt));
@@ -267,7 +283,7 @@ class LinkRun {
                 say_line(fmt::format("[network] Quillet to {} on {}{}", address_.label, *display,
                                      note ? " (" + *note + ")" : std::string()));
                 picked.binding = CardBinding{card.name, card.index, card.v4, card.v6};
-                picked.card = card;
+                picked.via = via_of(card);
             } else if (note) {
                 say_line(fmt::format("[network] Quillet to {} on the default route: {}",
                                      address_.label, *note));
@@ -308,14 +324,21 @@ class LinkRun {
         std::vector<int32_t> video(shared_->video_tracks.size(), 0);
         for (size_t i = 0; i < video.size(); ++i) {
             const VideoTrackSpec& track = shared_->video_tracks[i];
-            const auto sets = find_parameter_sets(track.parameter_sets);
-            const std::optional<Bytes> config =
-                sets ? avc_decoder_config(sets->first, sets->second) : std::nullopt;
-            if (!config) {
+            const auto sets = h264::find_parameter_sets(track.parameter_sets);
+            if (!sets) {
                 say_line(
                     fmt::format("[tandra-quillet] video{} ({}): the encoder gave no SPS/PPS up "
                                 "front; it registers on its first keyframe",
                                 i, track.name));
+                continue;
+            }
+            const Result<std::vector<uint8_t>> config =
+                h264::avc_decoder_config(sets->sps, sets->pps);
+            if (!config) {
+                say_line(
+                    fmt::format("[tandra-quillet] video{} ({}): {}; it registers on a "
+                                "keyframe whose parameter sets fit",
+                                i, track.name, config.error().message));
                 continue;
             }
             TrackDetails shown;
@@ -336,10 +359,10 @@ class LinkRun {
             tables->catalog_resends = {at + 150ms, at + 450ms};
             tables->session = session;
             for (const auto& pacer : shared_->video_pacers) {
-                pacer->attach(session);
+                attach_session(*pacer, session);
             }
             for (const auto& pacer : shared_->audio_pacers) {
-                pacer->attach(session);
+                attach_session(*pacer, session);
             }
         }
         request_keyframe(*shared_);
@@ -353,20 +376,15 @@ class LinkRun {
     }
 
     SessionEnd run_session(OpenedSession& opened, const PickedCard& picked) {
-        backoff_.last_start = now();
+        backoff_.last_start = backoff_instant(now());
         pick_.primary_failures = 0;
-        // The card's watch for this session: it raises `lost` and leaves its text in `watched`.
-        CancelFlag lost = cancel_flag_new();
-        auto watched = std::make_shared<output::SinkStatusCell>();
+        // The card's watch for this session: it leaves its text in the session's own slot.
+        const stream::CardLost lost = stream::new_card_lost();
         card_watch_ = {};
-        if (picked.card && (picked.card->v4 || picked.card->v6)) {
-            stream::CardWatchJob job;
-            job.binding = {picked.card->name, picked.card->index,
-                           picked.card->v4 ? *picked.card->v4 : *picked.card->v6};
-            job.status = watched;
-            job.reconnect_request = lost;
-            job.lister = settings_->cards;
-            card_watch_ = stream::start_card_watch(std::move(job));
+        if (picked.via && (picked.via->v4 || picked.via->v6)) {
+            card_watch_ =
+                stream::watch_card(*picked.via, picked.via->v4 ? *picked.via->v4 : *picked.via->v6,
+                                   stream::card_watch_interval, lost, settings_->cards);
         }
         DeliveryWatch watch = start_delivery_watch(*shared_, now());
         Nanos next_second = now();
@@ -380,9 +398,8 @@ class LinkRun {
             if (shared_->reconnect.exchange(false)) {
                 return {EndKind::Ended, "reconnect asked"};
             }
-            if (cancel_flag_is_set(lost)) {
-                std::optional<std::string> text = output::lock_sink_status(*watched)->note;
-                return {EndKind::Ended, text.value_or("the network card went away")};
+            if (std::optional<std::string> text = stream::take_card_lost(lost)) {
+                return {EndKind::Ended, std::move(*text)};
             }
             auto code = opened.events.recv_timeout(running_poll);
             if (!code && code.error() == RecvError::Disconnected) {
@@ -467,10 +484,10 @@ class LinkRun {
         tables->catalog_resends.clear();
         std::ranges::fill(tables->video_started, 0);
         for (const auto& pacer : shared_->video_pacers) {
-            pacer->attach(nullptr);
+            attach_session(*pacer, nullptr);
         }
         for (const auto& pacer : shared_->audio_pacers) {
-            pacer->attach(nullptr);
+            attach_session(*pacer, nullptr);
         }
     }
 
@@ -480,10 +497,10 @@ class LinkRun {
             for (;;) {
                 size_t queued = 0;
                 for (const auto& p : shared_->video_pacers) {
-                    queued += p->queue_len();
+                    queued += p->queued_frames();
                 }
                 for (const auto& p : shared_->audio_pacers) {
-                    queued += p->queue_len();
+                    queued += p->queued_frames();
                 }
                 if (queued == 0 || std::chrono::steady_clock::now() >= limit) {
                     break;
@@ -493,7 +510,7 @@ class LinkRun {
         }
         refresh_send_stats(*shared_, opened.session.get(), sample_, now());
         detach_session();
-        cancel_flag_set(card_watch_);
+        // Releasing the handle stops the session's card watch.
         card_watch_ = {};
         opened = {};  // the library session closes when its last holder lets go
         never_up_ = false;
@@ -505,7 +522,7 @@ class LinkRun {
     }
 
     void finish() {
-        cancel_flag_set(card_watch_);  // a session left by a fault keeps no watch running
+        card_watch_ = {};  // a session left by a fault keeps no watch running
         detach_session();
         refresh_send_stats(*shared_, nullptr, sample_, now());
         auto status = shared_->status.strict();
@@ -519,13 +536,13 @@ class LinkRun {
     std::shared_ptr<LinkShared> shared_;
     std::shared_ptr<QuilletConnector> connector_;
     SessionAddress address_;
-    RetryBackoff backoff_;
+    stream::RetryBackoff backoff_;
     bool fresh_wanted_ = false;
     bool never_up_ = true;
     bool refused_once_ = false;
     stream::CardResolutionState pick_;
     std::optional<RateSample> sample_;
-    CancelFlag card_watch_;
+    stream::CardWatch card_watch_;
 };
 
 std::expected<NamedThread, std::string> start_named(const ThreadStarter& starter, std::string name,
@@ -545,14 +562,14 @@ std::expected<NamedThread, std::string> start_named(const ThreadStarter& starter
 LinkHandle start_link(QuilletLinkSettings settings) {
     auto shared =
         std::make_shared<LinkShared>(settings.video_tracks, settings.audio_tracks, settings.clock);
-    auto anchor = std::make_shared<PacingAnchor>();
+    auto anchor = std::make_shared<PaceAnchor>();
     const size_t depth = static_cast<size_t>(settings.queue_depth);
     for (size_t i = 0; i < settings.video_tracks.size(); ++i) {
-        shared->video_pacers.push_back(std::make_unique<TrackPacer>(
+        shared->video_pacers.push_back(std::make_unique<FramePacer>(
             fmt::format("video-{}", i), true, depth, settings.pacing, anchor));
     }
     for (size_t i = 0; i < settings.audio_tracks.size(); ++i) {
-        shared->audio_pacers.push_back(std::make_unique<TrackPacer>(
+        shared->audio_pacers.push_back(std::make_unique<FramePacer>(
             fmt::format("audio-{}", i), false, depth, settings.pacing, anchor));
     }
     {

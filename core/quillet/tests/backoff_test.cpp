@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "quillet/lib/retry_backoff.h"
+#include "output/stream/policy/retry_backoff.h"
+#include "quillet/lib/link_shared.h"
 
 namespace tandra::quillet {
 namespace {
 
 using namespace std::chrono_literals;
+using output::stream::RetryBackoff;
 
+// The link's reconnect back-off, on instants of the link's own clock.
 TEST(RetryBackoffTest, ANewBackoffStartsAtOnceAndThenDoublesToItsCap) {
     RetryBackoff backoff;
     std::vector<long> delays;
     for (int i = 0; i < 7; ++i) {
-        delays.push_back(static_cast<long>(backoff.next_delay(100s).count()));
+        delays.push_back(static_cast<long>(backoff.next_delay(backoff_instant(100s)).count()));
     }
     EXPECT_EQ(delays, std::vector<long>({0, 2000, 4000, 8000, 16000, 30000, 30000}));
     EXPECT_EQ(backoff.attempt, 7u);
@@ -35,8 +38,8 @@ TEST(RetryBackoffTest, AConnectionThatHeldFifteenSecondsResetsIt) {
     for (const Case& c : cases) {
         RetryBackoff backoff;
         backoff.attempt = c.attempt_before;
-        backoff.last_start = c.start;
-        EXPECT_EQ(backoff.next_delay(100s).count(), c.delay);
+        backoff.last_start = backoff_instant(c.start);
+        EXPECT_EQ(backoff.next_delay(backoff_instant(100s)).count(), c.delay);
         EXPECT_EQ(backoff.attempt, c.attempt_after);
         EXPECT_EQ(backoff.quick_failures, c.quick_after);
         EXPECT_FALSE(backoff.last_start.has_value());

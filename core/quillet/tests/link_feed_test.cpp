@@ -114,6 +114,25 @@ TEST_F(LinkFeedTest, AFailedLateRegistrationSaysSoAndSendsNothing) {
     EXPECT_EQ(link.shared().tables.strict()->video_handles[0], 0);
 }
 
+TEST_F(LinkFeedTest, AKeyframeWhoseParameterSetsTheRecordCannotHoldIsRefusedNotCut) {
+    QuilletLinkSettings settings = rig.settings(true, false);
+    settings.video_tracks[0].parameter_sets.clear();
+    LinkHandle link = start_link(std::move(settings));
+    ASSERT_TRUE(connects_reach(1));
+    ASSERT_TRUE(fake::emit(0));
+    ASSERT_TRUE(sessions_reach(link, 1));
+    Bytes big_sps(65536, 0x11);
+    big_sps[0] = 0x67;
+    feed_video(link, 0, annexb({big_sps, test_pps, {0x65, 1}}), 0, true);
+    EXPECT_EQ(link_status(link).note,
+              "couldn't register video0 (a sequence parameter set of 65536 bytes is longer than "
+              "an AVC configuration record can hold)");
+    EXPECT_EQ(link.shared().tables.strict()->video_handles[0], 0);
+    EXPECT_EQ(link.shared().bare_keyframes[0].load(), 0u);  // it had its sets
+    EXPECT_EQ(link.shared().unsent.load(), 1u);
+    EXPECT_TRUE(fake::Locked()->tracks.empty());
+}
+
 TEST_F(LinkFeedTest, DetailsChangesReachTheLibraryAsLittleAsNeeded) {
     LinkHandle link = start_link(rig.settings(false, true));
     ASSERT_TRUE(connects_reach(1));
@@ -206,6 +225,19 @@ TEST(LinkStatusTest, TheLinksStatusFillsTheSinksStatus) {
     publish_quillet_status(link, status);
     EXPECT_EQ(status.phase, "refused");
     EXPECT_EQ(status.error, "the server refused the stream (the ingest refused the stream key)");
+}
+
+TEST(LinkStatusTest, TheSinksStatusShowsTheIngestAndTheAcceptedDetailsChanges) {
+    QuilletLinkStatus link;
+    link.ingest = "fresh2";
+    link.details_updates = 3;
+    output::SinkStatus status;
+    publish_quillet_status(link, status);
+    EXPECT_EQ(status.ingest, "fresh2");
+    EXPECT_EQ(status.details_updates, 3u);
+    link.ingest.reset();
+    publish_quillet_status(link, status);
+    EXPECT_EQ(status.ingest, std::nullopt);
 }
 
 }  // namespace

@@ -7,12 +7,19 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "quillet/lib/h264_units.h"
+#include "output/h264/avc_config.h"
+#include "output/h264/length_prefixed.h"
+#include "output/h264/nal_units.h"
 #include "quillet/lib/quillet_link.h"
 #include "tests/fake_qlp.h"
 #include "tests/wait_for.h"
 
 namespace tandra::quillet::testing {
+
+// The H.264 forms the link sends, as the tests check them.
+using output::h264::annexb_to_length_prefixed;
+using output::h264::avc_decoder_config;
+using output::h264::Bytes;
 
 inline Bytes annexb(std::initializer_list<Bytes> parts) {
     Bytes out;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "quillet/lib/track_pacer.h"
+#include "quillet/lib/session_sink.h"
 #include "tests/wait_for.h"
 
 namespace tandra::quillet {
@@ -65,90 +65,102 @@ std::vector<uint8_t> bytes(size_t n = 4) {
     return std::vector<uint8_t>(n, 7);
 }
 
-TEST(TrackPacerTest, EmptyFramesAndHandlesBelowOneChangeNothing) {
-    TrackPacer pacer("video-0", true, 60, false, nullptr);
-    EXPECT_TRUE(pacer.push(1, {}, 0, true));
-    EXPECT_TRUE(pacer.push(0, bytes(), 0, true));
-    EXPECT_EQ(pacer.stats(), TrackPacerStats{});
+// The link's pacers, the library's, over a session.
+bool push(FramePacer& pacer, int32_t track, const std::vector<uint8_t>& frame, uint64_t time_us,
+          bool keyframe) {
+    return pacer.push(track, frame.data(), frame.size(), time_us, keyframe);
 }
 
-TEST(TrackPacerTest, AVideoPacerWaitsForAKeyframeAfterEveryAttach) {
+bool untouched(const PacerStats& s) {
+    return s.frames_in == 0 && s.frames_sent == 0 && s.dropped == 0 &&
+           s.dropped_waiting_keyframe == 0 && s.send_failed == 0 && s.bytes_sent == 0 &&
+           s.keyframes_sent == 0 && s.timestamps_back == 0;
+}
+
+TEST(LinkPacerTest, EmptyFramesAndHandlesBelowOneChangeNothing) {
+    FramePacer pacer("video-0", true, 60, false, nullptr);
+    EXPECT_TRUE(push(pacer, 1, {}, 0, true));
+    EXPECT_TRUE(push(pacer, 0, bytes(), 0, true));
+    EXPECT_TRUE(untouched(pacer.stats()));
+}
+
+TEST(LinkPacerTest, AVideoPacerWaitsForAKeyframeAfterEveryAttach) {
     auto session = std::make_shared<RecordingSession>();
-    TrackPacer pacer("video-0", true, 60, false, nullptr);
-    EXPECT_FALSE(pacer.push(1, bytes(), 1, false));  // no session
-    pacer.attach(session);
-    EXPECT_FALSE(pacer.push(1, bytes(), 2, false));
-    EXPECT_TRUE(pacer.push(1, bytes(5), 3, true));
-    EXPECT_TRUE(pacer.push(1, bytes(6), 4, false));
+    FramePacer pacer("video-0", true, 60, false, nullptr);
+    EXPECT_FALSE(push(pacer, 1, bytes(), 1, false));  // no session
+    attach_session(pacer, session);
+    EXPECT_FALSE(push(pacer, 1, bytes(), 2, false));
+    EXPECT_TRUE(push(pacer, 1, bytes(5), 3, true));
+    EXPECT_TRUE(push(pacer, 1, bytes(6), 4, false));
     ASSERT_TRUE(wait_for([&] { return session->published() == 2; }));
-    const TrackPacerStats stats = pacer.stats();
+    const PacerStats stats = pacer.stats();
     EXPECT_EQ(stats.frames_in, 4u);
     EXPECT_EQ(stats.dropped, 2u);
-    EXPECT_EQ(stats.dropped_keyframe_wait, 1u);
-    EXPECT_EQ(stats.frames_published, 2u);
-    EXPECT_EQ(stats.keyframes_published, 1u);
-    EXPECT_EQ(stats.bytes_published, 11u);
+    EXPECT_EQ(stats.dropped_waiting_keyframe, 1u);
+    EXPECT_EQ(stats.frames_sent, 2u);
+    EXPECT_EQ(stats.keyframes_sent, 1u);
+    EXPECT_EQ(stats.bytes_sent, 11u);
     std::lock_guard lock(session->mutex);
     EXPECT_EQ(session->times, std::vector<uint64_t>({3, 4}));
 }
 
-TEST(TrackPacerTest, AFullAudioQueueDropsItsOldestFrame) {
+TEST(LinkPacerTest, AFullAudioQueueDropsItsOldestFrame) {
     auto session = std::make_shared<RecordingSession>();
     session->held = true;
-    TrackPacer pacer("audio-0", false, 2, false, nullptr);
-    pacer.attach(session);
-    EXPECT_TRUE(pacer.push(1, bytes(), 10, false));
+    FramePacer pacer("audio-0", false, 2, false, nullptr);
+    attach_session(pacer, session);
+    EXPECT_TRUE(push(pacer, 1, bytes(), 10, false));
     ASSERT_TRUE(wait_for([&] { return session->entered_count() == 1; }));  // the thread holds it
-    EXPECT_TRUE(pacer.push(1, bytes(), 20, false));
-    EXPECT_TRUE(pacer.push(1, bytes(), 30, false));
-    EXPECT_FALSE(pacer.push(1, bytes(), 40, false));
+    EXPECT_TRUE(push(pacer, 1, bytes(), 20, false));
+    EXPECT_TRUE(push(pacer, 1, bytes(), 30, false));
+    EXPECT_FALSE(push(pacer, 1, bytes(), 40, false));
     EXPECT_EQ(pacer.stats().dropped, 1u);
-    EXPECT_EQ(pacer.queue_len(), 2u);
+    EXPECT_EQ(pacer.queued_frames(), 2u);
     session->release();
     ASSERT_TRUE(wait_for([&] { return session->published() == 3; }));
     std::lock_guard lock(session->mutex);
     EXPECT_EQ(session->times, std::vector<uint64_t>({10, 30, 40}));
 }
 
-TEST(TrackPacerTest, AKeyframeMeetingAFullVideoQueueReplacesIt) {
+TEST(LinkPacerTest, AKeyframeMeetingAFullVideoQueueReplacesIt) {
     auto session = std::make_shared<RecordingSession>();
     session->held = true;
-    TrackPacer pacer("video-0", true, 2, false, nullptr);
-    pacer.attach(session);
-    EXPECT_TRUE(pacer.push(1, bytes(), 1, true));
+    FramePacer pacer("video-0", true, 2, false, nullptr);
+    attach_session(pacer, session);
+    EXPECT_TRUE(push(pacer, 1, bytes(), 1, true));
     ASSERT_TRUE(wait_for([&] { return session->entered_count() == 1; }));
-    EXPECT_TRUE(pacer.push(1, bytes(), 2, false));
-    EXPECT_TRUE(pacer.push(1, bytes(), 3, false));
-    EXPECT_FALSE(pacer.push(1, bytes(), 4, false));  // full: dropped, waits for a keyframe
-    EXPECT_FALSE(pacer.push(1, bytes(), 5, false));
-    EXPECT_FALSE(pacer.push(1, bytes(), 6, true));  // full: the queue goes, the keyframe stays
-    const TrackPacerStats stats = pacer.stats();
+    EXPECT_TRUE(push(pacer, 1, bytes(), 2, false));
+    EXPECT_TRUE(push(pacer, 1, bytes(), 3, false));
+    EXPECT_FALSE(push(pacer, 1, bytes(), 4, false));  // full: dropped, waits for a keyframe
+    EXPECT_FALSE(push(pacer, 1, bytes(), 5, false));
+    EXPECT_FALSE(push(pacer, 1, bytes(), 6, true));  // full: the queue goes, the keyframe stays
+    const PacerStats stats = pacer.stats();
     EXPECT_EQ(stats.dropped, 4u);
-    EXPECT_EQ(stats.dropped_keyframe_wait, 2u);
-    EXPECT_EQ(pacer.queue_len(), 1u);
+    EXPECT_EQ(stats.dropped_waiting_keyframe, 2u);
+    EXPECT_EQ(pacer.queued_frames(), 1u);
     session->release();
     ASSERT_TRUE(wait_for([&] { return session->published() == 2; }));
     std::lock_guard lock(session->mutex);
     EXPECT_EQ(session->times, std::vector<uint64_t>({1, 6}));
 }
 
-TEST(TrackPacerTest, ARefusedFrameIsCountedAndAVideoPacerWaitsForAKeyframe) {
+TEST(LinkPacerTest, ARefusedFrameIsCountedAndAVideoPacerWaitsForAKeyframe) {
     auto session = std::make_shared<RecordingSession>();
     session->result = -1;
-    TrackPacer pacer("video-0", true, 60, false, nullptr);
-    pacer.attach(session);
-    pacer.push(1, bytes(), 1, true);
-    ASSERT_TRUE(wait_for([&] { return pacer.stats().refused == 1; }));
-    EXPECT_FALSE(pacer.push(1, bytes(), 2, false));
-    EXPECT_EQ(pacer.stats().dropped_keyframe_wait, 1u);
+    FramePacer pacer("video-0", true, 60, false, nullptr);
+    attach_session(pacer, session);
+    push(pacer, 1, bytes(), 1, true);
+    ASSERT_TRUE(wait_for([&] { return pacer.stats().send_failed == 1; }));
+    EXPECT_FALSE(push(pacer, 1, bytes(), 2, false));
+    EXPECT_EQ(pacer.stats().dropped_waiting_keyframe, 1u);
 }
 
-TEST(TrackPacerTest, ATimestampThatGoesBackIsCountedAndSaidOnce) {
+TEST(LinkPacerTest, ATimestampThatGoesBackIsCountedAndSaidOnce) {
     StderrCapture capture;
-    TrackPacer pacer("audio-0", false, 60, false, nullptr);
-    pacer.push(1, bytes(), 5, false);
-    pacer.push(1, bytes(), 5, false);
-    pacer.push(1, bytes(), 4, false);
+    FramePacer pacer("audio-0", false, 60, false, nullptr);
+    push(pacer, 1, bytes(), 5, false);
+    push(pacer, 1, bytes(), 5, false);
+    push(pacer, 1, bytes(), 4, false);
     const std::string err = capture.take();
     EXPECT_EQ(pacer.stats().timestamps_back, 2u);
     EXPECT_NE(err.find("[tandra-quillet] audio-0: a timestamp went back (5 after 5 us); the ingest "
@@ -157,36 +169,36 @@ TEST(TrackPacerTest, ATimestampThatGoesBackIsCountedAndSaidOnce) {
     EXPECT_EQ(err.find("4 after 5"), std::string::npos);
 }
 
-TEST(TrackPacerTest, DetachingDropsTheQueueAndTheEndSendsWhatIsQueued) {
+TEST(LinkPacerTest, DetachingDropsTheQueueAndTheEndSendsWhatIsQueued) {
     auto session = std::make_shared<RecordingSession>();
     session->held = true;
     {
-        TrackPacer pacer("audio-0", false, 60, false, nullptr);
-        pacer.attach(session);
-        pacer.push(1, bytes(), 1, false);
+        FramePacer pacer("audio-0", false, 60, false, nullptr);
+        attach_session(pacer, session);
+        push(pacer, 1, bytes(), 1, false);
         ASSERT_TRUE(wait_for([&] { return session->entered_count() == 1; }));
-        pacer.push(1, bytes(), 2, false);
-        pacer.push(1, bytes(), 3, false);
+        push(pacer, 1, bytes(), 2, false);
+        push(pacer, 1, bytes(), 3, false);
         session->release();
     }  // the end waits for the queued frames
     EXPECT_EQ(session->published(), 3u);
 
     auto other = std::make_shared<RecordingSession>();
     other->held = true;
-    TrackPacer pacer("audio-1", false, 60, false, nullptr);
-    pacer.attach(other);
-    pacer.push(1, bytes(), 1, false);
+    FramePacer pacer("audio-1", false, 60, false, nullptr);
+    attach_session(pacer, other);
+    push(pacer, 1, bytes(), 1, false);
     ASSERT_TRUE(wait_for([&] { return other->entered_count() == 1; }));
-    pacer.push(1, bytes(), 2, false);
-    pacer.attach(nullptr);
-    EXPECT_EQ(pacer.queue_len(), 0u);
+    push(pacer, 1, bytes(), 2, false);
+    attach_session(pacer, nullptr);
+    EXPECT_EQ(pacer.queued_frames(), 0u);
     EXPECT_EQ(pacer.stats().dropped, 1u);
     other->release();
 }
 
-TEST(TrackPacerTest, TheSharedAnchorTiesTimeStampsToOneTimeLine) {
-    PacingAnchor anchor;
-    const PaceInstant start{std::chrono::seconds(100)};
+TEST(LinkPacerTest, TheSharedAnchorTiesTimeStampsToOneTimeLine) {
+    PaceAnchor anchor;
+    const PaceClock::time_point start{std::chrono::seconds(100)};
     EXPECT_EQ(anchor.due_time(1'000'000, start), start);
     EXPECT_EQ(anchor.due_time(1'500'000, start + std::chrono::seconds(5)),
               start + std::chrono::milliseconds(500));
@@ -195,7 +207,7 @@ TEST(TrackPacerTest, TheSharedAnchorTiesTimeStampsToOneTimeLine) {
     EXPECT_EQ(anchor.due_time(1'500'000, start), start + std::chrono::milliseconds(500));
 }
 
-TEST(TrackPacerTest, TheEnvironmentSetsDepthAndPacing) {
+TEST(LinkPacerTest, TheEnvironmentSetsDepthAndPacing) {
     struct Case {
         const char* value;
         size_t depth;
@@ -207,19 +219,19 @@ TEST(TrackPacerTest, TheEnvironmentSetsDepthAndPacing) {
         } else {
             unsetenv("ORBISK_PACE_QUEUE_DEPTH");
         }
-        EXPECT_EQ(link_queue_depth(), c.depth) << (c.value ? c.value : "unset");
+        EXPECT_EQ(pace_queue_depth(), c.depth) << (c.value ? c.value : "unset");
     }
     unsetenv("ORBISK_PACE_QUEUE_DEPTH");
     for (const char* on : {"yes", "True", "1"}) {
         setenv("ORBISK_PACE_FRAMES", on, 1);
-        EXPECT_TRUE(link_pacing_enabled()) << on;
+        EXPECT_TRUE(pace_frames_enabled()) << on;
     }
     for (const char* off : {"no", "0"}) {
         setenv("ORBISK_PACE_FRAMES", off, 1);
-        EXPECT_FALSE(link_pacing_enabled()) << off;
+        EXPECT_FALSE(pace_frames_enabled()) << off;
     }
     unsetenv("ORBISK_PACE_FRAMES");
-    EXPECT_FALSE(link_pacing_enabled());
+    EXPECT_FALSE(pace_frames_enabled());
 }
 
 }  // namespace

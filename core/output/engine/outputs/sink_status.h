@@ -35,6 +35,7 @@ struct SinkStatus {
     std::optional<std::string> error;    // once set the sink counts as failed
     std::optional<std::string> phase;    // the connection's word: "live", "reconnecting", ...
     std::optional<std::string> note;     // a sentence shown with the phase
+    std::optional<std::string> ingest;   // the ingest a Quillet connection uses now
     std::optional<std::string> network;  // the network card a push went out on, and a remark
     std::optional<std::string> network_note;
     std::optional<float> loss;  // packet loss, 0 to 1
@@ -50,6 +51,7 @@ struct SinkStatus {
     uint64_t start_dropped = 0;  // dropped before the sink first went live
     uint64_t keyframe_requests = 0;
     uint64_t publish_rejects = 0;
+    uint64_t details_updates = 0;  // track details changes the Quillet library accepted
     uint32_t reconnects = 0;
     uint32_t reconnect_attempt = 0;  // attempts in the current reconnection window
     uint32_t sessions = 0;

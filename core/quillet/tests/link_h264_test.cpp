@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "quillet/lib/h264_units.h"
+#include "output/h264/avc_config.h"
+#include "output/h264/length_prefixed.h"
+#include "output/h264/nal_units.h"
+#include "output/h264/parameter_sets.h"
 
 namespace tandra::quillet {
 namespace {
+
+// The H.264 forms the link takes from the output's shared conversions, as the link relies on them.
+using output::h264::annex_b_units;
+using output::h264::annexb_to_length_prefixed;
+using output::h264::avc_decoder_config;
+using output::h264::Bytes;
+using output::h264::find_parameter_sets;
+using output::h264::is_idr_access_unit;
 
 Bytes units(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -16,7 +27,7 @@ Bytes units(std::initializer_list<Bytes> parts) {
 
 std::vector<Bytes> split(const Bytes& stream) {
     std::vector<Bytes> out;
-    for (auto unit : split_annexb(stream)) {
+    for (auto unit : annex_b_units(stream)) {
         out.emplace_back(unit.begin(), unit.end());
     }
     return out;
@@ -45,8 +56,8 @@ TEST(H264UnitsTest, LengthPrefixedFormLeavesOutSeiAndDelimiters) {
 TEST(H264UnitsTest, TheLastParameterSetsWinAndBothAreNeeded) {
     const auto sets = find_parameter_sets(units({{0x67, 1}, {0x67, 2}, {0x68, 3}}));
     ASSERT_TRUE(sets.has_value());
-    EXPECT_EQ(sets->first, Bytes({0x67, 2}));
-    EXPECT_EQ(sets->second, Bytes({0x68, 3}));
+    EXPECT_EQ(sets->sps, Bytes({0x67, 2}));
+    EXPECT_EQ(sets->pps, Bytes({0x68, 3}));
     EXPECT_FALSE(find_parameter_sets(units({{0x67, 1}})).has_value());
 }
 
