@@ -1,0 +1,79 @@
+// The layer context menu of the layers dock: every action holds the ids it was opened on.
+
+#include <QMenu>
+
+#include "core/core_client.h"
+#include "panels/layers_panel.h"
+
+namespace tandra {
+
+void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const QJsonObject item = itemIn(items, itemId);
+    const QString kind = item.value("content").toObject().value("kind").toString();
+    const bool visible = item.value("visible").toBool(true);
+    const bool locked = item.value("locked").toBool(false);
+    const QStringList targets = core_.targetsFor(itemId);
+    const int count = static_cast<int>(targets.size());
+
+    connect(menu->addAction(kind == QLatin1String("divider") ? tr("Name divider…")
+                                                             : tr("Rename…")),
+            &QAction::triggered, this, [this, itemId] { renameLayer(itemId); });
+    menu->addSeparator();
+    connect(menu->addAction(visible ? (count < 2 ? tr("Hide") : tr("Hide %n layers", nullptr, count))
+                                    : (count < 2 ? tr("Show") : tr("Show %n layers", nullptr, count))),
+            &QAction::triggered, this, [this, itemId, visible] { toggleVisible(itemId, visible); });
+    connect(menu->addAction(locked ? tr("Unlock") : tr("Lock")), &QAction::triggered, this,
+            [this, itemId, locked] { toggleLocked(itemId, locked); });
+    QMenu* order = menu->addMenu(tr("Order"));
+    const struct {
+        QString text;
+        OrderMove move;
+    } moves[] = {{tr("Bring to front"), OrderMove::Top},
+                 {tr("Bring forward"), OrderMove::Up},
+                 {tr("Send backward"), OrderMove::Down},
+                 {tr("Send to back"), OrderMove::Bottom}};
+    for (const auto& entry : moves) {
+        QAction* action = order->addAction(entry.text);
+        action->setEnabled(!orderBatch(items, itemId, entry.move).commands.isEmpty());
+        connect(action, &QAction::triggered, this,
+                [this, itemId, move = entry.move] { moveLayer(itemId, move); });
+    }
+    menu->addSeparator();
+    if (kind == QLatin1String("source")) {
+        connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,
+                [this, itemId] { duplicateLayer(itemId); });
+        connect(menu->addAction(tr("Show again (same source)")), &QAction::triggered, this,
+                [this, itemId] { showAgain(itemId); });
+        connect(menu->addAction(tr("Replace with…")), &QAction::triggered, this,
+                [this, itemId] { showAddMenu(itemId); });
+    } else if (kind == QLatin1String("scene")) {
+        connect(menu->addAction(tr("Show this scene again")), &QAction::triggered, this,
+                [this, itemId] { showAgain(itemId); });
+    }
+    if (kind != QLatin1String("divider")) {
+        QAction* copy = menu->addAction(tr("Copy layer"));
+        copy->setEnabled(kind == QLatin1String("source"));
+        connect(copy, &QAction::triggered, this, [this, itemId] {
+            select(itemId);
+            emit copyLayerRequested(itemId);
+        });
+    }
+    QMenu* paste = menu->addMenu(tr("Paste layer"));
+    const QString modes[] = {tr("As a separate copy"), tr("Linked to the original"),
+                             tr("As a mirror")};
+    for (int mode = 0; mode < 3; ++mode) {
+        connect(paste->addAction(modes[mode]), &QAction::triggered, this,
+                [this, mode] { emit pasteLayerRequested(mode); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(count < 2 ? tr("Remove") : tr("Remove %n layers", nullptr, count)),
+            &QAction::triggered, this, [this, targets] { removeLayers(targets); });
+}
+
+}  // namespace tandra
