@@ -9,11 +9,15 @@
 #include "panels/layers_panel.h"
 
 namespace tandra {
+namespace {
 
-QString escapeAmpersands(const QString& text) {
+// Every "&" doubled, so a name from data shows the character in a menu.
+QString menuText(const QString& text) {
     QString copy = text;
     return copy.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
+
+}  // namespace
 
 AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* parent)
     : QMenu(parent), panel_(panel), lists_(std::move(lists)) {
@@ -98,7 +102,7 @@ void AddSourceMenu::fillDisplays(QMenu* menu) {
     for (const QJsonValue& value : displays) {
         const QJsonObject display = value.toObject();
         const QString text = QStringLiteral("%1  \u00b7  %2 \u00d7 %3")
-                                 .arg(escapeAmpersands(display.value("name").toString()))
+                                 .arg(menuText(display.value("name").toString()))
                                  .arg(display.value("width").toInteger())
                                  .arg(display.value("height").toInteger());
         connect(menu->addAction(text), &QAction::triggered, this, [this, display] {
@@ -118,8 +122,8 @@ void AddSourceMenu::fillWindows(QMenu* menu) {
         const QString title = window.value("title").toString();
         QAction* action = menu->addAction(
             QStringLiteral("%1  \u00b7  %2")
-                .arg(escapeAmpersands(metrics.elidedText(title, Qt::ElideRight, 360)),
-                     escapeAmpersands(window.value("exe").toString())));
+                .arg(menuText(metrics.elidedText(title, Qt::ElideRight, 360)),
+                     menuText(window.value("exe").toString())));
         action->setToolTip(title);
         connect(action, &QAction::triggered, this, [this, window] {
             panel_.addSource(windowRequest(panel_.core().readers(), window));
@@ -136,7 +140,7 @@ void AddSourceMenu::fillCameras(QMenu* menu) {
     for (const QJsonValue& value : cameras) {
         const QString id = value.toObject().value("id").toString();
         const QString name = value.toObject().value("name").toString();
-        connect(menu->addAction(escapeAmpersands(name)), &QAction::triggered, this,
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this,
                 [this, id, name] {
                     panel_.addSource(cameraRequest(panel_.core().readers(), id, name));
                 });
@@ -166,7 +170,7 @@ void AddSourceMenu::fillApplications(QMenu* menu) {
     }
     for (const QJsonValue& value : applications) {
         const QJsonObject application = value.toObject();
-        connect(menu->addAction(escapeAmpersands(application.value("name").toString())),
+        connect(menu->addAction(menuText(application.value("name").toString())),
                 &QAction::triggered, this, [this, application] {
                     panel_.addSource(
                         applicationAudioRequest(panel_.core().readers(), application));
@@ -184,7 +188,7 @@ void AddSourceMenu::fillScenes(QMenu* menu) {
         }
         any = true;
         const QString name = state.displayName(id);
-        connect(menu->addAction(escapeAmpersands(name)), &QAction::triggered, this,
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this,
                 [this, id, name] {
                     panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("scene"), id);
                 });
@@ -204,7 +208,7 @@ void AddSourceMenu::fillMirrors(QMenu* menu) {
         }
         any = true;
         const QString id = source.value("id").toString();
-        connect(menu->addAction(escapeAmpersands(state.displayName(id))), &QAction::triggered,
+        connect(menu->addAction(menuText(state.displayName(id))), &QAction::triggered,
                 this, [this, id] { panel_.addSource(mirrorRequest(panel_.core().readers(), id)); });
     }
     if (!any) {
@@ -219,7 +223,7 @@ void AddSourceMenu::fillExisting(QMenu* menu) {
         const QString id = value.toObject().value("id").toString();
         const QString name = state.displayName(id);
         any = true;
-        connect(menu->addAction(escapeAmpersands(name)), &QAction::triggered, this,
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this,
                 [this, id, name] {
                     panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("source"), id);
                 });

@@ -46,7 +46,4 @@ class AddSourceMenu : public QMenu {
     AddSourceLists lists_;
 };
 
-// Every "&" doubled, so a name from data shows the character in a menu.
-QString escapeAmpersands(const QString& text);
-
 }  // namespace tandra

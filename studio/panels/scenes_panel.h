@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+class QMenu;
+class QToolButton;
+
 namespace tandra {
 
 class CoreClient;
@@ -20,6 +23,17 @@ class ScenesPanel : public QWidget {
 
     void rebuild();
     QListWidget* list() const { return list_; }
+    QToolButton* addButton() const { return addButton_; }
+
+    // The scene entries; each is one undoable batch and acts on the scene it names.
+    bool addScene(const QString& afterId);
+    bool duplicateScene(const QString& sceneId);
+    bool deleteScene(const QString& sceneId);
+    // The scene as a layer on top of the edited scene.
+    bool addToCurrentScene(const QString& sceneId);
+    // The context menu of a scene row (or of the empty list, with an empty id), its entries
+    // bound to the id it was opened on.
+    void fillSceneMenu(QMenu* menu, const QString& sceneId);
 
     static constexpr int kIdRole = Qt::UserRole + 1;
     static constexpr int kDividerRole = Qt::UserRole + 2;
@@ -37,8 +51,11 @@ class ScenesPanel : public QWidget {
     void switchTo(QListWidgetItem* row);
     void rename(QListWidgetItem* row);
 
+    void onContextMenu(const QPoint& pos);
+
     CoreClient& core_;
     QListWidget* list_;
+    QToolButton* addButton_;
     bool rebuilding_ = false;
     QList<Row> shown_;
 };

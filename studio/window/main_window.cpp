@@ -23,6 +23,7 @@
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "ffi/tandra_core.h"
+#include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/widget/preview_widget.h"
@@ -222,7 +223,13 @@ void MainWindow::buildDocks() {
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
-    docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), emptyPanel());
+    layersPanel_ = new LayersPanel(core_);
+    connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
+    connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
+        layerPasteMode_ = mode;
+        pasteLayer();
+    });
+    docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());

@@ -21,6 +21,7 @@ namespace tandra {
 class CoreClient;
 class DockLayer;
 class HeaderBar;
+class LayersPanel;
 class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
@@ -119,6 +120,7 @@ class MainWindow : public QMainWindow {
     PreviewWidget* verticalPreview() const { return verticalPreview_; }
     CanvasArea* canvasArea() const { return canvasArea_; }
     ScenesPanel* scenesPanel() const { return scenesPanel_; }
+    LayersPanel* layersPanel() const { return layersPanel_; }
     Toast* toast() const { return toast_; }
     StudioStatusBar* studioStatusBar() const { return statusBar_; }
     // The main preview's renderer, started on first use; null without the GPU preview.
@@ -158,6 +160,7 @@ class MainWindow : public QMainWindow {
     PreviewWidget* verticalPreview_ = nullptr;
     CanvasArea* canvasArea_ = nullptr;
     ScenesPanel* scenesPanel_ = nullptr;
+    LayersPanel* layersPanel_ = nullptr;
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;

@@ -1,0 +1,101 @@
+// The scenes dock's add button and scene menu over a client in memory.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "core/core_client.h"
+#include "panels/scenes_panel.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+QAction* menuEntry(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ScenesMenu, ThePlusAddsASceneAfterTheCurrentOne) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    panel.addButton()->click();
+    EXPECT_EQ(client.undoLabel(), "Add scene");
+    const QStringList order = client.readers().sceneOrder();
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_EQ(order.at(0), ids.one);
+    EXPECT_EQ(client.readers().displayName(order.at(1)), "Scene");
+    panel.addButton()->click();
+    EXPECT_EQ(client.readers().displayName(client.readers().sceneOrder().at(1)), "Scene 2");
+}
+
+TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu menu;
+    panel.fillSceneMenu(&menu, ids.two);
+    // The current row changes before the entry is chosen.
+    panel.list()->setCurrentRow(0);
+    menuEntry(menu, "Duplicate")->trigger();
+    EXPECT_EQ(client.undoLabel(), "Duplicate scene");
+    const QStringList order = client.readers().sceneOrder();
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_EQ(order.at(1), ids.two);
+    EXPECT_EQ(client.readers().displayName(order.at(2)), "Two copy");
+    EXPECT_EQ(client.readers().mainItems(order.at(2)).size(), 1);
+}
+
+TEST(ScenesMenu, AddToCurrentSceneIsOfferedForAnotherScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu own;
+    panel.fillSceneMenu(&own, ids.one);
+    EXPECT_EQ(menuEntry(own, "Add to current scene"), nullptr);
+    QMenu other;
+    panel.fillSceneMenu(&other, ids.two);
+    menuEntry(other, "Add to current scene")->trigger();
+    EXPECT_EQ(client.undoLabel(), "Add Two");
+    const QJsonArray items = client.readers().mainItems(ids.one);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0).toObject().value("content").toObject(),
+              (QJsonObject{{"kind", "scene"}, {"scene", ids.two}}));
+}
+
+// Deleting the scene on air puts another on air and releases the sources only it showed; the
+// last scene can't be deleted.
+TEST(ScenesMenu, DeletingASceneReleasesOnlyItsOwnSources) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu menu;
+    panel.fillSceneMenu(&menu, ids.one);
+    menuEntry(menu, "Delete")->trigger();
+    EXPECT_EQ(client.undoLabel(), "Delete One");
+    EXPECT_EQ(client.readers().sceneOrder(), QStringList{ids.two});
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_TRUE(client.readers().source(testing_support::redSource).isEmpty());
+    EXPECT_FALSE(client.readers().source(testing_support::blueSource).isEmpty());
+    QMenu last;
+    panel.fillSceneMenu(&last, ids.two);
+    EXPECT_FALSE(menuEntry(last, "Delete")->isEnabled());
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.readers().sceneOrder().size(), 2);
+    EXPECT_FALSE(client.readers().source(testing_support::redSource).isEmpty());
+}
+
+}  // namespace
+}  // namespace tandra
