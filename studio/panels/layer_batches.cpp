@@ -127,6 +127,16 @@ Batch lockBatch(const QString& itemId, bool wasLocked) {
             {QJsonObject{{"cmd", "set_item_locked"}, {"item", itemId}, {"locked", !wasLocked}}}};
 }
 
+Batch clipBatch(const QJsonObject& item, bool clipped) {
+    QJsonObject clip = item.value("clip").toObject();
+    clip.insert("to_below", clipped);
+    if (!clip.contains("keep_inside")) {
+        clip.insert("keep_inside", 0);
+    }
+    return {clipped ? tr("Clip to layer below") : tr("Stop clipping"),
+            {QJsonObject{{"cmd", "set_item_clip"}, {"item", item.value("id")}, {"clip", clip}}}};
+}
+
 Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
                    int index, const QJsonArray& layoutFirst) {
     const QJsonObject item{

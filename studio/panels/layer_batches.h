@@ -44,6 +44,8 @@ Batch addExistingBatch(const StateReaders& state, const QString& label, const QS
 Batch visibilityBatch(const QStringList& targets, bool wasVisible);
 // Only the clicked layer, even inside a selection.
 Batch lockBatch(const QString& itemId, bool wasLocked);
+// Clipping the layer to the one below it, or no longer; its inset stays.
+Batch clipBatch(const QJsonObject& item, bool clipped);
 // A divider above the current row: `index` is the place in the layout (-1: on top).
 Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
                    int index, const QJsonArray& layoutFirst = {});

@@ -17,6 +17,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "panels/add_source_menu.h"
+#include "panels/cleanup_dialog.h"
 #include "panels/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
@@ -134,6 +135,8 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
     }
     connect(list_, &QListWidget::customContextMenuRequested, this, &LayersPanel::onContextMenu);
     connect(&core_, &CoreClient::changed, this, &LayersPanel::onCoreChanged);
+    connect(addMenu_, &AddSourceMenu::cleanUpRequested, this,
+            [this] { CleanupDialog::run(core_, this); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
             &LayersPanel::scheduleRebuild);
     rebuild();

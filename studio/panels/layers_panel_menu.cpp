@@ -30,6 +30,23 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
             &QAction::triggered, this, [this, itemId, visible] { toggleVisible(itemId, visible); });
     connect(menu->addAction(locked ? tr("Unlock") : tr("Lock")), &QAction::triggered, this,
             [this, itemId, locked] { toggleLocked(itemId, locked); });
+    if (kind != QLatin1String("divider")) {
+        const bool clipped = item.value("clip").toObject().value("to_below").toBool(false);
+        QAction* clip = menu->addAction(tr("Clip to layer below"));
+        clip->setCheckable(true);
+        clip->setChecked(clipped);
+        // The bottom layer has nothing to clip to.
+        clip->setEnabled(clipped || items.first().toObject().value("id").toString() != itemId);
+        connect(clip, &QAction::triggered, this, [this, itemId, clipped] {
+            QJsonArray now;
+            QString holder;
+            QString canvas;
+            if (holderOf(itemId, &now, &holder, &canvas)) {
+                const Batch batch = clipBatch(itemIn(now, itemId), !clipped);
+                core_.transact(batch.label, batch.commands);
+            }
+        });
+    }
     QMenu* order = menu->addMenu(tr("Order"));
     const struct {
         QString text;

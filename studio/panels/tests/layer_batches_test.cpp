@@ -154,3 +154,19 @@ TEST(LayerBatches, RenameOnlyWhenTheNameChanges) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(LayerBatches, ClipKeepsTheInset) {
+    const QJsonObject item{{"id", "a"}, {"clip", QJsonObject{{"keep_inside", 4}}}};
+    EXPECT_EQ(compact(clipBatch(item, true).commands),
+              R"([{"clip":{"keep_inside":4,"to_below":true},"cmd":"set_item_clip","item":"a"}])");
+    EXPECT_EQ(clipBatch(item, true).label, "Clip to layer below");
+    EXPECT_EQ(compact(clipBatch(QJsonObject{{"id", "b"}}, false).commands),
+              R"([{"clip":{"keep_inside":0,"to_below":false},"cmd":"set_item_clip","item":"b"}])");
+    EXPECT_EQ(clipBatch(item, false).label, "Stop clipping");
+}
+
+}  // namespace
+}  // namespace tandra
