@@ -193,6 +193,31 @@ Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move)
     return {label, {QJsonObject{{"cmd", "reorder_item"}, {"item", itemId}, {"to_index", to}}}};
 }
 
+Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId,
+                int where) {
+    const int from = indexOf(items, itemId);
+    if (from < 0 || itemId == targetId) {
+        return {};
+    }
+    QJsonArray rest = items;
+    rest.removeAt(from);
+    int to = 0;
+    if (where == 1 || where == 2) {
+        const int target = indexOf(rest, targetId);
+        if (target < 0) {
+            return {};
+        }
+        to = where == 1 ? target + 1 : target;
+    } else if (where != 3) {
+        return {};
+    }
+    if (to == from) {
+        return {};
+    }
+    return {tr("Reorder layers"),
+            {QJsonObject{{"cmd", "reorder_item"}, {"item", itemId}, {"to_index", to}}}};
+}
+
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,
                      const std::function<QString()>& newId, const QString& sceneId,
                      const QString& canvasId) {

@@ -55,6 +55,11 @@ enum class OrderMove { Top, Up, Down, Bottom };
 // An empty batch when the layer is not in the items or already there.
 Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move);
 
+// A row dragged onto another of the same scene: `where` 1 above the target row (higher in the
+// stack), 2 below it, 3 empty space below the rows (the bottom). Empty when nothing moves.
+Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId,
+                int where);
+
 // An independent copy just above the layer: a new source with the same settings and filters.
 // Empty when the layer is not in the items or shows no source. `newId` gives each fresh id.
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,

@@ -19,6 +19,7 @@
 #include "panels/add_source_menu.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/layer_row_widget.h"
+#include "panels/reorder_list.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
@@ -64,7 +65,7 @@ QString askNameByDialog(QWidget* parent, const QString& title, const QString& pr
 }  // namespace
 
 LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
-    : QWidget(parent), core_(core), list_(new QListWidget), emptyState_(new QLabel),
+    : QWidget(parent), core_(core), list_(new ReorderList(kIdRole)), emptyState_(new QLabel),
       addButton_(panelToolButton(QStringLiteral("plus"), tr("Add layer"))),
       removeButton_(panelToolButton(QStringLiteral("trash-2"), tr("Remove layer"))),
       addMenu_(new AddSourceMenu(*this, systemAddSourceLists(this), this)) {
@@ -134,6 +135,7 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
         connect(remove, &QShortcut::activated, this, &LayersPanel::removeSelected);
     }
     connect(list_, &QListWidget::customContextMenuRequested, this, &LayersPanel::onContextMenu);
+    connect(list_, &ReorderList::dropped, this, &LayersPanel::onDropped);
     connect(&core_, &CoreClient::changed, this, &LayersPanel::onCoreChanged);
     connect(addMenu_, &AddSourceMenu::cleanUpRequested, this,
             [this] { CleanupDialog::run(core_, this); });
@@ -143,6 +145,8 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
 }
 
 LayersPanel::~LayersPanel() = default;
+
+QListWidget* LayersPanel::list() const { return list_; }
 
 QString LayersPanel::editScene() const { return core_.readers().editScene(); }
 
@@ -186,6 +190,8 @@ void LayersPanel::rebuild() {
             row->setData(kNestedSceneRole, shown.nestedScene);
         }
         row->setSizeHint(QSize(0, height));
+        // A drop lands between rows; moving a layer into a scene layer goes through its menu.
+        row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
         list_->setItemWidget(row, makeRow(shown));
     }
     suppressListSelection_ = false;
@@ -471,6 +477,23 @@ void LayersPanel::removeSelected() {
         return;
     }
     removeLayers(core_.targetsFor(currentId_));
+}
+
+void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int where) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    // A drop onto another scene's rows (or onto a row) moves nothing between scenes here.
+    if (!targetId.isEmpty() && itemIn(items, targetId).isEmpty()) {
+        return;
+    }
+    const Batch batch = dropBatch(items, itemId, targetId, where);
+    if (!batch.commands.isEmpty()) {
+        core_.transact(batch.label, batch.commands);
+    }
 }
 
 void LayersPanel::removeLayers(const QStringList& itemIds) {

@@ -28,6 +28,7 @@ namespace tandra {
 
 class AddSourceMenu;
 class CoreClient;
+class ReorderList;
 
 class LayersPanel : public QWidget {
     Q_OBJECT
@@ -43,7 +44,7 @@ class LayersPanel : public QWidget {
     static constexpr int kNestedSceneRole = Qt::UserRole + 5;
 
     CoreClient& core() const { return core_; }
-    QListWidget* list() const { return list_; }
+    QListWidget* list() const;
     QLabel* emptyState() const { return emptyState_; }
     QToolButton* addButton() const { return addButton_; }
     QToolButton* removeButton() const { return removeButton_; }
@@ -74,6 +75,8 @@ class LayersPanel : public QWidget {
     void toggleLocked(const QString& itemId, bool wasLocked);
     void toggleExpanded(const QString& itemId);
     void removeSelected();
+    // A row dragged in the list (ReorderList::dropped): reordered within its scene.
+    void onDropped(const QString& itemId, const QString& targetId, int where);
     void removeLayers(const QStringList& itemIds);
     void moveLayer(const QString& itemId, OrderMove move);
     void duplicateLayer(const QString& itemId);
@@ -118,7 +121,7 @@ class LayersPanel : public QWidget {
                   QString* canvas) const;
 
     CoreClient& core_;
-    QListWidget* list_;
+    ReorderList* list_;
     QLabel* emptyState_;
     QToolButton* addButton_;
     QToolButton* removeButton_;

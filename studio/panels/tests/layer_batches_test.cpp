@@ -170,3 +170,37 @@ TEST(LayerBatches, ClipKeepsTheInset) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// Items bottom first: a, b, c; the rows show c, b, a.
+TEST(LayerBatches, ADropPutsTheLayerBesideItsTarget) {
+    const QJsonArray items{QJsonObject{{"id", "a"}}, QJsonObject{{"id", "b"}},
+                           QJsonObject{{"id", "c"}}};
+    struct {
+        const char* item;
+        const char* target;
+        int where;
+        int to;  // -1: nothing moves
+    } rows[] = {{"a", "c", 1, 2},  {"a", "c", 2, 1},  {"a", "b", 1, 1}, {"a", "b", 2, -1},
+                {"c", "a", 2, 0},  {"c", "a", 1, 1},  {"c", "b", 1, -1}, {"b", "", 3, 0},
+                {"a", "", 3, -1},  {"a", "a", 1, -1}, {"x", "a", 1, -1}, {"a", "x", 1, -1},
+                {"a", "c", 0, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.item) + " " + row.target + " " + std::to_string(row.where));
+        const Batch batch = dropBatch(items, row.item, row.target, row.where);
+        if (row.to < 0) {
+            EXPECT_TRUE(batch.commands.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(batch.label, "Reorder layers");
+        EXPECT_EQ(compact(batch.commands),
+                  QStringLiteral(R"([{"cmd":"reorder_item","item":"%1","to_index":%2}])")
+                      .arg(row.item)
+                      .arg(row.to));
+    }
+}
+
+}  // namespace
+}  // namespace tandra

@@ -363,6 +363,27 @@ TEST(LayersPanel, ExpandingASceneLayerShowsItsLayersAfterTheClick) {
     EXPECT_EQ(f.panel.rows().at(2).path, QStringList{nest});
 }
 
+// A row dropped above another in the list reorders the layers; the rows follow from the
+// snapshot.
+TEST(LayersPanel, ADroppedRowReordersItsScene) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    // Bottom first: text, timer, red (pinned on top).
+    f.panel.onDropped(text, timer, 1);
+    EXPECT_EQ(f.client.undoLabel(), "Reorder layers");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, timer), 0);
+    EXPECT_EQ(indexIn(items, text), 1);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().value(1).id == text; }));
+    // Onto another scene's rows nothing moves.
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(text, testing_support::blueLayer, 1);
+    EXPECT_EQ(committed.count(), 0);
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
