@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -12,6 +13,25 @@
 #include "theme/theme_manager.h"
 
 namespace tandra {
+namespace {
+
+// Knows whether a name editor of the list is open.
+class EditWatch : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        ++open;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        open = std::max(0, open - 1);
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    mutable int open = 0;
+};
+
+}  // namespace
 
 ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     : QWidget(parent), core_(core), list_(new QListWidget), addButton_(new QToolButton) {
@@ -43,12 +63,27 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     connect(list_, &QListWidget::itemClicked, this, &ScenesPanel::switchTo);
     connect(list_, &QListWidget::itemChanged, this, &ScenesPanel::rename);
     connect(&core_, &CoreClient::changed, this, &ScenesPanel::rebuild);
+    // A name being typed keeps its row: a change that comes meanwhile is shown once the editor
+    // has closed (after the handler that closed it).
+    auto* watch = new EditWatch(list_);
+    list_->setItemDelegate(watch);
+    editing_ = [watch] { return watch->open > 0; };
+    connect(watch, &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (rebuildWaiting_) {
+            QMetaObject::invokeMethod(this, &ScenesPanel::rebuild, Qt::QueuedConnection);
+        }
+    });
     rebuild();
 }
 
 ScenesPanel::~ScenesPanel() = default;
 
 void ScenesPanel::rebuild() {
+    if (editing_ && editing_()) {
+        rebuildWaiting_ = true;
+        return;
+    }
+    rebuildWaiting_ = false;
     rebuilding_ = true;
     const StateReaders& state = core_.readers();
     const QString onAir = state.previewScene().isEmpty() ? state.programScene()

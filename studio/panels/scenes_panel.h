@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class QToolButton;
 
@@ -57,6 +59,8 @@ class ScenesPanel : public QWidget {
     QListWidget* list_;
     QToolButton* addButton_;
     bool rebuilding_ = false;
+    bool rebuildWaiting_ = false;
+    std::function<bool()> editing_;
     QList<Row> shown_;
 };
 

@@ -6,13 +6,17 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QAbstractItemDelegate>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -95,6 +99,39 @@ TEST(ScenesMenu, DeletingASceneReleasesOnlyItsOwnSources) {
     ASSERT_TRUE(client.undo());
     EXPECT_EQ(client.readers().sceneOrder().size(), 2);
     EXPECT_FALSE(client.readers().source(testing_support::redSource).isEmpty());
+}
+
+// A scene added before the one being renamed moves the rows; the name typed still goes to the
+// scene whose row was being edited, and the list shows the change once the editor has closed.
+TEST(ScenesMenu, ARenameBeingTypedSurvivesARemoteChange) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    panel.QWidget::show();
+    ASSERT_TRUE(testing_support::exposed(&panel));
+    QListWidgetItem* two = panel.list()->item(1);
+    ASSERT_EQ(two->data(ScenesPanel::kIdRole).toString(), ids.two);
+    panel.list()->editItem(two);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(testing_support::eventually(
+        [&] { return (editor = panel.list()->findChild<QLineEdit*>()) != nullptr; }));
+    ASSERT_TRUE(client.transact(
+        "Elsewhere", QJsonArray{QJsonObject{{"cmd", "create_scene"},
+                                            {"id", "0192f3a0-7a5e-7000-8000-00000000a0f1"},
+                                            {"name", "Zero"},
+                                            {"index", 0}}}));
+    EXPECT_EQ(panel.list()->item(1)->data(ScenesPanel::kIdRole).toString(), ids.two);
+    EXPECT_EQ(panel.list()->findChild<QLineEdit*>(), editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Deux");
+    // What the delegate does on Return: the typed text committed, then the editor closed.
+    emit panel.list()->itemDelegate()->commitData(editor);
+    emit panel.list()->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    EXPECT_EQ(client.readers().displayName(ids.two), "Deux");
+    EXPECT_EQ(client.readers().displayName(ids.one), "One");
+    ASSERT_TRUE(testing_support::eventually([&] { return panel.list()->count() == 3; }));
+    EXPECT_EQ(panel.list()->item(0)->text(), "Zero");
+    EXPECT_EQ(panel.list()->item(2)->text(), "Deux");
 }
 
 }  // namespace
