@@ -105,6 +105,11 @@ class LayersPanel : public QWidget {
     void inspectRequested();
     void copyLayerRequested(QString itemId);
     void pasteLayerRequested(int mode);
+    // The layer (now the selected one) asked for the window's style and transform clipboard.
+    void copyStyleRequested(QString itemId);
+    void pasteStyleRequested(QString itemId);
+    void copyTransformRequested(QString itemId);
+    void pasteTransformRequested(QString itemId);
 
   private:
     void onCoreChanged();

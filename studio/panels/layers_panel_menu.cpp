@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "core/core_client.h"
+#include "panels/layer_transforms.h"
 #include "panels/layers_panel.h"
 
 namespace tandra {
@@ -60,6 +61,52 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
         action->setEnabled(!orderBatch(items, itemId, entry.move).commands.isEmpty());
         connect(action, &QAction::triggered, this,
                 [this, itemId, move = entry.move] { moveLayer(itemId, move); });
+    }
+    if (kind != QLatin1String("divider")) {
+        QMenu* transform = menu->addMenu(tr("Transform"));
+        connect(transform->addAction(tr("Copy transform")), &QAction::triggered, this,
+                [this, itemId] {
+                    select(itemId);
+                    emit copyTransformRequested(itemId);
+                });
+        connect(transform->addAction(tr("Paste transform")), &QAction::triggered, this,
+                [this, itemId] {
+                    select(itemId);
+                    emit pasteTransformRequested(itemId);
+                });
+        connect(menu->addAction(tr("Copy style")), &QAction::triggered, this, [this, itemId] {
+            select(itemId);
+            emit copyStyleRequested(itemId);
+        });
+        connect(menu->addAction(tr("Paste style")), &QAction::triggered, this, [this, itemId] {
+            select(itemId);
+            emit pasteStyleRequested(itemId);
+        });
+        if (item.value("placement").toObject().value("kind").toString() !=
+            QLatin1String("full_canvas")) {
+            transform->addSeparator();
+            // The layer as the menu read it: a menu left open computes from that record.
+            const struct {
+                QString text;
+                QString label;
+                QJsonObject transform;
+            } placements[] = {
+                {tr("Center"), tr("Center layer"), centerTransform(core_.readers(), scene, item)},
+                {tr("Fit to canvas"), tr("Fit layer to canvas"),
+                 fitTransform(core_.readers(), scene, item)},
+                {tr("Reset size, rotation and skew"), tr("Reset layer size"),
+                 resetTransform(item)}};
+            for (const auto& entry : placements) {
+                QAction* action = transform->addAction(entry.text);
+                action->setEnabled(!locked);
+                connect(action, &QAction::triggered, this,
+                        [this, itemId, label = entry.label, moved = entry.transform] {
+                            core_.transact(label, QJsonArray{QJsonObject{{"cmd", "set_transform"},
+                                                                         {"item", itemId},
+                                                                         {"transform", moved}}});
+                        });
+            }
+        }
     }
     menu->addSeparator();
     if (kind == QLatin1String("source")) {

@@ -384,6 +384,40 @@ TEST(LayersPanel, ADroppedRowReordersItsScene) {
     EXPECT_EQ(committed.count(), 0);
 }
 
+// The transform entries act on the layer the menu was opened on, one undo step each; the
+// clipboard entries select the layer and hand it to the window.
+TEST(LayersPanel, TheTransformEntries) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    const QString color = f.client.layerSelection().value(0);
+    QMenu menu;
+    f.panel.fillLayerMenu(&menu, color);
+    f.panel.select(testing_support::redLayer);
+    QSignalSpy copied(&f.panel, &LayersPanel::copyTransformRequested);
+    entry(&menu, {"Transform", "Copy transform"})->trigger();
+    ASSERT_EQ(copied.count(), 1);
+    EXPECT_EQ(copied.at(0).at(0).toString(), color);
+    EXPECT_EQ(f.client.layerSelection(), QStringList{color});
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(&menu, {"Transform", "Fit to canvas"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Fit layer to canvas");
+    entry(&menu, {"Transform", "Center"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Center layer");
+    entry(&menu, {"Transform", "Reset size, rotation and skew"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Reset layer size");
+    ASSERT_EQ(committed.count(), 3);
+    for (const QList<QVariant>& batch : committed) {
+        const QJsonArray commands = batch.at(0).toJsonArray();
+        ASSERT_EQ(commands.size(), 1);
+        EXPECT_EQ(commands.at(0).toObject().value("cmd"), "set_transform");
+        EXPECT_EQ(commands.at(0).toObject().value("item"), color);
+    }
+    // The full-canvas layer has no placement entries.
+    QMenu full;
+    f.panel.fillLayerMenu(&full, testing_support::redLayer);
+    EXPECT_EQ(entry(&full, {"Transform", "Center"}), nullptr);
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
