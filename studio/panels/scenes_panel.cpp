@@ -219,6 +219,9 @@ void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
     });
     connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,
             [this, sceneId] { duplicateScene(sceneId); });
+    menu->addSeparator();
+    addTransitionMenus(menu, sceneId);
+    menu->addSeparator();
     int scenes = 0;
     for (const QString& id : state.sceneOrder()) {
         scenes += state.isDivider(id) ? 0 : 1;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QListWidget>
+#include <QJsonObject>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,14 @@ class ScenesPanel : public QWidget {
     // The context menu of a scene row (or of the empty list, with an empty id), its entries
     // bound to the id it was opened on.
     void fillSceneMenu(QMenu* menu, const QString& sceneId);
+    // The transition choices: the usual one, the built-in kinds (effects in a submenu), and the
+    // duration of a chosen one; `apply` gets the picked transition (empty: the usual one).
+    void fillTransitionMenu(QMenu* menu, const QJsonObject& current, const QJsonObject& usual,
+                            const QString& usualLabel,
+                            const std::function<void(const QJsonObject&)>& apply,
+                            const QString& title);
+    // "Transition into this scene" with its "When coming from…" submenu of the other scenes.
+    void addTransitionMenus(QMenu* menu, const QString& sceneId);
 
     static constexpr int kIdRole = Qt::UserRole + 1;
     static constexpr int kDividerRole = Qt::UserRole + 2;

@@ -136,3 +136,57 @@ TEST(ScenesMenu, ARenameBeingTypedSurvivesARemoteChange) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+QMenu* submenu(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text && action->menu()) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+// A transition picked for a scene comes into it from every other one; a pair's own one only
+// from that scene; the usual entry takes either away again.
+TEST(ScenesMenu, TransitionsIntoAScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        QMenu* into = submenu(&menu, "Transition into this scene");
+        ASSERT_NE(into, nullptr);
+        EXPECT_TRUE(into->actions().first()->isChecked());
+        QAction* fade = menuEntry(*into, CoreClient::transitionLabel(
+                                             CoreClient::transitionInfo("fade", 300)));
+        ASSERT_NE(fade, nullptr);
+        fade->trigger();
+    }
+    EXPECT_EQ(client.readers().sceneTransitionIn(ids.two).value("type"), "fade");
+    EXPECT_EQ(client.readers().sceneTransitionIn(ids.two).value("duration_ms"), 300);
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        QMenu* into = submenu(&menu, "Transition into this scene");
+        QMenu* coming = submenu(into, "When coming from…");
+        ASSERT_NE(coming, nullptr);
+        QMenu* fromOne = submenu(coming, "One");
+        ASSERT_NE(fromOne, nullptr);
+        menuEntry(*fromOne, CoreClient::transitionLabel(CoreClient::transitionInfo("cut", 0)))
+            ->trigger();
+    }
+    EXPECT_EQ(client.readers().pairTransition(ids.one, ids.two).value("type"), "cut");
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        submenu(&menu, "Transition into this scene")->actions().first()->trigger();
+    }
+    EXPECT_TRUE(client.readers().sceneTransitionIn(ids.two).isEmpty());
+}
+
+}  // namespace
+}  // namespace tandra
