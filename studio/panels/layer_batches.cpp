@@ -137,6 +137,27 @@ Batch clipBatch(const QJsonObject& item, bool clipped) {
             {QJsonObject{{"cmd", "set_item_clip"}, {"item", item.value("id")}, {"clip", clip}}}};
 }
 
+Batch itemTransitionBatch(const QJsonObject& item, bool show, const QString& effect,
+                          const QString& effectLabel) {
+    const QString word = show ? tr("Show") : tr("Hide");
+    QJsonObject command{{"cmd", "set_item_transition"}, {"item", item.value("id")}, {"show", show}};
+    if (effect.isEmpty()) {
+        command.insert("transition", QJsonValue());
+        return {tr("%1 at once").arg(word), {command}};
+    }
+    QJsonObject transition =
+        item.value("transitions").toObject().value(show ? "show" : "hide").toObject();
+    if (transition.isEmpty()) {
+        transition.insert("duration_ms", 300);
+    }
+    if (transition.value("effect").toString() != effect) {
+        transition.remove("pack");
+    }
+    transition.insert("effect", effect);
+    command.insert("transition", transition);
+    return {tr("%1 transition: %2").arg(word, effectLabel), {command}};
+}
+
 Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
                    int index, const QJsonArray& layoutFirst) {
     const QJsonObject item{

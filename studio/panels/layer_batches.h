@@ -46,6 +46,10 @@ Batch visibilityBatch(const QStringList& targets, bool wasVisible);
 Batch lockBatch(const QString& itemId, bool wasLocked);
 // Clipping the layer to the one below it, or no longer; its inset stays.
 Batch clipBatch(const QJsonObject& item, bool clipped);
+// The layer's own show (or hide) transition: the current one with its effect changed (300 ms
+// of it when the layer had none), or none at all ("at once") for an empty effect.
+Batch itemTransitionBatch(const QJsonObject& item, bool show, const QString& effect,
+                          const QString& effectLabel);
 // A divider above the current row: `index` is the place in the layout (-1: on top).
 Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
                    int index, const QJsonArray& layoutFirst = {});

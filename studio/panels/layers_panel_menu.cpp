@@ -108,6 +108,37 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
             }
         }
     }
+    if (kind != QLatin1String("divider")) {
+        for (const bool show : {true, false}) {
+            QMenu* sub = menu->addMenu(show ? tr("Show transition") : tr("Hide transition"));
+            const QString current = item.value("transitions")
+                                        .toObject()
+                                        .value(show ? "show" : "hide")
+                                        .toObject()
+                                        .value("effect")
+                                        .toString();
+            const QList<QPair<QString, QString>> effects = {
+                {QString(), show ? tr("Appears at once") : tr("Disappears at once")},
+                {QStringLiteral("fade"), tr("Fade")},
+                {QStringLiteral("slide"), tr("Slide")},
+                {QStringLiteral("zoom"), tr("Zoom")},
+                {QStringLiteral("wipe"), tr("Wipe")},
+                {QStringLiteral("blur"), tr("Blur")},
+                {QStringLiteral("flip"), tr("Flip")},
+                {QStringLiteral("move"), tr("Move")},
+                {QStringLiteral("toss"), show ? tr("Toss & land") : tr("Toss away")},
+                {QStringLiteral("roll"), show ? tr("Roll down") : tr("Roll up")}};
+            for (const auto& [effect, label] : effects) {
+                QAction* action = sub->addAction(QString(label).replace('&', QStringLiteral("&&")));
+                action->setCheckable(true);
+                action->setChecked(effect == current);
+                connect(action, &QAction::triggered, this, [this, item, show, effect, label] {
+                    const Batch batch = itemTransitionBatch(item, show, effect, label);
+                    core_.transact(batch.label, batch.commands);
+                });
+            }
+        }
+    }
     menu->addSeparator();
     if (kind == QLatin1String("source")) {
         connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,

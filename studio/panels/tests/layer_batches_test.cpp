@@ -204,3 +204,28 @@ TEST(LayerBatches, ADropPutsTheLayerBesideItsTarget) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(LayerBatches, ShowAndHideTransitions) {
+    const QJsonObject plain{{"id", "a"}};
+    EXPECT_EQ(itemTransitionBatch(plain, true, "", "").label, "Show at once");
+    EXPECT_EQ(compact(itemTransitionBatch(plain, true, "", "").commands),
+              R"([{"cmd":"set_item_transition","item":"a","show":true,"transition":null}])");
+    const Batch fade = itemTransitionBatch(plain, false, "fade", "Fade");
+    EXPECT_EQ(fade.label, "Hide transition: Fade");
+    EXPECT_EQ(compact(fade.commands),
+              R"([{"cmd":"set_item_transition","item":"a","show":false,"transition":{"duration_ms":300,"effect":"fade"}}])");
+    // The settings the layer has stay; only the effect changes.
+    const QJsonObject timed{
+        {"id", "a"},
+        {"transitions",
+         QJsonObject{{"show", QJsonObject{{"effect", "fade"}, {"duration_ms", 900},
+                                          {"edge", "top"}}}}}};
+    EXPECT_EQ(compact(itemTransitionBatch(timed, true, "slide", "Slide").commands),
+              R"([{"cmd":"set_item_transition","item":"a","show":true,"transition":{"duration_ms":900,"edge":"top","effect":"slide"}}])");
+}
+
+}  // namespace
+}  // namespace tandra

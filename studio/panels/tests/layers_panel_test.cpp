@@ -418,6 +418,22 @@ TEST(LayersPanel, TheTransformEntries) {
     EXPECT_EQ(entry(&full, {"Transform", "Center"}), nullptr);
 }
 
+TEST(LayersPanel, AShowTransitionFromTheLayerMenu) {
+    Fixture f;
+    QMenu menu;
+    f.panel.fillLayerMenu(&menu, testing_support::redLayer);
+    entry(&menu, {"Show transition", "Slide"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Show transition: Slide");
+    const QJsonObject item = f.client.readers().editItems(f.ids.one).at(0).toObject();
+    EXPECT_EQ(item.value("transitions").toObject().value("show").toObject().value("effect"),
+              "slide");
+    QMenu again;
+    f.panel.fillLayerMenu(&again, testing_support::redLayer);
+    EXPECT_TRUE(entry(&again, {"Show transition", "Slide"})->isChecked());
+    entry(&again, {"Show transition", "Appears at once"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Show at once");
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
