@@ -44,6 +44,31 @@ Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId,
     return {tr("Duplicate scene"), {command}};
 }
 
+Batch sceneMoveBatch(const QStringList& order, const QString& sceneId, const QString& targetId,
+                     int where) {
+    const int from = static_cast<int>(order.indexOf(sceneId));
+    if (from < 0 || sceneId == targetId) {
+        return {};
+    }
+    QStringList rest = order;
+    rest.removeAt(from);
+    int to = static_cast<int>(rest.size());
+    if (where == 1 || where == 2) {
+        const int target = static_cast<int>(rest.indexOf(targetId));
+        if (target < 0) {
+            return {};
+        }
+        to = where == 1 ? target : target + 1;
+    } else if (where != 3) {
+        return {};
+    }
+    if (to == from) {
+        return {};
+    }
+    return {tr("Reorder scenes"),
+            {QJsonObject{{"cmd", "move_scene"}, {"scene", sceneId}, {"to_index", to}}}};
+}
+
 Batch deleteSceneBatch(const StateReaders& state, const QString& sceneId,
                        const QJsonObject& release) {
     if (state.scene(sceneId).isEmpty()) {

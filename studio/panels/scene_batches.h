@@ -2,6 +2,7 @@
 // The command batches of the scenes dock's entries, built from the snapshot alone.
 
 #include <QString>
+#include <QStringList>
 
 #include "panels/layer_batches.h"
 
@@ -15,6 +16,11 @@ Batch addSceneBatch(const StateReaders& state, const QString& sceneId, const QSt
 // A copy of the scene with its layers, right after it, named "<name> copy" made free.
 Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId,
                           const QString& newId);
+// A scene row dragged in the list (`order` as the list shows it, top first, dividers too):
+// `where` 1 above the target row, 2 below it, 3 on the empty space after the rows. Empty when
+// nothing moves.
+Batch sceneMoveBatch(const QStringList& order, const QString& sceneId, const QString& targetId,
+                     int where);
 // The scene's deletion, then the release of the sources only its layers showed (`release`, the
 // core client's release of the scene's layers).
 Batch deleteSceneBatch(const StateReaders& state, const QString& sceneId,

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "panels/reorder_list.h"
 #include "panels/scene_batches.h"
 #include "theme/theme_manager.h"
 
@@ -34,7 +35,7 @@ class EditWatch : public QStyledItemDelegate {
 }  // namespace
 
 ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
-    : QWidget(parent), core_(core), list_(new QListWidget), addButton_(new QToolButton) {
+    : QWidget(parent), core_(core), list_(new ReorderList(kIdRole)), addButton_(new QToolButton) {
     setObjectName(QStringLiteral("Panel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +62,14 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     });
     connect(list_, &QListWidget::customContextMenuRequested, this, &ScenesPanel::onContextMenu);
     connect(list_, &QListWidget::itemClicked, this, &ScenesPanel::switchTo);
+    connect(static_cast<ReorderList*>(list_), &ReorderList::dropped, this,
+            [this](const QString& id, const QString& target, int where) {
+                const Batch batch =
+                    sceneMoveBatch(core_.readers().sceneOrder(), id, target, where);
+                if (!batch.commands.isEmpty()) {
+                    core_.transact(batch.label, batch.commands);
+                }
+            });
     connect(list_, &QListWidget::itemChanged, this, &ScenesPanel::rename);
     connect(&core_, &CoreClient::changed, this, &ScenesPanel::rebuild);
     // A name being typed keeps its row: a change that comes meanwhile is shown once the editor

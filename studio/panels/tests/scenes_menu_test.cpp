@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "panels/scene_batches.h"
 #include "panels/scenes_panel.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
@@ -186,6 +187,43 @@ TEST(ScenesMenu, TransitionsIntoAScene) {
         submenu(&menu, "Transition into this scene")->actions().first()->trigger();
     }
     EXPECT_TRUE(client.readers().sceneTransitionIn(ids.two).isEmpty());
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ScenesMenu, ADraggedRowMovesItsScene) {
+    const QStringList order{"a", "b", "c"};
+    struct {
+        const char* scene;
+        const char* target;
+        int where;
+        int to;
+    } rows[] = {{"c", "a", 1, 0}, {"c", "a", 2, 1}, {"a", "c", 2, 2}, {"a", "c", 1, 1},
+                {"a", "b", 1, -1}, {"b", "", 3, 2}, {"c", "", 3, -1}, {"x", "a", 1, -1},
+                {"a", "b", 0, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.scene) + row.target + std::to_string(row.where));
+        const Batch batch = sceneMoveBatch(order, row.scene, row.target, row.where);
+        if (row.to < 0) {
+            EXPECT_TRUE(batch.commands.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(batch.label, "Reorder scenes");
+        EXPECT_EQ(batch.commands.at(0).toObject(),
+                  (QJsonObject{{"cmd", "move_scene"}, {"scene", row.scene}, {"to_index", row.to}}));
+    }
+}
+
+TEST(ScenesMenu, TheCoreMovesTheDraggedScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const Batch batch = sceneMoveBatch(client.readers().sceneOrder(), ids.two, ids.one, 1);
+    ASSERT_TRUE(client.transact(batch.label, batch.commands));
+    EXPECT_EQ(client.readers().sceneOrder(), (QStringList{ids.two, ids.one}));
 }
 
 }  // namespace
