@@ -239,6 +239,23 @@ Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& t
             {QJsonObject{{"cmd", "reorder_item"}, {"item", itemId}, {"to_index", to}}}};
 }
 
+Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
+                       const QString& intoScene, const QString& intoCanvas, int index,
+                       bool deeper) {
+    const QString id = item.value("id").toString();
+    const QJsonObject content = item.value("content").toObject();
+    if (id.isEmpty() || intoScene.isEmpty() || targetPath.contains(id) ||
+        (content.value("kind").toString() == QLatin1String("scene") &&
+         content.value("scene").toString() == intoScene)) {
+        return {};
+    }
+    QJsonObject moved = item;
+    moved.remove("linked_item");
+    return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"),
+            {QJsonObject{{"cmd", "remove_item"}, {"item", id}},
+             addItemCommand(intoScene, intoCanvas, moved, index)}};
+}
+
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,
                      const std::function<QString()>& newId, const QString& sceneId,
                      const QString& canvasId) {

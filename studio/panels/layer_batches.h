@@ -64,6 +64,13 @@ Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move)
 Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId,
                 int where);
 
+// The layer taken out of its scene and put into `intoScene` (at `index` of its layout on that
+// canvas, -1 on top). `targetPath` holds the scene layers around the place it goes: a scene
+// layer never goes inside itself or into the scene it shows. `deeper`: into a nested scene.
+Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
+                       const QString& intoScene, const QString& intoCanvas, int index,
+                       bool deeper);
+
 // An independent copy just above the layer: a new source with the same settings and filters.
 // Empty when the layer is not in the items or shows no source. `newId` gives each fresh id.
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,

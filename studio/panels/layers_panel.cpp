@@ -190,8 +190,10 @@ void LayersPanel::rebuild() {
             row->setData(kNestedSceneRole, shown.nestedScene);
         }
         row->setSizeHint(QSize(0, height));
-        // A drop lands between rows; moving a layer into a scene layer goes through its menu.
-        row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+        // A drop lands between rows, or onto a scene layer (into its scene).
+        if (shown.sceneState < 0) {
+            row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+        }
         list_->setItemWidget(row, makeRow(shown));
     }
     suppressListSelection_ = false;
@@ -486,14 +488,56 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
     if (!holderOf(itemId, &items, &scene, &canvas)) {
         return;
     }
-    // A drop onto another scene's rows (or onto a row) moves nothing between scenes here.
-    if (!targetId.isEmpty() && itemIn(items, targetId).isEmpty()) {
+    const LayerRow* target = nullptr;
+    for (const LayerRow& row : rows_) {
+        if (row.id == targetId) {
+            target = &row;
+            break;
+        }
+    }
+    const bool onScene = target && where == ReorderList::Onto && target->sceneState >= 0;
+    if (target && (onScene || target->parentScene != scene)) {
+        // Into the scene a scene layer shows, or beside a row of another scene.
+        const QString into = onScene ? target->nestedScene : target->parentScene;
+        const StateReaders& state = core_.readers();
+        const QString edited = editCanvas();
+        const QString intoCanvas =
+            state.hasLayout(into, edited) ? edited : state.mainCanvas().value("id").toString();
+        const QJsonArray intoItems = state.layoutItems(intoCanvas, into);
+        int index = -1;
+        if (!onScene) {
+            for (qsizetype i = 0; i < intoItems.size(); ++i) {
+                if (intoItems.at(i).toObject().value("id").toString() == targetId) {
+                    index = static_cast<int>(where == ReorderList::Above ? i + 1 : i);
+                }
+            }
+        }
+        const QStringList around =
+            onScene ? target->path + QStringList{target->id} : target->path;
+        const Batch batch = moveToSceneBatch(itemIn(items, itemId), around, into,
+                                             intoCanvas, index, target->depth + (onScene ? 1 : 0) >
+                                                                    rowDepth(itemId));
+        if (!batch.commands.isEmpty()) {
+            core_.transact(batch.label, batch.commands);
+        }
+        return;
+    }
+    if (where == ReorderList::Onto) {
         return;
     }
     const Batch batch = dropBatch(items, itemId, targetId, where);
     if (!batch.commands.isEmpty()) {
         core_.transact(batch.label, batch.commands);
     }
+}
+
+int LayersPanel::rowDepth(const QString& itemId) const {
+    for (const LayerRow& row : rows_) {
+        if (row.id == itemId) {
+            return row.depth;
+        }
+    }
+    return 0;
 }
 
 void LayersPanel::removeLayers(const QStringList& itemIds) {

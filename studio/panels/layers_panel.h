@@ -121,6 +121,7 @@ class LayersPanel : public QWidget {
     void onContextMenu(const QPoint& pos);
     QWidget* makeRow(const LayerRow& row);
     QString rowIdAt(int index) const;
+    int rowDepth(const QString& itemId) const;
     // The items of the scene holding the layer, its id and the canvas of that layout.
     bool holderOf(const QString& itemId, QJsonArray* items, QString* scene,
                   QString* canvas) const;

@@ -434,6 +434,42 @@ TEST(LayersPanel, AShowTransitionFromTheLayerMenu) {
     EXPECT_EQ(f.client.undoLabel(), "Show at once");
 }
 
+// A layer dropped onto a scene layer goes into that scene; dropped beside a row of the edited
+// scene it comes out again. A scene layer never goes into itself.
+TEST(LayersPanel, DropsMoveLayersIntoAndOutOfScenes) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    f.panel.toggleExpanded(nest);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 4; }));
+    f.panel.onDropped(text, nest, 0);
+    EXPECT_EQ(f.client.undoLabel(), "Move layer into scene");
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    const QJsonArray inTwo = f.client.readers().mainItems(f.ids.two);
+    EXPECT_EQ(inTwo.size(), 2);
+    EXPECT_NE(indexIn(inTwo, text), -1);
+    ASSERT_TRUE(eventually([&] {
+        for (const LayerRow& row : f.panel.rows()) {
+            if (row.id == text) {
+                return row.depth == 1;
+            }
+        }
+        return false;
+    }));
+    f.panel.onDropped(text, testing_support::redLayer, 2);
+    EXPECT_EQ(f.client.undoLabel(), "Move layer out of scene");
+    EXPECT_NE(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    EXPECT_EQ(f.client.readers().mainItems(f.ids.two).size(), 1);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(nest, nest, 0);
+    EXPECT_EQ(committed.count(), 0);
+    // One undo puts the layer back into the scene it came out of.
+    ASSERT_TRUE(f.client.undo());
+    EXPECT_EQ(f.client.readers().mainItems(f.ids.two).size(), 2);
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
