@@ -11,7 +11,9 @@
 namespace tandra {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("LayersPanel", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("LayersPanel", text);
+}
 
 AddRequest request(const StateReaders& state, const QString& label, const QString& typeId,
                    const QString& wanted, QJsonObject values = {}, bool withSound = false) {
@@ -79,16 +81,16 @@ AddRequest displayRequest(const StateReaders& state, const QJsonObject& display)
 }
 
 AddRequest windowRequest(const StateReaders& state, const QJsonObject& window) {
-    return request(state, tr("Add window"), QStringLiteral("tandra.window_capture"),
-                   window.value("title").toString().left(48),
-                   {{"window", typedText(window.value("window").toString())},
-                    {"priority", typedInt(2)}});
+    return request(
+        state, tr("Add window"), QStringLiteral("tandra.window_capture"),
+        window.value("title").toString().left(48),
+        {{"window", typedText(window.value("window").toString())}, {"priority", typedInt(2)}});
 }
 
 AddRequest cameraRequest(const StateReaders& state, const QString& deviceId,
                          const QString& deviceName) {
-    return request(state, tr("Add %1").arg(deviceName), QStringLiteral("tandra.camera"),
-                   deviceName, {{"device", typedText(deviceId)}});
+    return request(state, tr("Add %1").arg(deviceName), QStringLiteral("tandra.camera"), deviceName,
+                   {{"device", typedText(deviceId)}});
 }
 
 AddRequest microphoneRequest(const StateReaders& state, const QString& deviceId,
@@ -139,8 +141,7 @@ AddRequest slideshowRequest(const StateReaders& state, const QStringList& paths)
 
 AddRequest webPageRequest(const StateReaders& state, const QString& url, bool withSound) {
     const QJsonArray pixels = canvasPixels(state);
-    return request(state, tr("Add web page"), QStringLiteral("tandra.browser"),
-                   tr("Web page"),
+    return request(state, tr("Add web page"), QStringLiteral("tandra.browser"), tr("Web page"),
                    {{"url", typedText(url)},
                     {"width", typedInt(pixels.at(0).toInteger())},
                     {"height", typedInt(pixels.at(1).toInteger())}},

@@ -89,9 +89,8 @@ QMenu* AddSourceMenu::liveSubmenu(const QString& title, void (AddSourceMenu::*fi
 }
 
 void AddSourceMenu::addPlain(QMenu* menu, const QString& text, const QString& kind) {
-    connect(menu->addAction(text), &QAction::triggered, this, [this, kind] {
-        panel_.addSource(plainRequest(panel_.core().readers(), kind));
-    });
+    connect(menu->addAction(text), &QAction::triggered, this,
+            [this, kind] { panel_.addSource(plainRequest(panel_.core().readers(), kind)); });
 }
 
 void AddSourceMenu::fillDisplays(QMenu* menu) {
@@ -120,10 +119,10 @@ void AddSourceMenu::fillWindows(QMenu* menu) {
     for (const QJsonValue& value : windows) {
         const QJsonObject window = value.toObject();
         const QString title = window.value("title").toString();
-        QAction* action = menu->addAction(
-            QStringLiteral("%1  \u00b7  %2")
-                .arg(menuText(metrics.elidedText(title, Qt::ElideRight, 360)),
-                     menuText(window.value("exe").toString())));
+        QAction* action =
+            menu->addAction(QStringLiteral("%1  \u00b7  %2")
+                                .arg(menuText(metrics.elidedText(title, Qt::ElideRight, 360)),
+                                     menuText(window.value("exe").toString())));
         action->setToolTip(title);
         connect(action, &QAction::triggered, this, [this, window] {
             panel_.addSource(windowRequest(panel_.core().readers(), window));
@@ -140,24 +139,23 @@ void AddSourceMenu::fillCameras(QMenu* menu) {
     for (const QJsonValue& value : cameras) {
         const QString id = value.toObject().value("id").toString();
         const QString name = value.toObject().value("name").toString();
-        connect(menu->addAction(menuText(name)), &QAction::triggered, this,
-                [this, id, name] {
-                    panel_.addSource(cameraRequest(panel_.core().readers(), id, name));
-                });
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this, [this, id, name] {
+            panel_.addSource(cameraRequest(panel_.core().readers(), id, name));
+        });
     }
 }
 
 void AddSourceMenu::fillMicrophones(QMenu* menu) {
     // The core offers the default input only; it lists no devices one by one yet.
     connect(menu->addAction(tr("Default microphone")), &QAction::triggered, this, [this] {
-        panel_.addSource(microphoneRequest(panel_.core().readers(), QStringLiteral("default"),
-                                           QString()));
+        panel_.addSource(
+            microphoneRequest(panel_.core().readers(), QStringLiteral("default"), QString()));
     });
 }
 
 void AddSourceMenu::fillOutputs(QMenu* menu) {
-    connect(menu->addAction(tr("Default output (follows your system)")), &QAction::triggered,
-            this, [this] {
+    connect(menu->addAction(tr("Default output (follows your system)")), &QAction::triggered, this,
+            [this] {
                 panel_.addSource(desktopAudioRequest(panel_.core().readers(),
                                                      QStringLiteral("default"), QString()));
             });
@@ -172,8 +170,7 @@ void AddSourceMenu::fillApplications(QMenu* menu) {
         const QJsonObject application = value.toObject();
         connect(menu->addAction(menuText(application.value("name").toString())),
                 &QAction::triggered, this, [this, application] {
-                    panel_.addSource(
-                        applicationAudioRequest(panel_.core().readers(), application));
+                    panel_.addSource(applicationAudioRequest(panel_.core().readers(), application));
                 });
     }
 }
@@ -188,10 +185,9 @@ void AddSourceMenu::fillScenes(QMenu* menu) {
         }
         any = true;
         const QString name = state.displayName(id);
-        connect(menu->addAction(menuText(name)), &QAction::triggered, this,
-                [this, id, name] {
-                    panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("scene"), id);
-                });
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this, [this, id, name] {
+            panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("scene"), id);
+        });
     }
     if (!any) {
         menu->addAction(tr("No other scenes"))->setEnabled(false);
@@ -208,8 +204,8 @@ void AddSourceMenu::fillMirrors(QMenu* menu) {
         }
         any = true;
         const QString id = source.value("id").toString();
-        connect(menu->addAction(menuText(state.displayName(id))), &QAction::triggered,
-                this, [this, id] { panel_.addSource(mirrorRequest(panel_.core().readers(), id)); });
+        connect(menu->addAction(menuText(state.displayName(id))), &QAction::triggered, this,
+                [this, id] { panel_.addSource(mirrorRequest(panel_.core().readers(), id)); });
     }
     if (!any) {
         menu->addAction(tr("No sources yet"))->setEnabled(false);
@@ -223,10 +219,9 @@ void AddSourceMenu::fillExisting(QMenu* menu) {
         const QString id = value.toObject().value("id").toString();
         const QString name = state.displayName(id);
         any = true;
-        connect(menu->addAction(menuText(name)), &QAction::triggered, this,
-                [this, id, name] {
-                    panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("source"), id);
-                });
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this, [this, id, name] {
+            panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("source"), id);
+        });
     }
     if (!any) {
         menu->addAction(tr("No sources yet"))->setEnabled(false);
@@ -244,11 +239,11 @@ void AddSourceMenu::addPicture() {
 }
 
 void AddSourceMenu::addMedia() {
-    const QString filter = tr(
-        "Videos and sounds (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.flv *.ts *.mts *.m2ts *.mpg "
-        "*.mpeg *.wmv *.gif *.mp3 *.m4a *.aac *.wav *.flac *.ogg *.opus *.wma);;All files (*)");
-    const QString path = lists_.openFile ? lists_.openFile(tr("Choose a video or sound"), filter)
-                                         : QString();
+    const QString filter =
+        tr("Videos and sounds (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.flv *.ts *.mts *.m2ts *.mpg "
+           "*.mpeg *.wmv *.gif *.mp3 *.m4a *.aac *.wav *.flac *.ogg *.opus *.wma);;All files (*)");
+    const QString path =
+        lists_.openFile ? lists_.openFile(tr("Choose a video or sound"), filter) : QString();
     if (!path.isEmpty()) {
         panel_.addSource(mediaRequest(panel_.core().readers(), path));
     }

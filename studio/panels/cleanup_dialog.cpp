@@ -16,16 +16,20 @@
 namespace tandra {
 
 CleanupDialog::CleanupDialog(CoreClient& core, const QStringList& sourceIds, QWidget* parent)
-    : QDialog(parent), core_(core), list_(new QListWidget),
-      tickAll_(new QPushButton(tr("Tick all"))), tickNone_(new QPushButton(tr("Tick none"))),
+    : QDialog(parent),
+      core_(core),
+      list_(new QListWidget),
+      tickAll_(new QPushButton(tr("Tick all"))),
+      tickNone_(new QPushButton(tr("Tick none"))),
       delete_(new QPushButton) {
     setWindowTitle(tr("Clean up unused sources"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(10);
-    auto* text = new QLabel(tr("These sources aren't in any scene, and no automation, detector "
-                               "or other source uses them. Delete the ticked ones? Undo brings "
-                               "them back."));
+    auto* text =
+        new QLabel(tr("These sources aren't in any scene, and no automation, detector "
+                      "or other source uses them. Delete the ticked ones? Undo brings "
+                      "them back."));
     text->setWordWrap(true);
     layout->addWidget(text);
     const StateReaders& state = core_.readers();
@@ -88,9 +92,9 @@ bool CleanupDialog::send() {
     const QString label = ids.size() == 1
                               ? tr("Delete %1").arg(core_.readers().displayName(ids.first()))
                               : tr("Delete %1 unused sources").arg(ids.size());
-    return core_.transact(label, QJsonArray{QJsonObject{
-                                     {"cmd", "release_sources"},
-                                     {"sources", QJsonArray::fromStringList(ids)}}});
+    return core_.transact(label,
+                          QJsonArray{QJsonObject{{"cmd", "release_sources"},
+                                                 {"sources", QJsonArray::fromStringList(ids)}}});
 }
 
 QStringList CleanupDialog::unusedSources(CoreClient& core) {

@@ -8,7 +8,9 @@
 namespace tandra {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("LayersPanel", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("LayersPanel", text);
+}
 QString trN(const char* text, int count) {
     return QCoreApplication::translate("LayersPanel", text, nullptr, count);
 }
@@ -22,10 +24,10 @@ int indexOf(const QJsonArray& items, const QString& itemId) {
     return -1;
 }
 
-QJsonObject addItemCommand(const QString& sceneId, const QString& canvasId,
-                           const QJsonObject& item, int index) {
-    QJsonObject command{{"cmd", "add_item"}, {"scene", sceneId}, {"canvas", canvasId},
-                        {"item", item}};
+QJsonObject addItemCommand(const QString& sceneId, const QString& canvasId, const QJsonObject& item,
+                           int index) {
+    QJsonObject command{
+        {"cmd", "add_item"}, {"scene", sceneId}, {"canvas", canvasId}, {"item", item}};
     if (index >= 0) {
         command.insert("index", index);
     }
@@ -40,12 +42,11 @@ QJsonObject newLayerRecord(const QString& itemId, qint64 layerNumber, const QJso
             {"content", content},
             {"visible", true},
             {"locked", false},
-            {"placement",
-             QJsonObject{{"kind", "free"},
-                         {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
-                                                   {"anchor", QJsonArray{0, 0}},
-                                                   {"scale", QJsonArray{1, 1}},
-                                                   {"rotation", 0}}}}},
+            {"placement", QJsonObject{{"kind", "free"},
+                                      {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                                {"anchor", QJsonArray{0, 0}},
+                                                                {"scale", QJsonArray{1, 1}},
+                                                                {"rotation", 0}}}}},
             {"crop", QJsonObject{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}},
             {"blend", "normal"},
             {"pin_top", false}};
@@ -63,15 +64,13 @@ qint64 nextLayerNumber(const QJsonObject& scene) {
 }
 
 QJsonObject newAudioBlock(const QString& visibility) {
-    return {{"gain_db", 0},  {"pan", 0.5},        {"muted", false},
-            {"mono", false}, {"sync_offset", 0},  {"tracks", 1},
-            {"monitor", "off"}, {"visibility", visibility}};
+    return {{"gain_db", 0},     {"pan", 0.5},  {"muted", false},   {"mono", false},
+            {"sync_offset", 0}, {"tracks", 1}, {"monitor", "off"}, {"visibility", visibility}};
 }
 
-Batch addSourceBatch(const StateReaders& state, const AddRequest& request,
-                     const QString& sourceId, const QString& itemId, const QString& sceneId,
-                     const QString& canvasId, const QJsonArray& layoutFirst,
-                     const QString& visibility) {
+Batch addSourceBatch(const StateReaders& state, const AddRequest& request, const QString& sourceId,
+                     const QString& itemId, const QString& sceneId, const QString& canvasId,
+                     const QJsonArray& layoutFirst, const QString& visibility) {
     QJsonObject create{{"cmd", "create_source"},
                        {"id", sourceId},
                        {"type_id", request.typeId},
@@ -84,11 +83,11 @@ Batch addSourceBatch(const StateReaders& state, const AddRequest& request,
     for (const QJsonValue& command : layoutFirst) {
         batch.commands.append(command);
     }
-    batch.commands.append(addItemCommand(
-        sceneId, canvasId,
-        newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)),
-                       {{"kind", "source"}, {"source", sourceId}}),
-        -1));
+    batch.commands.append(
+        addItemCommand(sceneId, canvasId,
+                       newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)),
+                                      {{"kind", "source"}, {"source", sourceId}}),
+                       -1));
     return batch;
 }
 
@@ -99,9 +98,9 @@ Batch addExistingBatch(const StateReaders& state, const QString& label, const QS
     const QJsonObject content = kind == QLatin1String("scene")
                                     ? QJsonObject{{"kind", "scene"}, {"scene", nodeId}}
                                     : QJsonObject{{"kind", "source"}, {"source", nodeId}};
-    batch.commands.append(addItemCommand(
-        sceneId, canvasId, newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)), content),
-        -1));
+    batch.commands.append(
+        addItemCommand(sceneId, canvasId,
+                       newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)), content), -1));
     return batch;
 }
 
@@ -167,13 +166,12 @@ Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString&
         {"label", QJsonValue()},
         {"visible", true},
         {"locked", false},
-        {"placement",
-         QJsonObject{{"kind", "free"},
-                     {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
-                                               {"anchor", QJsonArray{0, 0}},
-                                               {"scale", QJsonArray{1, 1}},
-                                               {"rotation", 0},
-                                               {"bounds", QJsonValue()}}}}},
+        {"placement", QJsonObject{{"kind", "free"},
+                                  {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                            {"anchor", QJsonArray{0, 0}},
+                                                            {"scale", QJsonArray{1, 1}},
+                                                            {"rotation", 0},
+                                                            {"bounds", QJsonValue()}}}}},
         {"crop", QJsonObject{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}},
         {"blend", "normal"},
         {"pin_top", false}};
@@ -191,22 +189,22 @@ Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move)
     int to = at;
     QString label;
     switch (move) {
-    case OrderMove::Top:
-        to = last;
-        label = tr("Move layer to top");
-        break;
-    case OrderMove::Up:
-        to = std::min(last, at + 1);
-        label = tr("Move layer up");
-        break;
-    case OrderMove::Down:
-        to = std::max(0, at - 1);
-        label = tr("Move layer down");
-        break;
-    case OrderMove::Bottom:
-        to = 0;
-        label = tr("Move layer to bottom");
-        break;
+        case OrderMove::Top:
+            to = last;
+            label = tr("Move layer to top");
+            break;
+        case OrderMove::Up:
+            to = std::min(last, at + 1);
+            label = tr("Move layer up");
+            break;
+        case OrderMove::Down:
+            to = std::max(0, at - 1);
+            label = tr("Move layer down");
+            break;
+        case OrderMove::Bottom:
+            to = 0;
+            label = tr("Move layer to bottom");
+            break;
     }
     if (to == at) {
         return {};
@@ -282,8 +280,11 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     int position = 0;
     for (const QJsonValue& value : source.value("filters").toArray()) {
         const QJsonObject filter = value.toObject();
-        QJsonObject add{{"cmd", "add_filter"}, {"source", sourceId}, {"id", newId()},
-                        {"index", position++}, {"enabled", filter.value("enabled").toBool(true)}};
+        QJsonObject add{{"cmd", "add_filter"},
+                        {"source", sourceId},
+                        {"id", newId()},
+                        {"index", position++},
+                        {"enabled", filter.value("enabled").toBool(true)}};
         for (const char* member : {"type_id", "name", "props"}) {
             if (filter.contains(QLatin1String(member))) {
                 add.insert(QLatin1String(member), filter.value(member));
@@ -325,8 +326,8 @@ Batch renameBatch(const StateReaders& state, const QJsonObject& item, const QStr
                              {"item", item.value("id")},
                              {"label", name.isEmpty() ? QJsonValue() : QJsonValue(name)}}}};
     }
-    const QString node = content.value(kind == QLatin1String("scene") ? "scene" : "source")
-                             .toString();
+    const QString node =
+        content.value(kind == QLatin1String("scene") ? "scene" : "source").toString();
     if (node.isEmpty() || name.isEmpty() || name == state.displayName(node)) {
         return {};
     }

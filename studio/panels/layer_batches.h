@@ -31,9 +31,9 @@ QJsonObject newAudioBlock(const QString& visibility);
 // The new source of the request, then its layer on top of the scene's layout on that canvas.
 // `layoutFirst` (the edited canvas's layout when the scene has none there) goes before the
 // layer; `visibility` is the new mixer channel's, used only for a source with sound.
-Batch addSourceBatch(const StateReaders& state, const AddRequest& request,
-                     const QString& sourceId, const QString& itemId, const QString& sceneId,
-                     const QString& canvasId, const QJsonArray& layoutFirst = {},
+Batch addSourceBatch(const StateReaders& state, const AddRequest& request, const QString& sourceId,
+                     const QString& itemId, const QString& sceneId, const QString& canvasId,
+                     const QJsonArray& layoutFirst = {},
                      const QString& visibility = QStringLiteral("public"));
 // A layer of an existing source (kind "source") or scene (kind "scene") on top of the scene.
 Batch addExistingBatch(const StateReaders& state, const QString& label, const QString& kind,
@@ -61,15 +61,13 @@ Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move)
 
 // A row dragged onto another of the same scene: `where` 1 above the target row (higher in the
 // stack), 2 below it, 3 empty space below the rows (the bottom). Empty when nothing moves.
-Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId,
-                int where);
+Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId, int where);
 
 // The layer taken out of its scene and put into `intoScene` (at `index` of its layout on that
 // canvas, -1 on top). `targetPath` holds the scene layers around the place it goes: a scene
 // layer never goes inside itself or into the scene it shows. `deeper`: into a nested scene.
 Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
-                       const QString& intoScene, const QString& intoCanvas, int index,
-                       bool deeper);
+                       const QString& intoScene, const QString& intoCanvas, int index, bool deeper);
 
 // An independent copy just above the layer: a new source with the same settings and filters.
 // Empty when the layer is not in the items or shows no source. `newId` gives each fresh id.

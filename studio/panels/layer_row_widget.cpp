@@ -36,10 +36,9 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
         return;
     }
     if (row.sceneState >= 0) {
-        expand_ = rowButton(row.sceneState == 1 ? QStringLiteral("chevron-down")
-                                                : QStringLiteral("chevron-right"),
-                            row.sceneState == 1 ? tr("Hide this scene's layers")
-                                                : tr("Show this scene's layers"));
+        expand_ = rowButton(
+            row.sceneState == 1 ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"),
+            row.sceneState == 1 ? tr("Hide this scene's layers") : tr("Show this scene's layers"));
         connect(expand_, &QToolButton::clicked, this, &LayerRowWidget::expandClicked);
         layout->addWidget(expand_);
     } else if (row.depth > 0) {
@@ -47,8 +46,8 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     }
     if (row.clipped) {
         auto* clip = new QLabel;
-        clip->setPixmap(ThemeManager::instance().icon(QStringLiteral("corner-down-right"))
-                            .pixmap(16, 16));
+        clip->setPixmap(
+            ThemeManager::instance().icon(QStringLiteral("corner-down-right")).pixmap(16, 16));
         clip->setToolTip(tr("Clipped to the layer below"));
         layout->addWidget(clip);
     }

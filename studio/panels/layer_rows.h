@@ -23,8 +23,8 @@ struct LayerRow {
     QString typeId{};       // "scene", "divider" or the source's type
     bool visible = true;
     bool locked = false;
-    bool clipped = false;   // clipped to the layer below
-    int sceneState = -1;    // -1 not a scene layer, 0 collapsed, 1 expanded
+    bool clipped = false;  // clipped to the layer below
+    int sceneState = -1;   // -1 not a scene layer, 0 collapsed, 1 expanded
     bool operator==(const LayerRow&) const = default;
 };
 

@@ -51,12 +51,12 @@ QJsonObject centerTransform(const StateReaders& state, const QString& sceneId,
     if (!placed.valid || space.height() <= 0) {
         return transform;
     }
-    const QPointF centre = placed.transform.map(QPolygonF(placed.sourceRect)).boundingRect().center();
+    const QPointF centre =
+        placed.transform.map(QPolygonF(placed.sourceRect)).boundingRect().center();
     const QJsonArray pos = transform.value("pos").toArray();
-    transform.insert("pos",
-                     QJsonArray{pos.at(0).toDouble(0) + space.width() / space.height() * 0.5 -
-                                    centre.x(),
-                                pos.at(1).toDouble(0) + 0.5 - centre.y()});
+    transform.insert(
+        "pos", QJsonArray{pos.at(0).toDouble(0) + space.width() / space.height() * 0.5 - centre.x(),
+                          pos.at(1).toDouble(0) + 0.5 - centre.y()});
     return transform;
 }
 
@@ -71,11 +71,11 @@ QJsonObject fitTransform(const StateReaders& state, const QString& sceneId,
             {"anchor", QJsonArray{0.5, 0.5}},
             {"scale", QJsonArray{1, 1}},
             {"rotation", 0},
-            {"bounds", QJsonObject{{"kind", "fit"},
-                                   {"size", QJsonArray{std::max(a * 0.01, a - b),
-                                                       std::max(0.01, 1 - b)}},
-                                   {"align", QJsonArray{0.5, 0.5}},
-                                   {"crop_to_bounds", false}}}};
+            {"bounds",
+             QJsonObject{{"kind", "fit"},
+                         {"size", QJsonArray{std::max(a * 0.01, a - b), std::max(0.01, 1 - b)}},
+                         {"align", QJsonArray{0.5, 0.5}},
+                         {"crop_to_bounds", false}}}};
 }
 
 QJsonObject resetTransform(const QJsonObject& item) {

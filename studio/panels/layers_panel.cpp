@@ -65,7 +65,10 @@ QString askNameByDialog(QWidget* parent, const QString& title, const QString& pr
 }  // namespace
 
 LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
-    : QWidget(parent), core_(core), list_(new ReorderList(kIdRole)), emptyState_(new QLabel),
+    : QWidget(parent),
+      core_(core),
+      list_(new ReorderList(kIdRole)),
+      emptyState_(new QLabel),
       addButton_(panelToolButton(QStringLiteral("plus"), tr("Add layer"))),
       removeButton_(panelToolButton(QStringLiteral("trash-2"), tr("Remove layer"))),
       addMenu_(new AddSourceMenu(*this, systemAddSourceLists(this), this)) {
@@ -89,8 +92,9 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
     layout->addWidget(list_, 1);
     layout->addWidget(emptyState_, 1);
     layout->addWidget(toolbar, 0);
-    askName_ = [this](const QString& title, const QString& prompt, const QString& start,
-                      bool* ok) { return askNameByDialog(this, title, prompt, start, ok); };
+    askName_ = [this](const QString& title, const QString& prompt, const QString& start, bool* ok) {
+        return askNameByDialog(this, title, prompt, start, ok);
+    };
 
     // Many changes in one turn of the event loop give one rebuild, after the handler that
     // caused them has returned.
@@ -146,17 +150,25 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
 
 LayersPanel::~LayersPanel() = default;
 
-QListWidget* LayersPanel::list() const { return list_; }
+QListWidget* LayersPanel::list() const {
+    return list_;
+}
 
-QString LayersPanel::editScene() const { return core_.readers().editScene(); }
+QString LayersPanel::editScene() const {
+    return core_.readers().editScene();
+}
 
 QString LayersPanel::editCanvas() const {
     return core_.readers().editCanvas().value("id").toString();
 }
 
-QJsonArray LayersPanel::editItems() const { return core_.readers().editItems(editScene()); }
+QJsonArray LayersPanel::editItems() const {
+    return core_.readers().editItems(editScene());
+}
 
-void LayersPanel::scheduleRebuild() { rebuildTimer_.start(); }
+void LayersPanel::scheduleRebuild() {
+    rebuildTimer_.start();
+}
 
 void LayersPanel::onCoreChanged() {
     const StateReaders& state = core_.readers();
@@ -282,9 +294,11 @@ void LayersPanel::syncSelection() {
 }
 
 void LayersPanel::updateRemoveButton() {
-    const int count = static_cast<int>(core_.readers().existingItems(core_.layerSelection()).size());
+    const int count =
+        static_cast<int>(core_.readers().existingItems(core_.layerSelection()).size());
     removeButton_->setEnabled(count > 0);
-    removeButton_->setToolTip(count < 2 ? tr("Remove layer") : tr("Remove %n layers", nullptr, count));
+    removeButton_->setToolTip(count < 2 ? tr("Remove layer")
+                                        : tr("Remove %n layers", nullptr, count));
 }
 
 void LayersPanel::select(const QString& itemId) {
@@ -296,8 +310,8 @@ void LayersPanel::select(const QString& itemId) {
     if (itemId != currentId_) {
         currentId_ = itemId;
         QStringList path;
-        if (!itemId.isEmpty() &&
-            SceneGeometry(core_.readers(), 0).pathTo(editScene(), itemId, &path, nullptr, nullptr)) {
+        if (!itemId.isEmpty() && SceneGeometry(core_.readers(), 0)
+                                     .pathTo(editScene(), itemId, &path, nullptr, nullptr)) {
             bool added = false;
             for (const QString& around : path) {
                 if (!expanded_.contains(around)) {
@@ -389,8 +403,8 @@ bool LayersPanel::addSource(const AddRequest& request) {
     const QString sourceId = CoreClient::newId();
     if (const QString target = std::exchange(replaceTarget_, QString()); !target.isEmpty()) {
         // The layer keeps its place and sizes; the core plans what else it carries over.
-        const Batch create = addSourceBatch(state, request, sourceId, QString(), QString(),
-                                            QString());
+        const Batch create =
+            addSourceBatch(state, request, sourceId, QString(), QString(), QString());
         const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
             core_.handle(),
             QJsonDocument(QJsonObject{{"item", target}, {"create", create.commands.first()}})
@@ -512,11 +526,9 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
                 }
             }
         }
-        const QStringList around =
-            onScene ? target->path + QStringList{target->id} : target->path;
-        const Batch batch = moveToSceneBatch(itemIn(items, itemId), around, into,
-                                             intoCanvas, index, target->depth + (onScene ? 1 : 0) >
-                                                                    rowDepth(itemId));
+        const QStringList around = onScene ? target->path + QStringList{target->id} : target->path;
+        const Batch batch = moveToSceneBatch(itemIn(items, itemId), around, into, intoCanvas, index,
+                                             target->depth + (onScene ? 1 : 0) > rowDepth(itemId));
         if (!batch.commands.isEmpty()) {
             core_.transact(batch.label, batch.commands);
         }
@@ -591,8 +603,8 @@ void LayersPanel::duplicateLayer(const QString& itemId) {
     if (batch.commands.isEmpty() || !core_.transact(batch.label, batch.commands)) {
         return;
     }
-    const QString made = batch.commands.last().toObject().value("item").toObject().value("id")
-                             .toString();
+    const QString made =
+        batch.commands.last().toObject().value("item").toObject().value("id").toString();
     select(made);
     emit selectionChanged(made);
 }
@@ -624,8 +636,8 @@ void LayersPanel::renameLayer(const QString& itemId) {
     const QJsonObject content = item.value("content").toObject();
     const bool divider = content.value("kind").toString() == QLatin1String("divider");
     const QString node =
-        content.value(content.value("kind").toString() == QLatin1String("scene") ? "scene"
-                                                                                  : "source")
+        content
+            .value(content.value("kind").toString() == QLatin1String("scene") ? "scene" : "source")
             .toString();
     bool ok = false;
     const QString typed =

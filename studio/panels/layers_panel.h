@@ -123,8 +123,7 @@ class LayersPanel : public QWidget {
     QString rowIdAt(int index) const;
     int rowDepth(const QString& itemId) const;
     // The items of the scene holding the layer, its id and the canvas of that layout.
-    bool holderOf(const QString& itemId, QJsonArray* items, QString* scene,
-                  QString* canvas) const;
+    bool holderOf(const QString& itemId, QJsonArray* items, QString* scene, QString* canvas) const;
 
     CoreClient& core_;
     ReorderList* list_;

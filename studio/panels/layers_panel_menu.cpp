@@ -22,13 +22,13 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
     const QStringList targets = core_.targetsFor(itemId);
     const int count = static_cast<int>(targets.size());
 
-    connect(menu->addAction(kind == QLatin1String("divider") ? tr("Name divider…")
-                                                             : tr("Rename…")),
+    connect(menu->addAction(kind == QLatin1String("divider") ? tr("Name divider…") : tr("Rename…")),
             &QAction::triggered, this, [this, itemId] { renameLayer(itemId); });
     menu->addSeparator();
-    connect(menu->addAction(visible ? (count < 2 ? tr("Hide") : tr("Hide %n layers", nullptr, count))
-                                    : (count < 2 ? tr("Show") : tr("Show %n layers", nullptr, count))),
-            &QAction::triggered, this, [this, itemId, visible] { toggleVisible(itemId, visible); });
+    connect(
+        menu->addAction(visible ? (count < 2 ? tr("Hide") : tr("Hide %n layers", nullptr, count))
+                                : (count < 2 ? tr("Show") : tr("Show %n layers", nullptr, count))),
+        &QAction::triggered, this, [this, itemId, visible] { toggleVisible(itemId, visible); });
     connect(menu->addAction(locked ? tr("Unlock") : tr("Lock")), &QAction::triggered, this,
             [this, itemId, locked] { toggleLocked(itemId, locked); });
     if (kind != QLatin1String("divider")) {

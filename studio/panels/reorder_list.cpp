@@ -21,18 +21,18 @@ void ReorderList::dropEvent(QDropEvent* event) {
     const QListWidgetItem* target = itemAt(event->position().toPoint());
     int where = Empty;
     switch (dropIndicatorPosition()) {
-    case QAbstractItemView::OnItem:
-        where = Onto;
-        break;
-    case QAbstractItemView::AboveItem:
-        where = Above;
-        break;
-    case QAbstractItemView::BelowItem:
-        where = Below;
-        break;
-    case QAbstractItemView::OnViewport:
-        where = Empty;
-        break;
+        case QAbstractItemView::OnItem:
+            where = Onto;
+            break;
+        case QAbstractItemView::AboveItem:
+            where = Above;
+            break;
+        case QAbstractItemView::BelowItem:
+            where = Below;
+            break;
+        case QAbstractItemView::OnViewport:
+            where = Empty;
+            break;
     }
     // The rows stay as they are: the edit the owner sends brings them back in their new order.
     event->setDropAction(Qt::IgnoreAction);

@@ -8,7 +8,9 @@
 namespace tandra {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ScenesPanel", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("ScenesPanel", text);
+}
 
 // The place in the scene list just after `id` (dividers count), or -1 at the end.
 int placeAfter(const StateReaders& state, const QString& id) {
@@ -19,25 +21,23 @@ int placeAfter(const StateReaders& state, const QString& id) {
 }  // namespace
 
 Batch addSceneBatch(const StateReaders& state, const QString& sceneId, const QString& afterId) {
-    QJsonObject command{{"cmd", "create_scene"},
-                        {"id", sceneId},
-                        {"name", freeSourceName(state, tr("Scene"))}};
+    QJsonObject command{
+        {"cmd", "create_scene"}, {"id", sceneId}, {"name", freeSourceName(state, tr("Scene"))}};
     if (const int at = placeAfter(state, afterId); at >= 0) {
         command.insert("index", at);
     }
     return {tr("Add scene"), {command}};
 }
 
-Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId,
-                          const QString& newId) {
+Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId, const QString& newId) {
     if (state.scene(sceneId).isEmpty()) {
         return {};
     }
-    QJsonObject command{{"cmd", "duplicate_scene"},
-                        {"scene", sceneId},
-                        {"id", newId},
-                        {"name", freeSourceName(state,
-                                                tr("%1 copy").arg(state.displayName(sceneId)))}};
+    QJsonObject command{
+        {"cmd", "duplicate_scene"},
+        {"scene", sceneId},
+        {"id", newId},
+        {"name", freeSourceName(state, tr("%1 copy").arg(state.displayName(sceneId)))}};
     if (const int at = placeAfter(state, sceneId); at >= 0) {
         command.insert("index", at);
     }

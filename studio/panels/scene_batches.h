@@ -14,8 +14,7 @@ class StateReaders;
 // scene list (at the end when empty or unknown).
 Batch addSceneBatch(const StateReaders& state, const QString& sceneId, const QString& afterId);
 // A copy of the scene with its layers, right after it, named "<name> copy" made free.
-Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId,
-                          const QString& newId);
+Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId, const QString& newId);
 // A scene row dragged in the list (`order` as the list shows it, top first, dividers too):
 // `where` 1 above the target row, 2 below it, 3 on the empty space after the rows. Empty when
 // nothing moves.

@@ -12,19 +12,21 @@ namespace {
 
 // The built-in kinds, in menu order.
 constexpr const char* kKinds[] = {
-    "cut",          "fade",        "fade_to_color",    "slide",      "swipe",
-    "luma_wipe",    "move",        "layer_by_layer",   "zoom_in",    "zoom_out",
-    "blur",         "spin_blur",   "pixelate",         "swirl",      "ripple",
-    "glitch",       "dissolve",    "directional_wipe", "clock_wipe", "iris",
-    "barn_doors",   "blinds",      "checkerboard",     "page_curl",  "cube",
-    "flip",         "luma_burn",   "sliding_bars",     "color_shift"};
+    "cut",        "fade",      "fade_to_color",    "slide",      "swipe",
+    "luma_wipe",  "move",      "layer_by_layer",   "zoom_in",    "zoom_out",
+    "blur",       "spin_blur", "pixelate",         "swirl",      "ripple",
+    "glitch",     "dissolve",  "directional_wipe", "clock_wipe", "iris",
+    "barn_doors", "blinds",    "checkerboard",     "page_curl",  "cube",
+    "flip",       "luma_burn", "sliding_bars",     "color_shift"};
 
 QString transitionKind(const QJsonObject& transition) {
     const QString type = transition.value("type").toString();
     return type == QLatin1String("effect") ? transition.value("effect").toString() : type;
 }
 
-QString menuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString menuText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 }  // namespace
 
@@ -110,8 +112,7 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
         const QJsonObject pair = state.pairTransition(from, sceneId);
         QMenu* entry = coming->addMenu(menuText(state.displayName(from)));
         fillTransitionMenu(
-            entry, pair, usual,
-            tr("Usual (%1)").arg(menuText(CoreClient::transitionLabel(usual))),
+            entry, pair, usual, tr("Usual (%1)").arg(menuText(CoreClient::transitionLabel(usual))),
             [this, from, sceneId](const QJsonObject& transition) {
                 core_.setPairTransition(from, sceneId, transition);
             },

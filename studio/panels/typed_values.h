@@ -8,12 +8,24 @@
 
 namespace tandra {
 
-inline QJsonObject typedText(const QString& text) { return {{"t", "text"}, {"v", text}}; }
-inline QJsonObject typedPath(const QString& path) { return {{"t", "path"}, {"v", path}}; }
-inline QJsonObject typedEnum(const QString& word) { return {{"t", "enum"}, {"v", word}}; }
-inline QJsonObject typedBool(bool on) { return {{"t", "bool"}, {"v", on}}; }
-inline QJsonObject typedInt(qint64 value) { return {{"t", "int"}, {"v", value}}; }
-inline QJsonObject typedOpaque(const QJsonValue& value) { return {{"t", "opaque"}, {"v", value}}; }
+inline QJsonObject typedText(const QString& text) {
+    return {{"t", "text"}, {"v", text}};
+}
+inline QJsonObject typedPath(const QString& path) {
+    return {{"t", "path"}, {"v", path}};
+}
+inline QJsonObject typedEnum(const QString& word) {
+    return {{"t", "enum"}, {"v", word}};
+}
+inline QJsonObject typedBool(bool on) {
+    return {{"t", "bool"}, {"v", on}};
+}
+inline QJsonObject typedInt(qint64 value) {
+    return {{"t", "int"}, {"v", value}};
+}
+inline QJsonObject typedOpaque(const QJsonValue& value) {
+    return {{"t", "opaque"}, {"v", value}};
+}
 inline QJsonObject typedNodeRef(const QString& id) {
     return {{"t", "node_ref"}, {"v", id.isEmpty() ? QJsonValue() : QJsonValue(id)}};
 }

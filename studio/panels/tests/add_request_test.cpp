@@ -22,12 +22,11 @@ QString compact(const QJsonObject& object) {
 StateReaders snapshot() {
     return StateReaders(QJsonObject{
         {"collection",
-         QJsonObject{{"canvases", QJsonArray{QJsonObject{{"id", "c1"},
-                                                         {"role", "main"},
-                                                         {"resolution", QJsonArray{1280, 720}}}}},
-                     {"sources", QJsonArray{QJsonObject{{"id", "s1"},
-                                                        {"name", "Cam"},
-                                                        {"type_id", "tandra.camera"}}}},
+         QJsonObject{{"canvases",
+                      QJsonArray{QJsonObject{
+                          {"id", "c1"}, {"role", "main"}, {"resolution", QJsonArray{1280, 720}}}}},
+                     {"sources", QJsonArray{QJsonObject{
+                                     {"id", "s1"}, {"name", "Cam"}, {"type_id", "tandra.camera"}}}},
                      {"scenes", QJsonArray{QJsonObject{{"id", "sc1"}, {"name", "Text"}}}}}}});
 }
 
@@ -49,8 +48,7 @@ TEST(AddRequest, EachEntryAsksForItsSource) {
         {plainRequest(state, "blur_box"), "Add blur box", "tandra.blur_box", "Blur box", "{}",
          false},
         {plainRequest(state, "chat"), "Add chat overlay", "tandra.chat", "Chat",
-         R"({"size":{"t":"vec2","v":[0.5,0.75]},"size_hint":{"t":"vec2","v":[0.5,0.75]}})",
-         false},
+         R"({"size":{"t":"vec2","v":[0.5,0.75]},"size_hint":{"t":"vec2","v":[0.5,0.75]}})", false},
         {plainRequest(state, "window"), "Add window", "tandra.window_capture", "Window", "{}",
          false},
         {displayRequest(state, QJsonObject{{"id", ":0.0"}, {"name", "DP-1"}}), "Add display",
@@ -65,8 +63,8 @@ TEST(AddRequest, EachEntryAsksForItsSource) {
         {desktopAudioRequest(state, "default", ""), "Add desktop audio", "tandra.audio_output",
          "Desktop audio", R"({"device":{"t":"text","v":"default"}})", false},
         {applicationAudioRequest(state, QJsonObject{{"name", "Player"}}), "Add Player",
-         "tandra.audio_output", "Player",
-         R"({"application":{"t":"opaque","v":{"name":"Player"}}})", false},
+         "tandra.audio_output", "Player", R"({"application":{"t":"opaque","v":{"name":"Player"}}})",
+         false},
         {mirrorRequest(state, "s1"), "Add mirror of Cam", "tandra.mirror", "Cam mirror",
          R"({"source":{"t":"node_ref","v":"s1"}})", false},
         {pictureRequest(state, "/p/logo.v2.png"), "Add image", "tandra.image", "logo.v2",

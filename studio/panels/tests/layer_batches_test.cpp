@@ -51,9 +51,8 @@ TEST(LayerBatches, VisibilityFollowsTheClickedLayer) {
 
 TEST(LayerBatches, LockIsOneLayer) {
     EXPECT_EQ(lockBatch("a", false),
-              (Batch{"Lock layer", {QJsonObject{{"cmd", "set_item_locked"},
-                                                {"item", "a"},
-                                                {"locked", true}}}}));
+              (Batch{"Lock layer",
+                     {QJsonObject{{"cmd", "set_item_locked"}, {"item", "a"}, {"locked", true}}}}));
     EXPECT_EQ(lockBatch("a", true).label, "Unlock layer");
 }
 
@@ -101,19 +100,18 @@ TEST(LayerBatches, DividerGoesAboveTheCurrentRow) {
 TEST(LayerBatches, DuplicateCopiesTheSourceAndItsFilters) {
     const StateReaders state(QJsonObject{
         {"collection",
-         QJsonObject{{"sources",
-                      QJsonArray{QJsonObject{
-                          {"id", "s"},
-                          {"name", "Logo"},
-                          {"type_id", "tandra.image"},
-                          {"props", QJsonObject{{"values", QJsonObject{}}}},
-                          {"filters", QJsonArray{QJsonObject{{"type_id", "blur"},
-                                                             {"name", "Blur"}}}}}}}}}});
+         QJsonObject{{"sources", QJsonArray{QJsonObject{
+                                     {"id", "s"},
+                                     {"name", "Logo"},
+                                     {"type_id", "tandra.image"},
+                                     {"props", QJsonObject{{"values", QJsonObject{}}}},
+                                     {"filters", QJsonArray{QJsonObject{{"type_id", "blur"},
+                                                                        {"name", "Blur"}}}}}}}}}});
     const QJsonArray items{layer("a", "s"), layer("b", "s")};
     int next = 0;
-    const Batch batch = duplicateBatch(state, items, "a",
-                                       [&next] { return QStringLiteral("n%1").arg(++next); },
-                                       "scene", "canvas");
+    const Batch batch = duplicateBatch(
+        state, items, "a", [&next] { return QStringLiteral("n%1").arg(++next); }, "scene",
+        "canvas");
     EXPECT_EQ(batch.label, "Duplicate layer");
     EXPECT_EQ(
         compact(batch.commands),
@@ -121,7 +119,8 @@ TEST(LayerBatches, DuplicateCopiesTheSourceAndItsFilters) {
             R"([{"cmd":"create_source","id":"n1","name":"Logo 2","props":{"values":{}},"type_id":"tandra.image"},)"
             R"({"cmd":"add_filter","enabled":true,"id":"n2","index":0,"name":"Blur","source":"n1","type_id":"blur"},)"
             R"({"canvas":"canvas","cmd":"add_item","index":1,"item":{"content":{"kind":"source","source":"n1"},"id":"n3","scene_item_id":1},"scene":"scene"}])"));
-    EXPECT_TRUE(duplicateBatch(state, items, "x", [] { return QString("n"); }, "s", "c")
+    EXPECT_TRUE(duplicateBatch(
+                    state, items, "x", [] { return QString("n"); }, "s", "c")
                     .commands.isEmpty());
 }
 
@@ -138,14 +137,14 @@ TEST(LayerBatches, ShowAgainKeepsTheContent) {
 
 TEST(LayerBatches, RenameOnlyWhenTheNameChanges) {
     const StateReaders state(QJsonObject{
-        {"collection", QJsonObject{{"sources", QJsonArray{QJsonObject{{"id", "s"},
-                                                                      {"name", "Logo"}}}}}}});
+        {"collection",
+         QJsonObject{{"sources", QJsonArray{QJsonObject{{"id", "s"}, {"name", "Logo"}}}}}}});
     EXPECT_TRUE(renameBatch(state, layer("a", "s"), " Logo ").commands.isEmpty());
     EXPECT_TRUE(renameBatch(state, layer("a", "s"), "  ").commands.isEmpty());
     EXPECT_EQ(compact(renameBatch(state, layer("a", "s"), " Brand ").commands),
               R"([{"cmd":"rename","id":"s","name":"Brand"}])");
-    const QJsonObject divider{{"id", "d"}, {"content", QJsonObject{{"kind", "divider"}}},
-                              {"label", "Top"}};
+    const QJsonObject divider{
+        {"id", "d"}, {"content", QJsonObject{{"kind", "divider"}}}, {"label", "Top"}};
     EXPECT_TRUE(renameBatch(state, divider, "Top").commands.isEmpty());
     const Batch plain = renameBatch(state, divider, "");
     EXPECT_EQ(plain.label, "Rename divider");
@@ -183,9 +182,9 @@ TEST(LayerBatches, ADropPutsTheLayerBesideItsTarget) {
         const char* target;
         int where;
         int to;  // -1: nothing moves
-    } rows[] = {{"a", "c", 1, 2},  {"a", "c", 2, 1},  {"a", "b", 1, 1}, {"a", "b", 2, -1},
-                {"c", "a", 2, 0},  {"c", "a", 1, 1},  {"c", "b", 1, -1}, {"b", "", 3, 0},
-                {"a", "", 3, -1},  {"a", "a", 1, -1}, {"x", "a", 1, -1}, {"a", "x", 1, -1},
+    } rows[] = {{"a", "c", 1, 2}, {"a", "c", 2, 1},  {"a", "b", 1, 1},  {"a", "b", 2, -1},
+                {"c", "a", 2, 0}, {"c", "a", 1, 1},  {"c", "b", 1, -1}, {"b", "", 3, 0},
+                {"a", "", 3, -1}, {"a", "a", 1, -1}, {"x", "a", 1, -1}, {"a", "x", 1, -1},
                 {"a", "c", 0, -1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.item) + " " + row.target + " " + std::to_string(row.where));
@@ -215,16 +214,18 @@ TEST(LayerBatches, ShowAndHideTransitions) {
               R"([{"cmd":"set_item_transition","item":"a","show":true,"transition":null}])");
     const Batch fade = itemTransitionBatch(plain, false, "fade", "Fade");
     EXPECT_EQ(fade.label, "Hide transition: Fade");
-    EXPECT_EQ(compact(fade.commands),
-              R"([{"cmd":"set_item_transition","item":"a","show":false,"transition":{"duration_ms":300,"effect":"fade"}}])");
+    EXPECT_EQ(
+        compact(fade.commands),
+        R"([{"cmd":"set_item_transition","item":"a","show":false,"transition":{"duration_ms":300,"effect":"fade"}}])");
     // The settings the layer has stay; only the effect changes.
     const QJsonObject timed{
         {"id", "a"},
         {"transitions",
-         QJsonObject{{"show", QJsonObject{{"effect", "fade"}, {"duration_ms", 900},
-                                          {"edge", "top"}}}}}};
-    EXPECT_EQ(compact(itemTransitionBatch(timed, true, "slide", "Slide").commands),
-              R"([{"cmd":"set_item_transition","item":"a","show":true,"transition":{"duration_ms":900,"edge":"top","effect":"slide"}}])");
+         QJsonObject{
+             {"show", QJsonObject{{"effect", "fade"}, {"duration_ms", 900}, {"edge", "top"}}}}}};
+    EXPECT_EQ(
+        compact(itemTransitionBatch(timed, true, "slide", "Slide").commands),
+        R"([{"cmd":"set_item_transition","item":"a","show":true,"transition":{"duration_ms":900,"edge":"top","effect":"slide"}}])");
 }
 
 }  // namespace

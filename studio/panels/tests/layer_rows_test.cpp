@@ -44,9 +44,9 @@ StateReaders snapshot(const QString& innerName = "Inner") {
     return StateReaders(QJsonObject{
         {"collection",
          QJsonObject{
-             {"canvases", QJsonArray{QJsonObject{{"id", "c1"},
-                                                 {"role", "main"},
-                                                 {"resolution", QJsonArray{1920, 1080}}}}},
+             {"canvases",
+              QJsonArray{QJsonObject{
+                  {"id", "c1"}, {"role", "main"}, {"resolution", QJsonArray{1920, 1080}}}}},
              {"program", QJsonObject{{"c1", "main"}}},
              {"sources",
               QJsonArray{

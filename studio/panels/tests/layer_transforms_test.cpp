@@ -21,9 +21,9 @@ namespace {
 StateReaders canvasOnly() {
     return StateReaders(QJsonObject{
         {"collection",
-         QJsonObject{{"canvases", QJsonArray{QJsonObject{{"id", "c1"},
-                                                         {"role", "main"},
-                                                         {"resolution", QJsonArray{1920, 1080}}}}},
+         QJsonObject{{"canvases",
+                      QJsonArray{QJsonObject{
+                          {"id", "c1"}, {"role", "main"}, {"resolution", QJsonArray{1920, 1080}}}}},
                      {"scenes", QJsonArray{QJsonObject{{"id", "s"}, {"name", "S"}}}}}}});
 }
 
@@ -85,14 +85,15 @@ TEST(LayerTransforms, CenterPutsTheBoxInTheMiddle) {
     QJsonObject item = add.value("item").toObject();
     item.insert("placement", testing_support::freePlacement(QPointF(0.05, 0.1), 0.3));
     add.insert("item", item);
-    ASSERT_TRUE(client.transact("Free", QJsonArray{QJsonObject{{"cmd", "remove_item"},
-                                                               {"item", testing_support::redLayer}},
-                                                   add}));
+    ASSERT_TRUE(client.transact(
+        "Free",
+        QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}}, add}));
     const QJsonObject placed = client.readers().mainItems(ids.one).at(0).toObject();
     const QJsonObject centred = centerTransform(client.readers(), ids.one, placed);
-    ASSERT_TRUE(client.transact("Center", QJsonArray{QJsonObject{{"cmd", "set_transform"},
-                                                                 {"item", testing_support::redLayer},
-                                                                 {"transform", centred}}}));
+    ASSERT_TRUE(
+        client.transact("Center", QJsonArray{QJsonObject{{"cmd", "set_transform"},
+                                                         {"item", testing_support::redLayer},
+                                                         {"transform", centred}}}));
     const SceneGeometry geometry(client.readers(), 0);
     const QSizeF space = layerSpaceSize(client.readers(), ids.one, placed);
     const QJsonObject now = client.readers().mainItems(ids.one).at(0).toObject();

@@ -55,14 +55,19 @@ QAction* entry(QMenu* menu, const QStringList& path) {
 AddSourceLists testLists(const QString& folder) {
     AddSourceLists lists;
     lists.displays = [] {
-        return QJsonArray{QJsonObject{{"id", ":0.0"}, {"name", "Left & right"},
-                                      {"width", 1920}, {"height", 1080}}};
+        return QJsonArray{QJsonObject{
+            {"id", ":0.0"}, {"name", "Left & right"}, {"width", 1920}, {"height", 1080}}};
     };
     lists.windows = [] {
-        return QJsonArray{QJsonObject{{"title", "Notes"}, {"exe", "notes"}, {"window", "Notes:n:notes"}}};
+        return QJsonArray{
+            QJsonObject{{"title", "Notes"}, {"exe", "notes"}, {"window", "Notes:n:notes"}}};
     };
-    lists.cameras = [] { return QJsonArray{QJsonObject{{"id", "/dev/video9"}, {"name", "Desk cam"}}}; };
-    lists.applications = [] { return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}}; };
+    lists.cameras = [] {
+        return QJsonArray{QJsonObject{{"id", "/dev/video9"}, {"name", "Desk cam"}}};
+    };
+    lists.applications = [] {
+        return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}};
+    };
     lists.openFile = [folder](const QString&, const QString& filter) {
         return filter.contains("*.png") ? folder + "/logo.png" : folder + "/clip.mp4";
     };
@@ -136,20 +141,41 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
         {{"Chat overlay"}, "Add chat overlay", "tandra.chat", "Chat", "size_hint"},
         {{"Image…"}, "Add image", "tandra.image", "logo", "file"},
         {{"Video or sound file…"}, "Add clip.mp4", "tandra.media", "clip", "loop"},
-        {{"Slideshow", "From pictures…"}, "Add slideshow", "tandra.slideshow", "Slideshow",
+        {{"Slideshow", "From pictures…"},
+         "Add slideshow",
+         "tandra.slideshow",
+         "Slideshow",
          "files"},
         {{"Web page…"}, "Add web page", "tandra.browser", "Web page", "url"},
-        {{"Display", "Left && right  \u00b7  1920 \u00d7 1080"}, "Add display",
-         "tandra.display_capture", "Left & right", "display"},
-        {{"Window", "Notes  \u00b7  notes"}, "Add window", "tandra.window_capture", "Notes",
+        {{"Display", "Left && right  \u00b7  1920 \u00d7 1080"},
+         "Add display",
+         "tandra.display_capture",
+         "Left & right",
+         "display"},
+        {{"Window", "Notes  \u00b7  notes"},
+         "Add window",
+         "tandra.window_capture",
+         "Notes",
          "window"},
-        {{"Camera or capture card", "Desk cam"}, "Add Desk cam", "tandra.camera", "Desk cam",
+        {{"Camera or capture card", "Desk cam"},
+         "Add Desk cam",
+         "tandra.camera",
+         "Desk cam",
          "device"},
-        {{"Microphone or audio input", "Default microphone"}, "Add microphone",
-         "tandra.audio_input", "Microphone", "device"},
-        {{"Desktop audio", "Default output (follows your system)"}, "Add desktop audio",
-         "tandra.audio_output", "Desktop audio", "device"},
-        {{"Application audio", "Player"}, "Add Player", "tandra.audio_output", "Player",
+        {{"Microphone or audio input", "Default microphone"},
+         "Add microphone",
+         "tandra.audio_input",
+         "Microphone",
+         "device"},
+        {{"Desktop audio", "Default output (follows your system)"},
+         "Add desktop audio",
+         "tandra.audio_output",
+         "Desktop audio",
+         "device"},
+        {{"Application audio", "Player"},
+         "Add Player",
+         "tandra.audio_output",
+         "Player",
          "application"},
         {{"Mirror of", "Red"}, "Add mirror of Red", "tandra.mirror", "Red mirror", "source"},
     };
@@ -168,8 +194,8 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
         EXPECT_EQ(create.value("type_id"), row.typeId);
         EXPECT_EQ(create.value("name"), row.name);
         if (*row.value) {
-            EXPECT_TRUE(create.value("props").toObject().value("values").toObject().contains(
-                row.value));
+            EXPECT_TRUE(
+                create.value("props").toObject().value("values").toObject().contains(row.value));
         }
         const QJsonObject add = commands.at(1).toObject();
         EXPECT_EQ(add.value("cmd"), "add_item");
@@ -230,10 +256,10 @@ TEST(LayersPanel, ManyChangesGiveOneRebuild) {
     Fixture f;
     const int builds = f.panel.rebuildCount();
     for (bool visible : {false, true, false}) {
-        ASSERT_TRUE(f.client.transact("Vis", QJsonArray{QJsonObject{
-                                                 {"cmd", "set_item_visible"},
-                                                 {"item", testing_support::redLayer},
-                                                 {"visible", visible}}}));
+        ASSERT_TRUE(
+            f.client.transact("Vis", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
+                                                            {"item", testing_support::redLayer},
+                                                            {"visible", visible}}}));
     }
     ASSERT_TRUE(eventually([&] { return f.panel.rebuildCount() > builds; }));
     QTest::qWait(0);
@@ -250,8 +276,8 @@ TEST(LayersPanel, TheLayerMenuActsOnTheLayerItWasOpenedOn) {
     f.panel.select(color);
     entry(&menu, {"Lock"})->trigger();
     const QJsonArray items = f.client.readers().editItems(f.ids.one);
-    EXPECT_TRUE(items.at(indexIn(items, testing_support::redLayer)).toObject().value("locked")
-                    .toBool());
+    EXPECT_TRUE(
+        items.at(indexIn(items, testing_support::redLayer)).toObject().value("locked").toBool());
     EXPECT_FALSE(items.at(indexIn(items, color)).toObject().value("locked").toBool());
     EXPECT_EQ(f.client.undoLabel(), "Lock layer");
 }
@@ -299,8 +325,7 @@ TEST(LayersPanel, OrderDuplicateAndRemoveFromTheLayerMenu) {
 TEST(LayersPanel, ARenameSurvivesAChangeWhileTyping) {
     Fixture f;
     entry(f.panel.addMenu(), {"Text"})->trigger();
-    f.panel.setNameAsker([&](const QString& title, const QString&, const QString& start,
-                             bool* ok) {
+    f.panel.setNameAsker([&](const QString& title, const QString&, const QString& start, bool* ok) {
         EXPECT_EQ(title, "Rename");
         EXPECT_EQ(start, "Red");
         // Another window adds a layer while the name is typed.
@@ -344,8 +369,9 @@ TEST(LayersPanel, ADividerGoesAboveTheCurrentRow) {
     const QJsonArray items = f.client.readers().editItems(f.ids.one);
     ASSERT_EQ(items.size(), 2);
     const QString divider = add.value("item").toObject().value("id").toString();
-    EXPECT_EQ(items.at(indexIn(items, divider)).toObject().value("content").toObject().value("kind"),
-              "divider");
+    EXPECT_EQ(
+        items.at(indexIn(items, divider)).toObject().value("content").toObject().value("kind"),
+        "divider");
 }
 
 TEST(LayersPanel, ExpandingASceneLayerShowsItsLayersAfterTheClick) {

@@ -4,13 +4,13 @@
 
 #include "testing/qt_printers.h"
 
+#include <QAbstractItemDelegate>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QAbstractItemDelegate>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -162,8 +162,8 @@ TEST(ScenesMenu, TransitionsIntoAScene) {
         QMenu* into = submenu(&menu, "Transition into this scene");
         ASSERT_NE(into, nullptr);
         EXPECT_TRUE(into->actions().first()->isChecked());
-        QAction* fade = menuEntry(*into, CoreClient::transitionLabel(
-                                             CoreClient::transitionInfo("fade", 300)));
+        QAction* fade =
+            menuEntry(*into, CoreClient::transitionLabel(CoreClient::transitionInfo("fade", 300)));
         ASSERT_NE(fade, nullptr);
         fade->trigger();
     }
@@ -202,9 +202,9 @@ TEST(ScenesMenu, ADraggedRowMovesItsScene) {
         const char* target;
         int where;
         int to;
-    } rows[] = {{"c", "a", 1, 0}, {"c", "a", 2, 1}, {"a", "c", 2, 2}, {"a", "c", 1, 1},
-                {"a", "b", 1, -1}, {"b", "", 3, 2}, {"c", "", 3, -1}, {"x", "a", 1, -1},
-                {"a", "b", 0, -1}};
+    } rows[] = {{"c", "a", 1, 0}, {"c", "a", 2, 1},  {"a", "c", 2, 2},
+                {"a", "c", 1, 1}, {"a", "b", 1, -1}, {"b", "", 3, 2},
+                {"c", "", 3, -1}, {"x", "a", 1, -1}, {"a", "b", 0, -1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.scene) + row.target + std::to_string(row.where));
         const Batch batch = sceneMoveBatch(order, row.scene, row.target, row.where);

@@ -43,21 +43,21 @@ void PreviewWidget::keyPressEvent(QKeyEvent* event) {
     }
     QPointF direction;
     switch (key) {
-    case Qt::Key_Left:
-        direction = {-1, 0};
-        break;
-    case Qt::Key_Up:
-        direction = {0, -1};
-        break;
-    case Qt::Key_Right:
-        direction = {1, 0};
-        break;
-    case Qt::Key_Down:
-        direction = {0, 1};
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+        case Qt::Key_Left:
+            direction = {-1, 0};
+            break;
+        case Qt::Key_Up:
+            direction = {0, -1};
+            break;
+        case Qt::Key_Right:
+            direction = {1, 0};
+            break;
+        case Qt::Key_Down:
+            direction = {0, 1};
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     // One canvas pixel of the edited canvas in the units of the scene holding the layer.
     const double resolutionHeight =
@@ -72,11 +72,10 @@ void PreviewWidget::keyPressEvent(QKeyEvent* event) {
     const auto nudged = [&](const QJsonObject& item) {
         QJsonObject transform = item.value("placement").toObject().value("transform").toObject();
         const QJsonArray pos = transform.value("pos").toArray();
-        transform.insert("pos", QJsonArray{pos.at(0).toDouble() + step.x(),
-                                           pos.at(1).toDouble() + step.y()});
-        return QJsonObject{{"cmd", "set_transform"},
-                           {"item", item.value("id")},
-                           {"transform", transform}};
+        transform.insert(
+            "pos", QJsonArray{pos.at(0).toDouble() + step.x(), pos.at(1).toDouble() + step.y()});
+        return QJsonObject{
+            {"cmd", "set_transform"}, {"item", item.value("id")}, {"transform", transform}};
     };
     if (!selectedHere().isEmpty()) {
         const QStringList movable = movableSelection();

@@ -70,9 +70,10 @@ TEST(KeyboardEditing, ArrowsNudgeByCanvasPixelsAsOneStep) {
 
 TEST(KeyboardEditing, ALockedLayerStaysAndDeleteRemoves) {
     Fixture f;
-    ASSERT_TRUE(f.client.transact("Lock", QJsonArray{QJsonObject{{"cmd", "set_item_locked"},
-                                                                 {"item", testing_support::redLayer},
-                                                                 {"locked", true}}}));
+    ASSERT_TRUE(f.client.transact(
+        "Lock",
+        QJsonArray{QJsonObject{
+            {"cmd", "set_item_locked"}, {"item", testing_support::redLayer}, {"locked", true}}}));
     f.preview.setSelectedItem(testing_support::redLayer);
     const QPointF start = f.pos();
     QTest::keyClick(&f.preview, Qt::Key_Right);

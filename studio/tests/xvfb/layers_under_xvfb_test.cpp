@@ -64,7 +64,9 @@ void addFromMenu(tandra::LayersPanel* panel, const QStringList& path) {
     ASSERT_TRUE(eventually([&] { return !panel->addMenu()->isVisible(); }));
 }
 
-QString selected(tandra::CoreClient& client) { return client.layerSelection().value(0); }
+QString selected(tandra::CoreClient& client) {
+    return client.layerSelection().value(0);
+}
 
 QJsonObject itemOf(tandra::CoreClient& client, const QString& id) {
     for (const QJsonValue& value : client.readers().editItems(client.readers().editScene())) {
