@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/control/core_audio.h"
+#include "live/core_outputs.h"
 #include "base/thread.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
@@ -26,6 +27,12 @@ void release(T& member) {
 }  // namespace
 
 void close_core(std::unique_ptr<TandraCore> core) {
+    // Nothing stays on air past the core: the streams, the recording and the replay buffer end
+    // while the model and the audio they take from still run.
+    if (core->outputs) {
+        live::stop_core_outputs(*core->outputs);
+        release(core->outputs);
+    }
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {
             forget_device_session(id);

@@ -18,9 +18,15 @@
 
 namespace tandra {
 struct CoreAudio;
+namespace live {
+struct CoreOutputs;
+}
 }
 
 struct TandraCore {
+    // What this core has on air (the live controller and the clocks of its recording and replay
+    // buffer); core_close ends it before anything else.
+    std::shared_ptr<tandra::live::CoreOutputs> outputs;
     std::unique_ptr<tandra::ModelHandle> model;
     std::string load_report;  // "new", or the load report's JSON
     std::shared_ptr<tandra::CallbackSlot> callback_slot;

@@ -11,6 +11,7 @@
 
 #include "audio/application/native/install.h"
 #include "audio/control/core_audio.h"
+#include "live/core_outputs.h"
 #include "audio/control/program_meters.h"
 #include "audio/control/program_sound.h"
 #include "automation/stream_info/stream_info.h"
@@ -163,6 +164,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     InitialState initial = TRY(initial_state(folder));
 
     auto core = std::make_unique<TandraCore>();
+    core->outputs = std::make_shared<live::CoreOutputs>();
     core->model = spawn_model(std::move(initial.state), folder);
     if (initial.from_file) {
         apply_repairs(*core->model, *folder);

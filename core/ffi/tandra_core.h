@@ -822,6 +822,86 @@ TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
  * form, and nothing is changed then. */
 TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
 
+/* ---- Recording, going live, the replay buffer and the virtual camera ---- */
+
+/* Records the renderer's canvas (settings: {"path", "canvas"?: "main"|"vertical"|"both",
+ * "encoder"?, "x264"?, "width"?, "height"?, "bitrate_kbps"?, "tracks"?, "audio"?}): {"canvas",
+ * "encoder", "height", "iso", "joined_replay_buffer", "ok": true, "path", "paths", "width"} or
+ * {"error": text} ("bad arguments", "settings aren't JSON", "no file chosen", "already
+ * recording", ...). */
+TANDRA_API char* core_record_start(TandraCore* core, TandraRenderer* renderer,
+                                   const char* settings_json);
+/* Mode "on", "off" or "toggle": {"changed","paused"} or {"error": text}. */
+TANDRA_API char* core_record_pause(TandraCore* core, const char* mode);
+/* The running recording's counters with "paused", "iso" and "fps", or the text "null". */
+TANDRA_API char* core_record_status(TandraCore* core);
+/* Stops the recording: its final report with "fps" and "iso", or {"error":"not recording"}. */
+TANDRA_API char* core_record_stop(TandraCore* core);
+
+/* Goes live to each destination of the array (records as the go-live sequence writes them):
+ * {"results":[one per destination, in order: the started destination's members with "ok": true,
+ * or "error" (with "needs_key", "dest" and "name" when no stream key is stored)], "error"?: the
+ * errors joined with "; " when none started}. Destinations with the same canvas and encode share
+ * one encode; each has a stream of its own, and one that fails fails alone. */
+TANDRA_API char* core_live_start(TandraCore* core, TandraRenderer* renderer,
+                                 const char* destinations_json);
+/* One destination object: its result, or {"error": text}. */
+TANDRA_API char* core_live_start_one(TandraCore* core, TandraRenderer* renderer,
+                                     const char* destination_json);
+/* Adds destinations to the running stream: {"already_live","failed","ok","results","started"},
+ * or {"error":"not live"}. */
+TANDRA_API char* core_live_start_more(TandraCore* core, TandraRenderer* renderer,
+                                      const char* destinations_json);
+/* End every destination: {"canvases":[final status of each]} or {"error":"not live"}. */
+TANDRA_API char* core_live_stop_now(TandraCore* core);
+TANDRA_API char* core_live_stop(TandraCore* core);
+/* That destination's final status with "state": "stopped", or {"error":"not live"}. */
+TANDRA_API char* core_live_stop_destination(TandraCore* core, const char* destination_id);
+/* The first live destination's status with "canvases" (each destination's), or the text
+ * "null". */
+TANDRA_API char* core_live_status(TandraCore* core);
+/* {"reconnecting": how many live destinations accepted}; null without a core. */
+TANDRA_API char* core_live_reconnect_all(TandraCore* core);
+/* {"destination","destination_id","reconnecting":true} or {"error":"\"<id>\" isn't live"}. */
+TANDRA_API char* core_live_reconnect(TandraCore* core, const char* destination_id);
+/* End-of-stream notices still being sent; the wait answers the count left after at most
+ * `timeout_ms`. */
+TANDRA_API uint64_t core_live_end_notices_pending(void);
+TANDRA_API uint64_t core_live_end_notices_wait(uint32_t timeout_ms);
+
+/* Starts the replay buffer on the renderer (settings: "seconds" 1-300, "canvas", "name"
+ * ({"pattern": text}), "max_mb", "encoder", "x264", "bitrate_kbps"): {"ok": true} or
+ * {"error": text}. */
+TANDRA_API char* core_replay_start(TandraRenderer* renderer, TandraCore* core,
+                                   const char* settings_json);
+/* {"ok": true}, or {"error":"the replay buffer isn't running"}. */
+TANDRA_API char* core_replay_stop(TandraRenderer* renderer);
+/* The text "null" when no replay buffer runs; else {"active","buffered_seconds","bytes","canvas",
+ * "encoder","height","memory_estimate_bytes","rides","seconds","width"}. */
+TANDRA_API char* core_replay_status(TandraRenderer* renderer);
+/* Saves what the buffer holds as an MP4 clip in the screenshot folder (options or null: "name",
+ * "folder"): {"ok": true, "path", "vertical_path", "seconds", "bytes", "frames"} or
+ * {"error": text}. */
+TANDRA_API char* core_replay_save(TandraRenderer* renderer, const char* options_json);
+/* The same save answering {"ok": false, "error": text} when it fails. */
+TANDRA_API char* core_save_replay(TandraRenderer* renderer, const char* options_json);
+/* The memory a replay buffer with these settings takes when full: {"bytes","canvas","height",
+ * "kbps","width"} or {"error": text}. */
+TANDRA_API char* core_replay_estimate(TandraRenderer* renderer, TandraCore* core,
+                                      const char* settings_json);
+
+/* Whether the virtual camera can run here (a v4l2loopback device): {"ready": true} or
+ * {"error": sentence, "needs_setup": flag}. */
+TANDRA_API char* core_vcam_ready(void);
+/* The camera's one-time set-up: {"ok": true} or the same fault answer. */
+TANDRA_API char* core_vcam_setup(void);
+/* Shows the main canvas as the camera: {"device","height","ok": true,"width"} or {"error": ...}. */
+TANDRA_API char* core_vcam_start(TandraCore* core, TandraRenderer* renderer);
+/* {"device","dropped","error","frames","height","width"}, or the text "null" while off. */
+TANDRA_API char* core_vcam_status(TandraCore* core);
+/* {"device","dropped","error","frames"} or {"error":"the virtual camera is off"}. */
+TANDRA_API char* core_vcam_stop(TandraCore* core);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

@@ -22,6 +22,9 @@ struct Rendition {
     friend bool operator==(const Rendition&, const Rendition&) = default;
 };
 
+// In a namespace of its own for the linker: the encode engine's settings record has the same
+// name with other members, and a program holds both (the two headers never meet in one file).
+inline namespace output_record {
 struct EncodeSettings {
     std::string encoder;  // empty: left to the system
     uint32_t width = 0;
@@ -31,6 +34,7 @@ struct EncodeSettings {
     std::vector<Rendition> renditions;
     friend bool operator==(const EncodeSettings&, const EncodeSettings&) = default;
 };
+}  // namespace output_record
 
 // An output's counters while it runs and when it has closed.
 struct OutputReport {

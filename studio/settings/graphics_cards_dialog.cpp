@@ -271,6 +271,7 @@ void GraphicsCardsDialog::rebuild(const QJsonObject& answer) {
                      "Caption"));
     cardList_->addStretch(1);
     updateNotes();
+    updateCardUse();
 }
 
 QWidget* GraphicsCardsDialog::cardFrame(const QJsonObject& card) {
@@ -322,6 +323,10 @@ QWidget* GraphicsCardsDialog::cardFrame(const QJsonObject& card) {
     auto* detailLine = captionLabel(details.join(QStringLiteral("  ·  ")), "Muted");
     detailLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(detailLine);
+    auto* use = captionLabel(QString(), "Muted");
+    use->setProperty("cardUse", cardKey(card));
+    use->hide();
+    layout->addWidget(use);
 
     QStringList monitors;
     for (const QJsonValue& monitor : card.value("monitors").toArray()) {
@@ -452,6 +457,34 @@ void GraphicsCardsDialog::save() {
         qWarning().noquote() << "[gpu] the graphics card choice wasn't taken:"
                              << answer.value("error").toString();
     }
+}
+
+void GraphicsCardsDialog::setCardUse(std::function<QString(const QString&)> text) {
+    cardUse_ = std::move(text);
+    updateCardUse();
+}
+
+void GraphicsCardsDialog::updateCardUse() {
+    for (QLabel* line : findChildren<QLabel*>()) {
+        const QVariant key = line->property("cardUse");
+        if (!key.isValid()) {
+            continue;
+        }
+        const QString text = cardUse_ ? cardUse_(key.toString()) : QString();
+        line->setText(text);
+        line->setVisible(!text.isEmpty());
+    }
+}
+
+QMap<QString, QString> GraphicsCardsDialog::cardUseLines() const {
+    QMap<QString, QString> lines;
+    for (const QLabel* line : findChildren<QLabel*>()) {
+        const QVariant key = line->property("cardUse");
+        if (key.isValid() && !line->isHidden()) {
+            lines.insert(key.toString(), line->text());
+        }
+    }
+    return lines;
 }
 
 }  // namespace tandra

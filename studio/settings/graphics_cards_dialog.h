@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
+
+#include <functional>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -39,6 +42,11 @@ class GraphicsCardsDialog : public QDialog {
     QString drawNote() const;
     // The card frames' title lines, in the list's order.
     QStringList cardTitles() const;
+    // What the studio uses of each card, by the card's key, put under each card; a card whose
+    // text is empty shows no such line.
+    void setCardUse(std::function<QString(const QString& cardKey)> text);
+    // The use lines shown, by card key.
+    QMap<QString, QString> cardUseLines() const;
 
   private:
     void updateNotes();
@@ -47,6 +55,7 @@ class GraphicsCardsDialog : public QDialog {
     // What Save sends for the box's entry: "auto", "software", a card; nothing for a kept one.
     QJsonValue choiceOf(QComboBox* box) const;
     QWidget* cardFrame(const QJsonObject& card);
+    void updateCardUse();
 
     TandraRenderer* renderer_ = nullptr;
     QJsonObject answer_;
@@ -58,6 +67,7 @@ class GraphicsCardsDialog : public QDialog {
     QLabel* drawNote_ = nullptr;
     QLabel* encodeNote_ = nullptr;
     QVBoxLayout* cardList_ = nullptr;
+    std::function<QString(const QString&)> cardUse_;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

@@ -32,6 +32,7 @@
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
 #include "theme/theme_manager.h"
+#include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -170,6 +171,7 @@ int runStudio(int argc, char** argv) {
     previewstartup::applyBeforeWindow(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
+    repaints::install();
     splash::watchMainWindow(window.get());
     listenForLaterLaunches(window.get(), single::serverName());
 

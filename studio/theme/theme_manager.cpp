@@ -33,6 +33,13 @@ ThemeManager::ThemeManager() {
         {"color.text.tertiary", QColor("#7c7c86")},
         {"color.border", QColor("#2a2b31")},
         {"color.accent.strong", QColor("#f3d7a6")},
+        // Floating surfaces (the desktop notices' cards) and the state colours of their dots.
+        {"color.surface.raised", QColor("#26272e")},
+        {"color.border.strong", QColor("#3a3b44")},
+        {"color.live", QColor("#ff5a5f")},
+        {"color.danger", QColor("#f0524f")},
+        {"color.success", QColor("#3ecf8e")},
+        {"color.warning", QColor("#ffb020")},
         // The preview's editing marks.
         {"color.preview.backdrop", QColor("#0d0e10")},
         {"color.preview.canvas-edge", QColor("#3a3b44")},

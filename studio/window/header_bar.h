@@ -39,6 +39,10 @@ class HeaderBar : public QWidget {
     Q_OBJECT
 
   public:
+    // A flat button with the themed icon of that name (tinted with the token `tint` unless
+    // empty), re-made when the theme changes.
+    static QToolButton* makeIconButton(const QString& icon, const QString& tooltip,
+                                       const QString& tint);
     HeaderBar(CoreClient& core, const QString& title, QWidget* parent = nullptr);
     ~HeaderBar() override;
 
@@ -144,10 +148,11 @@ class HeaderBar : public QWidget {
     void addVideoMenu(QMenu* video);
     // The settings menu's "Snapping": the switch, the grid and the distance.
     void addSnappingMenu(QMenu* snapping);
+    // The "On-screen notices" submenu: the notice centre's settings, edited and saved at once.
+    void addNoticesMenu(QMenu* menu);
     void refreshLiveIcon();
     // Disables a settings-menu entry whose request is marked unavailable.
     void markIfUnavailable(QAction* action, void (HeaderBar::*signal)());
-    QToolButton* makeIconButton(const QString& icon, const QString& tooltip, const QString& tint);
 
     CoreClient& core_;
     QWidget* workspaceSwitcher_ = nullptr;

@@ -111,7 +111,7 @@ void HeaderBar::addSnappingMenu(QMenu* snapping) {
               tr("Edges and middles pull to the canvas's edges and middle and to other layers'. "
                  "%1")
                   .arg(tr("Hold Ctrl while dragging to place a layer freely.")),
-              snapEnabled(), [](bool on) { snap::setEnabled(on); });
+              snap::enabled(), [](bool on) { snap::setEnabled(on); });
     // The canvas menu offers the same switch on the same key.
     QAction* grid = snapping->addAction(tr("Snap to grid"));
     grid->setCheckable(true);
@@ -123,7 +123,7 @@ void HeaderBar::addSnappingMenu(QMenu* snapping) {
         tr("How near (in screen pixels) an edge has to come to a line to snap to it."));
     auto* group = new QActionGroup(distance);
     group->setExclusive(true);
-    const int current = snapDistance();
+    const int current = snap::distance();
     for (const int pixels : snap::distanceChoices()) {
         QAction* action = distance->addAction(pixels == 6 ? tr("%1 px (default)").arg(pixels)
                                                           : tr("%1 px").arg(pixels));
@@ -246,6 +246,7 @@ void HeaderBar::showSettingsMenu() {
                  "rate, along the bottom of the window."),
               StudioStatusBar::statusBarShown(),
               [](bool on) { StudioStatusBar::setStatusBarShown(on); });
+    addNoticesMenu(menu.addMenu(tr("On-screen notices")));
     QMenu* advanced = menu.addMenu(tr("Advanced"));
     QAction* graphics = advanced->addAction(tr("Graphics cards…"));
     graphics->setToolTip(

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -22,7 +23,9 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "inspector/inspector_panel.h"
 #include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
@@ -35,8 +38,12 @@
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
+#include "window/chrome/dock_corners.h"
+#include "window/chrome/session_banner.h"
+#include "window/chrome/wheel_guard.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
+#include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
 #include "window/unavailable_controls.h"
@@ -96,12 +103,16 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(6, 6, 6, 6);
     docks_ = new DockLayer(body);
+    dockcorners::install(docks_);
     bodyLayout->addWidget(docks_);
     centralLayout->addWidget(headerBar_);
+    captureBanner_ = new SessionBanner(central, false);
+    captureBanner_->setObjectName(QStringLiteral("CaptureStarvedBanner"));
+    centralLayout->addWidget(captureBanner_);
     centralLayout->addWidget(body, 1);
     setCentralWidget(central);
     toast_ = new Toast(this);
-    statusBar_ = new StudioStatusBar(this);
+    statusBar_ = new StudioStatusBar(core_, [this] { return renderer(); }, this);
     setStatusBar(statusBar_);
     statusBar_->setVisible(StudioStatusBar::statusBarShown());
 
@@ -119,6 +130,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
         [this](const QString& folder) { return openCollection(folder); });
     connectHeaderBar();
     setCollectionName(collectionName_);
+    watchForNotices();
 
     connect(&core_, &CoreClient::commitRejected, toast_,
             [this](const QString& message) { showToast(message, 4000); });
@@ -235,7 +247,12 @@ void MainWindow::buildDocks() {
         pasteLayer();
     });
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
-    docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), emptyPanel());
+    auto* inspector = new InspectorPanel(core_);
+    connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
+    connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
+            &InspectorPanel::showItem);
+    connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
+    docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
@@ -263,12 +280,31 @@ void MainWindow::connectHeaderBar() {
         // The preview's renderer as it is: opening the dialog starts no GPU.
         GraphicsCardsDialog dialog(core_.handle(),
                                    mainPreview_ ? mainPreview_->renderer() : nullptr, this);
+        // The wheel scrolls the list of cards rather than changing a choice it passes over.
+        if (auto* form = dialog.findChild<QScrollArea*>()) {
+            wheelguard::install(form);
+        }
+        // What the studio uses of each card, read off the GUI thread, under each card.
+        TandraRenderer* drawing = mainPreview_ ? mainPreview_->renderer() : nullptr;
+        offThread(
+            &dialog, core_.handle(),
+            [drawing] {
+                const QByteArray status =
+                    drawing ? takeCoreString(core_gpu_status_text(drawing)) : QByteArray();
+                return parseObject(takeCoreString(core_gpu_usage(drawing, status.constData())));
+            },
+            [&dialog](const QJsonObject& usage) {
+                dialog.setCardUse(
+                    [usage](const QString& key) { return statusline::cardUseText(usage, key); });
+            });
         dialog.exec();
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
         AboutDialog dialog(this);
         dialog.exec();
     });
+    connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
+            &HeaderBar::graphicsCardsRequested);
     markUnavailableControls(*headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
         qInfo().noquote() << "live recovery: after a crash while live, Studio"

@@ -3,6 +3,7 @@
 // and the toast.
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
@@ -25,6 +26,7 @@ class LayersPanel;
 class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
+class SessionBanner;
 class StudioStatusBar;
 class TandraFiles;
 class Toast;
@@ -128,6 +130,11 @@ class MainWindow : public QMainWindow {
     // Takes the screenshot the request describes (the core's screenshot form) off the GUI
     // thread and tells the user where it went or why it failed.
     void takeScreenshot(const QJsonObject& request);
+    // The banner of a capture on the program that can't keep up.
+    SessionBanner* captureBanner() const { return captureBanner_; }
+    // Shows, or withdraws, the capture notice of the clock statistics' "captures": a new one in
+    // the banner and the desktop notices, none hides the banner.
+    void showCaptureNotice(const QJsonObject& captures);
 
   protected:
     // The panel tab menu on a right click over a panel's tab.
@@ -144,6 +151,9 @@ class MainWindow : public QMainWindow {
     void buildDocks();
     bool restoreWindowLayout();
     void connectHeaderBar();
+    // Desktop notices of what happens to the production: the notice window, and the program
+    // scene's changes within one collection.
+    void watchForNotices();
     // Sends the core's plan for pasting the copied style or transform onto the targets as one
     // undoable step; its report, or an empty object when nothing was copied or it didn't go.
     QJsonObject pastePlan(bool transform, const QStringList& targets);
@@ -175,6 +185,14 @@ class MainWindow : public QMainWindow {
     QJsonObject copiedLayer_;
     QJsonObject copiedLayerSource_;
     int layerPasteMode_ = 0;
+    // The collection folder and program scene the last refresh found.
+    QString noticedFolder_;
+    QString noticedProgram_;
+    // Whether each audio input was muted at the last refresh, by source id.
+    QHash<QString, bool> noticedMutes_;
+    SessionBanner* captureBanner_ = nullptr;
+    qint64 shownCaptureNotice_ = 0;
+    bool readingCaptures_ = false;
 };
 
 }  // namespace tandra

@@ -4,7 +4,17 @@
 
 #include <algorithm>
 
+#include "preview/editing/snapping.h"
+
 namespace tandra::snap {
+
+bool enabled() {
+    return snapEnabled();
+}
+
+int distance() {
+    return snapDistance();
+}
 
 void setEnabled(bool on) {
     QSettings().setValue(QStringLiteral("canvas/snap"), on);

@@ -6,6 +6,10 @@
 
 namespace tandra::snap {
 
+// "canvas/snap", on unless turned off.
+bool enabled();
+// "canvas/snapDistance": 6 unless set to a whole number, kept within 1..30.
+int distance();
 // "canvas/snap".
 void setEnabled(bool on);
 // "canvas/snapDistance", kept within 1..30 pixels.

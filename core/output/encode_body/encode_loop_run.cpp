@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <utility>
 
@@ -75,6 +76,21 @@ void copy_restarts(EncodeRun& run) {
     }
 }
 
+// The worst packet loss the encode's sinks report (only WebRTC publications measure one).
+float worst_loss_percent(const EncodeRun& run) {
+    float worst = 0;
+    for (const OutputSinkPtr& sink : run.slots) {
+        if (!sink) {
+            continue;
+        }
+        const std::optional<float> loss = lock_sink_status(*sink->shares.status)->loss;
+        if (loss && std::isfinite(*loss)) {
+            worst = std::max(worst, std::clamp(*loss, 0.0f, 1.0f) * 100);
+        }
+    }
+    return worst;
+}
+
 void health_step_now(EncodeRun& run) {
     if (!run.health_watch) {
         return;
@@ -92,8 +108,8 @@ void health_step_now(EncodeRun& run) {
         const Rung& size = run.loop.settings.rungs[i];
         rungs.push_back(WatchedRung{size.width, size.height, &rung.active, &rung.keyframe_wanted});
     }
-    std::optional<HealthReport> report =
-        health_step(*run.health_watch, RunClock::now(), frames, skipped, rungs);
+    std::optional<HealthReport> report = health_step(*run.health_watch, RunClock::now(), frames,
+                                                     skipped, rungs, worst_loss_percent(run));
     if (!report) {
         return;
     }

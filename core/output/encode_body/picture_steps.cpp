@@ -29,14 +29,14 @@ namespace tandra::output {
 
 namespace {
 
-std::unexpected<OutputError> other(std::string message) {
+std::unexpected<OutputError> other_failure(std::string message) {
     return std::unexpected(OutputError(Other{std::move(message)}));
 }
 
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using OwnedPacket = std::unique_ptr<AVPacket, PacketFree>;
 
 Result<void> send_to_encoder(H264Encoder& encoder, AVFrame& frame, int64_t pts, bool keyframe) {
     frame.pts = pts;
@@ -100,7 +100,7 @@ bool requested_by_outputs(EncodeRun& run) {
 }
 
 // The packet with captions put in when some are due; else the packet itself.
-const AVPacket& with_captions(EncodeRun& run, AVPacket& packet, PacketPtr& captioned) {
+const AVPacket& with_captions(EncodeRun& run, AVPacket& packet, OwnedPacket& captioned) {
     if (!run.captions) {
         return packet;
     }
@@ -220,13 +220,13 @@ std::expected<void, OutputError> send_video_frame(EncodeRun& run, int64_t frame_
     AVFrame& picture = card && card->picture ? *card->picture : *run.loop.nv12_frame;
     Result<void> sent = send_to_encoder(run.loop.encoder, picture, frame_number, keyframe);
     if (!sent) {
-        return other(sent.error().message);
+        return other_failure(sent.error().message);
     }
     return {};
 }
 
 std::expected<void, OutputError> drain_video_packets(EncodeRun& run) {
-    PacketPtr packet(av_packet_alloc());
+    OwnedPacket packet(av_packet_alloc());
     if (!packet) {
         return {};
     }
@@ -234,7 +234,7 @@ std::expected<void, OutputError> drain_video_packets(EncodeRun& run) {
         run.beat->last_packet_ms.store(beat_now_ms(*run.beat));
         run.beat->packets_out.fetch_add(1);
         restamp_packet(run.pts_map, *packet);
-        PacketPtr captioned;
+        OwnedPacket captioned;
         const AVPacket& out = with_captions(run, *packet, captioned);
         send_to_outputs(run, out, 0, time_base_num(run), time_base_den(run));
         const int64_t shown = packet->pts == AV_NOPTS_VALUE ? 0 : packet->pts;
@@ -247,7 +247,7 @@ std::expected<void, OutputError> drain_video_packets(EncodeRun& run) {
 }
 
 void drain_rung_packets(EncodeRun& run, size_t rung) {
-    PacketPtr packet(av_packet_alloc());
+    OwnedPacket packet(av_packet_alloc());
     if (!packet) {
         return;
     }
@@ -286,7 +286,7 @@ std::expected<void, OutputError> reopen_encoders(EncodeRun& run) {
     if (!main) {
         log_output_line(
             fmt::format("[tandra-record] opening {} again failed: {}", name, main.error().message));
-        return other(fmt::format("{} couldn't be opened again: {}", name, main.error().message));
+        return other_failure(fmt::format("{} couldn't be opened again: {}", name, main.error().message));
     }
     std::vector<H264Encoder> rungs;
     for (const Rung& rung : settings.rungs) {
@@ -299,7 +299,7 @@ std::expected<void, OutputError> reopen_encoders(EncodeRun& run) {
             UINT32_MAX));
         Result<H264Encoder> opened = open_h264_encoder(name, run.loop.card, shape, settings.x264);
         if (!opened) {
-            return other(fmt::format("{} at {}x{} couldn't be opened again: {}", name, rung.width,
+            return other_failure(fmt::format("{} at {}x{} couldn't be opened again: {}", name, rung.width,
                                      rung.height, opened.error().message));
         }
         rungs.push_back(std::move(*opened));
@@ -349,20 +349,20 @@ std::expected<void, OutputError> encode_picture(
         Result<void> copied =
             copy_rgba_into_frame(*loop.rgba_frame, *pixels, loop.width, loop.height);
         if (!copied) {
-            return other(copied.error().message);
+            return other_failure(copied.error().message);
         }
         const int scaled = sws_scale(loop.converter.get(), loop.rgba_frame->data,
                                      loop.rgba_frame->linesize, 0, static_cast<int>(loop.height),
                                      loop.nv12_frame->data, loop.nv12_frame->linesize);
         if (scaled < 0) {
-            return other(ffmpeg_error_text(scaled));
+            return other_failure(ffmpeg_error_text(scaled));
         }
     } else if (kind == PictureKind::Nv12) {
         run.held_picture.reset();
         Result<void> copied =
             copy_nv12_into_frame(*loop.nv12_frame, *pixels, loop.width, loop.height);
         if (!copied) {
-            return other(copied.error().message);
+            return other_failure(copied.error().message);
         }
     }
 
@@ -412,7 +412,7 @@ std::expected<void, OutputError> encode_picture(
         keyframe = true;
         sent = send_video_frame(run, *frame_number, true);
         if (!sent) {
-            return other(fmt::format("{} failed again after it was opened again: {}",
+            return other_failure(fmt::format("{} failed again after it was opened again: {}",
                                      loop.encoder_name, fmt_output_error(sent.error())));
         }
     }
@@ -455,7 +455,7 @@ std::expected<void, OutputError> encode_picture(
             rung_picture = card_rungs[i]->get();  // scaled on the card
         } else {
             if (auto scaled = scale_for_rung(rung, *loop.nv12_frame, previous); !scaled) {
-                return other(scaled.error().message);
+                return other_failure(scaled.error().message);
             }
             rung_picture = rung.frame.get();
             previous = rung_picture;
@@ -473,7 +473,7 @@ std::expected<void, OutputError> encode_picture(
                 }
                 break;
             }
-            return other(rung_sent.error().message);
+            return other_failure(rung_sent.error().message);
         }
         drain_rung_packets(run, i);
     }
@@ -485,13 +485,13 @@ std::expected<void, OutputError> finish_video(EncodeRun& run) {
     beat_phase(run, 4);
     if (auto* x264 = std::get_if<X264Encoder>(&run.loop.encoder)) {
         if (Result<void> finished = finish_x264(*x264); !finished) {
-            return other(finished.error().message);
+            return other_failure(finished.error().message);
         }
     } else {
         const int ended =
             avcodec_send_frame(std::get<CodecContextPtr>(run.loop.encoder).get(), nullptr);
         if (ended < 0) {
-            return other(ffmpeg_error_text(ended));
+            return other_failure(ffmpeg_error_text(ended));
         }
     }
     if (auto drained = drain_video_packets(run); !drained) {

@@ -60,7 +60,8 @@ HealthWatch new_health_watch(size_t rung_count, HealthClock::time_point now,
 
 std::optional<HealthReport> health_step(HealthWatch& watch, HealthClock::time_point now,
                                         uint64_t frames, uint64_t skipped,
-                                        std::span<const WatchedRung> rungs) {
+                                        std::span<const WatchedRung> rungs,
+                                        float loss_percent) {
     if (now < watch.next_1s_check && now < watch.next_10s_check) return std::nullopt;
     HealthReport report;
     std::vector<whip::LayerEvent> events;
@@ -94,7 +95,7 @@ std::optional<HealthReport> health_step(HealthWatch& watch, HealthClock::time_po
         const std::optional<float> skip10 = skipped_share(old, frames, skipped);
         const float load = processor_load(watch);
         std::vector<whip::LayerEvent> reviewed =
-            whip::tick(watch.ladder, 0, load, skip10.has_value(), skip10.value_or(0));
+            whip::tick(watch.ladder, loss_percent, load, skip10.has_value(), skip10.value_or(0));
         if (std::any_of(reviewed.begin(), reviewed.end(), [](const auto& e) { return !e.restored; })) {
             watch.bad_seconds = 0;
             watch.cooldown_seconds = 2;

@@ -56,9 +56,11 @@ struct HealthReport {
 HealthWatch new_health_watch(size_t rung_count, HealthClock::time_point now,
                              CpuTimesReader read_cpu = read_system_cpu_times);
 
-// `frames` and `skipped`: the encode's counters. None when no check was due.
+// `frames` and `skipped`: the encode's counters; `loss_percent`: the worst packet loss its WebRTC
+// publications report, read at each ten-second review. None when no check was due.
 std::optional<HealthReport> health_step(HealthWatch& watch, HealthClock::time_point now,
                                         uint64_t frames, uint64_t skipped,
-                                        std::span<const WatchedRung> rungs);
+                                        std::span<const WatchedRung> rungs,
+                                        float loss_percent = 0);
 
 }  // namespace tandra::output

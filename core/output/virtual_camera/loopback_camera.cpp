@@ -75,4 +75,14 @@ Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesyst
     return fail(std::string(not_available));
 }
 
+Result<std::unique_ptr<LoopbackCamera>> open_camera_file(const std::filesystem::path& file,
+                                                         uint32_t width, uint32_t height) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return fail(file.string() + ": " + os_text(errno));
+    }
+    return std::unique_ptr<LoopbackCamera>(
+        new LoopbackCamera(fd, file.string(), uint64_t{width} * height * 2));
+}
+
 }  // namespace tandra::vcam

@@ -29,6 +29,8 @@ class LoopbackCamera final : public clock::VcamControl {
   private:
     friend Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(
         const std::filesystem::path&, uint32_t, uint32_t);
+    friend Result<std::unique_ptr<LoopbackCamera>> open_camera_file(const std::filesystem::path&,
+                                                                    uint32_t, uint32_t);
     LoopbackCamera(int fd, std::string device, uint64_t length)
         : fd_(fd), device_(std::move(device)), length_(length) {}
     int fd_;
@@ -43,5 +45,10 @@ class LoopbackCamera final : public clock::VcamControl {
 // device's own error text when it refuses the size.
 Result<std::unique_ptr<LoopbackCamera>> open_loopback_camera(const std::filesystem::path& dev,
                                                              uint32_t width, uint32_t height);
+
+// The same writer over a plain file that stands in for the device (tests): made or emptied, each
+// picture appended. The system's text when it cannot be opened.
+Result<std::unique_ptr<LoopbackCamera>> open_camera_file(const std::filesystem::path& file,
+                                                         uint32_t width, uint32_t height);
 
 }  // namespace tandra::vcam

@@ -419,6 +419,15 @@ QSize PreviewWidget::surfacePixelSize() const {
             std::max(1, static_cast<int>(std::lround(area.height() * ratio)))};
 }
 
+quint64 PreviewWidget::presentedFrames() const {
+    if (!gpuPresenting_) {
+        return 0;
+    }
+    TandraRenderer* renderer =
+        ownRenderer_ ? ownRenderer_ : (rendererSource_ ? rendererSource_() : nullptr);
+    return renderer ? core_present_count(renderer, static_cast<int32_t>(surfaceId_)) : 0;
+}
+
 int PreviewWidget::presentTarget() const {
     if (vertical_) {
         return kVerticalTarget;

@@ -120,6 +120,10 @@ class PreviewWidget : public QWidget {
     // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
     QString gpuFailure() const { return gpuFailure_; }
     bool gpuPresenting() const { return gpuPresenting_; }
+    bool isVertical() const { return vertical_; }
+    // Pictures the graphics card presented into this preview's window so far; 0 while it draws
+    // no presented picture.
+    quint64 presentedFrames() const;
     // The picture this preview presents into its window: the main canvas's program, the vertical
     // canvas's, or in studio mode the preview scene; and the one its window is bound for now.
     static constexpr int kProgramTarget = 0;

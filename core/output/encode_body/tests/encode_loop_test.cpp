@@ -17,7 +17,7 @@ extern "C" {
 #include "output/captions/caption_send.h"
 #include "output/delay/delay_budget.h"
 #include "output/encode_body/encode_thread_body.h"
-#include "output/encode_body/encode_watch.h"
+#include "output/encode_watchdog/watchdog_stall.h"
 #include "output/encode_body/output_slots.h"
 #include "output/engine/encode_access.h"
 #include "output/engine/encode_engine.h"
@@ -430,11 +430,11 @@ TEST(EncodeWatch, AStageHeldTenSecondsIsAStall) {
     set_beat_encoder_name(beat, "x264");
     stamp_beat(beat, 3);
     clock->advance(9s);
-    EXPECT_FALSE(encode_stall(beat));
+    EXPECT_FALSE(watchdog_stall(beat));
     clock->advance(1s);
-    EXPECT_EQ(encode_stall(beat), "the encoder thread has been giving x264 a picture for 10 s");
+    EXPECT_EQ(watchdog_stall(beat), "the encoder thread has been giving x264 a picture for 10 s");
     stamp_beat(beat, 0);
-    EXPECT_FALSE(encode_stall(beat));
+    EXPECT_FALSE(watchdog_stall(beat));
 }
 
 TEST(EncodeWatch, PicturesWithoutVideoBackIsAStall) {
@@ -445,11 +445,11 @@ TEST(EncodeWatch, PicturesWithoutVideoBackIsAStall) {
     beat.pictures_in.store(300);
     clock->advance(10s);
     beat.last_picture_ms.store(beat_now_ms(beat));
-    EXPECT_EQ(encode_stall(beat), "x264 has taken 300 pictures in 10 s and given back no video");
+    EXPECT_EQ(watchdog_stall(beat), "x264 has taken 300 pictures in 10 s and given back no video");
     beat.last_packet_ms.store(0);
-    EXPECT_EQ(encode_stall(beat), "x264 has given back no video for 10 s while it takes pictures");
+    EXPECT_EQ(watchdog_stall(beat), "x264 has given back no video for 10 s while it takes pictures");
     beat.last_packet_ms.store(beat_now_ms(beat));
-    EXPECT_FALSE(encode_stall(beat));
+    EXPECT_FALSE(watchdog_stall(beat));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr auto finish_look = std::chrono::milliseconds(10);
 }  // namespace
 
 OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note,
-                                       NoteWeight weight) {
+                                       NoteWeight weight, const Clock& clock) {
     if (entry.stop) {
         entry.stop->store(true, std::memory_order_release);
         entry.stop->notify_all();
@@ -21,11 +21,11 @@ OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_vie
     if (!entry.status) {
         return {};
     }
-    const auto until = std::chrono::steady_clock::now() + finish_limit;
+    const std::chrono::nanoseconds until = clock.monotonic_ns() + finish_limit;
     for (;;) {
         {
             SinkStatusGuard status(*entry.status);
-            if (status->finished || std::chrono::steady_clock::now() >= until) {
+            if (status->finished || clock.monotonic_ns() >= until) {
                 status->note = std::string(note);
                 if (weight == NoteWeight::Failure && !status->error) {
                     status->error = std::string(note);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/clock.h"
 #include "base/named_lock.h"
 #include "output/engine/outputs/output_target.h"
 #include "output/engine/outputs/sink_status.h"
@@ -44,10 +45,11 @@ using SharedOutputTable = std::shared_ptr<NamedLock<OutputTable>>;
 // becomes its error when the sink has none of its own (so the report never reads as a clean end).
 enum class NoteWeight { Note, Failure };
 
-// Raises the output's stop flag, waits at most 3 s for its sink to finish (looking every 10 ms),
-// records the note in its status and returns its report.
+// Raises the output's stop flag, waits at most 3 s of `clock`'s monotonic time for its sink to
+// finish (looking every 10 ms), records the note in its status and returns its report.
 OutputSnapshot finish_output_with_note(const OutputEntry& entry, std::string_view note,
-                                       NoteWeight weight = NoteWeight::Note);
+                                       NoteWeight weight = NoteWeight::Note,
+                                       const Clock& clock = system_clock());
 
 // A copy of the output's status as it is now; with its status lock broken, a report whose error is
 // "sink status poisoned".

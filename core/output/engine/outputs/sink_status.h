@@ -38,10 +38,14 @@ struct SinkStatus {
     std::optional<std::string> network;  // the network card a push went out on, and a remark
     std::optional<std::string> network_note;
     std::optional<float> loss;  // packet loss, 0 to 1
+    std::vector<bool> rungs_active;  // per rung of a WHIP quality ladder: being sent
+    std::optional<uint32_t> delay_secs;  // the stream delay's whole seconds, for a delayed sink
     uint32_t active_tracks = 0;
     uint64_t bytes = 0;  // for a finished file, its size on disk
     uint64_t packets = 0;
     uint64_t video_frames = 0;
+    // From the first video packet's time to the end of the latest one, in the video's units.
+    uint64_t media_span = 0;
     uint64_t dropped = 0;
     uint64_t start_dropped = 0;  // dropped before the sink first went live
     uint64_t keyframe_requests = 0;

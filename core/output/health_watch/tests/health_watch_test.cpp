@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace tandra::output {
 namespace {
@@ -18,13 +20,14 @@ class HealthWatchTwoRungs : public testing::Test {
         rungs[1] = {640, 360, &active[1], &keyframe[1]};
     }
     // One second of pictures with `skipped_now` of every 30 skipped; the step at its end.
-    std::optional<HealthReport> second(uint64_t skipped_now, float busy_percent = 50) {
+    std::optional<HealthReport> second(uint64_t skipped_now, float busy_percent = 50,
+                                       float loss_percent = 0) {
         ++elapsed;
         frames += 30 - skipped_now;
         skipped += skipped_now;
         cpu.total += 1000;
         cpu.idle += static_cast<uint64_t>(1000 * (100 - busy_percent) / 100);
-        return health_step(watch, start + seconds(elapsed), frames, skipped, rungs);
+        return health_step(watch, start + seconds(elapsed), frames, skipped, rungs, loss_percent);
     }
 
     HealthClock::time_point start{};
@@ -103,6 +106,22 @@ TEST_F(HealthWatchTwoRungs, ARestoreWantsAKeyframeAndNamesTheHealthyStretch) {
     EXPECT_EQ(report->restores, 1u);
     EXPECT_TRUE(active[1]);
     EXPECT_TRUE(keyframe[1]);
+}
+
+TEST_F(HealthWatchTwoRungs, LossTheWebrtcPublicationsReportShedsARungAtTheFifthReview) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i) {
+        if (auto report = second(0, 20, 8.5f)) {
+            lines.insert(lines.end(), report->lines.begin(), report->lines.end());
+        }
+        if (i == 39) {
+            EXPECT_TRUE(lines.empty());  // four reviews with loss: not yet
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 33), "rung 2 (640x360) shed: 8.5% loss;");
+    EXPECT_FALSE(active[1]);
+    EXPECT_TRUE(active[0]);
 }
 
 TEST(HealthWatch, AnUnreadableProcessorCountsAsMiddlingLoadAndKeepsItsSample) {

@@ -21,6 +21,19 @@ PacketSender::SendResult PacketSender::try_send(EncodedPacket packet) const {
     return sent;
 }
 
+PacketSender::SendResult PacketSender::send(EncodedPacket packet) const {
+    if (!bytes_) {
+        return std::unexpected(SendError<EncodedPacket>{SendErrorKind::Closed, std::move(packet)});
+    }
+    const uint64_t size = packet.size();
+    bytes_->queued.fetch_add(size);
+    SendResult sent = sender_.send(std::move(packet));
+    if (!sent) {
+        bytes_->queued.fetch_sub(size);
+    }
+    return sent;
+}
+
 void PacketSender::close() const {
     sender_.close();
 }

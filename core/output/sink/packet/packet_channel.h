@@ -39,6 +39,10 @@ class PacketSender {
     // or the count would go beyond the limits; Closed when the receiver is gone or the channel
     // was closed.
     SendResult try_send(EncodedPacket packet) const;
+    // Queues the packet, waiting for room by the count of packets (a waiting sender loses
+    // nothing, so the byte limit does not apply); Closed when the receiver is gone or the channel
+    // was closed.
+    SendResult send(EncodedPacket packet) const;
     // Ends the channel for every sender; the receiver still gets what is queued.
     void close() const;
     uint64_t queued_bytes() const;

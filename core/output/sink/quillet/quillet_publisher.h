@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/named_lock.h"
+#include "output/engine/outputs/sink_status.h"
 
 namespace tandra::output {
 
@@ -58,6 +59,9 @@ class QuilletPublisher {
     virtual void send_audio(uint64_t track, std::span<const uint8_t> frame, uint64_t time_us) = 0;
     virtual void send_metadata(uint64_t track, const MetadataRecord& record) = 0;
     virtual QuilletFigures poll_figures() = 0;
+    // Copies the figures just polled into the sink's status (the caller holds "sink status");
+    // a publisher with a richer record of its own may copy that instead.
+    virtual void publish_status(const QuilletFigures& figures, SinkStatus& status) const;
     // Ends the publication; the figures polled after it are final.
     virtual void close() = 0;
 

@@ -164,10 +164,10 @@ void QuilletSinkRun::poll() {
     const bool final = quillet_final(figures.state);
     {
         auto guard = lock_sink_status(*job_.status);
-        quillet_status_to_sink_status(figures, *guard);
         guard->bytes = bytes_;
         guard->packets = packets_;
         guard->video_frames = video_frames_;
+        publisher_->publish_status(figures, *guard);
         if (final) {
             guard->finished = true;
         }
@@ -186,16 +186,18 @@ void QuilletSinkRun::end() {
     if (publisher_) {
         publisher_->close();
         figures = publisher_->poll_figures();
-        publisher_.reset();
     }
-    auto guard = lock_sink_status(*job_.status);
-    if (figures) {
-        quillet_status_to_sink_status(*figures, *guard);
+    {
+        auto guard = lock_sink_status(*job_.status);
+        guard->bytes = bytes_;
+        guard->packets = packets_;
+        guard->video_frames = video_frames_;
+        if (figures) {
+            publisher_->publish_status(*figures, *guard);
+        }
+        guard->finished = true;
     }
-    guard->bytes = bytes_;
-    guard->packets = packets_;
-    guard->video_frames = video_frames_;
-    guard->finished = true;
+    publisher_.reset();
 }
 
 void run_quillet_sink(QuilletSinkJob job) {

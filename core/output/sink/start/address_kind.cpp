@@ -1,5 +1,7 @@
 #include "output/sink/start/address_kind.h"
 
+#include "output/errors/output_error.h"
+
 namespace tandra::output {
 
 AddressKind address_kind(std::string_view address) {
@@ -9,6 +11,10 @@ AddressKind address_kind(std::string_view address) {
         }
     }
     return AddressKind::Plain;
+}
+
+std::string redact_destination(std::string_view address) {
+    return stream_destination_label(address);
 }
 
 }  // namespace tandra::output

@@ -2,6 +2,7 @@
 // Which kind of writer a stream address needs: the push of RTMP, RTMPS and SRT servers, or the
 // muxer writing to the address as it is.
 
+#include <string>
 #include <string_view>
 
 namespace tandra::output {
@@ -12,5 +13,10 @@ enum class AddressKind {
 };
 
 AddressKind address_kind(std::string_view address);
+
+// The address as every label, log line and error text shows it: its scheme and host only, never
+// its application, stream key, path, query or user information ("rtmp://host/app/key" gives
+// "rtmp://host"; "host/app" gives "host").
+std::string redact_destination(std::string_view address);
 
 }  // namespace tandra::output

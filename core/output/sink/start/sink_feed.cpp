@@ -5,7 +5,10 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include <algorithm>
 #include <utility>
+
+#include "base/saturate.h"
 
 namespace tandra::output {
 
@@ -41,11 +44,12 @@ std::vector<std::optional<uint64_t>> slots_of_taken(const std::vector<bool>& tak
 
 SinkFeed::SinkFeed(std::vector<std::optional<uint64_t>> slot_of, PacketSender lane,
                    std::shared_ptr<SinkStatusCell> status,
-                   std::shared_ptr<std::atomic<uint64_t>> offered)
+                   std::shared_ptr<std::atomic<uint64_t>> offered, SinkFeedMode mode)
     : slot_of_(std::move(slot_of)),
       lane_(std::move(lane)),
       status_(std::move(status)),
-      offered_(std::move(offered)) {}
+      offered_(std::move(offered)),
+      mode_(mode) {}
 
 void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_num,
                      int32_t time_base_den) {
@@ -64,20 +68,21 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
         if (pending_.size() >= pending_sound_limit) {
             pending_.pop_front();
             if (count_waiting_drops_) {
-                count_drop();
+                count_dropped();
             }
         }
         pending_.push_back(own_copy(packet, slot, time_base_num, time_base_den));
         return;
     }
-    if (!key) {
+    if (!key || (start_floor_ && (packet.pts == AV_NOPTS_VALUE || packet.pts < *start_floor_))) {
         if (count_waiting_drops_) {
-            count_drop();
+            count_dropped();
         }
         return;
     }
     // The awaited keyframe: the sound that ends after it goes first, then the keyframe.
     awaiting_keyframe_ = false;
+    start_floor_.reset();
     const double key_at = seconds_at(pts_or_zero(packet), time_base_num, time_base_den) - 1e-9;
     std::deque<EncodedPacket> held = std::exchange(pending_, {});
     for (EncodedPacket& sound : held) {
@@ -97,7 +102,37 @@ void SinkFeed::forward(EncodedPacket packet) {
         return;
     }
     if (!packet.packet) {
-        count_drop();  // no memory for the copy
+        count_dropped();  // no memory for the copy
+        return;
+    }
+    const bool video_taken = !slot_of_.empty() && slot_of_[0].has_value();
+    const uint64_t video_slot = video_taken ? *slot_of_[0] : 0;
+    for (EncodedPacket& spliced :
+         splice_packet(splice_, std::move(packet), video_taken, video_slot)) {
+        deliver(std::move(spliced));
+    }
+}
+
+void SinkFeed::deliver(EncodedPacket packet) {
+    if (!lane_) {
+        return;
+    }
+    const bool video_taken = !slot_of_.empty() && slot_of_[0] == uint64_t{0};
+    if (video_taken && packet.slot == 0 && packet.packet->pts != AV_NOPTS_VALUE) {
+        const int64_t first = packet.packet->pts;
+        const int64_t end =
+            saturating_add(first, packet.packet->duration < 1 ? 1 : packet.packet->duration);
+        video_span_ = video_span_ ? std::pair{std::min(video_span_->first, first),
+                                              std::max(video_span_->second, end)}
+                                  : std::pair{first, end};
+        const int64_t span = saturating_sub(video_span_->second, video_span_->first);
+        lock_sink_status(*status_)->media_span = span > 0 ? static_cast<uint64_t>(span) : 0;
+    }
+    if (mode_.blocking) {
+        if (!lane_->send(std::move(packet))) {
+            lane_.reset();  // the writing thread is gone
+            pending_.clear();
+        }
         return;
     }
     auto sent = lane_->try_send(std::move(packet));
@@ -107,15 +142,26 @@ void SinkFeed::forward(EncodedPacket packet) {
     if (sent.error().kind == SendErrorKind::Full) {
         awaiting_keyframe_ = true;
         count_waiting_drops_ = true;
-        count_drop();
+        count_dropped();
         return;
     }
     lane_.reset();  // the writing thread is gone
     pending_.clear();
 }
 
-void SinkFeed::count_drop() {
-    count_sink_drops(*status_, 1);
+void SinkFeed::count_dropped() {
+    SinkStatusGuard status = lock_sink_status(*status_);
+    if (mode_.bounded_close && !status->went_live) {
+        status->start_dropped += 1;
+    } else {
+        status->dropped += 1;
+    }
+}
+
+bool SinkFeed::set_paused(bool paused, std::optional<int64_t> position) {
+    const bool discarding = splice_set_paused(splice_, paused, position);
+    lock_sink_status(*status_)->paused = discarding;
+    return discarding;
 }
 
 void SinkFeed::close() {

@@ -10,6 +10,7 @@ extern "C" {
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -51,12 +52,6 @@ std::string label_of(const std::string& address) {
     return muxer_target_label(MuxerAddress{address});
 }
 
-// Contains "://", or begins with "rtmp:", "rtmps:" or "srt:".
-bool is_network_address(const std::string& address) {
-    return address.find("://") != std::string::npos || address.starts_with("rtmp:") ||
-           address.starts_with("rtmps:") || address.starts_with("srt:");
-}
-
 // The VOD-safe FLV writer of each connection, its slots the output's taken streams.
 std::function<std::unique_ptr<stream::RawFlvWriter>()> vod_safe_writer(const SinkOpening& opening,
                                                                        uint64_t vod_track) {
@@ -92,14 +87,14 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
                 }
                 return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
             } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
-                if (t.name.size() > 3 && t.name.starts_with("srt:")) {
+                // Only an RTMP or RTMPS server takes the second track; any other address (SRT, or
+                // one without a scheme that FFmpeg would open as a local file) is refused.
+                if (!t.name.starts_with("rtmp:") && !t.name.starts_with("rtmps:")) {
                     return std::unexpected(
                         Stream{label_of(t.name), "VOD-safe audio requires Twitch RTMP or RTMPS"});
                 }
-                if (is_network_address(t.name)) {
-                    if (auto refusal = push_address_refusal(t.name)) {
-                        return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
-                    }
+                if (auto refusal = push_address_refusal(t.name)) {
+                    return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
                 }
                 return Destination{MuxerAddress{t.name}, label_of(t.name), "Twitch, VOD-safe audio",
                                    true, t.vod_track};
@@ -233,7 +228,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         job.streams = std::move(*streams);
         job.status = shares.status;
         job.channel_bytes = channel_bytes;
-        job.channel_packets = file ? muxer_channel_packets : lane_packets;
+        job.channel_packets = file ? file_lane_packets : lane_packets;
         job.open_limit = times.start_limit;
         opened = writer ? writer(std::move(job)) : start_muxer_writer(std::move(job));
     }
@@ -259,6 +254,10 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             return fail(std::move(started).error());  // the writer ends with its channel
         }
         shares.status->delay_figures = delay_figures(started->status, clock, sending_from);
+        const auto whole_seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(opening.delay->delay).count();
+        lock_sink_status(*shares.status)->delay_secs = static_cast<uint32_t>(
+            std::clamp<int64_t>(whole_seconds, 0, std::numeric_limits<uint32_t>::max()));
         lane = std::move(started->input);
         started->input = {};
         parts.delay = std::move(*started);
@@ -273,7 +272,11 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             parts.watch = std::move(*started);
         }
     }
-    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered);
+    // A recording waits for room and loses nothing; a pushed stream counts its drops before it
+    // first went live apart.
+    const SinkFeedMode mode{.blocking = file, .bounded_close = destination->push};
+    parts.feed.emplace(slots_of_taken(opening.taken), std::move(lane), shares.status, offered,
+                       mode);
     parts.shares = std::move(shares);
     parts.writer = std::move(opened->writer);
     parts.id = static_cast<uint32_t>(opening.id);
@@ -290,6 +293,10 @@ SinkMaker studio_sink_maker(SinkTimes times, PublisherFactory publishers) {
 
 EncodeParts studio_encode_parts() {
     return default_encode_parts(studio_sink_maker());
+}
+
+EncodeParts studio_encode_parts(PublisherFactory publishers) {
+    return default_encode_parts(studio_sink_maker({}, std::move(publishers)));
 }
 
 }  // namespace tandra::output

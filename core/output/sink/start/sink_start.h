@@ -22,6 +22,10 @@
 namespace tandra::output {
 
 inline constexpr size_t lane_packets = 1200;
+// A recording's lane: waited on when full, so it loses nothing; it holds the muxer's own count
+// (and at least 10 s of bytes), so a disk that stalls for a moment does not hold up the encode
+// that the live streams share.
+inline constexpr size_t file_lane_packets = muxer_channel_packets;
 
 // The bytes a sink's packet channel may hold: the taken streams' bytes of 4 s (a stream) or 10 s
 // (a file), plus 16 MiB; a file's never less than the muxer's own default.
@@ -38,7 +42,10 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
 // The engine's sink maker: `start_sink` with the given limits and publishers.
 SinkMaker studio_sink_maker(SinkTimes times = {}, PublisherFactory publishers = {});
 
-// The real encode body with the real sinks: what the studio's encodes are started with.
+// The real encode body with the real sinks: what the studio's encodes are started with; with
+// `publishers`, Opus and layered targets are published through them (whip_publishers gives the
+// studio's WHIP publisher).
 EncodeParts studio_encode_parts();
+EncodeParts studio_encode_parts(PublisherFactory publishers);
 
 }  // namespace tandra::output

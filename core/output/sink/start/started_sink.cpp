@@ -1,5 +1,7 @@
 #include "output/sink/start/started_sink.h"
 
+#include "base/saturate.h"
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -63,7 +65,12 @@ bool StartedSink::set_paused(bool paused, std::optional<uint64_t> at_index) {
     if (watch_ && watch_->quiet) {
         watch_->quiet->store(paused);
     }
-    return OutputSink::set_paused(paused, at_index);
+    // The encode's position is the index of its next picture, which is the video's time.
+    std::optional<int64_t> position;
+    if (at_index) {
+        position = saturating_from_u64(*at_index);
+    }
+    return feed_->set_paused(paused, position);
 }
 
 void StartedSink::send_packet(const AVPacket& packet, size_t stream, int32_t time_base_num,

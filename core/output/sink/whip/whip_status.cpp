@@ -34,6 +34,7 @@ void whip_status_to_sink_status(const WhipStatus& whip, SinkStatus& status) {
     if (whip.state.kind == WhipStateKind::Refused) {
         status.error = fmt::format("the server refused the stream ({})", whip.state.refusal);
     }
+    status.reconnect_attempt = 0;  // only while reconnecting
     if (whip.state.kind == WhipStateKind::Reconnecting) {
         status.reconnect_attempt = whip.state.attempt;
         const double seconds = static_cast<double>(whip.state.delay_ms) / 1000.0;
@@ -57,6 +58,7 @@ void whip_status_to_sink_status(const WhipStatus& whip, SinkStatus& status) {
     status.keyframe_requests = whip.keyframe_requests;
     status.reconnects = whip.failed_retries;
     status.active_tracks = static_cast<uint32_t>(std::ranges::count(whip.active_layers, true));
+    status.rungs_active = whip.active_layers;
     status.single_quality = whip.single_quality;
 }
 

@@ -1,5 +1,7 @@
 #include "output/stream/policy/push_policy.h"
 
+#include "output/stream/policy/retry_backoff.h"
+
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -89,11 +91,11 @@ PushFailureClass classify_push_failure(int error, bool refused) {
 
 std::chrono::nanoseconds reconnect_delay(uint32_t n, double r) {
     const uint32_t step = n - 1;  // unsigned: n = 0 wraps to the largest step
-    const double base =
-        std::min(std::ldexp(0.5, static_cast<int>(std::min<uint32_t>(step, 5))), 8.0);
+    const std::chrono::nanoseconds base =
+        doubled_delay(std::chrono::milliseconds(500), step, 5, std::chrono::seconds(8));
     const double clamped = std::isnan(r) ? 0.0 : std::clamp(r, 0.0, 1.0);
-    const double seconds = base * (0.75 + 0.5 * clamped);
-    return std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9));
+    return std::chrono::nanoseconds(
+        static_cast<int64_t>(static_cast<double>(base.count()) * (0.75 + 0.5 * clamped)));
 }
 
 void end_push_with_status(SinkStatusCell& status, std::string_view text, std::string_view state) {

@@ -15,9 +15,11 @@ extern "C" {
 #include <fmt/format.h>
 
 #include "base/clock.h"
+#include "base/saturate.h"
 #include "output/errors/output_log.h"
 #include "output/ffmpeg_owners/ffmpeg_error_text.h"
 #include "output/sink/publish/first_packet.h"
+#include "output/sink/publish/publish_time.h"
 #include "output/stream/card/card_use.h"
 #include "output/stream/gate/start_gate.h"
 #include "output/stream/policy/push_policy.h"
@@ -43,18 +45,11 @@ struct TimestampBase {
     int32_t den = 1;
 };
 
-// The offset that brings a packet of time base num/den to the connection's start at 0.
+// The offset that brings a packet of time base num/den to the connection's start at 0, rounded
+// down; products beyond 64 bits saturate.
 int64_t base_offset(const TimestampBase& base, int32_t num, int32_t den) {
-    const __int128 divisor = static_cast<__int128>(base.den) * num;
-    if (divisor == 0) {
-        return 0;
-    }
-    const __int128 dividend = static_cast<__int128>(base.value) * base.num * den;
-    __int128 quotient = dividend / divisor;
-    if ((dividend % divisor != 0) && ((dividend < 0) != (divisor < 0))) {
-        --quotient;  // floor
-    }
-    return static_cast<int64_t>(quotient);
+    return rescale_ticks_floor(base.value, PacketTimeBase{base.num, base.den},
+                               PacketTimeBase{num, den});
 }
 
 class PushRun {
@@ -405,10 +400,10 @@ class PushRun {
         }
         const int64_t offset = base_offset(*base_, num, den);
         if (packet.pts != AV_NOPTS_VALUE) {
-            packet.pts -= offset;
+            packet.pts = saturating_sub(packet.pts, offset);
         }
         if (packet.dts != AV_NOPTS_VALUE) {
-            packet.dts -= offset;
+            packet.dts = saturating_sub(packet.dts, offset);
         }
         const uint64_t size = packet.size > 0 ? static_cast<uint64_t>(packet.size) : 0;
         const bool video = item.slot == 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 extern "C" {
 #include <libavcodec/packet.h>
 }
@@ -93,6 +96,37 @@ TEST(PacketChannel, AGoneReceiverClosesTheChannel) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, SendErrorKind::Closed);
     EXPECT_EQ(channel.sender.queued_bytes(), 0u);
+}
+
+TEST(PacketChannel, AWaitingSendWaitsForRoomAndLosesNothing) {
+    PacketChannel channel = make_packet_channel(10, 1);
+    EXPECT_TRUE(channel.sender.send(packet_of(100)));  // beyond the bytes: a waiting send counts
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        EXPECT_TRUE(channel.sender.send(packet_of(5)));
+        sent.store(true);
+    });
+    ASSERT_TRUE(channel.receiver.recv_timeout(30s));  // makes room for the waiting one
+    sender.join();
+    EXPECT_TRUE(sent.load());
+    EXPECT_EQ(channel.sender.queued_bytes(), 5u);
+    auto second = channel.receiver.recv_timeout(30s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), 5u);
+}
+
+TEST(PacketChannel, AWaitingSendEndsWhenTheReceiverGoes) {
+    PacketChannel channel = make_packet_channel(0, 1);
+    EXPECT_TRUE(channel.sender.send(packet_of(10)));
+    std::thread closer([receiver = std::move(channel.receiver)]() mutable {
+        PacketReceiver gone = std::move(receiver);
+    });
+    auto refused = channel.sender.send(packet_of(10));
+    closer.join();
+    if (refused) {
+        FAIL() << "a send into a channel without a receiver was taken";
+    }
+    EXPECT_EQ(refused.error().kind, SendErrorKind::Closed);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -174,8 +175,12 @@ TEST(SinkStart, PushAddressesThatCantBePushedToAreRefusedWithTheirText) {
 }
 
 TEST(SinkStart, KindsThisBuildCannotWriteAreRefusedClearly) {
-    EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"srt://host/KEY", 99}).opening)),
-              "stream to srt://host: VOD-safe audio requires Twitch RTMP or RTMPS");
+    for (const char* address : {"srt://host/KEY", "live.example.com/app/KEY", "udp://host:9000"}) {
+        EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{address, 99}).opening)),
+                  "stream to " + redact_destination(address) +
+                      ": VOD-safe audio requires Twitch RTMP or RTMPS")
+            << address;
+    }
     // A VOD-safe address goes through the push's address check.
     EXPECT_EQ(error_text(start_sink(Opening(VodStreamTarget{"rtmps://host/", 99}).opening)),
               "stream to rtmps://host: the stream address needs an application and stream key");
@@ -193,21 +198,26 @@ struct ReadingWriter final : SinkWriter {
     std::shared_ptr<SinkStatusCell> status;
     std::shared_ptr<std::vector<int64_t>> seen = std::make_shared<std::vector<int64_t>>();
     NamedThread thread;
+    std::shared_ptr<std::atomic<bool>> aborted = std::make_shared<std::atomic<bool>>(false);
     void close() override {}
     bool finished_within(std::chrono::milliseconds limit) override {
         return status_finished_within(*status, limit);
     }
-    void abort() override {}
+    void abort() override { aborted->store(true); }
     void let_go() override {}
     NamedThread take_thread() override { return std::move(thread); }
 };
 
-WriterStart reading_writer(std::shared_ptr<std::vector<int64_t>>* seen) {
-    return [seen](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
+WriterStart reading_writer(std::shared_ptr<std::vector<int64_t>>* seen,
+                           std::shared_ptr<std::atomic<bool>>* aborted = nullptr) {
+    return [seen, aborted](MuxerJob job) -> std::expected<OpenedWriter, OutputError> {
         PacketChannel channel = make_packet_channel(job.channel_bytes, job.channel_packets);
         auto writer = std::make_unique<ReadingWriter>();
         writer->status = job.status;
         *seen = writer->seen;
+        if (aborted) {
+            *aborted = writer->aborted;
+        }
         writer->thread = NamedThread(
             "test-writer",
             [status = job.status, seen = writer->seen](PacketReceiver packets) mutable {
@@ -311,6 +321,7 @@ TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
     OutputSnapshot first = sink_status_snapshot(*status);
     ASSERT_TRUE(first.delay);
     EXPECT_EQ(*first.delay, (SinkDelayFigures{0, 0, 30000}));
+    EXPECT_EQ(first.status.delay_secs, 30u);
 
     clock->advance(10s);
     for (int64_t i = 0; i < 3; ++i) {
@@ -346,6 +357,7 @@ TEST(SinkStart, ASnapshotOfAStreamWithoutADelayHasNoDelayFigures) {
                            fake_writer(&writer, true));
     ASSERT_TRUE(made) << error_text(made);
     EXPECT_EQ(sink_status_snapshot(*(*made)->shares.status).delay, std::nullopt);
+    EXPECT_EQ(sink_status_snapshot(*(*made)->shares.status).status.delay_secs, std::nullopt);
 }
 
 TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
@@ -436,6 +448,34 @@ TEST(AddressKind, PushAddressesByTheirScheme) {
     EXPECT_EQ(address_kind("srt://host:1"), AddressKind::Push);
     EXPECT_EQ(address_kind("udp://host:1"), AddressKind::Plain);
     EXPECT_EQ(address_kind("file:/tmp/out.flv"), AddressKind::Plain);
+}
+
+TEST(SinkStart, ClosingALiveSinkLetsItFinishWhatItHolds) {
+    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    std::shared_ptr<std::vector<int64_t>> seen;
+    std::shared_ptr<std::atomic<bool>> aborted;
+    auto made = start_sink(o.opening, quick(), reading_writer(&seen, &aborted));
+    ASSERT_TRUE(made) << error_text(made);
+    lock_sink_status(*(*made)->shares.status)->phase = "live";
+    for (int64_t i = 0; i < 5; ++i) {
+        PacketPtr packet = video_packet(i, i == 0);
+        (*made)->send_packet(*packet, 0, 1, 30);
+    }
+    (*made)->stop();
+    EXPECT_EQ(*seen, (std::vector<int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(aborted->load());
+    EXPECT_TRUE(lock_sink_status(*(*made)->shares.status)->finished);
+}
+
+TEST(RedactDestination, OnlyTheSchemeAndHostAreShown) {
+    EXPECT_EQ(redact_destination("rtmp://host/app/key"), "rtmp://host");
+    EXPECT_EQ(redact_destination("srt://host:9000?streamid=x"), "srt://host:9000");
+    EXPECT_EQ(redact_destination("rtmps://name:secret@live.example.com:443/app/key"),
+              "rtmps://live.example.com:443");
+    EXPECT_EQ(redact_destination("host/app"), "host");
+    EXPECT_EQ(redact_destination("rtmp:host/app"), "rtmp:host");
+    EXPECT_EQ(redact_destination("https://whip.example.com/whip/endpoint?token=abc"),
+              "https://whip.example.com");
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+// Going live and stopping: the entry points check their arguments and read the request; the work
+// is the live controller's.
+
+#include <chrono>
+#include <string>
+
+#include "clock/renderer/renderer_handle.h"
+#include "ffi/c_text_argument.h"
+#include "ffi/core_handle.h"
+#include "ffi/entry_guard.h"
+#include "ffi/live_outputs.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "live/end_notices.h"
+#include "live/live_control.h"
+#include "secrets/credential_slots.h"
+
+using namespace tandra;
+
+namespace {
+
+bool bad_text(const char* text) {
+    return text == nullptr || c_text_argument(text).data() == nullptr;
+}
+
+// The core's live controller, reading stream keys from the process's store.
+live::LiveControl& live_control(TandraCore& core) {
+    live::LiveControl& live = *core.outputs->live;
+    if (!live.stored_key) {
+        live.stored_key = [](const std::string& id) {
+            return credential_slots().read_stream_key(id);
+        };
+    }
+    return live;
+}
+
+template <typename Start>
+char* start_entry(const char* entry, TandraCore* core, TandraRenderer* renderer,
+                  const char* text, bool array, Start start) {
+    return guarded_entry(entry, [&]() -> char* {
+        if (core == nullptr || !core->outputs || renderer == nullptr || bad_text(text)) {
+            return error_reply("bad arguments");
+        }
+        auto request = json::parse_json_value(c_text_argument(text));
+        if (array && (!request || request->if_array() == nullptr)) {
+            return error_reply("destinations aren't a JSON array");
+        }
+        if (!array && !request) {
+            return error_reply("destination isn't JSON");
+        }
+        live::ProgramServices services = program_services(*core, *renderer);
+        if (!services.model) {
+            return error_reply("no canvas");
+        }
+        return value_to_c_string(start(live_control(*core), services, *request));
+    });
+}
+
+char* stop_entry(const char* entry, TandraCore* core) {
+    return guarded_entry(entry, [&]() -> char* {
+        if (core == nullptr || !core->outputs) {
+            return error_reply("bad arguments");
+        }
+        return value_to_c_string(live::live_stop(live_control(*core)));
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+char* core_live_start(TandraCore* core, TandraRenderer* renderer, const char* destinations) {
+    return start_entry("core_live_start", core, renderer, destinations, true,
+                       [](live::LiveControl& live, const live::ProgramServices& services,
+                          const json::Value& request) {
+                           return live::go_live_list(live, services, *request.if_array());
+                       });
+}
+
+char* core_live_start_one(TandraCore* core, TandraRenderer* renderer, const char* destination) {
+    return start_entry("core_live_start_one", core, renderer, destination, false,
+                       [](live::LiveControl& live, const live::ProgramServices& services,
+                          const json::Value& request) {
+                           return live::go_live_destination(live, services, request);
+                       });
+}
+
+char* core_live_start_more(TandraCore* core, TandraRenderer* renderer, const char* destinations) {
+    return start_entry("core_live_start_more", core, renderer, destinations, true,
+                       [](live::LiveControl& live, const live::ProgramServices& services,
+                          const json::Value& request) {
+                           return live::go_live_more(live, services, *request.if_array());
+                       });
+}
+
+char* core_live_stop_now(TandraCore* core) { return stop_entry("core_live_stop_now", core); }
+
+char* core_live_stop(TandraCore* core) { return stop_entry("core_live_stop", core); }
+
+char* core_live_stop_destination(TandraCore* core, const char* destination_id) {
+    return guarded_entry("core_live_stop_destination", [&]() -> char* {
+        if (core == nullptr || !core->outputs || bad_text(destination_id)) {
+            return error_reply("bad arguments");
+        }
+        return value_to_c_string(
+            live::live_stop_destination(live_control(*core), c_text_argument(destination_id)));
+    });
+}
+
+char* core_live_status(TandraCore* core) {
+    return guarded_entry("core_live_status", [&]() -> char* {
+        if (core == nullptr || !core->outputs) {
+            return value_to_c_string(json::Value(nullptr));
+        }
+        return value_to_c_string(live::live_status(live_control(*core)));
+    });
+}
+
+char* core_live_reconnect_all(TandraCore* core) {
+    return guarded_entry("core_live_reconnect_all", [&]() -> char* {
+        if (core == nullptr || !core->outputs) {
+            return nullptr;
+        }
+        // The pushes reconnect by themselves; none takes a request to do it now.
+        return value_to_c_string(json::Value(json::Object{{"reconnecting", json::Value(uint64_t{0})}}));
+    });
+}
+
+char* core_live_reconnect(TandraCore* core, const char* destination_id) {
+    return guarded_entry("core_live_reconnect", [&]() -> char* {
+        if (core == nullptr || !core->outputs || bad_text(destination_id)) {
+            return error_reply("bad arguments");
+        }
+        const std::string id(c_text_argument(destination_id));
+        const json::Value status = live::live_status(live_control(*core));
+        bool on_air = false;
+        if (const json::Value* canvases = status.find("canvases")) {
+            for (const json::Value& one : *canvases->if_array()) {
+                const json::Value* found = one.find("destination_id");
+                on_air = on_air || (found != nullptr && found->if_string() != nullptr &&
+                                    *found->if_string() == id);
+            }
+        }
+        if (!on_air) {
+            return error_reply(json::to_compact_text(json::Value(id)) + " isn't live");
+        }
+        return error_reply("this destination reconnects by itself; it takes no request to do it now");
+    });
+}
+
+uint64_t core_live_end_notices_pending(void) {
+    return guarded_entry("core_live_end_notices_pending",
+                         []() -> uint64_t { return live::pending_end_notices(); });
+}
+
+uint64_t core_live_end_notices_wait(uint32_t timeout_ms) {
+    return guarded_entry("core_live_end_notices_wait", [&]() -> uint64_t {
+        return live::wait_end_notices(std::chrono::milliseconds(timeout_ms));
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,108 @@
+// Recording the program: the entry points check their arguments and read the request; the work
+// is the recording control's.
+
+#include <string_view>
+
+#include "audio/control/core_audio.h"
+#include "clock/renderer/renderer_handle.h"
+#include "ffi/c_text_argument.h"
+#include "ffi/core_handle.h"
+#include "ffi/entry_guard.h"
+#include "ffi/live_outputs.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "live/program_services.h"
+#include "live/recording_control.h"
+
+using namespace tandra;
+
+namespace tandra {
+
+live::ProgramServices program_services(TandraCore& core, TandraRenderer& renderer) {
+    live::ProgramServices services;
+    services.clock = renderer.state;
+    services.model = core.model ? model_snapshot(*core.model) : nullptr;
+    services.engine = core.audio && core.audio->engine ? core.audio->engine.get() : nullptr;
+    return services;
+}
+
+std::shared_ptr<clock::ClockShared> recording_clock(TandraCore& core) {
+    return core.outputs ? core.outputs->recording_clock.strict()->lock() : nullptr;
+}
+
+}  // namespace tandra
+
+namespace {
+
+// Null, or not UTF-8.
+bool bad_text(const char* text) { return text == nullptr || c_text_argument(text).data() == nullptr; }
+
+}  // namespace
+
+extern "C" {
+
+char* core_record_start(TandraCore* core, TandraRenderer* renderer, const char* settings_json) {
+    return guarded_entry("core_record_start", [&]() -> char* {
+        if (core == nullptr || renderer == nullptr || bad_text(settings_json)) {
+            return error_reply("bad arguments");
+        }
+        auto request = json::parse_json_value(c_text_argument(settings_json));
+        if (!request) {
+            return error_reply("settings aren't JSON");
+        }
+        live::ProgramServices services = program_services(*core, *renderer);
+        if (!services.model) {
+            return error_reply("no canvas");
+        }
+        // One recording a core: a recording on another renderer counts too.
+        if (std::shared_ptr<clock::ClockShared> running = recording_clock(*core);
+            running && running != renderer->state && live::recording_running(*running)) {
+            return error_reply("already recording");
+        }
+        json::Value answer = live::recording_start(services, *request);
+        if (answer.find("ok") != nullptr) {
+            *core->outputs->recording_clock.strict() = renderer->state;
+        }
+        return value_to_c_string(answer);
+    });
+}
+
+char* core_record_pause(TandraCore* core, const char* mode) {
+    return guarded_entry("core_record_pause", [&]() -> char* {
+        if (core == nullptr || bad_text(mode)) {
+            return error_reply("bad arguments");
+        }
+        std::shared_ptr<clock::ClockShared> clock = recording_clock(*core);
+        if (!clock) {
+            return error_reply("not recording");
+        }
+        return value_to_c_string(live::recording_pause(*clock, c_text_argument(mode)));
+    });
+}
+
+char* core_record_status(TandraCore* core) {
+    return guarded_entry("core_record_status", [&]() -> char* {
+        std::shared_ptr<clock::ClockShared> clock =
+            core != nullptr ? recording_clock(*core) : nullptr;
+        if (!clock) {
+            return value_to_c_string(json::Value(nullptr));
+        }
+        return value_to_c_string(live::recording_status(*clock));
+    });
+}
+
+char* core_record_stop(TandraCore* core) {
+    return guarded_entry("core_record_stop", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply("bad arguments");
+        }
+        std::shared_ptr<clock::ClockShared> clock = recording_clock(*core);
+        if (!clock) {
+            return error_reply("not recording");
+        }
+        return value_to_c_string(live::recording_stop(*clock));
+    });
+}
+
+}  // extern "C"

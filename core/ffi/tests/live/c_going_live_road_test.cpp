@@ -1,0 +1,190 @@
+// Going live through the C interface: the renderer draws a moving clip on this machine's adapter,
+// the core's audio engine mixes its sound, and one shared encode streams to an nginx RTMP server
+// and an SRT listener at once; both receive the program and a stop ends both. A destination whose
+// server refuses the stream key reports its own failure while the other stays live. Also the
+// going-live entries' refusals.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "clock/renderer/renderer_handle.h"
+#include "ffi/tests/live/live_road.h"
+#include "output/stream/connection/tests/scripted_rtmp_server.h"
+#include "output/stream/connection/tests/test_peers.h"
+
+namespace tandra::live_road {
+namespace {
+
+namespace peers = output::stream::test;
+
+std::string rtmp_destination(const std::string& id, const std::string& name, uint16_t port,
+                             const std::string& key) {
+    return R"({"kind":"custom","dest":{"id":")" + id + R"("},"name":")" + name +
+           R"(","url":"rtmp://127.0.0.1:)" + std::to_string(port) + R"(/live","encoder":"x264","key":")" + key +
+           R"("})";
+}
+
+std::string srt_destination(uint16_t port) {
+    return R"({"kind":"custom","dest":{"id":"srt-1"},"name":"SRT listener","url":"srt://127.0.0.1:)" +
+           std::to_string(port) + R"(?mode=caller","encoder":"x264"})";
+}
+
+uintmax_t size_of(const std::filesystem::path& file) {
+    std::error_code ignored;
+    const uintmax_t size = std::filesystem::file_size(file, ignored);
+    return ignored ? 0 : size;
+}
+
+// The destinations of the live status, by id: their state words.
+std::map<std::string, std::string> states_of(const json::Value& status) {
+    std::map<std::string, std::string> states;
+    if (const json::Value* canvases = status.find("canvases")) {
+        for (const json::Value& one : *canvases->if_array()) {
+            states[text_of(one, "destination_id")] = text_of(one, "state");
+        }
+    }
+    return states;
+}
+
+TEST(GoingLiveRoad, OneEncodeGoesToAnRtmpServerAndAnSrtListenerAtOnce) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    peers::SrtListener srt;
+    ASSERT_NO_FATAL_FAILURE(srt.start());
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+
+    const std::string request = "[" + rtmp_destination("rtmp-1", "Nginx", nginx.port, "program") +
+                                "," + srt_destination(srt.port) + "]";
+    const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    EXPECT_EQ(answer.find("error"), nullptr) << json::to_compact_text(answer);
+    const json::Value* results = answer.find("results");
+    ASSERT_NE(results, nullptr) << json::to_compact_text(answer);
+    ASSERT_EQ(results->if_array()->size(), 2u);
+    for (const json::Value& result : *results->if_array()) {
+        EXPECT_NE(result.find("ok"), nullptr) << json::to_compact_text(answer);
+        EXPECT_EQ(number_of(result, "width"), canvas_width);
+        EXPECT_EQ(text_of(result, "canvas"), "main");
+    }
+    EXPECT_EQ(text_of((*results->if_array())[0], "protocol"), "rtmp");
+    EXPECT_EQ(text_of((*results->if_array())[1], "protocol"), "srt");
+    // Same canvas, same encode settings: one encode, fed as one group by the clock.
+    EXPECT_EQ(air.renderer->state->more.strict()->size(), 1u);
+
+    // Both servers receive the program.
+    EXPECT_TRUE(wait_for([&] {
+        return size_of(nginx.recording("program")) > 50000 && size_of(srt.received()) > 50000;
+    })) << nginx.error_log();
+    const json::Value status = answer_of(core_live_status(air.core.get()));
+    EXPECT_EQ(states_of(status),
+              (std::map<std::string, std::string>{{"rtmp-1", "live"}, {"srt-1", "live"}}))
+        << json::to_compact_text(status);
+    const std::string shown = json::to_compact_text(status);
+    EXPECT_EQ(shown.find("program\""), std::string::npos) << "the status never shows the key";
+
+    const json::Value stopped = answer_of(core_live_stop(air.core.get()));
+    const json::Value* canvases = stopped.find("canvases");
+    ASSERT_NE(canvases, nullptr) << json::to_compact_text(stopped);
+    ASSERT_EQ(canvases->if_array()->size(), 2u);
+    for (const json::Value& one : *canvases->if_array()) {
+        EXPECT_EQ(text_of(one, "state"), "stopped") << json::to_compact_text(stopped);
+    }
+    EXPECT_TRUE(air.renderer->state->more.strict()->empty()) << "the shared encode ended";
+    EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
+    EXPECT_EQ(text_of(answer_of(core_live_stop(air.core.get())), "error"), "not live");
+
+    // What each server kept reads as the program: pictures and sound.
+    const uintmax_t kept = size_of(srt.received());
+    EXPECT_TRUE(wait_for([&] { return size_of(srt.received()) == kept; }));
+    for (const std::filesystem::path& file : {nginx.recording("program"), srt.received()}) {
+        const peers::ProbeCounts counts = peers::probe_file(file);
+        EXPECT_GT(counts.video_frames, 0) << file;
+        EXPECT_GT(counts.video_key_frames, 0) << file;
+        EXPECT_GT(counts.audio_frames, 0) << file;
+        EXPECT_EQ(counts.video_codec, "h264") << file;
+        EXPECT_EQ(counts.audio_codec, "aac") << file;
+    }
+}
+
+TEST(GoingLiveRoad, ADestinationThatRefusesFailsAloneAndTheOtherStaysLive) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    peers::ScriptedRtmpServer refusing;
+    ASSERT_NO_FATAL_FAILURE(refusing.start("badname"));
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+
+    const std::string request = "[" +
+                                rtmp_destination("wrong-key", "Wrong key", refusing.port, "nope") +
+                                "," + rtmp_destination("rtmp-1", "Nginx", nginx.port, "kept") + "]";
+    const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    EXPECT_EQ(answer.find("error"), nullptr) << "one destination started";
+    const json::Value* results = answer.find("results");
+    ASSERT_NE(results, nullptr) << json::to_compact_text(answer);
+    ASSERT_EQ(results->if_array()->size(), 2u);
+    const json::Value& refused = (*results->if_array())[0];
+    EXPECT_EQ(refused.find("ok"), nullptr) << json::to_compact_text(answer);
+    EXPECT_EQ(text_of(refused, "error").rfind("Wrong key: ", 0), 0u) << json::to_compact_text(answer);
+    EXPECT_NE((*results->if_array())[1].find("ok"), nullptr) << json::to_compact_text(answer);
+
+    EXPECT_TRUE(wait_for([&] { return size_of(nginx.recording("kept")) > 50000; }))
+        << nginx.error_log();
+    const json::Value status = answer_of(core_live_status(air.core.get()));
+    EXPECT_EQ(states_of(status), (std::map<std::string, std::string>{{"rtmp-1", "live"}}))
+        << json::to_compact_text(status);
+    EXPECT_EQ(text_of(answer_of(core_live_stop_destination(air.core.get(), "wrong-key")), "error"),
+              "not live");
+    const json::Value last = answer_of(core_live_stop_destination(air.core.get(), "rtmp-1"));
+    EXPECT_EQ(text_of(last, "state"), "stopped") << json::to_compact_text(last);
+    EXPECT_EQ(text_of(last, "destination"), "Nginx");
+    EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
+    EXPECT_TRUE(air.renderer->state->more.strict()->empty());
+}
+
+TEST(GoingLiveRoad, TheEntriesRefuseWhatTheyCannotStart) {
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const auto start_error = [&](const char* text) {
+        return text_of(answer_of(core_live_start(air.core.get(), air.renderer, text)), "error");
+    };
+    EXPECT_EQ(start_error("{}"), "destinations aren't a JSON array");
+    EXPECT_EQ(start_error("not json"), "destinations aren't a JSON array");
+    EXPECT_EQ(text_of(answer_of(core_live_start(air.core.get(), nullptr, "[]")), "error"),
+              "bad arguments");
+    EXPECT_EQ(text_of(answer_of(core_live_start_one(air.core.get(), air.renderer, "nope")), "error"),
+              "destination isn't JSON");
+    EXPECT_EQ(
+        text_of(answer_of(core_live_start_more(air.core.get(), air.renderer, R"([{"kind":"custom"}])")),
+                "error"),
+        "not live");
+    EXPECT_EQ(start_error(R"([{"kind":"orbisk"}])"), "Sign in to Orbisk first.");
+    EXPECT_EQ(start_error(R"([{"kind":"whip","url":"rtmp://x"}])"),
+              "Enter the server's WHIP address (http:// or https://).");
+    EXPECT_EQ(start_error(R"([{"kind":"custom"}])"), "unknown destination");
+    const json::Value no_key = answer_of(core_live_start(
+        air.core.get(), air.renderer,
+        R"([{"kind":"platform","dest":"no-key-here","name":"Somewhere","server":"rtmp://127.0.0.1:1/app"}])"));
+    const json::Value& result = (*no_key.find("results")->if_array())[0];
+    EXPECT_EQ(json::to_compact_text(result),
+              R"({"dest":"no-key-here","error":"No stream key is stored for Somewhere.","name":"Somewhere","needs_key":true})");
+    EXPECT_EQ(text_of(no_key, "error"), "No stream key is stored for Somewhere.");
+
+    EXPECT_EQ(text_of(answer_of(core_live_stop(air.core.get())), "error"), "not live");
+    EXPECT_EQ(text_of(answer_of(core_live_stop_now(nullptr)), "error"), "bad arguments");
+    EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
+    EXPECT_EQ(ffi_testing::take(core_live_status(nullptr)), "null");
+    EXPECT_EQ(ffi_testing::take(core_live_reconnect_all(air.core.get())), R"({"reconnecting":0})");
+    EXPECT_EQ(text_of(answer_of(core_live_reconnect(air.core.get(), "abc")), "error"),
+              "\"abc\" isn't live");
+    EXPECT_EQ(core_live_end_notices_wait(0), 0u);
+    EXPECT_EQ(core_live_end_notices_pending(), 0u);
+}
+
+}  // namespace
+}  // namespace tandra::live_road

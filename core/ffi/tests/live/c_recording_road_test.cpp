@@ -1,0 +1,155 @@
+// Recording through the C interface: the renderer draws a moving clip on this machine's adapter,
+// the core's audio engine mixes its steady sound, and three seconds of the program go to a file
+// that ffprobe reads back with ~90 pictures at 30 a second, key frames and three seconds of sound
+// at the clip's level. Also the recording entries' refusals and the pause.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ffi/tests/live/live_road.h"
+#include "testing/ffprobe.h"
+
+namespace tandra::live_road {
+namespace {
+
+// The loudest level of the file's first sound stream in dB, from FFmpeg's volume detector.
+std::optional<double> max_volume_db(const std::filesystem::path& file) {
+    const std::string text = ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" +
+                                                  file.string() +
+                                                  "' -map 0:a:0 -af volumedetect -f null - 2>&1");
+    const std::string key = "max_volume: ";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stod(text.substr(at + key.size()));
+}
+
+TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const std::filesystem::path file = air.folder.path() / "recordings" / "take.mp4";
+    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+
+    const json::Value started =
+        answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
+    ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
+    EXPECT_EQ(text_of(started, "path"), file.string());
+    EXPECT_EQ(text_of(started, "canvas"), "main");
+    EXPECT_EQ(text_of(started, "encoder"), "x264");
+    EXPECT_EQ(number_of(started, "width"), canvas_width);
+    EXPECT_EQ(number_of(started, "height"), canvas_height);
+
+    // A second start leaves the running recording alone.
+    EXPECT_EQ(text_of(answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())),
+                      "error"),
+              "already recording");
+
+    // Three seconds: the recording has encoded 90 pictures.
+    json::Value status;
+    EXPECT_TRUE(wait_for([&] {
+        status = answer_of(core_record_status(air.core.get()));
+        return number_of(status, "frames") >= 90;
+    })) << json::to_compact_text(status);
+    EXPECT_EQ(text_of(status, "canvas"), "main");
+
+    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+    ASSERT_NE(stopped.find("error"), nullptr) << json::to_compact_text(stopped);
+    EXPECT_TRUE(stopped.find("error")->is_null()) << json::to_compact_text(stopped);
+    EXPECT_EQ(text_of(stopped, "path"), file.string());
+    EXPECT_EQ(text_of(answer_of(core_record_stop(air.core.get())), "error"), "not recording");
+    EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
+
+    const std::vector<std::string> video = ffprobe::lines_of(ffprobe::text(
+        file, "-count_frames -select_streams v:0 -show_entries "
+              "stream=codec_name,nb_read_frames,r_frame_rate -of default=nw=1:nk=1"));
+    ASSERT_EQ(video.size(), 3u) << ffprobe::text(file, "-show_streams");
+    EXPECT_EQ(video[0], "h264");
+    EXPECT_EQ(video[1], "30/1");
+    const uint64_t frames = ffprobe::count_of(video[2]);
+    EXPECT_GE(frames, 90u);
+    EXPECT_EQ(frames, number_of(stopped, "frames")) << "every encoded picture is in the file";
+
+    const std::vector<std::string> keys = ffprobe::lines_of(
+        ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame -of "
+                            "default=nw=1:nk=1"));
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), "1") << "the recording starts on a key frame";
+    EXPECT_GE(std::count(keys.begin(), keys.end(), "1"), 2) << "a key frame every two seconds";
+
+    const std::vector<std::string> sound = ffprobe::lines_of(ffprobe::text(
+        file, "-count_packets -select_streams a:0 -show_entries "
+              "stream=codec_name,sample_rate,nb_read_packets -of default=nw=1:nk=1"));
+    ASSERT_EQ(sound.size(), 3u) << ffprobe::text(file, "-show_streams");
+    EXPECT_EQ(sound[0], "aac");
+    EXPECT_EQ(sound[1], "48000");
+    const double seconds = static_cast<double>(ffprobe::count_of(sound[2])) * 1024 / 48000;
+    // The sound runs for the whole time the recording ran, the pictures skipped included.
+    const double ran = static_cast<double>(frames + number_of(stopped, "skipped")) / 30;
+    EXPECT_NEAR(seconds, ran, 0.25) << json::to_compact_text(stopped);
+    // The clip's left channel is steady at a quarter of full scale: -12 dB.
+    const std::optional<double> loudest = max_volume_db(file);
+    ASSERT_TRUE(loudest);
+    EXPECT_NEAR(*loudest, -12.04, 1.0);
+}
+
+TEST(RecordingRoad, TheEntriesRefuseWhatTheyCannotRecord) {
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const auto error_of = [&](const char* request) {
+        return text_of(answer_of(core_record_start(air.core.get(), air.renderer, request)), "error");
+    };
+    EXPECT_EQ(error_of("{}"), "no file chosen");
+    EXPECT_EQ(error_of(R"({"path":""})"), "no file chosen");
+    EXPECT_EQ(error_of("not json"), "settings aren't JSON");
+    EXPECT_EQ(text_of(answer_of(core_record_start(air.core.get(), nullptr, "{}")), "error"),
+              "bad arguments");
+    const std::string taken = (air.folder.path() / "taken.mp4").string();
+    ffi_testing::write_file(taken, "x");
+    EXPECT_EQ(error_of((R"({"path":")" + taken + R"("})").c_str()),
+              "a recording file with that name already exists");
+    EXPECT_EQ(error_of((R"({"path":")" + taken + R"(x","canvas":"sideways"})").c_str())
+                  .rfind("canvas settings: ", 0),
+              0u);
+    EXPECT_EQ(text_of(answer_of(core_record_pause(air.core.get(), "on")), "error"),
+              "not recording");
+    EXPECT_EQ(text_of(answer_of(core_record_stop(air.core.get())), "error"), "not recording");
+    EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
+    EXPECT_EQ(ffi_testing::take(core_record_status(nullptr)), "null");
+    EXPECT_EQ(text_of(answer_of(core_record_stop(nullptr)), "error"), "bad arguments");
+}
+
+TEST(RecordingRoad, APausedRecordingSaysSoAndResumes) {
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const std::filesystem::path file = air.folder.path() / "paused.mkv";
+    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+    ASSERT_NE(answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())).find("ok"),
+              nullptr);
+    EXPECT_EQ(text_of(answer_of(core_record_pause(air.core.get(), "pause")), "error"),
+              "mode is on, off or toggle, not pause");
+    const json::Value on = answer_of(core_record_pause(air.core.get(), "on"));
+    EXPECT_EQ(json::to_compact_text(on), R"({"changed":true,"paused":true})");
+    EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "on"))),
+              R"({"changed":false,"paused":true})");
+    const json::Value status = answer_of(core_record_status(air.core.get()));
+    const json::Value* paused = status.find("paused");
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(json::to_compact_text(*paused), "true");
+    EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "toggle"))),
+              R"({"changed":true,"paused":false})");
+    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+    EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+}
+
+}  // namespace
+}  // namespace tandra::live_road

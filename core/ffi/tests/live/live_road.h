@@ -1,0 +1,116 @@
+#pragma once
+// The collection the recording and going-live tests put on air: a looping clip whose picture
+// moves (a ramp that changes every frame) and whose sound is steady at `steady_left`,
+// `steady_right`, drawn by the renderer on this machine's adapter with the core's audio engine
+// mixing the clip's sound. The software encoder program of this build encodes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
+#include "media/test_media/test_media.h"
+#include "model/collection/collection_file.h"
+#include "model/collection/collection_storage.h"
+#include "model/records/layers/item_content.h"
+#include "model/records/sources/audio_settings.h"
+#include "model/records/values/property_value.h"
+#include "model/state/model_state.h"
+#include "model/state/tests/model_fixtures.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra::live_road {
+
+using namespace std::chrono_literals;
+
+inline constexpr uint32_t canvas_width = 320;
+inline constexpr uint32_t canvas_height = 180;
+inline constexpr auto long_bound = 60s;  // only a hang gets this far
+
+// The answer's JSON; a failure of the test when it does not read.
+inline json::Value answer_of(char* text) {
+    const std::string taken = ffi_testing::take(text);
+    auto value = json::parse_json_value(taken);
+    EXPECT_TRUE(value) << taken;
+    return value ? *value : json::Value(nullptr);
+}
+
+inline std::string text_of(const json::Value& value, std::string_view member) {
+    const json::Value* found = value.find(member);
+    const std::string* text = found != nullptr ? found->if_string() : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+inline uint64_t number_of(const json::Value& value, std::string_view member) {
+    const json::Value* found = value.find(member);
+    if (found == nullptr) {
+        return 0;
+    }
+    if (const auto* n = std::get_if<uint64_t>(&found->data)) {
+        return *n;
+    }
+    return 0;
+}
+
+// Polls `done` every 20 ms until it holds or the long bound passes.
+inline bool wait_for(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + long_bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+// A core over a collection of one scene showing the looping clip, and a renderer drawing it.
+class OnAir {
+  public:
+    OnAir() {
+        ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+        const auto clip = folder.path() / "clip.mkv";
+        write_test_media(clip, {.width = 160, .height = 90, .frames = 250, .steady = true});
+        ModelState state = new_collection(canvas_width, canvas_height, 30, "Scene");
+        const Uuid media = testing::add_source(state, "Clip", "tandra.media");
+        testing::edit_source(state, media, [&](Source& s) {
+            s.audio = AudioSettings{};
+            s.audio->gain_db = 0.0f;
+            s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
+            s.props.values.insert_or_assign("loop", Value(true));
+        });
+        testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+        ffi_testing::write_file(folder.path() / collection_file_name,
+                                *serialize_collection(state, "saved"));
+        core.reset(core_open(folder.path().c_str(), nullptr));
+        renderer = core_renderer_new(nullptr);
+        if (core && renderer) {
+            // The renderer draws the core's collection.
+            (void)core_renderer_want(renderer, core.get(), 0, canvas_width, canvas_height);
+        }
+    }
+    ~OnAir() {
+        if (renderer != nullptr) {
+            core_renderer_free(renderer);
+        }
+        core.reset();
+        ::unsetenv("TANDRA_X264");
+    }
+    OnAir(const OnAir&) = delete;
+    OnAir& operator=(const OnAir&) = delete;
+
+    ffi_testing::ScratchFolder folder;
+    ffi_testing::CoreHandle core{nullptr};
+    TandraRenderer* renderer = nullptr;
+};
+
+}  // namespace tandra::live_road

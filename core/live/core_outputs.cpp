@@ -1,0 +1,30 @@
+#include "live/core_outputs.h"
+
+#include "live/recording_control.h"
+#include "live/replay_control.h"
+#include "live/vcam_control.h"
+
+namespace tandra::live {
+
+void stop_core_outputs(CoreOutputs& outputs) {
+    if (outputs.live && is_live(*outputs.live)) {
+        (void)live_stop(*outputs.live);
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = outputs.recording_clock.strict()->lock()) {
+        if (recording_running(*clock)) {
+            (void)recording_stop(*clock);
+        }
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = outputs.replay_clock.strict()->lock()) {
+        if (replay_running(*clock)) {
+            (void)replay_stop(*clock);
+        }
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = outputs.vcam_clock.strict()->lock()) {
+        if (clock->vcam.strict()->on) {
+            (void)vcam_stop(*clock);
+        }
+    }
+}
+
+}  // namespace tandra::live

@@ -1,0 +1,26 @@
+#pragma once
+// What one core has on air: the frame clock its recording and its replay buffer run on (the
+// outputs themselves sit in that clock's output slots) and the live controller. Reached through
+// the core's handle; each clock is held weakly, so a renderer that went away with its outputs
+// leaves nothing on air here.
+
+#include <memory>
+
+#include "base/named_lock.h"
+#include "clock/clock_shared.h"
+#include "live/live_control.h"
+
+namespace tandra::live {
+
+struct CoreOutputs {
+    NamedLock<std::weak_ptr<clock::ClockShared>> recording_clock{"recording"};
+    NamedLock<std::weak_ptr<clock::ClockShared>> replay_clock{"replay"};
+    NamedLock<std::weak_ptr<clock::ClockShared>> vcam_clock{"vcam"};
+    std::shared_ptr<LiveControl> live = std::make_shared<LiveControl>();
+};
+
+// Ends what is on air: the live destinations, the recording, the replay buffer and the
+// virtual camera, in that order.
+void stop_core_outputs(CoreOutputs& outputs);
+
+}  // namespace tandra::live

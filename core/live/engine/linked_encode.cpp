@@ -1,0 +1,359 @@
+#include "live/engine/linked_encode.h"
+
+#include <mutex>
+#include <utility>
+
+#include "live/engine/program_mix_feed.h"
+#include "output/engine/encode_access.h"
+#include "output/engine/requests/encode_requests.h"
+#include "output/engine/requests/output_removal.h"
+#include "output/handles/handle_end.h"
+#include "output/handles/handle_pictures.h"
+#include "output/handles/handle_start.h"
+#include "output/handles/handle_status.h"
+#include "output/replay/clip/save_replay_clip.h"
+#include "output/replay/replay_record.h"
+#include "output/sink/start/sink_start.h"
+
+namespace tandra::live {
+
+class LinkedEncode {
+  public:
+    std::mutex mutex;  // "linked encode"
+    std::optional<output::OutputHandle> handle;  // none once finished
+    ProgramMixFeed sound;
+    output::SharedReplay replay;
+};
+
+namespace {
+
+constexpr const char* ended_text = "the encode has ended";
+
+EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem::path& file) {
+    EncodeFigures figures;
+    figures.encoder = stats.encoder;
+    figures.encoder_card = stats.encoder_card;
+    figures.frames = stats.frames;
+    figures.repeated = stats.repeated;
+    figures.skipped = stats.skipped;
+    figures.dropped = stats.dropped;
+    figures.audio_dropped = stats.audio_dropped;
+    figures.video_submit_ms = stats.video_submit_ms;
+    figures.bytes = stats.bytes;
+    figures.written_frames = stats.written_frames;
+    figures.written_ticks = stats.written_ticks;
+    figures.encoder_restarts = stats.encoder_restarts;
+    figures.encoder_note = stats.encoder_note;
+    figures.error = stats.error;
+    figures.stalled = stats.stalled;
+    figures.fell_back_from = stats.fell_back_from;
+    figures.skipped_hardware = stats.skipped_hardware;
+    figures.file = file;
+    figures.paused = stats.paused;
+    return figures;
+}
+
+std::string state_word(output::SinkState state) {
+    switch (state) {
+        case output::SinkState::Starting: return "starting";
+        case output::SinkState::Live: return "live";
+        case output::SinkState::Reconnecting: return "reconnecting";
+        case output::SinkState::Stopped: return "stopped";
+        case output::SinkState::Failed: return "failed";
+    }
+    return "starting";
+}
+
+StreamFigures stream_figures_of(const output::OutputSnapshot& snapshot) {
+    const output::SinkStatus& s = snapshot.status;
+    StreamFigures figures;
+    figures.state = state_word(snapshot.sink_state);
+    // A server that turned the stream away says so in its phase word.
+    if (s.phase && *s.phase == "refused") {
+        figures.state = "refused";
+    }
+    figures.error = s.error;
+    figures.note = s.note;
+    figures.network = s.network;
+    figures.network_note = s.network_note;
+    figures.rtt_ms = s.rtt_ms;
+    figures.estimate_bps = s.estimate_bps;
+    figures.send_bps = s.send_bps;
+    figures.fps = s.fps;
+    figures.loss = s.loss;
+    figures.bytes = s.bytes;
+    figures.video_frames = s.video_frames;
+    figures.dropped = s.dropped;
+    figures.start_dropped = s.start_dropped;
+    figures.keyframe_requests = s.keyframe_requests;
+    figures.reconnects = s.reconnects;
+    figures.reconnect_attempt = s.reconnect_attempt;
+    figures.active_tracks = s.active_tracks;
+    figures.went_live = s.went_live;
+    if (snapshot.delay) {
+        figures.delay_held_bytes = snapshot.delay->held_bytes;
+        figures.delay_starts_in_ms = snapshot.delay->sending_in_ms;
+    }
+    return figures;
+}
+
+std::shared_ptr<output::EncodeShared> shared_of(LinkedEncode& encode) {
+    std::lock_guard guard(encode.mutex);
+    return encode.handle ? encode.handle->encode.shared : nullptr;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
+                                                          const std::filesystem::path& file,
+                                                          audio::AudioEngine* engine) {
+    output::EncodeRequest request;
+    request.audio_tracks = ask.tracks;
+    request.encoder = ask.encoder;
+    request.x264 = ask.x264;
+    request.fps_num = ask.fps_num;
+    request.fps_den = ask.fps_den;
+    request.width = ask.width;
+    request.height = ask.height;
+    request.kbps = ask.kbps;
+    request.keyint_seconds = ask.keyint_seconds;
+    request.audio_on = ask.audio_on && engine != nullptr;
+    const output::EncodeParts parts = output::studio_encode_parts();
+    std::expected<output::OutputHandle, output::OutputError> handle =
+        file.empty()
+            ? output::start_encode_handle(output::encode_settings_from_request(request), parts)
+            : output::start_recording(output::RecordingRequest{request, file, false}, parts);
+    if (!handle) {
+        return fail("couldn't start the encoder: " + output::fmt_output_error(handle.error()));
+    }
+    auto linked = std::make_shared<LinkedEncode>();
+    if (request.audio_on) {
+        if (std::optional<output::AudioInletRef> inlet = output::handle_audio_inlet(*handle)) {
+            Result<ProgramMixFeed> sound =
+                start_program_mix_feed(*engine, *inlet, request.audio_tracks);
+            if (!sound) {
+                (void)output::finish_output(std::move(*handle));
+                return std::unexpected(sound.error());
+            }
+            linked->sound = std::move(*sound);
+        }
+    }
+    linked->handle = std::move(*handle);
+    return linked;
+}
+
+void offer_linked_picture(LinkedEncode& encode, uint64_t index,
+                          std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(encode.mutex);
+    if (!encode.handle) {
+        return;
+    }
+    if (nv12) {
+        output::offer_nv12_picture(*encode.handle, index, std::move(pixels), now);
+    } else {
+        output::offer_rgba_picture(*encode.handle, index, std::move(pixels), now);
+    }
+}
+
+EncodeFigures linked_figures(LinkedEncode& encode) {
+    std::lock_guard guard(encode.mutex);
+    if (!encode.handle) {
+        return {};
+    }
+    return figures_of(output::output_status(*encode.handle), encode.handle->file);
+}
+
+bool linked_finished(LinkedEncode& encode) {
+    std::lock_guard guard(encode.mutex);
+    return !encode.handle;
+}
+
+EncodeFigures finish_linked(LinkedEncode& encode) {
+    std::optional<output::OutputHandle> taken;
+    ProgramMixFeed sound;
+    {
+        std::lock_guard guard(encode.mutex);
+        taken = std::move(encode.handle);
+        encode.handle.reset();
+        sound = std::move(encode.sound);
+        encode.replay.reset();
+    }
+    sound.stop();
+    if (!taken) {
+        return {};
+    }
+    const std::filesystem::path file = taken->file;
+    return figures_of(output::finish_output(std::move(*taken)), file);
+}
+
+std::optional<ClosedFile> close_linked_file(LinkedEncode& encode) {
+    std::optional<output::RetiredOutput> retired;
+    {
+        std::lock_guard guard(encode.mutex);
+        if (encode.handle && !encode.handle->file.empty()) {
+            retired = output::retire_handle_output(*encode.handle);
+        }
+    }
+    if (!retired) {
+        return std::nullopt;
+    }
+    const output::OutputSnapshot last = output::wait_for_removal(std::move(retired->removal));
+    ClosedFile closed;
+    closed.encoder = retired->stats.encoder;
+    closed.path = retired->file;
+    closed.written_frames = last.status.written_frames;
+    closed.written_ticks = last.status.written_ticks;
+    closed.dropped = retired->stats.dropped;
+    closed.audio_dropped = retired->stats.audio_dropped;
+    closed.bytes = last.status.bytes;
+    closed.error = last.status.error;
+    return closed;
+}
+
+Result<bool> pause_linked(LinkedEncode& encode, bool paused) {
+    std::lock_guard guard(encode.mutex);
+    if (!encode.handle) {
+        return fail(ended_text);
+    }
+    auto now = output::pause_handle_output(*encode.handle, paused);
+    if (!now) {
+        return fail(output::fmt_output_error(now.error()));
+    }
+    return *now;
+}
+
+Result<uint64_t> add_linked_stream(LinkedEncode& encode, const std::string& address,
+                                   std::chrono::seconds delay) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return fail(ended_text);
+    }
+    auto id = output::add_output(*shared, output::StreamTarget{address}, std::nullopt,
+                                 std::nullopt, delay, std::nullopt);
+    if (!id) {
+        return fail(output::fmt_output_error(id.error()));
+    }
+    return *id;
+}
+
+std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return std::nullopt;
+    }
+    std::optional<output::OutputSnapshot> snapshot = output::output_snapshot(*shared, id);
+    if (!snapshot) {
+        return std::nullopt;
+    }
+    return stream_figures_of(*snapshot);
+}
+
+std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,
+                                                 std::chrono::milliseconds bound) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return std::nullopt;
+    }
+    std::optional<output::SinkSubscription> heard = output::subscribe_output(*shared, id);
+    if (!heard) {
+        return linked_stream_figures(encode, id);
+    }
+    const auto settled = [](output::SinkState state) {
+        return state != output::SinkState::Starting;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    output::SinkState state = heard->current;
+    while (!settled(state)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        auto next = heard->changes.recv_timeout(left);
+        if (!next) {
+            if (next.error() != RecvError::Empty) {
+                break;
+            }
+            continue;
+        }
+        state = *next;
+    }
+    heard->gave_up->store(true);
+    return linked_stream_figures(encode, id);
+}
+
+StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        StreamFigures ended;
+        ended.state = "stopped";
+        return ended;
+    }
+    StreamFigures last = stream_figures_of(output::remove_output(shared, id));
+    if (last.state != "failed" && last.state != "refused") {
+        last.state = "stopped";
+    }
+    return last;
+}
+
+size_t linked_stream_count(LinkedEncode& encode) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return 0;
+    }
+    return shared->outputs->lenient()->size();
+}
+
+Result<void> add_linked_replay(LinkedEncode& encode, uint32_t seconds, uint64_t megabytes) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return fail(ended_text);
+    }
+    auto added = output::add_replay_buffer(*shared, static_cast<int32_t>(seconds), megabytes);
+    if (!added) {
+        return fail(output::fmt_output_error(added.error()));
+    }
+    output::SharedReplay record = output::replay_record_of(added->handle);
+    if (!record) {
+        return fail("the replay buffer didn't start");
+    }
+    std::lock_guard guard(encode.mutex);
+    encode.replay = std::move(record);
+    return {};
+}
+
+std::optional<ReplayFigures> linked_replay_figures(LinkedEncode& encode) {
+    output::SharedReplay record;
+    {
+        std::lock_guard guard(encode.mutex);
+        record = encode.replay;
+    }
+    if (!record) {
+        return std::nullopt;
+    }
+    const output::ReplayStatus status = output::replay_status(*record);
+    return ReplayFigures{status.held_seconds, status.bytes_held, status.seconds, status.keyframes};
+}
+
+Result<SavedClip> save_linked_replay(LinkedEncode& encode, const std::filesystem::path& path) {
+    output::SharedReplay record;
+    {
+        std::lock_guard guard(encode.mutex);
+        record = encode.replay;
+    }
+    if (!record) {
+        return fail("the replay buffer isn't running");
+    }
+    auto snapshot = output::snapshot_replay(*record);
+    if (!snapshot) {
+        return fail(snapshot.error());
+    }
+    auto saved = output::save_replay_clip(**snapshot, path);
+    if (!saved) {
+        return fail(output::fmt_output_error(saved.error()));
+    }
+    return SavedClip{saved->path, saved->duration, saved->size, saved->video_frames};
+}
+
+}  // namespace tandra::live

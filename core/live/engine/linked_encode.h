@@ -1,0 +1,147 @@
+#pragma once
+// One encode of the output engine as live, recording and replay control hold it: started with or
+// without a recording file, fed the program mix of the audio engine, handed the frame clock's
+// pictures, carrying streams and a replay buffer, and read back in records of the live control's
+// own. Everything goes through the lock "linked encode"; once finished, pictures are dropped and
+// every request answers that the encode has ended.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/engine/audio_engine.h"
+#include "base/error.h"
+#include "output/x264/x264_options.h"
+
+namespace tandra::live {
+
+struct EncodeAsk {
+    std::vector<uint64_t> tracks;        // mixer tracks; empty: track 0
+    std::optional<std::string> encoder;  // none: chosen from the graphics cards
+    X264Options x264{};
+    uint32_t fps_num = 30;
+    uint32_t fps_den = 1;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t kbps = 0;
+    uint32_t keyint_seconds = 2;
+    bool audio_on = true;
+    friend bool operator==(const EncodeAsk&, const EncodeAsk&) = default;
+};
+
+// The encode's counters with its own output's (the recording file's) where it has one.
+struct EncodeFigures {
+    std::string encoder;
+    std::optional<std::string> encoder_card;
+    uint64_t frames = 0;
+    uint64_t repeated = 0;
+    uint64_t skipped = 0;
+    uint64_t dropped = 0;
+    uint64_t audio_dropped = 0;
+    double video_submit_ms = 0;
+    uint64_t bytes = 0;
+    uint64_t written_frames = 0;
+    uint64_t written_ticks = 0;
+    uint64_t encoder_restarts = 0;
+    std::optional<std::string> encoder_note;
+    std::optional<std::string> error;
+    std::optional<std::string> stalled;
+    std::optional<std::string> fell_back_from;
+    std::optional<std::string> skipped_hardware;
+    std::filesystem::path file;  // empty without a recording file
+    bool paused = false;
+};
+
+// A recording file closed while its encode goes on.
+struct ClosedFile {
+    std::string encoder;
+    std::filesystem::path path;
+    uint64_t written_frames = 0;
+    uint64_t written_ticks = 0;
+    uint64_t dropped = 0;
+    uint64_t audio_dropped = 0;
+    uint64_t bytes = 0;
+    std::optional<std::string> error;
+};
+
+// One stream of the encode as its sink reports it.
+struct StreamFigures {
+    std::string state;  // "starting", "live", "reconnecting", "stopped", "failed"
+    std::optional<std::string> error;
+    std::optional<std::string> note;
+    std::optional<std::string> network;
+    std::optional<std::string> network_note;
+    std::optional<double> rtt_ms;
+    std::optional<uint64_t> estimate_bps;
+    std::optional<uint64_t> send_bps;
+    std::optional<double> fps;
+    std::optional<float> loss;
+    uint64_t bytes = 0;
+    uint64_t video_frames = 0;
+    uint64_t dropped = 0;
+    uint64_t start_dropped = 0;
+    uint64_t keyframe_requests = 0;
+    uint32_t reconnects = 0;
+    uint32_t reconnect_attempt = 0;
+    uint32_t active_tracks = 0;
+    bool went_live = false;
+    std::optional<uint64_t> delay_held_bytes;
+    std::optional<uint64_t> delay_starts_in_ms;
+};
+
+struct ReplayFigures {
+    double held_seconds = 0;
+    uint64_t bytes = 0;
+    uint32_t seconds = 0;
+    uint32_t keyframes = 0;
+};
+
+struct SavedClip {
+    std::filesystem::path path;
+    double seconds = 0;
+    uint64_t bytes = 0;
+    uint64_t frames = 0;
+};
+
+class LinkedEncode;
+
+// Starts the encode, its recording file when `file` is given, and the program mix's feed when an
+// engine is given and the encode takes sound. "couldn't start the encoder: " + the engine's text.
+Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
+                                                          const std::filesystem::path& file,
+                                                          audio::AudioEngine* engine);
+
+// Never waits: a picture the encode cannot take at once is dropped and counted.
+void offer_linked_picture(LinkedEncode& encode, uint64_t index,
+                          std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12);
+
+EncodeFigures linked_figures(LinkedEncode& encode);
+// Ends the sound feed, then the encode with every output; the last figures. Again: empty figures.
+EncodeFigures finish_linked(LinkedEncode& encode);
+bool linked_finished(LinkedEncode& encode);
+// Closes the recording file and leaves the encode running; none without a file.
+std::optional<ClosedFile> close_linked_file(LinkedEncode& encode);
+// Whether the recording is paused now.
+Result<bool> pause_linked(LinkedEncode& encode, bool paused);
+
+// A stream to `address` ("rtmp://...", "srt://...", ...) behind a delay of `delay`.
+Result<uint64_t> add_linked_stream(LinkedEncode& encode, const std::string& address,
+                                   std::chrono::seconds delay);
+std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_t id);
+// Waits until the stream is live or has failed, at most `bound`; its figures then.
+std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,
+                                                 std::chrono::milliseconds bound);
+// Ends the stream (its delay cut short) and gives its last figures.
+StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+size_t linked_stream_count(LinkedEncode& encode);
+
+// The replay buffer of the encode, `seconds` long within `megabytes` (0: no cap of its own).
+Result<void> add_linked_replay(LinkedEncode& encode, uint32_t seconds, uint64_t megabytes);
+std::optional<ReplayFigures> linked_replay_figures(LinkedEncode& encode);
+Result<SavedClip> save_linked_replay(LinkedEncode& encode, const std::filesystem::path& path);
+
+}  // namespace tandra::live

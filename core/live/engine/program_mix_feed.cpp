@@ -1,0 +1,84 @@
+#include "live/engine/program_mix_feed.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "output/start/sound_track_feeds.h"
+
+namespace tandra::live {
+
+namespace {
+
+void feed_track(Receiver<audio::TapBlock> tap, output::AudioInletRef inlet, uint64_t track,
+                std::shared_ptr<std::atomic<bool>> stopping) {
+    while (!stopping->load()) {
+        auto block = tap.recv_timeout(std::chrono::milliseconds(100));
+        if (!block) {
+            if (block.error() == RecvError::Empty) {
+                continue;
+            }
+            return;  // the engine closed the tap
+        }
+        if (!block->samples) {
+            continue;
+        }
+        output::SoundBlock sound;
+        sound.track = track;
+        sound.sequence = block->period;
+        sound.samples = std::make_shared<const std::vector<float>>(block->samples->begin(),
+                                                                   block->samples->end());
+        sound.made_at = std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(block->start));
+        if (!output::output_attach_audio(inlet, std::move(sound))) {
+            return;  // the encode takes no more sound
+        }
+    }
+}
+
+}  // namespace
+
+void ProgramMixFeed::stop() {
+    if (stopping_) {
+        stopping_->store(true);
+    }
+    for (std::jthread& thread : threads_) {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    threads_.clear();
+}
+
+Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
+                                              const output::AudioInletRef& inlet,
+                                              std::span<const uint64_t> tracks) {
+    ProgramMixFeed feed;
+    feed.stopping_ = std::make_shared<std::atomic<bool>>(false);
+    const SoundTrackPlan plan = plan_sound_tracks(tracks);
+    std::vector<SoundTrackFeed> feeds = plan.feeds;
+    if (plan.vod_mix) {
+        feeds.push_back({vod_mix_track, "tandra-sound-vod"});
+    }
+    for (const SoundTrackFeed& wanted : feeds) {
+        Receiver<audio::TapBlock> tap =
+            wanted.track == vod_mix_track
+                ? engine.add_vod_tap(mix_tap_blocks)
+                : engine.add_track_tap(static_cast<uint32_t>(wanted.track), mix_tap_blocks);
+        auto thread = audio::start_named_thread(
+            wanted.thread_name,
+            [tap = std::make_shared<Receiver<audio::TapBlock>>(std::move(tap)), inlet,
+             track = wanted.track, stopping = feed.stopping_]() mutable {
+                feed_track(std::move(*tap), inlet, track, stopping);
+            });
+        if (!thread) {
+            feed.stop();
+            return fail("couldn't start the sound of track " + std::to_string(wanted.track + 1) +
+                        ": " + thread.error().message);
+        }
+        feed.threads_.push_back(std::move(*thread));
+    }
+    return feed;
+}
+
+}  // namespace tandra::live

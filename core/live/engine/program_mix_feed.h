@@ -1,0 +1,45 @@
+#pragma once
+// The program's sound fed into an encode: for each asked mixer track a tap of the audio engine
+// (room for 100 blocks) and a thread "tandra-sound-track" + (track + 1) that hands its 10 ms
+// blocks to the encode's sound inlet; track 99 is the VOD-safe mix. Each thread ends when it is
+// stopped, when the engine closes the tap, or when the encode no longer takes sound.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "audio/engine/audio_engine.h"
+#include "base/error.h"
+#include "output/engine/thread/audio_inlet.h"
+
+namespace tandra::live {
+
+inline constexpr size_t mix_tap_blocks = 100;
+
+class ProgramMixFeed {
+  public:
+    ProgramMixFeed() = default;
+    ProgramMixFeed(ProgramMixFeed&&) noexcept = default;
+    ProgramMixFeed& operator=(ProgramMixFeed&&) noexcept = default;
+    ~ProgramMixFeed() { stop(); }
+    // Asks every thread to end and waits for them (each looks at least every 100 ms).
+    void stop();
+
+  private:
+    friend Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
+                                                         const output::AudioInletRef& inlet,
+                                                         std::span<const uint64_t> tracks);
+    std::shared_ptr<std::atomic<bool>> stopping_;
+    std::vector<std::jthread> threads_;
+};
+
+// An empty list feeds track 0. A thread the system refuses stops the ones already started and is
+// the failure.
+Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
+                                              const output::AudioInletRef& inlet,
+                                              std::span<const uint64_t> tracks);
+
+}  // namespace tandra::live

@@ -1,0 +1,61 @@
+#include "live/handle_output.h"
+
+#include <utility>
+
+namespace tandra::live {
+
+void HandlePort::send_frame(clock::EncoderFrame frame) {
+    if (!frame.picture) {
+        return;
+    }
+    if (frame.nv12) {
+        offer_linked_picture(*encode_, frame.index, std::move(frame.picture), true);
+        return;
+    }
+    auto rgba = std::make_shared<std::vector<uint8_t>>(*frame.picture);
+    for (size_t i = 0; i + 3 < rgba->size(); i += 4) {
+        std::swap((*rgba)[i], (*rgba)[i + 2]);
+    }
+    offer_linked_picture(*encode_, frame.index, std::move(rgba), false);
+}
+
+output::OutputReport report_of(const EncodeFigures& figures) {
+    output::OutputReport report;
+    report.encoder = figures.encoder;
+    report.encoder_card = figures.encoder_card;
+    report.frames = figures.frames;
+    report.repeated = figures.repeated;
+    report.skipped = figures.skipped;
+    report.dropped = figures.dropped;
+    report.audio_dropped = figures.audio_dropped;
+    report.video_submit_ms = figures.video_submit_ms;
+    report.bytes = figures.bytes;
+    report.written_frames = figures.written_frames;
+    report.written_ticks = figures.written_ticks;
+    if (!figures.file.empty()) {
+        report.path = figures.file.string();
+    }
+    report.error = figures.error;
+    return report;
+}
+
+output::OutputReport HandleOutput::status() const { return report_of(linked_figures(*encode_)); }
+
+output::OutputReport HandleOutput::finish() { return report_of(finish_linked(*encode_)); }
+
+output::RecordingFileReport HandleOutput::close_recording_file() {
+    output::RecordingFileReport report;
+    if (std::optional<ClosedFile> closed = close_linked_file(*encode_)) {
+        report.encoder = closed->encoder;
+        report.path = closed->path.string();
+        report.written_frames = closed->written_frames;
+        report.written_ticks = closed->written_ticks;
+        report.dropped = closed->dropped;
+        report.audio_dropped = closed->audio_dropped;
+        report.bytes = closed->bytes;
+        report.error = closed->error;
+    }
+    return report;
+}
+
+}  // namespace tandra::live

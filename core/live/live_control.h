@@ -1,0 +1,68 @@
+#pragma once
+// Going live: each destination of a request gets a stream of its own from a send group, one encode
+// shared by every destination of the same canvas and encode settings, fed by the frame clock as a
+// further destination's group and by the program mix. A destination that fails fails alone. The
+// live list sits behind the lock "more", each group behind "group"; they are taken one at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/named_lock.h"
+#include "json/value.h"
+#include "live/live_destination.h"
+#include "live/program_services.h"
+
+namespace tandra::live {
+
+// One encode and the clock's group that feeds it.
+struct SendGroup {
+    uint8_t canvas = 0;
+    EncodeAsk ask{};
+    std::shared_ptr<LinkedEncode> encode;
+    std::shared_ptr<clock::GroupSlot> slot;
+    std::weak_ptr<clock::ClockShared> clock;
+    size_t destinations = 0;  // under the live list's lock
+};
+
+struct LiveDestination {
+    DestinationRecord record;
+    uint64_t output = 0;  // the stream's id in its group's encode
+    std::shared_ptr<SendGroup> group;
+    std::chrono::steady_clock::time_point started{};
+};
+
+class LiveControl {
+  public:
+    NamedLock<std::vector<LiveDestination>> more{"more"};
+    // Reads a destination's stored stream key; none: keys only come in the records.
+    StoredKey stored_key;
+    // How long a new stream may take to go live or fail before the answer goes without it.
+    std::chrono::milliseconds settle_bound{30000};
+};
+
+// {"results":[...]} in request order, and "error" (the results' errors joined with "; ") when
+// none started.
+json::Value go_live_list(LiveControl& live, const ProgramServices& services,
+                         const json::Array& destinations);
+// One destination's result, or its error object.
+json::Value go_live_destination(LiveControl& live, const ProgramServices& services,
+                                const json::Value& destination);
+// Adds destinations to the running session: "already_live", "failed", "ok", "results",
+// "started"; {"error":"not live"} when nothing is.
+json::Value go_live_more(LiveControl& live, const ProgramServices& services,
+                         const json::Array& destinations);
+
+// Takes every destination out of the list, then stops each: {"canvases":[...]} or
+// {"error":"not live"}.
+json::Value live_stop(LiveControl& live);
+// That destination's final status with "state": "stopped", or {"error":"not live"}.
+json::Value live_stop_destination(LiveControl& live, std::string_view id);
+// The first destination's status with "canvases" (every destination's), or null.
+json::Value live_status(LiveControl& live);
+bool is_live(LiveControl& live);
+
+}  // namespace tandra::live

@@ -1,0 +1,172 @@
+#include "live/live_destination.h"
+
+#include <algorithm>
+
+#include "base/unicode.h"
+#include "output/x264/x264_options_json.h"
+
+namespace tandra::live {
+
+namespace {
+
+std::string text_member(const json::Value& value, std::string_view name) {
+    const json::Value* member = value.is_object() ? value.find(name) : nullptr;
+    const std::string* text = member != nullptr ? member->if_string() : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+std::optional<uint64_t> number_member(const json::Value& value, std::string_view name) {
+    const json::Value* member = value.is_object() ? value.find(name) : nullptr;
+    if (member == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* n = std::get_if<uint64_t>(&member->data)) {
+        return *n;
+    }
+    if (const auto* d = std::get_if<double>(&member->data); d != nullptr && *d >= 0) {
+        return static_cast<uint64_t>(*d);
+    }
+    return std::nullopt;
+}
+
+std::string scheme_of(const std::string& address) {
+    const size_t colon = address.find("://");
+    if (colon == std::string::npos) {
+        return {};
+    }
+    std::string scheme = address.substr(0, colon);
+    std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
+}  // namespace
+
+std::string destination_identifier(const json::Value& destination) {
+    if (const json::Value* dest = destination.is_object() ? destination.find("dest") : nullptr) {
+        if (const std::string* text = dest->if_string(); text != nullptr && !text->empty()) {
+            return *text;
+        }
+        if (std::string id = text_member(*dest, "id"); !id.empty()) {
+            return id;
+        }
+    }
+    if (std::string id = text_member(destination, "id"); !id.empty()) {
+        return id;
+    }
+    return text_member(destination, "kind") == "orbisk" ? "orbisk" : "custom";
+}
+
+std::string destination_display_name(const json::Value& destination) {
+    std::string name = text_member(destination, "name");
+    if (!name.empty()) {
+        return name;
+    }
+    name = text_member(destination, "platform");
+    return name.empty() ? destination_identifier(destination) : name;
+}
+
+uint32_t default_stream_kbps(uint32_t width, uint32_t height) {
+    const uint32_t shorter = std::min(width, height);
+    if (shorter >= 2160) {
+        return 20000;
+    }
+    if (shorter >= 1440) {
+        return 12000;
+    }
+    if (shorter >= 1080) {
+        return 6000;
+    }
+    if (shorter >= 720) {
+        return 4500;
+    }
+    return 2500;
+}
+
+std::expected<DestinationRecord, DestinationRefusal> read_destination(
+    const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key) {
+    const auto refuse = [](std::string text, bool needs_key = false) {
+        return std::unexpected(DestinationRefusal{std::move(text), needs_key});
+    };
+    if (!destination.is_object()) {
+        return refuse("unknown destination");
+    }
+    DestinationRecord record;
+    record.id = destination_identifier(destination);
+    record.name = destination_display_name(destination);
+    record.kind = text_member(destination, "kind");
+    record.vertical = text_member(destination, "canvas") == "vertical";
+    record.delay_secs = static_cast<uint32_t>(
+        std::min<uint64_t>(number_member(destination, "delay_secs").value_or(0), 600));
+    record.vod_safe = text_member(destination, "audio_mix") == "vod_safe";
+    if (record.kind == "orbisk") {
+        return refuse("Sign in to Orbisk first.");
+    }
+    std::string address = text_member(destination, "url");
+    if (address.empty()) {
+        address = text_member(destination, "server");
+    }
+    address = std::string(trim_white_space(address));
+    if (record.kind == "whip") {
+        const std::string scheme = scheme_of(address);
+        if (scheme != "http" && scheme != "https") {
+            return refuse("Enter the server's WHIP address (http:// or https://).");
+        }
+    }
+    if (address.empty() || scheme_of(address).empty()) {
+        return refuse("unknown destination");
+    }
+    const std::string scheme = scheme_of(address);
+    record.protocol = record.kind == "whip" ? "whip" : scheme;
+    std::string key = std::string(trim_white_space(text_member(destination, "key")));
+    if (key.empty() && stored_key) {
+        key = std::string(trim_white_space(stored_key(record.id).value_or("")));
+    }
+    const bool push = scheme == "rtmp" || scheme == "rtmps";
+    if (push && key.empty() && record.kind == "platform") {
+        return refuse("No stream key is stored for " + record.name + ".", true);
+    }
+    while (push && !address.empty() && address.back() == '/') {
+        address.pop_back();
+    }
+    record.ingest = address;
+    record.address = address;
+    if (!key.empty()) {
+        if (push) {
+            record.address += "/" + key;
+        } else if (scheme == "srt" && address.find("streamid=") == std::string::npos) {
+            record.address += (address.find('?') == std::string::npos ? "?" : "&");
+            record.address += "streamid=" + key;
+        }
+    }
+
+    EncodeAsk& ask = record.ask;
+    ask.width = canvas.width & ~1u;
+    ask.height = canvas.height & ~1u;
+    ask.width = std::max(ask.width, 2u);
+    ask.height = std::max(ask.height, 2u);
+    ask.fps_num = canvas.fps_num;
+    ask.fps_den = canvas.fps_den;
+    ask.keyint_seconds = 2;
+    ask.tracks = {0};
+    const uint64_t kbps = number_member(destination, "kbps")
+                              .value_or(number_member(destination, "video_kbps").value_or(0));
+    ask.kbps = kbps > 0 ? static_cast<uint32_t>(std::min<uint64_t>(kbps, 200000))
+                        : default_stream_kbps(ask.width, ask.height);
+    if (std::string encoder = text_member(destination, "encoder"); !encoder.empty()) {
+        ask.encoder = encoder;
+    }
+    const json::Value* x264 = destination.find("x264");
+    if (x264 != nullptr && !x264->is_null()) {
+        Result<X264Options> options = read_x264_options(x264);
+        if (!options) {
+            return refuse(options.error().message);
+        }
+        ask.x264 = *options;
+        if (!ask.encoder) {
+            ask.encoder = "x264";
+        }
+    }
+    return record;
+}
+
+}  // namespace tandra::live

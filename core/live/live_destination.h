@@ -1,0 +1,51 @@
+#pragma once
+// One destination of a go-live request, read from the record the front end's go-live sequence
+// writes: who it is, where its stream goes (the address with the stream key, which is never shown
+// or logged: the status shows the ingest without it) and the encode it needs.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "json/value.h"
+#include "live/engine/linked_encode.h"
+#include "live/live_canvas.h"
+
+namespace tandra::live {
+
+struct DestinationRecord {
+    std::string id;        // destination_identifier
+    std::string name;      // as the user sees it
+    std::string kind;      // "platform", "custom", "whip", "orbisk", ...
+    std::string protocol;  // "rtmp", "rtmps", "srt", "whip", ...
+    std::string ingest;    // the address without its key
+    std::string address;   // the address the stream goes to, key included
+    bool vertical = false;
+    uint32_t delay_secs = 0;
+    bool vod_safe = false;
+    EncodeAsk ask{};
+};
+
+// A destination that could not be read: its text, and whether it lacks a stored stream key.
+struct DestinationRefusal {
+    std::string error;
+    bool needs_key = false;
+};
+
+// The "dest" object's "id" (or a "dest" text), else "orbisk" for the Orbisk kind, else "custom".
+std::string destination_identifier(const json::Value& destination);
+std::string destination_display_name(const json::Value& destination);
+
+// Looks up a key the record does not carry in the stored stream keys (`stored_key`).
+using StoredKey = std::function<std::optional<std::string>(const std::string& id)>;
+
+std::expected<DestinationRecord, DestinationRefusal> read_destination(
+    const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key);
+
+// The video bitrate a stream of this size gets when its record names none, kbit/s.
+uint32_t default_stream_kbps(uint32_t width, uint32_t height);
+
+}  // namespace tandra::live

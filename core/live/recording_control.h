@@ -1,0 +1,32 @@
+#pragma once
+// Recording the program to a file: one recording per recorded canvas (main first), each an
+// encode of its own whose file the muxer writes in crash-safe fragments, fed the canvas's
+// pictures by the frame clock and the program mix by the audio engine. The recordings sit in the
+// clock's output slots (locks "output setup", "output change", "recording").
+
+#include <string_view>
+
+#include "json/value.h"
+#include "live/program_services.h"
+
+namespace tandra::live {
+
+// The request's checks, in order: "no file chosen", "canvas settings: " + the reader's fault,
+// "already recording", "a recording file with that name already exists"; then the canvas, the
+// encoder's settings and its start. The answer: canvas, encoder, height, iso,
+// joined_replay_buffer, ok, path, paths, width.
+json::Value recording_start(const ProgramServices& services, const json::Value& request);
+
+// "on" pauses, "off" resumes, "toggle" switches: {"changed","paused"}.
+json::Value recording_pause(clock::ClockShared& shared, std::string_view mode);
+
+// The running recordings' statistics combined, main first; null when nothing records.
+json::Value recording_status(clock::ClockShared& shared);
+
+// Stops both canvases' recordings: their final reports combined, or {"error":"not recording"}.
+json::Value recording_stop(clock::ClockShared& shared);
+
+// Whether either canvas records.
+bool recording_running(clock::ClockShared& shared);
+
+}  // namespace tandra::live

@@ -1,0 +1,116 @@
+// Reading go-live destinations: who each is, the address its stream goes to (with its stream key,
+// typed or stored) and the ingest shown without it, and the encode it asks for; the refusals each
+// gives; and the replay buffer's seconds.
+
+#include "live/live_destination.h"
+#include "live/replay_control.h"
+
+#include <gtest/gtest.h>
+
+#include "json/text_reader.h"
+
+namespace tandra::live {
+namespace {
+
+json::Value parse(std::string_view text) {
+    auto value = json::parse_json_value(text);
+    EXPECT_TRUE(value) << text;
+    return value ? *value : json::Value(nullptr);
+}
+
+const LiveCanvasInfo canvas{1280, 720, 30, 1, 1};
+
+std::expected<DestinationRecord, DestinationRefusal> read(std::string_view text,
+                                                          const StoredKey& stored = {}) {
+    return read_destination(parse(text), canvas, stored);
+}
+
+TEST(LiveDestination, AnRtmpDestinationGetsItsKeyAfterTheServer) {
+    auto record = read(R"({"kind":"custom","dest":{"id":"d1"},"name":"Home",
+                          "url":"rtmp://example.org/live/","key":" abc "})");
+    ASSERT_TRUE(record) << record.error().error;
+    EXPECT_EQ(record->id, "d1");
+    EXPECT_EQ(record->name, "Home");
+    EXPECT_EQ(record->protocol, "rtmp");
+    EXPECT_EQ(record->address, "rtmp://example.org/live/abc");
+    EXPECT_EQ(record->ingest, "rtmp://example.org/live") << "the key is never shown";
+    EXPECT_FALSE(record->vertical);
+    EXPECT_EQ(record->ask.width, 1280u);
+    EXPECT_EQ(record->ask.height, 720u);
+    EXPECT_EQ(record->ask.kbps, 4500u);
+    EXPECT_EQ(record->ask.keyint_seconds, 2u);
+}
+
+TEST(LiveDestination, AStoredKeyIsUsedWhenTheRecordCarriesNone) {
+    const StoredKey stored = [](const std::string& id) -> std::optional<std::string> {
+        return id == "twitch-1" ? std::optional<std::string>("stored") : std::nullopt;
+    };
+    auto record = read(R"({"kind":"platform","dest":"twitch-1","platform":"twitch",
+                          "server":"rtmps://ingest.example/app"})",
+                       stored);
+    ASSERT_TRUE(record) << record.error().error;
+    EXPECT_EQ(record->address, "rtmps://ingest.example/app/stored");
+    EXPECT_EQ(record->name, "twitch");
+
+    auto missing = read(R"({"kind":"platform","dest":"other","name":"Other",
+                           "server":"rtmp://ingest.example/app"})",
+                        stored);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().error, "No stream key is stored for Other.");
+    EXPECT_TRUE(missing.error().needs_key);
+}
+
+TEST(LiveDestination, AnSrtKeyBecomesItsStreamId) {
+    auto record = read(R"({"kind":"custom","url":"srt://host:9000?mode=caller","key":"k"})");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->id, "custom");
+    EXPECT_EQ(record->address, "srt://host:9000?mode=caller&streamid=k");
+    auto given = read(R"({"kind":"custom","url":"srt://host:9000?streamid=mine","key":"k"})");
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->address, "srt://host:9000?streamid=mine");
+}
+
+TEST(LiveDestination, TheRecordsEncodeMembersAreRead) {
+    auto record = read(R"({"kind":"custom","url":"rtmp://h/app","canvas":"vertical",
+                          "delay_secs":5,"kbps":3000,"x264":{"preset":"veryfast"}})");
+    ASSERT_TRUE(record) << record.error().error;
+    EXPECT_TRUE(record->vertical);
+    EXPECT_EQ(record->delay_secs, 5u);
+    EXPECT_EQ(record->ask.kbps, 3000u);
+    EXPECT_EQ(record->ask.encoder, std::optional<std::string>("x264"));
+    auto bad = read(R"({"kind":"custom","url":"rtmp://h/app","x264":{"preset":7}})");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().error.rfind("x264 settings: ", 0), 0u) << bad.error().error;
+}
+
+TEST(LiveDestination, WhatCannotGoLiveIsRefusedWithItsSentence) {
+    EXPECT_EQ(read(R"({"kind":"orbisk"})").error().error, "Sign in to Orbisk first.");
+    EXPECT_EQ(read(R"({"kind":"whip","url":"rtmp://h"})").error().error,
+              "Enter the server's WHIP address (http:// or https://).");
+    EXPECT_EQ(read(R"({"kind":"custom"})").error().error, "unknown destination");
+    EXPECT_EQ(read(R"({"kind":"custom","url":"no scheme"})").error().error, "unknown destination");
+    EXPECT_EQ(read("[]").error().error, "unknown destination");
+}
+
+TEST(LiveDestination, IdentifiersAndNames) {
+    EXPECT_EQ(destination_identifier(parse(R"({"dest":{"id":"a"}})")), "a");
+    EXPECT_EQ(destination_identifier(parse(R"({"dest":"b"})")), "b");
+    EXPECT_EQ(destination_identifier(parse(R"({"kind":"orbisk"})")), "orbisk");
+    EXPECT_EQ(destination_identifier(parse(R"({"kind":"custom"})")), "custom");
+    EXPECT_EQ(destination_display_name(parse(R"({"name":"N","platform":"p"})")), "N");
+    EXPECT_EQ(destination_display_name(parse(R"({"platform":"p"})")), "p");
+}
+
+TEST(ReplaySeconds, WholeSecondsFromOneToThreeHundred) {
+    EXPECT_EQ(replay_seconds(parse("{}")), 30u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":-4})")), 30u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":2.5})")), 30u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":"10"})")), 30u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":0})")), 1u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":12})")), 12u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":12.0})")), 12u);
+    EXPECT_EQ(replay_seconds(parse(R"({"seconds":301})")), 300u);
+}
+
+}  // namespace
+}  // namespace tandra::live

@@ -1,0 +1,394 @@
+#include "inspector/field_row.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+
+#include <cmath>
+
+#include "inspector/typed_values.h"
+#include "theme/theme_manager.h"
+
+namespace tandra {
+namespace {
+
+bool sameNumber(const QJsonValue& a, double b) {
+    return a.isDouble() && std::abs(a.toDouble() - b) < 1e-9;
+}
+
+}  // namespace
+
+QString swatchStyle(const QColor& colour) {
+    return QStringLiteral(
+               "QPushButton { background: rgba(%1,%2,%3,%4); min-width: 44px; max-width: 44px; }")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+FieldRow::FieldRow(const FormField& field, FieldRowHooks hooks, QWidget* host)
+    : field_(field), hooks_(std::move(hooks)) {
+    build(host);
+    setParent(widget_);
+    show();
+}
+
+QPlainTextEdit* FieldRow::textBox() const {
+    return text_;
+}
+
+QLineEdit* FieldRow::lineBox() const {
+    return line_;
+}
+
+QComboBox* FieldRow::choiceBox() const {
+    return choice_;
+}
+
+QDoubleSpinBox* FieldRow::numberBox() const {
+    return number_;
+}
+
+QSlider* FieldRow::slider() const {
+    return slider_;
+}
+
+QCheckBox* FieldRow::toggle() const {
+    return toggle_;
+}
+
+QPushButton* FieldRow::swatch() const {
+    return swatch_;
+}
+
+QColorDialog* FieldRow::colorDialog() const {
+    return dialog_;
+}
+
+QButtonGroup* FieldRow::buttons() const {
+    return buttons_;
+}
+
+int FieldRow::sliderStep() const {
+    return static_cast<int>(std::pow(10, field_.decimals));
+}
+
+void FieldRow::build(QWidget* host) {
+    switch (field_.kind) {
+        case FormField::Kind::Text: {
+            text_ = new QPlainTextEdit(host);
+            text_->setTabChangesFocus(true);
+            text_->setMaximumHeight(90);
+            text_->installEventFilter(this);
+            connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+                if (hooks_.typed) {
+                    hooks_.typed(text_->toPlainText());
+                }
+            });
+            widget_ = text_;
+            break;
+        }
+        case FormField::Kind::Line: {
+            line_ = new QLineEdit(host);
+            // Only what the user typed is sent: focus leaving a box that a refresh filled sends
+            // nothing.
+            connect(line_, &QLineEdit::editingFinished, this, [this] {
+                if (!line_->isModified()) {
+                    return;
+                }
+                line_->setModified(false);
+                const QString now = line_->text();
+                if (now != field_.shown.toString() && hooks_.commit) {
+                    field_.shown = now;
+                    hooks_.commit(field_, now);
+                }
+            });
+            widget_ = line_;
+            break;
+        }
+        case FormField::Kind::Color: {
+            swatch_ = new QPushButton(host);
+            swatch_->setToolTip(tr("Choose a color"));
+            connect(swatch_, &QPushButton::clicked, this, &FieldRow::pickColour);
+            widget_ = swatch_;
+            break;
+        }
+        case FormField::Kind::Choice: {
+            choice_ = new QComboBox(host);
+            choice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            for (const FormChoice& choice : field_.choices) {
+                choice_->addItem(choice.label, choice.data.toVariant());
+            }
+            connect(choice_, &QComboBox::activated, this, [this](int index) {
+                const QJsonValue picked = QJsonValue::fromVariant(choice_->itemData(index));
+                // Against the value stored now: the list may have been refreshed since it was
+                // built, and the pick of what was shown then is a change now.
+                if (picked.isNull() || picked == field_.shown ||
+                    (picked.isDouble() && sameNumber(field_.shown, picked.toDouble()))) {
+                    return;
+                }
+                field_.shown = picked;
+                if (hooks_.commit) {
+                    hooks_.commit(field_, picked);
+                }
+            });
+            widget_ = choice_;
+            break;
+        }
+        case FormField::Kind::Number: {
+            QWidget* row = new QWidget(host);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            number_ = new QDoubleSpinBox(row);
+            number_->setKeyboardTracking(false);
+            number_->setRange(field_.minimum, field_.maximum);
+            number_->setDecimals(field_.decimals);
+            number_->setSuffix(field_.suffix);
+            number_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            if (field_.continuous) {
+                slider_ = new QSlider(Qt::Horizontal, row);
+                slider_->setRange(static_cast<int>(field_.minimum * sliderStep()),
+                                  static_cast<int>(field_.maximum * sliderStep()));
+                layout->addWidget(slider_, 1);
+                connect(slider_, &QSlider::valueChanged, this, [this](int step) {
+                    const double value = static_cast<double>(step) / sliderStep();
+                    {
+                        const QSignalBlocker quiet(number_);
+                        number_->setValue(value);
+                    }
+                    if (slider_->isSliderDown()) {
+                        liveSent_ = true;
+                        if (hooks_.live) {
+                            hooks_.live(field_, value);
+                        }
+                    } else {
+                        numberChanged(value);
+                    }
+                });
+                connect(slider_, &QSlider::sliderReleased, this, [this] {
+                    const double value = static_cast<double>(slider_->value()) / sliderStep();
+                    if (std::exchange(liveSent_, false) || !sameNumber(field_.shown, value)) {
+                        field_.shown = value;
+                        if (hooks_.commit) {
+                            hooks_.commit(field_, value);
+                        }
+                    }
+                });
+            }
+            layout->addWidget(number_, field_.continuous ? 0 : 1);
+            // valueChanged only: with keyboard tracking off it comes when a typed value is
+            // confirmed, and never for a value a refresh put in.
+            connect(number_, &QDoubleSpinBox::valueChanged, this, &FieldRow::numberChanged);
+            widget_ = row;
+            break;
+        }
+        case FormField::Kind::Buttons: {
+            QWidget* row = new QWidget(host);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(2);
+            buttons_ = new QButtonGroup(row);
+            buttons_->setExclusive(true);
+            for (const FormChoice& choice : field_.choices) {
+                auto* button = new QToolButton(row);
+                button->setObjectName(choice.data.toString());
+                button->setCheckable(true);
+                button->setAutoRaise(true);
+                button->setToolTip(choice.label);
+                if (!choice.icon.isEmpty()) {
+                    button->setIcon(ThemeManager::instance().icon(choice.icon));
+                } else {
+                    button->setText(choice.label);
+                }
+                buttons_->addButton(button);
+                layout->addWidget(button);
+                const QJsonValue data = choice.data;
+                // Clicked, not toggled: the user's click sends, the refresh's check does not.
+                connect(button, &QToolButton::clicked, this, [this, data] {
+                    field_.shown = data;
+                    if (hooks_.commit) {
+                        hooks_.commit(field_, data);
+                    }
+                });
+            }
+            layout->addStretch(1);
+            widget_ = row;
+            break;
+        }
+        case FormField::Kind::Toggle: {
+            toggle_ = new QCheckBox(field_.label, host);
+            connect(toggle_, &QCheckBox::clicked, this, [this](bool on) {
+                if (field_.shown.isBool() && field_.shown.toBool() == on && !field_.mixed) {
+                    return;
+                }
+                field_.shown = on;
+                field_.mixed = false;
+                if (hooks_.commit) {
+                    hooks_.commit(field_, on);
+                }
+            });
+            widget_ = toggle_;
+            break;
+        }
+    }
+    widget_->setObjectName(QStringLiteral("field:") + field_.key);
+}
+
+void FieldRow::numberChanged(double value) {
+    if (slider_) {
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(static_cast<int>(std::lround(value * sliderStep())));
+    }
+    if (sameNumber(field_.shown, value) && !field_.mixed) {
+        return;
+    }
+    field_.shown = value;
+    field_.mixed = false;
+    if (hooks_.commit) {
+        hooks_.commit(field_, value);
+    }
+}
+
+void FieldRow::pickColour() {
+    if (dialog_) {
+        dialog_->raise();
+        return;
+    }
+    const QJsonValue original = field_.shown;
+    QColor start = colorOf(original, Qt::white);
+    if (start.alpha() == 0) {
+        // Nothing chosen yet (a see-through colour): the pick starts from opaque black.
+        start = Qt::black;
+    }
+    dialog_ = new QColorDialog(start, swatch_);
+    dialog_->setObjectName(QStringLiteral("InspectorColorDialog"));
+    dialog_->setOption(QColorDialog::ShowAlphaChannel);
+    dialog_->setOption(QColorDialog::DontUseNativeDialog);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    liveSent_ = false;
+    connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
+        liveSent_ = true;
+        if (hooks_.live) {
+            hooks_.live(field_, typedColor(colour));
+        }
+    });
+    connect(dialog_, &QColorDialog::colorSelected, this, [this](const QColor& colour) {
+        liveSent_ = false;
+        const QJsonValue chosen = typedColor(colour);
+        field_.shown = chosen;
+        if (hooks_.commit) {
+            hooks_.commit(field_, chosen);
+        }
+    });
+    connect(dialog_, &QDialog::rejected, this, [this, original] {
+        // A cancelled pick puts back the colour it started from, under the same key.
+        if (std::exchange(liveSent_, false) && hooks_.commit) {
+            field_.shown = original;
+            hooks_.commit(field_, original);
+        }
+    });
+    dialog_->open();
+}
+
+void FieldRow::show() {
+    switch (field_.kind) {
+        case FormField::Kind::Text:
+            if (text_ && !text_->hasFocus() && text_->toPlainText() != field_.shown.toString()) {
+                const QSignalBlocker quiet(text_);
+                text_->setPlainText(field_.shown.toString());
+            }
+            break;
+        case FormField::Kind::Line:
+            // A box the user is typing in keeps the typing; any other takes the stored text.
+            if (line_ && !(line_->hasFocus() && line_->isModified())) {
+                const QSignalBlocker quiet(line_);
+                line_->setText(field_.shown.toString());
+            }
+            break;
+        case FormField::Kind::Color:
+            if (swatch_) {
+                swatch_->setStyleSheet(swatchStyle(colorOf(field_.shown, Qt::white)));
+            }
+            break;
+        case FormField::Kind::Choice:
+            if (choice_) {
+                const QSignalBlocker quiet(choice_);
+                int index = -1;
+                for (int i = 0; i < choice_->count(); ++i) {
+                    const QJsonValue data = QJsonValue::fromVariant(choice_->itemData(i));
+                    if (data == field_.shown ||
+                        (data.isDouble() && sameNumber(field_.shown, data.toDouble()))) {
+                        index = i;
+                        break;
+                    }
+                }
+                choice_->setCurrentIndex(index < 0 ? 0 : index);
+                choice_->setToolTip(field_.mixed ? tr("Mixed") : QString());
+            }
+            break;
+        case FormField::Kind::Number:
+            // Set even while the box has focus: the stored value wins over what it showed, so
+            // focus leaving it later has nothing stale to send.
+            if (number_ && !(slider_ && slider_->isSliderDown())) {
+                const QSignalBlocker quiet(number_);
+                number_->setValue(field_.shown.toDouble());
+                number_->setSpecialValueText(QString());
+                if (slider_) {
+                    const QSignalBlocker quietSlider(slider_);
+                    slider_->setValue(
+                        static_cast<int>(std::lround(field_.shown.toDouble() * sliderStep())));
+                }
+            }
+            break;
+        case FormField::Kind::Buttons:
+            if (buttons_) {
+                for (QAbstractButton* button : buttons_->buttons()) {
+                    const QSignalBlocker quiet(button);
+                    button->setChecked(button->objectName() == field_.shown.toString());
+                }
+            }
+            break;
+        case FormField::Kind::Toggle:
+            if (toggle_) {
+                const QSignalBlocker quiet(toggle_);
+                toggle_->setTristate(field_.mixed);
+                toggle_->setCheckState(field_.mixed            ? Qt::PartiallyChecked
+                                       : field_.shown.toBool() ? Qt::Checked
+                                                               : Qt::Unchecked);
+            }
+            break;
+    }
+}
+
+void FieldRow::refresh(const FormField& now) {
+    // A focused number box keeps what is being typed in it unless the stored value itself
+    // changed (an undo, another window's edit): then the stored value wins.
+    const bool storedChanged = now.shown != field_.shown || now.mixed != field_.mixed;
+    field_.shown = now.shown;
+    field_.mixed = now.mixed;
+    if (!storedChanged && number_ && number_->hasFocus()) {
+        return;
+    }
+    show();
+}
+
+bool FieldRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_ && event->type() == QEvent::FocusOut && hooks_.left) {
+        hooks_.left();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tandra

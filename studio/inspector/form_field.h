@@ -1,0 +1,44 @@
+#pragma once
+// One row of an inspector form as a plain description: which stored key it edits, how it is
+// shown and what it holds now. Forms are lists of these, built from the snapshot without widgets.
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace tandra {
+
+struct FormChoice {
+    QString label;
+    QJsonValue data;
+    QString icon{};
+};
+
+struct FormField {
+    // Buttons: a choice shown as a row of exclusive buttons, each choice's data its object name
+    // and each a click that sends (the checked one again too).
+    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons };
+
+    QString key;
+    Kind kind = Kind::Line;
+    QString label;
+    // The typed kind sent back ("text", "float", "int", "enum", "color", "bool", "path").
+    QString typedKind;
+    // What the row shows: the text, the number (in shown units), the colour's typed value, the
+    // choice's data or the flag.
+    QJsonValue shown{};
+    QList<FormChoice> choices{};
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+    // A shown number is the stored one times this factor (pixels of the frame, percents).
+    double scale = 1;
+    QString suffix{};
+    QString undoLabel{};
+    // A dragged control: edits go live under one coalescing key and settle on release.
+    bool continuous = false;
+    // Several layers hold different values: the row shows the first one's and says "Mixed".
+    bool mixed = false;
+};
+
+}  // namespace tandra

@@ -1,0 +1,357 @@
+#include "inspector/inspector_panel.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/core_client.h"
+#include "inspector/field_row.h"
+#include "inspector/framings_section.h"
+#include "inspector/layer_lookup.h"
+#include "inspector/text_debounce.h"
+#include "theme/theme_manager.h"
+
+namespace tandra {
+namespace {
+
+QWidget* emptyPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(18, 36, 18, 18);
+    layout->setSpacing(8);
+    auto* icon = new QLabel(page);
+    icon->setAlignment(Qt::AlignHCenter);
+    icon->setPixmap(
+        ThemeManager::instance().icon(QStringLiteral("sliders-horizontal")).pixmap(28, 28));
+    layout->addWidget(icon);
+    auto* title = new QLabel(InspectorPanel::tr("Select a layer to see its settings"), page);
+    title->setObjectName(QStringLiteral("EmptyStateTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
+    layout->addWidget(title);
+    auto* text =
+        new QLabel(InspectorPanel::tr(
+                       "Click a layer in Layers, or a source's … menu in the Mixer → Settings…"),
+                   page);
+    text->setObjectName(QStringLiteral("EmptyState"));
+    text->setAlignment(Qt::AlignHCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return page;
+}
+
+// Empties a layout: its widgets are hidden and deleted from the event loop (the rebuild may run
+// inside one of their own signal handlers), nested layouts the same way.
+void emptyLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            emptyLayout(inner);
+        }
+        delete item;
+    }
+}
+
+}  // namespace
+
+InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
+    : QWidget(parent), client_(client) {
+    setObjectName(QStringLiteral("Panel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    scroll_ = new QScrollArea(stack_);
+    scroll_->setObjectName(QStringLiteral("InspectorScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formHost_ = new QWidget;
+    form_ = new QVBoxLayout(formHost_);
+    form_->setContentsMargins(14, 12, 14, 14);
+    form_->setSpacing(10);
+    scroll_->setWidget(formHost_);
+    stack_->addWidget(emptyPage(stack_));
+    stack_->addWidget(scroll_);
+    outer->addWidget(stack_);
+    debounce_ = new TextDebounce([this](const QString& itemId, const QString& sourceId,
+                                        const QString& text) { sendText(itemId, sourceId, text); },
+                                 this);
+    popupWait_ = new PopupWait(this);
+    connect(&client_, &CoreClient::changed, this, &InspectorPanel::onStateChanged);
+    connect(&client_, &CoreClient::layerSelectionChanged, this,
+            &InspectorPanel::onSelectionChanged);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &InspectorPanel::rebuild);
+    rebuild();
+}
+
+InspectorPanel::~InspectorPanel() {
+    // A text still waiting is the user's edit: it goes out before the panel does, and the state
+    // change it brings builds nothing in a panel on its way out.
+    rebuilding_ = true;
+    debounce_->flush();
+}
+
+void InspectorPanel::showItem(const QString& itemId) {
+    if (itemId == itemId_) {
+        return;
+    }
+    // What was typed for the layer shown so far goes to that layer's source.
+    debounce_->flush();
+    itemId_ = itemId;
+    rebuild();
+}
+
+void InspectorPanel::setKeyColorFinder(FiltersSection::KeyColorProbe finder) {
+    keyColorFinder_ = std::move(finder);
+    rebuild();
+}
+
+QJsonObject InspectorPanel::findItem(const QString& itemId) const {
+    return findLayer(client_.readers(), itemId);
+}
+
+QJsonObject InspectorPanel::currentNode() const {
+    const QJsonObject content = currentItem().value("content").toObject();
+    if (content.value("kind").toString() == "scene") {
+        return client_.readers().scene(content.value("scene").toString());
+    }
+    return client_.readers().source(content.value("source").toString());
+}
+
+QStringList InspectorPanel::multiSelection() const {
+    const QStringList selection = client_.layerSelection();
+    if (itemId_.isEmpty() || !selection.contains(itemId_)) {
+        return {};
+    }
+    QStringList rest;
+    for (const QString& id : client_.targetsFor(itemId_)) {
+        const QJsonObject item = findItem(id);
+        if (id != itemId_ && !item.isEmpty() &&
+            item.value("content").toObject().value("kind").toString() != "divider" &&
+            !rest.contains(id)) {
+            rest << id;
+        }
+    }
+    if (rest.isEmpty()) {
+        return {};
+    }
+    return QStringList{itemId_} + rest;
+}
+
+double InspectorPanel::canvasHeight() const {
+    const QJsonArray resolution = client_.readers().editCanvas().value("resolution").toArray();
+    const double height = resolution.size() > 1 ? resolution.at(1).toDouble() : 0;
+    return height > 0 ? height : 1080;
+}
+
+double InspectorPanel::frameHeight(const QString& itemId) const {
+    Q_UNUSED(itemId);
+    return canvasHeight();
+}
+
+QString InspectorPanel::keyFor(const QJsonObject& item) const {
+    const QString id = item.value("id").toString();
+    const QJsonObject content = item.value("content").toObject();
+    if (content.value("kind").toString() == "divider") {
+        return id + QStringLiteral("divider");
+    }
+    QString type;
+    if (content.value("kind").toString() != "scene") {
+        type = client_.readers()
+                   .source(content.value("source").toString())
+                   .value("type_id")
+                   .toString();
+    }
+    return id + type + framingsSignature(item);
+}
+
+void InspectorPanel::onStateChanged() {
+    if (rebuilding_) {
+        return;
+    }
+    const QStringList ids = multiSelection();
+    if (!ids.isEmpty()) {
+        if (QStringLiteral("multi:") + ids.join(',') == formKey_) {
+            refreshMulti();
+        } else {
+            rebuild();
+        }
+        return;
+    }
+    const QJsonObject item = findItem(itemId_);
+    if (item.isEmpty()) {
+        const bool alreadyEmpty =
+            itemId_.isEmpty() && formKey_.isEmpty() && stack_->currentIndex() == 0;
+        itemId_.clear();
+        if (!alreadyEmpty) {
+            rebuild();
+        }
+        return;
+    }
+    if (keyFor(item) == formKey_) {
+        if (item.value("content").toObject().value("kind").toString() != "divider") {
+            refresh();
+        }
+        return;
+    }
+    rebuild();
+}
+
+void InspectorPanel::onSelectionChanged() {
+    const QStringList ids = multiSelection();
+    if (!ids.isEmpty()) {
+        if (QStringLiteral("multi:") + ids.join(',') != formKey_) {
+            rebuild();
+        }
+    } else if (formKey_.startsWith(QLatin1String("multi:"))) {
+        rebuild();
+    }
+}
+
+void InspectorPanel::tearDown() {
+    emptyLayout(form_);
+    nameField_ = nullptr;
+    placementRows_.clear();
+    lockNote_ = nullptr;
+    cropRows_.clear();
+    noAudioRow_ = nullptr;
+    soundCaption_ = nullptr;
+    lockCaption_ = nullptr;
+    layerRows_.clear();
+    sourceRows_.clear();
+    framings_ = nullptr;
+    filters_ = nullptr;
+    multiIds_.clear();
+}
+
+void InspectorPanel::rebuild() {
+    if (rebuilding_) {
+        return;
+    }
+    // Not under a dialog or menu of the form: the rebuild waits until it closes.
+    if (popupWait_->holdBack([this] { onStateChanged(); })) {
+        return;
+    }
+    // A text still waiting goes out (for the layer it was typed for) before its box goes; the
+    // state change it brings is taken in by this rebuild.
+    rebuilding_ = true;
+    debounce_->flush();
+    ++rebuilds_;
+    tearDown();
+    const QStringList ids = multiSelection();
+    const QJsonObject item = findItem(itemId_);
+    if (!ids.isEmpty()) {
+        stack_->setCurrentIndex(1);
+        rebuildMulti(ids);
+    } else if (item.isEmpty()) {
+        formKey_.clear();
+        stack_->setCurrentIndex(0);
+    } else {
+        stack_->setCurrentIndex(1);
+        formKey_ = keyFor(item);
+        buildSingle(item);
+    }
+    rebuilding_ = false;
+    if (ids.isEmpty() && !item.isEmpty()) {
+        refresh();
+    }
+}
+
+void InspectorPanel::setSourceProperty(const QString& key, const QJsonValue& value,
+                                       const QString& label, const QString& coalesce) {
+    const QString source = currentItem().value("content").toObject().value("source").toString();
+    if (source.isEmpty()) {
+        return;
+    }
+    client_.transact(
+        label,
+        QJsonArray{
+            QJsonObject{{"cmd", "set_property"}, {"node", source}, {"key", key}, {"value", value}}},
+        coalesce);
+}
+
+void InspectorPanel::sendText(const QString& itemId, const QString& sourceId, const QString& text) {
+    if (sourceId.isEmpty()) {
+        return;
+    }
+    client_.transact(tr("Edit text"),
+                     QJsonArray{QJsonObject{{"cmd", "set_property"},
+                                            {"node", sourceId},
+                                            {"key", "text"},
+                                            {"value", QJsonObject{{"t", "text"}, {"v", text}}}}},
+                     QStringLiteral("text-edit:") + itemId);
+}
+
+QLabel* InspectorPanel::sectionLabel(const QString& title, const QString& foldKey) {
+    auto* label = new QLabel(title.toUpper());
+    label->setObjectName(QStringLiteral("SectionLabel"));
+    if (!foldKey.isEmpty()) {
+        label->setProperty("inspectorFoldKey", foldKey);
+    }
+    return label;
+}
+
+FramingsSection* InspectorPanel::framingsSection() const {
+    return framings_;
+}
+
+FieldRow* InspectorPanel::sourceRow(const QString& key) const {
+    for (const QPointer<FieldRow>& row : sourceRows_) {
+        if (row && row->field().key == key) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* InspectorPanel::lockNote() const {
+    return lockNote_;
+}
+
+QLineEdit* InspectorPanel::nameField() const {
+    return nameField_;
+}
+
+FieldRow* InspectorPanel::noAudioRow() const {
+    return noAudioRow_;
+}
+
+QLabel* InspectorPanel::soundCaption() const {
+    return soundCaption_;
+}
+
+FieldRow* InspectorPanel::cropRow(const QString& key) const {
+    for (const QPointer<FieldRow>& row : cropRows_) {
+        if (row && row->field().key == key) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+FieldRow* InspectorPanel::placementRow(const QString& key) const {
+    for (const QPointer<FieldRow>& row : placementRows_) {
+        if (row && row->field().key == key) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+FieldRow* InspectorPanel::layerRow(const QString& key) const {
+    for (const QPointer<FieldRow>& row : layerRows_) {
+        if (row && row->field().key == key) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tandra

@@ -1,0 +1,123 @@
+#pragma once
+// The dock that shows and edits the selected layer: its own settings, its source's settings, its
+// framings and its filters; or, for several picked layers, the settings they share. It owns no
+// project state: it reads the last snapshot and sends every edit as one transaction.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "inspector/filters_section.h"
+#include "inspector/form_popups.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tandra {
+
+class CoreClient;
+class FieldRow;
+class FramingsSection;
+class TextDebounce;
+
+class InspectorPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit InspectorPanel(CoreClient& client, QWidget* parent = nullptr);
+    ~InspectorPanel() override;
+
+    void showItem(const QString& itemId);
+    void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+
+    QString selectedItem() const { return itemId_; }
+    QString formKey() const { return formKey_; }
+    QJsonObject findItem(const QString& itemId) const;
+    QJsonObject currentItem() const { return findItem(itemId_); }
+    QJsonObject currentNode() const;
+    QStringList multiSelection() const;
+    double canvasHeight() const;
+    double frameHeight(const QString& itemId) const;
+
+    // The one writer of the selected layer's source settings.
+    void setSourceProperty(const QString& key, const QJsonValue& value, const QString& label,
+                           const QString& coalesce = {});
+    static QLabel* sectionLabel(const QString& title, const QString& foldKey = {});
+
+    // What tests and the window reach.
+    QStackedWidget* stack() const { return stack_; }
+    FiltersSection* filtersSection() const { return filters_; }
+    FramingsSection* framingsSection() const;
+    FieldRow* sourceRow(const QString& key) const;
+    FieldRow* layerRow(const QString& key) const;
+    FieldRow* placementRow(const QString& key) const;
+    FieldRow* cropRow(const QString& key) const;
+    FieldRow* noAudioRow() const;
+    QLabel* soundCaption() const;
+    QLineEdit* nameField() const;
+    QWidget* lockNote() const;
+    TextDebounce* textDebounce() const { return debounce_; }
+    int rebuildCount() const { return rebuilds_; }
+
+  private:
+    void onStateChanged();
+    void onSelectionChanged();
+    void rebuild();
+    void rebuildMulti(const QStringList& ids);
+    void refresh();
+    void refreshMulti();
+    void tearDown();
+    QString keyFor(const QJsonObject& item) const;
+    void buildSingle(const QJsonObject& item);
+    // A sound-only layer gets its visible and locked rows only.
+    void addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
+                      bool soundOnly = false);
+    void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
+    void addHeader(const QJsonObject& item, const QJsonObject& node);
+    void buildDivider(const QJsonObject& item);
+    void rename(const QString& nodeId);
+    void addLockNote();
+    void addCropRows(const QJsonObject& item);
+    void addSoundRows(const QJsonObject& node);
+    void setPlacementLocked(bool locked, const QString& note);
+    void unlockLayers();
+    void addSourceRows(const QJsonObject& node);
+    void sendText(const QString& itemId, const QString& sourceId, const QString& text);
+
+    CoreClient& client_;
+    QString itemId_;
+    QString formKey_;
+    QStringList multiIds_;
+    QStackedWidget* stack_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* formHost_ = nullptr;
+    QVBoxLayout* form_ = nullptr;
+    TextDebounce* debounce_ = nullptr;
+    PopupWait* popupWait_ = nullptr;
+    bool rebuilding_ = false;
+    int rebuilds_ = 0;
+    FiltersSection::KeyColorProbe keyColorFinder_;
+    // The core's audio endpoints, read once per rebuild of a device source's form.
+    QJsonArray devices_;
+
+    QPointer<QLineEdit> nameField_;
+    QList<QPointer<FieldRow>> placementRows_;
+    QPointer<QWidget> lockNote_;
+    QList<QPointer<FieldRow>> cropRows_;
+    QPointer<FieldRow> noAudioRow_;
+    QPointer<QLabel> soundCaption_;
+    QPointer<QLabel> lockCaption_;
+    QList<QPointer<FieldRow>> layerRows_;
+    QList<QPointer<FieldRow>> sourceRows_;
+    QPointer<FramingsSection> framings_;
+    QPointer<FiltersSection> filters_;
+};
+
+}  // namespace tandra

@@ -1,0 +1,441 @@
+// The inspector's forms: one layer's (header, layer rows, source rows, framings, filters) and
+// several layers' shared rows, each built from the pure descriptions and refreshed in place.
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/core_client.h"
+#include "inspector/audio_devices.h"
+#include "inspector/crop_form.h"
+#include "inspector/field_row.h"
+#include "inspector/framings_section.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/layer_form.h"
+#include "inspector/placement_form.h"
+#include "inspector/sound_form.h"
+#include "inspector/source_form.h"
+#include "inspector/text_debounce.h"
+#include "inspector/typed_values.h"
+#include "theme/theme_manager.h"
+
+namespace tandra {
+namespace {
+
+QFormLayout* formBlock(QVBoxLayout* into) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("FormBlock"));
+    auto* layout = new QFormLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(8);
+    into->addWidget(block);
+    return layout;
+}
+
+void addRow(QFormLayout* block, FieldRow* row) {
+    if (row->field().kind == FormField::Kind::Toggle) {
+        block->addRow(row->widget());
+    } else {
+        block->addRow(row->field().label, row->widget());
+    }
+}
+
+// Each row of `rows` takes the newer description of its key.
+void refreshRows(const QList<QPointer<FieldRow>>& rows, const QList<FormField>& now) {
+    for (const QPointer<FieldRow>& row : rows) {
+        if (!row) {
+            continue;
+        }
+        for (const FormField& field : now) {
+            if (field.key == row->field().key) {
+                row->refresh(field);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void InspectorPanel::buildSingle(const QJsonObject& item) {
+    const QJsonObject content = item.value("content").toObject();
+    const QString kind = content.value("kind").toString();
+    if (kind == "divider") {
+        buildDivider(item);
+        return;
+    }
+    const QJsonObject node = currentNode();
+    addHeader(item, node);
+    const bool audioOnly =
+        node.value("type_id").toString().startsWith(QLatin1String("tandra.audio_"));
+    if (!audioOnly) {
+        addPlacementRows({item}, {itemId_});
+        auto* framings = new FramingsSection(client_, itemId_);
+        framings->setProperty("inspectorFoldKey", QStringLiteral("framings"));
+        framings_ = framings;
+        form_->addWidget(framings);
+    }
+    form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
+    addLayerRows({item}, {itemId_}, audioOnly);
+    if (kind == "scene") {
+        form_->addWidget(sectionLabel(tr("Scene"), QStringLiteral("scene")));
+        addCropRows(item);
+    } else {
+        addSourceRows(node);
+        addSoundRows(node);
+    }
+    const QString owner = node.value("id").toString();
+    if (!owner.isEmpty()) {
+        auto* filters = new FiltersSection(&client_, owner, keyColorFinder_);
+        filters->setProperty("inspectorFoldKey", QStringLiteral("filters"));
+        filters_ = filters;
+        form_->addWidget(filters);
+    }
+    form_->addStretch(1);
+}
+
+void InspectorPanel::buildDivider(const QJsonObject& item) {
+    form_->addWidget(sectionLabel(tr("Divider")));
+    auto* field = new QLineEdit(item.value("label").toString(), formHost_);
+    field->setObjectName(QStringLiteral("DividerLabel"));
+    field->setPlaceholderText(tr("No name (a plain line)"));
+    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    form_->addWidget(field);
+    auto* note = new QLabel(tr("Dividers only organize your layers. They never appear on screen."),
+                            formHost_);
+    note->setObjectName(QStringLiteral("Muted"));
+    note->setWordWrap(true);
+    form_->addWidget(note);
+    form_->addStretch(1);
+    const QString id = item.value("id").toString();
+    connect(field, &QLineEdit::editingFinished, this, [this, field, id] {
+        const QString text = field->text().trimmed();
+        if (text == findItem(id).value("label").toString()) {
+            return;
+        }
+        client_.transact(
+            tr("Rename divider"),
+            QJsonArray{QJsonObject{{"cmd", "set_item_label"},
+                                   {"item", id},
+                                   {"label", text.isEmpty() ? QJsonValue() : QJsonValue(text)}}});
+    });
+}
+
+void InspectorPanel::addHeader(const QJsonObject& item, const QJsonObject& node) {
+    const bool scene = item.value("content").toObject().value("kind").toString() == "scene";
+    auto* header = new QWidget(formHost_);
+    header->setObjectName(QStringLiteral("InspectorHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString nodeId = node.value("id").toString();
+    auto* name = new QLineEdit(client_.readers().displayName(nodeId), header);
+    name->setObjectName(QStringLiteral("InspectorName"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    name->setToolTip(tr("Renaming keeps everything that uses it working"));
+    nameField_ = name;
+    connect(name, &QLineEdit::editingFinished, this, [this, nodeId] { rename(nodeId); });
+    texts->addWidget(name);
+    auto* caption = new QLabel(scene ? tr("Scene") : node.value("type_id").toString(), header);
+    caption->setObjectName(QStringLiteral("Caption"));
+    texts->addWidget(caption);
+    row->addLayout(texts, 1);
+    form_->addWidget(header);
+}
+
+void InspectorPanel::rename(const QString& nodeId) {
+    if (!nameField_) {
+        return;
+    }
+    const QString name = nameField_->text().trimmed();
+    const QString now = client_.readers().displayName(nodeId);
+    if (name == now) {
+        return;
+    }
+    const bool done = client_.transact(
+        tr("Rename"), QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", nodeId}, {"name", name}}});
+    if (!done && nameField_) {
+        nameField_->setText(client_.readers().displayName(nodeId));
+    }
+}
+
+void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids) {
+    const QList<FormField> fields = placementForm(items, frameHeight(ids.value(0)));
+    if (fields.isEmpty()) {
+        return;
+    }
+    form_->addWidget(sectionLabel(tr("Layout"), QStringLiteral("layout")));
+    addLockNote();
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
+        QList<QJsonObject> now;
+        for (const QString& id : ids) {
+            now << findItem(id);
+        }
+        static const QStringList keys{"x", "y", "scale_x", "scale_y", "rotation"};
+        const QJsonArray commands =
+            placementCommands(now, static_cast<int>(keys.indexOf(field.key)), shown.toDouble(),
+                              frameHeight(ids.value(0)));
+        if (commands.isEmpty()) {
+            return;
+        }
+        const int layers = static_cast<int>(commands.size());
+        client_.transact(layers < 2 ? field.undoLabel
+                                    : tr("%1 (%n layers)", nullptr, layers).arg(field.undoLabel),
+                         commands);
+    };
+    for (const FormField& field : fields) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        addRow(block, row);
+        placementRows_ << row;
+    }
+}
+
+void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
+                                  bool soundOnly) {
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this, ids](const FormField& field, const QJsonValue& shown) {
+        client_.transact(layerEditLabel(field.key, shown, static_cast<int>(ids.size())),
+                         layerCommands(ids, field.key, shown),
+                         field.continuous ? layerCoalesceKey(field.key, ids) : QString());
+    };
+    hooks.live = [this, ids](const FormField& field, const QJsonValue& shown) {
+        client_.transactLive(layerEditLabel(field.key, shown, static_cast<int>(ids.size())),
+                             layerCommands(ids, field.key, shown),
+                             layerCoalesceKey(field.key, ids));
+    };
+    for (const FormField& field : layerForm(items)) {
+        if (soundOnly && field.key != "visible" && field.key != "locked") {
+            continue;
+        }
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        addRow(block, row);
+        layerRows_ << row;
+    }
+}
+
+void InspectorPanel::addSourceRows(const QJsonObject& node) {
+    devices_ = isDeviceAudioSource(node) ? audioDevices() : QJsonArray();
+    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_);
+    if (fields.isEmpty()) {
+        return;
+    }
+    form_->addWidget(sectionLabel(tr("Source")));
+    QFormLayout* block = formBlock(form_);
+    const QString sourceId = node.value("id").toString();
+    const QString itemId = itemId_;
+    FieldRowHooks hooks;
+    hooks.commit = [this, sourceId](const FormField& field, const QJsonValue& shown) {
+        const SourceEdit edit =
+            sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
+        client_.transact(edit.label, edit.commands, edit.coalesce);
+        if (field.key == "device") {
+            // The list and its current entry are built again from the committed state.
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+        }
+    };
+    hooks.live = [this, sourceId](const FormField& field, const QJsonValue& shown) {
+        const SourceEdit edit =
+            sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
+        client_.transactLive(edit.label, edit.commands, edit.coalesce);
+    };
+    // The text goes out with the layer and source it was typed for, even when another layer is
+    // shown by the time it leaves.
+    hooks.typed = [this, itemId, sourceId](const QString& text) {
+        debounce_->typed(itemId, sourceId, text);
+    };
+    hooks.left = [this] { debounce_->flush(); };
+    for (const FormField& field : fields) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        addRow(block, row);
+        sourceRows_ << row;
+    }
+}
+
+void InspectorPanel::addCropRows(const QJsonObject& item) {
+    QFormLayout* block = formBlock(form_);
+    const QString id = item.value("id").toString();
+    FieldRowHooks hooks;
+    hooks.commit = [this, id](const FormField& field, const QJsonValue& shown) {
+        client_.transact(field.undoLabel,
+                         QJsonArray{cropCommand(findItem(id), field.key.mid(5), shown.toDouble())});
+    };
+    for (const FormField& field : cropForm(item)) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        addRow(block, row);
+        cropRows_ << row;
+    }
+}
+
+void InspectorPanel::addSoundRows(const QJsonObject& node) {
+    if (!hasSoundSettings(node)) {
+        return;
+    }
+    form_->addWidget(sectionLabel(tr("Sound"), QStringLiteral("sound")));
+    QFormLayout* block = formBlock(form_);
+    const QString id = node.value("id").toString();
+    FieldRowHooks hooks;
+    hooks.commit = [this, id](const FormField&, const QJsonValue& shown) {
+        client_.transact(noAudioLabel(shown.toBool()), noAudioCommands(id, shown.toBool()));
+    };
+    auto* row = new FieldRow(tandra::noAudioRow(node), hooks, block->parentWidget());
+    row->widget()->setToolTip(
+        tr("Never give this a mixer slider, a viewer slider or a recording track"));
+    addRow(block, row);
+    noAudioRow_ = row;
+    auto* caption = new QLabel(block->parentWidget());
+    caption->setObjectName(QStringLiteral("Caption"));
+    caption->setWordWrap(true);
+    block->addRow(caption);
+    soundCaption_ = caption;
+}
+
+void InspectorPanel::addLockNote() {
+    auto* note = new QWidget(formHost_);
+    note->setObjectName(QStringLiteral("LockNote"));
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* icon = new QLabel(note);
+    icon->setPixmap(ThemeManager::instance().icon(QStringLiteral("lock")).pixmap(14, 14));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* caption = new QLabel(note);
+    caption->setObjectName(QStringLiteral("Caption"));
+    caption->setWordWrap(true);
+    row->addWidget(caption, 1);
+    auto* unlock = new QPushButton(tr("Unlock"), note);
+    unlock->setObjectName(QStringLiteral("LinkButton"));
+    unlock->setFlat(true);
+    unlock->setAutoDefault(false);
+    unlock->setCursor(Qt::PointingHandCursor);
+    unlock->setAccessibleName(tr("Unlock"));
+    connect(unlock, &QPushButton::clicked, this, &InspectorPanel::unlockLayers);
+    row->addWidget(unlock, 0, Qt::AlignTop);
+    note->hide();
+    form_->addWidget(note);
+    lockNote_ = note;
+    lockCaption_ = caption;
+}
+
+void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
+    for (const QPointer<FieldRow>& row : placementRows_ + cropRows_) {
+        if (row && row->widget()) {
+            row->widget()->setEnabled(!locked);
+        }
+    }
+    if (framings_) {
+        framings_->setLocked(locked);
+    }
+    if (lockCaption_) {
+        lockCaption_->setText(note);
+    }
+    if (lockNote_) {
+        lockNote_->setVisible(!note.isEmpty());
+    }
+}
+
+void InspectorPanel::unlockLayers() {
+    const QStringList ids = multiIds_.isEmpty() ? QStringList{itemId_} : multiIds_;
+    QJsonArray commands;
+    for (const QString& id : ids) {
+        if (findItem(id).value("locked").toBool(false)) {
+            commands.append(
+                QJsonObject{{"cmd", "set_item_locked"}, {"item", id}, {"locked", false}});
+        }
+    }
+    if (commands.isEmpty()) {
+        return;
+    }
+    const int n = static_cast<int>(commands.size());
+    client_.transact(n < 2 ? tr("Unlock layer") : tr("Unlock layer (%n layers)", nullptr, n),
+                     commands);
+}
+
+void InspectorPanel::refresh() {
+    const QJsonObject item = currentItem();
+    if (item.isEmpty()) {
+        return;
+    }
+    const QJsonObject node = currentNode();
+    if (nameField_ && !nameField_->hasFocus()) {
+        nameField_->setText(client_.readers().displayName(node.value("id").toString()));
+    }
+    refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
+    refreshRows(cropRows_, cropForm(item));
+    if (noAudioRow_) {
+        noAudioRow_->refresh(tandra::noAudioRow(node));
+    }
+    if (soundCaption_) {
+        const QString caption = tandra::soundCaption(node);
+        soundCaption_->setText(caption);
+        soundCaption_->setVisible(!caption.isEmpty());
+    }
+    refreshRows(layerRows_, layerForm({item}));
+    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
+    const bool locked = item.value("locked").toBool(false);
+    setPlacementLocked(locked,
+                       locked ? tr("Locked: this layer can't be moved or resized.") : QString());
+    if (filters_) {
+        filters_->refresh();
+    }
+}
+
+void InspectorPanel::rebuildMulti(const QStringList& ids) {
+    multiIds_ = ids;
+    formKey_ = QStringLiteral("multi:") + ids.join(',');
+    auto* title = new QLabel(tr("%n layers", nullptr, static_cast<int>(ids.size())), formHost_);
+    title->setObjectName(QStringLiteral("InspectorName"));
+    form_->addWidget(title);
+    QList<QJsonObject> items;
+    for (const QString& id : ids) {
+        items << findItem(id);
+    }
+    addPlacementRows(items, ids);
+    form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
+    addLayerRows(items, ids);
+    auto* note = new QLabel(
+        tr("Names, framings, source settings, filters and effects stay per layer: pick one "
+           "layer to change them."),
+        formHost_);
+    note->setObjectName(QStringLiteral("Muted"));
+    note->setWordWrap(true);
+    form_->addWidget(note);
+    form_->addStretch(1);
+    refreshMulti();
+}
+
+void InspectorPanel::refreshMulti() {
+    if (multiIds_.isEmpty()) {
+        return;
+    }
+    QList<QJsonObject> items;
+    for (const QString& id : multiIds_) {
+        items << findItem(id);
+    }
+    refreshRows(placementRows_, placementForm(items, frameHeight(multiIds_.value(0))));
+    refreshRows(layerRows_, layerForm(items));
+    int lockedCount = 0;
+    for (const QJsonObject& item : items) {
+        lockedCount += item.value("locked").toBool(false) ? 1 : 0;
+    }
+    if (lockedCount == items.size()) {
+        setPlacementLocked(true, tr("Locked: these layers can't be moved or resized."));
+    } else if (lockedCount > 0) {
+        setPlacementLocked(false, tr("Locked: %n of these layers can't be moved or resized.",
+                                     nullptr, lockedCount));
+    } else {
+        setPlacementLocked(false, QString());
+    }
+}
+
+}  // namespace tandra

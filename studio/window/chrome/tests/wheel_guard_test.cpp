@@ -1,0 +1,120 @@
+// The wheel guard on the offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "testing/qt_eventually.h"
+#include "window/chrome/wheel_guard.h"
+
+namespace tandra {
+namespace {
+
+// One notch down over the widget's centre, delivered the way the application delivers it.
+void turnWheel(QWidget* widget) {
+    const QPointF at = QPointF(widget->rect().center());
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A tall form in a scroll area with a spin box near its top.
+struct Form {
+    Form() {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        spin = new QSpinBox;
+        spin->setRange(0, 100);
+        spin->setValue(50);
+        column->addWidget(spin);
+        exempted = new QWidget;
+        auto* exemptColumn = new QVBoxLayout(exempted);
+        free = new QSpinBox;
+        free->setRange(0, 100);
+        free->setValue(50);
+        free->setFocusPolicy(Qt::WheelFocus);
+        exemptColumn->addWidget(free);
+        column->addWidget(exempted);
+        column->addSpacing(3000);
+        area.setWidget(content);
+        area.resize(300, 200);
+        spin->setFocusPolicy(Qt::WheelFocus);
+        wheelguard::exempt(exempted);
+        wheelguard::install(&area);
+        area.show();
+    }
+    QScrollArea area;
+    QSpinBox* spin = nullptr;
+    QWidget* exempted = nullptr;
+    QSpinBox* free = nullptr;
+};
+
+TEST(WheelGuard, AnUnfocusedSpinBoxScrollsTheFormInstead) {
+    Form form;
+    ASSERT_TRUE(testing_support::exposed(&form.area));
+    form.area.setFocus();
+    ASSERT_FALSE(form.spin->hasFocus());
+    EXPECT_EQ(form.spin->focusPolicy(), Qt::StrongFocus);
+    turnWheel(form.spin);
+    EXPECT_EQ(form.spin->value(), 50);
+    EXPECT_GT(form.area.verticalScrollBar()->value(), 0);
+    form.area.verticalScrollBar()->setValue(0);
+    form.spin->setFocus();
+    ASSERT_TRUE(form.spin->hasFocus());
+    turnWheel(form.spin);
+    EXPECT_EQ(form.spin->value(), 49);
+}
+
+TEST(WheelGuard, AnExemptTreeKeepsQtsWheel) {
+    Form form;
+    ASSERT_TRUE(testing_support::exposed(&form.area));
+    EXPECT_EQ(form.free->focusPolicy(), Qt::WheelFocus);
+    EXPECT_FALSE(wheelguard::isGuarded(form.free));
+    turnWheel(form.free);
+    EXPECT_EQ(form.free->value(), 49);
+}
+
+TEST(WheelGuard, OutsideAScrollAreaTheWheelGoesToTheParents) {
+    QWidget root;
+    auto* spin = new QSpinBox(&root);
+    spin->setValue(5);
+    wheelguard::install(&root);
+    root.show();
+    turnWheel(spin);
+    EXPECT_EQ(spin->value(), 5);
+}
+
+TEST(WheelGuard, LaterWidgetsAreCalmedAndOnlyWheelFocusChanges) {
+    QWidget root;
+    wheelguard::install(&root);
+    auto* slider = new QSlider;
+    slider->setFocusPolicy(Qt::WheelFocus);
+    slider->setParent(&root);
+    EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
+    auto* clicked = new QSpinBox;
+    clicked->setFocusPolicy(Qt::ClickFocus);
+    clicked->setParent(&root);
+    EXPECT_EQ(clicked->focusPolicy(), Qt::ClickFocus);
+    EXPECT_FALSE(wheelguard::isValueWidget(new QScrollBar(&root)));
+    EXPECT_TRUE(wheelguard::isValueWidget(slider));
+}
+
+TEST(WheelGuard, APopupIsNotGuardedThroughItsParent) {
+    QWidget root;
+    wheelguard::install(&root);
+    auto* popup = new QWidget(&root, Qt::Popup);
+    auto* slider = new QSlider(popup);
+    EXPECT_FALSE(wheelguard::isGuarded(slider));
+    popup->setProperty("tandraWheelGuard", true);
+    EXPECT_TRUE(wheelguard::isGuarded(slider));
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,35 @@
+#pragma once
+// Keeps the mouse wheel away from unfocused value widgets (spin boxes, sliders, combo boxes, tab
+// bars) in long forms: the wheel scrolls the surrounding scroll area instead, and the widgets no
+// longer take focus from the wheel. A tree is guarded by marking its root with the property
+// "tandraWheelGuard" true; a subtree marked false is left out. One application-wide filter works.
+
+#include <QObject>
+
+class QWidget;
+
+namespace tandra::wheelguard {
+
+// Marks the widget's tree as guarded (making the filter on first use once an application exists)
+// and calms the focus of the value widgets in it.
+void install(QWidget* widget);
+// Takes the widget's tree out of the guard.
+void exempt(QWidget* widget);
+// The nearest marked widget up the parents decides; a popup window ends the walk.
+bool isGuarded(QWidget* widget);
+// A value widget: a spin box, a slider other than a scroll bar, a combo box or a tab bar.
+bool isValueWidget(QObject* object);
+// Wheel focus becomes strong focus; other policies stay.
+void calmFocus(QWidget* widget);
+
+class Guard : public QObject {
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace tandra::wheelguard
