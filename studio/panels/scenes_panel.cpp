@@ -2,14 +2,40 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "panels/reorder_list.h"
+#include "panels/scene_batches.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
+namespace {
+
+// Knows whether a name editor of the list is open.
+class EditWatch : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        ++open;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        open = std::max(0, open - 1);
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    mutable int open = 0;
+};
+
+}  // namespace
 
 ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
-    : QWidget(parent), core_(core), list_(new QListWidget) {
+    : QWidget(parent), core_(core), list_(new ReorderList(kIdRole)), addButton_(new QToolButton) {
     setObjectName(QStringLiteral("Panel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -19,15 +45,54 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     list_->setContentsMargins(6, 6, 6, 6);
     list_->setIconSize(QSize(16, 16));
     layout->addWidget(list_, 1);
+    auto* toolbar = new QWidget;
+    toolbar->setObjectName(QStringLiteral("PanelToolbar"));
+    auto* buttons = new QHBoxLayout(toolbar);
+    buttons->setContentsMargins(4, 2, 4, 2);
+    addButton_->setAutoRaise(true);
+    addButton_->setIconSize(QSize(16, 16));
+    addButton_->setIcon(ThemeManager::instance().icon(QStringLiteral("plus")));
+    addButton_->setToolTip(tr("Add scene"));
+    buttons->addWidget(addButton_);
+    buttons->addStretch(1);
+    layout->addWidget(toolbar, 0);
+    connect(addButton_, &QToolButton::clicked, this, [this] {
+        const QListWidgetItem* current = list_->currentItem();
+        addScene(current ? current->data(kIdRole).toString() : QString());
+    });
+    connect(list_, &QListWidget::customContextMenuRequested, this, &ScenesPanel::onContextMenu);
     connect(list_, &QListWidget::itemClicked, this, &ScenesPanel::switchTo);
+    connect(static_cast<ReorderList*>(list_), &ReorderList::dropped, this,
+            [this](const QString& id, const QString& target, int where) {
+                const Batch batch =
+                    sceneMoveBatch(core_.readers().sceneOrder(), id, target, where);
+                if (!batch.commands.isEmpty()) {
+                    core_.transact(batch.label, batch.commands);
+                }
+            });
     connect(list_, &QListWidget::itemChanged, this, &ScenesPanel::rename);
     connect(&core_, &CoreClient::changed, this, &ScenesPanel::rebuild);
+    // A name being typed keeps its row: a change that comes meanwhile is shown once the editor
+    // has closed (after the handler that closed it).
+    auto* watch = new EditWatch(list_);
+    list_->setItemDelegate(watch);
+    editing_ = [watch] { return watch->open > 0; };
+    connect(watch, &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (rebuildWaiting_) {
+            QMetaObject::invokeMethod(this, &ScenesPanel::rebuild, Qt::QueuedConnection);
+        }
+    });
     rebuild();
 }
 
 ScenesPanel::~ScenesPanel() = default;
 
 void ScenesPanel::rebuild() {
+    if (editing_ && editing_()) {
+        rebuildWaiting_ = true;
+        return;
+    }
+    rebuildWaiting_ = false;
     rebuilding_ = true;
     const StateReaders& state = core_.readers();
     const QString onAir = state.previewScene().isEmpty() ? state.programScene()
@@ -130,6 +195,99 @@ void ScenesPanel::rename(QListWidgetItem* row) {
         shown_.clear();
         rebuild();
     }
+}
+
+void ScenesPanel::onContextMenu(const QPoint& pos) {
+    const QListWidgetItem* row = list_->itemAt(pos);
+    QMenu menu(this);
+    fillSceneMenu(&menu, row && !row->data(kDividerRole).toBool() ? row->data(kIdRole).toString()
+                                                                  : QString());
+    if (!menu.isEmpty()) {
+        menu.exec(list_->viewport()->mapToGlobal(pos));
+    }
+}
+
+void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
+    connect(menu->addAction(tr("Add scene")), &QAction::triggered, this,
+            [this, sceneId] { addScene(sceneId); });
+    if (sceneId.isEmpty()) {
+        return;
+    }
+    const StateReaders& state = core_.readers();
+    menu->addSeparator();
+    if (sceneId != state.editScene()) {
+        connect(menu->addAction(tr("Add to current scene")), &QAction::triggered, this,
+                [this, sceneId] { addToCurrentScene(sceneId); });
+    }
+    connect(menu->addAction(tr("Rename…")), &QAction::triggered, this, [this, sceneId] {
+        for (int i = 0; i < list_->count(); ++i) {
+            if (list_->item(i)->data(kIdRole).toString() == sceneId) {
+                list_->editItem(list_->item(i));
+            }
+        }
+    });
+    connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,
+            [this, sceneId] { duplicateScene(sceneId); });
+    menu->addSeparator();
+    addTransitionMenus(menu, sceneId);
+    menu->addSeparator();
+    int scenes = 0;
+    for (const QString& id : state.sceneOrder()) {
+        scenes += state.isDivider(id) ? 0 : 1;
+    }
+    QAction* remove = menu->addAction(tr("Delete"));
+    // The last scene stays: a collection always has one to show.
+    remove->setEnabled(scenes > 1);
+    connect(remove, &QAction::triggered, this, [this, sceneId] { deleteScene(sceneId); });
+}
+
+bool ScenesPanel::addScene(const QString& afterId) {
+    const Batch batch = addSceneBatch(core_.readers(), CoreClient::newId(), afterId);
+    return core_.transact(batch.label, batch.commands);
+}
+
+bool ScenesPanel::duplicateScene(const QString& sceneId) {
+    const Batch batch = duplicateSceneBatch(core_.readers(), sceneId, CoreClient::newId());
+    return !batch.commands.isEmpty() && core_.transact(batch.label, batch.commands);
+}
+
+bool ScenesPanel::deleteScene(const QString& sceneId) {
+    const StateReaders& state = core_.readers();
+    QJsonArray commands;
+    // Off air first: another scene takes its place on the canvases that show it.
+    QString other;
+    for (const QString& id : state.sceneOrder()) {
+        if (!state.isDivider(id) && id != sceneId) {
+            other = id;
+            break;
+        }
+    }
+    if (other.isEmpty()) {
+        return false;
+    }
+    if (state.programScene() == sceneId) {
+        commands.append(QJsonObject{{"cmd", "set_program"},
+                                    {"canvas", state.mainCanvas().value("id")},
+                                    {"scene", other}});
+    }
+    const Batch batch = deleteSceneBatch(state, sceneId, core_.releaseCommand({}, sceneId));
+    for (const QJsonValue& command : batch.commands) {
+        commands.append(command);
+    }
+    return !batch.commands.isEmpty() && core_.transact(batch.label, commands);
+}
+
+bool ScenesPanel::addToCurrentScene(const QString& sceneId) {
+    const StateReaders& state = core_.readers();
+    const QString edited = state.editScene();
+    if (edited.isEmpty() || sceneId == edited) {
+        return false;
+    }
+    const Batch batch = addExistingBatch(
+        state, tr("Add %1").arg(state.displayName(sceneId)), QStringLiteral("scene"), sceneId,
+        CoreClient::newId(), edited, state.editCanvas().value("id").toString(),
+        core_.ensureLayoutCommand(edited));
+    return core_.transact(batch.label, batch.commands);
 }
 
 }  // namespace tandra

@@ -4,8 +4,14 @@
 
 #include <QList>
 #include <QListWidget>
+#include <QJsonObject>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QToolButton;
 
 namespace tandra {
 
@@ -20,6 +26,25 @@ class ScenesPanel : public QWidget {
 
     void rebuild();
     QListWidget* list() const { return list_; }
+    QToolButton* addButton() const { return addButton_; }
+
+    // The scene entries; each is one undoable batch and acts on the scene it names.
+    bool addScene(const QString& afterId);
+    bool duplicateScene(const QString& sceneId);
+    bool deleteScene(const QString& sceneId);
+    // The scene as a layer on top of the edited scene.
+    bool addToCurrentScene(const QString& sceneId);
+    // The context menu of a scene row (or of the empty list, with an empty id), its entries
+    // bound to the id it was opened on.
+    void fillSceneMenu(QMenu* menu, const QString& sceneId);
+    // The transition choices: the usual one, the built-in kinds (effects in a submenu), and the
+    // duration of a chosen one; `apply` gets the picked transition (empty: the usual one).
+    void fillTransitionMenu(QMenu* menu, const QJsonObject& current, const QJsonObject& usual,
+                            const QString& usualLabel,
+                            const std::function<void(const QJsonObject&)>& apply,
+                            const QString& title);
+    // "Transition into this scene" with its "When coming from…" submenu of the other scenes.
+    void addTransitionMenus(QMenu* menu, const QString& sceneId);
 
     static constexpr int kIdRole = Qt::UserRole + 1;
     static constexpr int kDividerRole = Qt::UserRole + 2;
@@ -37,9 +62,14 @@ class ScenesPanel : public QWidget {
     void switchTo(QListWidgetItem* row);
     void rename(QListWidgetItem* row);
 
+    void onContextMenu(const QPoint& pos);
+
     CoreClient& core_;
     QListWidget* list_;
+    QToolButton* addButton_;
     bool rebuilding_ = false;
+    bool rebuildWaiting_ = false;
+    std::function<bool()> editing_;
     QList<Row> shown_;
 };
 

@@ -26,6 +26,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
+#include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/widget/preview_widget.h"
@@ -234,11 +235,23 @@ void MainWindow::buildDocks() {
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
-    docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), emptyPanel());
+    layersPanel_ = new LayersPanel(core_);
+    connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
+    connect(layersPanel_, &LayersPanel::copyStyleRequested, this, &MainWindow::copyStyle);
+    connect(layersPanel_, &LayersPanel::pasteStyleRequested, this, &MainWindow::pasteStyle);
+    connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
+    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this,
+            &MainWindow::pasteTransform);
+    connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
+        layerPasteMode_ = mode;
+        pasteLayer();
+    });
+    docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
     auto* inspector = new InspectorPanel(core_);
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
     connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
             &InspectorPanel::showItem);
+    connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());

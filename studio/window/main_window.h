@@ -22,6 +22,7 @@ namespace tandra {
 class CoreClient;
 class DockLayer;
 class HeaderBar;
+class LayersPanel;
 class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
@@ -121,6 +122,7 @@ class MainWindow : public QMainWindow {
     PreviewWidget* verticalPreview() const { return verticalPreview_; }
     CanvasArea* canvasArea() const { return canvasArea_; }
     ScenesPanel* scenesPanel() const { return scenesPanel_; }
+    LayersPanel* layersPanel() const { return layersPanel_; }
     Toast* toast() const { return toast_; }
     StudioStatusBar* studioStatusBar() const { return statusBar_; }
     // The main preview's renderer, started on first use; null without the GPU preview.
@@ -168,6 +170,7 @@ class MainWindow : public QMainWindow {
     PreviewWidget* verticalPreview_ = nullptr;
     CanvasArea* canvasArea_ = nullptr;
     ScenesPanel* scenesPanel_ = nullptr;
+    LayersPanel* layersPanel_ = nullptr;
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;

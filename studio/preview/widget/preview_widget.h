@@ -297,6 +297,7 @@ class PreviewWidget : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Over a layer: that layer selected, then the screenshot and projector entries (the
     // vertical preview: its canvas's choices); over empty canvas the same without the layer.
     void contextMenuEvent(QContextMenuEvent* event) override;

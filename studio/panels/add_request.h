@@ -1,0 +1,55 @@
+#pragma once
+// What one entry of the add menu asks for: the undo label, the new source's type, its name
+// (already free), its property values and whether it gets a mixer channel though its type has
+// no sound. The entries only build these; the layers panel sends them.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace tandra {
+
+class StateReaders;
+
+struct AddRequest {
+    QString label;
+    QString typeId;
+    QString name;
+    QJsonObject values{};
+    bool withSound = false;
+    bool operator==(const AddRequest&) const = default;
+};
+
+// The entries that need no picker: "text", "timer", "color", "aurora", "visualizer",
+// "switcher", "blur_box", "chat", "window" (the desktop picks), "ndi" (sender chosen later).
+// An empty request for any other word.
+AddRequest plainRequest(const StateReaders& state, const QString& kind);
+// A display of core_list_displays: {"id", "name", "width", "height"}.
+AddRequest displayRequest(const StateReaders& state, const QJsonObject& display);
+// A window of core_window_list: {"title", "exe", "window"}.
+AddRequest windowRequest(const StateReaders& state, const QJsonObject& window);
+// A camera or capture card: its device id and the name to show.
+AddRequest cameraRequest(const StateReaders& state, const QString& deviceId,
+                         const QString& deviceName);
+// "default" is the system's default microphone.
+AddRequest microphoneRequest(const StateReaders& state, const QString& deviceId,
+                             const QString& deviceName);
+// "default" is the system's default output.
+AddRequest desktopAudioRequest(const StateReaders& state, const QString& deviceId,
+                               const QString& deviceName);
+// One application of core_audio_list_applications (its identity object, "name" shown).
+AddRequest applicationAudioRequest(const StateReaders& state, const QJsonObject& application);
+AddRequest mirrorRequest(const StateReaders& state, const QString& sourceId);
+AddRequest pictureRequest(const StateReaders& state, const QString& path);
+AddRequest mediaRequest(const StateReaders& state, const QString& path);
+// Pictures shown in turn; a single folder shows the pictures in it.
+AddRequest slideshowRequest(const StateReaders& state, const QStringList& paths);
+// A web page as large as the canvas; with sound when the page plays audio.
+AddRequest webPageRequest(const StateReaders& state, const QString& url, bool withSound);
+
+// Whether a source of that type has sound of its own (and so a mixer channel).
+bool typeHasSound(const QString& typeId);
+// Whether a source of that type shows a picture (every type but the audio ones).
+bool isVisualType(const QString& typeId);
+
+}  // namespace tandra

@@ -1,0 +1,73 @@
+#include "panels/add_source_lists.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+
+namespace tandra {
+namespace {
+
+QJsonArray coreArray(char* text) {
+    return QJsonDocument::fromJson(takeCoreString(text)).array();
+}
+
+}  // namespace
+
+AddSourceLists systemAddSourceLists(QWidget* parent) {
+    AddSourceLists lists;
+    lists.displays = [] { return coreArray(core_list_displays()); };
+    lists.windows = [] { return coreArray(core_window_list(nullptr, 0)); };
+    lists.cameras = [] {
+        QJsonArray cameras;
+        for (const QJsonValue& value : coreArray(core_capture_devices())) {
+            const QJsonObject device = value.toObject();
+            cameras.append(QJsonObject{{"id", device.value("id")}, {"name", device.value("name")}});
+        }
+        return cameras;
+    };
+    lists.applications = [] {
+        const QJsonObject answer =
+            QJsonDocument::fromJson(takeCoreString(core_audio_list_applications())).object();
+        return answer.value("applications").toArray();
+    };
+    lists.openFile = [parent](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    };
+    lists.openFiles = [parent](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+    };
+    lists.openFolder = [parent](const QString& title) {
+        return QFileDialog::getExistingDirectory(parent, title);
+    };
+    lists.askUrl = [parent] {
+        bool ok = false;
+        const QString url =
+            QInputDialog::getText(parent, QObject::tr("Web page"), QObject::tr("Address"),
+                                  QLineEdit::Normal, QStringLiteral("https://"), &ok)
+                .trimmed();
+        return ok ? url : QString();
+    };
+    lists.askWebPageSound = [parent] {
+        QMessageBox box(QMessageBox::Question, QObject::tr("Web page sound"),
+                        QObject::tr("Does this web page play audio?"), QMessageBox::NoButton,
+                        parent);
+        box.setInformativeText(QObject::tr(
+            "Choose Yes for alerts, Sounds & Stickers, or anything that makes sound — it joins "
+            "the mixer with its own volume slider. Choose No for a silent overlay."));
+        QPushButton* yes = box.addButton(QObject::tr("Yes, it has sound"), QMessageBox::YesRole);
+        box.addButton(QObject::tr("No, picture only"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
+    return lists;
+}
+
+}  // namespace tandra

@@ -1,0 +1,49 @@
+#pragma once
+// The layers dock's add menu: one entry per kind of source under the headings "Capture",
+// "Audio", "Media", "Graphics", "Plugins" and "Organize". The submenus that list live things
+// (displays, windows, cameras, applications, scenes, sources) are cleared and filled again each
+// time they are about to show. Each entry builds one add request and hands it to the panel.
+
+#include <QMenu>
+
+#include "panels/add_source_lists.h"
+
+namespace tandra {
+
+class LayersPanel;
+
+class AddSourceMenu : public QMenu {
+    Q_OBJECT
+
+  public:
+    AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* parent = nullptr);
+
+    void setLists(AddSourceLists lists) { lists_ = std::move(lists); }
+    // A heading of the menu: its title upper-cased, not a clickable entry.
+    static void addSectionLabel(QMenu* menu, const QString& title);
+
+  signals:
+    void cleanUpRequested();
+
+  private:
+    QMenu* liveSubmenu(const QString& title, void (AddSourceMenu::*fill)(QMenu*));
+    void fillDisplays(QMenu* menu);
+    void fillWindows(QMenu* menu);
+    void fillCameras(QMenu* menu);
+    void fillMicrophones(QMenu* menu);
+    void fillOutputs(QMenu* menu);
+    void fillApplications(QMenu* menu);
+    void fillScenes(QMenu* menu);
+    void fillMirrors(QMenu* menu);
+    void fillExisting(QMenu* menu);
+    void addPlain(QMenu* menu, const QString& text, const QString& kind);
+    void addPicture();
+    void addMedia();
+    void addSlideshow(bool folder);
+    void addWebPage();
+
+    LayersPanel& panel_;
+    AddSourceLists lists_;
+};
+
+}  // namespace tandra

@@ -1,0 +1,342 @@
+#include "panels/layer_batches.h"
+
+#include <QCoreApplication>
+
+#include "core/state_readers.h"
+#include "sources/source_names.h"
+
+namespace tandra {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("LayersPanel", text);
+}
+QString trN(const char* text, int count) {
+    return QCoreApplication::translate("LayersPanel", text, nullptr, count);
+}
+
+int indexOf(const QJsonArray& items, const QString& itemId) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).toObject().value("id").toString() == itemId) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QJsonObject addItemCommand(const QString& sceneId, const QString& canvasId, const QJsonObject& item,
+                           int index) {
+    QJsonObject command{
+        {"cmd", "add_item"}, {"scene", sceneId}, {"canvas", canvasId}, {"item", item}};
+    if (index >= 0) {
+        command.insert("index", index);
+    }
+    return command;
+}
+
+}  // namespace
+
+QJsonObject newLayerRecord(const QString& itemId, qint64 layerNumber, const QJsonObject& content) {
+    return {{"id", itemId},
+            {"scene_item_id", layerNumber},
+            {"content", content},
+            {"visible", true},
+            {"locked", false},
+            {"placement", QJsonObject{{"kind", "free"},
+                                      {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                                {"anchor", QJsonArray{0, 0}},
+                                                                {"scale", QJsonArray{1, 1}},
+                                                                {"rotation", 0}}}}},
+            {"crop", QJsonObject{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}},
+            {"blend", "normal"},
+            {"pin_top", false}};
+}
+
+qint64 nextLayerNumber(const QJsonObject& scene) {
+    qint64 highest = 0;
+    const QJsonObject layouts = scene.value("layouts").toObject();
+    for (auto layout = layouts.begin(); layout != layouts.end(); ++layout) {
+        for (const QJsonValue& item : layout.value().toObject().value("items").toArray()) {
+            highest = std::max(highest, item.toObject().value("scene_item_id").toInteger());
+        }
+    }
+    return highest + 1;
+}
+
+QJsonObject newAudioBlock(const QString& visibility) {
+    return {{"gain_db", 0},     {"pan", 0.5},  {"muted", false},   {"mono", false},
+            {"sync_offset", 0}, {"tracks", 1}, {"monitor", "off"}, {"visibility", visibility}};
+}
+
+Batch addSourceBatch(const StateReaders& state, const AddRequest& request, const QString& sourceId,
+                     const QString& itemId, const QString& sceneId, const QString& canvasId,
+                     const QJsonArray& layoutFirst, const QString& visibility) {
+    QJsonObject create{{"cmd", "create_source"},
+                       {"id", sourceId},
+                       {"type_id", request.typeId},
+                       {"name", request.name},
+                       {"props", QJsonObject{{"values", request.values}}}};
+    if (request.withSound || typeHasSound(request.typeId)) {
+        create.insert("audio", newAudioBlock(visibility));
+    }
+    Batch batch{request.label, {create}};
+    for (const QJsonValue& command : layoutFirst) {
+        batch.commands.append(command);
+    }
+    batch.commands.append(
+        addItemCommand(sceneId, canvasId,
+                       newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)),
+                                      {{"kind", "source"}, {"source", sourceId}}),
+                       -1));
+    return batch;
+}
+
+Batch addExistingBatch(const StateReaders& state, const QString& label, const QString& kind,
+                       const QString& nodeId, const QString& itemId, const QString& sceneId,
+                       const QString& canvasId, const QJsonArray& layoutFirst) {
+    Batch batch{label, layoutFirst};
+    const QJsonObject content = kind == QLatin1String("scene")
+                                    ? QJsonObject{{"kind", "scene"}, {"scene", nodeId}}
+                                    : QJsonObject{{"kind", "source"}, {"source", nodeId}};
+    batch.commands.append(
+        addItemCommand(sceneId, canvasId,
+                       newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)), content), -1));
+    return batch;
+}
+
+Batch visibilityBatch(const QStringList& targets, bool wasVisible) {
+    Batch batch;
+    for (const QString& target : targets) {
+        batch.commands.append(QJsonObject{{"cmd", "set_item_visible"},
+                                          {"item", target},
+                                          {"visible", !wasVisible},
+                                          {"animate", false}});
+    }
+    if (targets.size() < 2) {
+        batch.label = wasVisible ? tr("Hide layer") : tr("Show layer");
+    } else {
+        batch.label = wasVisible ? trN("Hide %n layers", static_cast<int>(targets.size()))
+                                 : trN("Show %n layers", static_cast<int>(targets.size()));
+    }
+    return batch;
+}
+
+Batch lockBatch(const QString& itemId, bool wasLocked) {
+    return {wasLocked ? tr("Unlock layer") : tr("Lock layer"),
+            {QJsonObject{{"cmd", "set_item_locked"}, {"item", itemId}, {"locked", !wasLocked}}}};
+}
+
+Batch clipBatch(const QJsonObject& item, bool clipped) {
+    QJsonObject clip = item.value("clip").toObject();
+    clip.insert("to_below", clipped);
+    if (!clip.contains("keep_inside")) {
+        clip.insert("keep_inside", 0);
+    }
+    return {clipped ? tr("Clip to layer below") : tr("Stop clipping"),
+            {QJsonObject{{"cmd", "set_item_clip"}, {"item", item.value("id")}, {"clip", clip}}}};
+}
+
+Batch itemTransitionBatch(const QJsonObject& item, bool show, const QString& effect,
+                          const QString& effectLabel) {
+    const QString word = show ? tr("Show") : tr("Hide");
+    QJsonObject command{{"cmd", "set_item_transition"}, {"item", item.value("id")}, {"show", show}};
+    if (effect.isEmpty()) {
+        command.insert("transition", QJsonValue());
+        return {tr("%1 at once").arg(word), {command}};
+    }
+    QJsonObject transition =
+        item.value("transitions").toObject().value(show ? "show" : "hide").toObject();
+    if (transition.isEmpty()) {
+        transition.insert("duration_ms", 300);
+    }
+    if (transition.value("effect").toString() != effect) {
+        transition.remove("pack");
+    }
+    transition.insert("effect", effect);
+    command.insert("transition", transition);
+    return {tr("%1 transition: %2").arg(word, effectLabel), {command}};
+}
+
+Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
+                   int index, const QJsonArray& layoutFirst) {
+    const QJsonObject item{
+        {"id", itemId},
+        {"scene_item_id", 0},
+        {"content", QJsonObject{{"kind", "divider"}}},
+        {"label", QJsonValue()},
+        {"visible", true},
+        {"locked", false},
+        {"placement", QJsonObject{{"kind", "free"},
+                                  {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                            {"anchor", QJsonArray{0, 0}},
+                                                            {"scale", QJsonArray{1, 1}},
+                                                            {"rotation", 0},
+                                                            {"bounds", QJsonValue()}}}}},
+        {"crop", QJsonObject{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}},
+        {"blend", "normal"},
+        {"pin_top", false}};
+    Batch batch{tr("Add divider"), layoutFirst};
+    batch.commands.append(addItemCommand(sceneId, canvasId, item, index));
+    return batch;
+}
+
+Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move) {
+    const int at = indexOf(items, itemId);
+    if (at < 0) {
+        return {};
+    }
+    const int last = static_cast<int>(items.size()) - 1;
+    int to = at;
+    QString label;
+    switch (move) {
+        case OrderMove::Top:
+            to = last;
+            label = tr("Move layer to top");
+            break;
+        case OrderMove::Up:
+            to = std::min(last, at + 1);
+            label = tr("Move layer up");
+            break;
+        case OrderMove::Down:
+            to = std::max(0, at - 1);
+            label = tr("Move layer down");
+            break;
+        case OrderMove::Bottom:
+            to = 0;
+            label = tr("Move layer to bottom");
+            break;
+    }
+    if (to == at) {
+        return {};
+    }
+    return {label, {QJsonObject{{"cmd", "reorder_item"}, {"item", itemId}, {"to_index", to}}}};
+}
+
+Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId,
+                int where) {
+    const int from = indexOf(items, itemId);
+    if (from < 0 || itemId == targetId) {
+        return {};
+    }
+    QJsonArray rest = items;
+    rest.removeAt(from);
+    int to = 0;
+    if (where == 1 || where == 2) {
+        const int target = indexOf(rest, targetId);
+        if (target < 0) {
+            return {};
+        }
+        to = where == 1 ? target + 1 : target;
+    } else if (where != 3) {
+        return {};
+    }
+    if (to == from) {
+        return {};
+    }
+    return {tr("Reorder layers"),
+            {QJsonObject{{"cmd", "reorder_item"}, {"item", itemId}, {"to_index", to}}}};
+}
+
+Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
+                       const QString& intoScene, const QString& intoCanvas, int index,
+                       bool deeper) {
+    const QString id = item.value("id").toString();
+    const QJsonObject content = item.value("content").toObject();
+    if (id.isEmpty() || intoScene.isEmpty() || targetPath.contains(id) ||
+        (content.value("kind").toString() == QLatin1String("scene") &&
+         content.value("scene").toString() == intoScene)) {
+        return {};
+    }
+    QJsonObject moved = item;
+    moved.remove("linked_item");
+    return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"),
+            {QJsonObject{{"cmd", "remove_item"}, {"item", id}},
+             addItemCommand(intoScene, intoCanvas, moved, index)}};
+}
+
+Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,
+                     const std::function<QString()>& newId, const QString& sceneId,
+                     const QString& canvasId) {
+    const int at = indexOf(items, itemId);
+    if (at < 0) {
+        return {};
+    }
+    QJsonObject item = items.at(at).toObject();
+    QJsonObject content = item.value("content").toObject();
+    const QJsonObject source = state.source(content.value("source").toString());
+    if (content.value("kind").toString() != QLatin1String("source") || source.isEmpty()) {
+        return {};
+    }
+    const QString sourceId = newId();
+    QJsonObject create{{"cmd", "create_source"},
+                       {"id", sourceId},
+                       {"name", freeSourceName(state, source.value("name").toString())}};
+    for (const char* member : {"type_id", "props", "audio"}) {
+        if (source.contains(QLatin1String(member)) && !source.value(member).isNull()) {
+            create.insert(QLatin1String(member), source.value(member));
+        }
+    }
+    Batch batch{tr("Duplicate layer"), {create}};
+    int position = 0;
+    for (const QJsonValue& value : source.value("filters").toArray()) {
+        const QJsonObject filter = value.toObject();
+        QJsonObject add{{"cmd", "add_filter"},
+                        {"source", sourceId},
+                        {"id", newId()},
+                        {"index", position++},
+                        {"enabled", filter.value("enabled").toBool(true)}};
+        for (const char* member : {"type_id", "name", "props"}) {
+            if (filter.contains(QLatin1String(member))) {
+                add.insert(QLatin1String(member), filter.value(member));
+            }
+        }
+        batch.commands.append(add);
+    }
+    content.insert("source", sourceId);
+    item.insert("id", newId());
+    item.insert("content", content);
+    item.remove("label");
+    item.remove("linked_item");
+    batch.commands.append(addItemCommand(sceneId, canvasId, item, at + 1));
+    return batch;
+}
+
+Batch showAgainBatch(const QJsonArray& items, const QString& itemId, const QString& newItemId,
+                     const QString& sceneId, const QString& canvasId) {
+    const int at = indexOf(items, itemId);
+    if (at < 0) {
+        return {};
+    }
+    QJsonObject item = items.at(at).toObject();
+    item.insert("id", newItemId);
+    item.remove("linked_item");
+    return {tr("Show layer again"), {addItemCommand(sceneId, canvasId, item, at + 1)}};
+}
+
+Batch renameBatch(const StateReaders& state, const QJsonObject& item, const QString& typed) {
+    const QJsonObject content = item.value("content").toObject();
+    const QString kind = content.value("kind").toString();
+    const QString name = typed.trimmed();
+    if (kind == QLatin1String("divider")) {
+        if (name == item.value("label").toString()) {
+            return {};
+        }
+        return {tr("Rename divider"),
+                {QJsonObject{{"cmd", "set_item_label"},
+                             {"item", item.value("id")},
+                             {"label", name.isEmpty() ? QJsonValue() : QJsonValue(name)}}}};
+    }
+    const QString node =
+        content.value(kind == QLatin1String("scene") ? "scene" : "source").toString();
+    if (node.isEmpty() || name.isEmpty() || name == state.displayName(node)) {
+        return {};
+    }
+    return {tr("Rename"), {QJsonObject{{"cmd", "rename"}, {"id", node}, {"name", name}}}};
+}
+
+QJsonObject itemIn(const QJsonArray& items, const QString& itemId) {
+    const int at = indexOf(items, itemId);
+    return at < 0 ? QJsonObject() : items.at(at).toObject();
+}
+
+}  // namespace tandra

@@ -1,0 +1,87 @@
+#pragma once
+// The command batches of the layers dock's actions, built from the snapshot alone so each can be
+// checked as a table. Every user action sends one of them as one undoable step.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "panels/add_request.h"
+
+namespace tandra {
+
+class StateReaders;
+
+struct Batch {
+    QString label;
+    QJsonArray commands{};
+    bool operator==(const Batch&) const = default;
+};
+
+// A new layer's record: free at the canvas's top left at its own size, shown, unlocked.
+QJsonObject newLayerRecord(const QString& itemId, qint64 layerNumber, const QJsonObject& content);
+// The next free layer number of the scene, over every canvas's layout of it.
+qint64 nextLayerNumber(const QJsonObject& scene);
+// The mixer channel a new source with sound starts with; `visibility` as the core suggests it.
+QJsonObject newAudioBlock(const QString& visibility);
+
+// The new source of the request, then its layer on top of the scene's layout on that canvas.
+// `layoutFirst` (the edited canvas's layout when the scene has none there) goes before the
+// layer; `visibility` is the new mixer channel's, used only for a source with sound.
+Batch addSourceBatch(const StateReaders& state, const AddRequest& request, const QString& sourceId,
+                     const QString& itemId, const QString& sceneId, const QString& canvasId,
+                     const QJsonArray& layoutFirst = {},
+                     const QString& visibility = QStringLiteral("public"));
+// A layer of an existing source (kind "source") or scene (kind "scene") on top of the scene.
+Batch addExistingBatch(const StateReaders& state, const QString& label, const QString& kind,
+                       const QString& nodeId, const QString& itemId, const QString& sceneId,
+                       const QString& canvasId, const QJsonArray& layoutFirst = {});
+
+// Every target takes the opposite of the clicked layer's `wasVisible`.
+Batch visibilityBatch(const QStringList& targets, bool wasVisible);
+// Only the clicked layer, even inside a selection.
+Batch lockBatch(const QString& itemId, bool wasLocked);
+// Clipping the layer to the one below it, or no longer; its inset stays.
+Batch clipBatch(const QJsonObject& item, bool clipped);
+// The layer's own show (or hide) transition: the current one with its effect changed (300 ms
+// of it when the layer had none), or none at all ("at once") for an empty effect.
+Batch itemTransitionBatch(const QJsonObject& item, bool show, const QString& effect,
+                          const QString& effectLabel);
+// A divider above the current row: `index` is the place in the layout (-1: on top).
+Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
+                   int index, const QJsonArray& layoutFirst = {});
+
+// Where an order entry sends a layer among `items` (bottom first, as the layout lists them).
+enum class OrderMove { Top, Up, Down, Bottom };
+// An empty batch when the layer is not in the items or already there.
+Batch orderBatch(const QJsonArray& items, const QString& itemId, OrderMove move);
+
+// A row dragged onto another of the same scene: `where` 1 above the target row (higher in the
+// stack), 2 below it, 3 empty space below the rows (the bottom). Empty when nothing moves.
+Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& targetId, int where);
+
+// The layer taken out of its scene and put into `intoScene` (at `index` of its layout on that
+// canvas, -1 on top). `targetPath` holds the scene layers around the place it goes: a scene
+// layer never goes inside itself or into the scene it shows. `deeper`: into a nested scene.
+Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
+                       const QString& intoScene, const QString& intoCanvas, int index, bool deeper);
+
+// An independent copy just above the layer: a new source with the same settings and filters.
+// Empty when the layer is not in the items or shows no source. `newId` gives each fresh id.
+Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,
+                     const std::function<QString()>& newId, const QString& sceneId,
+                     const QString& canvasId);
+// A second layer just above it showing the same source or scene.
+Batch showAgainBatch(const QJsonArray& items, const QString& itemId, const QString& newItemId,
+                     const QString& sceneId, const QString& canvasId);
+
+// Renaming the source or scene a layer shows, or a divider's label; empty when unchanged.
+Batch renameBatch(const StateReaders& state, const QJsonObject& item, const QString& typed);
+
+// The layer record with that id among the items; empty when none.
+QJsonObject itemIn(const QJsonArray& items, const QString& itemId);
+
+}  // namespace tandra

@@ -1,0 +1,661 @@
+#include "panels/layers_panel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "panels/add_source_menu.h"
+#include "panels/cleanup_dialog.h"
+#include "panels/layer_row_widget.h"
+#include "panels/reorder_list.h"
+#include "preview/geometry/scene_geometry.h"
+#include "theme/theme_manager.h"
+
+namespace tandra {
+namespace {
+
+// Calls a function on a plain Escape press in the watched object and swallows it.
+class EscKey : public QObject {
+  public:
+    EscKey(QObject* watched, std::function<void()> onEscape)
+        : QObject(watched), onEscape_(std::move(onEscape)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                onEscape_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> onEscape_;
+};
+
+QToolButton* panelToolButton(const QString& icon, const QString& tip) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    button->setIcon(ThemeManager::instance().icon(icon));
+    button->setToolTip(tip);
+    return button;
+}
+
+QString askNameByDialog(QWidget* parent, const QString& title, const QString& prompt,
+                        const QString& start, bool* ok) {
+    return QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, start, ok);
+}
+
+}  // namespace
+
+LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
+    : QWidget(parent),
+      core_(core),
+      list_(new ReorderList(kIdRole)),
+      emptyState_(new QLabel),
+      addButton_(panelToolButton(QStringLiteral("plus"), tr("Add layer"))),
+      removeButton_(panelToolButton(QStringLiteral("trash-2"), tr("Remove layer"))),
+      addMenu_(new AddSourceMenu(*this, systemAddSourceLists(this), this)) {
+    setObjectName(QStringLiteral("Panel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    emptyState_->setText(tr("No layers yet.\nUse + to add text, an image or a color."));
+    emptyState_->setObjectName(QStringLiteral("EmptyState"));
+    emptyState_->setAlignment(Qt::AlignCenter);
+    emptyState_->setWordWrap(true);
+    auto* toolbar = new QWidget;
+    toolbar->setObjectName(QStringLiteral("PanelToolbar"));
+    auto* buttons = new QHBoxLayout(toolbar);
+    buttons->setContentsMargins(4, 2, 4, 2);
+    buttons->addWidget(addButton_);
+    buttons->addWidget(removeButton_);
+    buttons->addStretch(1);
+    layout->addWidget(list_, 1);
+    layout->addWidget(emptyState_, 1);
+    layout->addWidget(toolbar, 0);
+    askName_ = [this](const QString& title, const QString& prompt, const QString& start, bool* ok) {
+        return askNameByDialog(this, title, prompt, start, ok);
+    };
+
+    // Many changes in one turn of the event loop give one rebuild, after the handler that
+    // caused them has returned.
+    rebuildTimer_.setSingleShot(true);
+    rebuildTimer_.setInterval(0);
+    connect(&rebuildTimer_, &QTimer::timeout, this, &LayersPanel::rebuild);
+
+    connect(addButton_, &QToolButton::clicked, this, [this] { showAddMenu(); });
+    connect(removeButton_, &QToolButton::clicked, this, &LayersPanel::removeSelected);
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!suppressListSelection_ && !pushingSelection_) {
+            applyListSelection();
+        }
+    });
+    connect(&core_, &CoreClient::layerSelectionChanged, this, [this] {
+        if (pushingSelection_) {
+            return;
+        }
+        const QStringList selection = core_.layerSelection();
+        const QString primary = selection.value(0);
+        syncSelection();
+        if (primary != currentId_) {
+            currentId_ = primary;
+            syncSelection();
+            emit selectionChanged(currentId_);
+        }
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, &LayersPanel::onDoubleClicked);
+    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), list_);
+    rename->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(rename, &QShortcut::activated, this, [this] {
+        const QListWidgetItem* row = list_->currentItem();
+        const QString id = row ? row->data(kIdRole).toString() : currentId_;
+        if (!id.isEmpty()) {
+            renameLayer(id);
+        }
+    });
+    new EscKey(list_, [this] { onEscape(); });
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        auto* remove = new QShortcut(QKeySequence(key), list_);
+        remove->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(remove, &QShortcut::activated, this, &LayersPanel::removeSelected);
+    }
+    connect(list_, &QListWidget::customContextMenuRequested, this, &LayersPanel::onContextMenu);
+    connect(list_, &ReorderList::dropped, this, &LayersPanel::onDropped);
+    connect(&core_, &CoreClient::changed, this, &LayersPanel::onCoreChanged);
+    connect(addMenu_, &AddSourceMenu::cleanUpRequested, this,
+            [this] { CleanupDialog::run(core_, this); });
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
+            &LayersPanel::scheduleRebuild);
+    rebuild();
+}
+
+LayersPanel::~LayersPanel() = default;
+
+QListWidget* LayersPanel::list() const {
+    return list_;
+}
+
+QString LayersPanel::editScene() const {
+    return core_.readers().editScene();
+}
+
+QString LayersPanel::editCanvas() const {
+    return core_.readers().editCanvas().value("id").toString();
+}
+
+QJsonArray LayersPanel::editItems() const {
+    return core_.readers().editItems(editScene());
+}
+
+void LayersPanel::scheduleRebuild() {
+    rebuildTimer_.start();
+}
+
+void LayersPanel::onCoreChanged() {
+    const StateReaders& state = core_.readers();
+    if (layerRowInputs(state, editScene(), editItems(), expanded_) != fingerprint_) {
+        scheduleRebuild();
+    } else {
+        syncSelection();
+    }
+}
+
+void LayersPanel::rebuild() {
+    rebuildTimer_.stop();
+    ++rebuildCount_;
+    const StateReaders& state = core_.readers();
+    const QString scene = editScene();
+    const QJsonArray items = editItems();
+    const int scroll = scene == lastRebuiltScene_ ? list_->verticalScrollBar()->value() : 0;
+    suppressListSelection_ = true;
+    rows_ = layerRows(state, scene, items, expanded_);
+    fingerprint_ = layerRowInputs(state, scene, items, expanded_);
+    lastRebuiltScene_ = scene;
+    list_->clear();
+    const int height = std::max(ThemeManager::instance().number("metric.control-height"), 24) + 4;
+    for (const LayerRow& shown : rows_) {
+        auto* row = new QListWidgetItem(list_);
+        row->setData(kIdRole, shown.id);
+        row->setData(kDepthRole, shown.depth);
+        row->setData(kParentSceneRole, shown.parentScene);
+        row->setData(kPathRole, shown.path);
+        if (shown.sceneState >= 0) {
+            row->setData(kNestedSceneRole, shown.nestedScene);
+        }
+        row->setSizeHint(QSize(0, height));
+        // A drop lands between rows, or onto a scene layer (into its scene).
+        if (shown.sceneState < 0) {
+            row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+        }
+        list_->setItemWidget(row, makeRow(shown));
+    }
+    suppressListSelection_ = false;
+    list_->setVisible(!rows_.isEmpty());
+    emptyState_->setVisible(rows_.isEmpty());
+    syncSelection();
+    QTimer::singleShot(0, list_, [list = QPointer<QListWidget>(list_), scroll] {
+        if (list) {
+            list->verticalScrollBar()->setValue(scroll);
+        }
+    });
+}
+
+QWidget* LayersPanel::makeRow(const LayerRow& row) {
+    auto* widget = new LayerRowWidget(row);
+    // Every button acts on the ids and values the row was made with; the rebuild that the edit
+    // causes comes later, from the timer.
+    const QString id = row.id;
+    connect(widget, &LayerRowWidget::visibleClicked, this,
+            [this, id, visible = row.visible] { toggleVisible(id, visible); });
+    connect(widget, &LayerRowWidget::lockClicked, this,
+            [this, id, locked = row.locked] { toggleLocked(id, locked); });
+    connect(widget, &LayerRowWidget::expandClicked, this, [this, id] { toggleExpanded(id); });
+    return widget;
+}
+
+QString LayersPanel::rowIdAt(int index) const {
+    const QListWidgetItem* row = list_->item(index);
+    return row ? row->data(kIdRole).toString() : QString();
+}
+
+void LayersPanel::applyListSelection() {
+    QStringList ids;
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->isSelected()) {
+            ids.append(rowIdAt(i));
+        }
+    }
+    QString primary;
+    const QListWidgetItem* current = list_->currentItem();
+    if (current && current->isSelected()) {
+        primary = current->data(kIdRole).toString();
+    } else if (ids.contains(currentId_)) {
+        primary = currentId_;
+    } else {
+        primary = ids.value(0);
+    }
+    ids.removeAll(primary);
+    if (!primary.isEmpty()) {
+        ids.prepend(primary);
+    }
+    pushingSelection_ = true;
+    core_.setLayerSelection(ids);
+    pushingSelection_ = false;
+    updateRemoveButton();
+    if (primary != currentId_) {
+        currentId_ = primary;
+        emit selectionChanged(primary);
+    }
+}
+
+void LayersPanel::syncSelection() {
+    const bool was = suppressListSelection_;
+    suppressListSelection_ = true;
+    QStringList selection = core_.layerSelection();
+    if (selection.isEmpty() && !currentId_.isEmpty()) {
+        selection = {currentId_};
+    }
+    if (!selection.isEmpty()) {
+        currentId_ = selection.first();
+    }
+    list_->clearSelection();
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem* row = list_->item(i);
+        const QString id = row->data(kIdRole).toString();
+        if (id == currentId_) {
+            list_->setCurrentItem(row, QItemSelectionModel::NoUpdate);
+        }
+        row->setSelected(selection.contains(id));
+    }
+    if (currentId_.isEmpty()) {
+        list_->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+    }
+    updateRemoveButton();
+    suppressListSelection_ = was;
+}
+
+void LayersPanel::updateRemoveButton() {
+    const int count =
+        static_cast<int>(core_.readers().existingItems(core_.layerSelection()).size());
+    removeButton_->setEnabled(count > 0);
+    removeButton_->setToolTip(count < 2 ? tr("Remove layer")
+                                        : tr("Remove %n layers", nullptr, count));
+}
+
+void LayersPanel::select(const QString& itemId) {
+    if (!core_.layerSelection().contains(itemId)) {
+        pushingSelection_ = true;
+        core_.setLayerSelection(itemId.isEmpty() ? QStringList() : QStringList{itemId});
+        pushingSelection_ = false;
+    }
+    if (itemId != currentId_) {
+        currentId_ = itemId;
+        QStringList path;
+        if (!itemId.isEmpty() && SceneGeometry(core_.readers(), 0)
+                                     .pathTo(editScene(), itemId, &path, nullptr, nullptr)) {
+            bool added = false;
+            for (const QString& around : path) {
+                if (!expanded_.contains(around)) {
+                    expanded_.insert(around);
+                    added = true;
+                }
+            }
+            if (added) {
+                emit expandedChanged(expanded_);
+                rebuild();
+            }
+        }
+    }
+    syncSelection();
+}
+
+void LayersPanel::onEscape() {
+    const QStringList selection = core_.layerSelection();
+    QString target;
+    if (selection.size() >= 2) {
+        target = currentId_;
+    } else if (!currentId_.isEmpty()) {
+        QStringList path;
+        if (SceneGeometry(core_.readers(), 0)
+                .pathTo(editScene(), currentId_, &path, nullptr, nullptr) &&
+            !path.isEmpty()) {
+            target = path.first();
+        }
+    }
+    pushingSelection_ = true;
+    core_.setLayerSelection(target.isEmpty() ? QStringList() : QStringList{target});
+    pushingSelection_ = false;
+    if (target == currentId_) {
+        syncSelection();
+        return;
+    }
+    currentId_ = target;
+    syncSelection();
+    emit selectionChanged(target);
+}
+
+void LayersPanel::onDoubleClicked(QListWidgetItem* row) {
+    const QString id = row->data(kIdRole).toString();
+    const QJsonObject item = itemIn(editItems(), id);
+    if (item.value("content").toObject().value("kind").toString() == QLatin1String("divider")) {
+        renameLayer(id);
+        return;
+    }
+    emit inspectRequested();
+}
+
+void LayersPanel::onContextMenu(const QPoint& pos) {
+    QListWidgetItem* row = list_->itemAt(pos);
+    if (!row) {
+        showAddMenu();
+        return;
+    }
+    const QString id = row->data(kIdRole).toString();
+    if (row->isSelected() && id != currentId_) {
+        QStringList selection = core_.layerSelection();
+        selection.removeAll(id);
+        selection.prepend(id);
+        pushingSelection_ = true;
+        core_.setLayerSelection(selection);
+        pushingSelection_ = false;
+        currentId_ = id;
+        syncSelection();
+        emit selectionChanged(id);
+    } else if (!row->isSelected()) {
+        list_->setCurrentItem(row);
+    }
+    QMenu menu(this);
+    fillLayerMenu(&menu, id);
+    if (!menu.isEmpty()) {
+        menu.exec(list_->viewport()->mapToGlobal(pos));
+    }
+}
+
+void LayersPanel::showAddMenu(const QString& replaceLayer) {
+    replaceTarget_ = replaceLayer;
+    addMenu_->popup(addButton_->mapToGlobal(QPoint(0, addButton_->height())));
+}
+
+bool LayersPanel::addSource(const AddRequest& request) {
+    if (request.typeId.isEmpty()) {
+        return false;
+    }
+    const StateReaders& state = core_.readers();
+    const QString sourceId = CoreClient::newId();
+    if (const QString target = std::exchange(replaceTarget_, QString()); !target.isEmpty()) {
+        // The layer keeps its place and sizes; the core plans what else it carries over.
+        const Batch create =
+            addSourceBatch(state, request, sourceId, QString(), QString(), QString());
+        const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
+            core_.handle(),
+            QJsonDocument(QJsonObject{{"item", target}, {"create", create.commands.first()}})
+                .toJson(QJsonDocument::Compact)
+                .constData())));
+        const QJsonArray commands = plan.value("commands").toArray();
+        return !commands.isEmpty() && core_.transact(tr("Replace source"), commands);
+    }
+    const QString scene = editScene();
+    if (scene.isEmpty()) {
+        return false;
+    }
+    const QJsonObject suggestion = parseObject(takeCoreString(core_audio_placement_suggest(
+        request.typeId.toUtf8().constData(), request.name.toUtf8().constData())));
+    const QString itemId = CoreClient::newId();
+    const Batch batch = addSourceBatch(
+        state, request, sourceId, itemId, scene, editCanvas(), core_.ensureLayoutCommand(scene),
+        suggestion.value("visibility").toString(QStringLiteral("public")));
+    if (!core_.transact(batch.label, batch.commands)) {
+        return false;
+    }
+    select(itemId);
+    emit selectionChanged(itemId);
+    return true;
+}
+
+bool LayersPanel::addExisting(const QString& label, const QString& kind, const QString& nodeId) {
+    if (kind == QLatin1String("source") && !replaceTarget_.isEmpty()) {
+        const QString target = std::exchange(replaceTarget_, QString());
+        const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
+            core_.handle(), QJsonDocument(QJsonObject{{"item", target}, {"source", nodeId}})
+                                .toJson(QJsonDocument::Compact)
+                                .constData())));
+        const QJsonArray commands = plan.value("commands").toArray();
+        return !commands.isEmpty() && core_.transact(tr("Replace source"), commands);
+    }
+    const QString scene = editScene();
+    if (scene.isEmpty()) {
+        return false;
+    }
+    const QString itemId = CoreClient::newId();
+    const Batch batch = addExistingBatch(core_.readers(), label, kind, nodeId, itemId, scene,
+                                         editCanvas(), core_.ensureLayoutCommand(scene));
+    if (!core_.transact(batch.label, batch.commands)) {
+        return false;
+    }
+    select(itemId);
+    emit selectionChanged(itemId);
+    return true;
+}
+
+bool LayersPanel::addDivider() {
+    const QString scene = editScene();
+    if (scene.isEmpty()) {
+        return false;
+    }
+    const int current = list_->currentRow();
+    const Batch batch =
+        dividerBatch(CoreClient::newId(), scene, editCanvas(),
+                     current < 0 ? -1 : list_->count() - current, core_.ensureLayoutCommand(scene));
+    return core_.transact(batch.label, batch.commands);
+}
+
+void LayersPanel::toggleVisible(const QString& itemId, bool wasVisible) {
+    const Batch batch = visibilityBatch(core_.targetsFor(itemId), wasVisible);
+    if (!batch.commands.isEmpty()) {
+        core_.transact(batch.label, batch.commands);
+    }
+}
+
+void LayersPanel::toggleLocked(const QString& itemId, bool wasLocked) {
+    const Batch batch = lockBatch(itemId, wasLocked);
+    core_.transact(batch.label, batch.commands);
+}
+
+void LayersPanel::toggleExpanded(const QString& itemId) {
+    if (!expanded_.remove(itemId)) {
+        expanded_.insert(itemId);
+    }
+    emit expandedChanged(expanded_);
+    scheduleRebuild();
+}
+
+void LayersPanel::removeSelected() {
+    if (currentId_.isEmpty()) {
+        return;
+    }
+    removeLayers(core_.targetsFor(currentId_));
+}
+
+void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int where) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const LayerRow* target = nullptr;
+    for (const LayerRow& row : rows_) {
+        if (row.id == targetId) {
+            target = &row;
+            break;
+        }
+    }
+    const bool onScene = target && where == ReorderList::Onto && target->sceneState >= 0;
+    if (target && (onScene || target->parentScene != scene)) {
+        // Into the scene a scene layer shows, or beside a row of another scene.
+        const QString into = onScene ? target->nestedScene : target->parentScene;
+        const StateReaders& state = core_.readers();
+        const QString edited = editCanvas();
+        const QString intoCanvas =
+            state.hasLayout(into, edited) ? edited : state.mainCanvas().value("id").toString();
+        const QJsonArray intoItems = state.layoutItems(intoCanvas, into);
+        int index = -1;
+        if (!onScene) {
+            for (qsizetype i = 0; i < intoItems.size(); ++i) {
+                if (intoItems.at(i).toObject().value("id").toString() == targetId) {
+                    index = static_cast<int>(where == ReorderList::Above ? i + 1 : i);
+                }
+            }
+        }
+        const QStringList around = onScene ? target->path + QStringList{target->id} : target->path;
+        const Batch batch = moveToSceneBatch(itemIn(items, itemId), around, into, intoCanvas, index,
+                                             target->depth + (onScene ? 1 : 0) > rowDepth(itemId));
+        if (!batch.commands.isEmpty()) {
+            core_.transact(batch.label, batch.commands);
+        }
+        return;
+    }
+    if (where == ReorderList::Onto) {
+        return;
+    }
+    const Batch batch = dropBatch(items, itemId, targetId, where);
+    if (!batch.commands.isEmpty()) {
+        core_.transact(batch.label, batch.commands);
+    }
+}
+
+int LayersPanel::rowDepth(const QString& itemId) const {
+    for (const LayerRow& row : rows_) {
+        if (row.id == itemId) {
+            return row.depth;
+        }
+    }
+    return 0;
+}
+
+void LayersPanel::removeLayers(const QStringList& itemIds) {
+    const QStringList targets = core_.readers().existingItems(itemIds);
+    if (targets.isEmpty()) {
+        return;
+    }
+    core_.transact(targets.size() < 2
+                       ? tr("Remove layer")
+                       : tr("Remove %n layers", nullptr, static_cast<int>(targets.size())),
+                   core_.removeItemCommands(targets));
+}
+
+bool LayersPanel::holderOf(const QString& itemId, QJsonArray* items, QString* scene,
+                           QString* canvas) const {
+    const StateReaders& state = core_.readers();
+    QString holder;
+    if (!SceneGeometry(state, 0).pathTo(editScene(), itemId, nullptr, &holder, nullptr) ||
+        holder.isEmpty()) {
+        holder = editScene();
+    }
+    const QString edited = editCanvas();
+    *canvas = state.hasLayout(holder, edited) ? edited : state.mainCanvas().value("id").toString();
+    *scene = holder;
+    *items = state.layoutItems(*canvas, holder);
+    return !itemIn(*items, itemId).isEmpty();
+}
+
+void LayersPanel::moveLayer(const QString& itemId, OrderMove move) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const Batch batch = orderBatch(items, itemId, move);
+    if (!batch.commands.isEmpty()) {
+        core_.transact(batch.label, batch.commands);
+    }
+}
+
+void LayersPanel::duplicateLayer(const QString& itemId) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const Batch batch =
+        duplicateBatch(core_.readers(), items, itemId, &CoreClient::newId, scene, canvas);
+    if (batch.commands.isEmpty() || !core_.transact(batch.label, batch.commands)) {
+        return;
+    }
+    const QString made =
+        batch.commands.last().toObject().value("item").toObject().value("id").toString();
+    select(made);
+    emit selectionChanged(made);
+}
+
+void LayersPanel::showAgain(const QString& itemId) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const QString made = CoreClient::newId();
+    const Batch batch = showAgainBatch(items, itemId, made, scene, canvas);
+    if (!batch.commands.isEmpty() && core_.transact(batch.label, batch.commands)) {
+        select(made);
+        emit selectionChanged(made);
+    }
+}
+
+void LayersPanel::renameLayer(const QString& itemId) {
+    QJsonArray items;
+    QString scene;
+    QString canvas;
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const StateReaders& state = core_.readers();
+    const QJsonObject item = itemIn(items, itemId);
+    const QJsonObject content = item.value("content").toObject();
+    const bool divider = content.value("kind").toString() == QLatin1String("divider");
+    const QString node =
+        content
+            .value(content.value("kind").toString() == QLatin1String("scene") ? "scene" : "source")
+            .toString();
+    bool ok = false;
+    const QString typed =
+        divider ? askName_(tr("Name divider"), tr("Name (leave empty for a plain line)"),
+                           item.value("label").toString(), &ok)
+                : askName_(tr("Rename"), tr("Name"), state.displayName(node), &ok);
+    if (!ok) {
+        return;
+    }
+    // The answer goes to the layer the rename was asked on, as it is now; one gone meanwhile
+    // takes nothing.
+    if (!holderOf(itemId, &items, &scene, &canvas)) {
+        return;
+    }
+    const Batch batch = renameBatch(core_.readers(), itemIn(items, itemId), typed);
+    if (!batch.commands.isEmpty()) {
+        core_.transact(batch.label, batch.commands);
+    }
+}
+
+}  // namespace tandra

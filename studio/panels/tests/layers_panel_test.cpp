@@ -1,0 +1,511 @@
+// The layers dock over a client in memory: the add menu's entries and the batches they send,
+// the row buttons, the layer menu and the selection.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/core_client.h"
+#include "panels/add_source_menu.h"
+#include "panels/layer_row_widget.h"
+#include "panels/layers_panel.h"
+#include "testing/qt_eventually.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::eventually;
+
+// The entry at the end of the path of menu texts; each submenu on the way is shown's fill first.
+QAction* entry(QMenu* menu, const QStringList& path) {
+    QAction* found = nullptr;
+    for (const QString& step : path) {
+        found = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == step) {
+                found = action;
+                break;
+            }
+        }
+        if (!found) {
+            return nullptr;
+        }
+        if (found->menu()) {
+            menu = found->menu();
+            emit menu->aboutToShow();
+        }
+    }
+    return found;
+}
+
+AddSourceLists testLists(const QString& folder) {
+    AddSourceLists lists;
+    lists.displays = [] {
+        return QJsonArray{QJsonObject{
+            {"id", ":0.0"}, {"name", "Left & right"}, {"width", 1920}, {"height", 1080}}};
+    };
+    lists.windows = [] {
+        return QJsonArray{
+            QJsonObject{{"title", "Notes"}, {"exe", "notes"}, {"window", "Notes:n:notes"}}};
+    };
+    lists.cameras = [] {
+        return QJsonArray{QJsonObject{{"id", "/dev/video9"}, {"name", "Desk cam"}}};
+    };
+    lists.applications = [] {
+        return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}};
+    };
+    lists.openFile = [folder](const QString&, const QString& filter) {
+        return filter.contains("*.png") ? folder + "/logo.png" : folder + "/clip.mp4";
+    };
+    lists.openFiles = [folder](const QString&, const QString&) {
+        return QStringList{folder + "/a.png", folder + "/b.png"};
+    };
+    lists.openFolder = [folder](const QString&) { return folder; };
+    lists.askUrl = [] { return QStringLiteral("https://example.org/overlay"); };
+    lists.askWebPageSound = [] { return false; };
+    return lists;
+}
+
+int indexIn(const QJsonArray& items, const QString& id) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).toObject().value("id").toString() == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool hasRow(const LayersPanel& panel, const QString& id) {
+    for (const LayerRow& row : panel.rows()) {
+        if (row.id == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+LayerRowWidget* rowWidget(LayersPanel& panel, const QString& id) {
+    for (int i = 0; i < panel.list()->count(); ++i) {
+        QListWidgetItem* row = panel.list()->item(i);
+        if (row->data(LayersPanel::kIdRole).toString() == id) {
+            return qobject_cast<LayerRowWidget*>(panel.list()->itemWidget(row));
+        }
+    }
+    return nullptr;
+}
+
+struct Fixture {
+    CoreClient client;
+    testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    LayersPanel panel{client};
+};
+
+TEST(LayersPanel, ShowsTheEditedScenesLayers) {
+    Fixture f;
+    ASSERT_EQ(f.panel.rows().size(), 1);
+    EXPECT_EQ(f.panel.rows().at(0).id, testing_support::redLayer);
+    EXPECT_EQ(f.panel.rows().at(0).text, "Red");
+    EXPECT_FALSE(f.panel.emptyState()->isVisibleTo(&f.panel));
+}
+
+// Each add entry sends one batch: the new source of its kind, then its layer on top of the
+// edited scene, under the entry's undo label.
+TEST(LayersPanel, EachAddEntrySendsItsBatch) {
+    QTemporaryDir folder;
+    Fixture f;
+    f.panel.addMenu()->setLists(testLists(folder.path()));
+    struct Row {
+        QStringList path;
+        const char* label;
+        const char* typeId;
+        const char* name;
+        const char* value;  // one value key the source must carry
+    } rows[] = {
+        {{"Text"}, "Add text", "tandra.text", "Text", ""},
+        {{"Timer"}, "Add timer", "tandra.timer", "Timer", ""},
+        {{"Color"}, "Add color", "tandra.color", "Color", ""},
+        {{"Chat overlay"}, "Add chat overlay", "tandra.chat", "Chat", "size_hint"},
+        {{"Image…"}, "Add image", "tandra.image", "logo", "file"},
+        {{"Video or sound file…"}, "Add clip.mp4", "tandra.media", "clip", "loop"},
+        {{"Slideshow", "From pictures…"},
+         "Add slideshow",
+         "tandra.slideshow",
+         "Slideshow",
+         "files"},
+        {{"Web page…"}, "Add web page", "tandra.browser", "Web page", "url"},
+        {{"Display", "Left && right  \u00b7  1920 \u00d7 1080"},
+         "Add display",
+         "tandra.display_capture",
+         "Left & right",
+         "display"},
+        {{"Window", "Notes  \u00b7  notes"},
+         "Add window",
+         "tandra.window_capture",
+         "Notes",
+         "window"},
+        {{"Camera or capture card", "Desk cam"},
+         "Add Desk cam",
+         "tandra.camera",
+         "Desk cam",
+         "device"},
+        {{"Microphone or audio input", "Default microphone"},
+         "Add microphone",
+         "tandra.audio_input",
+         "Microphone",
+         "device"},
+        {{"Desktop audio", "Default output (follows your system)"},
+         "Add desktop audio",
+         "tandra.audio_output",
+         "Desktop audio",
+         "device"},
+        {{"Application audio", "Player"},
+         "Add Player",
+         "tandra.audio_output",
+         "Player",
+         "application"},
+        {{"Mirror of", "Red"}, "Add mirror of Red", "tandra.mirror", "Red mirror", "source"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        QSignalSpy committed(&f.client, &CoreClient::committed);
+        QAction* action = entry(f.panel.addMenu(), row.path);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ASSERT_EQ(committed.count(), 1);
+        EXPECT_EQ(f.client.undoLabel(), row.label);
+        const QJsonArray commands = committed.at(0).at(0).toJsonArray();
+        ASSERT_EQ(commands.size(), 2);
+        const QJsonObject create = commands.at(0).toObject();
+        EXPECT_EQ(create.value("cmd"), "create_source");
+        EXPECT_EQ(create.value("type_id"), row.typeId);
+        EXPECT_EQ(create.value("name"), row.name);
+        if (*row.value) {
+            EXPECT_TRUE(
+                create.value("props").toObject().value("values").toObject().contains(row.value));
+        }
+        const QJsonObject add = commands.at(1).toObject();
+        EXPECT_EQ(add.value("cmd"), "add_item");
+        EXPECT_EQ(add.value("scene"), f.ids.one);
+        EXPECT_EQ(add.value("item").toObject().value("content").toObject().value("source"),
+                  create.value("id"));
+        // The new layer is on top of the scene's layers (below the pinned full-canvas one) and
+        // selected.
+        const QJsonArray items = f.client.readers().editItems(f.ids.one);
+        const QString layer = add.value("item").toObject().value("id").toString();
+        EXPECT_FALSE(add.contains("index"));
+        EXPECT_EQ(indexIn(items, layer), items.size() - 2);
+        EXPECT_EQ(indexIn(items, testing_support::redLayer), items.size() - 1);
+        EXPECT_EQ(f.client.layerSelection(), QStringList{layer});
+        ASSERT_TRUE(eventually([&] { return hasRow(f.panel, layer); }));
+        EXPECT_EQ(f.panel.rows().at(1).id, layer);
+        EXPECT_EQ(f.panel.currentId(), layer);
+    }
+}
+
+TEST(LayersPanel, ASceneAndAnExistingSourceBecomeLayers) {
+    Fixture f;
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(f.client.undoLabel(), "Add Two");
+    const QJsonObject add = committed.at(0).at(0).toJsonArray().at(0).toObject();
+    EXPECT_EQ(add.value("item").toObject().value("content").toObject(),
+              (QJsonObject{{"kind", "scene"}, {"scene", f.ids.two}}));
+    entry(f.panel.addMenu(), {"Existing source", "Blue"})->trigger();
+    ASSERT_EQ(committed.count(), 2);
+    EXPECT_EQ(f.client.undoLabel(), "Add Blue");
+    EXPECT_EQ(f.client.readers().editItems(f.ids.one).size(), 3);
+    // The edited scene is not offered as a layer of itself.
+    EXPECT_EQ(entry(f.panel.addMenu(), {"Scene", "One"}), nullptr);
+}
+
+// The eye's click sends the edit; the row (and the button being clicked) lives on until the
+// rebuild, which comes after the click's handler has returned.
+TEST(LayersPanel, ARowButtonIsNotDestroyedInItsOwnClick) {
+    Fixture f;
+    LayerRowWidget* row = rowWidget(f.panel, testing_support::redLayer);
+    ASSERT_NE(row, nullptr);
+    QPointer<QToolButton> eye = row->eyeButton();
+    const int builds = f.panel.rebuildCount();
+    bool aliveAfterClick = false;
+    QObject::connect(eye, &QToolButton::clicked, [&] { aliveAfterClick = !eye.isNull(); });
+    eye->click();
+    EXPECT_TRUE(aliveAfterClick);
+    EXPECT_FALSE(eye.isNull());
+    EXPECT_EQ(f.panel.rebuildCount(), builds);
+    EXPECT_EQ(f.client.undoLabel(), "Hide layer");
+    ASSERT_TRUE(eventually([&] { return f.panel.rebuildCount() == builds + 1; }));
+    EXPECT_FALSE(f.panel.rows().at(0).visible);
+}
+
+TEST(LayersPanel, ManyChangesGiveOneRebuild) {
+    Fixture f;
+    const int builds = f.panel.rebuildCount();
+    for (bool visible : {false, true, false}) {
+        ASSERT_TRUE(
+            f.client.transact("Vis", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
+                                                            {"item", testing_support::redLayer},
+                                                            {"visible", visible}}}));
+    }
+    ASSERT_TRUE(eventually([&] { return f.panel.rebuildCount() > builds; }));
+    QTest::qWait(0);
+    EXPECT_EQ(f.panel.rebuildCount(), builds + 1);
+}
+
+// A menu acts on the layer it was opened on, whatever is current when the entry is chosen.
+TEST(LayersPanel, TheLayerMenuActsOnTheLayerItWasOpenedOn) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    const QString color = f.client.layerSelection().value(0);
+    QMenu menu;
+    f.panel.fillLayerMenu(&menu, testing_support::redLayer);
+    f.panel.select(color);
+    entry(&menu, {"Lock"})->trigger();
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_TRUE(
+        items.at(indexIn(items, testing_support::redLayer)).toObject().value("locked").toBool());
+    EXPECT_FALSE(items.at(indexIn(items, color)).toObject().value("locked").toBool());
+    EXPECT_EQ(f.client.undoLabel(), "Lock layer");
+}
+
+TEST(LayersPanel, OrderDuplicateAndRemoveFromTheLayerMenu) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    {
+        QMenu menu;
+        f.panel.fillLayerMenu(&menu, text);
+        EXPECT_FALSE(entry(&menu, {"Order", "Send to back"})->isEnabled());
+        entry(&menu, {"Order", "Bring forward"})->trigger();
+    }
+    EXPECT_EQ(f.client.undoLabel(), "Move layer up");
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), text), 1);
+    {
+        QMenu menu;
+        f.panel.fillLayerMenu(&menu, text);
+        entry(&menu, {"Duplicate"})->trigger();
+    }
+    EXPECT_EQ(f.client.undoLabel(), "Duplicate layer");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    ASSERT_EQ(items.size(), 4);
+    // Just above the layer it copies.
+    const QString copy = items.at(2).toObject().value("id").toString();
+    EXPECT_EQ(f.client.layerSelection(), QStringList{copy});
+    const QString copySource =
+        items.at(2).toObject().value("content").toObject().value("source").toString();
+    EXPECT_EQ(f.client.readers().source(copySource).value("name"), "Text 2");
+    {
+        QMenu menu;
+        f.panel.fillLayerMenu(&menu, copy);
+        entry(&menu, {"Remove"})->trigger();
+    }
+    EXPECT_EQ(f.client.undoLabel(), "Remove layer");
+    EXPECT_EQ(f.client.readers().editItems(f.ids.one).size(), 3);
+    // The removed layer's own source goes with it.
+    EXPECT_TRUE(f.client.readers().source(copySource).isEmpty());
+}
+
+// A rename being typed is not lost to a change made meanwhile; the name goes to the layer the
+// rename was asked on.
+TEST(LayersPanel, ARenameSurvivesAChangeWhileTyping) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    f.panel.setNameAsker([&](const QString& title, const QString&, const QString& start, bool* ok) {
+        EXPECT_EQ(title, "Rename");
+        EXPECT_EQ(start, "Red");
+        // Another window adds a layer while the name is typed.
+        entry(f.panel.addMenu(), {"Timer"})->trigger();
+        QTest::qWait(0);
+        *ok = true;
+        return QStringLiteral("Crimson");
+    });
+    f.panel.renameLayer(testing_support::redLayer);
+    EXPECT_EQ(f.client.readers().displayName(testing_support::redSource), "Crimson");
+    EXPECT_EQ(f.client.undoLabel(), "Rename");
+}
+
+TEST(LayersPanel, EscapeAndDeleteWorkOnTheSelection) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    f.client.setLayerSelection({text, testing_support::redLayer});
+    QTest::keyClick(f.panel.list(), Qt::Key_Escape);
+    EXPECT_EQ(f.client.layerSelection(), QStringList{text});
+    QSignalSpy selected(&f.panel, &LayersPanel::selectionChanged);
+    QTest::keyClick(f.panel.list(), Qt::Key_Escape);
+    EXPECT_TRUE(f.client.layerSelection().isEmpty());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), QString());
+    f.panel.select(text);
+    f.panel.removeSelected();
+    EXPECT_EQ(f.client.undoLabel(), "Remove layer");
+    EXPECT_EQ(f.client.readers().editItems(f.ids.one).size(), 1);
+}
+
+TEST(LayersPanel, ADividerGoesAboveTheCurrentRow) {
+    Fixture f;
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.list()->setCurrentRow(0);
+    entry(f.panel.addMenu(), {"Divider"})->trigger();
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(f.client.undoLabel(), "Add divider");
+    const QJsonObject add = committed.at(0).at(0).toJsonArray().at(0).toObject();
+    EXPECT_EQ(add.value("index"), 1);
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    ASSERT_EQ(items.size(), 2);
+    const QString divider = add.value("item").toObject().value("id").toString();
+    EXPECT_EQ(
+        items.at(indexIn(items, divider)).toObject().value("content").toObject().value("kind"),
+        "divider");
+}
+
+TEST(LayersPanel, ExpandingASceneLayerShowsItsLayersAfterTheClick) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    ASSERT_TRUE(eventually([&] { return rowWidget(f.panel, nest) != nullptr; }));
+    QSignalSpy expanded(&f.panel, &LayersPanel::expandedChanged);
+    rowWidget(f.panel, nest)->expandButton()->click();
+    EXPECT_EQ(expanded.count(), 1);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+    EXPECT_EQ(f.panel.rows().at(1).id, nest);
+    EXPECT_EQ(f.panel.rows().at(2).id, testing_support::blueLayer);
+    EXPECT_EQ(f.panel.rows().at(2).depth, 1);
+    EXPECT_EQ(f.panel.rows().at(2).path, QStringList{nest});
+}
+
+// A row dropped above another in the list reorders the layers; the rows follow from the
+// snapshot.
+TEST(LayersPanel, ADroppedRowReordersItsScene) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    // Bottom first: text, timer, red (pinned on top).
+    f.panel.onDropped(text, timer, 1);
+    EXPECT_EQ(f.client.undoLabel(), "Reorder layers");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, timer), 0);
+    EXPECT_EQ(indexIn(items, text), 1);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().value(1).id == text; }));
+    // Onto another scene's rows nothing moves.
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(text, testing_support::blueLayer, 1);
+    EXPECT_EQ(committed.count(), 0);
+}
+
+// The transform entries act on the layer the menu was opened on, one undo step each; the
+// clipboard entries select the layer and hand it to the window.
+TEST(LayersPanel, TheTransformEntries) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    const QString color = f.client.layerSelection().value(0);
+    QMenu menu;
+    f.panel.fillLayerMenu(&menu, color);
+    f.panel.select(testing_support::redLayer);
+    QSignalSpy copied(&f.panel, &LayersPanel::copyTransformRequested);
+    entry(&menu, {"Transform", "Copy transform"})->trigger();
+    ASSERT_EQ(copied.count(), 1);
+    EXPECT_EQ(copied.at(0).at(0).toString(), color);
+    EXPECT_EQ(f.client.layerSelection(), QStringList{color});
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(&menu, {"Transform", "Fit to canvas"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Fit layer to canvas");
+    entry(&menu, {"Transform", "Center"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Center layer");
+    entry(&menu, {"Transform", "Reset size, rotation and skew"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Reset layer size");
+    ASSERT_EQ(committed.count(), 3);
+    for (const QList<QVariant>& batch : committed) {
+        const QJsonArray commands = batch.at(0).toJsonArray();
+        ASSERT_EQ(commands.size(), 1);
+        EXPECT_EQ(commands.at(0).toObject().value("cmd"), "set_transform");
+        EXPECT_EQ(commands.at(0).toObject().value("item"), color);
+    }
+    // The full-canvas layer has no placement entries.
+    QMenu full;
+    f.panel.fillLayerMenu(&full, testing_support::redLayer);
+    EXPECT_EQ(entry(&full, {"Transform", "Center"}), nullptr);
+}
+
+TEST(LayersPanel, AShowTransitionFromTheLayerMenu) {
+    Fixture f;
+    QMenu menu;
+    f.panel.fillLayerMenu(&menu, testing_support::redLayer);
+    entry(&menu, {"Show transition", "Slide"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Show transition: Slide");
+    const QJsonObject item = f.client.readers().editItems(f.ids.one).at(0).toObject();
+    EXPECT_EQ(item.value("transitions").toObject().value("show").toObject().value("effect"),
+              "slide");
+    QMenu again;
+    f.panel.fillLayerMenu(&again, testing_support::redLayer);
+    EXPECT_TRUE(entry(&again, {"Show transition", "Slide"})->isChecked());
+    entry(&again, {"Show transition", "Appears at once"})->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Show at once");
+}
+
+// A layer dropped onto a scene layer goes into that scene; dropped beside a row of the edited
+// scene it comes out again. A scene layer never goes into itself.
+TEST(LayersPanel, DropsMoveLayersIntoAndOutOfScenes) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    f.panel.toggleExpanded(nest);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 4; }));
+    f.panel.onDropped(text, nest, 0);
+    EXPECT_EQ(f.client.undoLabel(), "Move layer into scene");
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    const QJsonArray inTwo = f.client.readers().mainItems(f.ids.two);
+    EXPECT_EQ(inTwo.size(), 2);
+    EXPECT_NE(indexIn(inTwo, text), -1);
+    ASSERT_TRUE(eventually([&] {
+        for (const LayerRow& row : f.panel.rows()) {
+            if (row.id == text) {
+                return row.depth == 1;
+            }
+        }
+        return false;
+    }));
+    f.panel.onDropped(text, testing_support::redLayer, 2);
+    EXPECT_EQ(f.client.undoLabel(), "Move layer out of scene");
+    EXPECT_NE(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    EXPECT_EQ(f.client.readers().mainItems(f.ids.two).size(), 1);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(nest, nest, 0);
+    EXPECT_EQ(committed.count(), 0);
+    // One undo puts the layer back into the scene it came out of.
+    ASSERT_TRUE(f.client.undo());
+    EXPECT_EQ(f.client.readers().mainItems(f.ids.two).size(), 2);
+}
+
+TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
+    Fixture f;
+    QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
+    ASSERT_NE(ndi, nullptr);
+    EXPECT_FALSE(ndi->isEnabled());
+    AddSourceLists none;
+    f.panel.addMenu()->setLists(none);
+    EXPECT_FALSE(entry(f.panel.addMenu(), {"Display", "No displays found"})->isEnabled());
+    EXPECT_FALSE(entry(f.panel.addMenu(), {"Window", "No windows to capture"})->isEnabled());
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,230 @@
+// The scenes dock's add button and scene menu over a client in memory.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QAbstractItemDelegate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/core_client.h"
+#include "panels/scene_batches.h"
+#include "panels/scenes_panel.h"
+#include "testing/qt_eventually.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+QAction* menuEntry(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ScenesMenu, ThePlusAddsASceneAfterTheCurrentOne) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    panel.addButton()->click();
+    EXPECT_EQ(client.undoLabel(), "Add scene");
+    const QStringList order = client.readers().sceneOrder();
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_EQ(order.at(0), ids.one);
+    EXPECT_EQ(client.readers().displayName(order.at(1)), "Scene");
+    panel.addButton()->click();
+    EXPECT_EQ(client.readers().displayName(client.readers().sceneOrder().at(1)), "Scene 2");
+}
+
+TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu menu;
+    panel.fillSceneMenu(&menu, ids.two);
+    // The current row changes before the entry is chosen.
+    panel.list()->setCurrentRow(0);
+    menuEntry(menu, "Duplicate")->trigger();
+    EXPECT_EQ(client.undoLabel(), "Duplicate scene");
+    const QStringList order = client.readers().sceneOrder();
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_EQ(order.at(1), ids.two);
+    EXPECT_EQ(client.readers().displayName(order.at(2)), "Two copy");
+    EXPECT_EQ(client.readers().mainItems(order.at(2)).size(), 1);
+}
+
+TEST(ScenesMenu, AddToCurrentSceneIsOfferedForAnotherScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu own;
+    panel.fillSceneMenu(&own, ids.one);
+    EXPECT_EQ(menuEntry(own, "Add to current scene"), nullptr);
+    QMenu other;
+    panel.fillSceneMenu(&other, ids.two);
+    menuEntry(other, "Add to current scene")->trigger();
+    EXPECT_EQ(client.undoLabel(), "Add Two");
+    const QJsonArray items = client.readers().mainItems(ids.one);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0).toObject().value("content").toObject(),
+              (QJsonObject{{"kind", "scene"}, {"scene", ids.two}}));
+}
+
+// Deleting the scene on air puts another on air and releases the sources only it showed; the
+// last scene can't be deleted.
+TEST(ScenesMenu, DeletingASceneReleasesOnlyItsOwnSources) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QMenu menu;
+    panel.fillSceneMenu(&menu, ids.one);
+    menuEntry(menu, "Delete")->trigger();
+    EXPECT_EQ(client.undoLabel(), "Delete One");
+    EXPECT_EQ(client.readers().sceneOrder(), QStringList{ids.two});
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_TRUE(client.readers().source(testing_support::redSource).isEmpty());
+    EXPECT_FALSE(client.readers().source(testing_support::blueSource).isEmpty());
+    QMenu last;
+    panel.fillSceneMenu(&last, ids.two);
+    EXPECT_FALSE(menuEntry(last, "Delete")->isEnabled());
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.readers().sceneOrder().size(), 2);
+    EXPECT_FALSE(client.readers().source(testing_support::redSource).isEmpty());
+}
+
+// A scene added before the one being renamed moves the rows; the name typed still goes to the
+// scene whose row was being edited, and the list shows the change once the editor has closed.
+TEST(ScenesMenu, ARenameBeingTypedSurvivesARemoteChange) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    panel.QWidget::show();
+    ASSERT_TRUE(testing_support::exposed(&panel));
+    QListWidgetItem* two = panel.list()->item(1);
+    ASSERT_EQ(two->data(ScenesPanel::kIdRole).toString(), ids.two);
+    panel.list()->editItem(two);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(testing_support::eventually(
+        [&] { return (editor = panel.list()->findChild<QLineEdit*>()) != nullptr; }));
+    ASSERT_TRUE(client.transact(
+        "Elsewhere", QJsonArray{QJsonObject{{"cmd", "create_scene"},
+                                            {"id", "0192f3a0-7a5e-7000-8000-00000000a0f1"},
+                                            {"name", "Zero"},
+                                            {"index", 0}}}));
+    EXPECT_EQ(panel.list()->item(1)->data(ScenesPanel::kIdRole).toString(), ids.two);
+    EXPECT_EQ(panel.list()->findChild<QLineEdit*>(), editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Deux");
+    // What the delegate does on Return: the typed text committed, then the editor closed.
+    emit panel.list()->itemDelegate()->commitData(editor);
+    emit panel.list()->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    EXPECT_EQ(client.readers().displayName(ids.two), "Deux");
+    EXPECT_EQ(client.readers().displayName(ids.one), "One");
+    ASSERT_TRUE(testing_support::eventually([&] { return panel.list()->count() == 3; }));
+    EXPECT_EQ(panel.list()->item(0)->text(), "Zero");
+    EXPECT_EQ(panel.list()->item(2)->text(), "Deux");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+QMenu* submenu(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text && action->menu()) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+// A transition picked for a scene comes into it from every other one; a pair's own one only
+// from that scene; the usual entry takes either away again.
+TEST(ScenesMenu, TransitionsIntoAScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        QMenu* into = submenu(&menu, "Transition into this scene");
+        ASSERT_NE(into, nullptr);
+        EXPECT_TRUE(into->actions().first()->isChecked());
+        QAction* fade =
+            menuEntry(*into, CoreClient::transitionLabel(CoreClient::transitionInfo("fade", 300)));
+        ASSERT_NE(fade, nullptr);
+        fade->trigger();
+    }
+    EXPECT_EQ(client.readers().sceneTransitionIn(ids.two).value("type"), "fade");
+    EXPECT_EQ(client.readers().sceneTransitionIn(ids.two).value("duration_ms"), 300);
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        QMenu* into = submenu(&menu, "Transition into this scene");
+        QMenu* coming = submenu(into, "When coming from…");
+        ASSERT_NE(coming, nullptr);
+        QMenu* fromOne = submenu(coming, "One");
+        ASSERT_NE(fromOne, nullptr);
+        menuEntry(*fromOne, CoreClient::transitionLabel(CoreClient::transitionInfo("cut", 0)))
+            ->trigger();
+    }
+    EXPECT_EQ(client.readers().pairTransition(ids.one, ids.two).value("type"), "cut");
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, ids.two);
+        submenu(&menu, "Transition into this scene")->actions().first()->trigger();
+    }
+    EXPECT_TRUE(client.readers().sceneTransitionIn(ids.two).isEmpty());
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ScenesMenu, ADraggedRowMovesItsScene) {
+    const QStringList order{"a", "b", "c"};
+    struct {
+        const char* scene;
+        const char* target;
+        int where;
+        int to;
+    } rows[] = {{"c", "a", 1, 0}, {"c", "a", 2, 1},  {"a", "c", 2, 2},
+                {"a", "c", 1, 1}, {"a", "b", 1, -1}, {"b", "", 3, 2},
+                {"c", "", 3, -1}, {"x", "a", 1, -1}, {"a", "b", 0, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.scene) + row.target + std::to_string(row.where));
+        const Batch batch = sceneMoveBatch(order, row.scene, row.target, row.where);
+        if (row.to < 0) {
+            EXPECT_TRUE(batch.commands.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(batch.label, "Reorder scenes");
+        EXPECT_EQ(batch.commands.at(0).toObject(),
+                  (QJsonObject{{"cmd", "move_scene"}, {"scene", row.scene}, {"to_index", row.to}}));
+    }
+}
+
+TEST(ScenesMenu, TheCoreMovesTheDraggedScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const Batch batch = sceneMoveBatch(client.readers().sceneOrder(), ids.two, ids.one, 1);
+    ASSERT_TRUE(client.transact(batch.label, batch.commands));
+    EXPECT_EQ(client.readers().sceneOrder(), (QStringList{ids.two, ids.one}));
+}
+
+}  // namespace
+}  // namespace tandra
