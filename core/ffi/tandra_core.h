@@ -310,6 +310,22 @@ TANDRA_API char* core_audio_applications(uint8_t refresh);
  * core answers []. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
+/* The routing of every mixer channel towards viewers, in the mixer's order: {"routes":[{"in_vod",
+ * "route":{"route":"own_slider"|"send"|"no_slider"|"other"|"not_sent","group"?},"source","stem"}],
+ * "sliders_used","stems","twitch_vod":{"empty","excluded","identical","sources"}} (members in byte
+ * order); `stems` non-zero counts the editor's stems. {"error":"null core"} for a null handle. */
+TANDRA_API char* core_audio_routing_plan(TandraCore* core, int32_t stems);
+
+/* The commands (a JSON array) that move the channel `source` (a source id or the transitions'
+ * channel) into or out of the VOD, keeping whether viewers get a slider; "[]" for a channel that
+ * is not sent or has no sound, {"error":"bad arguments"} for a null handle or an id that is not
+ * one. */
+TANDRA_API char* core_vod_toggle_commands(TandraCore* core, const char* source);
+
+/* The system's audio endpoints: [{"id","name","input","output","identity","hints"}], "[]" when
+ * they cannot be listed. Needs no core. */
+TANDRA_API char* core_audio_devices(void);
+
 /* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);

@@ -83,6 +83,17 @@ class CoreClient : public QObject {
     // The layers an action on this layer applies to: the whole selection when it holds the layer.
     QStringList targetsFor(const QString& itemId) const;
 
+    // The mixer's questions, each answered from the open core (empty without one): the routing
+    // plan of the channels towards viewers and the VOD ({"routes", "sliders_used", "stems",
+    // "twitch_vod"}), the commands that flip a channel in or out of the VOD, the meters of the
+    // last 50 ms and the monitor buses' status.
+    QJsonObject audioRouting(bool stems) const;
+    QJsonArray vodTracks(const QString& sourceId) const;
+    QJsonArray audioLevels() const;
+    QJsonObject monitorStatus() const;
+    // The system's audio endpoints, [{"id", "name", "input", "output", ...}]; needs no core.
+    static QJsonArray audioDevices();
+
     // Finds the present device a camera or audio device source records; the error, or empty.
     QString reconnectSource(const QString& sourceId);
     // The error ends by offering a reconnect.
