@@ -117,6 +117,13 @@ class CoreClient : public QObject {
     // Monitor bus 1 to 4 as stored: {"device", "volume" (0 to 1), "enabled"}; bus 1 is on and
     // the others off until the user says otherwise. An empty object for any other number.
     static QJsonObject monitorBus(int bus);
+    // Bus 1's device (empty: the system's default output).
+    static QString monitorDevice();
+    // Stores one member of a bus ({"enabled"}, {"device"} or {"volume"}, 0 to 1) and hands the
+    // bus to an open core; nothing for a bus outside 1 to 4.
+    void setMonitorBus(int bus, const QJsonObject& change);
+    // Bus 1 plays on that device and is switched on.
+    void setMonitorDevice(const QString& deviceId);
     // "Headphones play only what's on air", off until turned on.
     static bool headphonesOnAir();
     // Stores the choice, hands it to an open core and announces it; nothing when unchanged.

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -19,7 +20,11 @@
 #include "mixer/capture_status.h"
 #include "mixer/channel_meter.h"
 #include "mixer/fader.h"
+#include "mixer/device_combo.h"
 #include "mixer/gain_law.h"
+#include "mixer/monitor_button.h"
+#include "mixer/monitor_dialogs.h"
+#include "mixer/monitoring.h"
 #include "mixer/mixer_rows.h"
 #include "mixer/mixer_strip.h"
 #include "mixer/scene_filter.h"
@@ -75,6 +80,27 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     summaryLabel_ = new QLabel(header);
     summaryLabel_->setObjectName("Muted");
     headerRow->addWidget(summaryLabel_, 1);
+    const QString headphonesTip = tr("Where monitored sources play on this computer");
+    auto* headphones = new QLabel(header);
+    headphones->setPixmap(
+        ThemeManager::instance().icon(QStringLiteral("headphones")).pixmap(16, 16));
+    headphones->setToolTip(headphonesTip);
+    headerRow->addWidget(headphones);
+    deviceCombo_ = new DeviceCombo(header);
+    deviceCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    deviceCombo_->setMinimumContentsLength(18);
+    deviceCombo_->setToolTip(headphonesTip);
+    deviceCombo_->setBeforePopup([this] { refreshMonitorDevice(); });
+    connect(deviceCombo_, &QComboBox::activated, this, [this](int index) {
+        client_.setMonitorDevice(deviceCombo_->itemData(index).toString());
+        showMonitorBusErrors();
+    });
+    headerRow->addWidget(deviceCombo_);
+    auto* buses = new QToolButton(header);
+    buses->setText(tr("Monitor buses…"));
+    buses->setToolTip(tr("Output devices and volume for monitor buses"));
+    connect(buses, &QToolButton::clicked, this, &MixerPanel::editMonitorBuses);
+    headerRow->addWidget(buses);
     auto* viewerMix = new QToolButton(header);
     viewerMix->setText(tr("What viewers can mix"));
     viewerMix->setIcon(ThemeManager::instance().icon(QStringLiteral("sliders-horizontal")));
@@ -99,11 +125,11 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     menu->setToolTipsVisible(true);
     auto* views = new QActionGroup(menu);
     const struct {
-        const char* key;
         QString text;
-    } viewRows[] = {{"compact", tr("Compact rows (volume on the meter)")},
-                    {"rows", tr("Rows (volume under the meter)")},
-                    {"vertical", tr("Strips, side by side")}};
+        const char* key;
+    } viewRows[] = {{tr("Compact rows (volume on the meter)"), "compact"},
+                    {tr("Rows (volume under the meter)"), "rows"},
+                    {tr("Strips, side by side"), "vertical"}};
     for (const auto& row : viewRows) {
         QAction* action = menu->addAction(row.text);
         action->setCheckable(true);
@@ -119,9 +145,9 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     menu->addSeparator();
     auto* shows = new QActionGroup(menu);
     const struct {
-        const char* key;
         QString text;
-    } showRows[] = {{"scene", tr("This scene's audio")}, {"all", tr("All audio")}};
+        const char* key;
+    } showRows[] = {{tr("This scene's audio"), "scene"}, {tr("All audio"), "all"}};
     for (const auto& row : showRows) {
         QAction* action = menu->addAction(row.text);
         action->setCheckable(true);
@@ -147,6 +173,13 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     headerRow->addWidget(layoutButton_);
     showLayoutButton();
     outer->addWidget(header);
+    busErrorLabel_ = new QLabel(this);
+    busErrorLabel_->setObjectName("Caption");
+    busErrorLabel_->setContentsMargins(14, 0, 10, 6);
+    busErrorLabel_->setWordWrap(true);
+    busErrorLabel_->hide();
+    outer->addWidget(busErrorLabel_);
+    refreshMonitorDevice();
 
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setWidgetResizable(true);
@@ -174,6 +207,8 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     outer->addWidget(emptyLabel_, 1);
 
     connect(&client_, &CoreClient::changed, this, &MixerPanel::onChanged);
+    connect(&client_, &CoreClient::headphonesOnAirChanged, this,
+            &MixerPanel::refreshStripValues);
     rebuild();
 }
 
@@ -308,6 +343,27 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
             setMuted(guarded, on);
         }
     });
+    MonitorButton* monitor = strip->monitorButton();
+    monitor->showState(client_.readers().source(id).value("audio").toObject(),
+                       CoreClient::headphonesOnAir());
+    connect(monitor, &MonitorButton::modeChosen, this, [this, guarded](const QString& key) {
+        if (guarded) {
+            sendMonitoring(guarded, "monitor", key, tr("Monitoring"));
+        }
+    });
+    connect(monitor, &MonitorButton::policyChosen, this, [this, guarded](const QString& key) {
+        if (guarded) {
+            sendMonitoring(guarded, "monitor_when", key, tr("Heard in headphones"));
+        }
+    });
+    connect(monitor, &MonitorButton::sendsWanted, this, [this, id] { editMonitorSends(id); });
+    connect(monitor, &MonitorButton::aboutToShowMenu, this, [this, guarded, id] {
+        if (guarded) {
+            guarded->monitorButton()->showState(
+                client_.readers().source(id).value("audio").toObject(),
+                CoreClient::headphonesOnAir());
+        }
+    });
     connect(strip->statusLabel(), &QLabel::linkActivated, this, [this, id](const QString& link) {
         if (link == QLatin1String("reconnect")) {
             reconnect(id);
@@ -416,6 +472,7 @@ void MixerPanel::refreshStripValues() {
                 strip->meter()->update();
             }
         }
+        strip->monitorButton()->refresh(audio, CoreClient::headphonesOnAir());
         const bool muted = audio.value("muted").toBool(false);
         QToolButton* mute = strip->muteButton();
         if (mute->isChecked() != muted) {
@@ -445,6 +502,9 @@ void MixerPanel::pollLevels() {
         return;
     }
     ++levelTicks_;
+    if (levelTicks_ % 15 == 0) {
+        showMonitorBusErrors();
+    }
     if (strips_.isEmpty()) {
         return;
     }
@@ -515,6 +575,52 @@ void MixerPanel::reconnect(const QString& sourceId) {
             reconnectErrors_.remove(sourceId);
         }
     });
+}
+
+void MixerPanel::sendMonitoring(MixerStrip* strip, const QString& field, const QString& key,
+                                const QString& label) {
+    QPointer<MixerStrip> guarded(strip);
+    const bool committed = client_.transact(
+        label, QJsonArray{QJsonObject{{"cmd", "set_audio"},
+                                      {"source", strip->sourceId()},
+                                      {"field", QJsonObject{{"field", field}, {"value", key}}}}});
+    if (!committed && guarded) {
+        guarded->monitorButton()->forget();
+        refreshStripValues();
+    }
+}
+
+void MixerPanel::editMonitorBuses() {
+    QDialog* dialog = makeMonitorBusesDialog(this, client_, [this] {
+        showMonitorBusErrors();
+        refreshMonitorDevice();
+    });
+    dialog->exec();
+    delete dialog;
+}
+
+void MixerPanel::editMonitorSends(const QString& sourceId) {
+    QDialog* dialog = makeMonitorSendsDialog(this, client_, sourceId);
+    dialog->exec();
+    delete dialog;
+}
+
+void MixerPanel::refreshMonitorDevice() { fillDeviceCombo(deviceCombo_, CoreClient::monitorDevice()); }
+
+void MixerPanel::showMonitorBusErrors() {
+    QStringList lines;
+    for (const auto& value : client_.monitorStatus().value("buses").toArray()) {
+        const QJsonObject bus = value.toObject();
+        const QString error = bus.value("error").toString();
+        if (!error.isEmpty()) {
+            lines << tr("Monitor bus %1 isn't playing: %2").arg(bus.value("bus").toInt(0)).arg(error);
+        }
+    }
+    const QString text = lines.join('\n');
+    if (busErrorLabel_->text() != text) {
+        busErrorLabel_->setText(text);
+    }
+    busErrorLabel_->setVisible(!lines.isEmpty());
 }
 
 void MixerPanel::setAsking(const QString& sourceId) {

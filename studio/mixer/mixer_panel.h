@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace tandra {
 
 class CoreClient;
+class DeviceCombo;
 class MixerStrip;
 
 class MixerPanel : public QWidget {
@@ -35,6 +36,8 @@ class MixerPanel : public QWidget {
     // The source channels shown, in order.
     QStringList channelIds() const;
     MixerStrip* strip(const QString& sourceId) const;
+    // The line that names the monitor buses that are not playing.
+    QLabel* busErrorLabel() const { return busErrorLabel_; }
     // Runs one level poll now (the timer runs it every 33 ms).
     void pollLevels();
 
@@ -59,6 +62,12 @@ class MixerPanel : public QWidget {
     void setMuted(MixerStrip* strip, bool muted);
     void reconnect(const QString& sourceId);
     void showLayoutButton();
+    void editMonitorBuses();
+    void editMonitorSends(const QString& sourceId);
+    void refreshMonitorDevice();
+    void showMonitorBusErrors();
+    void sendMonitoring(MixerStrip* strip, const QString& field, const QString& key,
+                        const QString& label);
 
     CoreClient& client_;
     QBoxLayout* stripsLayout_ = nullptr;
@@ -68,6 +77,8 @@ class MixerPanel : public QWidget {
     QLabel* summaryLabel_ = nullptr;
     QLabel* emptyLabel_ = nullptr;
     QToolButton* layoutButton_ = nullptr;
+    DeviceCombo* deviceCombo_ = nullptr;
+    QLabel* busErrorLabel_ = nullptr;
     bool faderHeld_ = false;
     bool rebuildPending_ = false;
     QHash<QString, PendingGain> pendingGains_;

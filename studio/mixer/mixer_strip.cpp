@@ -8,6 +8,7 @@
 #include "mixer/channel_meter.h"
 #include "mixer/fader.h"
 #include "mixer/gain_law.h"
+#include "mixer/monitor_button.h"
 #include "mixer/viewer_routes.h"
 #include "mixer/vod_badge.h"
 #include "mixer/volume_value.h"
@@ -29,6 +30,8 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     mute_->setChecked(channel.muted);
     mute_->setAccessibleName(tr("Mute %1").arg(channel.name));
     showMuteState(mute_, channel.muted);
+
+    monitor_ = new MonitorButton(channel.id, channel.name, this);
 
     fader_ = new Fader(along, this);
     fader_->setValue(positionFromGain(channel.gainDb));
@@ -103,6 +106,7 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
         buttons->setSpacing(0);
         buttons->addStretch();
         buttons->addWidget(mute_);
+        buttons->addWidget(monitor_);
         buttons->addWidget(moreButton);
         buttons->addStretch();
         box->addLayout(buttons);
@@ -130,6 +134,7 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     }
     row->addLayout(left, 1);
     row->addWidget(mute_);
+    row->addWidget(monitor_);
     row->addWidget(caption);
     row->addWidget(badge);
     row->addWidget(moreButton);

@@ -18,6 +18,7 @@ namespace tandra {
 class ChannelMeter;
 class CoreClient;
 class Fader;
+class MonitorButton;
 class VolumeValue;
 
 class MixerStrip : public QFrame {
@@ -40,6 +41,7 @@ class MixerStrip : public QFrame {
     QLabel* peakLabel() const { return peak_; }
     QLabel* statusLabel() const { return status_; }
     QToolButton* muteButton() const { return mute_; }
+    MonitorButton* monitorButton() const { return monitor_; }
     QMenu* moreMenu() const { return more_; }
     bool locked() const { return locked_; }
 
@@ -56,6 +58,7 @@ class MixerStrip : public QFrame {
     QLabel* peak_ = nullptr;
     QLabel* status_ = nullptr;
     QToolButton* mute_ = nullptr;
+    MonitorButton* monitor_ = nullptr;
     QMenu* more_ = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include "core/core_jobs.h"
 #include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
+#include "mixer/mixer_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/projectors/projector_window.h"
@@ -224,7 +225,7 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), emptyPanel());
-    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), new MixerPanel(core_));
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
