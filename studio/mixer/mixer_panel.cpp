@@ -28,6 +28,7 @@
 #include "mixer/mixer_rows.h"
 #include "mixer/mixer_strip.h"
 #include "mixer/scene_filter.h"
+#include "mixer/transitions_channel.h"
 #include "mixer/volume_value.h"
 #include "theme/theme_manager.h"
 
@@ -281,9 +282,12 @@ void MixerPanel::rebuild() {
     options.locked = QSettings().value(kLockKey, false).toBool();
     for (const MixerChannel& channel : channels) {
         if (channel.transitions) {
-            auto* transitions = new QLabel(tr("Transitions (stinger sounds)"));
-            transitions->setToolTip(tr("Stinger sounds"));
-            stripsLayout_->addWidget(transitions);
+            stripsLayout_->addWidget(makeTransitionsChannel(
+                &client_, channel, strips, [this](const QString& key) {
+                    client_.transact(tr("Stinger sounds for viewers"),
+                                     QJsonArray{QJsonObject{{"cmd", "set_transition_audio"},
+                                                            {"visibility", key}}});
+                }));
             continue;
         }
         auto* strip = new MixerStrip(&client_, channel, options);
@@ -300,9 +304,13 @@ void MixerPanel::rebuild() {
         noAudioLayout_->addWidget(heading);
         for (const auto& value : silent) {
             const QJsonObject source = value.toObject();
-            auto* row = new QLabel(source.value("name").toString());
-            row->setObjectName("Caption");
-            noAudioLayout_->addWidget(row);
+            const QString id = source.value("id").toString();
+            noAudioLayout_->addWidget(makeNoAudioRow(source, [this, id] {
+                client_.transact(tr("Mark has audio"),
+                                 QJsonArray{QJsonObject{{"cmd", "set_source_no_audio"},
+                                                        {"source", id},
+                                                        {"no_audio", false}}});
+            }));
         }
     }
     stripsLayout_->addStretch();
@@ -377,6 +385,21 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
                             tr("Filters…")),
             &QAction::triggered, this, [this, id] { emit openSourceSettings(id, true); });
     more->addSeparator();
+    strip->addRoutingEntries(more);
+    connect(strip, &MixerStrip::visibilityChosen, this, [this, id](const QString& key) {
+        client_.transact(tr("Audio routing"),
+                         QJsonArray{QJsonObject{
+                             {"cmd", "set_audio"},
+                             {"source", id},
+                             {"field", QJsonObject{{"field", "visibility"}, {"value", key}}}}});
+    });
+    connect(strip, &MixerStrip::stemChosen, this, [this, id](bool on) {
+        client_.transact(on ? tr("Record as an Cutter+ stem") : tr("Don't record as a stem"),
+                         QJsonArray{QJsonObject{
+                             {"cmd", "set_audio"},
+                             {"source", id},
+                             {"field", QJsonObject{{"field", "stem"}, {"value", on}}}}});
+    });
     if (StateReaders::isDeviceSource(client_.readers().source(id))) {
         connect(more->addAction(ThemeManager::instance().icon(QStringLiteral("plug")),
                                 tr("Reconnect device")),

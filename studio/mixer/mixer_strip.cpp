@@ -1,6 +1,7 @@
 #include "mixer/mixer_strip.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "mixer/gain_law.h"
 #include "mixer/monitor_button.h"
 #include "mixer/viewer_routes.h"
+#include "mixer/visibility_combo.h"
 #include "mixer/vod_badge.h"
 #include "mixer/volume_value.h"
 #include "theme/theme_manager.h"
@@ -18,8 +20,12 @@ namespace tandra {
 
 MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Options& options,
                        QWidget* parent)
-    : QFrame(parent), id_(channel.id), locked_(options.locked) {
-    const bool strips = options.orientation == 2;
+    : QFrame(parent),
+      channel_(channel),
+      strips_(options.orientation == 2),
+      id_(channel.id),
+      locked_(options.locked) {
+    const bool strips = strips_;
     setObjectName(strips ? "MixerStrip" : "MixerRow");
     const Qt::Orientation along = strips ? Qt::Vertical : Qt::Horizontal;
 
@@ -68,6 +74,10 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     auto* caption = new QLabel(viewerRouteText(channel.routeObject, {}, &explanation), this);
     if (channel.route == QLatin1String("send")) {
         caption->setText(tr("in the %1 slider").arg(channel.sendName));
+    }
+    const bool offered = routeMixedWithOthers(channel.route);
+    if (strips && !offered && channel.stem) {
+        caption->setText(caption->text() + QStringLiteral(" · ") + tr("stem"));
     }
     caption->setObjectName("Caption");
     caption->setToolTip(explanation.isEmpty() ? caption->text()
@@ -137,7 +147,40 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     row->addWidget(monitor_);
     row->addWidget(caption);
     row->addWidget(badge);
+    if (offered) {
+        auto* stem = new QCheckBox(tr("Stem"), this);
+        stem->setChecked(channel.wantsStem);
+        stem->setToolTip(
+            tr("Record this source on its own for your editor (Cutter+). Viewers never hear "
+               "stems."));
+        connect(stem, &QCheckBox::toggled, this, &MixerStrip::stemChosen);
+        row->addWidget(stem);
+    } else {
+        auto* stem = new QLabel(channel.stem ? tr("stem") : QString(), this);
+        stem->setObjectName("Caption");
+        stem->setFixedWidth(34);
+        row->addWidget(stem);
+    }
+    auto* viewers = new VisibilityCombo(channel.visibility, this);
+    connect(viewers, &QComboBox::currentIndexChanged, this,
+            [this, viewers] { emit visibilityChosen(viewers->currentKey()); });
+    row->addWidget(viewers);
     row->addWidget(moreButton);
+}
+
+void MixerStrip::addRoutingEntries(QMenu* menu) {
+    if (!strips_) {
+        return;
+    }
+    addForViewersMenu(menu, channel_.visibility,
+                      [this](const QString& key) { emit visibilityChosen(key); });
+    if (routeMixedWithOthers(channel_.route)) {
+        QAction* stem = menu->addAction(tr("Cutter+ stem"));
+        stem->setCheckable(true);
+        stem->setChecked(channel_.wantsStem);
+        connect(stem, &QAction::toggled, this, &MixerStrip::stemChosen);
+    }
+    menu->addSeparator();
 }
 
 void MixerStrip::showFaderValue(const QJsonValue& gain) {

@@ -45,11 +45,20 @@ class MixerStrip : public QFrame {
     QMenu* moreMenu() const { return more_; }
     bool locked() const { return locked_; }
 
+    // In strips, the "For viewers" submenu and the stem switch for the More menu.
+    void addRoutingEntries(QMenu* menu);
+
     // The fader's tooltip and the readout for `gain`.
     void showFaderValue(const QJsonValue& gain);
     static void showMuteState(QToolButton* button, bool muted);
 
+  signals:
+    void visibilityChosen(QString key);
+    void stemChosen(bool on);
+
   private:
+    MixerChannel channel_;
+    bool strips_ = false;
     QString id_;
     bool locked_ = false;
     Fader* fader_ = nullptr;
