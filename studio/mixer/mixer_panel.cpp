@@ -20,6 +20,7 @@
 #include "mixer/capture_status.h"
 #include "mixer/channel_meter.h"
 #include "mixer/fader.h"
+#include "mixer/fit_label.h"
 #include "mixer/device_combo.h"
 #include "mixer/gain_law.h"
 #include "mixer/monitor_button.h"
@@ -78,7 +79,7 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(8, 4, 8, 4);
-    summaryLabel_ = new QLabel(header);
+    summaryLabel_ = new FitLabel(header);
     summaryLabel_->setObjectName("Muted");
     headerRow->addWidget(summaryLabel_, 1);
     const QString headphonesTip = tr("Where monitored sources play on this computer");
@@ -273,8 +274,7 @@ void MixerPanel::rebuild() {
     emptyLabel_->setVisible(channels.isEmpty() && silent.isEmpty());
     scrollArea_->setVisible(!emptyLabel_->isVisible());
     const QStringList summary = sliderSummary(plan);
-    summaryLabel_->setText(summary.value(1));
-    summaryLabel_->setToolTip(summary.value(0));
+    summaryLabel_->setTexts(summary);
 
     MixerStrip::Options options;
     options.orientation = strips ? 2 : 1;

@@ -20,6 +20,7 @@ namespace tandra {
 
 class CoreClient;
 class DeviceCombo;
+class FitLabel;
 class MixerStrip;
 
 class MixerPanel : public QWidget {
@@ -74,7 +75,7 @@ class MixerPanel : public QWidget {
     QVBoxLayout* noAudioLayout_ = nullptr;
     QWidget* noAudioSection_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
-    QLabel* summaryLabel_ = nullptr;
+    FitLabel* summaryLabel_ = nullptr;
     QLabel* emptyLabel_ = nullptr;
     QToolButton* layoutButton_ = nullptr;
     DeviceCombo* deviceCombo_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "core/core_client.h"
 #include "mixer/fader.h"
+#include "mixer/fit_label.h"
 #include "mixer/gain_law.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/mixer_strip.h"
@@ -69,11 +70,20 @@ TEST_F(MixerPanelTest, EachRoutedSourceGetsAChannelInThePlansOrder) {
     ASSERT_EQ(planned.size(), 2);
     EXPECT_EQ(panel.channelIds(), planned);
     EXPECT_FALSE(panel.findChild<QLabel*>("EmptyState")->isVisible());
-    auto* summary = panel.findChild<QLabel*>("Muted");
+    auto* summary = panel.findChild<FitLabel*>("Muted");
     ASSERT_NE(summary, nullptr);
     const int stems = client.audioRouting(true).value("stems").toInt(-1);
-    EXPECT_EQ(summary->text(), QStringLiteral("2/8 sliders ") + QChar(0x00B7) +
-                                   QStringLiteral(" %1 stems").arg(stems));
+    const QString dot(QChar(0x00B7));
+    EXPECT_EQ(summary->texts(),
+              (QStringList{QStringLiteral("2 of 8 viewer sliders used  %1  %2 stems").arg(dot).arg(stems),
+                           QStringLiteral("2/8 sliders %1 %2 stems").arg(dot).arg(stems),
+                           QStringLiteral("2/8 sliders")}));
+    EXPECT_EQ(summary->toolTip(), summary->texts().first());
+    // The longest text that fits is shown.
+    summary->resize(summary->fontMetrics().horizontalAdvance(summary->texts()[1]) + 4, 20);
+    EXPECT_EQ(summary->text(), summary->texts()[1]);
+    summary->resize(summary->fontMetrics().horizontalAdvance("2/8 sliders") + 2, 20);
+    EXPECT_EQ(summary->text(), "2/8 sliders");
 }
 
 TEST_F(MixerPanelTest, AFaderMoveReachesTheCoreAsAGainOnTheTravelGrid) {
