@@ -586,6 +586,14 @@ void MixerPanel::pollLevels() {
     }
 }
 
+void MixerPanel::moveChannel(const QString& sourceId, int index) {
+    const QJsonArray commands =
+        reorderCommands(client_.audioRouting(true), client_.readers().collection(), sourceId, index);
+    if (!commands.isEmpty()) {
+        client_.transact(tr("Reorder mixer"), commands);
+    }
+}
+
 void MixerPanel::reconnect(const QString& sourceId) {
     const QString error = client_.reconnectSource(sourceId);
     if (error.isEmpty()) {

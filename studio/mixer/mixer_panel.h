@@ -39,6 +39,8 @@ class MixerPanel : public QWidget {
     MixerStrip* strip(const QString& sourceId) const;
     // The line that names the monitor buses that are not playing.
     QLabel* busErrorLabel() const { return busErrorLabel_; }
+    // Moves a channel to `index` among the source channels, as one undoable batch.
+    void moveChannel(const QString& sourceId, int index);
     // Runs one level poll now (the timer runs it every 33 ms).
     void pollLevels();
 

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace tandra {
 namespace {
 
@@ -110,6 +112,34 @@ QByteArray mixerPlanKey(const QJsonObject& plan, const QJsonObject& collection,
         {"transitions", collection.value("transitions")},
         {"view", view}};
     return QJsonDocument(key).toJson(QJsonDocument::Compact);
+}
+
+QJsonArray reorderCommands(const QJsonObject& plan, const QJsonObject& collection,
+                           const QString& movedId, int index) {
+    const QHash<QString, QJsonObject> sources = sourcesById(collection);
+    QStringList order;
+    for (const auto& value : plan.value("routes").toArray()) {
+        const QString id = value.toObject().value("source").toString();
+        if (sources.contains(id)) {
+            order << id;
+        }
+    }
+    if (!order.contains(movedId)) {
+        return {};
+    }
+    order.removeOne(movedId);
+    order.insert(std::clamp(index, 0, static_cast<int>(order.size())), movedId);
+    QJsonArray commands;
+    for (int p = 0; p < order.size(); ++p) {
+        const QJsonObject audio = sources.value(order[p]).value("audio").toObject();
+        if (audio.value("sort_order").toInt(0) != p + 1) {
+            commands.append(QJsonObject{
+                {"cmd", "set_audio"},
+                {"source", order[p]},
+                {"field", QJsonObject{{"field", "sort_order"}, {"value", p + 1}}}});
+        }
+    }
+    return commands;
 }
 
 QStringList sliderSummary(const QJsonObject& plan) {

@@ -40,6 +40,12 @@ QJsonArray silentSources(const QJsonObject& collection);
 QByteArray mixerPlanKey(const QJsonObject& plan, const QJsonObject& collection,
                         const QString& view);
 
+// The "sort_order" commands that move `movedId` to `index` among the plan's source channels
+// (clamped to the ends), one for each channel whose position (counted from 1) changes; none when
+// the id is not a channel.
+QJsonArray reorderCommands(const QJsonObject& plan, const QJsonObject& collection,
+                           const QString& movedId, int index);
+
 // The three summary texts, longest first.
 QStringList sliderSummary(const QJsonObject& plan);
 

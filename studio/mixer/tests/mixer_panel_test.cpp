@@ -163,6 +163,19 @@ TEST_F(MixerPanelTest, LockedVolumesDisableTheFadersButNotMute) {
     EXPECT_TRUE(strip->muteButton()->isEnabled());
 }
 
+TEST_F(MixerPanelTest, MovingAChannelReordersTheMixerAsOneStep) {
+    MixerPanel panel(client);
+    panel.show();
+    addTwo();
+    const QStringList before = panel.channelIds();
+    ASSERT_EQ(before.size(), 2);
+    panel.moveChannel(before[1], 0);
+    EXPECT_EQ(client.undoLabel(), QStringLiteral("Reorder mixer"));
+    ASSERT_TRUE(eventually([&] {
+        return panel.channelIds() == QStringList{before[1], before[0]};
+    }));
+}
+
 TEST_F(MixerPanelTest, TheViewSettingFallsBackOnTheOlderKey) {
     QSettings settings;
     settings.setValue("mixer/layout", "vertical");

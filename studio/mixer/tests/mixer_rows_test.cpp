@@ -95,6 +95,32 @@ TEST(MixerRows, TheSummaryCountsOtherAndNotSentAndAlwaysTheStems) {
     EXPECT_EQ(sliderSummary(QJsonObject())[0], "0 of 8 viewer sliders used  " + dot + "  0 stems");
 }
 
+TEST(MixerRows, AMoveRenumbersOnlyTheChannelsWhosePlaceChanges) {
+    QJsonObject collection = kCollection;
+    QJsonArray sources = collection.value("sources").toArray();
+    sources.append(QJsonObject{{"id", "d"}, {"name", "Drums"}, {"audio", QJsonObject{{"sort_order", 3}}}});
+    QJsonObject mic = sources[0].toObject();
+    QJsonObject micAudio = mic.value("audio").toObject();
+    micAudio["sort_order"] = 1;
+    mic["audio"] = micAudio;
+    sources[0] = mic;
+    collection["sources"] = sources;
+    const QJsonObject plan{{"routes", QJsonArray{route("a", "own_slider"), route("t", "no_slider"),
+                                                 route("b", "own_slider"), route("d", "own_slider")}}};
+    // "a" past the end: b takes 1, d 2, a 3.
+    const QJsonArray moved = reorderCommands(plan, collection, "a", 99);
+    ASSERT_EQ(moved.size(), 3);
+    EXPECT_EQ(moved[0].toObject().value("source").toString(), "b");
+    EXPECT_EQ(moved[2].toObject().value("source").toString(), "a");
+    EXPECT_EQ(moved[2].toObject().value("field").toObject().value("value").toInt(), 3);
+    // Moving "b" to the front of a, b, d keeps "d" at 3 and sends nothing for it.
+    const QJsonArray front = reorderCommands(plan, collection, "b", 0);
+    ASSERT_EQ(front.size(), 2);
+    EXPECT_EQ(front[0].toObject().value("source").toString(), "b");
+    EXPECT_EQ(front[1].toObject().value("source").toString(), "a");
+    EXPECT_TRUE(reorderCommands(plan, collection, "t", 0).isEmpty());  // the stingers' channel
+}
+
 TEST(ViewerRoutes, RoutesReadAsTheirCaptionsAndASendNamesItsGroup) {
     const QJsonArray groups{QJsonObject{{"id", "g"}, {"name", "Music"}}};
     QString explanation;
