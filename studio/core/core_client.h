@@ -91,6 +91,9 @@ class CoreClient : public QObject {
     QJsonArray vodTracks(const QString& sourceId) const;
     QJsonArray audioLevels() const;
     QJsonObject monitorStatus() const;
+    // A channel's row of the streaming service's audio set-up ({"source", "name", "type_id",
+    // "kind", "current", "suggested", "send", "music"}); empty for an id that is no channel.
+    QJsonObject newSourcePlan(const QString& sourceId) const;
     // The system's audio endpoints, [{"id", "name", "input", "output", ...}]; needs no core.
     static QJsonArray audioDevices();
 

@@ -1,4 +1,5 @@
-// The mixer's questions to the core: routing, the VOD flip, levels, monitor buses and devices.
+// The mixer's questions to the core: routing, the VOD flip, a channel's set-up row, levels,
+// monitor buses and devices.
 
 #include <QJsonDocument>
 
@@ -45,6 +46,15 @@ QJsonObject CoreClient::monitorStatus() const {
         return {};
     }
     return parseObject(takeCoreString(core_monitor_status(handle_)));
+}
+
+QJsonObject CoreClient::newSourcePlan(const QString& sourceId) const {
+    if (!handle_) {
+        return {};
+    }
+    const QJsonObject row = parseObject(
+        takeCoreString(core_audio_setup_entry(handle_, sourceId.toUtf8().constData())));
+    return row.contains("error") ? QJsonObject() : row;
 }
 
 QJsonArray CoreClient::audioDevices() {

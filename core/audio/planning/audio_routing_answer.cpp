@@ -8,6 +8,7 @@
 #include "base/fatal.h"
 #include "json/record_io.h"
 #include "model/audio/audio_channels.h"
+#include "model/edit/audio/audio_route_lists.h"
 #include "model/setup_records/track_plan.h"
 
 namespace tandra {
@@ -53,6 +54,23 @@ json::Value audio_routing_value(const ModelState& state, bool stems) {
     json::Value answer = std::move(*plan);
     (*answer.if_object())["twitch_vod"] = vod_track_value(audio_channels(state, false));
     return answer;
+}
+
+std::vector<AudioRoute> audio_setup_rows(const ModelState& state) {
+    return route_descriptions(state, audio_channels(state).placements);
+}
+
+std::optional<AudioRoute> audio_setup_row(const ModelState& state, const Uuid& channel) {
+    const AudioTrackPlan plan = audio_channels(state);
+    for (const ChannelPlacement& placement : plan.placements) {
+        if (placement.id == channel) {
+            std::vector<AudioRoute> rows = route_descriptions(state, {&placement, 1});
+            if (!rows.empty()) {
+                return std::move(rows.front());
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tandra

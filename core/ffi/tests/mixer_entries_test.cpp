@@ -119,6 +119,44 @@ TEST_F(MixerEntries, TheVodToggleKeepsTheSliderChoiceAndLeavesNotSentAlone) {
     EXPECT_EQ(*route_of(answer, alpha)->find("in_vod"), json::Value(false));
 }
 
+TEST_F(MixerEntries, TheSetUpRowsCarryEachChannelsCurrentChoice) {
+    auto rows = json::parse_json_value(take(core_audio_setup_entries(core.get())));
+    ASSERT_TRUE(rows && rows->is_object());
+    const json::Value* entries = rows->find("entries");
+    ASSERT_NE(entries, nullptr);
+    ASSERT_EQ(entries->if_array()->size(), 3u);
+    const std::string beta_row = take(core_audio_setup_entry(core.get(), beta.c_str()));
+    EXPECT_EQ(beta_row.rfind(R"({"source":")" + beta + R"(","name":"Beta","type_id":"tandra.audio_input","kind":"source","current":{"viewers":"no_slider","in_vod":true,"stem":true})",
+                             0),
+              0u)
+        << beta_row;
+    EXPECT_EQ(take(core_audio_setup_entry(core.get(), "0192f3a0-7a5e-7000-8000-0000000000ff")),
+              "null");
+    EXPECT_EQ(take(core_audio_setup_entry(nullptr, beta.c_str())), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_audio_setup_entries(nullptr)), R"({"error":"null core"})");
+}
+
+TEST_F(MixerEntries, PicksBecomeCommandsAndAPreviewOfThePlan) {
+    const std::string same = "[{\"source\":\"" + alpha +
+                             R"(","viewers":"slider","in_vod":true,"stem":true}])";
+    EXPECT_EQ(take(core_audio_setup_commands(core.get(), same.c_str())), "[]");
+    const std::string hide = "[{\"source\":\"" + alpha +
+                             R"(","viewers":"no_slider","in_vod":false,"stem":true}])";
+    EXPECT_EQ(take(core_audio_setup_commands(core.get(), hide.c_str())),
+              "[" + set_visibility(alpha, "hidden_drop_vod") + "]");
+    const std::string preview = take(core_audio_setup_preview(core.get(), hide.c_str(), 0));
+    EXPECT_NE(preview.find(R"({"source":")" + alpha +
+                           R"(","route":{"route":"no_slider"},"in_vod":false,"stem":false})"),
+              std::string::npos)
+        << preview;
+    EXPECT_NE(preview.find(R"("sliders_used":0)"), std::string::npos) << preview;
+    EXPECT_EQ(take(core_audio_setup_commands(core.get(), nullptr)), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_audio_setup_commands(core.get(), "{}")).rfind(R"({"error":"bad picks: )", 0),
+              0u);
+    EXPECT_EQ(take(core_audio_setup_preview(nullptr, "[]", 0)), R"({"error":"null core"})");
+    EXPECT_EQ(take(core_viewer_mix_available()), R"({"available":true,"reason":null})");
+}
+
 // The system's audio endpoints are listed from a private sound server without an open core.
 class AudioDevicesEntry : public tandra::testing::PipewireSuite {};
 

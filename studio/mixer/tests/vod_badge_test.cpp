@@ -60,6 +60,17 @@ TEST(VodBadge, AClickFlipsTheChannelOutOfTheVodAsOneUndoableStep) {
     EXPECT_EQ(audioOf(client, micId).value("visibility").toString("public"), "public");
 }
 
+TEST(VodBadge, AChannelsSetUpRowTellsItsCurrentChoice) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic")}));
+    const QJsonObject row = client.newSourcePlan(micId);
+    EXPECT_EQ(row.value("name").toString(), "Mic");
+    EXPECT_EQ(row.value("current").toObject().value("viewers").toString(), "slider");
+    EXPECT_TRUE(client.newSourcePlan("0192f3a0-7a5e-7000-8000-00000000ffff").isEmpty());
+}
+
 TEST(VodBadge, ANotSentBadgeSendsNothing) {
     CoreClient client;
     const std::unique_ptr<QToolButton> badge(makeVodBadge(&client, micId, "not_sent", false, {}));
