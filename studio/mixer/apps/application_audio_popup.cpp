@@ -22,6 +22,7 @@ namespace {
 constexpr int kPollMs = 3000;
 constexpr int kIdentityRole = Qt::UserRole;
 constexpr int kIconRole = Qt::UserRole + 1;
+constexpr int kDetailRole = Qt::UserRole + 2;
 
 QPointer<ApplicationAudioPopup>& openPopup() {
     static QPointer<ApplicationAudioPopup> popup;
@@ -185,6 +186,15 @@ void ApplicationAudioPopup::setCheckMode(bool checks, const QJsonArray& apps, Ti
     refill();
 }
 
+QString ApplicationAudioPopup::detailOf(const QJsonObject& identity) const {
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(kIdentityRole).toJsonObject() == identity) {
+            return list_->item(i)->data(kDetailRole).toString();
+        }
+    }
+    return {};
+}
+
 QJsonArray ApplicationAudioPopup::shownIdentities() const {
     QJsonArray identities;
     for (int i = 0; i < list_->count(); ++i) {
@@ -272,8 +282,23 @@ void ApplicationAudioPopup::refill() {
                                        : IconLoader::instance().pixmap(source, 20, list_->viewport());
             item->setIcon(pixmap.isNull() ? fallback_ : QIcon(pixmap));
             if (checks_) {
+                const bool ticked = containsApp(apps_, identity);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(containsApp(apps_, identity) ? Qt::Checked : Qt::Unchecked);
+                item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+                const QString group = exclude_ && !ticked ? knownApplicationGroup(identity)
+                                                          : QString();
+                if (!group.isEmpty()) {
+                    // Voice chat and browsers are often left out of an "every app but" rule.
+                    item->setData(kDetailRole, QObject::tr("%1, often left out").arg(group));
+                    const QString sentence = QObject::tr(
+                        "Often left out, so viewers don't hear it twice or hear what's private. "
+                        "Up to you.");
+                    item->setToolTip(item->toolTip().isEmpty()
+                                         ? sentence
+                                         : item->toolTip() + QLatin1Char('\n') + sentence);
+                    item->setText(item->text() + QStringLiteral("  ·  ") +
+                                  item->data(kDetailRole).toString());
+                }
             } else if (!chosen_.isEmpty() && sameApplication(chosen_, identity)) {
                 item->setSelected(true);
             }

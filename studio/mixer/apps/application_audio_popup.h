@@ -41,6 +41,8 @@ class ApplicationAudioPopup : public QWidget {
     bool checkMode() const { return checks_; }
     // The identities of the rows shown, in order.
     QJsonArray shownIdentities() const;
+    // The short text beside an application's row ("Browser, often left out"); empty for none.
+    QString detailOf(const QJsonObject& identity) const;
     QLineEdit* searchField() const { return search_; }
     QListWidget* list() const { return list_; }
     // Picks (single mode) or ticks (check mode) the row of `identity`.

@@ -144,6 +144,30 @@ TEST(ApplicationAudioPicker, TheExceptRuleTicksAppsInThePopup) {
     ASSERT_TRUE(eventually([&] { return ApplicationAudioPopup::current() == nullptr; }));
 }
 
+TEST(ApplicationAudioPicker, BrowsersAreMarkedOftenLeftOutUntilTicked) {
+    const QJsonObject browser = identity("/usr/lib/firefox/firefox", "Firefox");
+    ApplicationSources sources{[browser] {
+                                   return QJsonObject{
+                                       {"applications",
+                                        QJsonArray{QJsonObject{{"identity", browser}},
+                                                   QJsonObject{{"identity", kGame}}}}};
+                               },
+                               {}};
+    ApplicationAudioPicker picker(sources, QIcon(), QIcon(), QIcon());
+    picker.show();
+    picker.setRule("except", QJsonArray{});
+    picker.openPicker();
+    ApplicationAudioPopup* popup = ApplicationAudioPopup::current();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(eventually([&] { return popup->shownIdentities().contains(browser); }));
+    EXPECT_EQ(popup->detailOf(browser), "Browser, often left out");
+    EXPECT_EQ(popup->detailOf(kGame), "");
+    popup->activate(browser);
+    EXPECT_EQ(popup->detailOf(browser), "");
+    popup->close();
+    ASSERT_TRUE(eventually([&] { return ApplicationAudioPopup::current() == nullptr; }));
+}
+
 TEST(ApplicationAudioPicker, TheValueOfAChoiceIsAnOpaqueProperty) {
     EXPECT_EQ(applicationAudioValue(kGame),
               (QJsonObject{{"application", QJsonObject{{"t", "opaque"}, {"v", kGame}}}}));
