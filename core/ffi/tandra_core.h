@@ -310,6 +310,44 @@ TANDRA_API char* core_audio_applications(uint8_t refresh);
  * core answers []. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
+/* The routing of every mixer channel towards viewers, in the mixer's order: {"routes":[{"in_vod",
+ * "route":{"route":"own_slider"|"send"|"no_slider"|"other"|"not_sent","group"?},"source","stem"}],
+ * "sliders_used","stems","twitch_vod":{"empty","excluded","identical","sources"}} (members in byte
+ * order); `stems` non-zero counts the editor's stems. {"error":"null core"} for a null handle. */
+TANDRA_API char* core_audio_routing_plan(TandraCore* core, int32_t stems);
+
+/* The commands (a JSON array) that move the channel `source` (a source id or the transitions'
+ * channel) into or out of the VOD, keeping whether viewers get a slider; "[]" for a channel that
+ * is not sent or has no sound, {"error":"bad arguments"} for a null handle or an id that is not
+ * one. */
+TANDRA_API char* core_vod_toggle_commands(TandraCore* core, const char* source);
+
+/* The streaming service's audio set-up, one row per mixer channel in the mixer's order:
+ * {"entries":[{"current","kind","music","name","send","source","suggested","type_id"}]} (members
+ * in byte order); each pick {"in_vod","stem","viewers"}. {"error":"null core"} for a null handle. */
+TANDRA_API char* core_audio_setup_entries(TandraCore* core);
+
+/* The set-up row of one channel, written {"source","name","type_id","kind","current",
+ * "suggested","send","music"}; the text null for an id that is not an audible channel,
+ * {"error":"bad arguments"} for a null handle or an id that is not one. */
+TANDRA_API char* core_audio_setup_entry(TandraCore* core, const char* source);
+
+/* The commands (a JSON array) that bring the collection in line with the picks, a JSON array of
+ * {"source","viewers","in_vod","stem"}; "[]" when nothing changes. {"error":"bad arguments"} for
+ * a null or non-UTF-8 text, {"error":"bad picks: ..."} for one that is not such an array. */
+TANDRA_API char* core_audio_setup_commands(TandraCore* core, const char* picks);
+
+/* The routing plan the collection would have with the picks applied: {"routes":[{"source",
+ * "route","in_vod","stem"}],"sliders_used","stems"}; the errors of core_audio_setup_commands. */
+TANDRA_API char* core_audio_setup_preview(TandraCore* core, const char* picks, int32_t stems);
+
+/* {"available":true,"reason":null}: the viewers' mix is offered. */
+TANDRA_API char* core_viewer_mix_available(void);
+
+/* The system's audio endpoints: [{"id","name","input","output","identity","hints"}], "[]" when
+ * they cannot be listed. Needs no core. */
+TANDRA_API char* core_audio_devices(void);
+
 /* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);

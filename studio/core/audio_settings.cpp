@@ -51,6 +51,39 @@ void CoreClient::setHeadphonesOnAir(bool on) {
     emit headphonesOnAirChanged(on);
 }
 
+QString CoreClient::monitorDevice() { return monitorBus(1).value("device").toString(); }
+
+void CoreClient::setMonitorBus(int bus, const QJsonObject& change) {
+    if (bus < 1 || bus > kMonitorBuses) {
+        return;
+    }
+    QSettings settings;
+    const QString prefix = busPrefix(bus);
+    if (change.contains("enabled")) {
+        settings.setValue(prefix + "enabled", change.value("enabled").toBool());
+    }
+    if (change.contains("device")) {
+        settings.setValue(bus == 1 ? QStringLiteral("audio/monitor_device") : prefix + "device",
+                          change.value("device").toString());
+    }
+    if (change.contains("volume")) {
+        settings.setValue(prefix + "volume", std::clamp(change.value("volume").toDouble(), 0.0, 1.0));
+    }
+    if (handle_ == nullptr) {
+        return;
+    }
+    const QJsonObject setting = monitorBus(bus);
+    const QByteArray device = setting.value("device").toString().toUtf8();
+    core_monitor_bus_set_device(handle_, static_cast<uint32_t>(bus),
+                                setting.value("enabled").toBool() ? device.constData() : nullptr);
+    core_monitor_bus_set_volume(handle_, static_cast<uint32_t>(bus),
+                                static_cast<float>(setting.value("volume").toDouble(1.0)));
+}
+
+void CoreClient::setMonitorDevice(const QString& deviceId) {
+    setMonitorBus(1, QJsonObject{{"device", deviceId}, {"enabled", true}});
+}
+
 void CoreClient::applyAudioSettings() {
     if (handle_ == nullptr) {
         return;

@@ -83,6 +83,20 @@ class CoreClient : public QObject {
     // The layers an action on this layer applies to: the whole selection when it holds the layer.
     QStringList targetsFor(const QString& itemId) const;
 
+    // The mixer's questions, each answered from the open core (empty without one): the routing
+    // plan of the channels towards viewers and the VOD ({"routes", "sliders_used", "stems",
+    // "twitch_vod"}), the commands that flip a channel in or out of the VOD, the meters of the
+    // last 50 ms and the monitor buses' status.
+    QJsonObject audioRouting(bool stems) const;
+    QJsonArray vodTracks(const QString& sourceId) const;
+    QJsonArray audioLevels() const;
+    QJsonObject monitorStatus() const;
+    // A channel's row of the streaming service's audio set-up ({"source", "name", "type_id",
+    // "kind", "current", "suggested", "send", "music"}); empty for an id that is no channel.
+    QJsonObject newSourcePlan(const QString& sourceId) const;
+    // The system's audio endpoints, [{"id", "name", "input", "output", ...}]; needs no core.
+    static QJsonArray audioDevices();
+
     // Finds the present device a camera or audio device source records; the error, or empty.
     QString reconnectSource(const QString& sourceId);
     // The error ends by offering a reconnect.
@@ -106,6 +120,13 @@ class CoreClient : public QObject {
     // Monitor bus 1 to 4 as stored: {"device", "volume" (0 to 1), "enabled"}; bus 1 is on and
     // the others off until the user says otherwise. An empty object for any other number.
     static QJsonObject monitorBus(int bus);
+    // Bus 1's device (empty: the system's default output).
+    static QString monitorDevice();
+    // Stores one member of a bus ({"enabled"}, {"device"} or {"volume"}, 0 to 1) and hands the
+    // bus to an open core; nothing for a bus outside 1 to 4.
+    void setMonitorBus(int bus, const QJsonObject& change);
+    // Bus 1 plays on that device and is switched on.
+    void setMonitorDevice(const QString& deviceId);
     // "Headphones play only what's on air", off until turned on.
     static bool headphonesOnAir();
     // Stores the choice, hands it to an open core and announces it; nothing when unchanged.

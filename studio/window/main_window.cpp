@@ -28,6 +28,7 @@
 #include "inspector/inspector_panel.h"
 #include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
+#include "mixer/mixer_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/widget/preview_widget.h"
 #include "preview/projectors/projector_window.h"
@@ -253,7 +254,7 @@ void MainWindow::buildDocks() {
             &InspectorPanel::showItem);
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
-    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), new MixerPanel(core_));
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());

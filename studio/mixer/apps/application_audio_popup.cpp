@@ -1,0 +1,338 @@
+#include "mixer/apps/application_audio_popup.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "mixer/apps/application_identity.h"
+#include "mixer/apps/icon_loader.h"
+
+namespace tandra {
+namespace {
+
+constexpr int kPollMs = 3000;
+constexpr int kIdentityRole = Qt::UserRole;
+constexpr int kIconRole = Qt::UserRole + 1;
+constexpr int kDetailRole = Qt::UserRole + 2;
+
+QPointer<ApplicationAudioPopup>& openPopup() {
+    static QPointer<ApplicationAudioPopup> popup;
+    return popup;
+}
+
+QString iconSourceOf(const QJsonObject& entry) {
+    const QString icon = entry.value("icon").toString();
+    if (!icon.isEmpty()) {
+        return icon;
+    }
+    const QString executable = entry.value("identity").toObject().value("executable").toString();
+    return executable.contains(QLatin1Char('/')) || executable.contains(QLatin1Char('\\'))
+               ? executable
+               : QString();
+}
+
+bool containsApp(const QJsonArray& apps, const QJsonObject& identity) {
+    for (const auto& app : apps) {
+        if (sameApplication(app.toObject(), identity)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ApplicationAudioPopup* ApplicationAudioPopup::current() { return openPopup(); }
+
+ApplicationAudioPopup* ApplicationAudioPopup::open(const ApplicationSources& sources,
+                                                   const QString& ownerKey,
+                                                   const QJsonArray& extraIdentities,
+                                                   Chosen onChosen, const QJsonObject& chosen,
+                                                   QWidget* anchor, const QPoint& globalPoint,
+                                                   const QIcon& fallbackIcon,
+                                                   const QIcon& searchIcon) {
+    ApplicationAudioPopup* popup = openPopup();
+    if (popup != nullptr && popup->isVisible()) {
+        popup->sources_ = sources;
+        popup->extra_ = extraIdentities;
+        popup->onChosen_ = std::move(onChosen);
+        popup->ownerKey_ = ownerKey;
+        disconnect(popup, &ApplicationAudioPopup::openSettings, nullptr, nullptr);
+        popup->setCheckMode(false, {}, {}, false);
+        popup->chosen_ = chosen;
+        popup->refresh();
+        popup->raise();
+        popup->activateWindow();
+        popup->search_->setFocus(Qt::OtherFocusReason);
+        return popup;
+    }
+    popup = new ApplicationAudioPopup(sources, extraIdentities, std::move(onChosen), fallbackIcon,
+                                      anchor);
+    popup->ownerKey_ = ownerKey;
+    if (!searchIcon.isNull()) {
+        popup->search_->addAction(searchIcon, QLineEdit::LeadingPosition);
+    }
+    popup->chosen_ = chosen;
+    popup->refill();
+    QScreen* screen = anchor != nullptr ? anchor->screen() : QGuiApplication::screenAt(globalPoint);
+    QPoint at = globalPoint;
+    if (screen != nullptr) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - 360)));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - 480)));
+    }
+    popup->move(at);
+    popup->show();
+    popup->poll_->start();
+    return popup;
+}
+
+ApplicationAudioPopup::ApplicationAudioPopup(const ApplicationSources& sources,
+                                             const QJsonArray& extraIdentities, Chosen onChosen,
+                                             const QIcon& fallbackIcon, QWidget* anchor)
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr,
+              Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                  Qt::WindowCloseButtonHint),
+      sources_(sources),
+      extra_(extraIdentities),
+      onChosen_(std::move(onChosen)),
+      fallback_(fallbackIcon) {
+    setObjectName("AppAudioPopup");
+    setWindowTitle(tr("Choose an application"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(360, 480);
+    openPopup() = this;
+    auto* box = new QVBoxLayout(this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName("AppAudioSearch");
+    search_->setPlaceholderText(tr("Search apps"));
+    box->addWidget(search_);
+    list_ = new QListWidget(this);
+    list_->setObjectName("AppAudioList");
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->addWidget(list_, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* settings = new QPushButton(tr("Open Settings"), this);
+    settings->hide();
+    connect(settings, &QPushButton::clicked, this, &ApplicationAudioPopup::openSettings);
+    auto* browse = new QPushButton(tr("Browse…"), this);
+    done_ = new QPushButton(tr("Done"), this);
+    done_->setObjectName("Primary");
+    for (QPushButton* button : {settings, browse, done_}) {
+        button->setAutoDefault(false);
+    }
+    buttons->addWidget(settings);
+    buttons->addStretch();
+    buttons->addWidget(browse);
+    buttons->addWidget(done_);
+    box->addLayout(buttons);
+    connect(search_, &QLineEdit::textChanged, this, &ApplicationAudioPopup::refill);
+    connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        activate(item->data(kIdentityRole).toJsonObject());
+    });
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (checks_) {
+            activate(item->data(kIdentityRole).toJsonObject());
+        }
+    });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, tr("Choose a program"));
+        if (!file.isEmpty()) {
+            activate(identityFromFile(file));
+        }
+    });
+    connect(done_, &QPushButton::clicked, this, [this] {
+        if (checks_) {
+            finishChecks();
+        }
+        close();
+    });
+    connect(&ApplicationLists::instance(), &ApplicationLists::runningChanged, this,
+            &ApplicationAudioPopup::refill);
+    connect(&ApplicationLists::instance(), &ApplicationLists::installedChanged, this,
+            &ApplicationAudioPopup::refill);
+    connect(&IconLoader::instance(), &IconLoader::iconArrived, this, [this] { refill(); });
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this,
+            [this] { ApplicationLists::instance().refreshRunning(sources_); });
+    refresh();
+}
+
+void ApplicationAudioPopup::refresh() {
+    ApplicationLists::instance().refreshRunning(sources_);
+    ApplicationLists::instance().refreshInstalled(sources_, true);
+}
+
+void ApplicationAudioPopup::setCheckMode(bool checks, const QJsonArray& apps, Ticked onApps,
+                                         bool exclude) {
+    checks_ = checks;
+    apps_ = apps;
+    onApps_ = std::move(onApps);
+    exclude_ = exclude;
+    setWindowTitle(!checks ? tr("Choose an application")
+                   : exclude ? tr("Apps to leave out")
+                             : tr("Apps to capture"));
+    refill();
+}
+
+QString ApplicationAudioPopup::detailOf(const QJsonObject& identity) const {
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(kIdentityRole).toJsonObject() == identity) {
+            return list_->item(i)->data(kDetailRole).toString();
+        }
+    }
+    return {};
+}
+
+QJsonArray ApplicationAudioPopup::shownIdentities() const {
+    QJsonArray identities;
+    for (int i = 0; i < list_->count(); ++i) {
+        const QJsonObject identity = list_->item(i)->data(kIdentityRole).toJsonObject();
+        if (!identity.isEmpty()) {
+            identities.append(identity);
+        }
+    }
+    return identities;
+}
+
+void ApplicationAudioPopup::activate(const QJsonObject& identity) {
+    if (identity.isEmpty()) {
+        return;
+    }
+    if (!checks_) {
+        chosen_ = identity;
+        Chosen chosen = onChosen_;
+        close();
+        if (chosen) {
+            chosen(identity);
+        }
+        return;
+    }
+    QJsonArray next;
+    bool removed = false;
+    for (const auto& app : apps_) {
+        if (sameApplication(app.toObject(), identity)) {
+            removed = true;
+        } else {
+            next.append(app);
+        }
+    }
+    if (!removed) {
+        next.append(identity);
+    }
+    apps_ = next;
+    if (onApps_) {
+        onApps_(apps_);
+    }
+    refill();
+}
+
+void ApplicationAudioPopup::finishChecks() {
+    if (onApps_) {
+        onApps_(apps_);
+    }
+}
+
+void ApplicationAudioPopup::refill() {
+    const QString needle = search_->text().trimmed();
+    const ApplicationLists& lists = ApplicationLists::instance();
+    QJsonArray shown;
+    const auto visible = [&](const QJsonObject& identity) {
+        return needle.isEmpty() ||
+               identity.value("name").toString().contains(needle, Qt::CaseInsensitive) ||
+               identity.value("executable").toString().contains(needle, Qt::CaseInsensitive);
+    };
+    const int scroll = list_->verticalScrollBar() ? list_->verticalScrollBar()->value() : 0;
+    list_->clear();
+    const auto header = [&](const QString& text) {
+        auto* item = new QListWidgetItem(text.toUpper(), list_);
+        item->setFlags(Qt::NoItemFlags);
+    };
+    const auto addGroup = [&](const QString& title, const QJsonArray& entries) {
+        bool headed = false;
+        for (const auto& value : entries) {
+            const QJsonObject entry = value.toObject();
+            const QJsonObject identity = entry.value("identity").toObject();
+            if (identity.isEmpty() || !visible(identity) || containsApp(shown, identity)) {
+                continue;
+            }
+            if (!headed) {
+                header(title);
+                headed = true;
+            }
+            shown.append(identity);
+            auto* item = new QListWidgetItem(identity.value("name").toString(), list_);
+            item->setData(kIdentityRole, identity);
+            item->setToolTip(identity.value("executable").toString());
+            const QString source = iconSourceOf(entry);
+            item->setData(kIconRole, source);
+            const QPixmap pixmap = source.isEmpty()
+                                       ? QPixmap()
+                                       : IconLoader::instance().pixmap(source, 20, list_->viewport());
+            item->setIcon(pixmap.isNull() ? fallback_ : QIcon(pixmap));
+            if (checks_) {
+                const bool ticked = containsApp(apps_, identity);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+                const QString group = exclude_ && !ticked ? knownApplicationGroup(identity)
+                                                          : QString();
+                if (!group.isEmpty()) {
+                    // Voice chat and browsers are often left out of an "every app but" rule.
+                    item->setData(kDetailRole, QObject::tr("%1, often left out").arg(group));
+                    const QString sentence = QObject::tr(
+                        "Often left out, so viewers don't hear it twice or hear what's private. "
+                        "Up to you.");
+                    item->setToolTip(item->toolTip().isEmpty()
+                                         ? sentence
+                                         : item->toolTip() + QLatin1Char('\n') + sentence);
+                    item->setText(item->text() + QStringLiteral("  ·  ") +
+                                  item->data(kDetailRole).toString());
+                }
+            } else if (!chosen_.isEmpty() && sameApplication(chosen_, identity)) {
+                item->setSelected(true);
+            }
+        }
+    };
+    const QJsonObject running = lists.running();
+    const QString error = running.value("error").toString();
+    if (!error.isEmpty() && needle.isEmpty()) {
+        auto* note = new QListWidgetItem(error, list_);
+        note->setFlags(Qt::NoItemFlags);
+    }
+    addGroup(tr("Active apps"), running.value("applications").toArray());
+    if (!needle.isEmpty()) {
+        addGroup(tr("Background"), running.value("background").toArray());
+    }
+    const QJsonObject installed = lists.installed();
+    QJsonArray games;
+    QJsonArray programs;
+    for (const auto& value : installed.value("installed").toArray()) {
+        (value.toObject().value("game").toBool() ? games : programs).append(value);
+    }
+    addGroup(tr("Games"), games);
+    QJsonArray suggested;
+    for (const auto& value : extra_) {
+        suggested.append(QJsonObject{{"identity", value}});
+    }
+    for (const auto& value : installed.value("suggested").toArray()) {
+        suggested.append(value);
+    }
+    addGroup(tr("Suggested apps"), suggested);
+    addGroup(tr("Installed"), programs);
+    if (list_->verticalScrollBar()) {
+        list_->verticalScrollBar()->setValue(scroll);
+    }
+}
+
+}  // namespace tandra

@@ -1,0 +1,98 @@
+#pragma once
+// The mixer dock's content: one channel per entry of the core's routing plan, in its order, with
+// the viewer-slider summary, the view and lock menu, and the level poll that feeds every meter.
+// It keeps no audio state: it reads the snapshot and the plan through the client and sends
+// every change as an undoable batch.
+
+#include <QHash>
+#include <QJsonValue>
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tandra {
+
+class CoreClient;
+class DeviceCombo;
+class FitLabel;
+class MixerStrip;
+
+class MixerPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MixerPanel(CoreClient& client, QWidget* parent = nullptr);
+
+    // "compact", "rows" or "vertical", from the settings.
+    static QString currentView();
+    // Marks the channel of the source a new-source card asks about.
+    void setAsking(const QString& sourceId);
+
+    // The source channels shown, in order.
+    QStringList channelIds() const;
+    MixerStrip* strip(const QString& sourceId) const;
+    // The line that names the monitor buses that are not playing.
+    QLabel* busErrorLabel() const { return busErrorLabel_; }
+    // Moves a channel to `index` among the source channels, as one undoable batch.
+    void moveChannel(const QString& sourceId, int index);
+    // Runs one level poll now (the timer runs it every 33 ms).
+    void pollLevels();
+
+  signals:
+    void openViewerMix();
+    void openOrbiskSetup();
+    void openSourceSettings(QString sourceId, bool filters);
+
+  private:
+    struct PendingGain {
+        QJsonValue gain;
+        bool dirty = false;
+    };
+
+    void onChanged();
+    void rebuild();
+    void refreshStripValues();
+    void applySceneFilter();
+    void wireStrip(MixerStrip* strip);
+    void queueGain(const QString& sourceId, const QJsonValue& gain);
+    void flushGains(bool final);
+    void setMuted(MixerStrip* strip, bool muted);
+    void reconnect(const QString& sourceId);
+    void showLayoutButton();
+    void editMonitorBuses();
+    void editMonitorSends(const QString& sourceId);
+    void refreshMonitorDevice();
+    void showMonitorBusErrors();
+    void sendMonitoring(MixerStrip* strip, const QString& field, const QString& key,
+                        const QString& label);
+
+    CoreClient& client_;
+    QBoxLayout* stripsLayout_ = nullptr;
+    QVBoxLayout* noAudioLayout_ = nullptr;
+    QWidget* noAudioSection_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
+    FitLabel* summaryLabel_ = nullptr;
+    QLabel* emptyLabel_ = nullptr;
+    QToolButton* layoutButton_ = nullptr;
+    DeviceCombo* deviceCombo_ = nullptr;
+    QLabel* busErrorLabel_ = nullptr;
+    bool faderHeld_ = false;
+    bool rebuildPending_ = false;
+    QHash<QString, PendingGain> pendingGains_;
+    QTimer* flushTimer_ = nullptr;
+    QByteArray planKey_;
+    QHash<QString, QPointer<MixerStrip>> strips_;
+    QStringList order_;
+    QHash<QString, QString> reconnectErrors_;
+    QString askingId_;
+    QTimer* levelTimer_ = nullptr;
+    int levelTicks_ = 0;
+};
+
+}  // namespace tandra
