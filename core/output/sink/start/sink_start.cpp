@@ -109,7 +109,7 @@ Destination publish_destination(PublishKind kind) {
     if (kind == PublishKind::Whip) {
         return Destination{MuxerAddress{"whip"}, "WHIP publication", "WHIP"};
     }
-    return Destination{MuxerAddress{"quillet"}, "Quillet publication", "Quillet"};
+    return Destination{MuxerAddress{"quillet"}, std::string(quillet_publication_label), "Quillet"};
 }
 
 std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpening& opening) {
