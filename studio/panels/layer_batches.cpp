@@ -1,6 +1,7 @@
 #include "panels/layer_batches.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "core/state_readers.h"
 #include "sources/source_names.h"
@@ -252,6 +253,45 @@ Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
     return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"),
             {QJsonObject{{"cmd", "remove_item"}, {"item", id}},
              addItemCommand(intoScene, intoCanvas, moved, index)}};
+}
+
+Batch moveLayersBatch(const QList<MovingLayer>& layers, int destinationCount, int index,
+                      const QString& sceneId, const QString& canvasId) {
+    if (layers.isEmpty() || sceneId.isEmpty() || index < 0) {
+        return {};
+    }
+    const auto reorder = [](const QString& id, int to) {
+        return QJsonObject{{"cmd", "reorder_item"}, {"item", id}, {"to_index", to}};
+    };
+    const auto setMove = [](const QString& id, const QJsonValue& settings) {
+        return QJsonObject{{"cmd", "set_move_item"}, {"item", id}, {"settings", settings}};
+    };
+    QJsonArray commands;
+    // First every moving layer leaves its place: the destination's own go to the top, so the
+    // layers that stay keep the places the index counts.
+    for (const MovingLayer& layer : layers) {
+        if (layer.inDestination) {
+            commands.append(reorder(layer.id, std::max(destinationCount - 1, 0)));
+            continue;
+        }
+        if (!layer.moveSetting.isUndefined()) {
+            commands.append(setMove(layer.id, QJsonValue::Null));
+        }
+        commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", layer.id}});
+    }
+    int at = index;
+    for (const MovingLayer& layer : layers) {
+        if (layer.inDestination) {
+            commands.append(reorder(layer.id, at));
+        } else {
+            commands.append(addItemCommand(sceneId, canvasId, layer.record, at));
+            if (!layer.moveSetting.isUndefined()) {
+                commands.append(setMove(layer.id, layer.moveSetting));
+            }
+        }
+        ++at;
+    }
+    return {trN("Move %n layers", static_cast<int>(layers.size())), commands};
 }
 
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,

@@ -69,6 +69,20 @@ Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& t
 Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
                        const QString& intoScene, const QString& intoCanvas, int index, bool deeper);
 
+// One of several layers that move together: its record as it lands (from its own scene),
+// whether it already lies in the destination scene, and its scene's move setting for it
+// (undefined when it has none).
+struct MovingLayer {
+    QString id;
+    bool inDestination = false;
+    QJsonObject record{};
+    QJsonValue moveSetting{QJsonValue::Undefined};
+};
+// Several layers, bottom-most first, moved to `index` of the destination's items (counted
+// without them) in one batch: the destination's own are reordered, the others taken out of
+// their scenes and added. `destinationCount`: the destination's items as they are now.
+Batch moveLayersBatch(const QList<MovingLayer>& layers, int destinationCount, int index,
+                      const QString& sceneId, const QString& canvasId);
 // An independent copy just above the layer: a new source with the same settings and filters.
 // Empty when the layer is not in the items or shows no source. `newId` gives each fresh id.
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -496,6 +497,16 @@ void LayersPanel::removeSelected() {
 }
 
 void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int where) {
+    QStringList selected;
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->isSelected()) {
+            selected.append(list_->item(i)->data(kIdRole).toString());
+        }
+    }
+    if (selected.size() > 1 && selected.contains(itemId)) {
+        moveLayers(selected, targetId, where);
+        return;
+    }
     QJsonArray items;
     QString scene;
     QString canvas;
@@ -540,6 +551,115 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
     const Batch batch = dropBatch(items, itemId, targetId, where);
     if (!batch.commands.isEmpty()) {
         core_.transact(batch.label, batch.commands);
+    }
+}
+
+void LayersPanel::moveLayers(const QStringList& itemIds, const QString& targetId, int where) {
+    if (itemIds.contains(targetId)) {
+        return;
+    }
+    QHash<QString, const LayerRow*> rowOf;
+    const LayerRow* target = nullptr;
+    for (const LayerRow& row : rows_) {
+        if (!rowOf.contains(row.id)) {
+            rowOf.insert(row.id, &row);
+        }
+        if (!targetId.isEmpty() && row.id == targetId) {
+            target = &row;
+        }
+    }
+    // A layer inside a selected scene layer moves with that scene layer.
+    QStringList roots;
+    for (const QString& id : itemIds) {
+        const LayerRow* row = rowOf.value(id);
+        if (!row) {
+            continue;
+        }
+        bool inside = false;
+        for (const QString& outer : row->path) {
+            inside = inside || itemIds.contains(outer);
+        }
+        if (!inside && !roots.contains(id)) {
+            roots.append(id);
+        }
+    }
+    if (roots.isEmpty()) {
+        return;
+    }
+    const bool into = target && where == ReorderList::Onto && target->sceneState >= 0;
+    const bool beside =
+        !into && target && where >= ReorderList::Onto && where <= ReorderList::Below;
+    const QString destination =
+        into ? target->nestedScene : (beside ? target->parentScene : editScene());
+    const QStringList destinationPath =
+        into ? target->path + QStringList{target->id} : (beside ? target->path : QStringList{});
+    for (const QString& outer : destinationPath) {
+        if (roots.contains(outer)) {
+            return;  // a scene layer never goes inside itself
+        }
+    }
+    const StateReaders& state = core_.readers();
+    const QString edited = editCanvas();
+    const auto canvasFor = [&](const QString& scene) {
+        return state.hasLayout(scene, edited) ? edited : state.mainCanvas().value("id").toString();
+    };
+    const QString canvas = canvasFor(destination);
+    const QJsonArray destinationItems = state.layoutItems(canvas, destination);
+    QStringList staying;
+    for (const QJsonValue& value : destinationItems) {
+        const QString id = value.toObject().value("id").toString();
+        if (!roots.contains(id)) {
+            staying.append(id);
+        }
+    }
+    int index = 0;
+    if (into) {
+        index = static_cast<int>(staying.size());
+    } else if (beside) {
+        const qsizetype at = staying.indexOf(targetId);
+        if (at < 0) {
+            return;
+        }
+        index = static_cast<int>(where == ReorderList::Below ? at : at + 1);
+    }
+    // Bottom-most first: the list shows the top layer first.
+    QList<MovingLayer> moving;
+    for (auto it = roots.crbegin(); it != roots.crend(); ++it) {
+        const LayerRow* row = rowOf.value(*it);
+        MovingLayer layer{*it};
+        layer.inDestination = row->parentScene == destination && row->path == destinationPath;
+        if (!layer.inDestination) {
+            layer.record =
+                itemIn(state.layoutItems(canvasFor(row->parentScene), row->parentScene), *it);
+            if (layer.record.isEmpty()) {
+                return;  // the snapshot no longer holds it: nothing is sent
+            }
+            const QJsonObject moves = state.scene(row->parentScene).value("move_items").toObject();
+            if (moves.contains(*it)) {
+                layer.moveSetting = moves.value(*it);
+            }
+        }
+        moving.append(layer);
+    }
+    const Batch batch = moveLayersBatch(moving, static_cast<int>(destinationItems.size()), index,
+                                        destination, canvas);
+    if (batch.commands.isEmpty()) {
+        return;
+    }
+    const QString opened = destinationPath.value(destinationPath.size() - 1);
+    const bool opens = !opened.isEmpty() && !expanded_.contains(opened);
+    if (opens) {
+        expanded_.insert(opened);
+    }
+    if (core_.transact(batch.label, batch.commands)) {
+        if (opens) {
+            emit expandedChanged(expanded_);
+        }
+    } else {
+        if (opens) {
+            expanded_.remove(opened);
+        }
+        rebuild();
     }
 }
 

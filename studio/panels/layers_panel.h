@@ -77,6 +77,8 @@ class LayersPanel : public QWidget {
     void removeSelected();
     // A row dragged in the list (ReorderList::dropped): reordered within its scene.
     void onDropped(const QString& itemId, const QString& targetId, int where);
+    // Several selected layers (ids in list order, top row first) dropped together: one batch.
+    void moveLayers(const QStringList& itemIds, const QString& targetId, int where);
     void removeLayers(const QStringList& itemIds);
     void moveLayer(const QString& itemId, OrderMove move);
     void duplicateLayer(const QString& itemId);

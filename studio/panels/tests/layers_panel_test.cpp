@@ -22,6 +22,7 @@
 #include "panels/add_source_menu.h"
 #include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/reorder_list.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -494,6 +495,95 @@ TEST(LayersPanel, DropsMoveLayersIntoAndOutOfScenes) {
     // One undo puts the layer back into the scene it came out of.
     ASSERT_TRUE(f.client.undo());
     EXPECT_EQ(f.client.readers().mainItems(f.ids.two).size(), 2);
+}
+
+int selectedRows(const LayersPanel& panel) {
+    return static_cast<int>(panel.list()->selectedItems().size());
+}
+
+// Dragging one of several selected rows moves them all in one undoable batch, in their order.
+TEST(LayersPanel, SeveralSelectedLayersMoveTogether) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    const QString color = f.client.layerSelection().value(0);
+    // Bottom first: text, timer, color, red (pinned on top).
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 4; }));
+    f.client.setLayerSelection({color, text});
+    ASSERT_TRUE(eventually([&] { return selectedRows(f.panel) == 2; }));
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(color, timer, ReorderList::Below);
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(f.client.undoLabel(), "Move 2 layers");
+    QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, text), 0);
+    EXPECT_EQ(indexIn(items, color), 1);
+    EXPECT_EQ(indexIn(items, timer), 2);
+    // Dropped onto one of the moving rows nothing moves.
+    f.panel.onDropped(color, text, ReorderList::Above);
+    EXPECT_EQ(committed.count(), 1);
+    // One undo puts both back.
+    ASSERT_TRUE(f.client.undo());
+    items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, text), 0);
+    EXPECT_EQ(indexIn(items, timer), 1);
+    EXPECT_EQ(indexIn(items, color), 2);
+}
+
+// Several selected layers dropped onto a scene layer go into that scene together, on top of its
+// layers, and the scene layer opens to show them.
+TEST(LayersPanel, SeveralSelectedLayersGoIntoASceneTogether) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 4; }));
+    f.client.setLayerSelection({timer, text});
+    ASSERT_TRUE(eventually([&] { return selectedRows(f.panel) == 2; }));
+    QSignalSpy expanded(&f.panel, &LayersPanel::expandedChanged);
+    f.panel.onDropped(text, nest, ReorderList::Onto);
+    EXPECT_EQ(f.client.undoLabel(), "Move 2 layers");
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), timer), -1);
+    const QJsonArray inTwo = f.client.readers().mainItems(f.ids.two);
+    ASSERT_EQ(inTwo.size(), 3);
+    // In their order on top; the blue layer is pinned and stays above them.
+    EXPECT_EQ(indexIn(inTwo, text), 0);
+    EXPECT_EQ(indexIn(inTwo, timer), 1);
+    EXPECT_EQ(indexIn(inTwo, testing_support::blueLayer), 2);
+    ASSERT_EQ(expanded.count(), 1);
+    EXPECT_TRUE(expanded.at(0).at(0).value<QSet<QString>>().contains(nest));
+    // The scene layer with its own layers selected: it never goes inside itself.
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 5; }));
+    f.client.setLayerSelection({nest, text});
+    ASSERT_TRUE(eventually([&] { return selectedRows(f.panel) == 2; }));
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(nest, timer, ReorderList::Above);
+    EXPECT_EQ(committed.count(), 0);
+}
+
+// Alt+Down on the list moves the current layer one row down, as one undoable step.
+TEST(LayersPanel, AltArrowsMoveTheCurrentLayer) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return f.panel.list()->currentItem() != nullptr; }));
+    ASSERT_EQ(f.panel.list()->currentItem()->data(LayersPanel::kIdRole).toString(), timer);
+    QTest::keyClick(f.panel.list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(f.client.undoLabel(), "Reorder layers");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, timer), 0);
+    EXPECT_EQ(indexIn(items, text), 1);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().value(2).id == timer; }));
 }
 
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
