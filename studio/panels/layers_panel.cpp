@@ -18,6 +18,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "panels/add_source_menu.h"
+#include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/layer_row_widget.h"
 #include "panels/reorder_list.h"
@@ -538,7 +539,20 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
             }
         }
         const QStringList around = onScene ? target->path + QStringList{target->id} : target->path;
-        const Batch batch = moveToSceneBatch(itemIn(items, itemId), around, into, intoCanvas, index,
+        // The layer keeps its place on the canvas in the scene that takes it.
+        const SceneGeometry geometry(state, 0);
+        QSizeF fromSize;
+        QSizeF toSize;
+        QTransform fromFrame;
+        QTransform toFrame;
+        if (!geometry.itemTransform(editScene(), rowPath(itemId), &fromSize, &fromFrame, nullptr) ||
+            !geometry.itemTransform(editScene(), around, &toSize, &toFrame, nullptr)) {
+            return;
+        }
+        QJsonObject record = itemIn(items, itemId);
+        record.insert("placement", carryPlacement(record, fromFrame * toFrame.inverted(), geometry,
+                                                  fromSize, toSize));
+        const Batch batch = moveToSceneBatch(record, around, into, intoCanvas, index,
                                              target->depth + (onScene ? 1 : 0) > rowDepth(itemId));
         if (!batch.commands.isEmpty()) {
             core_.transact(batch.label, batch.commands);
@@ -622,6 +636,12 @@ void LayersPanel::moveLayers(const QStringList& itemIds, const QString& targetId
         }
         index = static_cast<int>(where == ReorderList::Below ? at : at + 1);
     }
+    const SceneGeometry geometry(state, 0);
+    QSizeF toSize;
+    QTransform toFrame;
+    if (!geometry.itemTransform(editScene(), destinationPath, &toSize, &toFrame, nullptr)) {
+        return;
+    }
     // Bottom-most first: the list shows the top layer first.
     QList<MovingLayer> moving;
     for (auto it = roots.crbegin(); it != roots.crend(); ++it) {
@@ -631,9 +651,15 @@ void LayersPanel::moveLayers(const QStringList& itemIds, const QString& targetId
         if (!layer.inDestination) {
             layer.record =
                 itemIn(state.layoutItems(canvasFor(row->parentScene), row->parentScene), *it);
-            if (layer.record.isEmpty()) {
+            QSizeF fromSize;
+            QTransform fromFrame;
+            if (layer.record.isEmpty() ||
+                !geometry.itemTransform(editScene(), row->path, &fromSize, &fromFrame, nullptr)) {
                 return;  // the snapshot no longer holds it: nothing is sent
             }
+            layer.record.insert(
+                "placement", carryPlacement(layer.record, fromFrame * toFrame.inverted(), geometry,
+                                            fromSize, toSize));
             const QJsonObject moves = state.scene(row->parentScene).value("move_items").toObject();
             if (moves.contains(*it)) {
                 layer.moveSetting = moves.value(*it);
@@ -661,6 +687,15 @@ void LayersPanel::moveLayers(const QStringList& itemIds, const QString& targetId
         }
         rebuild();
     }
+}
+
+QStringList LayersPanel::rowPath(const QString& itemId) const {
+    for (const LayerRow& row : rows_) {
+        if (row.id == itemId) {
+            return row.path;
+        }
+    }
+    return {};
 }
 
 int LayersPanel::rowDepth(const QString& itemId) const {

@@ -124,6 +124,7 @@ class LayersPanel : public QWidget {
     QWidget* makeRow(const LayerRow& row);
     QString rowIdAt(int index) const;
     int rowDepth(const QString& itemId) const;
+    QStringList rowPath(const QString& itemId) const;
     // The items of the scene holding the layer, its id and the canvas of that layout.
     bool holderOf(const QString& itemId, QJsonArray* items, QString* scene, QString* canvas) const;
 

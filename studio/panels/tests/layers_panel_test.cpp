@@ -23,6 +23,7 @@
 #include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
 #include "panels/reorder_list.h"
+#include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -584,6 +585,63 @@ TEST(LayersPanel, AltArrowsMoveTheCurrentLayer) {
     EXPECT_EQ(indexIn(items, timer), 0);
     EXPECT_EQ(indexIn(items, text), 1);
     ASSERT_TRUE(eventually([&] { return f.panel.rows().value(2).id == timer; }));
+}
+
+// Where the layer's box centre lies on the canvas, through the scene layers of its path.
+QPointF canvasCentre(CoreClient& client, const QString& scene, const QStringList& path,
+                     const QJsonObject& item) {
+    const SceneGeometry geometry(client.readers(), 0);
+    QSizeF size;
+    QTransform toCanvas;
+    if (!geometry.itemTransform(scene, path, &size, &toCanvas, nullptr)) {
+        return {-1000, -1000};
+    }
+    const LayerPlacement placed = geometry.placementTransform(item, size);
+    return (placed.flatTransform * toCanvas)
+        .map(QPointF(placed.contentSize.width() / 2, placed.contentSize.height() / 2));
+}
+
+// A layer dropped into a scene layer drawn at half size keeps its place on the canvas.
+TEST(LayersPanel, ALayerMovedIntoAScaledSceneKeepsItsPlace) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    QJsonObject nestTransform = f.client.readers()
+                                    .editItems(f.ids.one)
+                                    .at(indexIn(f.client.readers().editItems(f.ids.one), nest))
+                                    .toObject()
+                                    .value("placement")
+                                    .toObject()
+                                    .value("transform")
+                                    .toObject();
+    nestTransform.insert("pos", QJsonArray{0.4, 0.2});
+    nestTransform.insert("scale", QJsonArray{0.5, 0.5});
+    ASSERT_TRUE(f.client.transact(
+        "Scale",
+        {QJsonObject{{"cmd", "set_transform"}, {"item", nest}, {"transform", nestTransform}}}));
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    const QPointF before =
+        canvasCentre(f.client, f.ids.one, {}, items.at(indexIn(items, text)).toObject());
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+    f.panel.onDropped(text, nest, ReorderList::Onto);
+    EXPECT_EQ(f.client.undoLabel(), "Move layer into scene");
+    const QJsonArray inTwo = f.client.readers().mainItems(f.ids.two);
+    ASSERT_NE(indexIn(inTwo, text), -1);
+    const QJsonObject moved = inTwo.at(indexIn(inTwo, text)).toObject();
+    EXPECT_NEAR(moved.value("placement")
+                    .toObject()
+                    .value("transform")
+                    .toObject()
+                    .value("scale")
+                    .toArray()
+                    .at(0)
+                    .toDouble(),
+                2, 1e-9);
+    const QPointF after = canvasCentre(f.client, f.ids.one, {nest}, moved);
+    EXPECT_NEAR(before.x(), after.x(), 1e-6);
+    EXPECT_NEAR(before.y(), after.y(), 1e-6);
 }
 
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
