@@ -239,8 +239,8 @@ Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& t
 }
 
 Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
-                       const QString& intoScene, const QString& intoCanvas, int index,
-                       bool deeper) {
+                       const QString& intoScene, const QString& intoCanvas, int index, bool deeper,
+                       const TwinMove& twin, const QJsonValue& moveSetting) {
     const QString id = item.value("id").toString();
     const QJsonObject content = item.value("content").toObject();
     if (id.isEmpty() || intoScene.isEmpty() || targetPath.contains(id) ||
@@ -248,11 +248,34 @@ Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
          content.value("scene").toString() == intoScene)) {
         return {};
     }
+    const QString twinId = twin.record.value("id").toString();
+    const bool twinFollows = !twinId.isEmpty() && !twin.canvas.isEmpty();
     QJsonObject moved = item;
-    moved.remove("linked_item");
-    return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"),
-            {QJsonObject{{"cmd", "remove_item"}, {"item", id}},
-             addItemCommand(intoScene, intoCanvas, moved, index)}};
+    QJsonArray commands;
+    if (!moveSetting.isUndefined()) {
+        commands.append(
+            QJsonObject{{"cmd", "set_move_item"}, {"item", id}, {"settings", QJsonValue::Null}});
+    }
+    if (!twinFollows && !item.value("linked_item").toString().isEmpty()) {
+        // The twin stays where it is: neither side keeps a link to a layer in another scene.
+        commands.append(QJsonObject{{"cmd", "unlink_item"}, {"item", id}});
+    }
+    if (!twinFollows) {
+        moved.remove("linked_item");
+    }
+    commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", id}});
+    if (twinFollows) {
+        commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", twinId}});
+    }
+    commands.append(addItemCommand(intoScene, intoCanvas, moved, index));
+    if (twinFollows) {
+        commands.append(addItemCommand(intoScene, twin.canvas, twin.record, twin.index));
+    }
+    if (!moveSetting.isUndefined()) {
+        commands.append(
+            QJsonObject{{"cmd", "set_move_item"}, {"item", id}, {"settings", moveSetting}});
+    }
+    return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"), commands};
 }
 
 Batch moveLayersBatch(const QList<MovingLayer>& layers, int destinationCount, int index,

@@ -22,6 +22,7 @@
 #include "panels/cleanup_dialog.h"
 #include "panels/layer_row_widget.h"
 #include "panels/reorder_list.h"
+#include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
@@ -552,8 +553,13 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
         QJsonObject record = itemIn(items, itemId);
         record.insert("placement", carryPlacement(record, fromFrame * toFrame.inverted(), geometry,
                                                   fromSize, toSize));
-        const Batch batch = moveToSceneBatch(record, around, into, intoCanvas, index,
-                                             target->depth + (onScene ? 1 : 0) > rowDepth(itemId));
+        const QJsonObject moves = state.scene(scene).value("move_items").toObject();
+        const Batch batch = moveToSceneBatch(
+            record, around, into, intoCanvas, index,
+            target->depth + (onScene ? 1 : 0) > rowDepth(itemId),
+            twinMove(record, scene, rowPath(itemId), into, around, intoCanvas, target->id,
+                     onScene ? ReorderList::Onto : where),
+            moves.contains(itemId) ? moves.value(itemId) : QJsonValue(QJsonValue::Undefined));
         if (!batch.commands.isEmpty()) {
             core_.transact(batch.label, batch.commands);
         }
@@ -566,6 +572,67 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
     if (!batch.commands.isEmpty()) {
         core_.transact(batch.label, batch.commands);
     }
+}
+
+TwinMove LayersPanel::twinMove(const QJsonObject& record, const QString& fromScene,
+                               const QStringList& fromPath, const QString& intoScene,
+                               const QStringList& intoPath, const QString& intoCanvas,
+                               const QString& targetId, int where) const {
+    const QString twinId = record.value("linked_item").toString();
+    if (twinId.isEmpty()) {
+        return {};
+    }
+    const StateReaders& state = core_.readers();
+    const QJsonObject vertical = state.verticalCanvas();
+    const bool editingVertical =
+        !state.activeVerticalCanvas().isEmpty() && editCanvas() == vertical.value("id").toString();
+    const QString other = editingVertical ? state.mainCanvas().value("id").toString()
+                                          : vertical.value("id").toString();
+    const QJsonObject twin = itemIn(state.layoutItems(other, fromScene), twinId);
+    if (twin.isEmpty() || other.isEmpty() || other == intoCanvas ||
+        !state.hasLayout(intoScene, other)) {
+        return {};
+    }
+    const SceneGeometry geometry(state, 0);
+    const SceneGeometry twinGeometry(state, editingVertical ? 1 : 2);
+    bool fromMapped = false;
+    bool intoMapped = false;
+    const QStringList twinFrom =
+        mapTwinPath(state, geometry, editScene(), other, fromPath, &fromMapped);
+    const QStringList twinInto =
+        mapTwinPath(state, geometry, editScene(), other, intoPath, &intoMapped);
+    QSizeF fromSize;
+    QSizeF toSize;
+    QTransform fromFrame;
+    QTransform toFrame;
+    if (!fromMapped || !intoMapped ||
+        !twinGeometry.itemTransform(editScene(), twinFrom, &fromSize, &fromFrame, nullptr) ||
+        !twinGeometry.itemTransform(editScene(), twinInto, &toSize, &toFrame, nullptr)) {
+        return {};
+    }
+    TwinMove move{twin, other};
+    move.record.insert("placement", carryPlacement(twin, fromFrame * toFrame.inverted(),
+                                                   twinGeometry, fromSize, toSize));
+    QStringList twinIds;
+    for (const QJsonValue& value : state.layoutItems(other, intoScene)) {
+        const QString id = value.toObject().value("id").toString();
+        if (id != twinId) {
+            twinIds.append(id);
+        }
+    }
+    move.index = static_cast<int>(twinIds.size());
+    if (where != ReorderList::Onto) {
+        const QString targetTwin = itemIn(state.layoutItems(intoCanvas, intoScene), targetId)
+                                       .value("linked_item")
+                                       .toString();
+        const qsizetype at = targetTwin.isEmpty() ? -1 : twinIds.indexOf(targetTwin);
+        if (at >= 0) {
+            move.index = static_cast<int>(where == ReorderList::Below ? at : at + 1);
+        } else if (targetId.isEmpty()) {
+            move.index = 0;
+        }
+    }
+    return move;
 }
 
 void LayersPanel::moveLayers(const QStringList& itemIds, const QString& targetId, int where) {

@@ -125,6 +125,12 @@ class LayersPanel : public QWidget {
     QString rowIdAt(int index) const;
     int rowDepth(const QString& itemId) const;
     QStringList rowPath(const QString& itemId) const;
+    // How the linked twin on the other canvas follows a layer into another scene; an empty
+    // record when it cannot.
+    TwinMove twinMove(const QJsonObject& record, const QString& fromScene,
+                      const QStringList& fromPath, const QString& intoScene,
+                      const QStringList& intoPath, const QString& intoCanvas,
+                      const QString& targetId, int where) const;
     // The items of the scene holding the layer, its id and the canvas of that layout.
     bool holderOf(const QString& itemId, QJsonArray* items, QString* scene, QString* canvas) const;
 

@@ -281,3 +281,34 @@ TEST(LayerBatches, SeveralLayersMoveAsOneBatch) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// One layer into another scene: its move setting cleared before and set after; a linked twin
+// that follows leaves and arrives beside it; one that cannot is unlinked first.
+TEST(LayerBatches, OneLayerMovesWithItsTwinOrUnlinked) {
+    const QJsonObject linked{{"id", "x"}, {"linked_item", "x2"}};
+    const QJsonObject twin{{"id", "x2"}, {"linked_item", "x"}};
+    Batch batch = moveToSceneBatch(linked, {"n"}, "s", "main", 2, true, TwinMove{twin, "vert", 1},
+                                   QJsonObject{{"kind", "slide"}});
+    EXPECT_EQ(batch.label, "Move layer into scene");
+    EXPECT_EQ(
+        compact(batch.commands),
+        QString::fromUtf8(
+            R"([{"cmd":"set_move_item","item":"x","settings":null},)"
+            R"({"cmd":"remove_item","item":"x"},{"cmd":"remove_item","item":"x2"},)"
+            R"({"canvas":"main","cmd":"add_item","index":2,"item":{"id":"x","linked_item":"x2"},"scene":"s"},)"
+            R"({"canvas":"vert","cmd":"add_item","index":1,"item":{"id":"x2","linked_item":"x"},"scene":"s"},)"
+            R"({"cmd":"set_move_item","item":"x","settings":{"kind":"slide"}}])"));
+    batch = moveToSceneBatch(linked, {}, "s", "main", -1, false);
+    EXPECT_EQ(batch.label, "Move layer out of scene");
+    EXPECT_EQ(
+        compact(batch.commands),
+        QString::fromUtf8(R"([{"cmd":"unlink_item","item":"x"},)"
+                          R"({"cmd":"remove_item","item":"x"},)"
+                          R"({"canvas":"main","cmd":"add_item","item":{"id":"x"},"scene":"s"}])"));
+}
+
+}  // namespace
+}  // namespace tandra

@@ -644,6 +644,68 @@ TEST(LayersPanel, ALayerMovedIntoAScaledSceneKeepsItsPlace) {
     EXPECT_NEAR(before.y(), after.y(), 1e-6);
 }
 
+// The scene's layout on the vertical canvas, copied from the main one (its layers linked).
+bool copyToVertical(CoreClient& client, const QString& scene) {
+    return client.transact(
+        "Vertical layout",
+        {QJsonObject{
+            {"cmd", "create_layout"},
+            {"scene", scene},
+            {"canvas", testing_support::verticalCanvasId},
+            {"from", QJsonObject{{"kind", "copy_from"},
+                                 {"canvas", client.readers().mainCanvas().value("id")}}}}});
+}
+
+QString linkOf(const QJsonArray& items, const QString& id) {
+    return items.at(indexIn(items, id)).toObject().value("linked_item").toString();
+}
+
+// A layer moved into a scene layer takes its linked twin on the vertical canvas along when that
+// scene has a vertical layout too; otherwise the two are unlinked and the twin stays.
+TEST(LayersPanel, ALinkedTwinFollowsIntoTheScene) {
+    for (const bool twoHasVertical : {true, false}) {
+        SCOPED_TRACE(twoHasVertical);
+        Fixture f;
+        entry(f.panel.addMenu(), {"Text"})->trigger();
+        const QString text = f.client.layerSelection().value(0);
+        entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+        const QString nest = f.client.layerSelection().value(0);
+        ASSERT_TRUE(testing_support::addVerticalCanvas(f.client));
+        ASSERT_TRUE(copyToVertical(f.client, f.ids.one));
+        if (twoHasVertical) {
+            ASSERT_TRUE(copyToVertical(f.client, f.ids.two));
+        }
+        const QString vertical = testing_support::verticalCanvasId;
+        ASSERT_EQ(f.client.readers().editCanvas().value("id"),
+                  f.client.readers().mainCanvas().value("id"));
+        const QString twin = linkOf(f.client.readers().mainItems(f.ids.one), text);
+        ASSERT_FALSE(twin.isEmpty());
+        ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+        QSignalSpy committed(&f.client, &CoreClient::committed);
+        f.panel.onDropped(text, nest, ReorderList::Onto);
+        ASSERT_EQ(committed.count(), 1);
+        EXPECT_EQ(f.client.undoLabel(), "Move layer into scene");
+        const StateReaders& state = f.client.readers();
+        EXPECT_NE(indexIn(state.mainItems(f.ids.two), text), -1);
+        const QJsonArray oneVertical = state.layoutItems(vertical, f.ids.one);
+        if (twoHasVertical) {
+            EXPECT_EQ(indexIn(oneVertical, twin), -1);
+            const QJsonArray twoVertical = state.layoutItems(vertical, f.ids.two);
+            ASSERT_NE(indexIn(twoVertical, twin), -1);
+            EXPECT_EQ(linkOf(state.mainItems(f.ids.two), text), twin);
+            EXPECT_EQ(linkOf(twoVertical, twin), text);
+        } else {
+            ASSERT_NE(indexIn(oneVertical, twin), -1);
+            EXPECT_TRUE(linkOf(oneVertical, twin).isEmpty());
+            EXPECT_TRUE(linkOf(state.mainItems(f.ids.two), text).isEmpty());
+        }
+        // One undo puts both back, linked.
+        ASSERT_TRUE(f.client.undo());
+        EXPECT_EQ(linkOf(f.client.readers().mainItems(f.ids.one), text), twin);
+        EXPECT_EQ(linkOf(f.client.readers().layoutItems(vertical, f.ids.one), twin), text);
+    }
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
