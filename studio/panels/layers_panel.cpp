@@ -21,6 +21,7 @@
 #include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/layer_row_widget.h"
+#include "panels/rebuild_counts.h"
 #include "panels/reorder_list.h"
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
@@ -185,6 +186,7 @@ void LayersPanel::onCoreChanged() {
 void LayersPanel::rebuild() {
     rebuildTimer_.stop();
     ++rebuildCount_;
+    countRebuild("layers");
     const StateReaders& state = core_.readers();
     const QString scene = editScene();
     const QJsonArray items = editItems();

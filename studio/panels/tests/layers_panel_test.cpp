@@ -22,6 +22,7 @@
 #include "panels/add_source_menu.h"
 #include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/rebuild_counts.h"
 #include "panels/reorder_list.h"
 #include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"
@@ -704,6 +705,22 @@ TEST(LayersPanel, ALinkedTwinFollowsIntoTheScene) {
         EXPECT_EQ(linkOf(f.client.readers().mainItems(f.ids.one), text), twin);
         EXPECT_EQ(linkOf(f.client.readers().layoutItems(vertical, f.ids.one), twin), text);
     }
+}
+
+// The process-wide rebuild table: a new key starts at one; the layers dock counts under
+// "layers", once per rebuild and not at all while idle.
+TEST(LayersPanel, RebuildsAreCountedByKey) {
+    countRebuild("rebuild-count-test");
+    EXPECT_EQ(rebuildCounts().value("rebuild-count-test"), 1);
+    countRebuild("rebuild-count-test");
+    EXPECT_EQ(rebuildCounts().value("rebuild-count-test"), 2);
+    Fixture f;
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 1; }));
+    const int before = rebuildCounts().value("layers");
+    f.panel.rebuild();
+    EXPECT_EQ(rebuildCounts().value("layers"), before + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuildCounts().value("layers"), before + 1);
 }
 
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
