@@ -4,6 +4,7 @@
 // Tests put lists of their own in its place.
 
 #include <QJsonArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,8 @@ struct AddSourceLists {
     std::function<QJsonArray()> cameras;
     // Identity objects with "name".
     std::function<QJsonArray()> applications;
+    // The system's audio endpoints: [{"id", "name", "input", "output", ...}].
+    std::function<QJsonArray()> audioDevices;
     // Files and pages the user picks; empty when cancelled.
     std::function<QString(const QString& title, const QString& filter)> openFile;
     std::function<QStringList(const QString& title, const QString& filter)> openFiles;
@@ -29,6 +32,17 @@ struct AddSourceLists {
     std::function<QString()> askUrl;
     std::function<bool()> askWebPageSound;
 };
+
+// One audio device a picker offers.
+struct AudioDeviceEntry {
+    QString id;
+    QString name;
+    bool operator==(const AudioDeviceEntry&) const = default;
+};
+// The inputs among the endpoints, in their order, without the outputs' ".monitor" inputs.
+QList<AudioDeviceEntry> microphoneList(const QJsonArray& devices);
+// The outputs among the endpoints, in their order.
+QList<AudioDeviceEntry> outputDeviceList(const QJsonArray& devices);
 
 // The lists as the core and the desktop give them, and the system's file dialogs.
 AddSourceLists systemAddSourceLists(QWidget* parent);

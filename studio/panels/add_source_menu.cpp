@@ -146,11 +146,20 @@ void AddSourceMenu::fillCameras(QMenu* menu) {
 }
 
 void AddSourceMenu::fillMicrophones(QMenu* menu) {
-    // The core offers the default input only; it lists no devices one by one yet.
     connect(menu->addAction(tr("Default microphone")), &QAction::triggered, this, [this] {
         panel_.addSource(
             microphoneRequest(panel_.core().readers(), QStringLiteral("default"), QString()));
     });
+    const QList<AudioDeviceEntry> inputs =
+        microphoneList(lists_.audioDevices ? lists_.audioDevices() : QJsonArray());
+    if (!inputs.isEmpty()) {
+        menu->addSeparator();
+    }
+    for (const AudioDeviceEntry& input : inputs) {
+        connect(menu->addAction(menuText(input.name)), &QAction::triggered, this, [this, input] {
+            panel_.addSource(microphoneRequest(panel_.core().readers(), input.id, input.name));
+        });
+    }
 }
 
 void AddSourceMenu::fillOutputs(QMenu* menu) {
@@ -159,6 +168,16 @@ void AddSourceMenu::fillOutputs(QMenu* menu) {
                 panel_.addSource(desktopAudioRequest(panel_.core().readers(),
                                                      QStringLiteral("default"), QString()));
             });
+    const QList<AudioDeviceEntry> outputs =
+        outputDeviceList(lists_.audioDevices ? lists_.audioDevices() : QJsonArray());
+    if (!outputs.isEmpty()) {
+        menu->addSeparator();
+    }
+    for (const AudioDeviceEntry& output : outputs) {
+        connect(menu->addAction(menuText(output.name)), &QAction::triggered, this, [this, output] {
+            panel_.addSource(desktopAudioRequest(panel_.core().readers(), output.id, output.name));
+        });
+    }
 }
 
 void AddSourceMenu::fillApplications(QMenu* menu) {

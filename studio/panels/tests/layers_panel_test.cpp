@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "panels/add_source_lists.h"
 #include "panels/add_source_menu.h"
 #include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
@@ -70,6 +71,17 @@ AddSourceLists testLists(const QString& folder) {
     };
     lists.applications = [] {
         return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}};
+    };
+    lists.audioDevices = [] {
+        return QJsonArray{
+            QJsonObject{
+                {"id", "usb-mic"}, {"name", "Studio mic"}, {"input", true}, {"output", false}},
+            QJsonObject{{"id", "speakers.monitor"},
+                        {"name", "Monitor of Speakers"},
+                        {"input", true},
+                        {"output", false}},
+            QJsonObject{
+                {"id", "speakers"}, {"name", "Speakers"}, {"input", false}, {"output", true}}};
     };
     lists.openFile = [folder](const QString&, const QString& filter) {
         return filter.contains("*.png") ? folder + "/logo.png" : folder + "/clip.mp4";
@@ -174,6 +186,16 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
          "Add desktop audio",
          "tandra.audio_output",
          "Desktop audio",
+         "device"},
+        {{"Microphone or audio input", "Studio mic"},
+         "Add Studio mic",
+         "tandra.audio_input",
+         "Studio mic",
+         "device"},
+        {{"Desktop audio", "Speakers"},
+         "Add Speakers",
+         "tandra.audio_output",
+         "Speakers",
          "device"},
         {{"Application audio", "Player"},
          "Add Player",
@@ -721,6 +743,36 @@ TEST(LayersPanel, RebuildsAreCountedByKey) {
     EXPECT_EQ(rebuildCounts().value("layers"), before + 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(rebuildCounts().value("layers"), before + 1);
+}
+
+// The audio pickers list each input and output the system has; an output's monitor is not
+// offered as a microphone.
+TEST(LayersPanel, TheAudioPickersListTheDevices) {
+    const QJsonArray devices = testLists(QString()).audioDevices();
+    EXPECT_EQ(microphoneList(devices), (QList<AudioDeviceEntry>{{"usb-mic", "Studio mic"}}));
+    EXPECT_EQ(outputDeviceList(devices), (QList<AudioDeviceEntry>{{"speakers", "Speakers"}}));
+    EXPECT_TRUE(
+        microphoneList(QJsonArray{QJsonObject{{"name", "no id"}, {"input", true}}}).isEmpty());
+    // A device without a name shows its id.
+    EXPECT_EQ(outputDeviceList(QJsonArray{QJsonObject{{"id", "hdmi"}, {"output", true}}}),
+              (QList<AudioDeviceEntry>{{"hdmi", "hdmi"}}));
+    Fixture f;
+    f.panel.addMenu()->setLists(testLists(QString()));
+    EXPECT_EQ(entry(f.panel.addMenu(), {"Microphone or audio input", "Monitor of Speakers"}),
+              nullptr);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Microphone or audio input", "Studio mic"})->trigger();
+    ASSERT_EQ(committed.count(), 1);
+    const QJsonObject values = committed.at(0)
+                                   .at(0)
+                                   .toJsonArray()
+                                   .at(0)
+                                   .toObject()
+                                   .value("props")
+                                   .toObject()
+                                   .value("values")
+                                   .toObject();
+    EXPECT_EQ(values.value("device").toObject().value("v"), "usb-mic");
 }
 
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
