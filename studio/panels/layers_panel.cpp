@@ -23,6 +23,7 @@
 #include "panels/layer_row_widget.h"
 #include "panels/rebuild_counts.h"
 #include "panels/reorder_list.h"
+#include "panels/replace_source.h"
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
@@ -410,13 +411,13 @@ bool LayersPanel::addSource(const AddRequest& request) {
         // The layer keeps its place and sizes; the core plans what else it carries over.
         const Batch create =
             addSourceBatch(state, request, sourceId, QString(), QString(), QString());
-        const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
-            core_.handle(),
-            QJsonDocument(QJsonObject{{"item", target}, {"create", create.commands.first()}})
-                .toJson(QJsonDocument::Compact)
-                .constData())));
-        const QJsonArray commands = plan.value("commands").toArray();
-        return !commands.isEmpty() && core_.transact(tr("Replace source"), commands);
+        QJsonObject command;
+        for (const QJsonValue& value : create.commands) {
+            if (value.toObject().value("cmd").toString() == QLatin1String("create_source")) {
+                command = value.toObject();
+            }
+        }
+        return replaceLayerSourceWithNew(core_, target, command);
     }
     const QString scene = editScene();
     if (scene.isEmpty()) {
@@ -438,13 +439,7 @@ bool LayersPanel::addSource(const AddRequest& request) {
 
 bool LayersPanel::addExisting(const QString& label, const QString& kind, const QString& nodeId) {
     if (kind == QLatin1String("source") && !replaceTarget_.isEmpty()) {
-        const QString target = std::exchange(replaceTarget_, QString());
-        const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
-            core_.handle(), QJsonDocument(QJsonObject{{"item", target}, {"source", nodeId}})
-                                .toJson(QJsonDocument::Compact)
-                                .constData())));
-        const QJsonArray commands = plan.value("commands").toArray();
-        return !commands.isEmpty() && core_.transact(tr("Replace source"), commands);
+        return replaceLayerSource(core_, std::exchange(replaceTarget_, QString()), nodeId);
     }
     const QString scene = editScene();
     if (scene.isEmpty()) {
