@@ -125,6 +125,8 @@ class LayersPanel : public QWidget {
     QString rowIdAt(int index) const;
     int rowDepth(const QString& itemId) const;
     QStringList rowPath(const QString& itemId) const;
+    // "Copy filters" and "Paste filters" of the layer menu.
+    void addFilterEntries(QMenu* menu, const QJsonObject& item);
     // How the linked twin on the other canvas follows a layer into another scene; an empty
     // record when it cannot.
     TwinMove twinMove(const QJsonObject& record, const QString& fromScene,

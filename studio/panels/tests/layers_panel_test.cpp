@@ -775,6 +775,53 @@ TEST(LayersPanel, TheAudioPickersListTheDevices) {
     EXPECT_EQ(values.value("device").toObject().value("v"), "usb-mic");
 }
 
+// A source's filters copied from one layer's menu and pasted from another's: one undo step, and
+// the user is told each time.
+TEST(LayersPanel, FiltersCopiedFromOneLayerPasteOntoAnother) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    QMenu bare;
+    f.panel.fillLayerMenu(&bare, text);
+    ASSERT_NE(entry(&bare, {"Copy filters"}), nullptr);
+    EXPECT_FALSE(entry(&bare, {"Copy filters"})->isEnabled());
+    EXPECT_EQ(entry(&bare, {"Copy filters"})->toolTip(), "This has no filters to copy");
+    ASSERT_TRUE(
+        f.client.transact("Blur", {QJsonObject{{"cmd", "add_filter"},
+                                               {"source", testing_support::redSource},
+                                               {"id", "0192f3a0-7a5e-7000-8000-0000000000f1"},
+                                               {"type_id", "tandra.filter.blur"},
+                                               {"name", "Blur"}}}));
+    QSignalSpy notices(&f.client, &CoreClient::notice);
+    QMenu red;
+    f.panel.fillLayerMenu(&red, testing_support::redLayer);
+    ASSERT_TRUE(entry(&red, {"Copy filters"})->isEnabled());
+    entry(&red, {"Copy filters"})->trigger();
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(), "Copied Red's filters");
+    // Its own layer alone cannot take them again.
+    QMenu again;
+    f.panel.fillLayerMenu(&again, testing_support::redLayer);
+    EXPECT_FALSE(entry(&again, {"Paste filters"})->isEnabled());
+    QMenu onto;
+    f.panel.fillLayerMenu(&onto, text);
+    QAction* paste = entry(&onto, {"Paste filters"});
+    ASSERT_TRUE(paste->isEnabled());
+    EXPECT_EQ(paste->toolTip(), "Add Red's filters after this one's own (one undo step)");
+    paste->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Paste filters");
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_EQ(notices.at(1).at(0).toString(), "Pasted 1 filter");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    const QString textSource = items.at(indexIn(items, text))
+                                   .toObject()
+                                   .value("content")
+                                   .toObject()
+                                   .value("source")
+                                   .toString();
+    EXPECT_EQ(f.client.readers().source(textSource).value("filters").toArray().size(), 1);
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
