@@ -61,6 +61,14 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
         return answer.value("applications").toArray();
     };
     lists.audioDevices = [] { return coreArray(core_audio_devices()); };
+    lists.inputOverlayLayout = [](const QString& path) {
+        return QJsonDocument::fromJson(
+                   takeCoreString(core_input_overlay_preset(path.toUtf8().constData())))
+            .object();
+    };
+    lists.warn = [parent](const QString& title, const QString& text) {
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    };
     lists.openFile = [parent](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, title, QString(), filter);
     };

@@ -4,6 +4,7 @@
 // Tests put lists of their own in its place.
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ struct AddSourceLists {
     std::function<QStringList(const QString& title, const QString& filter)> openFiles;
     std::function<QString(const QString& title)> openFolder;
     std::function<QString()> askUrl;
+    // What an input-overlay layout file shows ({"keys", "mouse", ...}), or {"error": text}.
+    std::function<QJsonObject(const QString& path)> inputOverlayLayout;
+    // A warning the user acknowledges.
+    std::function<void(const QString& title, const QString& text)> warn;
     std::function<bool()> askWebPageSound;
 };
 

@@ -822,6 +822,38 @@ TEST(LayersPanel, FiltersCopiedFromOneLayerPasteOntoAnother) {
     EXPECT_EQ(f.client.readers().source(textSource).value("filters").toArray().size(), 1);
 }
 
+// "Input overlay…": the layout, its picture beside it, one batch; a layout the core cannot
+// read is a warning and adds nothing.
+TEST(LayersPanel, AnInputOverlayFromItsLayout) {
+    QTemporaryDir folder;
+    for (const char* name : {"pad.json", "pad.png"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Fixture f;
+    AddSourceLists lists = testLists(folder.path());
+    lists.openFile = [&](const QString&, const QString&) { return folder.filePath("pad.json"); };
+    QJsonObject answer{{"keys", 4}, {"mouse", false}};
+    lists.inputOverlayLayout = [&](const QString&) { return answer; };
+    QStringList warnings;
+    lists.warn = [&](const QString& title, const QString& text) {
+        warnings.append(title + ": " + text);
+    };
+    f.panel.addMenu()->setLists(lists);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(f.client.undoLabel(), "Add input overlay");
+    const QJsonObject create = committed.at(0).at(0).toJsonArray().at(0).toObject();
+    EXPECT_EQ(create.value("type_id"), "tandra.input_overlay");
+    EXPECT_EQ(create.value("props").toObject().value("values").toObject().value("texture"),
+              (QJsonObject{{"t", "path"}, {"v", folder.filePath("pad.png")}}));
+    answer = QJsonObject{{"error", "Can't read pad.json: broken"}};
+    entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_EQ(warnings, QStringList{"Add input overlay: Can't read pad.json: broken"});
+}
+
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     Fixture f;
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
