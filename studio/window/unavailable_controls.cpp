@@ -18,12 +18,6 @@ void markUnavailableControls(HeaderBar& bar) {
         const char* objectName;
         const char* why;
     } controls[] = {
-        {"RecordButton", QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording is not available yet")},
-        {"ReplayButton",
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The replay buffer is not available yet")},
-        {"CameraButton",
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The virtual camera is not available yet")},
-        {"LiveButton", QT_TRANSLATE_NOOP("tandra::HeaderBar", "Going live is not available yet")},
         {"StreamInfoButton",
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream info is not available yet")},
         {"AccountButton",

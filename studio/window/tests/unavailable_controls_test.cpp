@@ -64,10 +64,6 @@ TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
         const char* objectName;
         const char* tooltip;
     } cases[] = {
-        {"RecordButton", "Recording is not available yet"},
-        {"ReplayButton", "The replay buffer is not available yet"},
-        {"CameraButton", "The virtual camera is not available yet"},
-        {"LiveButton", "Going live is not available yet"},
         {"StreamInfoButton", "Stream info is not available yet"},
         {"AccountButton", "Choosing destinations is not available yet"},
     };
