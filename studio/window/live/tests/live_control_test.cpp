@@ -8,6 +8,8 @@
 #include "testing/qt_printers.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -148,6 +150,78 @@ TEST_F(LiveControls, GoingLiveWithoutADestinationSaysSo) {
     EXPECT_FALSE(live->isChecked());
     EXPECT_EQ(window.toast()->text(), "Turn on a destination first.");
     EXPECT_FALSE(window.live()->isLiveOrStarting());
+}
+
+TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    QSettings settings;
+    settings.setValue("destinations/platforms",
+                      QJsonDocument(QJsonArray{QJsonObject{{"id", "p"},
+                                                           {"platform", "custom"},
+                                                           {"name", "Local"},
+                                                           {"server", "rtmp://127.0.0.1:9/live"}}})
+                          .toJson());
+    settings.setValue("destinations/on", QStringList({"platform:p"}));
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    QToolButton* live = button(window, "LiveButton");
+    QTest::mouseClick(live, Qt::LeftButton);
+    // The start is on the pool; the button says so until the answer is back.
+    EXPECT_TRUE(window.live()->isStarting());
+    EXPECT_TRUE(live->isChecked());
+    EXPECT_EQ(live->text(), "Starting…");
+    EXPECT_EQ(live->toolTip(), "Connecting to the server");
+    ASSERT_TRUE(eventually([&] { return !window.live()->isStarting(); }));
+    EXPECT_FALSE(live->isChecked());
+    EXPECT_EQ(live->text(), "Go live");
+    EXPECT_EQ(window.toast()->text(), "Couldn't go live: No stream key is stored for Local.");
+    EXPECT_EQ(window.live()->lastAnswer(),
+              QJsonObject({{"error", "No stream key is stored for Local."}}));
+    EXPECT_FALSE(window.live()->isLiveOrStarting());
+}
+
+TEST_F(LiveControls, TheReplayBufferKeepsTheLastSecondsAndSavesThem) {
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    QSettings().setValue("recording/encoder", "x264");
+    QSettings().setValue("replay/seconds", 10);
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    emit client.mediaFolderChanged(media_.path());
+    LiveControl* live = window.live();
+    QToolButton* replay = button(window, "ReplayButton");
+    QTest::mouseClick(replay, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return live->replayOn(); }))
+        << window.toast()->text().toStdString();
+    EXPECT_TRUE(replay->isChecked());
+    EXPECT_EQ(replay->text(), "Replay 10 s");
+    EXPECT_TRUE(replay->toolTip().startsWith("Keeps the last 10 s")) << replay->toolTip().toStdString();
+    auto* save = window.headerBar()->findChild<QToolButton*>("ReplaySaveButton");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    // Two seconds held, then saved.
+    ASSERT_TRUE(eventually([&] { return replay->toolTip().contains("holds 2 s"); }))
+        << replay->toolTip().toStdString();
+    window.toast()->hide();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return window.toast()->isVisible(); }));
+    EXPECT_TRUE(window.toast()->text().startsWith("Saved a ")) << window.toast()->text().toStdString();
+    const QString path = live->lastAnswer().value("path").toString();
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+
+    QTest::mouseClick(replay, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return !live->replayOn() && replay->text() == "Replay"; }));
+    EXPECT_FALSE(replay->isChecked());
+    EXPECT_FALSE(save->isVisible());
 }
 
 TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
