@@ -46,8 +46,6 @@ void markUnavailableControls(HeaderBar& bar) {
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
         {&HeaderBar::recordingSettingsRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording settings are not available yet")},
-        {&HeaderBar::replaySettingsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Replay buffer settings are not available yet")},
         {&HeaderBar::streamDelayRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream delay is not available yet")},
         {&HeaderBar::ndiOutputRequested,

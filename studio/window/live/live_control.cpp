@@ -43,6 +43,7 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     connect(&bar_, &HeaderBar::recordPauseToggled, this, &LiveControl::pauseRecording);
     connect(&bar_, &HeaderBar::replayToggled, this, &LiveControl::toggleReplay);
     connect(&bar_, &HeaderBar::replaySaveRequested, this, &LiveControl::saveReplay);
+    connect(&bar_, &HeaderBar::replaySettingsRequested, this, &LiveControl::replaySettings);
     connect(&bar_, &HeaderBar::cameraToggled, this, &LiveControl::toggleCamera);
     connect(&bar_, &HeaderBar::liveToggled, this, &LiveControl::toggleLive);
 }

@@ -48,6 +48,8 @@ class LiveControl : public QObject {
     void toggleReplay(bool on);
     void saveReplay();
     void refreshReplay();
+    // The Replay buffer dialog, modal on the window.
+    void replaySettings();
     bool replayOn() const { return replayOn_; }
 
     // The virtual camera.

@@ -31,6 +31,7 @@
 #include "window/live/destinations.h"
 #include "window/live/encoder_options.h"
 #include "window/live/recording_text.h"
+#include "window/live/replay_settings_dialog.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
 
@@ -172,6 +173,11 @@ void LiveControl::saveReplay() {
             center()->replaySaved(path);
             refreshReplay();
         });
+}
+
+void LiveControl::replaySettings() {
+    ReplaySettingsDialog dialog(core_, renderer(), &window_);
+    dialog.exec();
 }
 
 // ---- Virtual camera ----

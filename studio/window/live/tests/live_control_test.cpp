@@ -7,7 +7,10 @@
 
 #include "testing/qt_printers.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -31,6 +34,7 @@
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
+#include "window/live/replay_settings_dialog.h"
 #include "window/main_window.h"
 #include "window/toast.h"
 
@@ -222,6 +226,44 @@ TEST_F(LiveControls, TheReplayBufferKeepsTheLastSecondsAndSavesThem) {
     ASSERT_TRUE(eventually([&] { return !live->replayOn() && replay->text() == "Replay"; }));
     EXPECT_FALSE(replay->isChecked());
     EXPECT_FALSE(save->isVisible());
+}
+
+TEST_F(LiveControls, TheReplayDialogEstimatesTheMemoryAndStoresItsChoice) {
+    {
+        CoreClient client;
+        testing_support::openTwoScenes(client);
+        ReplaySettingsDialog dialog(client, nullptr);
+        EXPECT_EQ(dialog.memoryLabel()->text(), "(needs the GPU preview)");
+        EXPECT_EQ(dialog.secondsBox()->value(), 30);
+        EXPECT_EQ(dialog.canvasBox()->currentData().toString(), "main");
+    }
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    ReplaySettingsDialog dialog(client, window.renderer(), &window);
+    EXPECT_TRUE(dialog.memoryLabel()->text().startsWith("About ")) << dialog.memoryLabel()->text().toStdString();
+    EXPECT_TRUE(dialog.memoryLabel()->text().endsWith("at 1920×1080)")) << dialog.memoryLabel()->text().toStdString();
+    const QString before = dialog.memoryLabel()->text();
+    dialog.secondsBox()->setValue(300);
+    // Asked again once the changes rest.
+    ASSERT_TRUE(eventually([&] { return dialog.memoryLabel()->text() != before; }));
+    dialog.canvasBox()->setCurrentIndex(dialog.canvasBox()->findData("both"));
+    // Without a vertical canvas the core says what is missing, and the row shows it.
+    ASSERT_TRUE(eventually([&] {
+        return dialog.memoryLabel()->text() ==
+               "Turn on the vertical canvas first (Settings › Video › Vertical canvas).";
+    })) << dialog.memoryLabel()->text().toStdString();
+    const bool allowed = client.readers().collection().value("obs_replay_allowed").toBool();
+    dialog.appsBox()->setChecked(!allowed);
+    dialog.apply();
+    EXPECT_EQ(QSettings().value("replay/seconds").toInt(), 300);
+    EXPECT_EQ(QSettings().value("replay/canvas").toString(), "both");
+    EXPECT_EQ(client.readers().collection().value("obs_replay_allowed").toBool(), !allowed);
 }
 
 TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
