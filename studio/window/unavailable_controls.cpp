@@ -44,8 +44,6 @@ void markUnavailableControls(HeaderBar& bar) {
                            "Setting up audio for Orbisk is not available yet")},
         {&HeaderBar::remoteControlRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
-        {&HeaderBar::recordingSettingsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording settings are not available yet")},
         {&HeaderBar::streamDelayRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream delay is not available yet")},
         {&HeaderBar::ndiOutputRequested,

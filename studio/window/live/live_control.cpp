@@ -41,6 +41,7 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     : QObject(&window), window_(window), core_(core), bar_(bar) {
     connect(&bar_, &HeaderBar::recordToggled, this, &LiveControl::toggleRecording);
     connect(&bar_, &HeaderBar::recordPauseToggled, this, &LiveControl::pauseRecording);
+    connect(&bar_, &HeaderBar::recordingSettingsRequested, this, &LiveControl::recordingSettings);
     connect(&bar_, &HeaderBar::replayToggled, this, &LiveControl::toggleReplay);
     connect(&bar_, &HeaderBar::replaySaveRequested, this, &LiveControl::saveReplay);
     connect(&bar_, &HeaderBar::replaySettingsRequested, this, &LiveControl::replaySettings);

@@ -38,6 +38,8 @@ class LiveControl : public QObject {
     void pauseRecording(bool paused);
     // One status poll: the header's "REC M:SS" or "PAUSED M:SS".
     void updateRecordingStatus();
+    // The Recording dialog, modal on the window.
+    void recordingSettings();
     bool isRecording() const { return recording_; }
     // A start or stop handed to the pool and not answered yet.
     bool recordingWorking() const { return recordWorking_; }

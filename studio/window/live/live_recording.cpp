@@ -30,6 +30,7 @@
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
 #include "window/live/encoder_options.h"
+#include "window/live/recording_settings_dialog.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
@@ -230,6 +231,20 @@ void LiveControl::updateRecordingStatus() {
     }
     bar_.setRecording(true, text, tooltip);
     bar_.setRecordPaused(paused);
+}
+
+void LiveControl::recordingSettings() {
+    RecordingSettingsDialog dialog(&window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QString before = CoreClient::mediaFolder();
+    const QString error = dialog.apply();
+    if (CoreClient::mediaFolder() != before) {
+        emit core_.mediaFolderChanged(CoreClient::mediaFolder());
+    }
+    window_.showToast(error.isEmpty() ? tr("Recording settings apply from the next recording.") : error,
+                      error.isEmpty() ? 4000 : 8000);
 }
 
 }  // namespace tandra

@@ -101,7 +101,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         {"Sources && Scenes…", "Managing sources and scenes is not available yet"},
         {"Set up audio for Orbisk…", "Setting up audio for Orbisk is not available yet"},
         {"Remote control…", "Remote control is not available yet"},
-        {"Recording…", "Recording settings are not available yet"},
         {"Stream delay…", "Stream delay is not available yet"},
         {"NDI® output…", "NDI® output is not available yet"},
         {"Network cards…", "Choosing network cards is not available yet"},

@@ -8,7 +8,10 @@
 #include "testing/qt_printers.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QJsonArray>
@@ -26,6 +29,7 @@
 #include <filesystem>
 
 #include "core/core_client.h"
+#include "diagnostics/restart_guard.h"
 #include "testing/ffprobe.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
@@ -33,7 +37,9 @@
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
+#include "window/live/encoder_options.h"
 #include "window/live/live_control.h"
+#include "window/live/recording_settings_dialog.h"
 #include "window/live/replay_settings_dialog.h"
 #include "window/main_window.h"
 #include "window/toast.h"
@@ -266,6 +272,41 @@ TEST_F(LiveControls, TheReplayDialogEstimatesTheMemoryAndStoresItsChoice) {
     EXPECT_EQ(client.readers().collection().value("obs_replay_allowed").toBool(), !allowed);
 }
 
+TEST_F(LiveControls, TheRecordingDialogStoresEveryOptionOnOk) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    QTemporaryDir elsewhere;
+    bool told = false;
+    QObject::connect(&client, &CoreClient::mediaFolderChanged, [&](const QString& folder) {
+        told = folder == QDir::cleanPath(elsewhere.path());
+    });
+    testing_support::whenModal([&](QDialog* shown) {
+        auto* dialog = qobject_cast<RecordingSettingsDialog*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->folderEdit()->text(), QDir::toNativeSeparators(media_.path()));
+        EXPECT_EQ(dialog->presetBox()->currentData().toString(), "veryfast");
+        EXPECT_FALSE(dialog->crfBox()->isEnabled());
+        dialog->rateControlBox()->setCurrentIndex(dialog->rateControlBox()->findData("crf"));
+        EXPECT_TRUE(dialog->crfBox()->isEnabled());
+        dialog->folderEdit()->setText(elsewhere.path());
+        dialog->accept();
+    });
+    window.live()->recordingSettings();
+    EXPECT_EQ(window.toast()->text(), "Recording settings apply from the next recording.");
+    EXPECT_TRUE(told);
+    EXPECT_EQ(CoreClient::mediaFolder(), QDir::cleanPath(elsewhere.path()));
+    // Every x264 key is stored, so every request carries them; "tune" only with a tuning.
+    const QJsonObject x264 = encoderOptions().value("x264").toObject();
+    EXPECT_EQ(x264.value("preset").toString(), "veryfast");
+    EXPECT_EQ(x264.value("rate_control").toString(), "crf");
+    EXPECT_DOUBLE_EQ(x264.value("crf").toDouble(), 23);
+    EXPECT_EQ(x264.value("profile").toString(), "main");
+    EXPECT_EQ(x264.value("bframes").toInt(), 0);
+    EXPECT_FALSE(x264.contains("tune"));
+    EXPECT_FALSE(encoderOptions().contains("encoder"));
+}
+
 TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
     CoreClient client;
     testing_support::openTwoScenes(client);
@@ -322,6 +363,11 @@ TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {
     window.show();
     ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
+    // This launch may come back after a crash, until the quit begins.
+    QTemporaryDir state;
+    recovery::RestartGuard guard(state.path());
+    ASSERT_TRUE(guard.recordStart(QDateTime::currentMSecsSinceEpoch()));
+    recovery::setProcessGuard(&guard);
     LiveControl* live = window.live();
     live->toggleRecording(true);
     ASSERT_TRUE(eventually([&] { return live->isRecording() && !live->recordingWorking(); }))
@@ -339,6 +385,7 @@ TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {
     EXPECT_EQ(asked, "You're recording. Quit and stop the recording?");
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(live->isRecording());
+    EXPECT_TRUE(guard.armed());
 
     testing_support::whenModal([&](QDialog* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -349,6 +396,8 @@ TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {
         }
     });
     EXPECT_TRUE(window.close());
+    EXPECT_FALSE(guard.armed()) << "a crash after the quit began brings nothing back";
+    recovery::setProcessGuard(nullptr);
     EXPECT_FALSE(live->isRecording());
     EXPECT_EQ(button(window, "RecordButton")->text(), "Record");
     const QStringList files = QDir(media_.path()).entryList({"*.mp4"}, QDir::Files);
