@@ -439,6 +439,8 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
     auto* headerAction = new QWidgetAction(menu);
     headerAction->setDefaultWidget(header);
     menu->addAction(headerAction);
+    // The label shows the name as it is (plain text); the action's text, which a menu reads for
+    // its mnemonics, carries each "&" doubled.
     const auto addRow = [menu](const QString& text, bool live) {
         auto* label = new QLabel(text);
         label->setObjectName(live ? QStringLiteral("LiveRow") : QStringLiteral("LiveRowTrouble"));
@@ -446,7 +448,7 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         label->setContentsMargins(12, 4, 12, 4);
         auto* row = new QWidgetAction(menu);
         row->setObjectName(QStringLiteral("LiveRow"));
-        row->setText(text);
+        row->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         row->setDefaultWidget(label);
         menu->addAction(row);
     };
@@ -471,8 +473,8 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         } else {
             word = tr("connecting");
         }
-        QString name = entry.value(QStringLiteral("destination")).toString();
-        addRow(name.isEmpty() ? word : tr("%1 · %2").arg(name.replace(QLatin1Char('&'), QStringLiteral("&&")), word),
+        const QString name = entry.value(QStringLiteral("destination")).toString();
+        addRow(name.isEmpty() ? word : tr("%1 · %2").arg(name, word),
                state == QLatin1String("live"));
         const QString id = entry.value(QStringLiteral("destination_id")).toString();
         if (!id.isEmpty() && state != QLatin1String("refused") && state != QLatin1String("stopped") &&
@@ -482,7 +484,8 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
                 reconnect->setObjectName(QStringLiteral("Reconnect"));
             }
             const QString shown = entry.value(QStringLiteral("destination")).toString();
-            QAction* action = reconnect->addAction(shown.isEmpty() ? id : shown);
+            QString label = shown.isEmpty() ? id : shown;
+            QAction* action = reconnect->addAction(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
             connect(action, &QAction::triggered, this, [this, id, shown] {
                 const QByteArray text = id.toUtf8();
                 const QJsonObject reply = answerOf(core_live_reconnect(core_.handle(), text.constData()));

@@ -320,6 +320,8 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
             if (action->objectName() == "LiveRow") {
                 auto* label = qobject_cast<QLabel*>(qobject_cast<QWidgetAction*>(action)->defaultWidget());
                 rows.append(label->objectName() + ": " + label->text());
+                // The menu's own text of the row keeps a name's "&" from reading as a mnemonic.
+                EXPECT_EQ(action->text(), QString(label->text()).replace("&", "&&"));
             }
         }
         QAction* end = menu.findChild<QAction*>("EndStream");
@@ -338,7 +340,7 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
                                 {"destination_id", "b"}},
                     QJsonObject{{"state", "reconnecting"}, {"reconnect_attempt", 0}, {"destination", "C"}},
                     QJsonObject{{"state", "refused"}, {"error", "bad key"}, {"destination", "D"}}}}};
-    EXPECT_EQ(rowsOf(status), QStringList({"LiveRow: Rock && Roll · live",
+    EXPECT_EQ(rowsOf(status), QStringList({"LiveRow: Rock & Roll · live",
                                            "LiveRowTrouble: B · reconnecting (attempt 3)",
                                            "LiveRowTrouble: C · reconnecting",
                                            "LiveRowTrouble: D · refused: bad key"}));
@@ -350,7 +352,7 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
     for (QAction* action : reconnect->actions()) {
         entries.append(action->text());
     }
-    EXPECT_EQ(entries, QStringList({"Rock & Roll", "B"}));
+    EXPECT_EQ(entries, QStringList({"Rock && Roll", "B"}));
 }
 
 TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {
