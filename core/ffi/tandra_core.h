@@ -705,6 +705,8 @@ TANDRA_API char* core_ndi_status_text(void);
 /* The picture-sharing (Spout) senders running on this computer as a JSON array of names, or null
  * where picture sharing does not exist: always null on this system. */
 TANDRA_API char* core_spout_senders(void);
+/* 1 where picture sharing (Spout) exists, else 0: always 0 on this system. */
+TANDRA_API int32_t core_picture_sharing_supported(void);
 
 /* ---- Video capture devices ---- */
 

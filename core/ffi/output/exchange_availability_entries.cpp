@@ -25,6 +25,10 @@ char* core_ndi_status_text(void) {
     });
 }
 
+int32_t core_picture_sharing_supported(void) {
+    return 0;
+}
+
 char* core_spout_senders(void) {
     return nullptr;
 }

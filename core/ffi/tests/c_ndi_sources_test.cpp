@@ -36,6 +36,7 @@ TEST(CNdiAvailability, ThisSystemLoadsNoRuntimeAndSaysWhatToInstall) {
 
 TEST(CSpoutSenders, PictureSharingDoesNotExistHere) {
     EXPECT_EQ(core_spout_senders(), nullptr);
+    EXPECT_EQ(core_picture_sharing_supported(), 0);
 }
 
 }  // namespace
