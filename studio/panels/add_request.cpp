@@ -18,7 +18,7 @@ QString tr(const char* text) {
 
 AddRequest request(const StateReaders& state, const QString& label, const QString& typeId,
                    const QString& wanted, QJsonObject values = {}, bool withSound = false) {
-    return {label, typeId, freeSourceName(state, wanted), std::move(values), withSound};
+    return {label, typeId, uniqueName(state, wanted), std::move(values), withSound};
 }
 
 // The canvas the layer goes on, in pixels: the main canvas's resolution, 1920 x 1080 without one.

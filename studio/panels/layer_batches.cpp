@@ -333,7 +333,7 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     const QString sourceId = newId();
     QJsonObject create{{"cmd", "create_source"},
                        {"id", sourceId},
-                       {"name", freeSourceName(state, source.value("name").toString())}};
+                       {"name", uniqueName(state, source.value("name").toString())}};
     for (const char* member : {"type_id", "props", "audio"}) {
         if (source.contains(QLatin1String(member)) && !source.value(member).isNull()) {
             create.insert(QLatin1String(member), source.value(member));
