@@ -222,8 +222,7 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             }
             groups.push_back(chosen);
         }
-        Result<uint64_t> output = add_linked_stream(*chosen->encode, record->address,
-                                                    std::chrono::seconds(record->delay_secs));
+        Result<uint64_t> output = add_linked_stream(*chosen->encode, stream_ask(*record));
         if (!output) {
             results[i] = error_reply(record->name + ": " + output.error().message);
             continue;

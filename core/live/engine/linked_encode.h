@@ -30,7 +30,27 @@ struct EncodeAsk {
     uint32_t kbps = 0;
     uint32_t keyint_seconds = 2;
     bool audio_on = true;
+    // The encode feeds WHIP publications: WebRTC's settings (no B-frames, Main profile) and the
+    // studio's WHIP publisher.
+    bool webrtc = false;
     friend bool operator==(const EncodeAsk&, const EncodeAsk&) = default;
+};
+
+// The WHIP server a stream is published to; the bearer token is never shown or logged.
+struct WhipServer {
+    std::string endpoint;
+    std::optional<std::string> token{};
+    std::string name{};  // the destination's name, for the network card's messages
+};
+
+// One stream of an encode: a push to `address` ("rtmp://...", "srt://...") or, with `whip`, a
+// WHIP publication; behind a delay of `delay`, through the destination's own network card choice
+// (`network`: the destination's "network" member as JSON text) when it has one.
+struct StreamAsk {
+    std::string address;
+    std::chrono::seconds delay{0};
+    std::optional<WhipServer> whip{};
+    std::optional<std::string> network{};
 };
 
 // The encode's counters with its own output's (the recording file's) where it has one.
@@ -128,9 +148,8 @@ std::optional<ClosedFile> close_linked_file(LinkedEncode& encode);
 // Whether the recording is paused now.
 Result<bool> pause_linked(LinkedEncode& encode, bool paused);
 
-// A stream to `address` ("rtmp://...", "srt://...", ...) behind a delay of `delay`.
-Result<uint64_t> add_linked_stream(LinkedEncode& encode, const std::string& address,
-                                   std::chrono::seconds delay);
+// A stream of the encode; a WHIP one only on an encode started for WebRTC.
+Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream);
 std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_t id);
 // Waits until the stream is live or has failed, at most `bound`; its figures then.
 std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,
