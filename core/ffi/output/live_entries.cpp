@@ -55,12 +55,12 @@ char* start_entry(const char* entry, TandraCore* core, TandraRenderer* renderer,
     });
 }
 
-char* stop_entry(const char* entry, TandraCore* core) {
+char* stop_entry(const char* entry, TandraCore* core, bool let_delays_play_out) {
     return guarded_entry(entry, [&]() -> char* {
         if (core == nullptr || !core->outputs) {
             return error_reply("bad arguments");
         }
-        return value_to_c_string(live::live_stop(live_control(*core)));
+        return value_to_c_string(live::live_stop(live_control(*core), let_delays_play_out));
     });
 }
 
@@ -92,9 +92,13 @@ char* core_live_start_more(TandraCore* core, TandraRenderer* renderer, const cha
                        });
 }
 
-char* core_live_stop_now(TandraCore* core) { return stop_entry("core_live_stop_now", core); }
+// Streams still playing out an earlier delay are cut short too.
+char* core_live_stop_now(TandraCore* core) {
+    return stop_entry("core_live_stop_now", core, false);
+}
 
-char* core_live_stop(TandraCore* core) { return stop_entry("core_live_stop", core); }
+// A destination with a stream delay keeps sending what its delay holds until it has played out.
+char* core_live_stop(TandraCore* core) { return stop_entry("core_live_stop", core, true); }
 
 char* core_live_stop_destination(TandraCore* core, const char* destination_id) {
     return guarded_entry("core_live_stop_destination", [&]() -> char* {

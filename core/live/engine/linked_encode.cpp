@@ -341,13 +341,19 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
     };
     const auto deadline = std::chrono::steady_clock::now() + bound;
     output::SinkState state = heard->current;
-    while (!settled(state)) {
+    // A stream behind a delay sends nothing before its delay has passed: there is nothing to
+    // wait for until then, and its status tells the rest.
+    const auto held_back = [&] {
+        std::optional<StreamFigures> now = linked_stream_figures(encode, id);
+        return now && now->delay_starts_in_ms && *now->delay_starts_in_ms > 0;
+    };
+    while (!settled(state) && !held_back()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             break;
         }
-        auto next = heard->changes.recv_timeout(left);
+        auto next = heard->changes.recv_timeout(std::min(left, std::chrono::milliseconds(100)));
         if (!next) {
             if (next.error() != RecvError::Empty) {
                 break;
@@ -360,6 +366,35 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
     return linked_stream_figures(encode, id);
 }
 
+class StreamTail {
+  public:
+    std::shared_ptr<output::SinkStatusCell> cell;
+};
+
+namespace {
+
+std::shared_ptr<output::SinkStatusCell> stream_cell(output::EncodeShared& shared, uint64_t id) {
+    auto table = shared.outputs->lenient();
+    auto found = table->find(id);
+    return found != table->end() ? found->second.status : nullptr;
+}
+
+void cut_short(output::SinkStatusCell& cell) {
+    if (cell.cut_delay_short) {
+        cell.cut_delay_short();
+    }
+}
+
+StreamFigures taken_off(std::shared_ptr<output::EncodeShared> shared, uint64_t id) {
+    StreamFigures last = stream_figures_of(output::remove_output(std::move(shared), id));
+    if (last.state != "failed" && last.state != "refused") {
+        last.state = "stopped";
+    }
+    return last;
+}
+
+}  // namespace
+
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
     if (!shared) {
@@ -367,11 +402,38 @@ StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
         ended.state = "stopped";
         return ended;
     }
-    StreamFigures last = stream_figures_of(output::remove_output(shared, id));
-    if (last.state != "failed" && last.state != "refused") {
-        last.state = "stopped";
+    // Taking the output off lets its delay play out; what it still holds is given up at once.
+    std::shared_ptr<output::SinkStatusCell> cell = stream_cell(*shared, id);
+    StreamFigures last = taken_off(std::move(shared), id);
+    if (cell) {
+        cut_short(*cell);
     }
     return last;
+}
+
+PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        StreamFigures ended;
+        ended.state = "stopped";
+        return PlayingOut{ended, nullptr};
+    }
+    std::shared_ptr<output::SinkStatusCell> cell = stream_cell(*shared, id);
+    PlayingOut out{taken_off(std::move(shared), id), nullptr};
+    if (cell && !output::lock_sink_status(*cell)->finished) {
+        out.tail = std::make_shared<StreamTail>(StreamTail{std::move(cell)});
+    }
+    return out;
+}
+
+bool tail_ended(StreamTail& tail) {
+    return !tail.cell || output::lock_sink_status(*tail.cell)->finished;
+}
+
+void cut_tail_short(StreamTail& tail) {
+    if (tail.cell) {
+        cut_short(*tail.cell);
+    }
 }
 
 size_t linked_stream_count(LinkedEncode& encode) {

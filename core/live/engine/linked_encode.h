@@ -151,11 +151,25 @@ Result<bool> pause_linked(LinkedEncode& encode, bool paused);
 // A stream of the encode; a WHIP one only on an encode started for WebRTC.
 Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream);
 std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_t id);
-// Waits until the stream is live or has failed, at most `bound`; its figures then.
+// Waits until the stream is live or has failed, at most `bound`, or no longer than its figures
+// say its delay still holds it back; its figures then.
 std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,
                                                  std::chrono::milliseconds bound);
 // Ends the stream (its delay cut short) and gives its last figures.
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+
+// A stream taken off its encode that still plays out what its delay holds.
+class StreamTail;
+struct PlayingOut {
+    StreamFigures last;                // when it was taken off
+    std::shared_ptr<StreamTail> tail;  // none: nothing to play out, it has ended
+};
+// Takes the stream off the encode and lets its delay play out to the viewers.
+PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id);
+// Whether the tail has played out (or was cut short) and its sink has ended.
+bool tail_ended(StreamTail& tail);
+// Gives up what the tail still holds; it ends within moments.
+void cut_tail_short(StreamTail& tail);
 size_t linked_stream_count(LinkedEncode& encode);
 
 // The replay buffer of the encode, `seconds` long within `megabytes` (0: no cap of its own).

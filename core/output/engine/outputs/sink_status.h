@@ -93,6 +93,9 @@ struct SinkStatusCell {
     // For a sink behind a stream delay: reads the delay's figures, without a lock. Set by the
     // sink's start before the cell is shared, never changed after.
     std::function<SinkDelayFigures()> delay_figures;
+    // For a sink behind a stream delay: gives up what the delay still holds, so a stream left to
+    // play out its delay ends at once. Set with `delay_figures`.
+    std::function<void()> cut_delay_short;
 };
 
 // Error: failed; finished: stopped; no phase word: starting; then "live", "reconnecting",

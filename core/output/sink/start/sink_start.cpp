@@ -254,6 +254,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             return fail(std::move(started).error());  // the writer ends with its channel
         }
         shares.status->delay_figures = delay_figures(started->status, clock, sending_from);
+        shares.status->cut_delay_short = [held = started->status] { held->abort.store(true); };
         const auto whole_seconds =
             std::chrono::duration_cast<std::chrono::seconds>(opening.delay->delay).count();
         lock_sink_status(*shares.status)->delay_secs = static_cast<uint32_t>(
