@@ -551,6 +551,42 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
     return json::Value(std::move(answer));
 }
 
+namespace {
+
+NamedLock<std::vector<std::weak_ptr<LiveControl>>>& enlisted() {
+    static NamedLock<std::vector<std::weak_ptr<LiveControl>>> controls{"live controls"};
+    return controls;
+}
+
+}  // namespace
+
+void enlist_live_control(const std::shared_ptr<LiveControl>& live) {
+    auto controls = enlisted().strict();
+    std::erase_if(*controls, [](const std::weak_ptr<LiveControl>& one) { return one.expired(); });
+    const bool listed = std::ranges::any_of(
+        *controls, [&](const std::weak_ptr<LiveControl>& one) { return one.lock() == live; });
+    if (!listed) {
+        controls->push_back(live);
+    }
+}
+
+bool end_live_for_closing_renderer(const clock::ClockShared& clock) {
+    std::vector<std::shared_ptr<LiveControl>> controls;
+    {
+        auto list = enlisted().strict();
+        for (const std::weak_ptr<LiveControl>& one : *list) {
+            if (std::shared_ptr<LiveControl> live = one.lock()) {
+                controls.push_back(std::move(live));
+            }
+        }
+    }
+    bool ended = false;
+    for (const std::shared_ptr<LiveControl>& live : controls) {
+        ended = end_live_on_renderer_close(*live, clock) || ended;
+    }
+    return ended;
+}
+
 bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock) {
     bool feeds = false;
     {

@@ -86,6 +86,10 @@ bool is_draining(LiveControl& live);
 // The renderer whose clock is `clock` is closing: a destination it feeds, or one playing out its
 // delay from it, is ended (the log says so); whether there was one.
 bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock);
+// The live controls of this process, held weakly, for a closing renderer to find what it feeds.
+void enlist_live_control(const std::shared_ptr<LiveControl>& live);
+// `end_live_on_renderer_close` on every enlisted live control; whether any ended a stream.
+bool end_live_for_closing_renderer(const clock::ClockShared& clock);
 // That destination's final status with "state": "stopped", or {"error":"not live"}.
 json::Value live_stop_destination(LiveControl& live, std::string_view id);
 // The first destination's status with "canvases" (every destination's), or null.

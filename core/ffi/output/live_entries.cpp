@@ -26,6 +26,8 @@ namespace {
 live::LiveControl& live_control(TandraCore& core) {
     live::LiveControl& live = *core.outputs->live;
     if (!live.stored_key) {
+        // A renderer that closes ends what it still sends here.
+        live::enlist_live_control(core.outputs->live);
         live.stored_key = [](const std::string& id) {
             return credential_slots().read_stream_key(id);
         };

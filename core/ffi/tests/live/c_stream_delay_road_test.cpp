@@ -1,6 +1,6 @@
 // A stream delay through the C interface: a stop lets a delayed stream play out what its delay
-// holds (the status says "stopping" until it has, and going live again waits), and a stop now
-// cuts a stream that plays out its delay short.
+// holds (the status says "stopping" until it has, and going live again waits), a stop now cuts
+// a stream that plays out its delay short, and so does a renderer that closes.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +122,28 @@ TEST(StreamDelayRoad, AStopNowCutsAStreamPlayingOutItsDelayShort) {
     EXPECT_EQ(restart.find("error"), nullptr) << json::to_compact_text(restart);
     EXPECT_EQ(text_of(answer_of(core_live_stop_destination(air.core.get(), "rtmp-1")), "state"),
               "stopped");
+}
+
+TEST(StreamDelayRoad, AClosingRendererEndsWhatItStillSends) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+
+    const std::string request = delayed_destination(nginx.port, "closing", 600);
+    const json::Value answer =
+        answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    ASSERT_EQ(answer.find("error"), nullptr) << json::to_compact_text(answer);
+    EXPECT_TRUE(wait_for([&] {
+        return number_of(answer_of(core_live_status(air.core.get())), "delay_held_bytes") > 20000;
+    }));
+    // The renderer goes while its stream is on air, ten minutes of it still held back.
+    core_renderer_free(air.renderer);
+    air.renderer = nullptr;
+    EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
+    EXPECT_EQ(text_of(answer_of(core_live_stop(air.core.get())), "error"), "not live");
+    EXPECT_TRUE(wait_for([&] { return !live::live_flag().load(); }));
 }
 
 }  // namespace
