@@ -9,6 +9,7 @@
 
 #include "base/thread.h"
 
+#include "json/write.h"
 #include "live/handle_output.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
@@ -284,13 +285,18 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             }
             groups.push_back(chosen);
         }
+        std::shared_ptr<std::atomic<bool>> reconnect;
+        if (record->whip) {
+            reconnect = std::make_shared<std::atomic<bool>>(false);
+            record->whip->reconnect = reconnect;
+        }
         Result<uint64_t> output = add_linked_stream(*chosen->encode, stream_ask(*record));
         if (!output) {
             results[i] = error_reply(record->name + ": " + output.error().message);
             continue;
         }
         pending[i] = LiveDestination{std::move(*record), *output, chosen,
-                                     std::chrono::steady_clock::now()};
+                                     std::chrono::steady_clock::now(), std::move(reconnect)};
     }
     // Every stream connects at once; each answer waits for its own.
     for (size_t i = 0; i < requests.size(); ++i) {
@@ -631,6 +637,59 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
         output::notify_remote_control(*clock);
     }
     return status;
+}
+
+namespace {
+
+// Raises the destination's request when its stream still runs; whether it was raised.
+bool ask_reconnect(const LiveDestination& destination) {
+    if (!destination.reconnect) {
+        return false;
+    }
+    const std::optional<StreamFigures> figures =
+        linked_stream_figures(*destination.group->encode, destination.output);
+    if (!figures || figures->state == "stopped" || figures->state == "failed" ||
+        figures->state == "refused") {
+        return false;
+    }
+    destination.reconnect->store(true);
+    return true;
+}
+
+}  // namespace
+
+uint64_t live_reconnecting_count(LiveControl& live) {
+    std::vector<LiveDestination> copies;
+    {
+        auto list = live.more.strict();
+        copies.assign(list->begin(), list->end());
+    }
+    uint64_t accepted = 0;
+    for (const LiveDestination& destination : copies) {
+        accepted += ask_reconnect(destination) ? 1 : 0;
+    }
+    return accepted;
+}
+
+json::Value live_reconnect_destination(LiveControl& live, std::string_view id) {
+    std::optional<LiveDestination> found;
+    {
+        auto list = live.more.strict();
+        auto at = std::ranges::find_if(*list,
+                                       [&](const LiveDestination& d) { return d.record.id == id; });
+        if (at != list->end()) {
+            found = *at;
+        }
+    }
+    if (!found || !ask_reconnect(*found)) {
+        return error_reply(json::to_compact_text(json::Value(std::string(id))) + " isn't live");
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = found->group->clock.lock()) {
+        output::notify_remote_control(*clock);
+    }
+    return json::Value(json::Object{{"destination", json::Value(found->record.name)},
+                                    {"destination_id", json::Value(found->record.id)},
+                                    {"reconnecting", json::Value(true)}});
 }
 
 json::Value live_status(LiveControl& live) {

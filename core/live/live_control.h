@@ -34,6 +34,8 @@ struct LiveDestination {
     uint64_t output = 0;  // the stream's id in its group's encode
     std::shared_ptr<SendGroup> group;
     std::chrono::steady_clock::time_point started{};
+    // Raised to make the stream reconnect now; none: its sink reconnects by itself only.
+    std::shared_ptr<std::atomic<bool>> reconnect{};
 };
 
 // A stopped destination whose stream still plays out its delay to the viewers.
@@ -92,6 +94,12 @@ void enlist_live_control(const std::shared_ptr<LiveControl>& live);
 bool end_live_for_closing_renderer(const clock::ClockShared& clock);
 // That destination's final status with "state": "stopped", or {"error":"not live"}.
 json::Value live_stop_destination(LiveControl& live, std::string_view id);
+// Asks every live destination's sink to reconnect now; how many took the request.
+uint64_t live_reconnecting_count(LiveControl& live);
+// Asks that destination's sink to reconnect now: {"destination","destination_id",
+// "reconnecting":true}, or the error "\"<id>\" isn't live" (also when its sink takes no such
+// request).
+json::Value live_reconnect_destination(LiveControl& live, std::string_view id);
 // The first destination's status with "canvases" (every destination's), or null.
 json::Value live_status(LiveControl& live);
 bool is_live(LiveControl& live);

@@ -126,8 +126,8 @@ char* core_live_reconnect_all(TandraCore* core) {
         if (core == nullptr || !core->outputs) {
             return nullptr;
         }
-        // The pushes reconnect by themselves; none takes a request to do it now.
-        return value_to_c_string(json::Value(json::Object{{"reconnecting", json::Value(uint64_t{0})}}));
+        const uint64_t accepted = live::live_reconnecting_count(live_control(*core));
+        return value_to_c_string(json::Value(json::Object{{"reconnecting", json::Value(accepted)}}));
     });
 }
 
@@ -136,20 +136,8 @@ char* core_live_reconnect(TandraCore* core, const char* destination_id) {
         if (core == nullptr || !core->outputs || bad_c_text(destination_id)) {
             return error_reply("bad arguments");
         }
-        const std::string id(c_text_argument(destination_id));
-        const json::Value status = live::live_status(live_control(*core));
-        bool on_air = false;
-        if (const json::Value* canvases = status.find("canvases")) {
-            for (const json::Value& one : *canvases->if_array()) {
-                const json::Value* found = one.find("destination_id");
-                on_air = on_air || (found != nullptr && found->if_string() != nullptr &&
-                                    *found->if_string() == id);
-            }
-        }
-        if (!on_air) {
-            return error_reply(json::to_compact_text(json::Value(id)) + " isn't live");
-        }
-        return error_reply("this destination reconnects by itself; it takes no request to do it now");
+        return value_to_c_string(live::live_reconnect_destination(
+            live_control(*core), c_text_argument(destination_id)));
     });
 }
 

@@ -66,6 +66,7 @@ output::PublisherFactory book_publishers(const std::shared_ptr<WhipBook>& book) 
         destination.endpoint = server->endpoint;
         destination.token = server->token;
         destination.display_name = server->name;
+        destination.reconnect_request = server->reconnect;
         return destination;
     });
 }

@@ -5,6 +5,7 @@
 // own. Everything goes through the lock "linked encode"; once finished, pictures are dropped and
 // every request answers that the encode has ended.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,8 @@ struct WhipServer {
     std::string endpoint;
     std::optional<std::string> token{};
     std::string name{};  // the destination's name, for the network card's messages
+    // Raised to make the publication reconnect now.
+    std::shared_ptr<std::atomic<bool>> reconnect{};
 };
 
 // One stream of an encode: a push to `address` ("rtmp://...", "srt://...") or, with `whip`, a

@@ -86,6 +86,26 @@ TEST(WhipRoad, AWhipDestinationPublishesTheProgramBesideAPush) {
     EXPECT_EQ(json::to_compact_text(status).find("road-token"), std::string::npos)
         << "the status never shows the token";
 
+    // The publication reconnects when asked; the push reconnects by itself only.
+    EXPECT_EQ(json::to_compact_text(answer_of(core_live_reconnect(air.core.get(), "whip-1"))),
+              R"({"destination":"WHIP server","destination_id":"whip-1","reconnecting":true})");
+    EXPECT_EQ(text_of(answer_of(core_live_reconnect(air.core.get(), "rtmp-1")), "error"),
+              "\"rtmp-1\" isn't live");
+    const auto whip_status = [&] {
+        const json::Value now = answer_of(core_live_status(air.core.get()));
+        for (const json::Value& one : *now.find("canvases")->if_array()) {
+            if (text_of(one, "destination_id") == "whip-1") {
+                return one;
+            }
+        }
+        return json::Value(nullptr);
+    };
+    EXPECT_TRUE(wait_for([&] {
+        const json::Value one = whip_status();
+        return number_of(one, "reconnects") >= 1 && text_of(one, "state") == "live";
+    })) << json::to_compact_text(whip_status());
+    EXPECT_EQ(ffi_testing::take(core_live_reconnect_all(air.core.get())), R"({"reconnecting":1})");
+
     const json::Value stopped = answer_of(core_live_stop(air.core.get()));
     const json::Value* canvases = stopped.find("canvases");
     ASSERT_NE(canvases, nullptr) << json::to_compact_text(stopped);
