@@ -356,10 +356,10 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
         }
         auto next = heard->changes.recv_timeout(std::min(left, std::chrono::milliseconds(100)));
         if (!next) {
-            if (next.error() != RecvError::Empty) {
+            if (next.error() == RecvError::Disconnected) {
                 break;
             }
-            continue;
+            continue;  // a slice passed: look at the delay again
         }
         state = *next;
     }
