@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <thread>
 #include <utility>
 
+#include "base/thread.h"
+
+#include "json/write.h"
 #include "live/handle_output.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
@@ -178,12 +183,70 @@ json::Value refusal_result(const json::Value& request, const DestinationRefusal&
     return json::Value(std::move(result));
 }
 
+// Whole seconds until the last delay on the draining list has played out, rounded up; none when
+// nothing plays out.
+std::optional<uint64_t> draining_seconds_left(LiveControl& live) {
+    auto draining = live.draining->strict();
+    if (draining->empty()) {
+        return std::nullopt;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    auto last = now;
+    for (const DrainingEntry& entry : *draining) {
+        last = std::max(last, entry.ends);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(last - now).count();
+    return static_cast<uint64_t>((left + 999) / 1000);
+}
+
+std::string still_playing_out_text(uint64_t seconds) {
+    return "The last stream is still playing out its delay (" + std::to_string(seconds) +
+           " s left). End it now, or go live once it has.";
+}
+
+// Waits on "tandra-live-drain" until the tail has ended, then takes its entry off the list; the
+// live flag falls when nothing is live or playing out any more.
+// A new session can't start while a delay plays out, so an empty list means nothing is on air.
+void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail) {
+    try {
+        std::thread([draining = std::move(draining), tail = std::move(tail)] {
+            set_current_thread_name("tandra-live-drain");
+            while (!tail_ended(*tail)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            auto list = draining->strict();
+            std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
+            if (list->empty()) {
+                live_flag().store(false);
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No worker: the entry stays until a stop cuts it short and the status reads it ended.
+    }
+}
+
+// Entries whose stream has ended, taken off the list (for a list no worker tends).
+void forget_ended_tails(DrainingList& draining) {
+    auto list = draining.strict();
+    std::erase_if(*list, [](const DrainingEntry& entry) { return !entry.tail || tail_ended(*entry.tail); });
+}
+
 // One request's destinations started beside what is live already; the results in order, and
 // the destinations that went live appended to the list.
 std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServices& services,
                                             const std::vector<const json::Value*>& requests) {
     std::vector<json::Value> results(requests.size(), json::Value(nullptr));
     std::vector<std::optional<LiveDestination>> pending(requests.size());
+    // A new session waits for the last one's delay to play out (or to be ended now).
+    if (!is_live(live)) {
+        forget_ended_tails(*live.draining);
+        if (std::optional<uint64_t> left = draining_seconds_left(live)) {
+            for (json::Value& result : results) {
+                result = error_reply(still_playing_out_text(*left));
+            }
+            return results;
+        }
+    }
     std::vector<std::shared_ptr<SendGroup>> groups;
     {
         auto list = live.more.strict();
@@ -225,14 +288,18 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             }
             groups.push_back(chosen);
         }
-        Result<uint64_t> output = add_linked_stream(*chosen->encode, record->address,
-                                                    std::chrono::seconds(record->delay_secs));
+        std::shared_ptr<std::atomic<bool>> reconnect;
+        if (record->whip) {
+            reconnect = std::make_shared<std::atomic<bool>>(false);
+            record->whip->reconnect = reconnect;
+        }
+        Result<uint64_t> output = add_linked_stream(*chosen->encode, stream_ask(*record));
         if (!output) {
             results[i] = error_reply(record->name + ": " + output.error().message);
             continue;
         }
         pending[i] = LiveDestination{std::move(*record), *output, chosen,
-                                     std::chrono::steady_clock::now()};
+                                     std::chrono::steady_clock::now(), std::move(reconnect)};
     }
     // Every stream connects at once; each answer waits for its own.
     for (size_t i = 0; i < requests.size(); ++i) {
@@ -262,6 +329,9 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                 ++destination->group->destinations;
                 list->push_back(std::move(*destination));
             }
+        }
+        if (!list->empty()) {
+            live_flag().store(true);
         }
     }
     // A group this request started that kept no destination ends.
@@ -351,12 +421,14 @@ json::Value go_live_more(LiveControl& live, const ProgramServices& services,
     std::vector<std::string> live_ids;
     {
         auto list = live.more.strict();
-        if (list->empty()) {
-            return error_reply("not live");
-        }
         for (const LiveDestination& destination : *list) {
             live_ids.push_back(destination.record.id);
         }
+    }
+    if (live_ids.empty()) {
+        forget_ended_tails(*live.draining);
+        return error_reply(draining_seconds_left(live) ? "The stream is ending (its delay is playing out)."
+                                                       : "not live");
     }
     json::Array already;
     std::vector<const json::Value*> requests;
@@ -398,7 +470,31 @@ json::Value go_live_more(LiveControl& live, const ProgramServices& services,
     });
 }
 
-json::Value live_stop(LiveControl& live) {
+std::atomic<bool>& live_flag() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+bool is_draining(LiveControl& live) {
+    forget_ended_tails(*live.draining);
+    return !live.draining->strict()->empty();
+}
+
+json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
+    if (!let_delays_play_out) {
+        std::vector<std::shared_ptr<StreamTail>> tails;
+        {
+            auto draining = live.draining->strict();
+            for (const DrainingEntry& entry : *draining) {
+                tails.push_back(entry.tail);
+            }
+        }
+        for (const std::shared_ptr<StreamTail>& tail : tails) {
+            if (tail) {
+                cut_tail_short(*tail);
+            }
+        }
+    }
     std::vector<LiveDestination> taken;
     std::vector<std::shared_ptr<SendGroup>> groups;
     {
@@ -413,18 +509,115 @@ json::Value live_stop(LiveControl& live) {
         }
     }
     if (taken.empty()) {
+        if (is_draining(live)) {
+            return json::Value(json::Object{{"ok", json::Value(true)}, {"stopping", json::Value(true)}});
+        }
+        live_flag().store(false);
         return error_reply("not live");
     }
     json::Array canvases;
+    bool stopping = false;
     std::shared_ptr<clock::ClockShared> clock = groups.front()->clock.lock();
     for (LiveDestination& destination : taken) {
-        canvases.push_back(end_destination(std::move(destination)));
+        if (!let_delays_play_out || destination.record.delay_secs == 0) {
+            canvases.push_back(end_destination(std::move(destination)));
+            continue;
+        }
+        PlayingOut out =
+            let_linked_stream_play_out(*destination.group->encode, destination.output);
+        json::Value status = destination_status(destination, out.last);
+        if (json::Object* members = status.if_object()) {
+            const bool failed = out.last.state == "failed";
+            (*members)["state"] = json::Value(failed ? "failed" : out.tail ? "stopping" : "stopped");
+        }
+        canvases.push_back(std::move(status));
+        if (!out.tail) {
+            continue;
+        }
+        stopping = true;
+        DrainingEntry entry;
+        entry.name = destination.record.name;
+        // What it holds is at most its delay behind the last picture sent.
+        entry.ends = std::chrono::steady_clock::now() +
+                     std::chrono::seconds(destination.record.delay_secs);
+        entry.tail = out.tail;
+        entry.vertical = destination.record.vertical;
+        entry.clock = destination.group->clock;
+        live.draining->strict()->push_back(std::move(entry));
+        start_drain_worker(live.draining, std::move(out.tail));
     }
     end_unused_groups(live, std::move(groups));
+    if (!stopping && !is_draining(live)) {
+        live_flag().store(false);
+    }
     if (clock) {
         output::notify_remote_control(*clock);
     }
-    return json::Value(json::Object{{"canvases", json::Value(std::move(canvases))}});
+    json::Object answer{{"canvases", json::Value(std::move(canvases))}};
+    if (stopping) {
+        answer["stopping"] = json::Value(true);
+    }
+    return json::Value(std::move(answer));
+}
+
+namespace {
+
+NamedLock<std::vector<std::weak_ptr<LiveControl>>>& enlisted() {
+    static NamedLock<std::vector<std::weak_ptr<LiveControl>>> controls{"live controls"};
+    return controls;
+}
+
+}  // namespace
+
+void enlist_live_control(const std::shared_ptr<LiveControl>& live) {
+    auto controls = enlisted().strict();
+    std::erase_if(*controls, [](const std::weak_ptr<LiveControl>& one) { return one.expired(); });
+    const bool listed = std::ranges::any_of(
+        *controls, [&](const std::weak_ptr<LiveControl>& one) { return one.lock() == live; });
+    if (!listed) {
+        controls->push_back(live);
+    }
+}
+
+bool end_live_for_closing_renderer(const clock::ClockShared& clock) {
+    std::vector<std::shared_ptr<LiveControl>> controls;
+    {
+        auto list = enlisted().strict();
+        for (const std::weak_ptr<LiveControl>& one : *list) {
+            if (std::shared_ptr<LiveControl> live = one.lock()) {
+                controls.push_back(std::move(live));
+            }
+        }
+    }
+    bool ended = false;
+    for (const std::shared_ptr<LiveControl>& live : controls) {
+        ended = end_live_on_renderer_close(*live, clock) || ended;
+    }
+    return ended;
+}
+
+bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock) {
+    bool feeds = false;
+    {
+        auto list = live.more.strict();
+        for (const LiveDestination& destination : *list) {
+            feeds = feeds || destination.group->clock.lock().get() == &clock;
+        }
+    }
+    {
+        auto draining = live.draining->strict();
+        for (const DrainingEntry& entry : *draining) {
+            feeds = feeds || (entry.clock.lock().get() == &clock && entry.tail &&
+                              !tail_ended(*entry.tail));
+        }
+    }
+    if (!feeds) {
+        return false;
+    }
+    std::fputs("[tandra-live] the renderer is closing with a stream still going out: ending it\n",
+               stderr);
+    (void)live_stop(live, false);
+    return true;
 }
 
 json::Value live_stop_destination(LiveControl& live, std::string_view id) {
@@ -449,6 +642,59 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
     return status;
 }
 
+namespace {
+
+// Raises the destination's request when its stream still runs; whether it was raised.
+bool ask_reconnect(const LiveDestination& destination) {
+    if (!destination.reconnect) {
+        return false;
+    }
+    const std::optional<StreamFigures> figures =
+        linked_stream_figures(*destination.group->encode, destination.output);
+    if (!figures || figures->state == "stopped" || figures->state == "failed" ||
+        figures->state == "refused") {
+        return false;
+    }
+    destination.reconnect->store(true);
+    return true;
+}
+
+}  // namespace
+
+uint64_t live_reconnecting_count(LiveControl& live) {
+    std::vector<LiveDestination> copies;
+    {
+        auto list = live.more.strict();
+        copies.assign(list->begin(), list->end());
+    }
+    uint64_t accepted = 0;
+    for (const LiveDestination& destination : copies) {
+        accepted += ask_reconnect(destination) ? 1 : 0;
+    }
+    return accepted;
+}
+
+json::Value live_reconnect_destination(LiveControl& live, std::string_view id) {
+    std::optional<LiveDestination> found;
+    {
+        auto list = live.more.strict();
+        auto at = std::ranges::find_if(*list,
+                                       [&](const LiveDestination& d) { return d.record.id == id; });
+        if (at != list->end()) {
+            found = *at;
+        }
+    }
+    if (!found || !ask_reconnect(*found)) {
+        return error_reply(json::to_compact_text(json::Value(std::string(id))) + " isn't live");
+    }
+    if (std::shared_ptr<clock::ClockShared> clock = found->group->clock.lock()) {
+        output::notify_remote_control(*clock);
+    }
+    return json::Value(json::Object{{"destination", json::Value(found->record.name)},
+                                    {"destination_id", json::Value(found->record.id)},
+                                    {"reconnecting", json::Value(true)}});
+}
+
 json::Value live_status(LiveControl& live) {
     std::vector<LiveDestination> copies;
     {
@@ -458,7 +704,22 @@ json::Value live_status(LiveControl& live) {
         }
     }
     if (copies.empty()) {
-        return json::Value(nullptr);
+        forget_ended_tails(*live.draining);
+        std::string names;
+        {
+            auto draining = live.draining->strict();
+            for (const DrainingEntry& entry : *draining) {
+                names += (names.empty() ? "" : " + ") + entry.name;
+            }
+        }
+        const std::optional<uint64_t> left = draining_seconds_left(live);
+        if (!left) {
+            return json::Value(nullptr);
+        }
+        return json::Value(json::Object{{"canvases", json::Value(json::Array{})},
+                                        {"destination", json::Value(names)},
+                                        {"state", json::Value("stopping")},
+                                        {"stopping_in", json::Value(*left)}});
     }
     json::Array canvases;
     for (const LiveDestination& destination : copies) {

@@ -4,6 +4,7 @@
 // further destination's group and by the program mix. A destination that fails fails alone. The
 // live list sits behind the lock "more", each group behind "group"; they are taken one at a time.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -33,11 +34,30 @@ struct LiveDestination {
     uint64_t output = 0;  // the stream's id in its group's encode
     std::shared_ptr<SendGroup> group;
     std::chrono::steady_clock::time_point started{};
+    // Raised to make the stream reconnect now; none: its sink reconnects by itself only.
+    std::shared_ptr<std::atomic<bool>> reconnect{};
 };
+
+// A stopped destination whose stream still plays out its delay to the viewers.
+struct DrainingEntry {
+    std::string name;
+    std::chrono::steady_clock::time_point ends{};  // when its delay has played out
+    std::shared_ptr<StreamTail> tail;
+    bool vertical = false;
+    std::weak_ptr<clock::ClockShared> clock{};  // the clock its encode was fed by
+};
+using DrainingList = NamedLock<std::vector<DrainingEntry>>;
+
+// Whether the studio is live or a stopped stream still plays out its delay: set when going live,
+// cleared when a stop leaves nothing playing out and when the last delay has played out.
+std::atomic<bool>& live_flag();
 
 class LiveControl {
   public:
     NamedLock<std::vector<LiveDestination>> more{"more"};
+    // Shared with the drain workers ("tandra-live-drain"), which take each entry off once its
+    // stream has ended.
+    std::shared_ptr<DrainingList> draining = std::make_shared<DrainingList>("draining");
     // Reads a destination's stored stream key; none: keys only come in the records.
     StoredKey stored_key;
     // How long a new stream may take to go live or fail before the answer goes without it.
@@ -56,11 +76,30 @@ json::Value go_live_destination(LiveControl& live, const ProgramServices& servic
 json::Value go_live_more(LiveControl& live, const ProgramServices& services,
                          const json::Array& destinations);
 
-// Takes every destination out of the list, then stops each: {"canvases":[...]} or
-// {"error":"not live"}.
-json::Value live_stop(LiveControl& live);
+// Takes every destination out of the list, then stops each: {"canvases":[...]} with
+// "stopping": true when some play out their delay, {"ok":true,"stopping":true} when nothing was
+// live but an earlier stream plays out its delay, or {"error":"not live"}. With
+// `let_delays_play_out` each destination with a stream delay keeps sending what its delay holds
+// (it goes onto the draining list); without it the streams already playing out are cut short
+// first and every stream ends at once.
+json::Value live_stop(LiveControl& live, bool let_delays_play_out = false);
+// Whether a stopped stream still plays out its delay.
+bool is_draining(LiveControl& live);
+// The renderer whose clock is `clock` is closing: a destination it feeds, or one playing out its
+// delay from it, is ended (the log says so); whether there was one.
+bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock);
+// The live controls of this process, held weakly, for a closing renderer to find what it feeds.
+void enlist_live_control(const std::shared_ptr<LiveControl>& live);
+// `end_live_on_renderer_close` on every enlisted live control; whether any ended a stream.
+bool end_live_for_closing_renderer(const clock::ClockShared& clock);
 // That destination's final status with "state": "stopped", or {"error":"not live"}.
 json::Value live_stop_destination(LiveControl& live, std::string_view id);
+// Asks every live destination's sink to reconnect now; how many took the request.
+uint64_t live_reconnecting_count(LiveControl& live);
+// Asks that destination's sink to reconnect now: {"destination","destination_id",
+// "reconnecting":true}, or the error "\"<id>\" isn't live" (also when its sink takes no such
+// request).
+json::Value live_reconnect_destination(LiveControl& live, std::string_view id);
 // The first destination's status with "canvases" (every destination's), or null.
 json::Value live_status(LiveControl& live);
 bool is_live(LiveControl& live);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "json/write.h"
 #include "output/x264/x264_options_json.h"
 
 namespace tandra::live {
@@ -65,6 +66,11 @@ std::string destination_display_name(const json::Value& destination) {
     return name.empty() ? destination_identifier(destination) : name;
 }
 
+StreamAsk stream_ask(const DestinationRecord& record) {
+    return StreamAsk{record.address, std::chrono::seconds(record.delay_secs), record.whip,
+                     record.network};
+}
+
 uint32_t default_stream_kbps(uint32_t width, uint32_t height) {
     const uint32_t shorter = std::min(width, height);
     if (shorter >= 2160) {
@@ -118,6 +124,11 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     const std::string scheme = scheme_of(address);
     record.protocol = record.kind == "whip" ? "whip" : scheme;
     std::string key = std::string(trim_white_space(text_member(destination, "key")));
+    if (record.kind == "whip") {
+        if (std::string token(trim_white_space(text_member(destination, "token"))); !token.empty()) {
+            key = std::move(token);
+        }
+    }
     if (key.empty() && stored_key) {
         key = std::string(trim_white_space(stored_key(record.id).value_or("")));
     }
@@ -130,7 +141,10 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     }
     record.ingest = address;
     record.address = address;
-    if (!key.empty()) {
+    if (record.kind == "whip") {
+        record.whip = WhipServer{address, key.empty() ? std::nullopt : std::optional(key),
+                                 record.name};
+    } else if (!key.empty()) {
         if (push) {
             record.address += "/" + key;
         } else if (scheme == "srt" && address.find("streamid=") == std::string::npos) {
@@ -139,7 +153,13 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
         }
     }
 
+    if (const json::Value* network = destination.find("network");
+        network != nullptr && !network->is_null()) {
+        record.network = json::to_compact_text(*network);
+    }
+
     EncodeAsk& ask = record.ask;
+    ask.webrtc = record.kind == "whip";
     ask.width = canvas.width & ~1u;
     ask.height = canvas.height & ~1u;
     ask.width = std::max(ask.width, 2u);

@@ -26,8 +26,16 @@ struct DestinationRecord {
     bool vertical = false;
     uint32_t delay_secs = 0;
     bool vod_safe = false;
+    // A WHIP destination's server: the endpoint with its bearer token ("token", else the stored
+    // key); none for the pushes.
+    std::optional<WhipServer> whip{};
+    // The destination's own network card choice, its "network" member as JSON text.
+    std::optional<std::string> network{};
     EncodeAsk ask{};
 };
+
+// What the destination's stream is started with.
+StreamAsk stream_ask(const DestinationRecord& record);
 
 // A destination that could not be read: its text, and whether it lacks a stored stream key.
 struct DestinationRefusal {

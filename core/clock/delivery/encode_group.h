@@ -73,6 +73,10 @@ struct SourceRecording {
     uint64_t first_frame = frame_unset;
     SharedPicture picture;       // the last picture drawn of the source
     GridDuration render_time{};  // how long its last drawing took
+    uint64_t frames_drawn = 0;   // the frames drawn of it so far
+    // What its output lost (dropped and skipped) by the end of its first frames, which the
+    // encoder-capacity check forgives.
+    uint64_t lost_while_starting = 0;
 };
 
 // A source recording's line in its recording's status list; a stopped one says why.

@@ -22,12 +22,12 @@ std::optional<std::string> output_failure(const output::EncodingOutput* output) 
     return output ? output->status().error : std::nullopt;
 }
 
-bool output_lost_frames(const output::EncodingOutput* output) {
+uint64_t output_lost_frames(const output::EncodingOutput* output) {
     if (!output) {
-        return false;
+        return 0;
     }
     const output::OutputReport report = output->status();
-    return report.dropped != 0 || report.skipped != 0;
+    return report.dropped + report.skipped;
 }
 
 // The output's encoder and sinks are stopped away from the clock thread, which must not wait for
@@ -60,7 +60,9 @@ std::optional<std::string> stop_reason(const SourceRecording& recording,
     if (std::optional<std::string> own = output_failure(recording.output.get())) {
         return own;
     }
-    if (output_lost_frames(recording.output.get()) || drawing_ends >= deadline) {
+    if (recording.frames_drawn >= source_recording_grace_frames &&
+        (output_lost_frames(recording.output.get()) > recording.lost_while_starting ||
+         drawing_ends >= deadline)) {
         return std::string(source_recording_no_capacity);
     }
     return std::nullopt;
@@ -131,6 +133,9 @@ Result<void> feed_source_recordings(ClockShared& shared, GroupSlot& slot, const 
         if (!recording.picture) {
             stop_source_recording(group, i, source_recording_no_picture);
             continue;
+        }
+        if (++recording.frames_drawn <= source_recording_grace_frames) {
+            recording.lost_while_starting = output_lost_frames(recording.output.get());
         }
         if (recording.encoder) {
             const uint64_t index = (frame.frame_no - recording.first_frame) / frame_divisor(group);

@@ -23,6 +23,12 @@ inline constexpr std::string_view source_recording_no_capacity =
 inline constexpr std::string_view source_recording_no_picture =
     "the source has no picture to record";
 
+// A source recording's first frames (one second at 30 frames a second), while the source's first
+// drawings and its encoder warm up, are never stopped for encoder capacity: a slow drawing among
+// them, or frames its output loses in them, are forgiven. From then on the drawing's time and the
+// frames lost after them count.
+inline constexpr uint64_t source_recording_grace_frames = 30;
+
 // The next tick's grid point, on the clock the tick reads: a source drawing that would end at or
 // after it is one the encoders have no time for.
 struct DeliveryDeadline {

@@ -150,7 +150,6 @@ TEST(SourceRecordings, ADrawingThatFailsAfterAPictureSendsTheLastPictureAgain) {
 }
 
 TEST(SourceRecordings, EachReasonStopsTheRecordingMarksItsLineAndFinishesItsOutputApart) {
-    const std::string no_capacity(source_recording_no_capacity);
     struct Case {
         std::string name;
         std::function<void(RecordingRig&, const Recorded&)> set_up;
@@ -165,10 +164,6 @@ TEST(SourceRecordings, EachReasonStopsTheRecordingMarksItsLineAndFinishesItsOutp
         {"its own output failed",
          [](RecordingRig&, const Recorded& one) { one.output->report.error = "the encoder quit"; },
          "the encoder quit"},
-        {"its output dropped frames",
-         [](RecordingRig&, const Recorded& one) { one.output->report.dropped = 1; }, no_capacity},
-        {"its output skipped frames",
-         [](RecordingRig&, const Recorded& one) { one.output->report.skipped = 1; }, no_capacity},
         {"it was never drawn",
          [](RecordingRig& r, const Recorded&) {
              r.rig.renderer->failing_sources.insert(source_id(5));
@@ -211,15 +206,47 @@ TEST(SourceRecordings, AStoppedRecordingMakesRoomAndTheNextOneIsFedTheSameFrame)
     EXPECT_EQ(next.encoder->frames[0].picture->front(), 6);
 }
 
-TEST(SourceRecordings, ADrawingSlowerThanATickStopsItsRecordingOnTheNextFrame) {
+// Its first frames are forgiven a slow drawing; the frame after them is not.
+TEST(SourceRecordings, ADrawingSlowerThanATickStopsItsRecordingOnceItsFirstFramesArePast) {
     RecordingRig r;
     const Recorded one = r.add(5);
     r.rig.renderer->source_work_ns = 1'200'000'000;  // the next tick is a second away
-    ASSERT_TRUE(r.deliver(1));
+    for (uint64_t frame = 1; frame <= source_recording_grace_frames; ++frame) {
+        ASSERT_TRUE(r.deliver(frame));
+    }
     EXPECT_EQ(r.group().source_recordings.at(0).render_time, duration_from_ns(1'200'000'000));
-    ASSERT_TRUE(r.deliver(2));
-    EXPECT_EQ(one.encoder->frames.size(), 1u);
+    EXPECT_EQ(one.encoder->frames.size(), source_recording_grace_frames);
+    EXPECT_TRUE(r.group().source_statuses.at(0).ok);
+    ASSERT_TRUE(r.deliver(source_recording_grace_frames + 1));
+    EXPECT_EQ(one.encoder->frames.size(), source_recording_grace_frames);
     EXPECT_EQ(r.group().source_statuses.at(0).error, std::string(source_recording_no_capacity));
+    EXPECT_TRUE(r.group().source_recordings.empty());
+}
+
+// The source's first drawing is slow and its encoder loses frames while it starts: the recording
+// goes on, and only frames lost after its first ones stop it.
+TEST(SourceRecordings, FramesLostOnceItsFirstFramesArePastStopItForEncoderCapacity) {
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "skipped");
+        RecordingRig r;
+        const Recorded one = r.add(5);
+        uint64_t& lost = dropped ? one.output->report.dropped : one.output->report.skipped;
+        lost = 3;
+        r.rig.renderer->source_work_ns = 1'200'000'000;  // the first drawing is slow
+        ASSERT_TRUE(r.deliver(1));
+        r.rig.renderer->source_work_ns = 0;
+        for (uint64_t frame = 2; frame <= source_recording_grace_frames + 5; ++frame) {
+            ASSERT_TRUE(r.deliver(frame));
+        }
+        EXPECT_EQ(one.encoder->frames.size(), source_recording_grace_frames + 5);
+        EXPECT_TRUE(r.group().source_statuses.at(0).ok);
+        lost = 4;
+        ASSERT_TRUE(r.deliver(source_recording_grace_frames + 6));
+        EXPECT_EQ(one.encoder->frames.size(), source_recording_grace_frames + 5);
+        EXPECT_EQ(r.group().source_statuses.at(0).error,
+                  std::string(source_recording_no_capacity));
+        ASSERT_TRUE(poll_until([&] { return one.output->finished.load(); }));
+    }
 }
 
 // The clock's first drawing takes three ticks' time and re-bases the grid on itself: the time

@@ -26,6 +26,8 @@ namespace {
 live::LiveControl& live_control(TandraCore& core) {
     live::LiveControl& live = *core.outputs->live;
     if (!live.stored_key) {
+        // A renderer that closes ends what it still sends here.
+        live::enlist_live_control(core.outputs->live);
         live.stored_key = [](const std::string& id) {
             return credential_slots().read_stream_key(id);
         };
@@ -55,12 +57,12 @@ char* start_entry(const char* entry, TandraCore* core, TandraRenderer* renderer,
     });
 }
 
-char* stop_entry(const char* entry, TandraCore* core) {
+char* stop_entry(const char* entry, TandraCore* core, bool let_delays_play_out) {
     return guarded_entry(entry, [&]() -> char* {
         if (core == nullptr || !core->outputs) {
             return error_reply("bad arguments");
         }
-        return value_to_c_string(live::live_stop(live_control(*core)));
+        return value_to_c_string(live::live_stop(live_control(*core), let_delays_play_out));
     });
 }
 
@@ -92,9 +94,13 @@ char* core_live_start_more(TandraCore* core, TandraRenderer* renderer, const cha
                        });
 }
 
-char* core_live_stop_now(TandraCore* core) { return stop_entry("core_live_stop_now", core); }
+// Streams still playing out an earlier delay are cut short too.
+char* core_live_stop_now(TandraCore* core) {
+    return stop_entry("core_live_stop_now", core, false);
+}
 
-char* core_live_stop(TandraCore* core) { return stop_entry("core_live_stop", core); }
+// A destination with a stream delay keeps sending what its delay holds until it has played out.
+char* core_live_stop(TandraCore* core) { return stop_entry("core_live_stop", core, true); }
 
 char* core_live_stop_destination(TandraCore* core, const char* destination_id) {
     return guarded_entry("core_live_stop_destination", [&]() -> char* {
@@ -120,8 +126,8 @@ char* core_live_reconnect_all(TandraCore* core) {
         if (core == nullptr || !core->outputs) {
             return nullptr;
         }
-        // The pushes reconnect by themselves; none takes a request to do it now.
-        return value_to_c_string(json::Value(json::Object{{"reconnecting", json::Value(uint64_t{0})}}));
+        const uint64_t accepted = live::live_reconnecting_count(live_control(*core));
+        return value_to_c_string(json::Value(json::Object{{"reconnecting", json::Value(accepted)}}));
     });
 }
 
@@ -130,20 +136,8 @@ char* core_live_reconnect(TandraCore* core, const char* destination_id) {
         if (core == nullptr || !core->outputs || bad_c_text(destination_id)) {
             return error_reply("bad arguments");
         }
-        const std::string id(c_text_argument(destination_id));
-        const json::Value status = live::live_status(live_control(*core));
-        bool on_air = false;
-        if (const json::Value* canvases = status.find("canvases")) {
-            for (const json::Value& one : *canvases->if_array()) {
-                const json::Value* found = one.find("destination_id");
-                on_air = on_air || (found != nullptr && found->if_string() != nullptr &&
-                                    *found->if_string() == id);
-            }
-        }
-        if (!on_air) {
-            return error_reply(json::to_compact_text(json::Value(id)) + " isn't live");
-        }
-        return error_reply("this destination reconnects by itself; it takes no request to do it now");
+        return value_to_c_string(live::live_reconnect_destination(
+            live_control(*core), c_text_argument(destination_id)));
     });
 }
 

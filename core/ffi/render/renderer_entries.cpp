@@ -32,6 +32,7 @@
 #include "render/lettering/text_engine/serve/text_style.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "render/sources/media_control/media_control.h"
+#include "live/live_control.h"
 
 namespace {
 
@@ -145,6 +146,9 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
 
 TANDRA_API void core_renderer_free(TandraRenderer* renderer) {
     try {
+        if (renderer != nullptr && renderer->state) {
+            (void)tandra::live::end_live_for_closing_renderer(*renderer->state);
+        }
         tandra::free_renderer_handle(std::unique_ptr<TandraRenderer>(renderer));
     } catch (...) {
     }

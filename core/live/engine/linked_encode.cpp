@@ -1,9 +1,11 @@
 #include "live/engine/linked_encode.h"
 
+#include <map>
 #include <mutex>
 #include <utility>
 
 #include "live/engine/program_mix_feed.h"
+#include "output/encode_setup/webrtc_encode.h"
 #include "output/engine/encode_access.h"
 #include "output/engine/requests/encode_requests.h"
 #include "output/engine/requests/output_removal.h"
@@ -13,13 +15,24 @@
 #include "output/handles/handle_status.h"
 #include "output/replay/clip/save_replay_clip.h"
 #include "output/replay/replay_record.h"
+#include "output/sink/start/push_card.h"
 #include "output/sink/start/sink_start.h"
+#include "output/sink/start/whip_publishers.h"
 
 namespace tandra::live {
+
+// The WHIP servers of an encode's publications, by the name their output's extra settings carry:
+// the publisher reads its server here when the encode opens the output's sink.
+struct WhipBook {
+    std::mutex mutex;  // "whip servers"
+    uint64_t next = 0;
+    std::map<std::string, WhipServer> servers;
+};
 
 class LinkedEncode {
   public:
     std::mutex mutex;  // "linked encode"
+    std::shared_ptr<WhipBook> whip;  // an encode started for WebRTC only
     std::optional<output::OutputHandle> handle;  // none once finished
     ProgramMixFeed sound;
     output::SharedReplay replay;
@@ -28,6 +41,35 @@ class LinkedEncode {
 namespace {
 
 constexpr const char* ended_text = "the encode has ended";
+// The extra setting that names a WHIP output's server in the encode's book.
+constexpr const char* whip_server_extra = "whip_server";
+
+output::PublisherFactory book_publishers(const std::shared_ptr<WhipBook>& book) {
+    return output::whip_publishers([book](const output::SinkOpening& opening)
+                                       -> std::expected<output::WhipDestination, output::OutputError> {
+        std::optional<WhipServer> server;
+        if (opening.extra) {
+            for (const auto* pair : {&opening.extra->first, &opening.extra->second}) {
+                if (*pair && (*pair)->first == whip_server_extra) {
+                    std::lock_guard guard(book->mutex);
+                    auto found = book->servers.find((*pair)->second);
+                    if (found != book->servers.end()) {
+                        server = found->second;
+                    }
+                }
+            }
+        }
+        if (!server) {
+            return std::unexpected(output::OutputError(output::Other{"no WHIP server for this output"}));
+        }
+        output::WhipDestination destination;
+        destination.endpoint = server->endpoint;
+        destination.token = server->token;
+        destination.display_name = server->name;
+        destination.reconnect_request = server->reconnect;
+        return destination;
+    });
+}
 
 EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem::path& file) {
     EncodeFigures figures;
@@ -119,15 +161,25 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
     request.kbps = ask.kbps;
     request.keyint_seconds = ask.keyint_seconds;
     request.audio_on = ask.audio_on && engine != nullptr;
-    const output::EncodeParts parts = output::studio_encode_parts();
+    if (ask.webrtc && !file.empty()) {
+        return fail("couldn't start the encoder: a WebRTC encode records no file");
+    }
+    std::shared_ptr<WhipBook> book = ask.webrtc ? std::make_shared<WhipBook>() : nullptr;
+    const output::EncodeParts parts =
+        book ? output::studio_encode_parts(book_publishers(book)) : output::studio_encode_parts();
+    output::EncodeSettings settings = output::encode_settings_from_request(request);
+    if (ask.webrtc) {
+        settings = output::webrtc_encode_settings(std::move(settings));
+    }
     std::expected<output::OutputHandle, output::OutputError> handle =
         file.empty()
-            ? output::start_encode_handle(output::encode_settings_from_request(request), parts)
+            ? output::start_encode_handle(settings, parts)
             : output::start_recording(output::RecordingRequest{request, file, false}, parts);
     if (!handle) {
         return fail("couldn't start the encoder: " + output::fmt_output_error(handle.error()));
     }
     auto linked = std::make_shared<LinkedEncode>();
+    linked->whip = std::move(book);
     if (request.audio_on) {
         if (std::optional<output::AudioInletRef> inlet = output::handle_audio_inlet(*handle)) {
             Result<ProgramMixFeed> sound =
@@ -224,14 +276,40 @@ Result<bool> pause_linked(LinkedEncode& encode, bool paused) {
     return *now;
 }
 
-Result<uint64_t> add_linked_stream(LinkedEncode& encode, const std::string& address,
-                                   std::chrono::seconds delay) {
+Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
     if (!shared) {
         return fail(ended_text);
     }
-    auto id = output::add_output(*shared, output::StreamTarget{address}, std::nullopt,
-                                 std::nullopt, delay, std::nullopt);
+    std::optional<output::OutputExtra> extra;
+    if (stream.network) {
+        extra.emplace();
+        extra->first = output::network_extra(*stream.network);
+    }
+    output::OutputTarget target = output::StreamTarget{stream.address};
+    std::string booked;
+    if (stream.whip) {
+        if (!encode.whip) {
+            return fail("this encode doesn't publish over WHIP");
+        }
+        {
+            std::lock_guard guard(encode.whip->mutex);
+            booked = "whip-" + std::to_string(++encode.whip->next);
+            encode.whip->servers.emplace(booked, *stream.whip);
+        }
+        if (!extra) {
+            extra.emplace();
+        }
+        extra->second = std::pair<std::string, std::string>(whip_server_extra, booked);
+        target = output::OpusTarget{0};
+    }
+    auto id = output::add_output(*shared, std::move(target), std::nullopt, std::nullopt,
+                                 stream.delay, std::move(extra));
+    if (!booked.empty()) {
+        // The sink has read its server by now, when it was opened at all.
+        std::lock_guard guard(encode.whip->mutex);
+        encode.whip->servers.erase(booked);
+    }
     if (!id) {
         return fail(output::fmt_output_error(id.error()));
     }
@@ -265,24 +343,59 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
     };
     const auto deadline = std::chrono::steady_clock::now() + bound;
     output::SinkState state = heard->current;
-    while (!settled(state)) {
+    // A stream behind a delay sends nothing before its delay has passed: there is nothing to
+    // wait for until then, and its status tells the rest.
+    const auto held_back = [&] {
+        std::optional<StreamFigures> now = linked_stream_figures(encode, id);
+        return now && now->delay_starts_in_ms && *now->delay_starts_in_ms > 0;
+    };
+    while (!settled(state) && !held_back()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             break;
         }
-        auto next = heard->changes.recv_timeout(left);
+        auto next = heard->changes.recv_timeout(std::min(left, std::chrono::milliseconds(100)));
         if (!next) {
-            if (next.error() != RecvError::Empty) {
+            if (next.error() == RecvError::Disconnected) {
                 break;
             }
-            continue;
+            continue;  // a slice passed: look at the delay again
         }
         state = *next;
     }
     heard->gave_up->store(true);
     return linked_stream_figures(encode, id);
 }
+
+class StreamTail {
+  public:
+    std::shared_ptr<output::SinkStatusCell> cell;
+};
+
+namespace {
+
+std::shared_ptr<output::SinkStatusCell> stream_cell(output::EncodeShared& shared, uint64_t id) {
+    auto table = shared.outputs->lenient();
+    auto found = table->find(id);
+    return found != table->end() ? found->second.status : nullptr;
+}
+
+void cut_short(output::SinkStatusCell& cell) {
+    if (cell.cut_delay_short) {
+        cell.cut_delay_short();
+    }
+}
+
+StreamFigures taken_off(std::shared_ptr<output::EncodeShared> shared, uint64_t id) {
+    StreamFigures last = stream_figures_of(output::remove_output(std::move(shared), id));
+    if (last.state != "failed" && last.state != "refused") {
+        last.state = "stopped";
+    }
+    return last;
+}
+
+}  // namespace
 
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
@@ -291,11 +404,38 @@ StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
         ended.state = "stopped";
         return ended;
     }
-    StreamFigures last = stream_figures_of(output::remove_output(shared, id));
-    if (last.state != "failed" && last.state != "refused") {
-        last.state = "stopped";
+    // Taking the output off lets its delay play out; what it still holds is given up at once.
+    std::shared_ptr<output::SinkStatusCell> cell = stream_cell(*shared, id);
+    StreamFigures last = taken_off(std::move(shared), id);
+    if (cell) {
+        cut_short(*cell);
     }
     return last;
+}
+
+PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        StreamFigures ended;
+        ended.state = "stopped";
+        return PlayingOut{ended, nullptr};
+    }
+    std::shared_ptr<output::SinkStatusCell> cell = stream_cell(*shared, id);
+    PlayingOut out{taken_off(std::move(shared), id), nullptr};
+    if (cell && !output::lock_sink_status(*cell)->finished) {
+        out.tail = std::make_shared<StreamTail>(StreamTail{std::move(cell)});
+    }
+    return out;
+}
+
+bool tail_ended(StreamTail& tail) {
+    return !tail.cell || output::lock_sink_status(*tail.cell)->finished;
+}
+
+void cut_tail_short(StreamTail& tail) {
+    if (tail.cell) {
+        cut_short(*tail.cell);
+    }
 }
 
 size_t linked_stream_count(LinkedEncode& encode) {

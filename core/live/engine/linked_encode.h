@@ -5,6 +5,7 @@
 // own. Everything goes through the lock "linked encode"; once finished, pictures are dropped and
 // every request answers that the encode has ended.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +31,29 @@ struct EncodeAsk {
     uint32_t kbps = 0;
     uint32_t keyint_seconds = 2;
     bool audio_on = true;
+    // The encode feeds WHIP publications: WebRTC's settings (no B-frames, Main profile) and the
+    // studio's WHIP publisher.
+    bool webrtc = false;
     friend bool operator==(const EncodeAsk&, const EncodeAsk&) = default;
+};
+
+// The WHIP server a stream is published to; the bearer token is never shown or logged.
+struct WhipServer {
+    std::string endpoint;
+    std::optional<std::string> token{};
+    std::string name{};  // the destination's name, for the network card's messages
+    // Raised to make the publication reconnect now.
+    std::shared_ptr<std::atomic<bool>> reconnect{};
+};
+
+// One stream of an encode: a push to `address` ("rtmp://...", "srt://...") or, with `whip`, a
+// WHIP publication; behind a delay of `delay`, through the destination's own network card choice
+// (`network`: the destination's "network" member as JSON text) when it has one.
+struct StreamAsk {
+    std::string address;
+    std::chrono::seconds delay{0};
+    std::optional<WhipServer> whip{};
+    std::optional<std::string> network{};
 };
 
 // The encode's counters with its own output's (the recording file's) where it has one.
@@ -129,15 +152,28 @@ std::optional<ClosedFile> close_linked_file(LinkedEncode& encode);
 // Whether the recording is paused now.
 Result<bool> pause_linked(LinkedEncode& encode, bool paused);
 
-// A stream to `address` ("rtmp://...", "srt://...", ...) behind a delay of `delay`.
-Result<uint64_t> add_linked_stream(LinkedEncode& encode, const std::string& address,
-                                   std::chrono::seconds delay);
+// A stream of the encode; a WHIP one only on an encode started for WebRTC.
+Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream);
 std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_t id);
-// Waits until the stream is live or has failed, at most `bound`; its figures then.
+// Waits until the stream is live or has failed, at most `bound`, or no longer than its figures
+// say its delay still holds it back; its figures then.
 std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,
                                                  std::chrono::milliseconds bound);
 // Ends the stream (its delay cut short) and gives its last figures.
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+
+// A stream taken off its encode that still plays out what its delay holds.
+class StreamTail;
+struct PlayingOut {
+    StreamFigures last;                // when it was taken off
+    std::shared_ptr<StreamTail> tail;  // none: nothing to play out, it has ended
+};
+// Takes the stream off the encode and lets its delay play out to the viewers.
+PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id);
+// Whether the tail has played out (or was cut short) and its sink has ended.
+bool tail_ended(StreamTail& tail);
+// Gives up what the tail still holds; it ends within moments.
+void cut_tail_short(StreamTail& tail);
 size_t linked_stream_count(LinkedEncode& encode);
 
 // The replay buffer of the encode, `seconds` long within `megabytes` (0: no cap of its own).

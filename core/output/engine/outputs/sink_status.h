@@ -99,6 +99,9 @@ struct SinkStatusCell {
     std::function<SinkDelayFigures()> delay_figures;
     // The packets that delay holds now, read in the same way and set with `delay_figures`.
     std::function<uint64_t()> delay_packets;
+    // For a sink behind a stream delay: gives up what the delay still holds, so a stream left to
+    // play out its delay ends at once. Set with `delay_figures`.
+    std::function<void()> cut_delay_short;
 };
 
 // Error: failed; finished: stopped; no phase word: starting; then "live", "reconnecting",

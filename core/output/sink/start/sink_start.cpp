@@ -257,6 +257,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         shares.status->delay_packets = [status = started->status] {
             return status->held_packets.load();
         };
+        shares.status->cut_delay_short = [held = started->status] { held->abort.store(true); };
         const auto whole_seconds =
             std::chrono::duration_cast<std::chrono::seconds>(opening.delay->delay).count();
         lock_sink_status(*shares.status)->delay_secs = static_cast<uint32_t>(

@@ -113,6 +113,7 @@ PublisherFactory whip_publishers(WhipDestinationLookup lookup, PublisherFactory 
                 stream_destination_label(destination->endpoint), std::move(layers).error()}));
         }
         WhipPlan plan;
+        plan.reconnect_request = destination->reconnect_request;
         plan.start = [config = whip_config_for(opening, *destination)]() -> WhipPublisherPtr {
             whip::NetworkConnectorParts parts;
             parts.stack = whip::webrtc_session_starter();

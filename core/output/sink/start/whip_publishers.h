@@ -8,6 +8,7 @@
 //   PublisherFactory publishers = whip_publishers(lookup);   // lookup: opening -> destination
 //   SinkMaker maker = studio_sink_maker(times, publishers);
 
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ struct WhipDestination {
     std::shared_ptr<whip::WhipTokenSource> token_source{};
     std::string client_text = "Tandra Studio";
     std::string display_name{};  // the destination's name, for the network card's messages
+    // Raised by others to make the publication reconnect now; none: nobody does.
+    std::shared_ptr<std::atomic<bool>> reconnect_request{};
 };
 
 // The server an opening publishes to; an error refuses the output with it.
