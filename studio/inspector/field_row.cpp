@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 
 #include <cmath>
 
+#include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
 
@@ -79,6 +83,18 @@ QColorDialog* FieldRow::colorDialog() const {
 
 QButtonGroup* FieldRow::buttons() const {
     return buttons_;
+}
+
+QLabel* FieldRow::fileLabel() const {
+    return fileLabel_;
+}
+
+QPushButton* FieldRow::chooseButton() const {
+    return choose_;
+}
+
+QFileDialog* FieldRow::fileDialog() const {
+    return fileDialog_;
 }
 
 int FieldRow::sliderStep() const {
@@ -242,6 +258,21 @@ void FieldRow::build(QWidget* host) {
             widget_ = toggle_;
             break;
         }
+        case FormField::Kind::File: {
+            QWidget* row = new QWidget(host);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            fileLabel_ = new QLabel(row);
+            fileLabel_->setObjectName(QStringLiteral("Muted"));
+            fileLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            layout->addWidget(fileLabel_, 1);
+            choose_ = new QPushButton(tr("Choose…"), row);
+            choose_->setObjectName(QStringLiteral("choose"));
+            connect(choose_, &QPushButton::clicked, this, &FieldRow::chooseFile);
+            layout->addWidget(choose_);
+            widget_ = row;
+            break;
+        }
     }
     widget_->setObjectName(QStringLiteral("field:") + field_.key);
 }
@@ -302,8 +333,41 @@ void FieldRow::pickColour() {
     dialog_->open();
 }
 
+void FieldRow::chooseFile() {
+    if (fileDialog_) {
+        fileDialog_->raise();
+        return;
+    }
+    // The dialog starts in the stored file's folder and belongs to the form, so the form waits
+    // for it before it is built anew.
+    fileDialog_ = new QFileDialog(choose_, field_.dialogTitle,
+                                  QFileInfo(field_.shown.toString()).path(), field_.fileFilter);
+    fileDialog_->setObjectName(QStringLiteral("InspectorFileDialog"));
+    fileDialog_->setFileMode(QFileDialog::ExistingFile);
+    fileDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fileDialog_, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        // A cancelled or empty choice sends nothing.
+        if (path.isEmpty() || !hooks_.commit) {
+            return;
+        }
+        field_.shown = path;
+        hooks_.commit(field_, path);
+    });
+    fileDialog_->open();
+}
+
 void FieldRow::show() {
+    if (widget_) {
+        widget_->setToolTip(field_.tooltip);
+    }
     switch (field_.kind) {
+        case FormField::Kind::File:
+            if (fileLabel_) {
+                fileLabel_->setText(fileLabelText(field_.shown.toString()));
+                fileLabel_->setToolTip(field_.shown.toString());
+            }
+            break;
         case FormField::Kind::Text:
             if (text_ && !text_->hasFocus() && text_->toPlainText() != field_.shown.toString()) {
                 const QSignalBlocker quiet(text_);
@@ -363,6 +427,7 @@ void FieldRow::show() {
         case FormField::Kind::Toggle:
             if (toggle_) {
                 const QSignalBlocker quiet(toggle_);
+                toggle_->setText(field_.label);
                 toggle_->setTristate(field_.mixed);
                 toggle_->setCheckState(field_.mixed            ? Qt::PartiallyChecked
                                        : field_.shown.toBool() ? Qt::Checked
@@ -378,6 +443,11 @@ void FieldRow::refresh(const FormField& now) {
     const bool storedChanged = now.shown != field_.shown || now.mixed != field_.mixed;
     field_.shown = now.shown;
     field_.mixed = now.mixed;
+    // What the row is called, and so the undo label of its next edit, can follow the state.
+    field_.label = now.label;
+    field_.undoLabel = now.undoLabel;
+    field_.hidden = now.hidden;
+    field_.tooltip = now.tooltip;
     if (!storedChanged && number_ && number_->hasFocus()) {
         return;
     }

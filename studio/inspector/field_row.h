@@ -17,6 +17,8 @@ class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QDoubleSpinBox;
+class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,6 +58,10 @@ class FieldRow : public QObject {
     QPushButton* swatch() const;
     QColorDialog* colorDialog() const;
     QButtonGroup* buttons() const;
+    // A file row's name label, its Choose button and its open dialog.
+    QLabel* fileLabel() const;
+    QPushButton* chooseButton() const;
+    QFileDialog* fileDialog() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -63,6 +69,7 @@ class FieldRow : public QObject {
     void build(QWidget* host);
     void show();
     void pickColour();
+    void chooseFile();
     void numberChanged(double value);
     int sliderStep() const;
 
@@ -78,6 +85,9 @@ class FieldRow : public QObject {
     QPointer<QPushButton> swatch_;
     QPointer<QColorDialog> dialog_;
     QPointer<QButtonGroup> buttons_;
+    QPointer<QLabel> fileLabel_;
+    QPointer<QPushButton> choose_;
+    QPointer<QFileDialog> fileDialog_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;
 };

@@ -38,12 +38,21 @@ QFormLayout* formBlock(QVBoxLayout* into) {
     return layout;
 }
 
+// A row is shown or not as its description says, with its label.
+void showRow(FieldRow* row) {
+    QWidget* block = row->widget()->parentWidget();
+    if (auto* layout = block ? qobject_cast<QFormLayout*>(block->layout()) : nullptr) {
+        layout->setRowVisible(row->widget(), !row->field().hidden);
+    }
+}
+
 void addRow(QFormLayout* block, FieldRow* row) {
     if (row->field().kind == FormField::Kind::Toggle) {
         block->addRow(row->widget());
     } else {
         block->addRow(row->field().label, row->widget());
     }
+    showRow(row);
 }
 
 // Each row of `rows` takes the newer description of its key.
@@ -55,6 +64,7 @@ void refreshRows(const QList<QPointer<FieldRow>>& rows, const QList<FormField>& 
         for (const FormField& field : now) {
             if (field.key == row->field().key) {
                 row->refresh(field);
+                showRow(row);
                 break;
             }
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inspector/audio_devices.h"
+#include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 
 namespace tandra {
@@ -161,6 +162,10 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
         addTextLike(form, values, true, frameHeight);
     } else if (type == "tandra.timer") {
         addTextLike(form, values, false, frameHeight);
+    } else if (isImageSource(source)) {
+        form = imageForm(source);
+    } else if (isMediaSource(source)) {
+        form = mediaForm(source);
     } else if (isDeviceAudioSource(source)) {
         form << audioDeviceRow(source, devices);
     } else {
@@ -193,7 +198,10 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
         return edit;
     }
     edit.commands.append(set(field.key, typedValueFor(field, shown)));
-    if (field.continuous) {
+    if (field.key == "speed" && field.typedKind == "float") {
+        // Speed steps in a row on one source are one undo step.
+        edit.coalesce = QStringLiteral("media-speed:") + sourceId;
+    } else if (field.continuous) {
         edit.coalesce = field.key + QLatin1Char(':') + sourceId;
     }
     return edit;

@@ -62,9 +62,10 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
          "\n"
          "outline_width float Outline [0]\n"
          R"(outline_color color Outline color [{"t":"color","v":{"a":1,"b":0,"g":0,"r":0}}])"},
-        {source("tandra.image", {{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}},
-                                 {"loop", typedBool(true)},
-                                 {"fit", typedEnum("cover")}}),
+        // A type without rows of its own lists its plain stored values.
+        {source("tandra.slideshow", {{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}},
+                                     {"loop", typedBool(true)},
+                                     {"fit", typedEnum("cover")}}),
          "file path File [\"/a.png\"]\nloop bool Loop [true]"},
     };
     for (const Case& c : cases) {
