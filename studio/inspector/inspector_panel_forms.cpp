@@ -12,6 +12,8 @@
 
 #include "core/core_client.h"
 #include "inspector/audio_devices.h"
+#include "inspector/capture_form.h"
+#include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
 #include "inspector/framings_section.h"
@@ -235,7 +237,9 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
 }
 
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
-    devices_ = isDeviceAudioSource(node) ? audioDevices() : QJsonArray();
+    devices_ = isDeviceAudioSource(node) ? audioDevices()
+               : isCaptureSource(node)   ? captureTargetList(node)
+                                         : QJsonArray();
     const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_);
     if (fields.isEmpty()) {
         return;
@@ -249,8 +253,12 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         const SourceEdit edit =
             sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
         client_.transact(edit.label, edit.commands, edit.coalesce);
-        if (field.key == "device") {
-            // The list and its current entry are built again from the committed state.
+        const bool capture =
+            isCaptureSource(client_.readers().source(sourceId)) &&
+            (field.key == "display" || field.key == "window" || field.key == "priority");
+        if (field.key == "device" || capture) {
+            // The list and its current entry are built again from the committed state (a
+            // capture's windows are asked again for the one its target and match now find).
             QTimer::singleShot(0, this, [this] { rebuild(); });
         }
     };

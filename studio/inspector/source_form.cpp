@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inspector/audio_devices.h"
+#include "inspector/capture_form.h"
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 
@@ -166,6 +167,8 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
         form = imageForm(source);
     } else if (isMediaSource(source)) {
         form = mediaForm(source);
+    } else if (isCaptureSource(source)) {
+        form = captureForm(source, devices);
     } else if (isDeviceAudioSource(source)) {
         form << audioDeviceRow(source, devices);
     } else {
@@ -180,6 +183,12 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
         return QJsonObject{
             {"cmd", "set_property"}, {"node", sourceId}, {"key", key}, {"value", value}};
     };
+    const bool target =
+        field.kind == FormField::Kind::Choice &&
+        (field.typedKind == "display" || field.typedKind == "window" || field.typedKind == "game");
+    if (target) {
+        return captureTargetEdit(sourceId, field.typedKind, values, shown);
+    }
     SourceEdit edit;
     edit.label = field.undoLabel;
     if (field.key == "outline_width" && field.typedKind == "float") {

@@ -14,7 +14,8 @@ namespace tandra {
 // The rows of the source's own settings; frameHeight converts stored sizes (fractions of the
 // frame's height) to the pixels shown. Types without rows of their own list their stored plain
 // values (flags, numbers, texts, paths, colours) by key.
-// A device source's Device row lists `devices` (the core's audio endpoints).
+// A device source's Device row lists `devices` (the core's audio endpoints); a capture's target
+// row lists them as its displays or windows.
 QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
                             const QJsonArray& devices = {});
 
