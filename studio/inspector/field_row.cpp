@@ -146,6 +146,9 @@ void FieldRow::build(QWidget* host) {
             choice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             for (const FormChoice& choice : field_.choices) {
                 choice_->addItem(choice.label, choice.data.toVariant());
+                if (!choice.tooltip.isEmpty()) {
+                    choice_->setItemData(choice_->count() - 1, choice.tooltip, Qt::ToolTipRole);
+                }
             }
             connect(choice_, &QComboBox::activated, this, [this](int index) {
                 const QJsonValue picked = QJsonValue::fromVariant(choice_->itemData(index));
@@ -358,8 +361,14 @@ void FieldRow::chooseFile() {
 }
 
 void FieldRow::show() {
-    if (widget_) {
+    // Only a row's own tooltip and greying: what the panel set on a row without them stays.
+    if (widget_ && field_.tooltip != shownTooltip_) {
+        shownTooltip_ = field_.tooltip;
         widget_->setToolTip(field_.tooltip);
+    }
+    if (widget_ && field_.disabled != greyed_) {
+        greyed_ = field_.disabled;
+        widget_->setEnabled(!greyed_);
     }
     switch (field_.kind) {
         case FormField::Kind::File:
@@ -399,7 +408,7 @@ void FieldRow::show() {
                     }
                 }
                 choice_->setCurrentIndex(index < 0 ? 0 : index);
-                choice_->setToolTip(field_.mixed ? tr("Mixed") : QString());
+                choice_->setToolTip(field_.mixed ? tr("Mixed") : field_.tooltip);
             }
             break;
         case FormField::Kind::Number:
@@ -447,6 +456,7 @@ void FieldRow::refresh(const FormField& now) {
     field_.label = now.label;
     field_.undoLabel = now.undoLabel;
     field_.hidden = now.hidden;
+    field_.disabled = now.disabled;
     field_.tooltip = now.tooltip;
     if (!storedChanged && number_ && number_->hasFocus()) {
         return;

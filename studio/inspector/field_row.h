@@ -90,6 +90,8 @@ class FieldRow : public QObject {
     QPointer<QFileDialog> fileDialog_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;
+    QString shownTooltip_;
+    bool greyed_ = false;
 };
 
 // The style of a colour swatch button.

@@ -12,6 +12,7 @@ struct FormChoice {
     QString label;
     QJsonValue data;
     QString icon{};
+    QString tooltip{};
 };
 
 struct FormField {
@@ -43,6 +44,8 @@ struct FormField {
     bool mixed = false;
     // The row is built but not shown now (it shows again at a refresh that says so).
     bool hidden = false;
+    // The row is shown greyed: nothing to choose from now.
+    bool disabled = false;
     QString tooltip{};
     // A file row's dialog: its title and filter.
     QString dialogTitle{};

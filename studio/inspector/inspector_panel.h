@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "inspector/camera_lists.h"
 #include "inspector/filters_section.h"
 #include "inspector/form_popups.h"
 
@@ -106,6 +107,8 @@ class InspectorPanel : public QWidget {
     FiltersSection::KeyColorProbe keyColorFinder_;
     // The core's audio endpoints, read once per rebuild of a device source's form.
     QJsonArray devices_;
+    // A camera's devices, sounds, modes and rates, asked of the core at each build.
+    CameraLists camera_;
 
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;

@@ -12,6 +12,7 @@
 
 #include "core/core_client.h"
 #include "inspector/audio_devices.h"
+#include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
@@ -240,7 +241,8 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     devices_ = isDeviceAudioSource(node) ? audioDevices()
                : isCaptureSource(node)   ? captureTargetList(node)
                                          : QJsonArray();
-    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_);
+    camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
+    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);
     if (fields.isEmpty()) {
         return;
     }
@@ -256,7 +258,9 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         const bool capture =
             isCaptureSource(client_.readers().source(sourceId)) &&
             (field.key == "display" || field.key == "window" || field.key == "priority");
-        if (field.key == "device" || capture) {
+        const bool camera = isCameraSource(client_.readers().source(sourceId)) &&
+                            (field.key == "audio_device" || field.key == "capture_resolution");
+        if (field.key == "device" || capture || camera) {
             // The list and its current entry are built again from the committed state (a
             // capture's windows are asked again for the one its target and match now find).
             QTimer::singleShot(0, this, [this] { rebuild(); });
@@ -399,7 +403,7 @@ void InspectorPanel::refresh() {
         soundCaption_->setVisible(!caption.isEmpty());
     }
     refreshRows(layerRows_, layerForm({item}));
-    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
+    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inspector/audio_devices.h"
+#include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
@@ -152,7 +153,7 @@ QList<FormField> storedValueRows(const QJsonObject& values) {
 }
 
 QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
-                            const QJsonArray& devices) {
+                            const QJsonArray& devices, const CameraLists& camera) {
     const QString type = source.value("type_id").toString();
     const QJsonObject values = recordValues(source);
     QList<FormField> form;
@@ -167,6 +168,8 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
         form = imageForm(source);
     } else if (isMediaSource(source)) {
         form = mediaForm(source);
+    } else if (isCameraSource(source)) {
+        form = cameraForm(source, camera);
     } else if (isCaptureSource(source)) {
         form = captureForm(source, devices);
     } else if (isDeviceAudioSource(source)) {
@@ -188,6 +191,12 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
         (field.typedKind == "display" || field.typedKind == "window" || field.typedKind == "game");
     if (target) {
         return captureTargetEdit(sourceId, field.typedKind, values, shown);
+    }
+    if (field.typedKind == "camera-device") {
+        return cameraDeviceEdit(sourceId, shown.toString());
+    }
+    if (field.typedKind == "camera-audio" || field.typedKind == "camera-audio-add") {
+        return cameraAudioEdit(sourceId, field.typedKind == "camera-audio", shown.toString());
     }
     SourceEdit edit;
     edit.label = field.undoLabel;

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QList>
 
+#include "inspector/camera_lists.h"
 #include "inspector/form_field.h"
 
 namespace tandra {
@@ -16,8 +17,9 @@ namespace tandra {
 // values (flags, numbers, texts, paths, colours) by key.
 // A device source's Device row lists `devices` (the core's audio endpoints); a capture's target
 // row lists them as its displays or windows.
+// A camera's rows list `camera`.
 QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
-                            const QJsonArray& devices = {});
+                            const QJsonArray& devices = {}, const CameraLists& camera = {});
 
 // The rows of plain stored values (flags, numbers, texts, paths, colours), by key.
 QList<FormField> storedValueRows(const QJsonObject& values);
