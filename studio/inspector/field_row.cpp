@@ -110,7 +110,7 @@ void FieldRow::build(QWidget* host) {
             text_->installEventFilter(this);
             connect(text_, &QPlainTextEdit::textChanged, this, [this] {
                 if (hooks_.typed) {
-                    hooks_.typed(text_->toPlainText());
+                    hooks_.typed(field_, text_->toPlainText());
                 }
             });
             widget_ = text_;

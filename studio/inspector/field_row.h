@@ -33,7 +33,7 @@ struct FieldRowHooks {
     // A step of a drag or of a colour being picked.
     std::function<void(const FormField&, const QJsonValue& shown)> live;
     // A keystroke in a text box, and the box losing focus.
-    std::function<void(const QString& text)> typed;
+    std::function<void(const FormField&, const QString& text)> typed;
     std::function<void()> left;
 };
 

@@ -80,9 +80,10 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     stack_->addWidget(emptyPage(stack_));
     stack_->addWidget(scroll_);
     outer->addWidget(stack_);
-    debounce_ = new TextDebounce([this](const QString& itemId, const QString& sourceId,
-                                        const QString& text) { sendText(itemId, sourceId, text); },
-                                 this);
+    debounce_ =
+        new TextDebounce([this](const QString& itemId, const QString& sourceId, const QString& key,
+                                const QString& text) { sendText(itemId, sourceId, key, text); },
+                         this);
     popupWait_ = new PopupWait(this);
     connect(&client_, &CoreClient::changed, this, &InspectorPanel::onStateChanged);
     connect(&client_, &CoreClient::layerSelectionChanged, this,
@@ -277,16 +278,21 @@ void InspectorPanel::setSourceProperty(const QString& key, const QJsonValue& val
         coalesce);
 }
 
-void InspectorPanel::sendText(const QString& itemId, const QString& sourceId, const QString& text) {
+void InspectorPanel::sendText(const QString& itemId, const QString& sourceId, const QString& key,
+                              const QString& text) {
     if (sourceId.isEmpty()) {
         return;
     }
-    client_.transact(tr("Edit text"),
-                     QJsonArray{QJsonObject{{"cmd", "set_property"},
-                                            {"node", sourceId},
-                                            {"key", "text"},
-                                            {"value", QJsonObject{{"t", "text"}, {"v", text}}}}},
-                     QStringLiteral("text-edit:") + itemId);
+    const QJsonArray commands{QJsonObject{{"cmd", "set_property"},
+                                          {"node", sourceId},
+                                          {"key", key},
+                                          {"value", QJsonObject{{"t", "text"}, {"v", text}}}}};
+    if (key == "css") {
+        // Each pause in typing a page's style is its own undo step.
+        client_.transact(tr("Custom CSS"), commands);
+        return;
+    }
+    client_.transact(tr("Edit text"), commands, QStringLiteral("text-edit:") + itemId);
 }
 
 QLabel* InspectorPanel::sectionLabel(const QString& title, const QString& foldKey) {

@@ -90,7 +90,8 @@ class InspectorPanel : public QWidget {
     void setPlacementLocked(bool locked, const QString& note);
     void unlockLayers();
     void addSourceRows(const QJsonObject& node);
-    void sendText(const QString& itemId, const QString& sourceId, const QString& text);
+    void sendText(const QString& itemId, const QString& sourceId, const QString& key,
+                  const QString& text);
 
     CoreClient& client_;
     QString itemId_;

@@ -273,8 +273,8 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     };
     // The text goes out with the layer and source it was typed for, even when another layer is
     // shown by the time it leaves.
-    hooks.typed = [this, itemId, sourceId](const QString& text) {
-        debounce_->typed(itemId, sourceId, text);
+    hooks.typed = [this, itemId, sourceId](const FormField& field, const QString& text) {
+        debounce_->typed(itemId, sourceId, text, field.key);
     };
     hooks.left = [this] { debounce_->flush(); };
     for (const FormField& field : fields) {

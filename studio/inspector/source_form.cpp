@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inspector/audio_devices.h"
+#include "inspector/browser_form.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/media_form.h"
@@ -168,6 +169,8 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
         form = imageForm(source);
     } else if (isMediaSource(source)) {
         form = mediaForm(source);
+    } else if (isBrowserSource(source)) {
+        form = browserForm(source);
     } else if (isCameraSource(source)) {
         form = cameraForm(source, camera);
     } else if (isCaptureSource(source)) {
@@ -213,6 +216,11 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
     if (field.key == "background" && field.typedKind == "color") {
         const bool none = colorOf(shown, Qt::transparent).alpha() == 0;
         edit.commands.append(set(field.key, none ? QJsonValue() : shown));
+        return edit;
+    }
+    if (field.key == "url" && field.typedKind == "text") {
+        // An address is stored as typed, without the spaces around it.
+        edit.commands.append(set(field.key, typedText(shown.toString().trimmed())));
         return edit;
     }
     edit.commands.append(set(field.key, typedValueFor(field, shown)));
