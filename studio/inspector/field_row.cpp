@@ -97,6 +97,10 @@ QFileDialog* FieldRow::fileDialog() const {
     return fileDialog_;
 }
 
+QPushButton* FieldRow::playlistButton() const {
+    return playlist_;
+}
+
 int FieldRow::sliderStep() const {
     return static_cast<int>(std::pow(10, field_.decimals));
 }
@@ -273,6 +277,14 @@ void FieldRow::build(QWidget* host) {
             choose_->setObjectName(QStringLiteral("choose"));
             connect(choose_, &QPushButton::clicked, this, &FieldRow::chooseFile);
             layout->addWidget(choose_);
+            if (field_.playlist) {
+                playlist_ = new QPushButton(ThemeManager::instance().icon("list-plus"),
+                                            tr("Playlist…"), row);
+                playlist_->setObjectName(QStringLiteral("playlist"));
+                playlist_->setToolTip(tr("Add more videos or songs to play one after another"));
+                connect(playlist_, &QPushButton::clicked, this, &FieldRow::choosePlaylist);
+                layout->addWidget(playlist_);
+            }
             widget_ = row;
             break;
         }
@@ -356,6 +368,29 @@ void FieldRow::chooseFile() {
         }
         field_.shown = path;
         hooks_.commit(field_, path);
+    });
+    fileDialog_->open();
+}
+
+void FieldRow::choosePlaylist() {
+    if (fileDialog_) {
+        fileDialog_->raise();
+        return;
+    }
+    const QString current = field_.shown.toString();
+    fileDialog_ = new QFileDialog(playlist_, tr("Add videos or sounds to play after it"),
+                                  QFileInfo(current).path(), field_.fileFilter);
+    fileDialog_->setObjectName(QStringLiteral("InspectorFileDialog"));
+    fileDialog_->setFileMode(QFileDialog::ExistingFiles);
+    fileDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fileDialog_, &QFileDialog::filesSelected, this, [this](const QStringList& chosen) {
+        // The file played now comes first; no choice sends nothing.
+        const QJsonArray files = playlistAfterChoice(field_.shown.toString(), chosen);
+        if (files.isEmpty() || !hooks_.commit) {
+            return;
+        }
+        hooks_.commit(playlistRow(), files);
     });
     fileDialog_->open();
 }

@@ -62,6 +62,8 @@ class FieldRow : public QObject {
     QLabel* fileLabel() const;
     QPushButton* chooseButton() const;
     QFileDialog* fileDialog() const;
+    // A media file row's "Playlist…" button.
+    QPushButton* playlistButton() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +72,7 @@ class FieldRow : public QObject {
     void show();
     void pickColour();
     void chooseFile();
+    void choosePlaylist();
     void numberChanged(double value);
     int sliderStep() const;
 
@@ -87,6 +90,7 @@ class FieldRow : public QObject {
     QPointer<QButtonGroup> buttons_;
     QPointer<QLabel> fileLabel_;
     QPointer<QPushButton> choose_;
+    QPointer<QPushButton> playlist_;
     QPointer<QFileDialog> fileDialog_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;

@@ -50,6 +50,8 @@ struct FormField {
     // A file row's dialog: its title and filter.
     QString dialogTitle{};
     QString fileFilter{};
+    // A file row with a second button that chooses further files to play after it ("files").
+    bool playlist = false;
 };
 
 }  // namespace tandra

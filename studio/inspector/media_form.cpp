@@ -83,6 +83,14 @@ QJsonArray playlistAfterChoice(const QString& currentFile, const QStringList& ch
     return files;
 }
 
+FormField playlistRow() {
+    FormField field;
+    field.key = QStringLiteral("files");
+    field.typedKind = QStringLiteral("opaque");
+    field.undoLabel = tr("Make a playlist");
+    return field;
+}
+
 QString imageFileFilter() {
     return tr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.svg)");
 }
@@ -117,6 +125,7 @@ QList<FormField> mediaForm(const QJsonObject& source) {
     FormField file =
         fileRow(values, tr("Choose a video or sound"), mediaFileFilter(), tr("Change media file"));
     file.hidden = playlist;
+    file.playlist = true;
     form << file;
 
     FormField speed;

@@ -31,6 +31,9 @@ QString fileLabelText(const QString& path);
 // the chosen paths, in the dialog's order; empty when nothing was chosen.
 QJsonArray playlistAfterChoice(const QString& currentFile, const QStringList& chosen);
 
+// The row the "Playlist…" button of a media file row commits its choice as.
+FormField playlistRow();
+
 // The filters of the file dialogs.
 QString imageFileFilter();
 QString mediaFileFilter();

@@ -218,6 +218,11 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
         edit.commands.append(set(field.key, none ? QJsonValue() : shown));
         return edit;
     }
+    if (field.key == "files" && field.typedKind == "opaque") {
+        // A playlist replaces the stored list as a whole.
+        edit.commands.append(set(field.key, QJsonObject{{"t", "opaque"}, {"v", shown}}));
+        return edit;
+    }
     if (field.key == "url" && field.typedKind == "text") {
         // An address is stored as typed, without the spaces around it.
         edit.commands.append(set(field.key, typedText(shown.toString().trimmed())));

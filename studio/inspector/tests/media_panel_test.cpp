@@ -103,6 +103,36 @@ TEST(MediaRows, AFileChosenInTheFormsDialogIsOneUndoStep) {
     EXPECT_EQ(panel.sourceRow("file")->fileLabel()->text(), "first.mp4");
 }
 
+TEST(MediaRows, PlaylistChoiceKeepsTheFileFirstAndShowsThePlaylistRows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = touch(dir, "first.mp4");
+    const QString second = touch(dir, "second.mp4");
+    const QString third = touch(dir, "third.mp4");
+    CoreClient client;
+    ASSERT_TRUE(openWithVideo(client, first));
+    InspectorPanel panel(client);
+    panel.show();
+    panel.showItem(videoLayer);
+    FieldRow* row = panel.sourceRow("file");
+    ASSERT_NE(row->playlistButton(), nullptr);
+    EXPECT_EQ(row->playlistButton()->toolTip(),
+              "Add more videos or songs to play one after another");
+    row->playlistButton()->click();
+    QFileDialog* dialog = row->fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Add videos or sounds to play after it");
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    emit dialog->filesSelected({second, third});
+    static_cast<QDialog*>(dialog)->reject();
+    const QJsonObject files = valuesOf(client, videoSource).value("files").toObject();
+    EXPECT_EQ(files, (QJsonObject{{"t", "opaque"}, {"v", QJsonArray{first, second, third}}}));
+    EXPECT_EQ(client.undoLabel(), "Make a playlist");
+    EXPECT_FALSE(rowShown(panel, "file"));
+    EXPECT_TRUE(rowShown(panel, "shuffle"));
+    EXPECT_EQ(panel.sourceRow("loop")->toggle()->text(), "Start over after the last");
+}
+
 TEST(MediaRows, ACancelledChoiceSendsNothing) {
     CoreClient client;
     ASSERT_TRUE(openWithVideo(client, "/nowhere/gone.mp4"));
