@@ -14,6 +14,7 @@
 #include "inspector/layer_lookup.h"
 #include "inspector/text_debounce.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 namespace {
@@ -77,6 +78,8 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     form_->setContentsMargins(14, 12, 14, 14);
     form_->setSpacing(10);
     scroll_->setWidget(formHost_);
+    // The wheel over an unfocused number box or list scrolls the form rather than changing it.
+    wheelguard::install(scroll_);
     stack_->addWidget(emptyPage(stack_));
     stack_->addWidget(scroll_);
     outer->addWidget(stack_);

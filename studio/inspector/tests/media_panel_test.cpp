@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include "core/core_client.h"
 #include "inspector/field_row.h"
@@ -199,6 +200,30 @@ TEST(MediaRows, APlaylistShowsItsOwnRowsWithoutARebuild) {
     EXPECT_TRUE(rowShown(panel, "file"));
     EXPECT_FALSE(rowShown(panel, "shuffle"));
     EXPECT_EQ(loop->text(), "Loop");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(InspectorScroll, TheWheelOverAnUnfocusedNumberBoxLeavesItsValue) {
+    CoreClient client;
+    ASSERT_TRUE(openWithVideo(client, "/v/a.mp4"));
+    InspectorPanel panel(client);
+    panel.resize(320, 200);
+    panel.show();
+    panel.showItem(videoLayer);
+    QDoubleSpinBox* speed = panel.sourceRow("speed")->numberBox();
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->focusPolicy(), Qt::StrongFocus);
+    const QPointF at(speed->width() / 2.0, speed->height() / 2.0);
+    QWheelEvent wheel(at, speed->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(speed, &wheel);
+    EXPECT_EQ(speed->value(), 1);
+    EXPECT_FALSE(valuesOf(client, videoSource).contains("speed"));
 }
 
 }  // namespace
