@@ -17,6 +17,7 @@
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
+#include "inspector/font_families.h"
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
@@ -240,6 +241,7 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
     devices_ = isDeviceAudioSource(node) ? audioDevices()
                : isCaptureSource(node)   ? captureTargetList(node)
+               : isTextLike(node)        ? fontFamilies()
                                          : QJsonArray();
     camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
     const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);

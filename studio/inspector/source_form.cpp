@@ -49,8 +49,29 @@ FormField sizeRow(const QJsonObject& values, const QString& key, const QString& 
     return field;
 }
 
+// The Font row over the text engine's families; a stored family it lacks stays, as its name.
+FormField fontRow(const QJsonObject& values, const QJsonArray& families) {
+    FormField font;
+    font.key = QStringLiteral("font_family");
+    font.kind = FormField::Kind::Choice;
+    font.label = tr("Font");
+    font.typedKind = QStringLiteral("text");
+    font.undoLabel = tr("Font");
+    const QString stored = storedText(values, font.key);
+    bool listed = false;
+    for (const QJsonValue& family : families) {
+        font.choices << FormChoice{family.toString(), family.toString()};
+        listed = listed || family.toString() == stored;
+    }
+    if (!stored.isEmpty() && !listed) {
+        font.choices << FormChoice{stored, stored};
+    }
+    font.shown = stored;
+    return font;
+}
+
 void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withText,
-                 double frameHeight) {
+                 double frameHeight, const QJsonArray& families) {
     form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"), Qt::white);
     if (withText) {
         FormField text;
@@ -62,6 +83,7 @@ void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withTex
         text.undoLabel = tr("Edit text");
         form << text;
     }
+    form << fontRow(values, families);
     FormField weight;
     weight.key = QStringLiteral("weight");
     weight.kind = FormField::Kind::Choice;
@@ -162,9 +184,9 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
         form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"),
                           Qt::white);
     } else if (type == "tandra.text") {
-        addTextLike(form, values, true, frameHeight);
+        addTextLike(form, values, true, frameHeight, devices);
     } else if (type == "tandra.timer") {
-        addTextLike(form, values, false, frameHeight);
+        addTextLike(form, values, false, frameHeight, devices);
     } else if (isImageSource(source)) {
         form = imageForm(source);
     } else if (isMediaSource(source)) {

@@ -16,7 +16,7 @@ namespace tandra {
 // frame's height) to the pixels shown. Types without rows of their own list their stored plain
 // values (flags, numbers, texts, paths, colours) by key.
 // A device source's Device row lists `devices` (the core's audio endpoints); a capture's target
-// row lists them as its displays or windows.
+// row lists them as its displays or windows, a text's or timer's Font row as its font families.
 // A camera's rows list `camera`.
 QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
                             const QJsonArray& devices = {}, const CameraLists& camera = {});

@@ -55,6 +55,7 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
          R"(color color Color [{"t":"color","v":{"a":1,"b":1,"g":1,"r":1}}])"
          "\n"
          "text text Text [\"Hi\"]\n"
+         "font_family text Font [\"\"]\n"
          "weight float Weight [600]\n"
          "align enum Align [\"left\"]\n"
          "size float Size [108]\n"
@@ -72,6 +73,35 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
         EXPECT_EQ(rowsText(sourceForm(c.source, 1080)), QString::fromUtf8(c.rows))
             << c.source.value("type_id").toString().toStdString();
     }
+}
+
+TEST(SourceForm, TheFontRowListsTheFamiliesAndKeepsAStoredOneTheyLack) {
+    const QJsonArray families{"Inter", "Noto Sans"};
+    const auto fontOf = [&](const QJsonObject& values) {
+        for (const FormField& field : sourceForm(source("tandra.timer", values), 1080, families)) {
+            if (field.key == "font_family") {
+                QStringList entries;
+                for (const FormChoice& choice : field.choices) {
+                    entries << (choice.data == field.shown ? "*" : "") + choice.label;
+                }
+                return entries.join(" | ");
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(fontOf({}), "Inter | Noto Sans");
+    EXPECT_EQ(fontOf({{"font_family", typedText("Noto Sans")}}), "Inter | *Noto Sans");
+    EXPECT_EQ(fontOf({{"font_family", typedText("Gone Sans")}}), "Inter | Noto Sans | *Gone Sans");
+    FormField font;
+    for (const FormField& field : sourceForm(source("tandra.text", {}), 1080, families)) {
+        if (field.key == "font_family") {
+            font = field;
+        }
+    }
+    const SourceEdit edit = sourceEdit("s1", {}, font, "Noto Sans");
+    EXPECT_EQ(edit.label, "Font");
+    EXPECT_EQ(edit.coalesce, "");
+    EXPECT_EQ(edit.commands[0].toObject().value("value"), typedText("Noto Sans"));
 }
 
 TEST(SourceForm, ShownValuesGoBackAsTypedValues) {
