@@ -189,7 +189,11 @@ TEST(SourceForm, OutlineAndBackgroundEditsRemoveOrAddWhatTheyMust) {
 }
 
 TEST(LayerForm, SharedRowsShowTheFirstLayerAndSayWhenTheyDiffer) {
-    const QJsonObject a{{"id", "a"}, {"visible", true}, {"opacity", 0.5}, {"blend", "screen"}};
+    const QJsonObject a{{"id", "a"},
+                        {"visible", true},
+                        {"freeze_on_air", true},
+                        {"opacity", 0.5},
+                        {"blend", "screen"}};
     const QJsonObject b{{"id", "b"}, {"visible", false}, {"opacity", 0.5}};
     struct Row {
         const char* key;
@@ -199,10 +203,11 @@ TEST(LayerForm, SharedRowsShowTheFirstLayerAndSayWhenTheyDiffer) {
     const QList<FormField> form = layerForm({a, b});
     const Row expected[] = {{"visible", true, true},
                             {"locked", false, false},
+                            {"freeze_on_air", true, true},
                             {"opacity", 50, false},
                             {"blend", "screen", true}};
-    ASSERT_EQ(form.size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(form.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(form[i].key, expected[i].key);
         EXPECT_EQ(form[i].shown, expected[i].shown) << expected[i].key;
         EXPECT_EQ(form[i].mixed, expected[i].mixed) << expected[i].key;
@@ -223,6 +228,12 @@ TEST(LayerForm, OneEditIsOneCommandPerLayer) {
          "Hide layer (2 layers)"},
         {"locked", true, 1, R"([{"cmd":"set_item_locked","item":"a","locked":true}])",
          "Lock layer"},
+        {"freeze_on_air", true, 2,
+         R"([{"cmd":"set_item_freeze_on_air","freeze_on_air":true,"item":"a"},{"cmd":"set_item_freeze_on_air","freeze_on_air":true,"item":"b"}])",
+         "Freeze when the scene comes on air (2 layers)"},
+        {"freeze_on_air", false, 1,
+         R"([{"cmd":"set_item_freeze_on_air","freeze_on_air":false,"item":"a"}])",
+         "Don't freeze when the scene comes on air"},
         {"opacity", 40, 1, R"([{"cmd":"set_item_opacity","item":"a","opacity":0.4}])",
          "Opacity 40 %"},
         {"blend", "multiply", 2,
