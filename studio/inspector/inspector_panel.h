@@ -15,6 +15,7 @@
 #include "inspector/filters_section.h"
 #include "inspector/form_popups.h"
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -81,6 +82,7 @@ class InspectorPanel : public QWidget {
     void addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
                       bool soundOnly = false);
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
+    void addPlacementButtons(QFormLayout* block, const QStringList& ids);
     void addHeader(const QJsonObject& item, const QJsonObject& node);
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
@@ -114,6 +116,8 @@ class InspectorPanel : public QWidget {
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
     QPointer<QWidget> lockNote_;
+    // The Center and Fit to canvas buttons under the layout rows.
+    QPointer<QWidget> placementButtons_;
     QList<QPointer<FieldRow>> cropRows_;
     QPointer<FieldRow> noAudioRow_;
     QPointer<QLabel> soundCaption_;

@@ -26,6 +26,7 @@
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
+#include "panels/layer_transforms.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -212,6 +213,48 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
         addRow(block, row);
         placementRows_ << row;
     }
+    addPlacementButtons(block, ids);
+}
+
+void InspectorPanel::addPlacementButtons(QFormLayout* block, const QStringList& ids) {
+    auto* buttons = new QWidget(block->parentWidget());
+    auto* layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // Each picked layer placed freely moves in the space that holds it, as one step.
+    const auto place = [this, ids](const QString& label, bool fit) {
+        QJsonArray commands;
+        for (const QString& id : ids) {
+            const QJsonObject item = findItem(id);
+            if (item.isEmpty() || item.value("placement").toObject().value("kind").toString() ==
+                                      QLatin1String("full_canvas")) {
+                continue;
+            }
+            const QString scene = client_.readers().editScene();
+            commands.append(
+                QJsonObject{{"cmd", "set_transform"},
+                            {"item", id},
+                            {"transform", fit ? fitTransform(client_.readers(), scene, item)
+                                              : centerTransform(client_.readers(), scene, item)}});
+        }
+        if (commands.isEmpty()) {
+            return;
+        }
+        const int layers = static_cast<int>(commands.size());
+        client_.transact(layers < 2 ? label : tr("%1 (%n layers)", nullptr, layers).arg(label),
+                         commands);
+    };
+    auto* center = new QPushButton(tr("Center"), buttons);
+    center->setObjectName(QStringLiteral("CenterLayer"));
+    connect(center, &QPushButton::clicked, this, [place] { place(tr("Center layer"), false); });
+    auto* fit = new QPushButton(tr("Fit to canvas"), buttons);
+    fit->setObjectName(QStringLiteral("FitLayer"));
+    connect(fit, &QPushButton::clicked, this, [place] { place(tr("Fit layer to canvas"), true); });
+    layout->addWidget(center);
+    layout->addWidget(fit);
+    layout->addStretch(1);
+    block->addRow(QString(), buttons);
+    placementButtons_ = buttons;
 }
 
 void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
@@ -356,6 +399,9 @@ void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
         if (row && row->widget()) {
             row->widget()->setEnabled(!locked);
         }
+    }
+    if (placementButtons_) {
+        placementButtons_->setEnabled(!locked);
     }
     if (framings_) {
         framings_->setLocked(locked);
