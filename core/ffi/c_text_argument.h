@@ -16,4 +16,9 @@ inline std::string_view c_text_argument(const char* text) {
     return is_valid_utf8(view) ? view : std::string_view();
 }
 
+// A C text argument an entry cannot take: null, or not UTF-8.
+inline bool bad_c_text(const char* text) {
+    return text == nullptr || c_text_argument(text).data() == nullptr;
+}
+
 }  // namespace tandra

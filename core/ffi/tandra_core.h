@@ -696,6 +696,17 @@ TANDRA_API char* core_ndi_output_start(TandraCore* core, TandraRenderer* rendere
  * name without that form the machine "" and itself as label. This system has no NDI discovery:
  * the array is empty, at once. */
 TANDRA_API char* core_ndi_sources(uint32_t wait_ms);
+/* 1 when an NDI runtime this system can use is loaded, else 0; answers at once (the runtime is
+ * looked for among the files, not waited for). This system loads none: 0. */
+TANDRA_API int32_t core_ndi_available(void);
+/* The sentence for the user on the NDI runtime: missing, installed but not loadable, or NDI Tools
+ * without the runtime, and what to install before restarting the studio. Never null. */
+TANDRA_API char* core_ndi_status_text(void);
+/* The picture-sharing (Spout) senders running on this computer as a JSON array of names, or null
+ * where picture sharing does not exist: always null on this system. */
+TANDRA_API char* core_spout_senders(void);
+/* 1 where picture sharing (Spout) exists, else 0: always 0 on this system. */
+TANDRA_API int32_t core_picture_sharing_supported(void);
 
 /* ---- Video capture devices ---- */
 
@@ -774,6 +785,18 @@ TANDRA_API char* core_input_layout_info(const char* path);
 
 /* ---- Capture pickers ---- */
 
+/* Who picks a display or window capture's target: 0 the studio's own lists, 1 the desktop's
+ * screen-share dialog (a Wayland session), 2 that dialog offering whole screens only. */
+TANDRA_API int32_t core_capture_chooser(void);
+/* The same answer as core_capture_chooser, by the name the automation editors use. */
+TANDRA_API int32_t core_screen_share_mode(void);
+/* The sources of the open collection that capture what a new source of `type_id` with the
+ * settings `settings_json` (its typed "values" as a JSON object) would: [{"id","name","type_id",
+ * "what"}], "what" "display", "window", "game", "device" or "microphone", by name case-folded,
+ * then id. "[]" for a null handle, a missing, non-UTF-8 or unreadable argument, or settings that
+ * name no capture target. */
+TANDRA_API char* core_same_capture_sources(TandraCore* core, const char* type_id,
+                                           const char* settings_json);
 /* What a capture picker shows for a display, window or game capture (`source_json`: {"type_id",
  * "props"}), given the desktop's displays [{"id","name","x","y","width","height","primary"}] and
  * top-level windows [{"title","class","exe","path","game"?}] in its order, and the picker (1: the

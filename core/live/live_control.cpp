@@ -47,6 +47,9 @@ json::Value destination_status(const LiveDestination& destination,
         status["note"] = optional_text(stream->note);
         status["network"] = optional_text(stream->network);
         status["network_note"] = optional_text(stream->network_note);
+        if (stream->ingest) {
+            status["ingest"] = json::Value(*stream->ingest);  // the one the connection uses now
+        }
         status["rtt_ms"] = finite_or_null(stream->rtt_ms);
         status["fps"] = finite_or_null(stream->fps);
         status["loss"] = finite_or_null(stream->loss ? std::optional<double>(*stream->loss)

@@ -2,30 +2,6 @@
 
 namespace tandra {
 
-QJsonObject typedText(const QString& text) {
-    return {{"t", "text"}, {"v", text}};
-}
-
-QJsonObject typedEnum(const QString& word) {
-    return {{"t", "enum"}, {"v", word}};
-}
-
-QJsonObject typedFloat(double value) {
-    return {{"t", "float"}, {"v", value}};
-}
-
-QJsonObject typedBool(bool on) {
-    return {{"t", "bool"}, {"v", on}};
-}
-
-QJsonObject typedColor(const QColor& colour) {
-    return {{"t", "color"},
-            {"v", QJsonObject{{"r", colour.redF()},
-                              {"g", colour.greenF()},
-                              {"b", colour.blueF()},
-                              {"a", colour.alphaF()}}}};
-}
-
 QJsonObject recordValues(const QJsonObject& record) {
     return record.value("props").toObject().value("values").toObject();
 }

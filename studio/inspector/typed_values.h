@@ -1,19 +1,16 @@
 #pragma once
-// Typed property values {"t": kind, "v": value} as the core stores them, and their readers over a
-// record's "props"."values".
+// The readers of typed property values {"t": kind, "v": value} over a record's "props"."values";
+// the builders are the sources area's.
 
 #include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
+#include "sources/typed_values.h"
+
 namespace tandra {
 
-QJsonObject typedText(const QString& text);
-QJsonObject typedEnum(const QString& word);
-QJsonObject typedFloat(double value);
-QJsonObject typedBool(bool on);
-QJsonObject typedColor(const QColor& colour);
 
 // The typed values of a source or filter record ("props"."values"); empty when it has none.
 QJsonObject recordValues(const QJsonObject& record);

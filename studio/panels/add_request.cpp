@@ -1,6 +1,7 @@
 #include "panels/add_request.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -17,7 +18,7 @@ QString tr(const char* text) {
 
 AddRequest request(const StateReaders& state, const QString& label, const QString& typeId,
                    const QString& wanted, QJsonObject values = {}, bool withSound = false) {
-    return {label, typeId, freeSourceName(state, wanted), std::move(values), withSound};
+    return {label, typeId, uniqueName(state, wanted), std::move(values), withSound};
 }
 
 // The canvas the layer goes on, in pixels: the main canvas's resolution, 1920 x 1080 without one.
@@ -130,6 +131,38 @@ AddRequest mediaRequest(const StateReaders& state, const QString& path) {
     return request(state, tr("Add %1").arg(QFileInfo(path).fileName()),
                    QStringLiteral("tandra.media"), QFileInfo(path).completeBaseName(),
                    {{"file", typedPath(path)}, {"loop", typedBool(true)}});
+}
+
+AddRequest inputOverlayRequest(const StateReaders& state, const QString& layoutPath,
+                               const QString& texturePath) {
+    return request(state, tr("Add input overlay"), QStringLiteral("tandra.input_overlay"),
+                   QFileInfo(layoutPath).completeBaseName(),
+                   {{"config", typedPath(layoutPath)}, {"texture", typedPath(texturePath)}});
+}
+
+QString inputOverlayTexture(const QString& layoutPath) {
+    const QFileInfo layout(layoutPath);
+    const QDir folder = layout.absoluteDir();
+    const QString base = layout.completeBaseName();
+    const QString beside = folder.filePath(base + QStringLiteral(".png"));
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    const QStringList pictures = folder.entryList(
+        {QStringLiteral("*.png"), QStringLiteral("*.PNG")}, QDir::Files, QDir::Name);
+    QString best;
+    qsizetype bestLength = 0;
+    for (const QString& picture : pictures) {
+        const QString name = QFileInfo(picture).completeBaseName();
+        if (!name.isEmpty() && base.startsWith(name) && name.size() > bestLength) {
+            best = picture;
+            bestLength = name.size();
+        }
+    }
+    if (!best.isEmpty()) {
+        return folder.filePath(best);
+    }
+    return pictures.size() == 1 ? folder.filePath(pictures.first()) : QString();
 }
 
 AddRequest slideshowRequest(const StateReaders& state, const QStringList& paths) {

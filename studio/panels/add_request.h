@@ -43,6 +43,12 @@ AddRequest mirrorRequest(const StateReaders& state, const QString& sourceId);
 AddRequest pictureRequest(const StateReaders& state, const QString& path);
 AddRequest mediaRequest(const StateReaders& state, const QString& path);
 // Pictures shown in turn; a single folder shows the pictures in it.
+// An input overlay drawn from its layout file with the picture it takes its keys from.
+AddRequest inputOverlayRequest(const StateReaders& state, const QString& layoutPath,
+                               const QString& texturePath);
+// The picture beside a layout: the same name with ".png"; else the PNG of the folder whose name
+// is the longest start of the layout's name; else the folder's only PNG; else empty.
+QString inputOverlayTexture(const QString& layoutPath);
 AddRequest slideshowRequest(const StateReaders& state, const QStringList& paths);
 // A web page as large as the canvas; with sound when the page plays audio.
 AddRequest webPageRequest(const StateReaders& state, const QString& url, bool withSound);

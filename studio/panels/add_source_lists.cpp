@@ -18,7 +18,30 @@ QJsonArray coreArray(char* text) {
     return QJsonDocument::fromJson(takeCoreString(text)).array();
 }
 
+QList<AudioDeviceEntry> devicesWith(const QJsonArray& devices, const char* direction) {
+    QList<AudioDeviceEntry> entries;
+    for (const QJsonValue& value : devices) {
+        const QJsonObject device = value.toObject();
+        const QString id = device.value("id").toString();
+        if (id.isEmpty() || !device.value(QLatin1String(direction)).toBool(false) ||
+            (qstrcmp(direction, "input") == 0 && id.endsWith(QLatin1String(".monitor")))) {
+            continue;
+        }
+        const QString name = device.value("name").toString();
+        entries.append({id, name.isEmpty() ? id : name});
+    }
+    return entries;
+}
+
 }  // namespace
+
+QList<AudioDeviceEntry> microphoneList(const QJsonArray& devices) {
+    return devicesWith(devices, "input");
+}
+
+QList<AudioDeviceEntry> outputDeviceList(const QJsonArray& devices) {
+    return devicesWith(devices, "output");
+}
 
 AddSourceLists systemAddSourceLists(QWidget* parent) {
     AddSourceLists lists;
@@ -36,6 +59,15 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
         const QJsonObject answer =
             QJsonDocument::fromJson(takeCoreString(core_audio_list_applications())).object();
         return answer.value("applications").toArray();
+    };
+    lists.audioDevices = [] { return coreArray(core_audio_devices()); };
+    lists.inputOverlayLayout = [](const QString& path) {
+        return QJsonDocument::fromJson(
+                   takeCoreString(core_input_overlay_preset(path.toUtf8().constData())))
+            .object();
+    };
+    lists.warn = [parent](const QString& title, const QString& text) {
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
     };
     lists.openFile = [parent](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, title, QString(), filter);

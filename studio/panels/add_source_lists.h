@@ -4,6 +4,8 @@
 // Tests put lists of their own in its place.
 
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,13 +24,30 @@ struct AddSourceLists {
     std::function<QJsonArray()> cameras;
     // Identity objects with "name".
     std::function<QJsonArray()> applications;
+    // The system's audio endpoints: [{"id", "name", "input", "output", ...}].
+    std::function<QJsonArray()> audioDevices;
     // Files and pages the user picks; empty when cancelled.
     std::function<QString(const QString& title, const QString& filter)> openFile;
     std::function<QStringList(const QString& title, const QString& filter)> openFiles;
     std::function<QString(const QString& title)> openFolder;
     std::function<QString()> askUrl;
+    // What an input-overlay layout file shows ({"keys", "mouse", ...}), or {"error": text}.
+    std::function<QJsonObject(const QString& path)> inputOverlayLayout;
+    // A warning the user acknowledges.
+    std::function<void(const QString& title, const QString& text)> warn;
     std::function<bool()> askWebPageSound;
 };
+
+// One audio device a picker offers.
+struct AudioDeviceEntry {
+    QString id;
+    QString name;
+    bool operator==(const AudioDeviceEntry&) const = default;
+};
+// The inputs among the endpoints, in their order, without the outputs' ".monitor" inputs.
+QList<AudioDeviceEntry> microphoneList(const QJsonArray& devices);
+// The outputs among the endpoints, in their order.
+QList<AudioDeviceEntry> outputDeviceList(const QJsonArray& devices);
 
 // The lists as the core and the desktop give them, and the system's file dialogs.
 AddSourceLists systemAddSourceLists(QWidget* parent);

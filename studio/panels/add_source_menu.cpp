@@ -45,6 +45,8 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     connect(slideshow->addAction(tr("From a folder…")), &QAction::triggered, this,
             [this] { addSlideshow(true); });
     connect(addAction(tr("Web page…")), &QAction::triggered, this, &AddSourceMenu::addWebPage);
+    connect(addAction(tr("Input overlay…")), &QAction::triggered, this,
+            &AddSourceMenu::addInputOverlay);
 
     addSectionLabel(this, tr("Graphics"));
     addPlain(this, tr("Text"), QStringLiteral("text"));
@@ -146,11 +148,20 @@ void AddSourceMenu::fillCameras(QMenu* menu) {
 }
 
 void AddSourceMenu::fillMicrophones(QMenu* menu) {
-    // The core offers the default input only; it lists no devices one by one yet.
     connect(menu->addAction(tr("Default microphone")), &QAction::triggered, this, [this] {
         panel_.addSource(
             microphoneRequest(panel_.core().readers(), QStringLiteral("default"), QString()));
     });
+    const QList<AudioDeviceEntry> inputs =
+        microphoneList(lists_.audioDevices ? lists_.audioDevices() : QJsonArray());
+    if (!inputs.isEmpty()) {
+        menu->addSeparator();
+    }
+    for (const AudioDeviceEntry& input : inputs) {
+        connect(menu->addAction(menuText(input.name)), &QAction::triggered, this, [this, input] {
+            panel_.addSource(microphoneRequest(panel_.core().readers(), input.id, input.name));
+        });
+    }
 }
 
 void AddSourceMenu::fillOutputs(QMenu* menu) {
@@ -159,6 +170,16 @@ void AddSourceMenu::fillOutputs(QMenu* menu) {
                 panel_.addSource(desktopAudioRequest(panel_.core().readers(),
                                                      QStringLiteral("default"), QString()));
             });
+    const QList<AudioDeviceEntry> outputs =
+        outputDeviceList(lists_.audioDevices ? lists_.audioDevices() : QJsonArray());
+    if (!outputs.isEmpty()) {
+        menu->addSeparator();
+    }
+    for (const AudioDeviceEntry& output : outputs) {
+        connect(menu->addAction(menuText(output.name)), &QAction::triggered, this, [this, output] {
+            panel_.addSource(desktopAudioRequest(panel_.core().readers(), output.id, output.name));
+        });
+    }
 }
 
 void AddSourceMenu::fillApplications(QMenu* menu) {
@@ -247,6 +268,31 @@ void AddSourceMenu::addMedia() {
     if (!path.isEmpty()) {
         panel_.addSource(mediaRequest(panel_.core().readers(), path));
     }
+}
+
+void AddSourceMenu::addInputOverlay() {
+    const QString layout = lists_.openFile ? lists_.openFile(tr("Choose an input overlay layout"),
+                                                             tr("Input overlay layouts (*.json)"))
+                                           : QString();
+    if (layout.isEmpty()) {
+        return;
+    }
+    const QJsonObject read =
+        lists_.inputOverlayLayout ? lists_.inputOverlayLayout(layout) : QJsonObject();
+    if (read.contains("error")) {
+        if (lists_.warn) {
+            lists_.warn(tr("Add input overlay"), read.value("error").toString());
+        }
+        return;
+    }
+    QString texture = inputOverlayTexture(layout);
+    if (texture.isEmpty() && lists_.openFile) {
+        texture = lists_.openFile(tr("Choose the preset's texture"), tr("Pictures (*.png)"));
+    }
+    if (texture.isEmpty()) {
+        return;
+    }
+    panel_.addSource(inputOverlayRequest(panel_.core().readers(), layout, texture));
 }
 
 void AddSourceMenu::addSlideshow(bool folder) {

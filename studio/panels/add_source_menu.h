@@ -41,6 +41,7 @@ class AddSourceMenu : public QMenu {
     void addMedia();
     void addSlideshow(bool folder);
     void addWebPage();
+    void addInputOverlay();
 
     LayersPanel& panel_;
     AddSourceLists lists_;

@@ -1,6 +1,7 @@
 #include "panels/layer_batches.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "core/state_readers.h"
 #include "sources/source_names.h"
@@ -238,8 +239,8 @@ Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& t
 }
 
 Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
-                       const QString& intoScene, const QString& intoCanvas, int index,
-                       bool deeper) {
+                       const QString& intoScene, const QString& intoCanvas, int index, bool deeper,
+                       const TwinMove& twin, const QJsonValue& moveSetting) {
     const QString id = item.value("id").toString();
     const QJsonObject content = item.value("content").toObject();
     if (id.isEmpty() || intoScene.isEmpty() || targetPath.contains(id) ||
@@ -247,11 +248,73 @@ Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
          content.value("scene").toString() == intoScene)) {
         return {};
     }
+    const QString twinId = twin.record.value("id").toString();
+    const bool twinFollows = !twinId.isEmpty() && !twin.canvas.isEmpty();
     QJsonObject moved = item;
-    moved.remove("linked_item");
-    return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"),
-            {QJsonObject{{"cmd", "remove_item"}, {"item", id}},
-             addItemCommand(intoScene, intoCanvas, moved, index)}};
+    QJsonArray commands;
+    if (!moveSetting.isUndefined()) {
+        commands.append(
+            QJsonObject{{"cmd", "set_move_item"}, {"item", id}, {"settings", QJsonValue::Null}});
+    }
+    if (!twinFollows && !item.value("linked_item").toString().isEmpty()) {
+        // The twin stays where it is: neither side keeps a link to a layer in another scene.
+        commands.append(QJsonObject{{"cmd", "unlink_item"}, {"item", id}});
+    }
+    if (!twinFollows) {
+        moved.remove("linked_item");
+    }
+    commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", id}});
+    if (twinFollows) {
+        commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", twinId}});
+    }
+    commands.append(addItemCommand(intoScene, intoCanvas, moved, index));
+    if (twinFollows) {
+        commands.append(addItemCommand(intoScene, twin.canvas, twin.record, twin.index));
+    }
+    if (!moveSetting.isUndefined()) {
+        commands.append(
+            QJsonObject{{"cmd", "set_move_item"}, {"item", id}, {"settings", moveSetting}});
+    }
+    return {deeper ? tr("Move layer into scene") : tr("Move layer out of scene"), commands};
+}
+
+Batch moveLayersBatch(const QList<MovingLayer>& layers, int destinationCount, int index,
+                      const QString& sceneId, const QString& canvasId) {
+    if (layers.isEmpty() || sceneId.isEmpty() || index < 0) {
+        return {};
+    }
+    const auto reorder = [](const QString& id, int to) {
+        return QJsonObject{{"cmd", "reorder_item"}, {"item", id}, {"to_index", to}};
+    };
+    const auto setMove = [](const QString& id, const QJsonValue& settings) {
+        return QJsonObject{{"cmd", "set_move_item"}, {"item", id}, {"settings", settings}};
+    };
+    QJsonArray commands;
+    // First every moving layer leaves its place: the destination's own go to the top, so the
+    // layers that stay keep the places the index counts.
+    for (const MovingLayer& layer : layers) {
+        if (layer.inDestination) {
+            commands.append(reorder(layer.id, std::max(destinationCount - 1, 0)));
+            continue;
+        }
+        if (!layer.moveSetting.isUndefined()) {
+            commands.append(setMove(layer.id, QJsonValue::Null));
+        }
+        commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", layer.id}});
+    }
+    int at = index;
+    for (const MovingLayer& layer : layers) {
+        if (layer.inDestination) {
+            commands.append(reorder(layer.id, at));
+        } else {
+            commands.append(addItemCommand(sceneId, canvasId, layer.record, at));
+            if (!layer.moveSetting.isUndefined()) {
+                commands.append(setMove(layer.id, layer.moveSetting));
+            }
+        }
+        ++at;
+    }
+    return {trN("Move %n layers", static_cast<int>(layers.size())), commands};
 }
 
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,
@@ -270,7 +333,7 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     const QString sourceId = newId();
     QJsonObject create{{"cmd", "create_source"},
                        {"id", sourceId},
-                       {"name", freeSourceName(state, source.value("name").toString())}};
+                       {"name", uniqueName(state, source.value("name").toString())}};
     for (const char* member : {"type_id", "props", "audio"}) {
         if (source.contains(QLatin1String(member)) && !source.value(member).isNull()) {
             create.insert(QLatin1String(member), source.value(member));

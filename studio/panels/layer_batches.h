@@ -66,9 +66,34 @@ Batch dropBatch(const QJsonArray& items, const QString& itemId, const QString& t
 // The layer taken out of its scene and put into `intoScene` (at `index` of its layout on that
 // canvas, -1 on top). `targetPath` holds the scene layers around the place it goes: a scene
 // layer never goes inside itself or into the scene it shows. `deeper`: into a nested scene.
+// A layer linked to a twin on the other canvas: the twin's record as it lands (empty when the
+// twin cannot follow: the link is then undone first), its canvas and its place there.
+struct TwinMove {
+    QJsonObject record{};
+    QString canvas{};
+    int index = -1;
+};
+// `moveSetting`: the scene's move setting for the layer (undefined for none), cleared before
+// it leaves and set again once it has arrived.
 Batch moveToSceneBatch(const QJsonObject& item, const QStringList& targetPath,
-                       const QString& intoScene, const QString& intoCanvas, int index, bool deeper);
+                       const QString& intoScene, const QString& intoCanvas, int index, bool deeper,
+                       const TwinMove& twin = {},
+                       const QJsonValue& moveSetting = QJsonValue(QJsonValue::Undefined));
 
+// One of several layers that move together: its record as it lands (from its own scene),
+// whether it already lies in the destination scene, and its scene's move setting for it
+// (undefined when it has none).
+struct MovingLayer {
+    QString id;
+    bool inDestination = false;
+    QJsonObject record{};
+    QJsonValue moveSetting{QJsonValue::Undefined};
+};
+// Several layers, bottom-most first, moved to `index` of the destination's items (counted
+// without them) in one batch: the destination's own are reordered, the others taken out of
+// their scenes and added. `destinationCount`: the destination's items as they are now.
+Batch moveLayersBatch(const QList<MovingLayer>& layers, int destinationCount, int index,
+                      const QString& sceneId, const QString& canvasId);
 // An independent copy just above the layer: a new source with the same settings and filters.
 // Empty when the layer is not in the items or shows no source. `newId` gives each fresh id.
 Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const QString& itemId,

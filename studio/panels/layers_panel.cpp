@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -17,9 +18,13 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "panels/add_source_menu.h"
+#include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/layer_row_widget.h"
+#include "panels/rebuild_counts.h"
 #include "panels/reorder_list.h"
+#include "panels/replace_source.h"
+#include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
@@ -182,6 +187,7 @@ void LayersPanel::onCoreChanged() {
 void LayersPanel::rebuild() {
     rebuildTimer_.stop();
     ++rebuildCount_;
+    countRebuild("layers");
     const StateReaders& state = core_.readers();
     const QString scene = editScene();
     const QJsonArray items = editItems();
@@ -405,13 +411,13 @@ bool LayersPanel::addSource(const AddRequest& request) {
         // The layer keeps its place and sizes; the core plans what else it carries over.
         const Batch create =
             addSourceBatch(state, request, sourceId, QString(), QString(), QString());
-        const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
-            core_.handle(),
-            QJsonDocument(QJsonObject{{"item", target}, {"create", create.commands.first()}})
-                .toJson(QJsonDocument::Compact)
-                .constData())));
-        const QJsonArray commands = plan.value("commands").toArray();
-        return !commands.isEmpty() && core_.transact(tr("Replace source"), commands);
+        QJsonObject command;
+        for (const QJsonValue& value : create.commands) {
+            if (value.toObject().value("cmd").toString() == QLatin1String("create_source")) {
+                command = value.toObject();
+            }
+        }
+        return replaceLayerSourceWithNew(core_, target, command);
     }
     const QString scene = editScene();
     if (scene.isEmpty()) {
@@ -433,13 +439,7 @@ bool LayersPanel::addSource(const AddRequest& request) {
 
 bool LayersPanel::addExisting(const QString& label, const QString& kind, const QString& nodeId) {
     if (kind == QLatin1String("source") && !replaceTarget_.isEmpty()) {
-        const QString target = std::exchange(replaceTarget_, QString());
-        const QJsonObject plan = parseObject(takeCoreString(core_layer_replace_source_plan(
-            core_.handle(), QJsonDocument(QJsonObject{{"item", target}, {"source", nodeId}})
-                                .toJson(QJsonDocument::Compact)
-                                .constData())));
-        const QJsonArray commands = plan.value("commands").toArray();
-        return !commands.isEmpty() && core_.transact(tr("Replace source"), commands);
+        return replaceLayerSource(core_, std::exchange(replaceTarget_, QString()), nodeId);
     }
     const QString scene = editScene();
     if (scene.isEmpty()) {
@@ -496,6 +496,16 @@ void LayersPanel::removeSelected() {
 }
 
 void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int where) {
+    QStringList selected;
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->isSelected()) {
+            selected.append(list_->item(i)->data(kIdRole).toString());
+        }
+    }
+    if (selected.size() > 1 && selected.contains(itemId)) {
+        moveLayers(selected, targetId, where);
+        return;
+    }
     QJsonArray items;
     QString scene;
     QString canvas;
@@ -527,8 +537,26 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
             }
         }
         const QStringList around = onScene ? target->path + QStringList{target->id} : target->path;
-        const Batch batch = moveToSceneBatch(itemIn(items, itemId), around, into, intoCanvas, index,
-                                             target->depth + (onScene ? 1 : 0) > rowDepth(itemId));
+        // The layer keeps its place on the canvas in the scene that takes it.
+        const SceneGeometry geometry(state, 0);
+        QSizeF fromSize;
+        QSizeF toSize;
+        QTransform fromFrame;
+        QTransform toFrame;
+        if (!geometry.itemTransform(editScene(), rowPath(itemId), &fromSize, &fromFrame, nullptr) ||
+            !geometry.itemTransform(editScene(), around, &toSize, &toFrame, nullptr)) {
+            return;
+        }
+        QJsonObject record = itemIn(items, itemId);
+        record.insert("placement", carryPlacement(record, fromFrame * toFrame.inverted(), geometry,
+                                                  fromSize, toSize));
+        const QJsonObject moves = state.scene(scene).value("move_items").toObject();
+        const Batch batch = moveToSceneBatch(
+            record, around, into, intoCanvas, index,
+            target->depth + (onScene ? 1 : 0) > rowDepth(itemId),
+            twinMove(record, scene, rowPath(itemId), into, around, intoCanvas, target->id,
+                     onScene ? ReorderList::Onto : where),
+            moves.contains(itemId) ? moves.value(itemId) : QJsonValue(QJsonValue::Undefined));
         if (!batch.commands.isEmpty()) {
             core_.transact(batch.label, batch.commands);
         }
@@ -541,6 +569,197 @@ void LayersPanel::onDropped(const QString& itemId, const QString& targetId, int 
     if (!batch.commands.isEmpty()) {
         core_.transact(batch.label, batch.commands);
     }
+}
+
+TwinMove LayersPanel::twinMove(const QJsonObject& record, const QString& fromScene,
+                               const QStringList& fromPath, const QString& intoScene,
+                               const QStringList& intoPath, const QString& intoCanvas,
+                               const QString& targetId, int where) const {
+    const QString twinId = record.value("linked_item").toString();
+    if (twinId.isEmpty()) {
+        return {};
+    }
+    const StateReaders& state = core_.readers();
+    const QJsonObject vertical = state.verticalCanvas();
+    const bool editingVertical =
+        !state.activeVerticalCanvas().isEmpty() && editCanvas() == vertical.value("id").toString();
+    const QString other = editingVertical ? state.mainCanvas().value("id").toString()
+                                          : vertical.value("id").toString();
+    const QJsonObject twin = itemIn(state.layoutItems(other, fromScene), twinId);
+    if (twin.isEmpty() || other.isEmpty() || other == intoCanvas ||
+        !state.hasLayout(intoScene, other)) {
+        return {};
+    }
+    const SceneGeometry geometry(state, 0);
+    const SceneGeometry twinGeometry(state, editingVertical ? 1 : 2);
+    bool fromMapped = false;
+    bool intoMapped = false;
+    const QStringList twinFrom =
+        mapTwinPath(state, geometry, editScene(), other, fromPath, &fromMapped);
+    const QStringList twinInto =
+        mapTwinPath(state, geometry, editScene(), other, intoPath, &intoMapped);
+    QSizeF fromSize;
+    QSizeF toSize;
+    QTransform fromFrame;
+    QTransform toFrame;
+    if (!fromMapped || !intoMapped ||
+        !twinGeometry.itemTransform(editScene(), twinFrom, &fromSize, &fromFrame, nullptr) ||
+        !twinGeometry.itemTransform(editScene(), twinInto, &toSize, &toFrame, nullptr)) {
+        return {};
+    }
+    TwinMove move{twin, other};
+    move.record.insert("placement", carryPlacement(twin, fromFrame * toFrame.inverted(),
+                                                   twinGeometry, fromSize, toSize));
+    QStringList twinIds;
+    for (const QJsonValue& value : state.layoutItems(other, intoScene)) {
+        const QString id = value.toObject().value("id").toString();
+        if (id != twinId) {
+            twinIds.append(id);
+        }
+    }
+    move.index = static_cast<int>(twinIds.size());
+    if (where != ReorderList::Onto) {
+        const QString targetTwin = itemIn(state.layoutItems(intoCanvas, intoScene), targetId)
+                                       .value("linked_item")
+                                       .toString();
+        const qsizetype at = targetTwin.isEmpty() ? -1 : twinIds.indexOf(targetTwin);
+        if (at >= 0) {
+            move.index = static_cast<int>(where == ReorderList::Below ? at : at + 1);
+        } else if (targetId.isEmpty()) {
+            move.index = 0;
+        }
+    }
+    return move;
+}
+
+void LayersPanel::moveLayers(const QStringList& itemIds, const QString& targetId, int where) {
+    if (itemIds.contains(targetId)) {
+        return;
+    }
+    QHash<QString, const LayerRow*> rowOf;
+    const LayerRow* target = nullptr;
+    for (const LayerRow& row : rows_) {
+        if (!rowOf.contains(row.id)) {
+            rowOf.insert(row.id, &row);
+        }
+        if (!targetId.isEmpty() && row.id == targetId) {
+            target = &row;
+        }
+    }
+    // A layer inside a selected scene layer moves with that scene layer.
+    QStringList roots;
+    for (const QString& id : itemIds) {
+        const LayerRow* row = rowOf.value(id);
+        if (!row) {
+            continue;
+        }
+        bool inside = false;
+        for (const QString& outer : row->path) {
+            inside = inside || itemIds.contains(outer);
+        }
+        if (!inside && !roots.contains(id)) {
+            roots.append(id);
+        }
+    }
+    if (roots.isEmpty()) {
+        return;
+    }
+    const bool into = target && where == ReorderList::Onto && target->sceneState >= 0;
+    const bool beside =
+        !into && target && where >= ReorderList::Onto && where <= ReorderList::Below;
+    const QString destination =
+        into ? target->nestedScene : (beside ? target->parentScene : editScene());
+    const QStringList destinationPath =
+        into ? target->path + QStringList{target->id} : (beside ? target->path : QStringList{});
+    for (const QString& outer : destinationPath) {
+        if (roots.contains(outer)) {
+            return;  // a scene layer never goes inside itself
+        }
+    }
+    const StateReaders& state = core_.readers();
+    const QString edited = editCanvas();
+    const auto canvasFor = [&](const QString& scene) {
+        return state.hasLayout(scene, edited) ? edited : state.mainCanvas().value("id").toString();
+    };
+    const QString canvas = canvasFor(destination);
+    const QJsonArray destinationItems = state.layoutItems(canvas, destination);
+    QStringList staying;
+    for (const QJsonValue& value : destinationItems) {
+        const QString id = value.toObject().value("id").toString();
+        if (!roots.contains(id)) {
+            staying.append(id);
+        }
+    }
+    int index = 0;
+    if (into) {
+        index = static_cast<int>(staying.size());
+    } else if (beside) {
+        const qsizetype at = staying.indexOf(targetId);
+        if (at < 0) {
+            return;
+        }
+        index = static_cast<int>(where == ReorderList::Below ? at : at + 1);
+    }
+    const SceneGeometry geometry(state, 0);
+    QSizeF toSize;
+    QTransform toFrame;
+    if (!geometry.itemTransform(editScene(), destinationPath, &toSize, &toFrame, nullptr)) {
+        return;
+    }
+    // Bottom-most first: the list shows the top layer first.
+    QList<MovingLayer> moving;
+    for (auto it = roots.crbegin(); it != roots.crend(); ++it) {
+        const LayerRow* row = rowOf.value(*it);
+        MovingLayer layer{*it};
+        layer.inDestination = row->parentScene == destination && row->path == destinationPath;
+        if (!layer.inDestination) {
+            layer.record =
+                itemIn(state.layoutItems(canvasFor(row->parentScene), row->parentScene), *it);
+            QSizeF fromSize;
+            QTransform fromFrame;
+            if (layer.record.isEmpty() ||
+                !geometry.itemTransform(editScene(), row->path, &fromSize, &fromFrame, nullptr)) {
+                return;  // the snapshot no longer holds it: nothing is sent
+            }
+            layer.record.insert(
+                "placement", carryPlacement(layer.record, fromFrame * toFrame.inverted(), geometry,
+                                            fromSize, toSize));
+            const QJsonObject moves = state.scene(row->parentScene).value("move_items").toObject();
+            if (moves.contains(*it)) {
+                layer.moveSetting = moves.value(*it);
+            }
+        }
+        moving.append(layer);
+    }
+    const Batch batch = moveLayersBatch(moving, static_cast<int>(destinationItems.size()), index,
+                                        destination, canvas);
+    if (batch.commands.isEmpty()) {
+        return;
+    }
+    const QString opened = destinationPath.value(destinationPath.size() - 1);
+    const bool opens = !opened.isEmpty() && !expanded_.contains(opened);
+    if (opens) {
+        expanded_.insert(opened);
+    }
+    if (core_.transact(batch.label, batch.commands)) {
+        if (opens) {
+            emit expandedChanged(expanded_);
+        }
+    } else {
+        if (opens) {
+            expanded_.remove(opened);
+        }
+        rebuild();
+    }
+}
+
+QStringList LayersPanel::rowPath(const QString& itemId) const {
+    for (const LayerRow& row : rows_) {
+        if (row.id == itemId) {
+            return row.path;
+        }
+    }
+    return {};
 }
 
 int LayersPanel::rowDepth(const QString& itemId) const {

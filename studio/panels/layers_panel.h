@@ -77,6 +77,8 @@ class LayersPanel : public QWidget {
     void removeSelected();
     // A row dragged in the list (ReorderList::dropped): reordered within its scene.
     void onDropped(const QString& itemId, const QString& targetId, int where);
+    // Several selected layers (ids in list order, top row first) dropped together: one batch.
+    void moveLayers(const QStringList& itemIds, const QString& targetId, int where);
     void removeLayers(const QStringList& itemIds);
     void moveLayer(const QString& itemId, OrderMove move);
     void duplicateLayer(const QString& itemId);
@@ -122,6 +124,15 @@ class LayersPanel : public QWidget {
     QWidget* makeRow(const LayerRow& row);
     QString rowIdAt(int index) const;
     int rowDepth(const QString& itemId) const;
+    QStringList rowPath(const QString& itemId) const;
+    // "Copy filters" and "Paste filters" of the layer menu.
+    void addFilterEntries(QMenu* menu, const QJsonObject& item);
+    // How the linked twin on the other canvas follows a layer into another scene; an empty
+    // record when it cannot.
+    TwinMove twinMove(const QJsonObject& record, const QString& fromScene,
+                      const QStringList& fromPath, const QString& intoScene,
+                      const QStringList& intoPath, const QString& intoCanvas,
+                      const QString& targetId, int where) const;
     // The items of the scene holding the layer, its id and the canvas of that layout.
     bool holderOf(const QString& itemId, QJsonArray* items, QString* scene, QString* canvas) const;
 

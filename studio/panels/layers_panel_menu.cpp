@@ -3,6 +3,8 @@
 #include <QMenu>
 
 #include "core/core_client.h"
+#include "core/state_readers.h"
+#include "panels/filter_clipboard.h"
 #include "panels/layer_transforms.h"
 #include "panels/layers_panel.h"
 
@@ -82,6 +84,7 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
             select(itemId);
             emit pasteStyleRequested(itemId);
         });
+        addFilterEntries(menu, item);
         if (item.value("placement").toObject().value("kind").toString() !=
             QLatin1String("full_canvas")) {
             transform->addSeparator();
@@ -169,6 +172,36 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
     menu->addSeparator();
     connect(menu->addAction(count < 2 ? tr("Remove") : tr("Remove %n layers", nullptr, count)),
             &QAction::triggered, this, [this, targets] { removeLayers(targets); });
+}
+
+void LayersPanel::addFilterEntries(QMenu* menu, const QJsonObject& item) {
+    const StateReaders& state = core_.readers();
+    const QJsonObject content = item.value("content").toObject();
+    const bool scene = content.value("kind").toString() == QLatin1String("scene");
+    const QString contentId = content.value(scene ? "scene" : "source").toString();
+    const QJsonObject record = scene ? state.scene(contentId) : state.source(contentId);
+    QAction* copy = menu->addAction(tr("Copy filters"));
+    if (record.value("filters").toArray().isEmpty()) {
+        copy->setEnabled(false);
+        copy->setToolTip(tr("This has no filters to copy"));
+    }
+    connect(copy, &QAction::triggered, this, [this, contentId] {
+        copyFilters(contentId);
+        emit core_.notice(tr("Copied %1's filters").arg(core_.readers().displayName(contentId)));
+    });
+    const QStringList targets = core_.targetsFor(item.value("id").toString());
+    const QString copied = copiedFiltersFrom(core_);
+    QAction* paste = menu->addAction(tr("Paste filters"));
+    paste->setEnabled(!copied.isEmpty() && (copied != contentId || targets.size() >= 2));
+    paste->setToolTip(copied.isEmpty() ? tr("Copy a source's filters first")
+                                       : tr("Add %1's filters after this one's own (one undo step)")
+                                             .arg(state.displayName(copied)));
+    connect(paste, &QAction::triggered, this, [this, targets] {
+        const QString status = pasteFilters(core_, targets);
+        if (!status.isEmpty()) {
+            emit core_.notice(status);
+        }
+    });
 }
 
 }  // namespace tandra

@@ -1,6 +1,7 @@
 #include "panels/reorder_list.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 
 namespace tandra {
 
@@ -39,6 +40,34 @@ void ReorderList::dropEvent(QDropEvent* event) {
     event->accept();
     emit dropped(dragged->data(idRole_).toString(),
                  target && where != Empty ? target->data(idRole_).toString() : QString(), where);
+}
+
+bool ReorderList::moveCurrent(int delta) {
+    const QListWidgetItem* current = currentItem();
+    if (!current) {
+        return false;
+    }
+    const int to = row(current) + delta;
+    if (delta == 0 || to < 0 || to >= count()) {
+        return false;
+    }
+    emit dropped(current->data(idRole_).toString(), item(to)->data(idRole_).toString(),
+                 delta < 0 ? Above : Below);
+    return true;
+}
+
+void ReorderList::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
+        event->modifiers().testFlag(Qt::AltModifier)) {
+        // Taken even when nothing can move, so the key never reaches the view's own handling.
+        if (dragDropMode() != QAbstractItemView::NoDragDrop) {
+            moveCurrent(key == Qt::Key_Up ? -1 : 1);
+        }
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 }  // namespace tandra

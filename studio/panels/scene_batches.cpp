@@ -22,7 +22,7 @@ int placeAfter(const StateReaders& state, const QString& id) {
 
 Batch addSceneBatch(const StateReaders& state, const QString& sceneId, const QString& afterId) {
     QJsonObject command{
-        {"cmd", "create_scene"}, {"id", sceneId}, {"name", freeSourceName(state, tr("Scene"))}};
+        {"cmd", "create_scene"}, {"id", sceneId}, {"name", uniqueName(state, tr("Scene"))}};
     if (const int at = placeAfter(state, afterId); at >= 0) {
         command.insert("index", at);
     }
@@ -37,7 +37,7 @@ Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId, con
         {"cmd", "duplicate_scene"},
         {"scene", sceneId},
         {"id", newId},
-        {"name", freeSourceName(state, tr("%1 copy").arg(state.displayName(sceneId)))}};
+        {"name", uniqueName(state, tr("%1 copy").arg(state.displayName(sceneId)))}};
     if (const int at = placeAfter(state, sceneId); at >= 0) {
         command.insert("index", at);
     }

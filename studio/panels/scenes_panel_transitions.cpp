@@ -1,7 +1,9 @@
 // The scene menu's transition choices: the transition into a scene, and the ones that play when
 // it comes after a certain other scene.
 
+#include <QHash>
 #include <QInputDialog>
+#include <QJsonArray>
 #include <QMenu>
 
 #include "core/core_client.h"
@@ -103,20 +105,92 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
     coming->setObjectName(QStringLiteral("ComingFromMenu"));
     const QJsonObject ownIn = state.sceneTransitionIn(sceneId);
     const QJsonObject usual = ownIn.isEmpty() ? defaults : ownIn;
-    bool any = false;
-    for (const QString& from : state.sceneOrder()) {
-        if (state.isDivider(from) || from == sceneId) {
+    const QString usualLabel = tr("Usual (%1)").arg(menuText(CoreClient::transitionLabel(usual)));
+    // The sections of the scene list: the scenes after each divider, up to the next one.
+    struct Section {
+        QString divider;
+        QString name;
+        QStringList scenes{};
+    };
+    QList<Section> sections;
+    QHash<QString, QString> sectionOf;
+    QStringList others;
+    const QJsonArray dividers = state.collection().value("scene_dividers").toArray();
+    for (const QString& id : state.sceneOrder()) {
+        if (state.isDivider(id)) {
+            QString name;
+            for (const QJsonValue& divider : dividers) {
+                if (divider.toObject().value("id").toString() == id) {
+                    name = divider.toObject().value("name").toString().trimmed();
+                }
+            }
+            sections.append({id, name});
             continue;
         }
-        any = true;
+        if (!sections.isEmpty()) {
+            sections.last().scenes.append(id);
+            sectionOf.insert(id, sections.last().divider);
+        }
+        if (id != sceneId) {
+            others.append(id);
+        }
+    }
+    bool anySection = false;
+    for (const Section& section : sections) {
+        if (section.name.isEmpty() && section.scenes.isEmpty()) {
+            continue;
+        }
+        anySection = true;
+        const QString caption =
+            section.name.isEmpty()
+                ? tr("Section starting at %1").arg(state.displayName(section.scenes.first()))
+                : tr("Section: %1").arg(section.name);
+        QMenu* entry = coming->addMenu(menuText(caption));
+        fillTransitionMenu(
+            entry, state.pairTransition(section.divider, sceneId), usual, usualLabel,
+            [this, from = section.divider, sceneId](const QJsonObject& transition) {
+                core_.setPairTransition(from, sceneId, transition);
+            },
+            tr("When coming from…"));
+    }
+    if (anySection && !others.isEmpty()) {
+        coming->addSeparator();
+    }
+    for (const QString& from : others) {
         const QJsonObject pair = state.pairTransition(from, sceneId);
+        const QJsonObject sectionPair = sectionOf.contains(from)
+                                            ? state.pairTransition(sectionOf.value(from), sceneId)
+                                            : QJsonObject();
+        const bool bySection = !sectionPair.isEmpty();
         QMenu* entry = coming->addMenu(menuText(state.displayName(from)));
         fillTransitionMenu(
-            entry, pair, usual, tr("Usual (%1)").arg(menuText(CoreClient::transitionLabel(usual))),
+            entry, pair, bySection ? sectionPair : usual,
+            bySection
+                ? tr("The section's (%1)").arg(menuText(CoreClient::transitionLabel(sectionPair)))
+                : usualLabel,
             [this, from, sceneId](const QJsonObject& transition) {
                 core_.setPairTransition(from, sceneId, transition);
             },
             tr("When coming from…"));
+    }
+    const bool any = anySection || !others.isEmpty();
+    QJsonArray clear;
+    for (const QJsonValue& value : state.transitionPairs()) {
+        const QJsonObject pair = value.toObject();
+        if (pair.value("to").toString() == sceneId) {
+            clear.append(QJsonObject{{"cmd", "set_pair_transition"},
+                                     {"from", pair.value("from")},
+                                     {"to", sceneId},
+                                     {"transition", QJsonValue::Null}});
+        }
+    }
+    if (!clear.isEmpty()) {
+        coming->addSeparator();
+        connect(coming->addAction(tr("Clear all (%1)").arg(clear.size())), &QAction::triggered,
+                this, [this, clear, name = state.displayName(sceneId)] {
+                    core_.transact(tr("%1 plays its usual transition from every scene").arg(name),
+                                   clear);
+                });
     }
     coming->setEnabled(any);
 }

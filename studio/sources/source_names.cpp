@@ -1,6 +1,5 @@
 #include "sources/source_names.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -8,21 +7,26 @@
 #include "core/state_readers.h"
 
 namespace tandra {
+namespace {
 
-QString freeSourceName(const StateReaders& state, const QString& name) {
+// Full case folding: Qt's own folding is the simple one (ß stays ß), while its upper-casing maps
+// to several letters where Unicode says so (ß to SS); folding that gives the full form.
+QString folded(const QString& name) {
+    return name.toUpper().toCaseFolded();
+}
+
+}  // namespace
+
+QString uniqueName(const StateReaders& state, const QString& wanted) {
     QSet<QString> taken;
     for (const char* member : {"sources", "scenes"}) {
         for (const QJsonValue& record : state.collection().value(member).toArray()) {
-            taken.insert(record.toObject().value("name").toString().toCaseFolded());
+            taken.insert(folded(record.toObject().value("name").toString()));
         }
     }
-    QString base = name.trimmed();
-    if (base.isEmpty()) {
-        base = QCoreApplication::translate("Sources", "Source");
-    }
-    QString free = base;
-    for (int n = 2; taken.contains(free.toCaseFolded()); ++n) {
-        free = QStringLiteral("%1 %2").arg(base).arg(n);
+    QString free = wanted;
+    for (qint64 n = 2; taken.contains(folded(free)); ++n) {
+        free = QStringLiteral("%1 %2").arg(wanted).arg(n);
     }
     return free;
 }

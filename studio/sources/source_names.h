@@ -1,5 +1,6 @@
 #pragma once
-// Names for new sources: the core refuses a source whose name another source or scene has.
+// Names for new sources and scenes: the core refuses a source or scene whose name another source
+// or scene has, so both share one name space.
 
 #include <QString>
 
@@ -7,8 +8,8 @@ namespace tandra {
 
 class StateReaders;
 
-// `name` trimmed ("Source" when empty) when no source or scene has it (letter case aside),
-// else the first free "%1 2", "%1 3" ….
-QString freeSourceName(const StateReaders& state, const QString& name);
+// The wanted name, unchanged (not trimmed), when no source or scene bears it (full case folding
+// aside); else the first of "%1 2", "%1 3" … that none bears.
+QString uniqueName(const StateReaders& state, const QString& wanted);
 
 }  // namespace tandra

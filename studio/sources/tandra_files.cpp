@@ -104,7 +104,11 @@ bool TandraFiles::addFileSource(const QString& path, const QString& typeId) {
     const QString sceneId = state.editScene();
     const QString canvasId = state.editCanvas().value("id").toString();
     // The core takes no second source of a name: opening a file again gives "Logo 2".
-    const QString name = freeSourceName(state, QFileInfo(path).completeBaseName());
+    QString base = QFileInfo(path).completeBaseName();
+    if (base.trimmed().isEmpty()) {
+        base = QFileInfo(path).fileName();
+    }
+    const QString name = uniqueName(state, base);
     if (sceneId.isEmpty() || canvasId.isEmpty()) {
         toast_(tr("There's no scene to add “%1” to.").arg(QFileInfo(path).fileName()), 6000);
         return false;

@@ -44,6 +44,7 @@
 #include "theme/wheel_guard.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
+#include "window/live/live_control.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -52,6 +53,9 @@
 
 namespace tandra {
 namespace {
+
+// How long a quit waits for the stream, the recording, the replay buffer and the camera to stop.
+constexpr int kQuitOutputsMs = 10000;
 
 // The dropped files the window opens, in their order: collection folders, pictures and media
 // files there now, and the program's own packages by their name (opening says what becomes of
@@ -307,6 +311,7 @@ void MainWindow::connectHeaderBar() {
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
             &HeaderBar::graphicsCardsRequested);
     markUnavailableControls(*headerBar_);
+    live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
         qInfo().noquote() << "live recovery: after a crash while live, Studio"
                           << (on ? "restarts and goes live again" : "stays closed");
@@ -355,6 +360,14 @@ void MainWindow::arrangeBuiltInLayout(bool compact) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A quit while on air asks first; then the outputs stop, in order, before anything closes.
+    if (live_ && !live_->confirmQuit()) {
+        event->ignore();
+        return;
+    }
+    if (live_) {
+        live_->stopForQuit(kQuitOutputsMs);
+    }
     saveWindowLayout();
     // Projectors never outlive the main window, nor keep the program running.
     ProjectorWindow::setContext(nullptr, {});

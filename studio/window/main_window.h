@@ -23,6 +23,7 @@ class CoreClient;
 class DockLayer;
 class HeaderBar;
 class LayersPanel;
+class LiveControl;
 class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
@@ -125,6 +126,8 @@ class MainWindow : public QMainWindow {
     LayersPanel* layersPanel() const { return layersPanel_; }
     Toast* toast() const { return toast_; }
     StudioStatusBar* studioStatusBar() const { return statusBar_; }
+    // Recording, the replay buffer, the virtual camera and going live.
+    LiveControl* live() const { return live_; }
     // The main preview's renderer, started on first use; null without the GPU preview.
     TandraRenderer* renderer() const;
     // Takes the screenshot the request describes (the core's screenshot form) off the GUI
@@ -173,6 +176,7 @@ class MainWindow : public QMainWindow {
     LayersPanel* layersPanel_ = nullptr;
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
+    LiveControl* live_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;
     TandraFiles* files_ = nullptr;
     QMap<QString, QByteArray> userLayouts_;

@@ -122,7 +122,7 @@ QString MainWindow::pasteCopiedLayer(const QString& scene, const QString& canvas
         QJsonObject create{{"cmd", "create_source"},
                            {"id", shown},
                            {"type_id", copiedLayerSource_.value("type_id")},
-                           {"name", freeSourceName(state, name)},
+                           {"name", uniqueName(state, name)},
                            {"props", copiedLayerSource_.value("props")}};
         if (copiedLayerSource_.contains("audio")) {
             create.insert("audio", copiedLayerSource_.value("audio"));
@@ -146,7 +146,7 @@ QString MainWindow::pasteCopiedLayer(const QString& scene, const QString& canvas
             {"cmd", "create_source"},
             {"id", shown},
             {"type_id", "tandra.mirror"},
-            {"name", freeSourceName(state, tr("%1 mirror").arg(name))},
+            {"name", uniqueName(state, tr("%1 mirror").arg(name))},
             {"props",
              QJsonObject{{"values", QJsonObject{{"source", QJsonObject{{"t", "node_ref"},
                                                                        {"v", sourceId}}}}}}}});

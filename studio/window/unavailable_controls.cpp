@@ -18,12 +18,6 @@ void markUnavailableControls(HeaderBar& bar) {
         const char* objectName;
         const char* why;
     } controls[] = {
-        {"RecordButton", QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording is not available yet")},
-        {"ReplayButton",
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The replay buffer is not available yet")},
-        {"CameraButton",
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "The virtual camera is not available yet")},
-        {"LiveButton", QT_TRANSLATE_NOOP("tandra::HeaderBar", "Going live is not available yet")},
         {"StreamInfoButton",
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream info is not available yet")},
         {"AccountButton",
@@ -50,10 +44,6 @@ void markUnavailableControls(HeaderBar& bar) {
                            "Setting up audio for Orbisk is not available yet")},
         {&HeaderBar::remoteControlRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
-        {&HeaderBar::recordingSettingsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Recording settings are not available yet")},
-        {&HeaderBar::replaySettingsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Replay buffer settings are not available yet")},
         {&HeaderBar::streamDelayRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream delay is not available yet")},
         {&HeaderBar::ndiOutputRequested,

@@ -1,6 +1,6 @@
 #pragma once
 // The header bar's controls and settings-menu entries whose owners this build doesn't have yet
-// (recording, going live, the virtual camera, the replay buffer, most settings dialogs): each is
+// (stream info, choosing destinations, most settings dialogs): each is
 // disabled with a tooltip that says so, never a click that looks like it did something. An owner
 // that arrives takes its line out of the table.
 

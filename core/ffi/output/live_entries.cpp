@@ -21,9 +21,6 @@ using namespace tandra;
 
 namespace {
 
-bool bad_text(const char* text) {
-    return text == nullptr || c_text_argument(text).data() == nullptr;
-}
 
 // The core's live controller, reading stream keys from the process's store.
 live::LiveControl& live_control(TandraCore& core) {
@@ -40,7 +37,7 @@ template <typename Start>
 char* start_entry(const char* entry, TandraCore* core, TandraRenderer* renderer,
                   const char* text, bool array, Start start) {
     return guarded_entry(entry, [&]() -> char* {
-        if (core == nullptr || !core->outputs || renderer == nullptr || bad_text(text)) {
+        if (core == nullptr || !core->outputs || renderer == nullptr || bad_c_text(text)) {
             return error_reply("bad arguments");
         }
         auto request = json::parse_json_value(c_text_argument(text));
@@ -101,7 +98,7 @@ char* core_live_stop(TandraCore* core) { return stop_entry("core_live_stop", cor
 
 char* core_live_stop_destination(TandraCore* core, const char* destination_id) {
     return guarded_entry("core_live_stop_destination", [&]() -> char* {
-        if (core == nullptr || !core->outputs || bad_text(destination_id)) {
+        if (core == nullptr || !core->outputs || bad_c_text(destination_id)) {
             return error_reply("bad arguments");
         }
         return value_to_c_string(
@@ -130,7 +127,7 @@ char* core_live_reconnect_all(TandraCore* core) {
 
 char* core_live_reconnect(TandraCore* core, const char* destination_id) {
     return guarded_entry("core_live_reconnect", [&]() -> char* {
-        if (core == nullptr || !core->outputs || bad_text(destination_id)) {
+        if (core == nullptr || !core->outputs || bad_c_text(destination_id)) {
             return error_reply("bad arguments");
         }
         const std::string id(c_text_argument(destination_id));

@@ -35,8 +35,6 @@ std::shared_ptr<clock::ClockShared> recording_clock(TandraCore& core) {
 
 namespace {
 
-// Null, or not UTF-8.
-bool bad_text(const char* text) { return text == nullptr || c_text_argument(text).data() == nullptr; }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ extern "C" {
 
 char* core_record_start(TandraCore* core, TandraRenderer* renderer, const char* settings_json) {
     return guarded_entry("core_record_start", [&]() -> char* {
-        if (core == nullptr || renderer == nullptr || bad_text(settings_json)) {
+        if (core == nullptr || renderer == nullptr || bad_c_text(settings_json)) {
             return error_reply("bad arguments");
         }
         auto request = json::parse_json_value(c_text_argument(settings_json));
@@ -70,7 +68,7 @@ char* core_record_start(TandraCore* core, TandraRenderer* renderer, const char* 
 
 char* core_record_pause(TandraCore* core, const char* mode) {
     return guarded_entry("core_record_pause", [&]() -> char* {
-        if (core == nullptr || bad_text(mode)) {
+        if (core == nullptr || bad_c_text(mode)) {
             return error_reply("bad arguments");
         }
         std::shared_ptr<clock::ClockShared> clock = recording_clock(*core);

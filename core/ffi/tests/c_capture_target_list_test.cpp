@@ -6,23 +6,20 @@
 #include <string>
 
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
 
 namespace {
 
-std::string taken(char* answer) {
-    std::string text = answer ? answer : "(null)";
-    core_free_string(answer);
-    return text;
-}
+using tandra::ffi_testing::take;
 
 TEST(CCaptureTargetList, AnswersAndRefusals) {
     EXPECT_EQ(
-        taken(core_list_capture_targets(R"({"type_id":"tandra.window_capture"})", "[]", "[]", 1)),
+        take(core_list_capture_targets(R"({"type_id":"tandra.window_capture"})", "[]", "[]", 1)),
         R"({"chooser":"system","current":null,"kind":"window","screens_only":false,)"
         R"("targets":[{"current":false,"group":"choose","id":"@choose","name":"Choose again…"}]})");
-    EXPECT_EQ(taken(core_list_capture_targets(nullptr, nullptr, nullptr, 0)),
+    EXPECT_EQ(take(core_list_capture_targets(nullptr, nullptr, nullptr, 0)),
               R"({"error":"the source isn't a JSON object"})");
-    EXPECT_EQ(taken(core_list_capture_targets(R"({"type_id":"tandra.media"})", "[]", "[]", 0)),
+    EXPECT_EQ(take(core_list_capture_targets(R"({"type_id":"tandra.media"})", "[]", "[]", 0)),
               R"({"error":"that source isn't a display, window or game capture"})");
 }
 

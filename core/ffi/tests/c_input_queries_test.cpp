@@ -7,14 +7,11 @@
 #include <string>
 
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
 
 namespace {
 
-std::string taken(char* answer) {
-    std::string text = answer ? answer : "(null)";
-    core_free_string(answer);
-    return text;
-}
+using tandra::ffi_testing::take;
 
 TEST(CInputQueries, AnswersAndRefusals) {
     const std::string missing =
@@ -24,16 +21,16 @@ TEST(CInputQueries, AnswersAndRefusals) {
         std::string answer;
         std::string expected;
     } cases[] = {
-        {"status with nobody watching", taken(core_input_status()),
+        {"status with nobody watching", take(core_input_status()),
          R"({"gamepads":"ok","gamepads_note":null,"keyboard":"ok","keyboard_note":null,)"
          R"("mouse":"ok","mouse_note":null,"running":false,"via":"Raw Input, XInput"})"},
-        {"no pads", taken(core_input_gamepads()), "[]"},
-        {"preset of no path", taken(core_input_overlay_preset(nullptr)), R"({"error":"no file"})"},
-        {"preset not UTF-8", taken(core_input_overlay_preset("\xfe")), R"({"error":"no file"})"},
-        {"preset missing", taken(core_input_overlay_preset(missing.c_str())),
+        {"no pads", take(core_input_gamepads()), "[]"},
+        {"preset of no path", take(core_input_overlay_preset(nullptr)), R"({"error":"no file"})"},
+        {"preset not UTF-8", take(core_input_overlay_preset("\xfe")), R"({"error":"no file"})"},
+        {"preset missing", take(core_input_overlay_preset(missing.c_str())),
          R"({"error":"Preset not found: )" + missing + R"("})"},
-        {"size of no path", taken(core_input_layout_info(nullptr)), "(null)"},
-        {"size missing", taken(core_input_layout_info(missing.c_str())),
+        {"size of no path", take(core_input_layout_info(nullptr)), "(null)"},
+        {"size missing", take(core_input_layout_info(missing.c_str())),
          R"({"error":"Preset not found: )" + missing + R"("})"},
     };
     for (const auto& c : cases) {

@@ -21,3 +21,23 @@ TEST(CNdiSources, WithoutDiscoveryEveryWaitAnswersAnEmptyArray) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+TEST(CNdiAvailability, ThisSystemLoadsNoRuntimeAndSaysWhatToInstall) {
+    EXPECT_EQ(core_ndi_available(), 0);
+    const std::string text = take(core_ndi_status_text());
+    EXPECT_NE(text.find("NDI"), std::string::npos);
+    EXPECT_NE(text.find("restart the studio"), std::string::npos);
+}
+
+TEST(CSpoutSenders, PictureSharingDoesNotExistHere) {
+    EXPECT_EQ(core_spout_senders(), nullptr);
+    EXPECT_EQ(core_picture_sharing_supported(), 0);
+}
+
+}  // namespace
+}  // namespace tandra

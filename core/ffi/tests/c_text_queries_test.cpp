@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/sources/source.h"
@@ -20,14 +21,10 @@
 namespace tandra {
 namespace {
 
-std::string taken(char* answer) {
-    std::string text = answer ? answer : "(null)";
-    core_free_string(answer);
-    return text;
-}
+using tandra::ffi_testing::take;
 
 json::Value answer_value(char* answer) {
-    const std::string text = taken(answer);
+    const std::string text = take(answer);
     auto value = json::parse_json_value(text);
     EXPECT_TRUE(value) << text;
     return value ? std::move(*value) : json::Value();
@@ -83,7 +80,7 @@ struct Fit {
 
 Fit fit_of(const TextSource& source, double scale) {
     Fit fit;
-    fit.answer = taken(core_text_fit(source.json().c_str(), scale));
+    fit.answer = take(core_text_fit(source.json().c_str(), scale));
     auto value = json::parse_json_value(fit.answer);
     EXPECT_TRUE(value && value->is_object()) << fit.answer;
     if (value) {
@@ -151,7 +148,7 @@ TEST(CTextQueries, AScaleBelowOneLaysOutAsOne) {
 TEST(CTextQueries, WhatIsNotASourceIsRefused) {
     for (const char* refused : {static_cast<const char*>(nullptr), "\xc3\x28", "", "{",
                                 R"({"type_id":3})", "[]", "null"}) {
-        EXPECT_EQ(taken(core_text_fit(refused, 1080)), R"({"error":"not a source"})")
+        EXPECT_EQ(take(core_text_fit(refused, 1080)), R"({"error":"not a source"})")
             << (refused ? refused : "(null)");
     }
 }
@@ -177,7 +174,7 @@ TEST(CTextQueries, ExpandFillsTokensFromTheTextValuesNow) {
         {"{var:broken}", R"({"error":"nul"})"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(taken(core_text_expand(c.text)), c.answer) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(take(core_text_expand(c.text)), c.answer) << (c.text ? c.text : "(null)");
     }
 }
 

@@ -6,14 +6,11 @@
 #include <string>
 
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
 
 namespace {
 
-std::string taken(char* answer) {
-    std::string text = answer ? answer : "(null)";
-    core_free_string(answer);
-    return text;
-}
+using tandra::ffi_testing::take;
 
 TEST(CTimerQueries, DurationsAndRefusals) {
     EXPECT_EQ(core_timer_parse_duration("1:30"), 90'000);
@@ -23,8 +20,8 @@ TEST(CTimerQueries, DurationsAndRefusals) {
 }
 
 TEST(CTimerQueries, StateOfNoSource) {
-    EXPECT_EQ(taken(core_timer_state(nullptr)), R"({"error":"not a source"})");
-    EXPECT_EQ(taken(core_timer_state("{\"type_id\":")), R"({"error":"not a source"})");
+    EXPECT_EQ(take(core_timer_state(nullptr)), R"({"error":"not a source"})");
+    EXPECT_EQ(take(core_timer_state("{\"type_id\":")), R"({"error":"not a source"})");
 }
 
 }  // namespace

@@ -147,3 +147,56 @@ TEST_F(SourcesManager, TheOverviewListsSourcesByNameWithWhereTheyAreUsed) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+
+std::string display_capture(const std::string& id, const std::string& name,
+                            const std::string& display) {
+    return R"({"cmd":"create_source","id":")" + id +
+           R"(","type_id":"tandra.display_capture","name":")" + name +
+           R"(","props":{"values":{"display":{"t":"text","v":")" + display + R"("}}}})";
+}
+
+TEST(SameCaptureSources, NameTheSourcesThatCaptureTheSameDisplayByName) {
+    CoreHandle core = open_in_memory();
+    const std::string left = "0192f3a0-7a5e-7000-8000-0000000000e1";
+    const std::string right = "0192f3a0-7a5e-7000-8000-0000000000e2";
+    const std::string other = "0192f3a0-7a5e-7000-8000-0000000000e3";
+    commit(core, display_capture(left, "zoom", "HDMI-1") + "," +
+                     display_capture(right, "Desk", "HDMI-1") + "," +
+                     display_capture(other, "Side", "DP-2"));
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.display_capture",
+                                             R"({"display":{"t":"text","v":"HDMI-1"}})")),
+              R"([{"id":")" + right + R"(","name":"Desk","type_id":"tandra.display_capture",)"
+              R"("what":"display"},{"id":")" + left +
+                  R"(","name":"zoom","type_id":"tandra.display_capture","what":"display"}])");
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.display_capture",
+                                             R"({"display":{"t":"text","v":"DP-9"}})")),
+              "[]");
+    // A type that captures nothing never matches.
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.color", "{}")), "[]");
+}
+
+TEST(SameCaptureSources, RefuseMissingOrUnreadableArgumentsWithAnEmptyArray) {
+    CoreHandle core = open_in_memory();
+    EXPECT_EQ(take(core_same_capture_sources(nullptr, "tandra.display_capture", "{}")), "[]");
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), nullptr, "{}")), "[]");
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.display_capture", nullptr)),
+              "[]");
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.display_capture", "\xff")), "[]");
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.display_capture", "{")), "[]");
+    EXPECT_EQ(take(core_same_capture_sources(core.get(), "tandra.display_capture", "[]")), "[]");
+}
+
+TEST(CaptureChooser, BothNamesGiveTheSessionsChooser) {
+    const int32_t chooser = core_capture_chooser();
+    EXPECT_GE(chooser, 0);
+    EXPECT_LE(chooser, 2);
+    EXPECT_EQ(core_screen_share_mode(), chooser);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -76,6 +76,7 @@ StreamFigures stream_figures_of(const output::OutputSnapshot& snapshot) {
     figures.note = s.note;
     figures.network = s.network;
     figures.network_note = s.network_note;
+    figures.ingest = s.ingest;
     figures.rtt_ms = s.rtt_ms;
     figures.estimate_bps = s.estimate_bps;
     figures.send_bps = s.send_bps;

@@ -75,6 +75,7 @@ struct StreamFigures {
     std::optional<std::string> note;
     std::optional<std::string> network;
     std::optional<std::string> network_note;
+    std::optional<std::string> ingest;  // the ingest the connection uses now
     std::optional<double> rtt_ms;
     std::optional<uint64_t> estimate_bps;
     std::optional<uint64_t> send_bps;

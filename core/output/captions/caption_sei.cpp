@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "output/h264/nal_units.h"
+
 namespace tandra::output {
 namespace {
 
@@ -49,23 +51,17 @@ std::vector<uint8_t> caption_sei_nal(BytePair pair) {
 std::optional<std::vector<uint8_t>> insert_caption_nal(std::span<const uint8_t> access_unit,
                                                        std::span<const uint8_t> nal_unit) {
     const size_t size = access_unit.size();
-    auto code_at = [&](size_t i) {
-        return i + 2 < size && access_unit[i] == 0 && access_unit[i + 1] == 0 &&
-               access_unit[i + 2] == 1;
-    };
-    if (!code_at(0) && !(size >= 4 && access_unit[0] == 0 && code_at(1))) {
+    if (!h264::is_annex_b(access_unit)) {
         return std::nullopt;
     }
     size_t insert_at = size;
-    for (size_t i = 0; i + 3 < size; ++i) {
-        if (!code_at(i)) {
-            continue;
-        }
-        if (slice_type(access_unit[i + 3])) {
-            insert_at = (i > 0 && access_unit[i - 1] == 0) ? i - 1 : i;
+    for (h264::Unit unit : h264::annex_b_units(access_unit)) {
+        if (slice_type(unit[0])) {
+            // The unit follows its 00 00 01; a zero before that makes it a 4-byte start code.
+            const auto code = static_cast<size_t>(unit.data() - access_unit.data()) - 3;
+            insert_at = (code > 0 && access_unit[code - 1] == 0) ? code - 1 : code;
             break;
         }
-        i += 2;
     }
     std::vector<uint8_t> out;
     out.reserve(size + 4 + nal_unit.size());

@@ -10,7 +10,8 @@
 namespace tandra::output {
 
 struct DelayStatus {
-    std::atomic<uint64_t> held_bytes{0};  // bytes of the packets now held
+    std::atomic<uint64_t> held_bytes{0};    // bytes of the packets now held
+    std::atomic<uint64_t> held_packets{0};  // the packets now held
     std::atomic<uint64_t> due_in_ms{0};   // until the newest held packet is due; 0 when empty
     // Set by the stopping side before it closes the delay's input: let everything held out, each
     // packet at its time.

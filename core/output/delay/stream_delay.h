@@ -235,6 +235,7 @@ class DelayRun {
 
     void publish(std::chrono::nanoseconds round_start) {
         job_.status->held_bytes.store(queue_.held);
+        job_.status->held_packets.store(queue_.entries.size());
         uint64_t due_in = 0;
         if (!queue_.entries.empty()) {
             const std::chrono::nanoseconds left = due_at(queue_.entries.back()) - round_start;
@@ -258,6 +259,7 @@ class DelayRun {
             unreported_drops_ = 0;
         }
         job_.status->held_bytes.store(0);
+        job_.status->held_packets.store(0);
         job_.status->due_in_ms.store(0);
         input_ = Input{};
         job_.output = Output{};  // the sink learns that no more packets come

@@ -52,43 +52,41 @@ void send_to_outputs(EncodeRun& run, const AVPacket& packet, size_t stream, int3
     }
 }
 
+AudioSelection audio_selection_of(const OutputTarget& target) {
+    return std::visit(
+        [](const auto& t) -> AudioSelection {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (std::is_same_v<T, VodStreamTarget>) {
+                return VodSafeAac{t.vod_track};
+            } else if constexpr (std::is_same_v<T, OpusTarget>) {
+                return CurrentOpusTrack{};
+            } else if constexpr (std::is_same_v<T, LayeredTarget>) {
+                ListedOpusTracks listed;
+                for (const TargetLayer& layer : t.layers) {
+                    listed.ids.push_back(layer.audio_track);
+                }
+                return listed;
+            } else {
+                // Files, plain streams and video-only outputs take the current audio; a
+                // video-only output is given no current audio, so it takes the main video alone.
+                return CurrentAacTrack{};
+            }
+        },
+        target);
+}
+
 std::vector<bool> streams_taken(const OutputTarget& target, std::span<const PipelineStream> streams,
                                 std::span<const uint64_t> other_vod_tracks,
                                 std::optional<uint64_t> live_track,
                                 std::span<const uint64_t> layer_tracks) {
+    const AudioSelection selection = audio_selection_of(target);
+    const std::optional<uint64_t> current =
+        std::holds_alternative<VideoOnlyTarget>(target) ? std::nullopt : live_track;
+    std::vector<uint8_t> mask;
+    track_take_mask(streams, selection, current, other_vod_tracks, layer_tracks, mask);
     std::vector<bool> taken(streams.size(), false);
-    const auto is_aac = [](const PipelineStream& s) {
-        return s.kind == StreamKind::AacTrack || s.kind == StreamKind::AacTrack99;
-    };
-    for (size_t i = 0; i < streams.size(); ++i) {
-        const PipelineStream& stream = streams[i];
-        std::visit(
-            [&](const auto& t) {
-                using T = std::decay_t<decltype(t)>;
-                if constexpr (std::is_same_v<T, FileTarget> || std::is_same_v<T, StreamTarget>) {
-                    taken[i] = stream.kind == StreamKind::MainVideo ||
-                               (is_aac(stream) && live_track && stream.index == *live_track &&
-                                std::ranges::find(other_vod_tracks, stream.index) ==
-                                    other_vod_tracks.end());
-                } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
-                    taken[i] =
-                        stream.kind == StreamKind::MainVideo ||
-                        (is_aac(stream) && live_track && stream.index == *live_track) ||
-                        (stream.kind == StreamKind::AacTrack99 && stream.index == t.vod_track);
-                } else if constexpr (std::is_same_v<T, OpusTarget>) {
-                    taken[i] = stream.kind == StreamKind::MainVideo ||
-                               (stream.kind == StreamKind::OpusTrack && live_track &&
-                                stream.index == *live_track);
-                } else if constexpr (std::is_same_v<T, VideoOnlyTarget>) {
-                    taken[i] = stream.kind == StreamKind::MainVideo;
-                } else {
-                    taken[i] =
-                        stream.kind == StreamKind::MainVideo || stream.kind == StreamKind::Rung ||
-                        (stream.kind == StreamKind::OpusTrack &&
-                         std::ranges::find(layer_tracks, stream.index) != layer_tracks.end());
-                }
-            },
-            target);
+    for (size_t i = 0; i < streams.size() && i < mask.size(); ++i) {
+        taken[i] = mask[i] != 0;
     }
     return taken;
 }

@@ -9,6 +9,7 @@
 
 #include "output/encode_body/encode_run.h"
 #include "output/engine/commands/encode_command.h"
+#include "output/sink/take/track_take_mask.h"
 
 struct AVPacket;
 
@@ -46,7 +47,14 @@ void carry_out_removals(EncodeRun& run, Due due) {
     }
 }
 
-// The streams a target takes, one flag per stream of the list.
+// The audio selection of a target: files, plain streams and video-only outputs the current AAC
+// track, a VOD-safe stream the current track and its VOD track, a WHIP output the current audio
+// as Opus (with the further video), a layered output its layers' Opus tracks.
+AudioSelection audio_selection_of(const OutputTarget& target);
+
+// The streams a target takes, one flag per stream of the list, by its take mask: the current
+// audio is `live_track` (none for a video-only output), the exclusions the VOD tracks of the
+// encode's other outputs, the inclusions the layers' audio tracks.
 std::vector<bool> streams_taken(const OutputTarget& target, std::span<const PipelineStream> streams,
                                 std::span<const uint64_t> other_vod_tracks,
                                 std::optional<uint64_t> live_track,

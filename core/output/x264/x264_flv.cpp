@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/saturate.h"
+#include "output/h264/nal_units.h"
 
 namespace tandra {
 namespace {
@@ -56,7 +57,6 @@ class FdReader {
 
 uint32_t be24(const uint8_t* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; }
 uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-uint32_t be32(const uint8_t* p) { return (be16(p) << 16) | be16(p + 2); }
 
 constexpr uint8_t start_code[4] = {0, 0, 0, 1};
 
@@ -93,23 +93,23 @@ std::optional<std::vector<uint8_t>> read_sequence_header(const std::vector<uint8
     return out;
 }
 
+// The length-prefixed units after the 5-byte video tag header, each behind a 4-byte start code;
+// nothing when the lengths do not cover the data exactly.
 std::optional<std::vector<uint8_t>> read_nal_units(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
-    out.reserve(data.size());
-    size_t at = 5;
-    while (at < data.size()) {
-        if (data.size() - at < 4) {
-            return std::nullopt;
-        }
-        const size_t size = be32(&data[at]);
-        at += 4;
-        if (size > data.size() - at) {
-            return std::nullopt;
-        }
+    if (data.size() <= 5) {
+        return out;
+    }
+    const std::span<const uint8_t> units_data = std::span<const uint8_t>(data).subspan(5);
+    out.reserve(units_data.size());
+    size_t covered = 0;
+    for (output::h264::Unit unit : output::h264::length_prefixed_units(units_data)) {
         out.insert(out.end(), start_code, start_code + 4);
-        out.insert(out.end(), data.begin() + static_cast<ptrdiff_t>(at),
-                   data.begin() + static_cast<ptrdiff_t>(at + size));
-        at += size;
+        out.insert(out.end(), unit.begin(), unit.end());
+        covered += 4 + unit.size();
+    }
+    if (covered != units_data.size()) {
+        return std::nullopt;
     }
     return out;
 }
@@ -126,8 +126,8 @@ std::optional<std::string> read_x264_flv(int fd, const Sender<X264Event>& events
         return "no output (" + error + ")";
     }
     if (first == FdReader::Got::end) {
-        return "no output (" + std::string(got_any ? "it ended inside the FLV header"
-                                                   : "it wrote nothing") + ")";
+        return "no output (" +
+               std::string(got_any ? "it ended inside the FLV header" : "it wrote nothing") + ")";
     }
     if (std::memcmp(head, "FLV", 3) != 0) {
         return "its output isn't FLV";
@@ -154,8 +154,7 @@ std::optional<std::string> read_x264_flv(int fd, const Sender<X264Event>& events
         const auto body = reader.read(data.data(), data.size(), got_any, error);
         if (body != FdReader::Got::all) {
             return "its output ended mid-frame (" +
-                   (body == FdReader::Got::error ? error : std::string("the stream ended")) +
-                   ")";
+                   (body == FdReader::Got::error ? error : std::string("the stream ended")) + ")";
         }
         data.resize(size);
         if (tag[0] != 9 || data.size() < 5) {
@@ -183,10 +182,10 @@ std::optional<std::string> read_x264_flv(int fd, const Sender<X264Event>& events
             if (cts & 0x800000) {
                 cts -= 0x1000000;
             }
-            event = X264PacketEvent{std::move(*units),
-                                    saturating_add(static_cast<int64_t>(ts),
-                                                   saturating_mul(wraps, int64_t{1} << 32)),
-                                    cts, (data[0] >> 4) == 1};
+            event = X264PacketEvent{
+                std::move(*units),
+                saturating_add(static_cast<int64_t>(ts), saturating_mul(wraps, int64_t{1} << 32)),
+                cts, (data[0] >> 4) == 1};
         } else {
             continue;
         }

@@ -2,19 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "quillet/publish/quillet_publish.h"
+#include "quillet/session/status_box.h"
 
 namespace tandra::quillet {
 
 namespace {
-
-using EventSender = Sender<int32_t>;
 
 // The texts of one library call: NUL-free copies that live until the call returns.
 const char* text_or_null(const std::optional<std::string>& text) {
@@ -59,8 +57,7 @@ void on_status(void* user, int32_t status) {
     if (!user) {
         return;
     }
-    // Unbounded: never holds the library's thread up; a receiver that has gone drops the code.
-    (void)static_cast<EventSender*>(user)->try_send(status);
+    static_cast<StatusBox*>(user)->post(status);
 }
 
 void set_library_log_level() {
@@ -70,7 +67,7 @@ void set_library_log_level() {
 
 class LibrarySession final : public QuilletSession {
   public:
-    LibrarySession(qlp_publisher* handle, std::unique_ptr<EventSender> sender)
+    LibrarySession(qlp_publisher* handle, std::unique_ptr<StatusBox> sender)
         : handle_(handle), sender_(std::move(sender)) {}
     LibrarySession(const LibrarySession&) = delete;
     LibrarySession& operator=(const LibrarySession&) = delete;
@@ -145,7 +142,7 @@ class LibrarySession final : public QuilletSession {
 
   private:
     qlp_publisher* handle_;
-    std::unique_ptr<EventSender> sender_;  // its address is the callback's user data
+    std::unique_ptr<StatusBox> sender_;  // its address is the callback's user data
 };
 
 }  // namespace
@@ -165,8 +162,8 @@ std::expected<OpenedSession, std::string> open_quillet_session(
     std::string_view url, const std::optional<std::string>& pin,
     const std::optional<CardBinding>& card) {
     set_library_log_level();
-    auto [sender, receiver] = make_channel<int32_t>(std::numeric_limits<std::size_t>::max());
-    auto box = std::make_unique<EventSender>(std::move(sender));
+    auto [sender, receiver] = make_channel<int32_t>(status_box_capacity);
+    auto box = std::make_unique<StatusBox>(std::move(sender));
     const std::string address = library_text(url);
     const std::optional<std::string> pin_text = cleaned(pin);
 

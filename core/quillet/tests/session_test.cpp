@@ -111,6 +111,42 @@ TEST_F(SessionTest, StatusCodesArriveOnTheEventChannelAndTheLastHolderClosesTheS
     EXPECT_EQ(after.error(), RecvError::Disconnected);
 }
 
+TEST_F(SessionTest, RepeatedReadyCodesAreCoalescedAndCodesAfterTheEndingOneDropped) {
+    DefaultConnector connector;
+    auto opened = connector.connect("https://h/p");
+    ASSERT_TRUE(opened.has_value());
+    // Nobody reads while the library plays them: none of them holds its thread up.
+    for (int i = 0; i < 10000; ++i) {
+        EXPECT_TRUE(fake::emit(0));
+    }
+    EXPECT_TRUE(fake::emit(-5));
+    for (int i = 0; i < 10000; ++i) {
+        EXPECT_TRUE(fake::emit(i % 2 == 0 ? -1 : 0));
+    }
+    auto first = opened->events.try_recv();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, 0);
+    auto second = opened->events.try_recv();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, -5);
+    auto after = opened->events.try_recv();
+    ASSERT_FALSE(after.has_value());
+    EXPECT_EQ(after.error(), RecvError::Empty);
+}
+
+TEST_F(SessionTest, AnEndingCodeBeforeReadyIsTheOnlyOne) {
+    DefaultConnector connector;
+    auto opened = connector.connect("https://h/p");
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(fake::emit(4));
+    EXPECT_TRUE(fake::emit(0));
+    EXPECT_TRUE(fake::emit(4));
+    auto first = opened->events.try_recv();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, 4);
+    EXPECT_FALSE(opened->events.try_recv().has_value());
+}
+
 TEST_F(SessionTest, ACodeAfterTheReceiverWentIsDropped) {
     DefaultConnector connector;
     auto opened = connector.connect("https://h/p");

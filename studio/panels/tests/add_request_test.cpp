@@ -4,9 +4,11 @@
 
 #include "testing/qt_printers.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "core/state_readers.h"
 #include "panels/add_request.h"
@@ -100,6 +102,43 @@ TEST(AddRequest, SoundAndPictureKinds) {
     EXPECT_FALSE(typeHasSound("tandra.browser"));
     EXPECT_FALSE(isVisualType("tandra.audio_output"));
     EXPECT_TRUE(isVisualType("tandra.display_capture"));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// The picture an input-overlay layout takes its keys from, found beside the layout.
+TEST(AddRequest, TheInputOverlaysPicture) {
+    struct {
+        QStringList files;
+        const char* texture;  // empty: none found
+    } const rows[] = {
+        {{"pad.json", "pad.png", "pad-big.png"}, "pad.png"},
+        {{"pad-dark.json", "pad.png", "pa.png", "other.PNG"}, "pad.png"},
+        {{"pad.json", "anything.png"}, "anything.png"},
+        {{"pad.json", "a.png", "b.png"}, ""},
+        {{"pad.json"}, ""},
+    };
+    for (const auto& row : rows) {
+        QTemporaryDir folder;
+        for (const QString& name : row.files) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString texture = inputOverlayTexture(folder.filePath(row.files.first()));
+        SCOPED_TRACE(row.files.join(" ").toStdString());
+        EXPECT_EQ(texture, *row.texture ? folder.filePath(row.texture) : QString());
+    }
+    const AddRequest request = inputOverlayRequest(snapshot(), "/x/pad.json", "/x/pad.png");
+    EXPECT_EQ(request.label, "Add input overlay");
+    EXPECT_EQ(request.typeId, "tandra.input_overlay");
+    EXPECT_EQ(request.name, "pad");
+    EXPECT_EQ(
+        compact(request.values),
+        R"({"config":{"t":"path","v":"/x/pad.json"},"texture":{"t":"path","v":"/x/pad.png"}})");
 }
 
 }  // namespace

@@ -230,3 +230,85 @@ TEST(LayerBatches, ShowAndHideTransitions) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// Several layers moved together: the destination's own go to the top and then to their new
+// places, the others leave their scenes (their move settings cleared first) and are added at
+// the places that follow, the move settings set again after them.
+TEST(LayerBatches, SeveralLayersMoveAsOneBatch) {
+    const QJsonObject record{{"id", "x"}, {"linked_item", "x2"}};
+    MovingLayer away{"x", false, record, QJsonObject{{"kind", "slide"}}};
+    MovingLayer plain{"y", false, QJsonObject{{"id", "y"}}};
+    struct {
+        QList<MovingLayer> layers;
+        int count;
+        int index;
+        const char* label;
+        const char* commands;
+    } const rows[] = {
+        {{MovingLayer{"a", true}, MovingLayer{"c", true}},
+         4,
+         1,
+         "Move 2 layers",
+         R"([{"cmd":"reorder_item","item":"a","to_index":3},)"
+         R"({"cmd":"reorder_item","item":"c","to_index":3},)"
+         R"({"cmd":"reorder_item","item":"a","to_index":1},)"
+         R"({"cmd":"reorder_item","item":"c","to_index":2}])"},
+        {{away, MovingLayer{"b", true}, plain},
+         3,
+         0,
+         "Move 3 layers",
+         R"([{"cmd":"set_move_item","item":"x","settings":null},)"
+         R"({"cmd":"remove_item","item":"x"},)"
+         R"({"cmd":"reorder_item","item":"b","to_index":2},)"
+         R"({"cmd":"remove_item","item":"y"},)"
+         R"({"canvas":"main","cmd":"add_item","index":0,"item":{"id":"x","linked_item":"x2"},"scene":"s"},)"
+         R"({"cmd":"set_move_item","item":"x","settings":{"kind":"slide"}},)"
+         R"({"cmd":"reorder_item","item":"b","to_index":1},)"
+         R"({"canvas":"main","cmd":"add_item","index":2,"item":{"id":"y"},"scene":"s"}])"},
+        {{}, 3, 0, "", "[]"},
+        {{plain}, 3, -1, "", "[]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.commands);
+        const Batch batch = moveLayersBatch(row.layers, row.count, row.index, "s", "main");
+        EXPECT_EQ(batch.label, QString::fromUtf8(row.label));
+        EXPECT_EQ(compact(batch.commands), QString::fromUtf8(row.commands));
+    }
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// One layer into another scene: its move setting cleared before and set after; a linked twin
+// that follows leaves and arrives beside it; one that cannot is unlinked first.
+TEST(LayerBatches, OneLayerMovesWithItsTwinOrUnlinked) {
+    const QJsonObject linked{{"id", "x"}, {"linked_item", "x2"}};
+    const QJsonObject twin{{"id", "x2"}, {"linked_item", "x"}};
+    Batch batch = moveToSceneBatch(linked, {"n"}, "s", "main", 2, true, TwinMove{twin, "vert", 1},
+                                   QJsonObject{{"kind", "slide"}});
+    EXPECT_EQ(batch.label, "Move layer into scene");
+    EXPECT_EQ(
+        compact(batch.commands),
+        QString::fromUtf8(
+            R"([{"cmd":"set_move_item","item":"x","settings":null},)"
+            R"({"cmd":"remove_item","item":"x"},{"cmd":"remove_item","item":"x2"},)"
+            R"({"canvas":"main","cmd":"add_item","index":2,"item":{"id":"x","linked_item":"x2"},"scene":"s"},)"
+            R"({"canvas":"vert","cmd":"add_item","index":1,"item":{"id":"x2","linked_item":"x"},"scene":"s"},)"
+            R"({"cmd":"set_move_item","item":"x","settings":{"kind":"slide"}}])"));
+    batch = moveToSceneBatch(linked, {}, "s", "main", -1, false);
+    EXPECT_EQ(batch.label, "Move layer out of scene");
+    EXPECT_EQ(
+        compact(batch.commands),
+        QString::fromUtf8(R"([{"cmd":"unlink_item","item":"x"},)"
+                          R"({"cmd":"remove_item","item":"x"},)"
+                          R"({"canvas":"main","cmd":"add_item","item":{"id":"x"},"scene":"s"}])"));
+}
+
+}  // namespace
+}  // namespace tandra

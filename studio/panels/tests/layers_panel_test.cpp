@@ -19,9 +19,13 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "panels/add_source_lists.h"
 #include "panels/add_source_menu.h"
 #include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/rebuild_counts.h"
+#include "panels/reorder_list.h"
+#include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -67,6 +71,17 @@ AddSourceLists testLists(const QString& folder) {
     };
     lists.applications = [] {
         return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}};
+    };
+    lists.audioDevices = [] {
+        return QJsonArray{
+            QJsonObject{
+                {"id", "usb-mic"}, {"name", "Studio mic"}, {"input", true}, {"output", false}},
+            QJsonObject{{"id", "speakers.monitor"},
+                        {"name", "Monitor of Speakers"},
+                        {"input", true},
+                        {"output", false}},
+            QJsonObject{
+                {"id", "speakers"}, {"name", "Speakers"}, {"input", false}, {"output", true}}};
     };
     lists.openFile = [folder](const QString&, const QString& filter) {
         return filter.contains("*.png") ? folder + "/logo.png" : folder + "/clip.mp4";
@@ -171,6 +186,16 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
          "Add desktop audio",
          "tandra.audio_output",
          "Desktop audio",
+         "device"},
+        {{"Microphone or audio input", "Studio mic"},
+         "Add Studio mic",
+         "tandra.audio_input",
+         "Studio mic",
+         "device"},
+        {{"Desktop audio", "Speakers"},
+         "Add Speakers",
+         "tandra.audio_output",
+         "Speakers",
          "device"},
         {{"Application audio", "Player"},
          "Add Player",
@@ -494,6 +519,339 @@ TEST(LayersPanel, DropsMoveLayersIntoAndOutOfScenes) {
     // One undo puts the layer back into the scene it came out of.
     ASSERT_TRUE(f.client.undo());
     EXPECT_EQ(f.client.readers().mainItems(f.ids.two).size(), 2);
+}
+
+int selectedRows(const LayersPanel& panel) {
+    return static_cast<int>(panel.list()->selectedItems().size());
+}
+
+// Dragging one of several selected rows moves them all in one undoable batch, in their order.
+TEST(LayersPanel, SeveralSelectedLayersMoveTogether) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    const QString color = f.client.layerSelection().value(0);
+    // Bottom first: text, timer, color, red (pinned on top).
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 4; }));
+    f.client.setLayerSelection({color, text});
+    ASSERT_TRUE(eventually([&] { return selectedRows(f.panel) == 2; }));
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(color, timer, ReorderList::Below);
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(f.client.undoLabel(), "Move 2 layers");
+    QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, text), 0);
+    EXPECT_EQ(indexIn(items, color), 1);
+    EXPECT_EQ(indexIn(items, timer), 2);
+    // Dropped onto one of the moving rows nothing moves.
+    f.panel.onDropped(color, text, ReorderList::Above);
+    EXPECT_EQ(committed.count(), 1);
+    // One undo puts both back.
+    ASSERT_TRUE(f.client.undo());
+    items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, text), 0);
+    EXPECT_EQ(indexIn(items, timer), 1);
+    EXPECT_EQ(indexIn(items, color), 2);
+}
+
+// Several selected layers dropped onto a scene layer go into that scene together, on top of its
+// layers, and the scene layer opens to show them.
+TEST(LayersPanel, SeveralSelectedLayersGoIntoASceneTogether) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 4; }));
+    f.client.setLayerSelection({timer, text});
+    ASSERT_TRUE(eventually([&] { return selectedRows(f.panel) == 2; }));
+    QSignalSpy expanded(&f.panel, &LayersPanel::expandedChanged);
+    f.panel.onDropped(text, nest, ReorderList::Onto);
+    EXPECT_EQ(f.client.undoLabel(), "Move 2 layers");
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), text), -1);
+    EXPECT_EQ(indexIn(f.client.readers().editItems(f.ids.one), timer), -1);
+    const QJsonArray inTwo = f.client.readers().mainItems(f.ids.two);
+    ASSERT_EQ(inTwo.size(), 3);
+    // In their order on top; the blue layer is pinned and stays above them.
+    EXPECT_EQ(indexIn(inTwo, text), 0);
+    EXPECT_EQ(indexIn(inTwo, timer), 1);
+    EXPECT_EQ(indexIn(inTwo, testing_support::blueLayer), 2);
+    ASSERT_EQ(expanded.count(), 1);
+    EXPECT_TRUE(expanded.at(0).at(0).value<QSet<QString>>().contains(nest));
+    // The scene layer with its own layers selected: it never goes inside itself.
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 5; }));
+    f.client.setLayerSelection({nest, text});
+    ASSERT_TRUE(eventually([&] { return selectedRows(f.panel) == 2; }));
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    f.panel.onDropped(nest, timer, ReorderList::Above);
+    EXPECT_EQ(committed.count(), 0);
+}
+
+// Alt+Down on the list moves the current layer one row down, as one undoable step.
+TEST(LayersPanel, AltArrowsMoveTheCurrentLayer) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Timer"})->trigger();
+    const QString timer = f.client.layerSelection().value(0);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return f.panel.list()->currentItem() != nullptr; }));
+    ASSERT_EQ(f.panel.list()->currentItem()->data(LayersPanel::kIdRole).toString(), timer);
+    QTest::keyClick(f.panel.list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(f.client.undoLabel(), "Reorder layers");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    EXPECT_EQ(indexIn(items, timer), 0);
+    EXPECT_EQ(indexIn(items, text), 1);
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().value(2).id == timer; }));
+}
+
+// Where the layer's box centre lies on the canvas, through the scene layers of its path.
+QPointF canvasCentre(CoreClient& client, const QString& scene, const QStringList& path,
+                     const QJsonObject& item) {
+    const SceneGeometry geometry(client.readers(), 0);
+    QSizeF size;
+    QTransform toCanvas;
+    if (!geometry.itemTransform(scene, path, &size, &toCanvas, nullptr)) {
+        return {-1000, -1000};
+    }
+    const LayerPlacement placed = geometry.placementTransform(item, size);
+    return (placed.flatTransform * toCanvas)
+        .map(QPointF(placed.contentSize.width() / 2, placed.contentSize.height() / 2));
+}
+
+// A layer dropped into a scene layer drawn at half size keeps its place on the canvas.
+TEST(LayersPanel, ALayerMovedIntoAScaledSceneKeepsItsPlace) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+    const QString nest = f.client.layerSelection().value(0);
+    QJsonObject nestTransform = f.client.readers()
+                                    .editItems(f.ids.one)
+                                    .at(indexIn(f.client.readers().editItems(f.ids.one), nest))
+                                    .toObject()
+                                    .value("placement")
+                                    .toObject()
+                                    .value("transform")
+                                    .toObject();
+    nestTransform.insert("pos", QJsonArray{0.4, 0.2});
+    nestTransform.insert("scale", QJsonArray{0.5, 0.5});
+    ASSERT_TRUE(f.client.transact(
+        "Scale",
+        {QJsonObject{{"cmd", "set_transform"}, {"item", nest}, {"transform", nestTransform}}}));
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    const QPointF before =
+        canvasCentre(f.client, f.ids.one, {}, items.at(indexIn(items, text)).toObject());
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+    f.panel.onDropped(text, nest, ReorderList::Onto);
+    EXPECT_EQ(f.client.undoLabel(), "Move layer into scene");
+    const QJsonArray inTwo = f.client.readers().mainItems(f.ids.two);
+    ASSERT_NE(indexIn(inTwo, text), -1);
+    const QJsonObject moved = inTwo.at(indexIn(inTwo, text)).toObject();
+    EXPECT_NEAR(moved.value("placement")
+                    .toObject()
+                    .value("transform")
+                    .toObject()
+                    .value("scale")
+                    .toArray()
+                    .at(0)
+                    .toDouble(),
+                2, 1e-9);
+    const QPointF after = canvasCentre(f.client, f.ids.one, {nest}, moved);
+    EXPECT_NEAR(before.x(), after.x(), 1e-6);
+    EXPECT_NEAR(before.y(), after.y(), 1e-6);
+}
+
+// The scene's layout on the vertical canvas, copied from the main one (its layers linked).
+bool copyToVertical(CoreClient& client, const QString& scene) {
+    return client.transact(
+        "Vertical layout",
+        {QJsonObject{
+            {"cmd", "create_layout"},
+            {"scene", scene},
+            {"canvas", testing_support::verticalCanvasId},
+            {"from", QJsonObject{{"kind", "copy_from"},
+                                 {"canvas", client.readers().mainCanvas().value("id")}}}}});
+}
+
+QString linkOf(const QJsonArray& items, const QString& id) {
+    return items.at(indexIn(items, id)).toObject().value("linked_item").toString();
+}
+
+// A layer moved into a scene layer takes its linked twin on the vertical canvas along when that
+// scene has a vertical layout too; otherwise the two are unlinked and the twin stays.
+TEST(LayersPanel, ALinkedTwinFollowsIntoTheScene) {
+    for (const bool twoHasVertical : {true, false}) {
+        SCOPED_TRACE(twoHasVertical);
+        Fixture f;
+        entry(f.panel.addMenu(), {"Text"})->trigger();
+        const QString text = f.client.layerSelection().value(0);
+        entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+        const QString nest = f.client.layerSelection().value(0);
+        ASSERT_TRUE(testing_support::addVerticalCanvas(f.client));
+        ASSERT_TRUE(copyToVertical(f.client, f.ids.one));
+        if (twoHasVertical) {
+            ASSERT_TRUE(copyToVertical(f.client, f.ids.two));
+        }
+        const QString vertical = testing_support::verticalCanvasId;
+        ASSERT_EQ(f.client.readers().editCanvas().value("id"),
+                  f.client.readers().mainCanvas().value("id"));
+        const QString twin = linkOf(f.client.readers().mainItems(f.ids.one), text);
+        ASSERT_FALSE(twin.isEmpty());
+        ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 3; }));
+        QSignalSpy committed(&f.client, &CoreClient::committed);
+        f.panel.onDropped(text, nest, ReorderList::Onto);
+        ASSERT_EQ(committed.count(), 1);
+        EXPECT_EQ(f.client.undoLabel(), "Move layer into scene");
+        const StateReaders& state = f.client.readers();
+        EXPECT_NE(indexIn(state.mainItems(f.ids.two), text), -1);
+        const QJsonArray oneVertical = state.layoutItems(vertical, f.ids.one);
+        if (twoHasVertical) {
+            EXPECT_EQ(indexIn(oneVertical, twin), -1);
+            const QJsonArray twoVertical = state.layoutItems(vertical, f.ids.two);
+            ASSERT_NE(indexIn(twoVertical, twin), -1);
+            EXPECT_EQ(linkOf(state.mainItems(f.ids.two), text), twin);
+            EXPECT_EQ(linkOf(twoVertical, twin), text);
+        } else {
+            ASSERT_NE(indexIn(oneVertical, twin), -1);
+            EXPECT_TRUE(linkOf(oneVertical, twin).isEmpty());
+            EXPECT_TRUE(linkOf(state.mainItems(f.ids.two), text).isEmpty());
+        }
+        // One undo puts both back, linked.
+        ASSERT_TRUE(f.client.undo());
+        EXPECT_EQ(linkOf(f.client.readers().mainItems(f.ids.one), text), twin);
+        EXPECT_EQ(linkOf(f.client.readers().layoutItems(vertical, f.ids.one), twin), text);
+    }
+}
+
+// The process-wide rebuild table: a new key starts at one; the layers dock counts under
+// "layers", once per rebuild and not at all while idle.
+TEST(LayersPanel, RebuildsAreCountedByKey) {
+    countRebuild("rebuild-count-test");
+    EXPECT_EQ(rebuildCounts().value("rebuild-count-test"), 1);
+    countRebuild("rebuild-count-test");
+    EXPECT_EQ(rebuildCounts().value("rebuild-count-test"), 2);
+    Fixture f;
+    ASSERT_TRUE(eventually([&] { return f.panel.rows().size() == 1; }));
+    const int before = rebuildCounts().value("layers");
+    f.panel.rebuild();
+    EXPECT_EQ(rebuildCounts().value("layers"), before + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuildCounts().value("layers"), before + 1);
+}
+
+// The audio pickers list each input and output the system has; an output's monitor is not
+// offered as a microphone.
+TEST(LayersPanel, TheAudioPickersListTheDevices) {
+    const QJsonArray devices = testLists(QString()).audioDevices();
+    EXPECT_EQ(microphoneList(devices), (QList<AudioDeviceEntry>{{"usb-mic", "Studio mic"}}));
+    EXPECT_EQ(outputDeviceList(devices), (QList<AudioDeviceEntry>{{"speakers", "Speakers"}}));
+    EXPECT_TRUE(
+        microphoneList(QJsonArray{QJsonObject{{"name", "no id"}, {"input", true}}}).isEmpty());
+    // A device without a name shows its id.
+    EXPECT_EQ(outputDeviceList(QJsonArray{QJsonObject{{"id", "hdmi"}, {"output", true}}}),
+              (QList<AudioDeviceEntry>{{"hdmi", "hdmi"}}));
+    Fixture f;
+    f.panel.addMenu()->setLists(testLists(QString()));
+    EXPECT_EQ(entry(f.panel.addMenu(), {"Microphone or audio input", "Monitor of Speakers"}),
+              nullptr);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Microphone or audio input", "Studio mic"})->trigger();
+    ASSERT_EQ(committed.count(), 1);
+    const QJsonObject values = committed.at(0)
+                                   .at(0)
+                                   .toJsonArray()
+                                   .at(0)
+                                   .toObject()
+                                   .value("props")
+                                   .toObject()
+                                   .value("values")
+                                   .toObject();
+    EXPECT_EQ(values.value("device").toObject().value("v"), "usb-mic");
+}
+
+// A source's filters copied from one layer's menu and pasted from another's: one undo step, and
+// the user is told each time.
+TEST(LayersPanel, FiltersCopiedFromOneLayerPasteOntoAnother) {
+    Fixture f;
+    entry(f.panel.addMenu(), {"Text"})->trigger();
+    const QString text = f.client.layerSelection().value(0);
+    QMenu bare;
+    f.panel.fillLayerMenu(&bare, text);
+    ASSERT_NE(entry(&bare, {"Copy filters"}), nullptr);
+    EXPECT_FALSE(entry(&bare, {"Copy filters"})->isEnabled());
+    EXPECT_EQ(entry(&bare, {"Copy filters"})->toolTip(), "This has no filters to copy");
+    ASSERT_TRUE(
+        f.client.transact("Blur", {QJsonObject{{"cmd", "add_filter"},
+                                               {"source", testing_support::redSource},
+                                               {"id", "0192f3a0-7a5e-7000-8000-0000000000f1"},
+                                               {"type_id", "tandra.filter.blur"},
+                                               {"name", "Blur"}}}));
+    QSignalSpy notices(&f.client, &CoreClient::notice);
+    QMenu red;
+    f.panel.fillLayerMenu(&red, testing_support::redLayer);
+    ASSERT_TRUE(entry(&red, {"Copy filters"})->isEnabled());
+    entry(&red, {"Copy filters"})->trigger();
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(), "Copied Red's filters");
+    // Its own layer alone cannot take them again.
+    QMenu again;
+    f.panel.fillLayerMenu(&again, testing_support::redLayer);
+    EXPECT_FALSE(entry(&again, {"Paste filters"})->isEnabled());
+    QMenu onto;
+    f.panel.fillLayerMenu(&onto, text);
+    QAction* paste = entry(&onto, {"Paste filters"});
+    ASSERT_TRUE(paste->isEnabled());
+    EXPECT_EQ(paste->toolTip(), "Add Red's filters after this one's own (one undo step)");
+    paste->trigger();
+    EXPECT_EQ(f.client.undoLabel(), "Paste filters");
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_EQ(notices.at(1).at(0).toString(), "Pasted 1 filter");
+    const QJsonArray items = f.client.readers().editItems(f.ids.one);
+    const QString textSource = items.at(indexIn(items, text))
+                                   .toObject()
+                                   .value("content")
+                                   .toObject()
+                                   .value("source")
+                                   .toString();
+    EXPECT_EQ(f.client.readers().source(textSource).value("filters").toArray().size(), 1);
+}
+
+// "Input overlay…": the layout, its picture beside it, one batch; a layout the core cannot
+// read is a warning and adds nothing.
+TEST(LayersPanel, AnInputOverlayFromItsLayout) {
+    QTemporaryDir folder;
+    for (const char* name : {"pad.json", "pad.png"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Fixture f;
+    AddSourceLists lists = testLists(folder.path());
+    lists.openFile = [&](const QString&, const QString&) { return folder.filePath("pad.json"); };
+    QJsonObject answer{{"keys", 4}, {"mouse", false}};
+    lists.inputOverlayLayout = [&](const QString&) { return answer; };
+    QStringList warnings;
+    lists.warn = [&](const QString& title, const QString& text) {
+        warnings.append(title + ": " + text);
+    };
+    f.panel.addMenu()->setLists(lists);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(f.client.undoLabel(), "Add input overlay");
+    const QJsonObject create = committed.at(0).at(0).toJsonArray().at(0).toObject();
+    EXPECT_EQ(create.value("type_id"), "tandra.input_overlay");
+    EXPECT_EQ(create.value("props").toObject().value("values").toObject().value("texture"),
+              (QJsonObject{{"t", "path"}, {"v", folder.filePath("pad.png")}}));
+    answer = QJsonObject{{"error", "Can't read pad.json: broken"}};
+    entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_EQ(warnings, QStringList{"Add input overlay: Can't read pad.json: broken"});
 }
 
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {

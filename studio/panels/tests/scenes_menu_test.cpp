@@ -228,3 +228,103 @@ TEST(ScenesMenu, TheCoreMovesTheDraggedScene) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+QMenu* comingFrom(QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        if (action->menu() && action->text() == "Transition into this scene") {
+            for (QAction* inner : action->menu()->actions()) {
+                if (inner->menu() && inner->text() == "When coming from…") {
+                    return inner->menu();
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+QMenu* child(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == text) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+// Sections of the scene list are origins of their own; a scene under a section falls back to the
+// section's transition; every pair into the scene is cleared in one step.
+TEST(ScenesMenu, SectionsAndClearingTheTransitionsIntoAScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString third = CoreClient::newId();
+    const QString divider = CoreClient::newId();
+    const QString empty = CoreClient::newId();
+    // One, [Guests], Two, [unnamed, empty], Third.
+    ASSERT_TRUE(client.transact(
+        "Setup",
+        {QJsonObject{{"cmd", "create_scene"}, {"id", third}, {"name", "Third"}},
+         QJsonObject{
+             {"cmd", "create_scene_divider"}, {"id", divider}, {"name", " Guests "}, {"index", 1}},
+         QJsonObject{{"cmd", "create_scene_divider"}, {"id", empty}, {"index", 3}}}));
+    ASSERT_EQ(client.readers().sceneOrder(),
+              (QStringList{ids.one, divider, ids.two, empty, third}));
+    ScenesPanel panel(client);
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, third);
+        QMenu* coming = comingFrom(menu);
+        ASSERT_NE(coming, nullptr);
+        // The unnamed divider followed by the scene itself still gets its entry.
+        ASSERT_NE(child(coming, "Section: Guests"), nullptr);
+        ASSERT_NE(child(coming, "Section starting at Third"), nullptr);
+        QMenu* guests = child(coming, "Section: Guests");
+        guests->actions()
+            .at(2)  // the usual entry, a separator, then the first kind
+            ->trigger();
+    }
+    const QJsonObject sectionPair = client.readers().pairTransition(divider, third);
+    ASSERT_FALSE(sectionPair.isEmpty());
+    {
+        QMenu menu;
+        panel.fillSceneMenu(&menu, third);
+        QMenu* fromTwo = child(comingFrom(menu), "Two");
+        ASSERT_NE(fromTwo, nullptr);
+        EXPECT_EQ(fromTwo->actions().first()->text(),
+                  QString("The section's (%1)").arg(CoreClient::transitionLabel(sectionPair)));
+        fromTwo->actions().at(2)->trigger();
+        QMenu again;
+        panel.fillSceneMenu(&again, third);
+        // One lies in no section: its fallback is the usual transition.
+        EXPECT_TRUE(
+            child(comingFrom(again), "One")->actions().first()->text().startsWith("Usual ("));
+        QAction* clear = nullptr;
+        for (QAction* action : comingFrom(again)->actions()) {
+            if (action->text() == "Clear all (2)") {
+                clear = action;
+            }
+        }
+        ASSERT_NE(clear, nullptr);
+        QSignalSpy committed(&client, &CoreClient::committed);
+        clear->trigger();
+        ASSERT_EQ(committed.count(), 1);
+        EXPECT_EQ(committed.at(0).at(0).toJsonArray().size(), 2);
+    }
+    EXPECT_EQ(client.undoLabel(), "Third plays its usual transition from every scene");
+    EXPECT_TRUE(client.readers().pairTransition(divider, third).isEmpty());
+    EXPECT_TRUE(client.readers().pairTransition(ids.two, third).isEmpty());
+    // A single scene without dividers: nothing to come from.
+    CoreClient lone;
+    QString error;
+    lone.open(QString(), &error);
+    ScenesPanel lonePanel(lone);
+    QMenu menu;
+    lonePanel.fillSceneMenu(&menu, lone.readers().sceneOrder().value(0));
+    ASSERT_NE(comingFrom(menu), nullptr);
+    EXPECT_FALSE(comingFrom(menu)->isEnabled());
+}
+
+}  // namespace
+}  // namespace tandra

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
@@ -131,6 +132,31 @@ TEST(ScenesPanel, ShowsNamesAsTheyAreAndRenamesTrimmed) {
     EXPECT_EQ(committed.count(), 1);
     EXPECT_EQ(client.readers().displayName(ids.two), "<b>Intro</b>");
     EXPECT_EQ(row(panel, ids.two)->text(), "<b>Intro</b>");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// Alt+Down and Alt+Up move the current scene one place in the list, one undo step each.
+TEST(ScenesPanel, AltArrowsMoveTheCurrentScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    ASSERT_EQ(client.readers().sceneOrder(), (QStringList{ids.one, ids.two}));
+    panel.list()->setCurrentItem(row(panel, ids.one));
+    QTest::keyClick(panel.list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(client.undoLabel(), "Reorder scenes");
+    EXPECT_EQ(client.readers().sceneOrder(), (QStringList{ids.two, ids.one}));
+    panel.list()->setCurrentItem(row(panel, ids.one));
+    QSignalSpy committed(&client, &CoreClient::committed);
+    QTest::keyClick(panel.list(), Qt::Key_Down, Qt::AltModifier);  // already the last
+    EXPECT_EQ(committed.count(), 0);
+    QTest::keyClick(panel.list(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_EQ(client.readers().sceneOrder(), (QStringList{ids.one, ids.two}));
 }
 
 }  // namespace

@@ -64,10 +64,6 @@ TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
         const char* objectName;
         const char* tooltip;
     } cases[] = {
-        {"RecordButton", "Recording is not available yet"},
-        {"ReplayButton", "The replay buffer is not available yet"},
-        {"CameraButton", "The virtual camera is not available yet"},
-        {"LiveButton", "Going live is not available yet"},
         {"StreamInfoButton", "Stream info is not available yet"},
         {"AccountButton", "Choosing destinations is not available yet"},
     };
@@ -105,8 +101,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         {"Sources && Scenes…", "Managing sources and scenes is not available yet"},
         {"Set up audio for Orbisk…", "Setting up audio for Orbisk is not available yet"},
         {"Remote control…", "Remote control is not available yet"},
-        {"Recording…", "Recording settings are not available yet"},
-        {"Replay buffer…", "Replay buffer settings are not available yet"},
         {"Stream delay…", "Stream delay is not available yet"},
         {"NDI® output…", "NDI® output is not available yet"},
         {"Network cards…", "Choosing network cards is not available yet"},

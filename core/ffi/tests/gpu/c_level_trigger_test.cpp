@@ -32,7 +32,7 @@
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
-#include "tests/sound_levels_answer.h"
+#include "tests/audio/sound_levels_answer.h"
 
 namespace tandra {
 namespace {

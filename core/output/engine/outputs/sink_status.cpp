@@ -95,6 +95,10 @@ OutputSnapshot sink_status_snapshot(SinkStatusCell& cell) {
     }
     if (cell.delay_figures) {
         snapshot.delay = cell.delay_figures();
+        snapshot.status.delay_held_bytes = snapshot.delay->held_bytes;
+        if (cell.delay_packets) {
+            snapshot.status.delay_held_packets = cell.delay_packets();
+        }
     }
     return snapshot;
 }

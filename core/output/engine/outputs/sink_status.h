@@ -38,6 +38,7 @@ struct SinkStatus {
     std::optional<std::string> ingest;   // the ingest a Quillet connection uses now
     std::optional<std::string> network;  // the network card a push went out on, and a remark
     std::optional<std::string> network_note;
+    std::optional<std::string> trouble;  // a problem report shown with the destination's health
     std::optional<float> loss;  // packet loss, 0 to 1
     std::vector<bool> rungs_active;  // per rung of a WHIP quality ladder: being sent
     std::optional<uint32_t> delay_secs;  // the stream delay's whole seconds, for a delayed sink
@@ -52,6 +53,9 @@ struct SinkStatus {
     uint64_t keyframe_requests = 0;
     uint64_t publish_rejects = 0;
     uint64_t details_updates = 0;  // track details changes the Quillet library accepted
+    // What a stream delay in front of the sink holds back now; filled in by the snapshots.
+    uint64_t delay_held_bytes = 0;
+    uint64_t delay_held_packets = 0;
     uint32_t reconnects = 0;
     uint32_t reconnect_attempt = 0;  // attempts in the current reconnection window
     uint32_t sessions = 0;
@@ -93,6 +97,8 @@ struct SinkStatusCell {
     // For a sink behind a stream delay: reads the delay's figures, without a lock. Set by the
     // sink's start before the cell is shared, never changed after.
     std::function<SinkDelayFigures()> delay_figures;
+    // The packets that delay holds now, read in the same way and set with `delay_figures`.
+    std::function<uint64_t()> delay_packets;
 };
 
 // Error: failed; finished: stopped; no phase word: starting; then "live", "reconnecting",
@@ -150,7 +156,8 @@ struct OutputSnapshot {
 OutputSnapshot snapshot_of(const SinkStatus& status);
 
 // A copy of the sink's status taken under "sink status", with its stream delay's figures when it
-// has one (read after the lock is let go).
+// has one (read after the lock is let go), whose held bytes and packets the copy's
+// `delay_held_bytes` and `delay_held_packets` also carry.
 OutputSnapshot sink_status_snapshot(SinkStatusCell& cell);
 
 }  // namespace tandra::output

@@ -70,6 +70,20 @@ TEST(SinkStatus, AnOutputsSnapshotCarriesItsStreamDelaysFigures) {
     EXPECT_EQ(snapshot.sink_state, SinkState::Live);
 }
 
+TEST(SinkStatus, ASnapshotsStatusCarriesWhatTheDelayHoldsBack) {
+    SinkStatusCell cell;
+    EXPECT_EQ(sink_status_snapshot(cell).status.delay_held_bytes, 0u);
+    EXPECT_EQ(sink_status_snapshot(cell).status.delay_held_packets, 0u);
+    EXPECT_EQ(sink_status_snapshot(cell).status.trouble, std::nullopt);
+
+    cell.delay_figures = [] { return SinkDelayFigures{4096, 29950, 12000}; };
+    cell.delay_packets = [] { return uint64_t{7}; };
+    const OutputSnapshot snapshot = sink_status_snapshot(cell);
+    EXPECT_EQ(snapshot.status.delay_held_bytes, 4096u);
+    EXPECT_EQ(snapshot.status.delay_held_packets, 7u);
+    EXPECT_EQ(lock_sink_status(cell)->delay_held_bytes, 0u) << "the record itself is not changed";
+}
+
 TEST(SinkStatus, ObserversHearEachChangeOfPhaseOnceAndNothingElse) {
     SinkStatusCell cell;
     SinkSubscription first = subscribe_sink_status(cell);

@@ -11,6 +11,7 @@ extern "C" {
 #include <variant>
 
 #include "output/sink/publish/h264_frame.h"
+#include "output/sink/publish/publish_plan.h"
 
 namespace tandra::output {
 
@@ -118,6 +119,11 @@ std::expected<OpenedWriter, OutputError> start_publish_writer(const SinkOpening&
         sink.abort = abort;
         thread = start_whip_sink(std::move(sink));
     } else {
+        if (layout.video_parameters.empty()) {
+            // The same rule as the WHIP layer plan: a publication needs a taken video track.
+            return std::unexpected(OutputError(
+                Stream{std::string(quillet_publication_label), std::string(no_video_to_send)}));
+        }
         auto plan = publishers.quillet(opening);
         if (!plan) {
             return std::unexpected(std::move(plan).error());

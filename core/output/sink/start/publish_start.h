@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/encode_body/output_sink.h"
@@ -67,7 +68,12 @@ struct PublishWriterJob {
     std::shared_ptr<const Clock> clock;
 };
 
-// Makes the publication's plan from the factory and starts its writing thread.
+// How a Quillet publication is named in its sink's lines and refusals.
+inline constexpr std::string_view quillet_publication_label = "Quillet publication";
+
+// Makes the publication's plan from the factory and starts its writing thread. A Quillet
+// publication without a taken video track is refused with "no video to send" before its plan is
+// made (a WHIP factory refuses such an output itself).
 std::expected<OpenedWriter, OutputError> start_publish_writer(const SinkOpening& opening,
                                                               const PublisherFactory& publishers,
                                                               PublishWriterJob job);

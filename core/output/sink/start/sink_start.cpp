@@ -109,7 +109,7 @@ Destination publish_destination(PublishKind kind) {
     if (kind == PublishKind::Whip) {
         return Destination{MuxerAddress{"whip"}, "WHIP publication", "WHIP"};
     }
-    return Destination{MuxerAddress{"quillet"}, "Quillet publication", "Quillet"};
+    return Destination{MuxerAddress{"quillet"}, std::string(quillet_publication_label), "Quillet"};
 }
 
 std::expected<std::vector<MuxerStream>, OutputError> muxer_streams(const SinkOpening& opening) {
@@ -254,6 +254,9 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
             return fail(std::move(started).error());  // the writer ends with its channel
         }
         shares.status->delay_figures = delay_figures(started->status, clock, sending_from);
+        shares.status->delay_packets = [status = started->status] {
+            return status->held_packets.load();
+        };
         const auto whole_seconds =
             std::chrono::duration_cast<std::chrono::seconds>(opening.delay->delay).count();
         lock_sink_status(*shares.status)->delay_secs = static_cast<uint32_t>(

@@ -8,7 +8,9 @@ extern "C" {
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "output/sink/publish/publish_plan.h"
 #include "output/sink/start/push_card.h"
 #include "whip/attempt/network_connector.h"
 #include "whip/publisher/publisher_handle.h"
@@ -18,21 +20,13 @@ namespace tandra::output {
 
 namespace {
 
-uint32_t kbps_of(const AVCodecParameters* parameters) {
-    if (!parameters || parameters->bit_rate <= 0) {
-        return 0;
+std::vector<uint8_t> take_list(const SinkOpening& opening) {
+    std::vector<uint8_t> taken;
+    taken.reserve(opening.taken.size());
+    for (const bool take : opening.taken) {
+        taken.push_back(take ? 1 : 0);
     }
-    return static_cast<uint32_t>(std::min<int64_t>(parameters->bit_rate / 1000, UINT32_MAX));
-}
-
-// The encoder's time base is one frame: 1/30 for 30 frames a second.
-uint32_t frame_rate_of(const PipelineStream& stream) {
-    if (stream.time_base_num <= 0 || stream.time_base_den <= 0) {
-        return 30;
-    }
-    const int64_t rate = (static_cast<int64_t>(stream.time_base_den) + stream.time_base_num / 2) /
-                         stream.time_base_num;
-    return rate >= 1 && rate <= 240 ? static_cast<uint32_t>(rate) : 30;
+    return taken;
 }
 
 std::string profile_name(int profile) {
@@ -87,25 +81,20 @@ whip::WhipConfig whip_config_for(const SinkOpening& opening, const WhipDestinati
     config.token_source = destination.token_source;
     config.card_setting = destination_card_choice(opening.extra, destination.display_name);
     config.audio = false;
-    for (size_t i = 0; i < opening.streams.size() && i < opening.taken.size(); ++i) {
-        if (!opening.taken[i]) {
-            continue;
-        }
-        const PipelineStream& stream = opening.streams[i];
-        const AVCodecParameters* parameters = stream.parameters.get();
-        if (stream.kind == StreamKind::MainVideo) {
-            if (parameters) {
-                config.width = static_cast<uint32_t>(std::max(parameters->width, 0));
-                config.height = static_cast<uint32_t>(std::max(parameters->height, 0));
-            }
-            config.frame_rate = frame_rate_of(stream);
-            config.base_kbps = kbps_of(parameters);
-        } else if (stream.kind == StreamKind::Rung) {
-            config.extra_layers.push_back({kbps_of(parameters)});
-        } else if (parameters && parameters->codec_id == AV_CODEC_ID_OPUS) {
-            config.audio = true;
-        }
+    const std::vector<uint8_t> taken = take_list(opening);
+    auto plan = plan_whip_layers(opening.streams, taken);
+    if (!plan) {
+        return config;  // nothing to send: the factory refuses such an output
     }
+    const WhipLayerPlan& main = plan->layers.front();
+    config.width = main.width;
+    config.height = main.height;
+    config.frame_rate = main.fps;
+    config.base_kbps = main.kbps;
+    for (size_t i = 1; i < plan->layers.size(); ++i) {
+        config.extra_layers.push_back({plan->layers[i].kbps});
+    }
+    config.audio = plan->audio;
     return config;
 }
 
@@ -118,6 +107,10 @@ PublisherFactory whip_publishers(WhipDestinationLookup lookup, PublisherFactory 
         auto destination = lookup(opening);
         if (!destination) {
             return std::unexpected(std::move(destination).error());
+        }
+        if (auto layers = plan_whip_layers(opening.streams, take_list(opening)); !layers) {
+            return std::unexpected(OutputError(Stream{
+                stream_destination_label(destination->endpoint), std::move(layers).error()}));
         }
         WhipPlan plan;
         plan.start = [config = whip_config_for(opening, *destination)]() -> WhipPublisherPtr {

@@ -32,7 +32,10 @@ struct WhipDestination {
 using WhipDestinationLookup =
     std::function<std::expected<WhipDestination, OutputError>(const SinkOpening&)>;
 
-// The publication's configuration from the opening's streams and its destination.
+// The publication's configuration from the opening's streams and its destination: the main layer
+// (the first taken video track) gives the picture size, frame rate and rate, every further taken
+// video track an extra layer, a taken Opus track the sound; rates and frame rates as the layer
+// plan makes them (at least 300 kbit/s, at least 1 frame a second).
 whip::WhipConfig whip_config_for(const SinkOpening& opening, const WhipDestination& destination);
 
 // Why the encode's pictures can't go over WHIP, if they can't: WebRTC doesn't reorder frames, so
@@ -40,7 +43,8 @@ whip::WhipConfig whip_config_for(const SinkOpening& opening, const WhipDestinati
 // fit. The output is then refused with this text.
 std::optional<std::string> whip_encode_refusal(const SinkOpening& opening);
 
-// `others`' Quillet publisher is kept; its WHIP one is replaced.
+// `others`' Quillet publisher is kept; its WHIP one is replaced. An output without a taken video
+// track is refused with "no video to send", its destination shown redacted.
 PublisherFactory whip_publishers(WhipDestinationLookup lookup, PublisherFactory others = {});
 
 }  // namespace tandra::output

@@ -5,6 +5,11 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include <algorithm>
+#include <span>
+
+#include "output/h264/nal_units.h"
+
 namespace tandra::output::stream {
 
 double gate_packet_seconds(const AVPacket* packet, int32_t num, int32_t den) {
@@ -23,32 +28,22 @@ double gate_packet_seconds(const AVPacket* packet, int32_t num, int32_t den) {
 }
 
 bool holds_idr_nal(const uint8_t* data, size_t size) {
-    if (data == nullptr || size == 3) {
+    if (data == nullptr) {
         return false;
     }
-    const bool annex_b =
-        (size >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1) ||
-        (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1);
-    if (annex_b) {
-        for (size_t i = 0; i + 4 <= size; ++i) {
-            if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] & 0x1f) == 5) {
-                return true;
-            }
-        }
-        return false;
+    const std::span<const uint8_t> bytes(data, size);
+    if (h264::is_annex_b(bytes)) {
+        return std::ranges::any_of(h264::annex_b_units(bytes), [](h264::Unit unit) {
+            return h264::nal_type(unit) == h264::nal_idr;
+        });
     }
-    size_t position = 4;
-    while (position < size) {
-        const uint64_t length = (uint64_t{data[position - 4]} << 24) |
-                                (uint64_t{data[position - 3]} << 16) |
-                                (uint64_t{data[position - 2]} << 8) | uint64_t{data[position - 1]};
-        if (length == 0 || length > size - position) {
-            return false;
+    for (h264::Unit unit : h264::length_prefixed_units(bytes)) {
+        if (unit.empty()) {
+            return false;  // a zero length: the data is not length-prefixed after all
         }
-        if ((data[position] & 0x1f) == 5) {
+        if (h264::nal_type(unit) == h264::nal_idr) {
             return true;
         }
-        position += static_cast<size_t>(length) + 4;
     }
     return false;
 }

@@ -15,9 +15,12 @@ extern "C" {
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "output/errors/output_log.h"
+#include "testing/poll_until.h"
 #include "output/sink/muxer/muxer_sink.h"
 #include "tests/local_receiver.h"
 #include "testing/ffprobe.h"
@@ -384,9 +387,12 @@ TEST_F(MuxerSink, AnAbortCutsAWaitingWriteShort) {
               "stream to " + receiver.url("tcp") + ": the sink was stopped while it was writing");
 }
 
-std::vector<std::string> thread_names() {
+std::vector<std::string> thread_names(const std::set<std::string>& left_out = {}) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (left_out.contains(entry.path().filename().string())) {
+            continue;
+        }
         std::ifstream comm(entry.path() / "comm");
         std::string name;
         std::getline(comm, name);
@@ -395,10 +401,26 @@ std::vector<std::string> thread_names() {
     return names;
 }
 
+// The threads running now, by id: an earlier test's writer that was let go may still be ending
+// under the same name, so a test counts only the threads its own sink started.
+std::set<std::string> running_thread_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(entry.path().filename().string());
+    }
+    return ids;
+}
+
 TEST_F(MuxerSink, AFileIsWrittenAndMadeDurableOnThreadsOfItsOwn) {
+    const std::set<std::string> before = running_thread_ids();
     auto handle = start_muxer_sink(job_for(MuxerFile{folder / "program.mp4"}));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
-    const std::vector<std::string> names = thread_names();
+    // A new thread carries its starter's name until it names itself: wait for the names to settle.
+    std::vector<std::string> names;
+    EXPECT_TRUE(poll_until([&] {
+        names = thread_names(before);
+        return std::count(names.begin(), names.end(), "tandra-out-sync") == 1;
+    }));
     EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-file"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-sync"), 1);
     finish_muxer_sink(*handle);
@@ -406,10 +428,11 @@ TEST_F(MuxerSink, AFileIsWrittenAndMadeDurableOnThreadsOfItsOwn) {
 
 TEST_F(MuxerSink, AStreamIsWrittenOnAThreadOfItsOwn) {
     LocalReceiver receiver(LocalReceiver::Kind::Udp);
+    const std::set<std::string> before = running_thread_ids();
     auto handle = start_muxer_sink(job_for(MuxerAddress{receiver.url("udp")}));
     ASSERT_TRUE(handle) << fmt_output_error(handle.error());
     EXPECT_EQ(handle->thread.name(), "tandra-out-stream");
-    const std::vector<std::string> names = thread_names();
+    const std::vector<std::string> names = thread_names(before);
     EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-stre"), 1);  // cut to 15 bytes
     EXPECT_EQ(std::count(names.begin(), names.end(), "tandra-out-sync"), 0);
     finish_muxer_sink(*handle);

@@ -112,6 +112,20 @@ TEST(PublishStart, WithoutAPublisherTheTargetsAreStillRefused) {
     EXPECT_EQ(publish_kind(VideoOnlyTarget{}, only_quillet), std::nullopt);
 }
 
+TEST(PublishStart, AQuilletPublicationWithoutVideoIsRefusedBeforeItsPlanIsMade) {
+    bool planned = false;
+    PublisherFactory publishers;
+    publishers.quillet = [&planned](const SinkOpening&) -> std::expected<QuilletPlan, OutputError> {
+        planned = true;
+        return QuilletPlan{};
+    };
+    PublishOpening made(LayeredTarget{{TargetLayer{1, 64}}});
+    made.opening.taken = {false, false, false, true, false};
+    EXPECT_EQ(start_text(start_sink(made.opening, publish_times(), {}, publishers)),
+              "stream to Quillet publication: no video to send");
+    EXPECT_FALSE(planned);
+}
+
 TEST(PublishStart, AFactorysFailureIsTheSinksError) {
     PublisherFactory failing;
     failing.whip = [](const SinkOpening&) -> std::expected<WhipPlan, OutputError> {

@@ -307,6 +307,39 @@ std::optional<SinkDelayFigures> figures_when(SinkStatusCell& status, Wanted want
     }
 }
 
+TEST(SinkStart, ADelayedStreamsSnapshotCountsThePacketsItHoldsBack) {
+    auto clock = std::make_shared<ManualClock>(0, 1000s);
+    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    o.opening.delay = SinkDelay{100'000'000, 30s};
+    SinkTimes times = quick();
+    times.clock = clock;
+    std::shared_ptr<std::vector<int64_t>> seen;
+    auto made = start_sink(o.opening, times, reading_writer(&seen));
+    ASSERT_TRUE(made) << error_text(made);
+    std::shared_ptr<SinkStatusCell> status = (*made)->shares.status;
+    EXPECT_EQ(sink_status_snapshot(*status).status.delay_held_packets, 0u);
+
+    for (int64_t i = 0; i < 3; ++i) {
+        PacketPtr packet = video_packet(i, i == 0);
+        (*made)->send_packet(*packet, 0, 1, 30);
+    }
+    const auto until = Clock::now() + patience;
+    OutputSnapshot holding = sink_status_snapshot(*status);
+    while ((holding.status.delay_held_packets != 3 || holding.status.delay_held_bytes != 3 * 64) &&
+           Clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+        holding = sink_status_snapshot(*status);
+    }
+    EXPECT_EQ(holding.status.delay_held_packets, 3u);
+    EXPECT_EQ(holding.status.delay_held_bytes, 3u * 64);
+
+    auto* sink = dynamic_cast<StartedSink*>(made->get());
+    ASSERT_NE(sink, nullptr);
+    sink->delay_status()->abort.store(true);
+    (*made)->stop();
+    made->reset();
+}
+
 TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
     auto clock = std::make_shared<ManualClock>(0, 1000s);
     Opening o(StreamTarget{"udp://127.0.0.1:9"});

@@ -66,6 +66,34 @@ TEST(WhipPublishers, WithoutAnOpusTrackNoSoundIsPublished) {
     EXPECT_TRUE(config.extra_layers.empty());
 }
 
+TEST(WhipPublishers, LayerRatesAndFrameRatesFollowTheLayerPlan) {
+    WhipOpening made;
+    made.streams[0].parameters->bit_rate = 200'000;
+    made.streams[2].parameters->bit_rate = 0;
+    made.streams[3].time_base_den = 0;
+    const whip::WhipConfig config = whip_config_for(made.opening, {});
+    EXPECT_EQ(config.base_kbps, 300u);
+    ASSERT_EQ(config.extra_layers.size(), 2u);
+    EXPECT_EQ(config.extra_layers[0].kbps, 300u);
+    EXPECT_EQ(config.frame_rate, 30u);
+}
+
+TEST(WhipPublishers, AnOutputWithoutVideoIsRefusedWithItsDestinationRedacted) {
+    const PublisherFactory factory = whip_publishers([](const SinkOpening&) {
+        WhipDestination destination;
+        destination.endpoint = "https://whip.example/live/secret";
+        return std::expected<WhipDestination, OutputError>(destination);
+    });
+    WhipOpening made;
+    made.opening.taken = {false, false, false, false, true};
+    auto plan = factory.whip(made.opening);
+    ASSERT_FALSE(plan);
+    EXPECT_EQ(fmt_output_error(plan.error()), "stream to https://whip.example: no video to send");
+    const whip::WhipConfig config = whip_config_for(made.opening, {});
+    EXPECT_EQ(config.width, 0u);
+    EXPECT_FALSE(config.audio);
+}
+
 TEST(WhipPublishers, AnOutputWithoutADestinationIsRefusedWithTheLookupsError) {
     const PublisherFactory factory = whip_publishers([](const SinkOpening&) {
         return std::expected<WhipDestination, OutputError>(

@@ -366,13 +366,15 @@ void TestRelay::State::run() {
             if (ngtcp2_conn_get_expiry(conn) <= now_ns()) {
                 ngtcp2_conn_handle_expiry(conn, now_ns());
             }
+            // Queued messages wait for the publisher's control stream: sent before it opens
+            // they would be lost.
             std::vector<std::string> queued;
-            {
+            if (moq_stream >= 0) {
                 std::lock_guard lock(mutex);
                 queued.swap(to_send);
             }
             for (const std::string& m : queued) {
-                if (moq_stream >= 0) send_on(moq_stream, m);
+                send_on(moq_stream, m);
             }
             write();
         }

@@ -29,7 +29,8 @@ public:
     uint16_t port() const;
     // Where the relay listens for its client, and the address its peer must be (a proxy in
     // between changes nothing here).
-    // Queues framed control messages for the session's control stream.
+    // Queues framed control messages for the session's control stream; they wait there until the
+    // publisher has opened it.
     void SendControl(const std::string& bytes);
     // Waits (at most `limit`) until the predicate holds over what was received.
     struct Seen {

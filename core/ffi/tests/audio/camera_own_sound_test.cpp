@@ -36,7 +36,7 @@
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
-#include "tests/sound_levels_answer.h"
+#include "tests/audio/sound_levels_answer.h"
 
 namespace tandra {
 namespace {

@@ -33,8 +33,8 @@
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
-#include "tests/sound_levels_answer.h"
-#include "tests/steady_track.h"
+#include "tests/audio/sound_levels_answer.h"
+#include "tests/audio/steady_track.h"
 
 namespace tandra {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "c_interface_support.h"
+#include "tests/c_interface_support.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/write.h"

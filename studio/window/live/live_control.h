@@ -1,0 +1,150 @@
+#pragma once
+// The main window's production controls: recording, the replay buffer, the virtual camera and
+// going live, driven from the header bar's buttons. Every core call that may wait on the network,
+// a device or an encoder runs on the bounded job pool while its button says "Working…"; the
+// answer comes back to the GUI thread as a queued call. The status polls read the core's counters
+// and turn them into the buttons' texts, toasts and desktop notices.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+class QTimer;
+struct TandraRenderer;
+
+namespace tandra {
+
+class CoreClient;
+class HeaderBar;
+class MainWindow;
+
+class LiveControl : public QObject {
+    Q_OBJECT
+
+  public:
+    LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar);
+    ~LiveControl() override;
+
+    // Recording. `record` starts (on) or stops the recording of `canvas` ("main", "vertical",
+    // "both"; empty: "recording/canvas"). The answer arrives later: recordingChanged then.
+    void record(bool on, const QString& canvas);
+    void toggleRecording(bool on) { record(on, QString()); }
+    void pauseRecording(bool paused);
+    // One status poll: the header's "REC M:SS" or "PAUSED M:SS".
+    void updateRecordingStatus();
+    // The Recording dialog, modal on the window.
+    void recordingSettings();
+    bool isRecording() const { return recording_; }
+    // A start or stop handed to the pool and not answered yet.
+    bool recordingWorking() const { return recordWorking_; }
+    QString recordingPath() const { return recordingPath_; }
+    QString recordError() const { return recordError_; }
+
+    // The replay buffer.
+    void toggleReplay(bool on);
+    void saveReplay();
+    void refreshReplay();
+    // The Replay buffer dialog, modal on the window.
+    void replaySettings();
+    bool replayOn() const { return replayOn_; }
+
+    // The virtual camera.
+    void toggleCamera(bool on);
+    bool cameraOn() const { return cameraOn_; }
+
+    // Going live. `toggleLive` (true) starts with the switched-on destinations; (false) while
+    // live opens the live menu.
+    void toggleLive(bool on);
+    // Starts with these records; the completion (may be empty) gets the reply first.
+    void startLive(const QJsonArray& records, std::function<void(const QJsonObject&)> completion);
+    // Ends the stream now: the window resets at once, the core stops on the pool.
+    void stopLive();
+    // The one-second poll of a running stream.
+    void refreshLive();
+    // The rows of the live menu, the reconnect entries and "End stream…".
+    void fillLiveMenu(QMenu* menu, const QJsonObject& status);
+    // "End the stream?" and, on Yes, `stopLive`.
+    void askEndStream();
+    bool isStarting() const { return starting_; }
+    bool isLive() const;
+    bool isLiveOrStarting() const;
+    QString accountName() const { return accountName_; }
+    void setAccountName(const QString& name) { accountName_ = name; }
+    // The core's live status; an empty object when there is none.
+    QJsonObject liveStatus() const;
+
+    // The quit. `confirmQuit` asks first while live or recording (true: go on quitting).
+    bool confirmQuit();
+    // Ends the stream, the recording, the replay buffer and the camera in that order on a
+    // worker, waiting at most `boundMs` for them (and the end-of-stream notices) before the
+    // quit goes on; the restart after a crash is disarmed first.
+    void stopForQuit(int boundMs);
+    // Anything running that a quit would end.
+    bool anythingOnAir() const;
+
+    // For tests: the answer of the last background start or stop, already handled.
+    QJsonObject lastAnswer() const { return lastAnswer_; }
+
+  signals:
+    // After every answer of a start or stop of the recording.
+    void recordingChanged();
+    void liveChanged();
+    void replayChanged();
+    void cameraChanged();
+
+  private:
+    TandraRenderer* renderer() const;
+    void startRecording(const QString& canvas);
+    void stopRecording();
+    void recordingStopped(const QJsonObject& reply);
+    void liveStarted(const QJsonObject& reply, const QStringList& errors,
+                     const QJsonArray& needsKey, bool started,
+                     const std::function<void(const QJsonObject&)>& completion,
+                     const QJsonArray& records);
+    void liveEnded();
+    void tellOnce(const QString& key, const QString& text, int msec);
+
+    MainWindow& window_;
+    CoreClient& core_;
+    HeaderBar& bar_;
+
+    // Recording.
+    QTimer* recordTimer_ = nullptr;
+    bool recording_ = false;
+    bool recordWorking_ = false;
+    QString recordingPath_;
+    QJsonArray recordingPaths_;
+    QString recordingPathsText_;
+    QString recordingEncoder_;
+    qint64 recordingStartedAt_ = 0;
+    qint64 encoderRestartsSeen_ = 0;
+    QStringList separateErrorsShown_;
+    QString recordError_;
+
+    // Replay buffer and camera.
+    QTimer* replayTimer_ = nullptr;
+    bool replayOn_ = false;
+    bool replayWorking_ = false;
+    bool cameraOn_ = false;
+    bool cameraWorking_ = false;
+
+    // Going live.
+    QString accountName_;
+    bool starting_ = false;
+    bool stopping_ = false;
+    int startSeq_ = 0;
+    QTimer* liveTimer_ = nullptr;
+    QString lastLiveState_;
+    QStringList refusedTold_;
+    QStringList encoderTold_;
+    qint64 liveEncoderRestartsSeen_ = 0;
+    QJsonObject lastAnswer_;
+};
+
+}  // namespace tandra

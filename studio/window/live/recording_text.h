@@ -1,0 +1,29 @@
+#pragma once
+// What the window says about a recording, from the core's replies: the recorded length, the
+// encoder's name, the file the next recording goes to and the summary after a stop.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+namespace tandra::recordingtext {
+
+// Frames per second of a reply's "fps" ({"num", "den"}; 60/1 by default), else of `canvas`'s.
+double frameRate(const QJsonObject& reply, const QJsonObject& canvas);
+// Whole seconds of `frames` at `rate`, rounded half away from zero.
+qint64 seconds(qint64 frames, double rate);
+// "M:SS" (125 s: "2:05").
+QString length(qint64 seconds);
+// The frames a status reply says were written: max("written_frames", "written_ticks"), or the
+// encoded "frames" while neither is counted.
+qint64 statusFrames(const QJsonObject& status);
+// The frames of a stop reply.
+qint64 stopFrames(const QJsonObject& stopped);
+// "x264 (software)" for "x264" and "libx264"; else the name from its sixth character, upper case.
+QString encoderLabel(const QString& encoder);
+// The media folder followed by "/Tandra yyyy-MM-dd hh-mm-ss.mp4" at that time.
+QString recordingPath(const QString& mediaFolder, const QDateTime& at);
+// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with what was dropped.
+QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate);
+
+}  // namespace tandra::recordingtext
