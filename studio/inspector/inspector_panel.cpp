@@ -118,7 +118,7 @@ void InspectorPanel::setKeyColorFinder(FiltersSection::KeyColorProbe finder) {
 }
 
 QJsonObject InspectorPanel::findItem(const QString& itemId) const {
-    return findLayer(client_.readers(), itemId);
+    return findEditedLayer(client_.readers(), itemId);
 }
 
 QJsonObject InspectorPanel::currentNode() const {
