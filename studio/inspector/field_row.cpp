@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 
 #include <cmath>
 
+#include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
 
@@ -81,6 +85,22 @@ QButtonGroup* FieldRow::buttons() const {
     return buttons_;
 }
 
+QLabel* FieldRow::fileLabel() const {
+    return fileLabel_;
+}
+
+QPushButton* FieldRow::chooseButton() const {
+    return choose_;
+}
+
+QFileDialog* FieldRow::fileDialog() const {
+    return fileDialog_;
+}
+
+QPushButton* FieldRow::playlistButton() const {
+    return playlist_;
+}
+
 int FieldRow::sliderStep() const {
     return static_cast<int>(std::pow(10, field_.decimals));
 }
@@ -94,7 +114,7 @@ void FieldRow::build(QWidget* host) {
             text_->installEventFilter(this);
             connect(text_, &QPlainTextEdit::textChanged, this, [this] {
                 if (hooks_.typed) {
-                    hooks_.typed(text_->toPlainText());
+                    hooks_.typed(field_, text_->toPlainText());
                 }
             });
             widget_ = text_;
@@ -130,6 +150,9 @@ void FieldRow::build(QWidget* host) {
             choice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             for (const FormChoice& choice : field_.choices) {
                 choice_->addItem(choice.label, choice.data.toVariant());
+                if (!choice.tooltip.isEmpty()) {
+                    choice_->setItemData(choice_->count() - 1, choice.tooltip, Qt::ToolTipRole);
+                }
             }
             connect(choice_, &QComboBox::activated, this, [this](int index) {
                 const QJsonValue picked = QJsonValue::fromVariant(choice_->itemData(index));
@@ -242,6 +265,29 @@ void FieldRow::build(QWidget* host) {
             widget_ = toggle_;
             break;
         }
+        case FormField::Kind::File: {
+            QWidget* row = new QWidget(host);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            fileLabel_ = new QLabel(row);
+            fileLabel_->setObjectName(QStringLiteral("Muted"));
+            fileLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            layout->addWidget(fileLabel_, 1);
+            choose_ = new QPushButton(tr("Choose…"), row);
+            choose_->setObjectName(QStringLiteral("choose"));
+            connect(choose_, &QPushButton::clicked, this, &FieldRow::chooseFile);
+            layout->addWidget(choose_);
+            if (field_.playlist) {
+                playlist_ = new QPushButton(ThemeManager::instance().icon("list-plus"),
+                                            tr("Playlist…"), row);
+                playlist_->setObjectName(QStringLiteral("playlist"));
+                playlist_->setToolTip(tr("Add more videos or songs to play one after another"));
+                connect(playlist_, &QPushButton::clicked, this, &FieldRow::choosePlaylist);
+                layout->addWidget(playlist_);
+            }
+            widget_ = row;
+            break;
+        }
     }
     widget_->setObjectName(QStringLiteral("field:") + field_.key);
 }
@@ -302,8 +348,70 @@ void FieldRow::pickColour() {
     dialog_->open();
 }
 
+void FieldRow::chooseFile() {
+    if (fileDialog_) {
+        fileDialog_->raise();
+        return;
+    }
+    // The dialog starts in the stored file's folder and belongs to the form, so the form waits
+    // for it before it is built anew.
+    fileDialog_ = new QFileDialog(choose_, field_.dialogTitle,
+                                  QFileInfo(field_.shown.toString()).path(), field_.fileFilter);
+    fileDialog_->setObjectName(QStringLiteral("InspectorFileDialog"));
+    fileDialog_->setFileMode(QFileDialog::ExistingFile);
+    fileDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fileDialog_, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        // A cancelled or empty choice sends nothing.
+        if (path.isEmpty() || !hooks_.commit) {
+            return;
+        }
+        field_.shown = path;
+        hooks_.commit(field_, path);
+    });
+    fileDialog_->open();
+}
+
+void FieldRow::choosePlaylist() {
+    if (fileDialog_) {
+        fileDialog_->raise();
+        return;
+    }
+    const QString current = field_.shown.toString();
+    fileDialog_ = new QFileDialog(playlist_, tr("Add videos or sounds to play after it"),
+                                  QFileInfo(current).path(), field_.fileFilter);
+    fileDialog_->setObjectName(QStringLiteral("InspectorFileDialog"));
+    fileDialog_->setFileMode(QFileDialog::ExistingFiles);
+    fileDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fileDialog_, &QFileDialog::filesSelected, this, [this](const QStringList& chosen) {
+        // The file played now comes first; no choice sends nothing.
+        const QJsonArray files = playlistAfterChoice(field_.shown.toString(), chosen);
+        if (files.isEmpty() || !hooks_.commit) {
+            return;
+        }
+        hooks_.commit(playlistRow(), files);
+    });
+    fileDialog_->open();
+}
+
 void FieldRow::show() {
+    // Only a row's own tooltip and greying: what the panel set on a row without them stays.
+    if (widget_ && field_.tooltip != shownTooltip_) {
+        shownTooltip_ = field_.tooltip;
+        widget_->setToolTip(field_.tooltip);
+    }
+    if (widget_ && field_.disabled != greyed_) {
+        greyed_ = field_.disabled;
+        widget_->setEnabled(!greyed_);
+    }
     switch (field_.kind) {
+        case FormField::Kind::File:
+            if (fileLabel_) {
+                fileLabel_->setText(fileLabelText(field_.shown.toString()));
+                fileLabel_->setToolTip(field_.shown.toString());
+            }
+            break;
         case FormField::Kind::Text:
             if (text_ && !text_->hasFocus() && text_->toPlainText() != field_.shown.toString()) {
                 const QSignalBlocker quiet(text_);
@@ -335,7 +443,7 @@ void FieldRow::show() {
                     }
                 }
                 choice_->setCurrentIndex(index < 0 ? 0 : index);
-                choice_->setToolTip(field_.mixed ? tr("Mixed") : QString());
+                choice_->setToolTip(field_.mixed ? tr("Mixed") : field_.tooltip);
             }
             break;
         case FormField::Kind::Number:
@@ -363,6 +471,7 @@ void FieldRow::show() {
         case FormField::Kind::Toggle:
             if (toggle_) {
                 const QSignalBlocker quiet(toggle_);
+                toggle_->setText(field_.label);
                 toggle_->setTristate(field_.mixed);
                 toggle_->setCheckState(field_.mixed            ? Qt::PartiallyChecked
                                        : field_.shown.toBool() ? Qt::Checked
@@ -378,6 +487,12 @@ void FieldRow::refresh(const FormField& now) {
     const bool storedChanged = now.shown != field_.shown || now.mixed != field_.mixed;
     field_.shown = now.shown;
     field_.mixed = now.mixed;
+    // What the row is called, and so the undo label of its next edit, can follow the state.
+    field_.label = now.label;
+    field_.undoLabel = now.undoLabel;
+    field_.hidden = now.hidden;
+    field_.disabled = now.disabled;
+    field_.tooltip = now.tooltip;
     if (!storedChanged && number_ && number_->hasFocus()) {
         return;
     }

@@ -17,6 +17,8 @@ class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QDoubleSpinBox;
+class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -31,7 +33,7 @@ struct FieldRowHooks {
     // A step of a drag or of a colour being picked.
     std::function<void(const FormField&, const QJsonValue& shown)> live;
     // A keystroke in a text box, and the box losing focus.
-    std::function<void(const QString& text)> typed;
+    std::function<void(const FormField&, const QString& text)> typed;
     std::function<void()> left;
 };
 
@@ -56,6 +58,12 @@ class FieldRow : public QObject {
     QPushButton* swatch() const;
     QColorDialog* colorDialog() const;
     QButtonGroup* buttons() const;
+    // A file row's name label, its Choose button and its open dialog.
+    QLabel* fileLabel() const;
+    QPushButton* chooseButton() const;
+    QFileDialog* fileDialog() const;
+    // A media file row's "Playlist…" button.
+    QPushButton* playlistButton() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -63,6 +71,8 @@ class FieldRow : public QObject {
     void build(QWidget* host);
     void show();
     void pickColour();
+    void chooseFile();
+    void choosePlaylist();
     void numberChanged(double value);
     int sliderStep() const;
 
@@ -78,8 +88,14 @@ class FieldRow : public QObject {
     QPointer<QPushButton> swatch_;
     QPointer<QColorDialog> dialog_;
     QPointer<QButtonGroup> buttons_;
+    QPointer<QLabel> fileLabel_;
+    QPointer<QPushButton> choose_;
+    QPointer<QPushButton> playlist_;
+    QPointer<QFileDialog> fileDialog_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;
+    QString shownTooltip_;
+    bool greyed_ = false;
 };
 
 // The style of a colour swatch button.

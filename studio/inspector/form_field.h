@@ -12,12 +12,15 @@ struct FormChoice {
     QString label;
     QJsonValue data;
     QString icon{};
+    QString tooltip{};
 };
 
 struct FormField {
     // Buttons: a choice shown as a row of exclusive buttons, each choice's data its object name
     // and each a click that sends (the checked one again too).
-    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons };
+    // File: the stored file's name (" (not found)" when it is gone) and a button that chooses
+    // another in a file dialog.
+    enum class Kind { Text, Line, Color, Choice, Number, Toggle, Buttons, File };
 
     QString key;
     Kind kind = Kind::Line;
@@ -39,6 +42,16 @@ struct FormField {
     bool continuous = false;
     // Several layers hold different values: the row shows the first one's and says "Mixed".
     bool mixed = false;
+    // The row is built but not shown now (it shows again at a refresh that says so).
+    bool hidden = false;
+    // The row is shown greyed: nothing to choose from now.
+    bool disabled = false;
+    QString tooltip{};
+    // A file row's dialog: its title and filter.
+    QString dialogTitle{};
+    QString fileFilter{};
+    // A file row with a second button that chooses further files to play after it ("files").
+    bool playlist = false;
 };
 
 }  // namespace tandra

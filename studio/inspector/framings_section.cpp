@@ -133,7 +133,7 @@ void FramingsSection::setLocked(bool locked) {
 }
 
 QJsonObject FramingsSection::item() const {
-    return findLayer(client_.readers(), itemId_);
+    return findEditedLayer(client_.readers(), itemId_);
 }
 
 void FramingsSection::send(const QString& label, const QJsonObject& command) {

@@ -14,6 +14,7 @@
 #include "inspector/layer_lookup.h"
 #include "inspector/text_debounce.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 namespace {
@@ -77,12 +78,15 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     form_->setContentsMargins(14, 12, 14, 14);
     form_->setSpacing(10);
     scroll_->setWidget(formHost_);
+    // The wheel over an unfocused number box or list scrolls the form rather than changing it.
+    wheelguard::install(scroll_);
     stack_->addWidget(emptyPage(stack_));
     stack_->addWidget(scroll_);
     outer->addWidget(stack_);
-    debounce_ = new TextDebounce([this](const QString& itemId, const QString& sourceId,
-                                        const QString& text) { sendText(itemId, sourceId, text); },
-                                 this);
+    debounce_ =
+        new TextDebounce([this](const QString& itemId, const QString& sourceId, const QString& key,
+                                const QString& text) { sendText(itemId, sourceId, key, text); },
+                         this);
     popupWait_ = new PopupWait(this);
     connect(&client_, &CoreClient::changed, this, &InspectorPanel::onStateChanged);
     connect(&client_, &CoreClient::layerSelectionChanged, this,
@@ -114,7 +118,7 @@ void InspectorPanel::setKeyColorFinder(FiltersSection::KeyColorProbe finder) {
 }
 
 QJsonObject InspectorPanel::findItem(const QString& itemId) const {
-    return findLayer(client_.readers(), itemId);
+    return findEditedLayer(client_.readers(), itemId);
 }
 
 QJsonObject InspectorPanel::currentNode() const {
@@ -277,16 +281,21 @@ void InspectorPanel::setSourceProperty(const QString& key, const QJsonValue& val
         coalesce);
 }
 
-void InspectorPanel::sendText(const QString& itemId, const QString& sourceId, const QString& text) {
+void InspectorPanel::sendText(const QString& itemId, const QString& sourceId, const QString& key,
+                              const QString& text) {
     if (sourceId.isEmpty()) {
         return;
     }
-    client_.transact(tr("Edit text"),
-                     QJsonArray{QJsonObject{{"cmd", "set_property"},
-                                            {"node", sourceId},
-                                            {"key", "text"},
-                                            {"value", QJsonObject{{"t", "text"}, {"v", text}}}}},
-                     QStringLiteral("text-edit:") + itemId);
+    const QJsonArray commands{QJsonObject{{"cmd", "set_property"},
+                                          {"node", sourceId},
+                                          {"key", key},
+                                          {"value", QJsonObject{{"t", "text"}, {"v", text}}}}};
+    if (key == "css") {
+        // Each pause in typing a page's style is its own undo step.
+        client_.transact(tr("Custom CSS"), commands);
+        return;
+    }
+    client_.transact(tr("Edit text"), commands, QStringLiteral("text-edit:") + itemId);
 }
 
 QLabel* InspectorPanel::sectionLabel(const QString& title, const QString& foldKey) {

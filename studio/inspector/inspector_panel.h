@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "inspector/camera_lists.h"
 #include "inspector/filters_section.h"
 #include "inspector/form_popups.h"
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -80,6 +82,7 @@ class InspectorPanel : public QWidget {
     void addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
                       bool soundOnly = false);
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
+    void addPlacementButtons(QFormLayout* block, const QStringList& ids);
     void addHeader(const QJsonObject& item, const QJsonObject& node);
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
@@ -89,7 +92,8 @@ class InspectorPanel : public QWidget {
     void setPlacementLocked(bool locked, const QString& note);
     void unlockLayers();
     void addSourceRows(const QJsonObject& node);
-    void sendText(const QString& itemId, const QString& sourceId, const QString& text);
+    void sendText(const QString& itemId, const QString& sourceId, const QString& key,
+                  const QString& text);
 
     CoreClient& client_;
     QString itemId_;
@@ -106,10 +110,14 @@ class InspectorPanel : public QWidget {
     FiltersSection::KeyColorProbe keyColorFinder_;
     // The core's audio endpoints, read once per rebuild of a device source's form.
     QJsonArray devices_;
+    // A camera's devices, sounds, modes and rates, asked of the core at each build.
+    CameraLists camera_;
 
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
     QPointer<QWidget> lockNote_;
+    // The Center and Fit to canvas buttons under the layout rows.
+    QPointer<QWidget> placementButtons_;
     QList<QPointer<FieldRow>> cropRows_;
     QPointer<FieldRow> noAudioRow_;
     QPointer<QLabel> soundCaption_;

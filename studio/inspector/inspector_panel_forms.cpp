@@ -12,8 +12,12 @@
 
 #include "core/core_client.h"
 #include "inspector/audio_devices.h"
+#include "inspector/camera_form.h"
+#include "inspector/capture_form.h"
+#include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
+#include "inspector/font_families.h"
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
@@ -22,6 +26,7 @@
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
+#include "panels/layer_transforms.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -38,12 +43,21 @@ QFormLayout* formBlock(QVBoxLayout* into) {
     return layout;
 }
 
+// A row is shown or not as its description says, with its label.
+void showRow(FieldRow* row) {
+    QWidget* block = row->widget()->parentWidget();
+    if (auto* layout = block ? qobject_cast<QFormLayout*>(block->layout()) : nullptr) {
+        layout->setRowVisible(row->widget(), !row->field().hidden);
+    }
+}
+
 void addRow(QFormLayout* block, FieldRow* row) {
     if (row->field().kind == FormField::Kind::Toggle) {
         block->addRow(row->widget());
     } else {
         block->addRow(row->field().label, row->widget());
     }
+    showRow(row);
 }
 
 // Each row of `rows` takes the newer description of its key.
@@ -55,6 +69,7 @@ void refreshRows(const QList<QPointer<FieldRow>>& rows, const QList<FormField>& 
         for (const FormField& field : now) {
             if (field.key == row->field().key) {
                 row->refresh(field);
+                showRow(row);
                 break;
             }
         }
@@ -198,6 +213,48 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
         addRow(block, row);
         placementRows_ << row;
     }
+    addPlacementButtons(block, ids);
+}
+
+void InspectorPanel::addPlacementButtons(QFormLayout* block, const QStringList& ids) {
+    auto* buttons = new QWidget(block->parentWidget());
+    auto* layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // Each picked layer placed freely moves in the space that holds it, as one step.
+    const auto place = [this, ids](const QString& label, bool fit) {
+        QJsonArray commands;
+        for (const QString& id : ids) {
+            const QJsonObject item = findItem(id);
+            if (item.isEmpty() || item.value("placement").toObject().value("kind").toString() ==
+                                      QLatin1String("full_canvas")) {
+                continue;
+            }
+            const QString scene = client_.readers().editScene();
+            commands.append(
+                QJsonObject{{"cmd", "set_transform"},
+                            {"item", id},
+                            {"transform", fit ? fitTransform(client_.readers(), scene, item)
+                                              : centerTransform(client_.readers(), scene, item)}});
+        }
+        if (commands.isEmpty()) {
+            return;
+        }
+        const int layers = static_cast<int>(commands.size());
+        client_.transact(layers < 2 ? label : tr("%1 (%n layers)", nullptr, layers).arg(label),
+                         commands);
+    };
+    auto* center = new QPushButton(tr("Center"), buttons);
+    center->setObjectName(QStringLiteral("CenterLayer"));
+    connect(center, &QPushButton::clicked, this, [place] { place(tr("Center layer"), false); });
+    auto* fit = new QPushButton(tr("Fit to canvas"), buttons);
+    fit->setObjectName(QStringLiteral("FitLayer"));
+    connect(fit, &QPushButton::clicked, this, [place] { place(tr("Fit layer to canvas"), true); });
+    layout->addWidget(center);
+    layout->addWidget(fit);
+    layout->addStretch(1);
+    block->addRow(QString(), buttons);
+    placementButtons_ = buttons;
 }
 
 void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QStringList& ids,
@@ -225,8 +282,12 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
 }
 
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
-    devices_ = isDeviceAudioSource(node) ? audioDevices() : QJsonArray();
-    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_);
+    devices_ = isDeviceAudioSource(node) ? audioDevices()
+               : isCaptureSource(node)   ? captureTargetList(node)
+               : isTextLike(node)        ? fontFamilies()
+                                         : QJsonArray();
+    camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
+    const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);
     if (fields.isEmpty()) {
         return;
     }
@@ -239,8 +300,14 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         const SourceEdit edit =
             sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
         client_.transact(edit.label, edit.commands, edit.coalesce);
-        if (field.key == "device") {
-            // The list and its current entry are built again from the committed state.
+        const bool capture =
+            isCaptureSource(client_.readers().source(sourceId)) &&
+            (field.key == "display" || field.key == "window" || field.key == "priority");
+        const bool camera = isCameraSource(client_.readers().source(sourceId)) &&
+                            (field.key == "audio_device" || field.key == "capture_resolution");
+        if (field.key == "device" || capture || camera) {
+            // The list and its current entry are built again from the committed state (a
+            // capture's windows are asked again for the one its target and match now find).
             QTimer::singleShot(0, this, [this] { rebuild(); });
         }
     };
@@ -251,8 +318,8 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     };
     // The text goes out with the layer and source it was typed for, even when another layer is
     // shown by the time it leaves.
-    hooks.typed = [this, itemId, sourceId](const QString& text) {
-        debounce_->typed(itemId, sourceId, text);
+    hooks.typed = [this, itemId, sourceId](const FormField& field, const QString& text) {
+        debounce_->typed(itemId, sourceId, text, field.key);
     };
     hooks.left = [this] { debounce_->flush(); };
     for (const FormField& field : fields) {
@@ -333,6 +400,9 @@ void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
             row->widget()->setEnabled(!locked);
         }
     }
+    if (placementButtons_) {
+        placementButtons_->setEnabled(!locked);
+    }
     if (framings_) {
         framings_->setLocked(locked);
     }
@@ -381,7 +451,7 @@ void InspectorPanel::refresh() {
         soundCaption_->setVisible(!caption.isEmpty());
     }
     refreshRows(layerRows_, layerForm({item}));
-    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_));
+    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());

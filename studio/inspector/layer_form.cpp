@@ -16,7 +16,7 @@ QJsonValue shownOf(const QJsonObject& item, const QString& key) {
     if (key == "visible") {
         return item.value(key).toBool(true);
     }
-    if (key == "locked") {
+    if (key == "locked" || key == "freeze_on_air") {
         return item.value(key).toBool(false);
     }
     if (key == "opacity") {
@@ -46,6 +46,14 @@ QList<FormField> layerForm(const QList<QJsonObject>& items) {
     locked.kind = FormField::Kind::Toggle;
     locked.label = tr("Locked in the preview");
     locked.typedKind = QStringLiteral("bool");
+    FormField freeze;
+    freeze.key = QStringLiteral("freeze_on_air");
+    freeze.kind = FormField::Kind::Toggle;
+    freeze.label = tr("Freeze when this scene comes on air");
+    freeze.typedKind = QStringLiteral("bool");
+    freeze.tooltip =
+        tr("Each time this scene goes on air, this layer keeps the picture it had at that moment "
+           "until the scene leaves the air. The same source stays live in every other scene.");
     FormField opacity;
     opacity.key = QStringLiteral("opacity");
     opacity.kind = FormField::Kind::Number;
@@ -62,7 +70,7 @@ QList<FormField> layerForm(const QList<QJsonObject>& items) {
     blend.label = tr("Blend");
     blend.typedKind = QStringLiteral("enum");
     blend.choices = blendChoices();
-    QList<FormField> form{visible, locked, opacity, blend};
+    QList<FormField> form{visible, locked, freeze, opacity, blend};
     for (FormField& field : form) {
         field.shown = items.isEmpty() ? QJsonValue() : shownOf(items.first(), field.key);
         for (const QJsonObject& item : items) {
@@ -81,6 +89,10 @@ QJsonArray layerCommands(const QStringList& itemIds, const QString& key, const Q
         } else if (key == "locked") {
             commands.append(
                 QJsonObject{{"cmd", "set_item_locked"}, {"item", id}, {"locked", shown.toBool()}});
+        } else if (key == "freeze_on_air") {
+            commands.append(QJsonObject{{"cmd", "set_item_freeze_on_air"},
+                                        {"item", id},
+                                        {"freeze_on_air", shown.toBool()}});
         } else if (key == "opacity") {
             commands.append(QJsonObject{{"cmd", "set_item_opacity"},
                                         {"item", id},
@@ -99,6 +111,9 @@ QString layerEditLabel(const QString& key, const QJsonValue& shown, int layers) 
         label = shown.toBool() ? tr("Show layer") : tr("Hide layer");
     } else if (key == "locked") {
         label = shown.toBool() ? tr("Lock layer") : tr("Unlock layer");
+    } else if (key == "freeze_on_air") {
+        label = shown.toBool() ? tr("Freeze when the scene comes on air")
+                               : tr("Don't freeze when the scene comes on air");
     } else if (key == "opacity") {
         label = tr("Opacity %1 %").arg(std::lround(shown.toDouble()));
     } else {

@@ -1,6 +1,6 @@
 #pragma once
-// The settings one or several layers share (visibility, the preview lock, opacity and blend) as
-// pure descriptions, and the batch one edit of them sends.
+// The settings one or several layers share (visibility, the preview lock, freezing on air, opacity
+// and blend) as pure descriptions, and the batch one edit of them sends.
 
 #include <QJsonArray>
 #include <QJsonObject>

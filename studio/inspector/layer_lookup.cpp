@@ -8,7 +8,7 @@
 
 namespace tandra {
 
-QJsonObject findLayer(const StateReaders& state, const QString& itemId) {
+QJsonObject findEditedLayer(const StateReaders& state, const QString& itemId) {
     if (itemId.isEmpty()) {
         return {};
     }

@@ -9,6 +9,6 @@ namespace tandra {
 class StateReaders;
 
 // The layer's record; an empty object when the edited scene holds no such layer at any depth.
-QJsonObject findLayer(const StateReaders& state, const QString& itemId);
+QJsonObject findEditedLayer(const StateReaders& state, const QString& itemId);
 
 }  // namespace tandra

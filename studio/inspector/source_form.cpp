@@ -7,6 +7,10 @@
 #include <cmath>
 
 #include "inspector/audio_devices.h"
+#include "inspector/browser_form.h"
+#include "inspector/camera_form.h"
+#include "inspector/capture_form.h"
+#include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 
 namespace tandra {
@@ -45,8 +49,29 @@ FormField sizeRow(const QJsonObject& values, const QString& key, const QString& 
     return field;
 }
 
+// The Font row over the text engine's families; a stored family it lacks stays, as its name.
+FormField fontRow(const QJsonObject& values, const QJsonArray& families) {
+    FormField font;
+    font.key = QStringLiteral("font_family");
+    font.kind = FormField::Kind::Choice;
+    font.label = tr("Font");
+    font.typedKind = QStringLiteral("text");
+    font.undoLabel = tr("Font");
+    const QString stored = storedText(values, font.key);
+    bool listed = false;
+    for (const QJsonValue& family : families) {
+        font.choices << FormChoice{family.toString(), family.toString()};
+        listed = listed || family.toString() == stored;
+    }
+    if (!stored.isEmpty() && !listed) {
+        font.choices << FormChoice{stored, stored};
+    }
+    font.shown = stored;
+    return font;
+}
+
 void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withText,
-                 double frameHeight) {
+                 double frameHeight, const QJsonArray& families) {
     form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"), Qt::white);
     if (withText) {
         FormField text;
@@ -58,6 +83,7 @@ void addTextLike(QList<FormField>& form, const QJsonObject& values, bool withTex
         text.undoLabel = tr("Edit text");
         form << text;
     }
+    form << fontRow(values, families);
     FormField weight;
     weight.key = QStringLiteral("weight");
     weight.kind = FormField::Kind::Choice;
@@ -150,7 +176,7 @@ QList<FormField> storedValueRows(const QJsonObject& values) {
 }
 
 QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
-                            const QJsonArray& devices) {
+                            const QJsonArray& devices, const CameraLists& camera) {
     const QString type = source.value("type_id").toString();
     const QJsonObject values = recordValues(source);
     QList<FormField> form;
@@ -158,9 +184,19 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
         form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"),
                           Qt::white);
     } else if (type == "tandra.text") {
-        addTextLike(form, values, true, frameHeight);
+        addTextLike(form, values, true, frameHeight, devices);
     } else if (type == "tandra.timer") {
-        addTextLike(form, values, false, frameHeight);
+        addTextLike(form, values, false, frameHeight, devices);
+    } else if (isImageSource(source)) {
+        form = imageForm(source);
+    } else if (isMediaSource(source)) {
+        form = mediaForm(source);
+    } else if (isBrowserSource(source)) {
+        form = browserForm(source);
+    } else if (isCameraSource(source)) {
+        form = cameraForm(source, camera);
+    } else if (isCaptureSource(source)) {
+        form = captureForm(source, devices);
     } else if (isDeviceAudioSource(source)) {
         form << audioDeviceRow(source, devices);
     } else {
@@ -175,6 +211,18 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
         return QJsonObject{
             {"cmd", "set_property"}, {"node", sourceId}, {"key", key}, {"value", value}};
     };
+    const bool target =
+        field.kind == FormField::Kind::Choice &&
+        (field.typedKind == "display" || field.typedKind == "window" || field.typedKind == "game");
+    if (target) {
+        return captureTargetEdit(sourceId, field.typedKind, values, shown);
+    }
+    if (field.typedKind == "camera-device") {
+        return cameraDeviceEdit(sourceId, shown.toString());
+    }
+    if (field.typedKind == "camera-audio" || field.typedKind == "camera-audio-add") {
+        return cameraAudioEdit(sourceId, field.typedKind == "camera-audio", shown.toString());
+    }
     SourceEdit edit;
     edit.label = field.undoLabel;
     if (field.key == "outline_width" && field.typedKind == "float") {
@@ -192,8 +240,21 @@ SourceEdit sourceEdit(const QString& sourceId, const QJsonObject& values, const 
         edit.commands.append(set(field.key, none ? QJsonValue() : shown));
         return edit;
     }
+    if (field.key == "files" && field.typedKind == "opaque") {
+        // A playlist replaces the stored list as a whole.
+        edit.commands.append(set(field.key, QJsonObject{{"t", "opaque"}, {"v", shown}}));
+        return edit;
+    }
+    if (field.key == "url" && field.typedKind == "text") {
+        // An address is stored as typed, without the spaces around it.
+        edit.commands.append(set(field.key, typedText(shown.toString().trimmed())));
+        return edit;
+    }
     edit.commands.append(set(field.key, typedValueFor(field, shown)));
-    if (field.continuous) {
+    if (field.key == "speed" && field.typedKind == "float") {
+        // Speed steps in a row on one source are one undo step.
+        edit.coalesce = QStringLiteral("media-speed:") + sourceId;
+    } else if (field.continuous) {
         edit.coalesce = field.key + QLatin1Char(':') + sourceId;
     }
     return edit;

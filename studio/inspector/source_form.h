@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QList>
 
+#include "inspector/camera_lists.h"
 #include "inspector/form_field.h"
 
 namespace tandra {
@@ -14,9 +15,11 @@ namespace tandra {
 // The rows of the source's own settings; frameHeight converts stored sizes (fractions of the
 // frame's height) to the pixels shown. Types without rows of their own list their stored plain
 // values (flags, numbers, texts, paths, colours) by key.
-// A device source's Device row lists `devices` (the core's audio endpoints).
+// A device source's Device row lists `devices` (the core's audio endpoints); a capture's target
+// row lists them as its displays or windows, a text's or timer's Font row as its font families.
+// A camera's rows list `camera`.
 QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
-                            const QJsonArray& devices = {});
+                            const QJsonArray& devices = {}, const CameraLists& camera = {});
 
 // The rows of plain stored values (flags, numbers, texts, paths, colours), by key.
 QList<FormField> storedValueRows(const QJsonObject& values);

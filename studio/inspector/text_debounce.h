@@ -15,13 +15,15 @@ class TextDebounce : public QObject {
     Q_OBJECT
 
   public:
-    using Send =
-        std::function<void(const QString& itemId, const QString& sourceId, const QString& text)>;
+    using Send = std::function<void(const QString& itemId, const QString& sourceId,
+                                    const QString& key, const QString& text)>;
     static constexpr int kWaitMs = 350;
 
     TextDebounce(Send send, QObject* parent);
 
-    void typed(const QString& itemId, const QString& sourceId, const QString& text);
+    // `key`: the stored text the box edits ("text" of a text source, "css" of a page).
+    void typed(const QString& itemId, const QString& sourceId, const QString& text,
+               const QString& key = QStringLiteral("text"));
     // Sends a waiting text now; nothing when none waits.
     void flush();
     bool waiting() const { return waiting_; }
@@ -33,6 +35,7 @@ class TextDebounce : public QObject {
     bool waiting_ = false;
     QString itemId_;
     QString sourceId_;
+    QString key_;
     QString text_;
 };
 

@@ -41,7 +41,7 @@
 #include "window/advanced_menu.h"
 #include "window/chrome/dock_corners.h"
 #include "window/chrome/session_banner.h"
-#include "window/chrome/wheel_guard.h"
+#include "theme/wheel_guard.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"

@@ -55,6 +55,7 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
          R"(color color Color [{"t":"color","v":{"a":1,"b":1,"g":1,"r":1}}])"
          "\n"
          "text text Text [\"Hi\"]\n"
+         "font_family text Font [\"\"]\n"
          "weight float Weight [600]\n"
          "align enum Align [\"left\"]\n"
          "size float Size [108]\n"
@@ -62,15 +63,45 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
          "\n"
          "outline_width float Outline [0]\n"
          R"(outline_color color Outline color [{"t":"color","v":{"a":1,"b":0,"g":0,"r":0}}])"},
-        {source("tandra.image", {{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}},
-                                 {"loop", typedBool(true)},
-                                 {"fit", typedEnum("cover")}}),
+        // A type without rows of its own lists its plain stored values.
+        {source("tandra.slideshow", {{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}},
+                                     {"loop", typedBool(true)},
+                                     {"fit", typedEnum("cover")}}),
          "file path File [\"/a.png\"]\nloop bool Loop [true]"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rowsText(sourceForm(c.source, 1080)), QString::fromUtf8(c.rows))
             << c.source.value("type_id").toString().toStdString();
     }
+}
+
+TEST(SourceForm, TheFontRowListsTheFamiliesAndKeepsAStoredOneTheyLack) {
+    const QJsonArray families{"Inter", "Noto Sans"};
+    const auto fontOf = [&](const QJsonObject& values) {
+        for (const FormField& field : sourceForm(source("tandra.timer", values), 1080, families)) {
+            if (field.key == "font_family") {
+                QStringList entries;
+                for (const FormChoice& choice : field.choices) {
+                    entries << (choice.data == field.shown ? "*" : "") + choice.label;
+                }
+                return entries.join(" | ");
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(fontOf({}), "Inter | Noto Sans");
+    EXPECT_EQ(fontOf({{"font_family", typedText("Noto Sans")}}), "Inter | *Noto Sans");
+    EXPECT_EQ(fontOf({{"font_family", typedText("Gone Sans")}}), "Inter | Noto Sans | *Gone Sans");
+    FormField font;
+    for (const FormField& field : sourceForm(source("tandra.text", {}), 1080, families)) {
+        if (field.key == "font_family") {
+            font = field;
+        }
+    }
+    const SourceEdit edit = sourceEdit("s1", {}, font, "Noto Sans");
+    EXPECT_EQ(edit.label, "Font");
+    EXPECT_EQ(edit.coalesce, "");
+    EXPECT_EQ(edit.commands[0].toObject().value("value"), typedText("Noto Sans"));
 }
 
 TEST(SourceForm, ShownValuesGoBackAsTypedValues) {
@@ -158,7 +189,11 @@ TEST(SourceForm, OutlineAndBackgroundEditsRemoveOrAddWhatTheyMust) {
 }
 
 TEST(LayerForm, SharedRowsShowTheFirstLayerAndSayWhenTheyDiffer) {
-    const QJsonObject a{{"id", "a"}, {"visible", true}, {"opacity", 0.5}, {"blend", "screen"}};
+    const QJsonObject a{{"id", "a"},
+                        {"visible", true},
+                        {"freeze_on_air", true},
+                        {"opacity", 0.5},
+                        {"blend", "screen"}};
     const QJsonObject b{{"id", "b"}, {"visible", false}, {"opacity", 0.5}};
     struct Row {
         const char* key;
@@ -168,10 +203,11 @@ TEST(LayerForm, SharedRowsShowTheFirstLayerAndSayWhenTheyDiffer) {
     const QList<FormField> form = layerForm({a, b});
     const Row expected[] = {{"visible", true, true},
                             {"locked", false, false},
+                            {"freeze_on_air", true, true},
                             {"opacity", 50, false},
                             {"blend", "screen", true}};
-    ASSERT_EQ(form.size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(form.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(form[i].key, expected[i].key);
         EXPECT_EQ(form[i].shown, expected[i].shown) << expected[i].key;
         EXPECT_EQ(form[i].mixed, expected[i].mixed) << expected[i].key;
@@ -192,6 +228,12 @@ TEST(LayerForm, OneEditIsOneCommandPerLayer) {
          "Hide layer (2 layers)"},
         {"locked", true, 1, R"([{"cmd":"set_item_locked","item":"a","locked":true}])",
          "Lock layer"},
+        {"freeze_on_air", true, 2,
+         R"([{"cmd":"set_item_freeze_on_air","freeze_on_air":true,"item":"a"},{"cmd":"set_item_freeze_on_air","freeze_on_air":true,"item":"b"}])",
+         "Freeze when the scene comes on air (2 layers)"},
+        {"freeze_on_air", false, 1,
+         R"([{"cmd":"set_item_freeze_on_air","freeze_on_air":false,"item":"a"}])",
+         "Don't freeze when the scene comes on air"},
         {"opacity", 40, 1, R"([{"cmd":"set_item_opacity","item":"a","opacity":0.4}])",
          "Opacity 40 %"},
         {"blend", "multiply", 2,

@@ -372,7 +372,8 @@ TEST(InspectorPanel, AFocusedLineSendsOnlyWhatWasTypedInIt) {
         QJsonArray{QJsonObject{
             {"cmd", "create_source"},
             {"id", picture},
-            {"type_id", "tandra.image"},
+            // A type without rows of its own: its stored path is a line box.
+            {"type_id", "tandra.slideshow"},
             {"name", "Picture"},
             {"props",
              QJsonObject{{"values",

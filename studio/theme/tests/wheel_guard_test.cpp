@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "testing/qt_eventually.h"
-#include "window/chrome/wheel_guard.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 namespace {

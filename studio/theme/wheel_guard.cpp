@@ -1,4 +1,4 @@
-#include "window/chrome/wheel_guard.h"
+#include "theme/wheel_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>

@@ -1,0 +1,151 @@
+// A web page source's rows as a table: stored values, the page settings it was imported with and
+// the defaults; and in the inspector over a client in memory, its address trimmed and its style
+// sent after the typing pauses, each one undo step.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "core/core_client.h"
+#include "inspector/browser_form.h"
+#include "inspector/field_row.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/source_form.h"
+#include "inspector/tests/inspector_fixture.h"
+#include "inspector/text_debounce.h"
+#include "inspector/typed_values.h"
+#include "testing/qt_eventually.h"
+
+namespace tandra {
+namespace {
+
+QJsonObject page(const QJsonObject& values) {
+    return {
+        {"id", "s1"}, {"type_id", "tandra.browser"}, {"props", QJsonObject{{"values", values}}}};
+}
+
+QJsonObject imported(const QJsonObject& settings) {
+    return {{"t", "opaque"}, {"v", settings}};
+}
+
+QString rowsText(const QList<FormField>& form) {
+    QStringList lines;
+    for (const FormField& field : form) {
+        lines << QStringLiteral("%1|%2|%3")
+                     .arg(field.key, field.undoLabel,
+                          QString::fromUtf8(QJsonDocument(QJsonArray{field.shown})
+                                                .toJson(QJsonDocument::Compact)));
+    }
+    return lines.join('\n');
+}
+
+const QString defaults =
+    "width|Page width|[800]\nheight|Page height|[600]\n"
+    "css|Custom CSS|[\"body { background-color: rgba(0, 0, 0, 0); margin: 0px auto; overflow: "
+    "hidden; }\"]\n"
+    "refresh_when_shown|Refresh when shown|[false]\n"
+    "keep_running_hidden|Keep running when hidden|[false]\n"
+    "shut_down_when_hidden|Shut down when hidden|[false]\n"
+    "allow_media|Allow cameras and microphones|[false]\n"
+    "allow_local_apps|Allow apps on this computer|[false]\n"
+    "private|Private (don't keep logins)|[false]";
+
+TEST(BrowserForm, StoredImportedOrDefaultValues) {
+    EXPECT_EQ(defaultPageStyle().size(), 80);
+    EXPECT_EQ(rowsText(browserForm(page({}))), "url|Web address|[\"\"]\n" + defaults);
+    EXPECT_EQ(rowsText(browserForm(page({{"obs_settings", imported({{"is_local_file", true},
+                                                                    {"local_file", "/w/page.html"},
+                                                                    {"url", "https://ignored"},
+                                                                    {"width", 1280.7},
+                                                                    {"height", 99999},
+                                                                    {"css", ""},
+                                                                    {"restart_when_active", true},
+                                                                    {"shutdown", true}})}}))),
+              "url|Web address|[\"/w/page.html\"]\nwidth|Page width|[1280]\n"
+              "height|Page height|[7680]\ncss|Custom CSS|[\"\"]\n"
+              "refresh_when_shown|Refresh when shown|[true]\n"
+              "keep_running_hidden|Keep running when hidden|[false]\n"
+              "shut_down_when_hidden|Shut down when hidden|[true]\n"
+              "allow_media|Allow cameras and microphones|[false]\n"
+              "allow_local_apps|Allow apps on this computer|[false]\n"
+              "private|Private (don't keep logins)|[false]");
+    // A stored value wins, an empty one too.
+    EXPECT_EQ(rowsText(browserForm(
+                  page({{"url", typedText("")},
+                        {"css", typedText("")},
+                        {"width", QJsonObject{{"t", "int"}, {"v", 1920}}},
+                        {"obs_settings",
+                         imported({{"url", "https://old"}, {"css", "p {}"}, {"width", 640}})}}))),
+              "url|Web address|[\"\"]\nwidth|Page width|[1920]\nheight|Page height|[600]\n"
+              "css|Custom CSS|[\"\"]\n"
+              "refresh_when_shown|Refresh when shown|[false]\n"
+              "keep_running_hidden|Keep running when hidden|[false]\n"
+              "shut_down_when_hidden|Shut down when hidden|[false]\n"
+              "allow_media|Allow cameras and microphones|[false]\n"
+              "allow_local_apps|Allow apps on this computer|[false]\n"
+              "private|Private (don't keep logins)|[false]");
+    const QList<FormField> form = browserForm(page({}));
+    const SourceEdit width = sourceEdit("s1", {}, form[1], 1024);
+    EXPECT_EQ(width.commands[0].toObject().value("value"),
+              (QJsonObject{{"t", "int"}, {"v", 1024}}));
+    EXPECT_EQ(width.label, "Page width");
+    EXPECT_EQ(width.coalesce, "");
+}
+
+const QString pageSource = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0e1");
+const QString pageLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0e1");
+
+bool openWithPage(CoreClient& client) {
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QJsonObject layer = testing_support::fullLayer(ids.one, canvas, pageLayer, pageSource);
+    QJsonObject item = layer.value("item").toObject();
+    item.insert("scene_item_id", 2);
+    layer.insert("item", item);
+    return client.transact("Page", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                          {"id", pageSource},
+                                                          {"type_id", "tandra.browser"},
+                                                          {"name", "Page"}},
+                                              layer});
+}
+
+TEST(BrowserRows, TheAddressIsTrimmedAndTheStyleGoesOutAfterThePause) {
+    CoreClient client;
+    ASSERT_TRUE(openWithPage(client));
+    InspectorPanel panel(client);
+    panel.showItem(pageLayer);
+    QLineEdit* address = panel.sourceRow("url")->lineBox();
+    ASSERT_NE(address, nullptr);
+    address->setText("  https://example.org/overlay  ");
+    address->setModified(true);
+    emit address->editingFinished();
+    EXPECT_EQ(storedText(testing_support::valuesOf(client, pageSource), "url"),
+              "https://example.org/overlay");
+    EXPECT_EQ(client.undoLabel(), "Web address");
+
+    QPlainTextEdit* css = panel.sourceRow("css")->textBox();
+    ASSERT_NE(css, nullptr);
+    EXPECT_EQ(css->toPlainText(), defaultPageStyle());
+    QSignalSpy waited(panel.textDebounce()->timer(), &QTimer::timeout);
+    css->setPlainText("body { color: red; }");
+    EXPECT_FALSE(testing_support::valuesOf(client, pageSource).contains("css"));
+    ASSERT_TRUE(waited.wait(testing_support::hangLimitMs));
+    EXPECT_EQ(storedText(testing_support::valuesOf(client, pageSource), "css"),
+              "body { color: red; }");
+    EXPECT_EQ(client.undoLabel(), "Custom CSS");
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(storedText(testing_support::valuesOf(client, pageSource), "url"),
+              "https://example.org/overlay");
+    EXPECT_FALSE(testing_support::valuesOf(client, pageSource).contains("css"));
+}
+
+}  // namespace
+}  // namespace tandra

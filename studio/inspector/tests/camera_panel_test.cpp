@@ -1,0 +1,79 @@
+// A camera layer's rows in the inspector over a client in memory: a stored device that is not
+// connected stays as a placeholder that sends nothing, and the sound and turn-off rows each send
+// one undo step.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+
+#include "core/core_client.h"
+#include "inspector/field_row.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/tests/inspector_fixture.h"
+#include "inspector/typed_values.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::valuesOf;
+
+const QString cameraSource = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0d1");
+const QString cameraLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0d1");
+const QString goneDevice = QStringLiteral("v4l:/dev/tandra-test-no-such-camera");
+
+bool openWithCamera(CoreClient& client) {
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QJsonObject layer = testing_support::fullLayer(ids.one, canvas, cameraLayer, cameraSource);
+    QJsonObject item = layer.value("item").toObject();
+    item.insert("scene_item_id", 2);
+    layer.insert("item", item);
+    return client.transact(
+        "Camera",
+        QJsonArray{
+            QJsonObject{
+                {"cmd", "create_source"},
+                {"id", cameraSource},
+                {"type_id", "tandra.camera"},
+                {"name", "Camera"},
+                {"props", QJsonObject{{"values", QJsonObject{{"device", typedText(goneDevice)}}}}}},
+            layer});
+}
+
+TEST(CameraRows, AGoneDeviceStaysAndEachRowIsOneStep) {
+    CoreClient client;
+    ASSERT_TRUE(openWithCamera(client));
+    InspectorPanel panel(client);
+    panel.showItem(cameraLayer);
+    QComboBox* device = panel.sourceRow("device")->choiceBox();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->currentText(), goneDevice + " (not connected)");
+    QSignalSpy committed(&client, &CoreClient::committed);
+    emit device->activated(device->currentIndex());
+    EXPECT_EQ(committed.count(), 0);
+
+    QComboBox* audio = panel.sourceRow("audio_device")->choiceBox();
+    EXPECT_EQ(audio->currentData().toString(), "none");
+    const int automatic = audio->findData("auto");
+    audio->setCurrentIndex(automatic);
+    emit audio->activated(automatic);
+    EXPECT_EQ(storedText(valuesOf(client, cameraSource), "audio_device"), "auto");
+    EXPECT_EQ(client.undoLabel(), "Audio");
+
+    QCheckBox* off = panel.sourceRow("deactivate_when_hidden")->toggle();
+    EXPECT_FALSE(off->isChecked());
+    off->click();
+    EXPECT_TRUE(storedBool(valuesOf(client, cameraSource), "deactivate_when_hidden", false));
+    EXPECT_EQ(client.undoLabel(), "Turn off when not showing");
+    ASSERT_TRUE(client.undo());
+    EXPECT_FALSE(storedBool(valuesOf(client, cameraSource), "deactivate_when_hidden", false));
+    ASSERT_TRUE(client.undo());
+    EXPECT_FALSE(valuesOf(client, cameraSource).contains("audio_device"));
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,85 @@
+// A window capture's rows in the inspector over a client in memory: the stored window stays the
+// chosen one, and the match, pointer and keep-running rows each send one undo step.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "core/core_client.h"
+#include "inspector/field_row.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/tests/inspector_fixture.h"
+#include "inspector/typed_values.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::valuesOf;
+
+const QString captureSource = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0c1");
+const QString captureLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0c1");
+const QString storedWindow = QStringLiteral("Tandra test#3A draft:tandra-test-nothing:nothing");
+
+bool openWithWindowCapture(CoreClient& client) {
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QJsonObject layer = testing_support::fullLayer(ids.one, canvas, captureLayer, captureSource);
+    QJsonObject item = layer.value("item").toObject();
+    item.insert("scene_item_id", 2);
+    layer.insert("item", item);
+    return client.transact(
+        "Capture",
+        QJsonArray{QJsonObject{
+                       {"cmd", "create_source"},
+                       {"id", captureSource},
+                       {"type_id", "tandra.window_capture"},
+                       {"name", "Window"},
+                       {"props",
+                        QJsonObject{{"values", QJsonObject{{"window", typedText(storedWindow)},
+                                                           {"priority", QJsonObject{{"t", "int"},
+                                                                                    {"v", 1}}}}}}}},
+                   layer});
+}
+
+TEST(CaptureRows, TheStoredWindowStaysChosenAndEachSwitchIsOneStep) {
+    CoreClient client;
+    ASSERT_TRUE(openWithWindowCapture(client));
+    InspectorPanel panel(client);
+    panel.showItem(captureLayer);
+    FieldRow* target = panel.sourceRow("window");
+    ASSERT_NE(target, nullptr);
+    // Listed or gone, the entry shown stands for the stored window.
+    EXPECT_EQ(target->choiceBox()->currentData().toString(), storedWindow);
+    if (target->choiceBox()->currentText().endsWith("(not open)")) {
+        EXPECT_EQ(target->choiceBox()->currentText(), "Tandra test: draft (not open)");
+    }
+
+    QComboBox* match = panel.sourceRow("priority")->choiceBox();
+    EXPECT_EQ(match->currentData().toInt(), 1);
+    match->setCurrentIndex(match->findData(2));
+    emit match->activated(match->currentIndex());
+    EXPECT_EQ(storedFloat(valuesOf(client, captureSource), "priority", -1), 2);
+    EXPECT_EQ(client.undoLabel(), "Window match");
+
+    QCheckBox* pointer = panel.sourceRow("cursor")->toggle();
+    EXPECT_TRUE(pointer->isChecked());
+    pointer->click();
+    EXPECT_FALSE(storedBool(valuesOf(client, captureSource), "cursor", true));
+    EXPECT_EQ(client.undoLabel(), "Show the pointer");
+
+    QCheckBox* running = panel.sourceRow("keep_running_hidden")->toggle();
+    EXPECT_FALSE(running->isChecked());
+    running->click();
+    EXPECT_TRUE(storedBool(valuesOf(client, captureSource), "keep_running_hidden", false));
+    EXPECT_EQ(client.undoLabel(), "Keep running when hidden");
+    ASSERT_TRUE(client.undo());
+    EXPECT_FALSE(running->isChecked());
+    ASSERT_TRUE(client.undo());
+    EXPECT_TRUE(pointer->isChecked());
+}
+
+}  // namespace
+}  // namespace tandra
