@@ -8,17 +8,16 @@
 
 namespace tandra::live {
 
-namespace {
-
-void feed_track(Receiver<audio::TapBlock> tap, output::AudioInletRef inlet, uint64_t track,
-                std::shared_ptr<std::atomic<bool>> stopping) {
-    while (!stopping->load()) {
-        auto block = tap.recv_timeout(std::chrono::milliseconds(100));
+void feed_mix_track(Receiver<audio::TapBlock>& tap, const TapWait& wait,
+                    const output::AudioInletRef& inlet, uint64_t track,
+                    const std::atomic<bool>& stopping) {
+    while (!stopping.load()) {
+        auto block = wait(tap);
         if (!block) {
-            if (block.error() == RecvError::Empty) {
-                continue;
+            if (block.error() == RecvError::Disconnected) {
+                return;  // the engine closed the tap
             }
-            return;  // the engine closed the tap
+            continue;  // nothing yet: the mixer is late, or quiet for a while
         }
         if (!block->samples) {
             continue;
@@ -35,8 +34,6 @@ void feed_track(Receiver<audio::TapBlock> tap, output::AudioInletRef inlet, uint
         }
     }
 }
-
-}  // namespace
 
 void ProgramMixFeed::stop() {
     if (stopping_) {
@@ -69,7 +66,10 @@ Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
             wanted.thread_name,
             [tap = std::make_shared<Receiver<audio::TapBlock>>(std::move(tap)), inlet,
              track = wanted.track, stopping = feed.stopping_]() mutable {
-                feed_track(std::move(*tap), inlet, track, stopping);
+                const TapWait wait = [](Receiver<audio::TapBlock>& from) {
+                    return from.recv_timeout(std::chrono::milliseconds(100));
+                };
+                feed_mix_track(*tap, wait, inlet, track, *stopping);
             });
         if (!thread) {
             feed.stop();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <thread>
@@ -35,6 +36,17 @@ class ProgramMixFeed {
     std::shared_ptr<std::atomic<bool>> stopping_;
     std::vector<std::jthread> threads_;
 };
+
+// The next block of a tap, as the feed's thread waits for it: a time-out is a quiet spell of the
+// mixer (late under load), never the tap's end.
+using TapWait = std::function<Receiver<audio::TapBlock>::RecvResult(Receiver<audio::TapBlock>&)>;
+
+// The loop of one feed's thread: hands each block of `tap` to `inlet` as sound of `track` until
+// `stopping` is set, the engine closes the tap or the encode takes no more sound. Blocks come
+// through `wait` (the thread's waits at most 100 ms at a time).
+void feed_mix_track(Receiver<audio::TapBlock>& tap, const TapWait& wait,
+                    const output::AudioInletRef& inlet, uint64_t track,
+                    const std::atomic<bool>& stopping);
 
 // An empty list feeds track 0. A thread the system refuses stops the ones already started and is
 // the failure.
