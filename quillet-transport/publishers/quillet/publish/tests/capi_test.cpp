@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "quillet/publish/quillet_publish.h"
-#include "test_server.h"
+#include "quillet/transport/ngtcp2/testing/test_server.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(Capi, AHostThatDoesNotResolveGivesAPublisherAndThenMinusFiveOnce) {
 }
 
 TEST_F(Capi, AnHttp3RelayWithoutWebTransportEndsTheConnectWithMinusFive) {
-    namespace rt = quillet::publish::relay_testing;
+    namespace rt = quillet::transport::ngtcp2::testing;
     ASSERT_TRUE(std::filesystem::exists(rt::kServer)) << "the ngtcp2-server package is missing";
     rt::TestCertificates certs;
     ASSERT_TRUE(certs.ok());
@@ -186,7 +186,7 @@ TEST_F(Capi, TheTlsProbeReportsTheCheck) {
     EXPECT_EQ(qlp_probe_tls("", 1, 100, untouched, 0), -1);
     EXPECT_STREQ(untouched, "abc");
 
-    namespace rt = quillet::publish::relay_testing;
+    namespace rt = quillet::transport::ngtcp2::testing;
     ASSERT_TRUE(std::filesystem::exists(rt::kServer)) << "the ngtcp2-server package is missing";
     rt::TestCertificates certs;
     ASSERT_TRUE(certs.ok());

@@ -13,7 +13,7 @@
 #include "quillet/coding/varint.h"
 #include "quillet/publish/quillet_publish.h"
 #include "quillet/transport/ngtcp2/testing/test_relay.h"
-#include "test_server.h"
+#include "quillet/transport/ngtcp2/testing/test_server.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Statuses {
 };
 
 TEST(RelayPublish, ASubscribedPublishArrivesWholeAtTheRelay) {
-    namespace rt = quillet::publish::relay_testing;
+    namespace rt = quillet::transport::ngtcp2::testing;
     rt::TestCertificates certs;
     ASSERT_TRUE(certs.ok()) << "openssl could not make the test certificates";
     TestRelay relay(certs.file("server.pem"), certs.file("server.key"), TestRelay::Script{});

@@ -16,7 +16,7 @@
 #include "quillet/publish/quillet_publish.h"
 #include "quillet/transport/ngtcp2/testing/test_relay.h"
 #include "quillet/transport/testing/udp_proxy.h"
-#include "test_server.h"
+#include "quillet/transport/ngtcp2/testing/test_server.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ protected:
         unsetenv("TANDRA_TEST_HOOKS");
     }
 
-    quillet::publish::relay_testing::TestCertificates certs_;
+    quillet::transport::ngtcp2::testing::TestCertificates certs_;
     std::unique_ptr<TestRelay> relay_;
     std::unique_ptr<quillet::testing::UdpProxy> proxy_;
     Statuses statuses_;

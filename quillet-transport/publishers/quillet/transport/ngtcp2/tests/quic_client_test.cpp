@@ -18,7 +18,7 @@
 
 #include "quillet/transport/h3/frames.h"
 #include "quillet/transport/h3/quic_varint.h"
-#include "test_server.h"
+#include "quillet/transport/ngtcp2/testing/test_server.h"
 
 namespace quillet::transport::ngtcp2 {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "quillet/transport/ngtcp2/quic_client.h"
-#include "test_server.h"
+#include "quillet/transport/ngtcp2/testing/test_server.h"
 
 namespace quillet::transport::ngtcp2 {
 namespace {
