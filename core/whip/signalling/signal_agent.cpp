@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "output/stream/card/udp_pin.h"
+
 namespace tandra::whip {
 namespace {
 
@@ -110,29 +112,7 @@ curl_socket_t open_pinned_socket(void* user, curlsocktype purpose, curl_sockaddr
     const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (fd < 0)
         return CURL_SOCKET_BAD;
-    const std::string& name = pin->card->name;
-    if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, name.c_str(),
-                     static_cast<socklen_t>(name.size())) != 0) {
-        std::fputs(fmt::format("[network] couldn't pin a socket to {} itself ({}); sending from "
-                               "its address\n",
-                               name, std::system_category().message(errno))
-                       .c_str(),
-                   stderr);
-    }
-    sockaddr_storage local{};
-    socklen_t size = 0;
-    if (v6) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&local);
-        in6->sin6_family = AF_INET6;
-        std::memcpy(&in6->sin6_addr, own->bytes.data(), 16);
-        size = sizeof(sockaddr_in6);
-    } else {
-        auto* in = reinterpret_cast<sockaddr_in*>(&local);
-        in->sin_family = AF_INET;
-        std::memcpy(&in->sin_addr, own->bytes.data(), 4);
-        size = sizeof(sockaddr_in);
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), size) != 0) {
+    if (!output::stream::pin_socket_to_card(fd, pin->card->name, *own, v6)) {
         ::close(fd);
         return CURL_SOCKET_BAD;
     }

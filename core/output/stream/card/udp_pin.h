@@ -16,4 +16,10 @@ namespace tandra::output::stream {
 // standard error and the socket is only bound.
 std::expected<int, std::string> pin_udp_socket(const ResolvedCard& card, bool v6);
 
+// Pins a socket the caller made (of the family of `address`, one of the card's) to the card's
+// interface, with the same note when the system won't, and binds it to `address`; the system's
+// error text when the bind fails (the socket is left to the caller).
+std::expected<void, std::string> pin_socket_to_card(int fd, const std::string& card_name,
+                                                    const IpAddress& address, bool v6);
+
 }  // namespace tandra::output::stream
