@@ -45,13 +45,16 @@ EncodeBody fake_body(std::shared_ptr<Seen> seen, bool x264_opens = true) {
                 std::unexpected(OutputError(Other{"the x264 program exited at once"})));
             return;
         }
-        (void)args.open_reply.try_send(OpenReply{});
         if (name != "x264") {
-            stamp_beat(*args.beat, 4);  // the encoder never gives its packets back
+            // The encoder never gives its packets back: the step is stamped before the open is
+            // answered, so the test's clock moves only once the encode is in it.
+            stamp_beat(*args.beat, 4);
+            (void)args.open_reply.try_send(OpenReply{});
             while (args.pictures.recv()) {
             }
             return;
         }
+        (void)args.open_reply.try_send(OpenReply{});
         stamp_beat(*args.beat, 0);
         while (auto command = args.commands.recv()) {
             auto* add = std::get_if<AddOutput>(&*command);
