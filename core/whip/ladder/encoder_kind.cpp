@@ -1,33 +1,16 @@
 #include "whip/ladder/encoder_kind.h"
 
-#include <array>
+#include "output/encoder_budget.h"
+
 #include <string>
-#include <utility>
 
 namespace tandra::whip {
 
 EncoderKind encoder_kind_of(std::string_view encoder_name) {
-    std::string name(encoder_name);
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    constexpr std::array<std::pair<std::string_view, EncoderKind>, 9> words{{
-        {"x264", EncoderKind::Software},
-        {"openh264", EncoderKind::Software},
-        {"libsvtav1", EncoderKind::Software},
-        {"libaom", EncoderKind::Software},
-        {"nvenc", EncoderKind::Nvenc},
-        {"amf", EncoderKind::Amf},
-        {"qsv", EncoderKind::Qsv},
-        {"videotoolbox", EncoderKind::VideoToolbox},
-        {"vaapi", EncoderKind::Vaapi},
-    }};
-    for (const auto& [word, kind] : words) {
-        if (name.find(word) != std::string::npos)
-            return kind;
-    }
-    return EncoderKind::UnknownHardware;
+    // The output side's reading of an encoder's name; its "other" is an unknown hardware encoder.
+    const output::EncoderKind kind = output::encoder_kind(encoder_name);
+    return kind == output::EncoderKind::Other ? EncoderKind::UnknownHardware
+                                              : static_cast<EncoderKind>(kind);
 }
 
 std::string_view kind_display_name(EncoderKind kind) {
