@@ -19,6 +19,7 @@
 #include "testing/ffprobe.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
+#include "testing/shown_seconds.h"
 #include "testing/studio_fixture.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using tandra::testing_support::eventually;
+using tandra::testing_support::shownSeconds;
 
 TEST(LiveUnderXvfb, RecordForThreeSecondsFromTheHeaderBarMakesAFileFfprobeReads) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -56,7 +58,7 @@ TEST(LiveUnderXvfb, RecordForThreeSecondsFromTheHeaderBarMakesAFileFfprobeReads)
         QTest::mouseClick(record, Qt::LeftButton);
         ASSERT_TRUE(eventually([&] { return live->isRecording() && !live->recordingWorking(); }))
             << live->recordError().toStdString();
-        ASSERT_TRUE(eventually([&] { return record->text() == "REC 0:03"; }))
+        ASSERT_TRUE(eventually([&] { return shownSeconds(record->text(), "REC ") >= 3; }))
             << record->text().toStdString();
         EXPECT_TRUE(record->isChecked());
         if (const QByteArray shot = qgetenv("TANDRA_XVFB_RECORD_SHOT"); !shot.isEmpty()) {

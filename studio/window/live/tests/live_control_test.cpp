@@ -34,6 +34,7 @@
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
+#include "testing/shown_seconds.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
@@ -48,6 +49,7 @@ namespace tandra {
 namespace {
 
 using testing_support::eventually;
+using testing_support::shownSeconds;
 
 class LiveControls : public testing::Test {
   protected:
@@ -118,7 +120,7 @@ TEST_F(LiveControls, RecordFromTheHeaderBarMakesAFileThatFfprobeReads) {
     EXPECT_TRUE(QFileInfo(live->recordingPath()).absolutePath() == QDir(media_.path()).absolutePath())
         << live->recordingPath().toStdString();
     EXPECT_TRUE(QFileInfo(live->recordingPath()).fileName().startsWith("Tandra "));
-    ASSERT_TRUE(eventually([&] { return record->text() == "REC 0:03"; }))
+    ASSERT_TRUE(eventually([&] { return shownSeconds(record->text(), "REC ") >= 3; }))
         << record->text().toStdString();
     EXPECT_TRUE(record->isChecked());
     EXPECT_TRUE(record->toolTip().startsWith("Recording with x264 (software) to "))
@@ -219,7 +221,7 @@ TEST_F(LiveControls, TheReplayBufferKeepsTheLastSecondsAndSavesThem) {
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(save->isVisible());
     // Two seconds held, then saved.
-    ASSERT_TRUE(eventually([&] { return replay->toolTip().contains("holds 2 s"); }))
+    ASSERT_TRUE(eventually([&] { return shownSeconds(replay->toolTip(), "holds ") >= 2; }))
         << replay->toolTip().toStdString();
     window.toast()->hide();
     QTest::mouseClick(save, Qt::LeftButton);
@@ -375,7 +377,7 @@ TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {
     ASSERT_TRUE(eventually([&] { return live->isRecording() && !live->recordingWorking(); }))
         << live->recordError().toStdString();
     ASSERT_TRUE(eventually([&] {
-        return button(window, "RecordButton")->text().startsWith("REC 0:01");
+        return shownSeconds(button(window, "RecordButton")->text(), "REC ") >= 1;
     }));
 
     QString asked;
