@@ -15,6 +15,7 @@ extern "C" {
 
 #include "output/errors/output_error.h"
 #include "output/errors/output_log.h"
+#include "output/stream/connection/srt_delivery_hold.h"
 
 namespace tandra::output::stream {
 namespace {
@@ -81,7 +82,8 @@ StreamConnection::StreamConnection(StreamConnection&& other) noexcept
       interrupt_(std::move(other.interrupt_)),
       time_bases_(std::move(other.time_bases_)),
       raw_writer_(std::move(other.raw_writer_)),
-      unused_options_(std::move(other.unused_options_)) {}
+      unused_options_(std::move(other.unused_options_)),
+      delivery_hold_(other.delivery_hold_) {}
 
 StreamConnection::~StreamConnection() {
     if (context_ == nullptr)
@@ -149,6 +151,7 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening) {
         // Without it SRT drops what it has not yet sent when the stream is closed: the end of
         // every stream would be cut off. Closing does not wait for it.
         av_dict_set(&options, "linger", "2", 0);
+        c.delivery_hold_ = srt_delivery_hold(opening.address, opening.extra_options);
     }
     if (opening.binding) {
         av_dict_set(&options, "local_addr", ip_text(*opening.binding).c_str(), 0);
@@ -265,6 +268,12 @@ void finish_stream_output(StreamConnection& c) {
         return;
     }
     (void)av_write_trailer(c.context_);
+    if (c.delivery_hold_ <= std::chrono::milliseconds::zero() || c.context_->pb == nullptr)
+        return;
+    avio_flush(c.context_->pb);
+    c.set_deadline(std::chrono::steady_clock::now() + c.delivery_hold_);
+    while (stream_interrupt_check(c.interrupt_.get()) == 0)
+        c.interrupt_->guard->clock.sleep(std::chrono::milliseconds(10));
 }
 
 }  // namespace tandra::output::stream

@@ -112,6 +112,8 @@ class StreamConnection {
     std::vector<std::pair<int, int>> time_bases_;
     std::unique_ptr<RawFlvWriter> raw_writer_;
     std::vector<std::string> unused_options_;
+    // How long the finish keeps an SRT connection open for the listener to hand on what it holds.
+    std::chrono::milliseconds delivery_hold_{};
 };
 
 // "mpegts" for an address that begins with "srt://", else "flv".
@@ -127,7 +129,9 @@ std::expected<StreamConnection, int> open_stream_output(StreamOpening opening);
 int write_stream_packet(StreamConnection& connection, AVPacket& packet, uint64_t slot, int32_t num,
                         int32_t den, std::optional<Instant> window_deadline);
 
-// Writes the end of the stream (within 5 s); errors are ignored.
+// Writes the end of the stream (within 5 s) and, on SRT, keeps the connection open while the
+// listener hands on what it still holds (see srt_delivery_hold); errors are ignored. The stop and
+// abort flags cut the wait short.
 void finish_stream_output(StreamConnection& connection);
 
 inline constexpr std::chrono::seconds stream_write_deadline{5};
