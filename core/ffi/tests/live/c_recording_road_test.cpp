@@ -75,7 +75,9 @@ TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
     EXPECT_EQ(video[1], "30/1");
     const uint64_t frames = ffprobe::count_of(video[2]);
     EXPECT_GE(frames, 90u);
-    EXPECT_EQ(frames, number_of(stopped, "frames")) << "every encoded picture is in the file";
+    // A loaded machine's late pictures are held and encoded again: they are in the file too.
+    EXPECT_EQ(frames, number_of(stopped, "frames") + number_of(stopped, "repeated"))
+        << "every encoded picture is in the file: " << json::to_compact_text(stopped);
 
     const std::vector<std::string> keys = ffprobe::lines_of(
         ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame -of "
