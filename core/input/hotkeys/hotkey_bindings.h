@@ -21,7 +21,7 @@ struct HotkeyBindings {
     HotkeyRules rules;
 };
 
-// The rules of `state` that carry a hotkey, grouped by its text.
+// The enabled rules of `state` that carry a hotkey, grouped by its text, in the rule map's order.
 HotkeyRules hotkey_rules(const ModelState& state);
 
 }  // namespace tandra
