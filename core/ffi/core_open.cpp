@@ -241,6 +241,10 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     avatars_bind_core(core->audio_bridge.state);
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
+    if (!core->hotkeys) {
+        // The collection opens without them; the log and core_hotkeys_status say why.
+        write_diagnostic_line("hotkeys: " + core->hotkeys.error());
+    }
     // Ends with the model, and the visualizer worker with it; the engine writes the listened
     // sounds into its taps (the services are joined before the engine stops).
     auto visualizers = std::make_shared<VisualizerFeed>();

@@ -968,6 +968,13 @@ TANDRA_API char* core_vcam_status(TandraCore* core);
 /* {"device","dropped","error","frames"} or {"error":"the virtual camera is off"}. */
 TANDRA_API char* core_vcam_stop(TandraCore* core);
 
+/* ---- Global hotkeys ---- */
+
+/* Whether the rules' hotkeys work from any application: {"available": true, "error": null}, or
+ * {"available": false, "error": why}, "global hotkeys are not available on this system" on a
+ * Wayland desktop or without a display. Null for a null core. */
+TANDRA_API char* core_hotkeys_status(TandraCore* core);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

@@ -12,21 +12,20 @@ struct Named {
     uint32_t keysym;
 };
 
-// The key names a hotkey text may end in, with their X keysyms.
-constexpr std::array<Named, 14> named_keys = {{{"Up", 0xff52},
-                                               {"Down", 0xff54},
-                                               {"Left", 0xff51},
-                                               {"Right", 0xff53},
-                                               {"Tab", 0xff09},
-                                               {"Esc", 0xff1b},
-                                               {"Del", 0xffff},
-                                               {"End", 0xff57},
-                                               {"Home", 0xff50},
-                                               {"PgUp", 0xff55},
-                                               {"PgDn", 0xff56},
-                                               {"Space", 0x0020},
-                                               {"Enter", 0xff0d},
-                                               {"Ins", 0xff63}}};
+// The key names a hotkey text may end in (those a rule may store), with their X keysyms.
+constexpr std::array<Named, 26> named_keys = {{{"Tab", 0xff09},      {"Esc", 0xff1b},
+                                               {"Del", 0xffff},      {"Delete", 0xffff},
+                                               {"End", 0xff57},      {"Home", 0xff50},
+                                               {"Up", 0xff52},       {"Down", 0xff54},
+                                               {"Left", 0xff51},     {"Right", 0xff53},
+                                               {"PgUp", 0xff55},     {"PgDown", 0xff56},
+                                               {"PgDn", 0xff56},     {"Space", 0x0020},
+                                               {"Enter", 0xff0d},    {"Return", 0xff0d},
+                                               {"Insert", 0xff63},   {"Backspace", 0xff08},
+                                               {"Print", 0xff61},    {"Pause", 0xff13},
+                                               {"Minus", 0x002d},    {"Equal", 0x003d},
+                                               {"Comma", 0x002c},    {"Period", 0x002e},
+                                               {"Slash", 0x002f},    {"Ins", 0xff63}}};
 
 constexpr uint32_t keysym_f1 = 0xffbe;
 
@@ -49,15 +48,17 @@ std::optional<uint32_t> key_named(std::string_view part) {
     for (const Named& named : named_keys) {
         if (named.name == part) return named.keysym;
     }
-    // F1 to F24.
-    if (part.size() >= 2 && part.size() <= 3 && part[0] == 'F' && part[1] >= '1' &&
-        part[1] <= '9') {
-        unsigned number = static_cast<unsigned>(part[1] - '0');
-        if (part.size() == 3) {
-            if (part[2] < '0' || part[2] > '9') return std::nullopt;
-            number = number * 10 + static_cast<unsigned>(part[2] - '0');
+    // "F" and 1 to 24, as a rule stores it: leading zeros and a "+" sign are accepted.
+    if (part.size() >= 2 && part[0] == 'F') {
+        std::string_view number = part.substr(1);
+        if (number.front() == '+') number.remove_prefix(1);
+        if (number.empty()) return std::nullopt;
+        unsigned value = 0;
+        for (char c : number) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = std::min(value * 10 + static_cast<unsigned>(c - '0'), 100u);
         }
-        if (number >= 1 && number <= 24) return keysym_f1 + number - 1;
+        if (value >= 1 && value <= 24) return keysym_f1 + value - 1;
     }
     return std::nullopt;
 }

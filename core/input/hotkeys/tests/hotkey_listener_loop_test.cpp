@@ -15,6 +15,7 @@
 #include "base/thread.h"
 #include "input/hotkeys/hotkey_listener_loop.h"
 #include "input/hotkeys/hotkey_threads.h"
+#include "model/rules/rule_hotkey.h"
 #include "testing/poll_until.h"
 
 namespace tandra {
@@ -42,6 +43,24 @@ TEST(HotkeyCombo, TextsNameModifiersAndOneKeyLast) {
                             "F25", "F0", "Ctrl+AB", "A+Ctrl", "Ctrl++A"}) {
         EXPECT_FALSE(parse_combo(bad)) << bad;
     }
+}
+
+// Every hotkey a rule may store is a combination the listener can watch.
+TEST(HotkeyCombo, EveryTextARuleMayStoreParses) {
+    for (const char* text :
+         {"Tab", "Esc", "Del", "Delete", "End", "Home", "Up", "Down", "Left", "Right", "PgUp",
+          "PgDown", "Space", "Enter", "Return", "Insert", "Backspace", "Print", "Pause", "Minus",
+          "Equal", "Comma", "Period", "Slash", "F1", "F24", "F05", "F0000000012", "z", "Z", "0",
+          "Ctrl+Alt+Shift+Meta+K", "Meta+Slash"}) {
+        ASSERT_TRUE(is_watchable_hotkey(text)) << text;
+        EXPECT_TRUE(parse_combo(text)) << text;
+    }
+    for (const char* text : {"F25", "F0", "Ctrl+Ctrl+K", "Hyper+K", "K+", "Ctrl"}) {
+        ASSERT_FALSE(is_watchable_hotkey(text)) << text;
+        EXPECT_FALSE(parse_combo(text)) << text;
+    }
+    EXPECT_EQ(parse_combo("F05")->key, keysym_f5 - 0xffc2 + 0xffc2);
+    EXPECT_EQ(parse_combo("Return")->key, parse_combo("Enter")->key);
 }
 
 TEST(HotkeyCombo, SetCombosKeepsTheTextsThatParseInTheirOrder) {
