@@ -34,13 +34,19 @@ void set_hotkey_rule_runner(RunRule run) {
     rule_runner() = std::move(run);
 }
 
+namespace {
+constexpr std::string_view no_global_keys = "global hotkeys are not available on this system";
+}  // namespace
+
+bool hotkeys_unavailable_here(std::string_view error) { return error == no_global_keys; }
+
 std::optional<std::string> global_keys_unavailable(const char* session_type,
                                                    const char* wayland_display,
                                                    const char* display) {
     const bool wayland = (session_type != nullptr && std::string_view(session_type) == "wayland") ||
                          set_text(wayland_display);
     if (wayland || !set_text(display)) {
-        return std::string("global hotkeys are not available on this system");
+        return std::string(no_global_keys);
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/swap_cell.h"
@@ -37,6 +38,9 @@ using HotkeyListenerStart =
 // studio no global keys: it answers "global hotkeys are not available on this system".
 std::expected<HotkeyListener, std::string> start_hotkey_listener(
     std::shared_ptr<HotkeyBindings> bindings);
+
+// Whether `error` is the answer of a session without global keys (Wayland, no display).
+bool hotkeys_unavailable_here(std::string_view error);
 
 // What a press runs each bound rule with, for every listener started after it is set; until then
 // a press runs nothing.

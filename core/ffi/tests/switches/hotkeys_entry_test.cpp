@@ -53,6 +53,27 @@ TEST(HotkeysEntry, AWaylandDesktopHasNoGlobalHotkeys) {
     EXPECT_EQ(core_hotkeys_status(nullptr), nullptr);
 }
 
+// A desktop without global keys is no news for the log; an X server that does not answer is.
+TEST(HotkeysEntry, OnlyAnUnexpectedFailureIsSaidInTheLog) {
+    {
+        ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+        ::testing::internal::CaptureStderr();
+        CoreHandle core = open_in_memory();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr().find("hotkeys"), std::string::npos);
+    }
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv session("XDG_SESSION_TYPE", nullptr);
+    ScopedEnv display("DISPLAY", ":4097");
+    ::testing::internal::CaptureStderr();
+    CoreHandle core = open_in_memory();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("hotkeys: global hotkeys are not available: no X server answers at :4097\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(take(core_hotkeys_status(core.get())),
+              R"({"available":false,"error":"global hotkeys are not available: no X server answers at :4097"})");
+}
+
 struct Runs {
     std::mutex lock;
     std::vector<Uuid> rules;
