@@ -1,6 +1,5 @@
 #include "answers/live_records/destination_summary.h"
 
-#include <algorithm>
 #include <variant>
 
 namespace tandra {
@@ -26,13 +25,6 @@ bool bool_member(const json::Value& object, std::string_view name) {
     const json::Value* member = object.find(name);
     const bool* value = member ? member->if_bool() : nullptr;
     return value && *value;
-}
-
-int kind_rank(const json::Value& destination) {
-    const std::string* kind = destination.is_object() ? string_member(destination, "kind") : nullptr;
-    if (kind && *kind == "orbisk") return 0;
-    if (kind && *kind == "whip") return 1;
-    return 2;
 }
 
 }  // namespace
@@ -72,14 +64,6 @@ std::vector<DestinationSummary> read_destination_summaries(const json::Value& de
         }
     }
     return summaries;
-}
-
-bool destination_kind_order(const json::Value& a, const json::Value& b) {
-    return kind_rank(a) < kind_rank(b);
-}
-
-void order_destinations(std::vector<json::Value>& destinations) {
-    std::stable_sort(destinations.begin(), destinations.end(), destination_kind_order);
 }
 
 }  // namespace tandra

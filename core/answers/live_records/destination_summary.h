@@ -1,7 +1,6 @@
 #pragma once
-// What the front end's shell reports of each destination, kept for remote-control clients, and
-// the order in which go-live handles destination objects: the maker's service first, then WHIP,
-// then every other kind, each kind in the order given.
+// What the front end's shell reports of each destination, kept for remote-control clients. (The
+// order go-live handles destination objects in is `destination_order`, answers/plain/entry_orders.h.)
 
 #include <cstdint>
 #include <optional>
@@ -33,11 +32,5 @@ std::optional<DestinationSummary> read_destination_summary(const json::Value& el
 // The report's "destinations" array (when it is one) read in order, the elements that fail left
 // out.
 std::vector<DestinationSummary> read_destination_summaries(const json::Value& destinations);
-
-// Whether `a` goes before `b`: "orbisk" kinds, then "whip", then the rest.
-bool destination_kind_order(const json::Value& a, const json::Value& b);
-
-// Sorts destination objects stably by `destination_kind_order`.
-void order_destinations(std::vector<json::Value>& destinations);
 
 }  // namespace tandra

@@ -4,6 +4,7 @@
 #include <bit>
 #include <variant>
 
+#include "answers/plain/entry_orders.h"
 #include "base/unicode.h"
 
 namespace tandra {
@@ -97,8 +98,7 @@ std::vector<RaidTarget> read_raid_targets(const json::Value& answer, std::string
 }
 
 bool raid_target_order(const RaidTarget& a, const RaidTarget& b) {
-    if (a.viewers != b.viewers) return a.viewers > b.viewers;
-    return to_lower(a.display_name) < to_lower(b.display_name);
+    return count_then_name_before(a.viewers, a.display_name, b.viewers, b.display_name);
 }
 
 AvatarLikeness avatar_likeness(std::string_view known, std::string_view other,

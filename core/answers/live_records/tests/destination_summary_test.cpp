@@ -1,4 +1,4 @@
-// The shell's destination report as remote clients get it, and the order destinations go live in.
+// The shell's destination report as remote clients get it.
 
 #include "answers/live_records/destination_summary.h"
 
@@ -71,19 +71,6 @@ TEST(DestinationSummary, ElementsWithoutAStringIdAreSkippedAndTheRestKeepTheirOr
     EXPECT_EQ(summaries[0].id, "b");
     EXPECT_EQ(summaries[1].id, "a");
     EXPECT_TRUE(read_destination_summaries(summary_json(R"({"id": "a"})")).empty());
-}
-
-TEST(DestinationOrder, TheServiceThenWhipThenTheRestEachInTheOrderGiven) {
-    std::vector<json::Value> destinations = {
-        summary_json(R"({"kind": "twitch"})"), summary_json(R"({"kind": "whip", "n": 1})"),
-        summary_json(R"({"kind": "orbisk"})"), summary_json(R"({"kind": "rtmp"})"),
-        summary_json(R"({"kind": "whip", "n": 2})"), summary_json(R"("orbisk")")};
-    order_destinations(destinations);
-    std::vector<json::Value> expected = {
-        summary_json(R"({"kind": "orbisk"})"), summary_json(R"({"kind": "whip", "n": 1})"),
-        summary_json(R"({"kind": "whip", "n": 2})"), summary_json(R"({"kind": "twitch"})"),
-        summary_json(R"({"kind": "rtmp"})"), summary_json(R"("orbisk")")};
-    EXPECT_EQ(destinations, expected);
 }
 
 }  // namespace

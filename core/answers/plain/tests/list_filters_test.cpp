@@ -1,6 +1,7 @@
-// The case-insensitive name order, the two-text search and the scene-collection folder test.
+// Lists sorted by the case-insensitive name order, the two-text search and the scene-collection
+// folder test with its listing.
 
-#include "lists/name_order.h"
+#include "answers/plain/list_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "answers/plain/entry_orders.h"
 
 namespace tandra {
 namespace {
@@ -19,7 +22,7 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
     return names;
 }
 
-TEST(NameOrder, CaseDoesNotDecideAndEqualKeysKeepTheirOrder) {
+TEST(ListNameOrder, CaseDoesNotDecideAndEqualKeysKeepTheirOrder) {
     EXPECT_EQ(sorted({"beta", "Alpha", "alpha"}), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
     EXPECT_EQ(sorted({"beta", "alpha", "Alpha"}), (std::vector<std::string>{"alpha", "Alpha", "beta"}));
     EXPECT_EQ(sorted({"Zed", "apple"}), (std::vector<std::string>{"apple", "Zed"}));
@@ -32,7 +35,7 @@ TEST(NameOrder, CaseDoesNotDecideAndEqualKeysKeepTheirOrder) {
     EXPECT_FALSE(name_before("SAME", "same"));
 }
 
-TEST(NameOrder, TheSearchLooksInTheFirstTextThenTheSecond) {
+TEST(ListNameOrder, TheSearchLooksInTheFirstTextThenTheSecond) {
     EXPECT_TRUE(search_keeps("", "anything", ""));
     EXPECT_TRUE(search_keeps("fade", "Cross Fade", "blend"));
     EXPECT_TRUE(search_keeps("blend", "Cross Fade", "Smooth BLEND"));
@@ -41,12 +44,12 @@ TEST(NameOrder, TheSearchLooksInTheFirstTextThenTheSecond) {
     EXPECT_FALSE(search_keeps("Fade", "Cross Fade", ""));
 }
 
-struct Folder {
+struct ListFolder {
     fs::path path = fs::temp_directory_path() /
                     ("tandra-lists-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                      "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    Folder() { fs::create_directories(path); }
-    ~Folder() { fs::remove_all(path); }
+    ListFolder() { fs::create_directories(path); }
+    ~ListFolder() { fs::remove_all(path); }
     fs::path make(const std::string& name, bool with_file) {
         fs::create_directories(path / name);
         if (with_file) std::ofstream(path / name / "collection.json") << "{}";
@@ -55,7 +58,7 @@ struct Folder {
 };
 
 TEST(CollectionFolders, OnlyFoldersWithACollectionFileCountInNameOrder) {
-    Folder folder;
+    ListFolder folder;
     folder.make("beta", true);
     folder.make("Alpha", true);
     folder.make("empty", false);
@@ -70,16 +73,9 @@ TEST(CollectionFolders, OnlyFoldersWithACollectionFileCountInNameOrder) {
     EXPECT_FALSE(is_collection_folder(broken));
     EXPECT_TRUE(is_collection_folder(linked));
     std::vector<std::string> names;
-    for (const fs::path& path : collection_folders(folder.path)) names.push_back(folder_name(path));
+    for (const fs::path& path : collection_folders(folder.path)) names.push_back(path.filename());
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "linked"}));
     EXPECT_TRUE(collection_folders(folder.path / "missing").empty());
-}
-
-TEST(CollectionFolders, NamesAreTextAndARootIsEmpty) {
-    EXPECT_EQ(folder_name("/"), "");
-    EXPECT_EQ(folder_name("/collections/Show"), "Show");
-    EXPECT_EQ(folder_name("/collections/Show/"), "Show");
-    EXPECT_EQ(folder_name(fs::path(std::string("/c/bad\xff"))), "bad\uFFFD");
 }
 
 }  // namespace
