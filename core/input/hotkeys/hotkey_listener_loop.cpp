@@ -25,8 +25,8 @@ HotkeyPress run_bound_rules(std::shared_ptr<HotkeyBindings> bindings, RunRule ru
     return [bindings = std::move(bindings), run = std::move(run)](const std::string& text) {
         std::vector<Uuid> rules;
         {
-            std::lock_guard guard(bindings->lock);
-            if (auto found = bindings->rules.find(text); found != bindings->rules.end()) {
+            auto bound = bindings->bound.strict();
+            if (auto found = bound->find(text); found != bound->end()) {
                 rules = found->second;
             }
         }
@@ -85,7 +85,12 @@ void hotkey_listener_loop(std::stop_token stop, HotkeyWatch& watch, KeySource& k
                 if (active && !was_active.empty()) {
                     if (auto seen = was_active.find(combo.text);
                         seen != was_active.end() && !seen->second) {
-                        press(combo.text);
+                        try {
+                            press(combo.text);
+                        } catch (const BrokenLock& broken) {
+                            log(std::string("tandra: hotkeys stopped: ") + broken.what());
+                            return;
+                        }
                     }
                 }
                 was_active[combo.text] = active;

@@ -37,7 +37,8 @@ using RunRule = std::function<void(const Uuid&)>;
 // Given a pressed combination's text.
 using HotkeyPress = std::function<void(const std::string&)>;
 
-// The press callback: runs, in order, the rules bound to the text at the time of the press.
+// The press callback: runs, in order, the rules bound to the text at the time of the press. It
+// lets "bound" go before it runs them, and throws BrokenLock when a failed holder broke it.
 HotkeyPress run_bound_rules(std::shared_ptr<HotkeyBindings> bindings, RunRule run);
 
 // Whether `combo` is held in the source's last reading: its key down and each of the four
@@ -47,8 +48,8 @@ bool combo_active(const Combo& combo, const KeySource& keys);
 // Writes one line of the listener's own (a key another application holds).
 using HotkeyLog = std::function<void(const std::string&)>;
 
-// Until `stop` is requested. A failing refresh skips the pass; a broken "combos" lock ends the
-// loop, naming the lock in the log.
+// Until `stop` is requested. A failing refresh skips the pass; a broken "combos" lock, or a
+// press that finds the "bound" lock broken, ends the loop, naming the lock in the log.
 void hotkey_listener_loop(std::stop_token stop, HotkeyWatch& watch, KeySource& keys,
                           const HotkeyPress& press, const HotkeyLog& log,
                           std::chrono::milliseconds pass = std::chrono::milliseconds(16));

@@ -115,8 +115,7 @@ void run_hotkey_bridge(const SwapCell<ModelState>& snapshots, EventSubscription&
                 texts.push_back(text);
             }
             {
-                std::lock_guard guard(bindings.lock);
-                bindings.rules = std::move(rules);
+                *bindings.bound.strict() = std::move(rules);
             }
             if (watch) {
                 set_combos(*watch, texts);
@@ -137,7 +136,12 @@ std::expected<NamedThread, std::string> start_hotkey_threads(
         "tandra-hotkey-bridge",
         [snapshots = std::move(snapshots), events = std::move(events),
          bindings = std::move(bindings), listener = std::move(*listener)](std::stop_token) mutable {
-            run_hotkey_bridge(*snapshots, events, *bindings, listener.watch.get());
+            try {
+                run_hotkey_bridge(*snapshots, events, *bindings, listener.watch.get());
+            } catch (const BrokenLock& broken) {
+                // A failed holder left "bound" or "combos" in doubt: the bridge ends, saying which.
+                write_line(std::string("tandra: hotkeys stopped: ") + broken.what());
+            }
         });
 }
 

@@ -244,12 +244,41 @@ TEST(HotkeyPresses, ThePressRunsEveryBoundRuleInOrderAndAnUnboundTextNothing) {
     Uuid first{}, second{};
     first.bytes[15] = 1;
     second.bytes[15] = 2;
-    bindings->rules = {{"F5", {first, second}}};
+    *bindings->bound.strict() = {{"F5", {first, second}}};
     std::vector<Uuid> ran;
     const HotkeyPress press = run_bound_rules(bindings, [&](const Uuid& id) { ran.push_back(id); });
     press("F5");
     press("f5");
     EXPECT_EQ(ran, (std::vector<Uuid>{first, second}));
+}
+
+TEST(HotkeyListenerLoop, APressThatFindsTheBoundLockBrokenEndsTheListenerNamingIt) {
+    auto bindings = std::make_shared<HotkeyBindings>();
+    try {
+        auto held = bindings->bound.strict();
+        throw std::runtime_error("a holder failed");
+    } catch (const std::runtime_error&) {
+    }
+    Listener listener;
+    set_combos(listener.watch, {"F5"});
+    std::vector<std::string> lines;
+    std::mutex lines_lock;
+    NamedThread thread("tandra-hotkeys", [&](std::stop_token stop) {
+        hotkey_listener_loop(
+            std::move(stop), listener.watch, listener.keys,
+            run_bound_rules(bindings, [](const Uuid&) { ADD_FAILURE() << "a rule ran"; }),
+            [&](const std::string& line) {
+                std::lock_guard guard(lines_lock);
+                lines.push_back(line);
+            },
+            1ms);
+    });
+    ASSERT_TRUE(listener.keys.seen());
+    listener.keys.hold({keysym_f5});
+    thread.join();  // ends by itself
+    std::lock_guard guard(lines_lock);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("tandra: hotkeys stopped: bound")) << lines[0];
 }
 
 TEST(HotkeySession, WaylandOrNoDisplayHasNoGlobalKeys) {

@@ -70,8 +70,7 @@ struct FakeListener {
 };
 
 HotkeyRules rules_in(HotkeyBindings& bindings) {
-    std::lock_guard guard(bindings.lock);
-    return bindings.rules;
+    return *bindings.bound.strict();
 }
 
 // Waits, within a generous bound that no speed depends on, until the table holds `expected`.

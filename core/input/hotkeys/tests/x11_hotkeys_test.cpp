@@ -81,7 +81,7 @@ TEST(X11Hotkeys, AGrabbedCombinationRunsItsRulesWhenPressed) {
     Uuid rule{};
     rule.bytes[15] = 7;
     auto bindings = std::make_shared<HotkeyBindings>();
-    bindings->rules = {{"Ctrl+F5", {rule}}, {"Alt+F6", {rule}}};
+    *bindings->bound.strict() = {{"Ctrl+F5", {rule}}, {"Alt+F6", {rule}}};
     Runs runs;
     auto listener = x11_hotkey_listener(
         desktop.server.name(),
