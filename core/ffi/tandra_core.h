@@ -398,6 +398,11 @@ TANDRA_API char* core_stream_key_set(const char* dest_id, const char* key);
 /* Sets (blank: clears) a platform token slot ("twitch-access", "youtube-refresh", ...). Null on
  * success, the failure as plain text, or "unknown secret <slot>" for a slot it may not write. */
 TANDRA_API char* core_credential_slot_set(const char* id, const char* slot, const char* value);
+/* How the process's secret stores were made, for the front end to show that secrets kept in
+ * memory are gone after a restart: {"plugin_secrets": store, "stream_keys": store}, each store
+ * {"fallback": true when no keyring answered, "in_memory": true when nothing outlives the
+ * process, "reason": the keyring's failure or null}. Makes the stores first when needed. */
+TANDRA_API char* core_credential_store_state(void);
 
 /* {"lines","fps","kbps"?,"encoder"?} stored for the destination, or null when none is set. */
 TANDRA_API char* core_encoder_override_get(const char* dest_id);
@@ -962,6 +967,13 @@ TANDRA_API char* core_vcam_start(TandraCore* core, TandraRenderer* renderer);
 TANDRA_API char* core_vcam_status(TandraCore* core);
 /* {"device","dropped","error","frames"} or {"error":"the virtual camera is off"}. */
 TANDRA_API char* core_vcam_stop(TandraCore* core);
+
+/* ---- Global hotkeys ---- */
+
+/* Whether the rules' hotkeys work from any application: {"available": true, "error": null}, or
+ * {"available": false, "error": why}, "global hotkeys are not available on this system" on a
+ * Wayland desktop or without a display. Null for a null core. */
+TANDRA_API char* core_hotkeys_status(TandraCore* core);
 
 /* ---- Test hooks ---- */
 
