@@ -26,6 +26,7 @@
 #include "panels/replace_source.h"
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
+#include "sources/duplicate_capture.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -402,6 +403,32 @@ void LayersPanel::showAddMenu(const QString& replaceLayer) {
 }
 
 bool LayersPanel::addSource(const AddRequest& request) {
+    if (request.typeId.isEmpty()) {
+        return false;
+    }
+    // Something already captures this: the user reuses it, mirrors it or captures again.
+    const QList<SameCaptureSource> same =
+        findSameCaptureSources(core_, request.typeId, request.values);
+    if (same.isEmpty()) {
+        return addNewSource(request);
+    }
+    const SameCaptureSource& first = same.first();
+    switch (askDuplicateCapture(this, first, static_cast<int>(same.size()) - 1,
+                                isVisualType(first.typeId))) {
+        case UseExisting:
+            return addExisting(tr("Add %1").arg(first.name), QStringLiteral("source"), first.id);
+        case Mirror:
+            return addNewSource(mirrorRequest(core_.readers(), first.id));
+        case Separate:
+            return addNewSource(request);
+        case Cancel:
+            break;
+    }
+    replaceTarget_.clear();
+    return false;
+}
+
+bool LayersPanel::addNewSource(const AddRequest& request) {
     if (request.typeId.isEmpty()) {
         return false;
     }

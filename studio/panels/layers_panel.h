@@ -65,7 +65,12 @@ class LayersPanel : public QWidget {
 
     // One add request of the add menu: the new source as a layer on top of the edited scene, or
     // in the place of the replace target's content. True when a batch was committed.
+    // When sources already capture what the request would, the "Already captured" question
+    // comes first: a layer of the first of them, a mirror of it, or the new capture anyway;
+    // dismissing it sends nothing and drops a pending replacement.
     bool addSource(const AddRequest& request);
+    // The request's new source, without the question.
+    bool addNewSource(const AddRequest& request);
     // An existing source ("source") or scene ("scene") as a new layer.
     bool addExisting(const QString& label, const QString& kind, const QString& nodeId);
     bool addDivider();
