@@ -37,8 +37,10 @@ class ScenesPanel : public QWidget {
     // The context menu of a scene row (or of the empty list, with an empty id), its entries
     // bound to the id it was opened on.
     void fillSceneMenu(QMenu* menu, const QString& sceneId);
-    // The transition choices: the usual one, the built-in kinds (effects in a submenu), and the
-    // duration of a chosen one; `apply` gets the picked transition (empty: the usual one).
+    // The transition choices: the usual one, the built-in kinds (effects in a submenu), a layer
+    // by layer transition's settings, the pack, the saved transitions, and for a chosen one
+    // whether it plays backwards and how long it takes; `apply` gets the picked transition
+    // (empty: the usual one).
     void fillTransitionMenu(QMenu* menu, const QJsonObject& current, const QJsonObject& usual,
                             const QString& usualLabel,
                             const std::function<void(const QJsonObject&)>& apply,
