@@ -112,9 +112,7 @@ class LayersPanel : public QWidget {
     void inspectRequested();
     void copyLayerRequested(QString itemId);
     void pasteLayerRequested(int mode);
-    // The layer (now the selected one) asked for the window's style and transform clipboard.
-    void copyStyleRequested(QString itemId);
-    void pasteStyleRequested(QString itemId);
+    // The layer (now the selected one) asked for the window's transform clipboard.
     void copyTransformRequested(QString itemId);
     void pasteTransformRequested(QString itemId);
 
