@@ -55,11 +55,6 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
         }
         return cameras;
     };
-    lists.applications = [] {
-        const QJsonObject answer =
-            QJsonDocument::fromJson(takeCoreString(core_audio_list_applications())).object();
-        return answer.value("applications").toArray();
-    };
     lists.audioDevices = [] { return coreArray(core_audio_devices()); };
     lists.inputOverlayLayout = [](const QString& path) {
         return QJsonDocument::fromJson(

@@ -1,6 +1,6 @@
 #pragma once
 // What the add menu's pickers list, asked of the core each time a submenu opens: the desktop's
-// displays and windows, the cameras and capture cards, and the applications playing sound.
+// displays and windows, the cameras and capture cards, and the audio devices.
 // Tests put lists of their own in its place.
 
 #include <QJsonArray>
@@ -22,8 +22,6 @@ struct AddSourceLists {
     std::function<QJsonArray()> windows;
     // [{"id", "name"}]
     std::function<QJsonArray()> cameras;
-    // Identity objects with "name".
-    std::function<QJsonArray()> applications;
     // The system's audio endpoints: [{"id", "name", "input", "output", ...}].
     std::function<QJsonArray()> audioDevices;
     // Files and pages the user picks; empty when cancelled.

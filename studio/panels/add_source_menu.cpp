@@ -1,12 +1,15 @@
 #include "panels/add_source_menu.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include "core/core_client.h"
 #include "panels/layers_panel.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -33,7 +36,15 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     addSectionLabel(this, tr("Audio"));
     liveSubmenu(tr("Microphone or audio input"), &AddSourceMenu::fillMicrophones);
     liveSubmenu(tr("Desktop audio"), &AddSourceMenu::fillOutputs);
-    liveSubmenu(tr("Application audio"), &AddSourceMenu::fillApplications);
+    connect(addAction(ThemeManager::instance().icon(QStringLiteral("volume-2")),
+                      tr("Application audio…")),
+            &QAction::triggered, this, [this] {
+                // The chooser opens where the pointer was, once this menu has closed.
+                const QPoint at = QCursor::pos();
+                QTimer::singleShot(0, &panel_, [panel = &panel_, at] {
+                    panel->showApplicationAudioPicker(at);
+                });
+            });
 
     addSectionLabel(this, tr("Media"));
     connect(addAction(tr("Image…")), &QAction::triggered, this, &AddSourceMenu::addPicture);
@@ -179,20 +190,6 @@ void AddSourceMenu::fillOutputs(QMenu* menu) {
         connect(menu->addAction(menuText(output.name)), &QAction::triggered, this, [this, output] {
             panel_.addSource(desktopAudioRequest(panel_.core().readers(), output.id, output.name));
         });
-    }
-}
-
-void AddSourceMenu::fillApplications(QMenu* menu) {
-    const QJsonArray applications = lists_.applications ? lists_.applications() : QJsonArray();
-    if (applications.isEmpty()) {
-        menu->addAction(tr("No application is playing sound"))->setEnabled(false);
-    }
-    for (const QJsonValue& value : applications) {
-        const QJsonObject application = value.toObject();
-        connect(menu->addAction(menuText(application.value("name").toString())),
-                &QAction::triggered, this, [this, application] {
-                    panel_.addSource(applicationAudioRequest(panel_.core().readers(), application));
-                });
     }
 }
 

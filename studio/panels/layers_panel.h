@@ -19,6 +19,7 @@
 #include "panels/add_request.h"
 #include "panels/layer_batches.h"
 #include "panels/layer_rows.h"
+#include "mixer/apps/application_lists.h"
 
 class QLabel;
 class QMenu;
@@ -27,6 +28,7 @@ class QToolButton;
 namespace tandra {
 
 class AddSourceMenu;
+class ApplicationAudioPopup;
 class CoreClient;
 class ReorderList;
 
@@ -74,6 +76,12 @@ class LayersPanel : public QWidget {
     // An existing source ("source") or scene ("scene") as a new layer.
     bool addExisting(const QString& label, const QString& kind, const QString& nodeId);
     bool addDivider();
+    // The chooser of applications at that screen point (listers left empty: the core's): its
+    // first pick adds a source capturing that application's sound, later picks point that
+    // source at the application picked then. The popup closes with the collection or the
+    // source.
+    ApplicationAudioPopup* showApplicationAudioPicker(const QPoint& at,
+                                                      ApplicationSources sources = {});
 
     // The layer actions; `itemId` is the layer the action was asked on.
     void toggleVisible(const QString& itemId, bool wasVisible);

@@ -69,9 +69,6 @@ AddSourceLists testLists(const QString& folder) {
     lists.cameras = [] {
         return QJsonArray{QJsonObject{{"id", "/dev/video9"}, {"name", "Desk cam"}}};
     };
-    lists.applications = [] {
-        return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}};
-    };
     lists.audioDevices = [] {
         return QJsonArray{
             QJsonObject{
@@ -197,11 +194,6 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
          "tandra.audio_output",
          "Speakers",
          "device"},
-        {{"Application audio", "Player"},
-         "Add Player",
-         "tandra.audio_output",
-         "Player",
-         "application"},
         {{"Mirror of", "Red"}, "Add mirror of Red", "tandra.mirror", "Red mirror", "source"},
     };
     for (const Row& row : rows) {
