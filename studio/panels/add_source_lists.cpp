@@ -64,6 +64,12 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
     lists.warn = [parent](const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
     };
+    lists.inform = [parent](const QString& title, const QString& text) {
+        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    };
+    lists.inputStatus = [] {
+        return QJsonDocument::fromJson(takeCoreString(core_input_status())).object();
+    };
     lists.openFile = [parent](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, title, QString(), filter);
     };

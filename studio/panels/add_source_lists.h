@@ -31,8 +31,12 @@ struct AddSourceLists {
     std::function<QString()> askUrl;
     // What an input-overlay layout file shows ({"keys", "mouse", ...}), or {"error": text}.
     std::function<QJsonObject(const QString& path)> inputOverlayLayout;
-    // A warning the user acknowledges.
+    // A warning the user acknowledges, and a note.
     std::function<void(const QString& title, const QString& text)> warn;
+    std::function<void(const QString& title, const QString& text)> inform;
+    // What the input hub can read: {"keyboard", "mouse", ... each "ok", "needs_permission" or
+    // "unavailable", with notes}.
+    std::function<QJsonObject()> inputStatus;
     std::function<bool()> askWebPageSound;
 };
 

@@ -8,6 +8,7 @@
 #include <QWidgetAction>
 
 #include "core/core_client.h"
+#include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
 #include "theme/theme_manager.h"
 
@@ -289,7 +290,16 @@ void AddSourceMenu::addInputOverlay() {
     if (texture.isEmpty()) {
         return;
     }
-    panel_.addSource(inputOverlayRequest(panel_.core().readers(), layout, texture));
+    if (!panel_.addSource(inputOverlayRequest(panel_.core().readers(), layout, texture))) {
+        return;
+    }
+    // An overlay of keys or the mouse reads other programs' input: the user learns now when
+    // this system doesn't allow that yet.
+    const QString note =
+        inputOverlayPermissionText(read, lists_.inputStatus ? lists_.inputStatus() : QJsonObject());
+    if (!note.isEmpty() && lists_.inform) {
+        lists_.inform(tr("Input overlay"), note);
+    }
 }
 
 void AddSourceMenu::addSlideshow(bool folder) {
