@@ -198,6 +198,7 @@ void LayersPanel::rebuild() {
     fingerprint_ = layerRowInputs(state, scene, items, expanded_);
     lastRebuiltScene_ = scene;
     list_->clear();
+    webBadges_.clear();
     const int height = std::max(ThemeManager::instance().number("metric.control-height"), 24) + 4;
     for (const LayerRow& shown : rows_) {
         auto* row = new QListWidgetItem(list_);
@@ -224,10 +225,14 @@ void LayersPanel::rebuild() {
             list->verticalScrollBar()->setValue(scroll);
         }
     });
+    updateWebMarks();
 }
 
 QWidget* LayersPanel::makeRow(const LayerRow& row) {
     auto* widget = new LayerRowWidget(row);
+    if (widget->webBadge() != nullptr) {
+        webBadges_.append({row.sourceId, widget->webBadge()});
+    }
     // Every button acts on the ids and values the row was made with; the rebuild that the edit
     // causes comes later, from the timer.
     const QString id = row.id;

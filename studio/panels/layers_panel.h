@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QListWidget>
 #include <QSet>
 #include <QString>
@@ -19,6 +21,7 @@
 #include "panels/add_request.h"
 #include "panels/layer_batches.h"
 #include "panels/layer_rows.h"
+#include "panels/web_marks.h"
 #include "mixer/apps/application_lists.h"
 
 class QLabel;
@@ -114,6 +117,12 @@ class LayersPanel : public QWidget {
     QString editCanvas() const;
     QJsonArray editItems() const;
 
+    // Where the state of each web page comes from; the marks are refreshed every second from
+    // the first installation on, and after every rebuild.
+    void setBrowserStateReader(BrowserStateReader reader);
+    // Shows the warning mark of each web page layer whose page failed to load.
+    void updateWebMarks();
+
   signals:
     void selectionChanged(QString itemId);
     void expandedChanged(QSet<QString> expanded);
@@ -164,6 +173,10 @@ class LayersPanel : public QWidget {
     bool pushingSelection_ = false;
     int rebuildCount_ = 0;
     NameAsker askName_;
+    BrowserStateReader browserState_;
+    QTimer* webPoll_ = nullptr;
+    // The web page layers' marks of the rows built last, with the page each shows.
+    QList<QPair<QString, QPointer<QLabel>>> webBadges_;
 };
 
 }  // namespace tandra

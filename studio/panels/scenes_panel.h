@@ -10,7 +10,10 @@
 
 #include <functional>
 
+#include "panels/web_marks.h"
+
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace tandra {
@@ -48,6 +51,14 @@ class ScenesPanel : public QWidget {
     // "Transition into this scene" with its "When coming from…" submenu of the other scenes.
     void addTransitionMenus(QMenu* menu, const QString& sceneId);
 
+    // Where the state of each web page comes from; the marks are refreshed every second from
+    // the first installation on.
+    void setBrowserStateReader(BrowserStateReader reader);
+    // Marks the scenes that show a web page that failed to load, directly or nested.
+    void updateWebMarks();
+    // The warning of each marked scene.
+    const QMap<QString, QString>& webWarnings() const { return webWarnings_; }
+
     static constexpr int kIdRole = Qt::UserRole + 1;
     static constexpr int kDividerRole = Qt::UserRole + 2;
 
@@ -73,6 +84,10 @@ class ScenesPanel : public QWidget {
     bool rebuildWaiting_ = false;
     std::function<bool()> editing_;
     QList<Row> shown_;
+    BrowserStateReader browserState_;
+    QTimer* webPoll_ = nullptr;
+    QMap<QString, QString> webWarnings_;
+    bool webWarningsShown_ = false;
 };
 
 }  // namespace tandra
