@@ -42,9 +42,8 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
             &QAction::triggered, this, [this] {
                 // The chooser opens where the pointer was, once this menu has closed.
                 const QPoint at = QCursor::pos();
-                QTimer::singleShot(0, &panel_, [panel = &panel_, at] {
-                    panel->showApplicationAudioPicker(at);
-                });
+                QTimer::singleShot(
+                    0, &panel_, [panel = &panel_, at] { panel->showApplicationAudioPicker(at); });
             });
 
     addSectionLabel(this, tr("Media"));

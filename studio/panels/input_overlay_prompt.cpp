@@ -34,10 +34,11 @@ QString inputOverlayPermissionText(const QJsonObject& layout, const QJsonObject&
         }
     }
     if (asked) {
-        return tr("This overlay shows the keys and the mouse you use in every app, and this "
-                  "system doesn't let the studio read them yet. Give your user access to the "
-                  "input devices (on most systems: add it to the \"input\" group, then sign in "
-                  "again). Until then the overlay shows no presses.");
+        return tr(
+            "This overlay shows the keys and the mouse you use in every app, and this "
+            "system doesn't let the studio read them yet. Give your user access to the "
+            "input devices (on most systems: add it to the \"input\" group, then sign in "
+            "again). Until then the overlay shows no presses.");
     }
     if (!notes.isEmpty()) {
         return tr("This overlay shows the keys and the mouse you use in every app, but the "

@@ -59,17 +59,17 @@ void addSettingsEntries(QMenu* menu, CoreClient& client, const QString& sourceId
     if (onto.isEmpty()) {
         onto = {sourceId};
     }
-    QAction* paste = menu->addAction(icon("clipboard-paste"),
-                                     onto.size() < 2
-                                         ? QObject::tr("Paste settings")
-                                         : QObject::tr("Paste settings to %1 sources")
-                                               .arg(onto.size()));
+    QAction* paste = menu->addAction(
+        icon("clipboard-paste"),
+        onto.size() < 2 ? QObject::tr("Paste settings")
+                        : QObject::tr("Paste settings to %1 sources").arg(onto.size()));
     const QString copiedType = settingsclip::copiedType();
     paste->setEnabled(!copiedType.isEmpty() && copiedType == type);
     if (copiedType.isEmpty()) {
         paste->setToolTip(QObject::tr("Copy a source's settings first"));
     } else if (copiedType == type) {
-        paste->setToolTip(QObject::tr("Give this %1 the copied settings (one undo step)").arg(kind));
+        paste->setToolTip(
+            QObject::tr("Give this %1 the copied settings (one undo step)").arg(kind));
     } else {
         const QString copiedKind = sourceTypeLabel(copiedType);
         paste->setToolTip(
@@ -99,23 +99,23 @@ void pasteStyleToScene(CoreClient& client, const QString& sceneId) {
     QStringList layers;
     for (const QJsonValue& value : state.layoutItems(canvas, sceneId)) {
         const QJsonObject item = value.toObject();
-        if (item.value("content").toObject().value("kind").toString() !=
-            QLatin1String("divider")) {
+        if (item.value("content").toObject().value("kind").toString() != QLatin1String("divider")) {
             layers.append(item.value("id").toString());
         }
     }
     say(client, style::paste(client, layers, {}));
 }
 
-void addStyleMenus(QMenu* menu, CoreClient& client, const QString& itemId,
-                   const QString& sceneId, QObject* context) {
+void addStyleMenus(QMenu* menu, CoreClient& client, const QString& itemId, const QString& sceneId,
+                   QObject* context) {
     const QList<QPair<QString, QString>> table = style::partTable();
     QMenu* copy = menu->addMenu(icon("brush"), QObject::tr("Copy style"));
     copy->setToolTipsVisible(true);
     QAction* all = copy->addAction(QObject::tr("All style"));
     all->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
-    all->setToolTip(QObject::tr("Border, corners, effects, crop, opacity and blend, and "
-                                "transitions: everything but size and position"));
+    all->setToolTip(
+        QObject::tr("Border, corners, effects, crop, opacity and blend, and "
+                    "transitions: everything but size and position"));
     QObject::connect(all, &QAction::triggered, context,
                      [&client, itemId] { copyLayerStyle(client, itemId, style::allParts()); });
     copy->addSeparator();
@@ -129,10 +129,9 @@ void addStyleMenus(QMenu* menu, CoreClient& client, const QString& itemId,
     QMenu* paste = menu->addMenu(icon("clipboard-paste"), QObject::tr("Paste style"));
     paste->setEnabled(!held.isEmpty());
     QAction* everything = paste->addAction(
-        targets.size() < 2
-            ? QObject::tr("Everything copied")
-            : QObject::tr("Everything copied, to %n layers", nullptr,
-                          static_cast<int>(targets.size())));
+        targets.size() < 2 ? QObject::tr("Everything copied")
+                           : QObject::tr("Everything copied, to %n layers", nullptr,
+                                         static_cast<int>(targets.size())));
     everything->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V));
     QObject::connect(everything, &QAction::triggered, context,
                      [&client, targets] { say(client, style::paste(client, targets, {})); });

@@ -18,8 +18,8 @@ class CoreClient;
 void addSettingsEntries(QMenu* menu, CoreClient& client, const QString& sourceId,
                         const QStringList& targets, QObject* context);
 // The "Copy style" and "Paste style" submenus of the layer held by `sceneId`.
-void addStyleMenus(QMenu* menu, CoreClient& client, const QString& itemId,
-                   const QString& sceneId, QObject* context);
+void addStyleMenus(QMenu* menu, CoreClient& client, const QString& itemId, const QString& sceneId,
+                   QObject* context);
 // Copies those style parts of the layer and says so.
 void copyLayerStyle(CoreClient& client, const QString& itemId, const QStringList& parts);
 // Pastes everything copied onto every layer of the scene but its dividers, and says so.

@@ -1,6 +1,7 @@
 #pragma once
 // The widget of one layers-dock row: the expand arrow of a scene layer, the name, the clip
-// mark, a web page's warning mark, and the eye and lock buttons. It only reports clicks; the panel acts on them.
+// mark, a web page's warning mark, and the eye and lock buttons. It only reports clicks; the panel
+// acts on them.
 
 #include <QWidget>
 

@@ -7,9 +7,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QListWidget>
 #include <QPair>
 #include <QPointer>
-#include <QListWidget>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,11 +18,11 @@
 
 #include <functional>
 
+#include "mixer/apps/application_lists.h"
 #include "panels/add_request.h"
 #include "panels/layer_batches.h"
 #include "panels/layer_rows.h"
 #include "panels/web_marks.h"
-#include "mixer/apps/application_lists.h"
 
 class QLabel;
 class QMenu;

@@ -57,8 +57,8 @@ ApplicationAudioPopup* LayersPanel::showApplicationAudioPicker(const QPoint& at,
         }
     };
     ApplicationAudioPopup* popup = ApplicationAudioPopup::open(
-        sources, QString(), capturedApplications(core_.readers()), onPick, QJsonObject(), this,
-        at, ThemeManager::instance().icon(QStringLiteral("app-window")),
+        sources, QString(), capturedApplications(core_.readers()), onPick, QJsonObject(), this, at,
+        ThemeManager::instance().icon(QStringLiteral("app-window")),
         ThemeManager::instance().icon(QStringLiteral("search")));
     popup->setStaysOpenAfterPick(true);
     watchCore(core_, popup);

@@ -80,8 +80,8 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
         addStyleMenus(menu, core_, itemId, scene, this);
         if (kind == QLatin1String("source")) {
             addSettingsEntries(menu, core_,
-                               item.value("content").toObject().value("source").toString(),
-                               targets, this);
+                               item.value("content").toObject().value("source").toString(), targets,
+                               this);
         }
         addFilterEntries(menu, item);
         if (item.value("placement").toObject().value("kind").toString() !=

@@ -126,8 +126,7 @@ void ScenesPanel::fillTransitionMenu(QMenu* menu, const QJsonObject& current,
             action->setCheckable(true);
             action->setChecked(!current.isEmpty() &&
                                current.value("name") == transition.value("name"));
-            connect(action, &QAction::triggered, this,
-                    [apply, transition] { apply(transition); });
+            connect(action, &QAction::triggered, this, [apply, transition] { apply(transition); });
         }
     }
     if (!current.isEmpty() && transitionReversible(current)) {
@@ -263,8 +262,7 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
         coming->addSeparator();
         connect(coming->addAction(ThemeManager::instance().icon(QStringLiteral("x")),
                                   tr("Clear all (%1)").arg(clear.size())),
-                &QAction::triggered,
-                this, [this, clear, name = state.displayName(sceneId)] {
+                &QAction::triggered, this, [this, clear, name = state.displayName(sceneId)] {
                     core_.transact(tr("%1 plays its usual transition from every scene").arg(name),
                                    clear);
                 });

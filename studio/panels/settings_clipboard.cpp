@@ -112,8 +112,7 @@ QString paste(CoreClient& client, const QStringList& sourceIds) {
 QStringList sourcesOf(const CoreClient& client, const QStringList& itemIds) {
     QStringList sources;
     for (const QString& itemId : itemIds) {
-        const QJsonObject content =
-            findLayer(client.readers(), itemId).value("content").toObject();
+        const QJsonObject content = findLayer(client.readers(), itemId).value("content").toObject();
         const QString source = content.value("source").toString();
         if (content.value("kind").toString() == QLatin1String("source") && !source.isEmpty() &&
             !sources.contains(source)) {

@@ -93,10 +93,10 @@ QStringList copiedParts() {
 }
 
 bool copy(CoreClient& client, const QString& itemId, const QStringList& parts, QString* error) {
-    const QByteArray list = QJsonDocument(QJsonArray::fromStringList(parts)).toJson(
-        QJsonDocument::Compact);
-    const QJsonObject answer = parseObject(takeCoreString(core_layer_style_copy(
-        client.handle(), itemId.toUtf8().constData(), list.constData())));
+    const QByteArray list =
+        QJsonDocument(QJsonArray::fromStringList(parts)).toJson(QJsonDocument::Compact);
+    const QJsonObject answer = parseObject(takeCoreString(
+        core_layer_style_copy(client.handle(), itemId.toUtf8().constData(), list.constData())));
     if (!answer.value("style").isObject()) {
         if (error) {
             *error = answer.value("error").toString();
@@ -183,8 +183,7 @@ QString paste(CoreClient& client, const QStringList& itemIds, const QStringList&
     if (!plan.contains("commands")) {
         return {};
     }
-    const QString what =
-        parts.size() == 1 ? partLabel(parts.first()).toLower() : tr("style");
+    const QString what = parts.size() == 1 ? partLabel(parts.first()).toLower() : tr("style");
     const QJsonArray commands = plan.value("commands").toArray();
     // Nothing to change is a paste that went through as well.
     if (!commands.isEmpty() &&

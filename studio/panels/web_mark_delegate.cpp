@@ -1,7 +1,7 @@
 #include "panels/web_mark_delegate.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include "panels/web_marks.h"
 

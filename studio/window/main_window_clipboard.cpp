@@ -110,8 +110,9 @@ void MainWindow::pasteStyle() {
         return;
     }
     const QString status = style::paste(core_, core_.targetsFor(layer), {});
-    showToast(status.isEmpty() ? tr("No style copied yet: right-click a layer, Copy style") : status,
-              4000);
+    showToast(
+        status.isEmpty() ? tr("No style copied yet: right-click a layer, Copy style") : status,
+        4000);
 }
 
 void MainWindow::pasteTransform() {

@@ -25,8 +25,8 @@ namespace {
 
 using testing_support::whenModal;
 
-QJsonObject capture(const QString& id, const QString& type, const QString& name,
-                    const QString& key, const QString& value) {
+QJsonObject capture(const QString& id, const QString& type, const QString& name, const QString& key,
+                    const QString& value) {
     return {{"cmd", "create_source"},
             {"id", id},
             {"type_id", type},
@@ -73,12 +73,11 @@ struct Fixture {
     QString mic = CoreClient::newId();
 
     Fixture() {
-        client.transact(
-            "Captures",
-            {capture(secondCam, "tandra.camera", "Side cam", "device", "/dev/video9"),
-             capture(firstCam, "tandra.camera", "Desk cam", "device", "/dev/video9"),
-             capture(desk, "tandra.display_capture", "Desk", "display", ":0.0"),
-             capture(mic, "tandra.audio_input", "Voice", "device", "usb-mic")});
+        client.transact("Captures",
+                        {capture(secondCam, "tandra.camera", "Side cam", "device", "/dev/video9"),
+                         capture(firstCam, "tandra.camera", "Desk cam", "device", "/dev/video9"),
+                         capture(desk, "tandra.display_capture", "Desk", "display", ":0.0"),
+                         capture(mic, "tandra.audio_input", "Voice", "device", "usb-mic")});
     }
     int sourceCount() const {
         return static_cast<int>(client.readers().collection().value("sources").toArray().size());
@@ -94,8 +93,9 @@ TEST(AlreadyCaptured, UsingTheExistingCameraAddsALayerOfIt) {
     Asked asked;
     answer("DupCapUseExisting", &asked);
     ASSERT_TRUE(f.panel.addSource(cameraRequest(f.client.readers(), "/dev/video9", "Desk cam")));
-    EXPECT_EQ(asked.text, "“Desk cam” already captures this camera or capture card. (So does 1 "
-                          "other source.)");
+    EXPECT_EQ(asked.text,
+              "“Desk cam” already captures this camera or capture card. (So does 1 "
+              "other source.)");
     EXPECT_TRUE(asked.buttons.contains("DupCapMirror"));
     ASSERT_EQ(committed.count(), 1);
     EXPECT_EQ(f.client.undoLabel(), "Add Desk cam");
@@ -103,13 +103,8 @@ TEST(AlreadyCaptured, UsingTheExistingCameraAddsALayerOfIt) {
     const QJsonArray commands = committed.at(0).at(0).toJsonArray();
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands.at(0).toObject().value("cmd"), "add_item");
-    EXPECT_EQ(commands.at(0)
-                  .toObject()
-                  .value("item")
-                  .toObject()
-                  .value("content")
-                  .toObject()
-                  .value("source"),
+    EXPECT_EQ(commands.at(0).toObject().value("item").toObject().value("content").toObject().value(
+                  "source"),
               f.firstCam);
 }
 
@@ -117,7 +112,8 @@ TEST(AlreadyCaptured, UsingTheExistingCameraAddsALayerOfIt) {
 // name is taken.
 TEST(AlreadyCaptured, MirroringADisplayCapture) {
     Fixture f;
-    const QJsonObject display{{"id", ":0.0"}, {"name", "Screen"}, {"width", 1920}, {"height", 1080}};
+    const QJsonObject display{
+        {"id", ":0.0"}, {"name", "Screen"}, {"width", 1920}, {"height", 1080}};
     for (const char* name : {"Desk mirror", "Desk mirror 2"}) {
         SCOPED_TRACE(name);
         QSignalSpy committed(&f.client, &CoreClient::committed);

@@ -34,7 +34,7 @@ const QJsonObject kGame{{"name", "Tone Game"}, {"executable", "/opt/games/tone-g
 ApplicationSources running() {
     return {[] {
                 return QJsonObject{{"applications", QJsonArray{QJsonObject{{"identity", kPlayer}},
-                                                              QJsonObject{{"identity", kGame}}}},
+                                                               QJsonObject{{"identity", kGame}}}},
                                    {"background", QJsonArray{}},
                                    {"error", QJsonValue()}};
             },
@@ -61,9 +61,7 @@ struct Fixture {
         }));
         return popup;
     }
-    QJsonArray sources() const {
-        return client.readers().collection().value("sources").toArray();
-    }
+    QJsonArray sources() const { return client.readers().collection().value("sources").toArray(); }
 };
 
 // One game, then another in the same chooser: one source named after the first, then one step
@@ -113,8 +111,7 @@ TEST(ApplicationAudioEntry, TheChooserClosesWithItsSource) {
     const QString made = popup->ownerKey();
     ASSERT_FALSE(made.isEmpty());
     ASSERT_TRUE(f.client.transact(
-        "Rename",
-        QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", made}, {"name", "Music"}}}));
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", made}, {"name", "Music"}}}));
     EXPECT_EQ(ApplicationAudioPopup::current(), popup);
     EXPECT_TRUE(popup->isVisible());
     ASSERT_TRUE(f.client.undo());

@@ -60,8 +60,10 @@ struct Fixture {
     Fixture() {
         style::forget();
         settingsclip::forget();
-        QJsonArray setup{textSource(kText, "Title"), textSource(kText2, "Subtitle"),
-                         layer(kTextLayer, 2, kText, "{}"), layer(kText2Layer, 3, kText2, "{}"),
+        QJsonArray setup{textSource(kText, "Title"),
+                         textSource(kText2, "Subtitle"),
+                         layer(kTextLayer, 2, kText, "{}"),
+                         layer(kText2Layer, 3, kText2, "{}"),
                          layer(kTextAgain, 4, kText, "{}"),
                          layer(kHalf, 5, testing_support::redSource, R"({"opacity":0.5})")};
         for (const QString& divider : {kDividerA, kDividerB}) {
@@ -154,9 +156,9 @@ TEST(LayerCopyEntries, SettingsGoOntoSourcesOfTheirKind) {
     f.panel.fillLayerMenu(&alone, kText2Layer);
     EXPECT_NE(action(&alone, "Paste settings"), nullptr);
     // A scene layer and a divider get no settings entries.
-    EXPECT_EQ(settingsclip::sourcesOf(f.client, {kText2Layer, kTextLayer, kTextAgain, kHalf,
-                                                 kDividerA}),
-              (QStringList{kText2, kText, testing_support::redSource}));
+    EXPECT_EQ(
+        settingsclip::sourcesOf(f.client, {kText2Layer, kTextLayer, kTextAgain, kHalf, kDividerA}),
+        (QStringList{kText2, kText, testing_support::redSource}));
 }
 
 TEST(LayerCopyEntries, SettingsPasteStatus) {

@@ -902,9 +902,8 @@ TEST(LayersPanel, TheInputOverlayNote) {
     const QJsonObject keys{{"keys", 3}, {"mouse", false}};
     const QJsonObject mouse{{"keys", 0}, {"mouse", true}};
     const QJsonObject blocked{{"keyboard", "needs_permission"}, {"mouse", "needs_permission"}};
-    const QJsonObject missing{{"keyboard", "unavailable"},
-                              {"keyboard_note", "no keyboard found"},
-                              {"mouse", "ok"}};
+    const QJsonObject missing{
+        {"keyboard", "unavailable"}, {"keyboard_note", "no keyboard found"}, {"mouse", "ok"}};
     EXPECT_TRUE(inputOverlayPermissionText(keys, blocked).contains("\"input\" group"));
     EXPECT_TRUE(inputOverlayPermissionText(mouse, blocked).contains("\"input\" group"));
     EXPECT_TRUE(inputOverlayPermissionText(keys, missing).endsWith(": no keyboard found"));

@@ -82,7 +82,8 @@ TEST(ReplaceSource, NaturalSizesOfCaptures) {
         if (*layout) {
             values.insert("layout_size", QJsonObject{{"t", "text"}, {"v", layout}});
         }
-        return QJsonObject{{"id", id}, {"type_id", type}, {"props", QJsonObject{{"values", values}}}};
+        return QJsonObject{
+            {"id", id}, {"type_id", type}, {"props", QJsonObject{{"values", values}}}};
     };
     const struct {
         QJsonObject source;

@@ -60,9 +60,9 @@ struct Fixture {
 TEST(SceneTransitionMenu, SavedTransitions) {
     Fixture f;
     const QJsonObject slow{{"type", "fade"}, {"duration_ms", 900}, {"name", "Slow fade"}};
-    ASSERT_TRUE(f.client.transact(
-        "Saved", QJsonArray{QJsonObject{{"cmd", "set_saved_transitions"},
-                                        {"transitions", QJsonArray{slow}}}}));
+    ASSERT_TRUE(
+        f.client.transact("Saved", QJsonArray{QJsonObject{{"cmd", "set_saved_transitions"},
+                                                          {"transitions", QJsonArray{slow}}}}));
     {
         QMenu menu;
         QAction* saved = action(f.into(menu), "Slow fade");

@@ -36,10 +36,9 @@ QJsonObject page(const QString& id, const QString& name) {
             {"props", QJsonObject{{"values", QJsonObject{}}}}};
 }
 
-QJsonObject layerOf(const QString& scene, const QString& canvas, const QString& source,
-                    int number, bool visible = true) {
-    QJsonObject add =
-        testing_support::fullLayer(scene, canvas, CoreClient::newId(), source);
+QJsonObject layerOf(const QString& scene, const QString& canvas, const QString& source, int number,
+                    bool visible = true) {
+    QJsonObject add = testing_support::fullLayer(scene, canvas, CoreClient::newId(), source);
     QJsonObject item = add.value("item").toObject();
     item.insert("scene_item_id", number);
     item.insert("visible", visible);
@@ -86,8 +85,9 @@ QList<QLabel*> badges(LayersPanel& panel) {
 TEST(WebMarks, TheLayersOfAFailedPageAreMarked) {
     Fixture f;
     ASSERT_TRUE(f.client.transact(
-        "Pages", {page(kPageA, "Alerts"), layerOf(f.ids.one, f.canvas, kPageA, 2),
-                  layerOf(f.ids.one, f.canvas, kPageA, 3), layerOf(f.ids.one, f.canvas, kPageA, 4)}));
+        "Pages",
+        {page(kPageA, "Alerts"), layerOf(f.ids.one, f.canvas, kPageA, 2),
+         layerOf(f.ids.one, f.canvas, kPageA, 3), layerOf(f.ids.one, f.canvas, kPageA, 4)}));
     LayersPanel panel(f.client);
     panel.rebuild();
     ASSERT_EQ(badges(panel).size(), 3);
@@ -119,18 +119,15 @@ TEST(WebMarks, TheLayersOfAFailedPageAreMarked) {
 // page marks nothing; two failures are listed sorted under the heading.
 TEST(WebMarks, ScenesShowingAFailedPageAreMarked) {
     Fixture f;
-    ASSERT_TRUE(f.client.transact(
-        "Pages",
-        {page(kPageA, "Alerts"), page(kPageB, "Chat box"),
-         layerOf(f.ids.two, f.canvas, kPageB, 2),
-         sceneLayer(f.ids.one, f.canvas, f.ids.two),
-         layerOf(f.ids.one, f.canvas, kPageA, 6, false)}));
+    ASSERT_TRUE(f.client.transact("Pages", {page(kPageA, "Alerts"), page(kPageB, "Chat box"),
+                                            layerOf(f.ids.two, f.canvas, kPageB, 2),
+                                            sceneLayer(f.ids.one, f.canvas, f.ids.two),
+                                            layerOf(f.ids.one, f.canvas, kPageA, 6, false)}));
     ScenesPanel panel(f.client);
     f.states.insert(kPageA, Fixture::failed("no network", "Can't reach the page."));
     f.states.insert(kPageB, Fixture::failed("404", "Not found."));
     panel.setBrowserStateReader(f.reader);
-    const QString heading =
-        "A web page here didn't load (it's see-through on air until it does):";
+    const QString heading = "A web page here didn't load (it's see-through on air until it does):";
     EXPECT_EQ(panel.webWarnings().value(f.ids.one), "Chat box: 404");
     EXPECT_EQ(panel.webWarnings().value(f.ids.two), "Chat box: 404");
     QListWidgetItem* one = panel.list()->item(0);
@@ -140,11 +137,11 @@ TEST(WebMarks, ScenesShowingAFailedPageAreMarked) {
     for (const QJsonValue& value : f.client.readers().mainItems(f.ids.one)) {
         const QJsonObject item = value.toObject();
         if (!item.value("visible").toBool(true)) {
-            ASSERT_TRUE(f.client.transact(
-                "Show", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
-                                               {"item", item.value("id")},
-                                               {"visible", true},
-                                               {"animate", false}}}));
+            ASSERT_TRUE(
+                f.client.transact("Show", QJsonArray{QJsonObject{{"cmd", "set_item_visible"},
+                                                                 {"item", item.value("id")},
+                                                                 {"visible", true},
+                                                                 {"animate", false}}}));
         }
     }
     panel.updateWebMarks();
