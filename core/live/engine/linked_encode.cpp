@@ -183,7 +183,9 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
     if (request.audio_on) {
         if (std::optional<output::AudioInletRef> inlet = output::handle_audio_inlet(*handle)) {
             Result<ProgramMixFeed> sound =
-                start_program_mix_feed(*engine, *inlet, request.audio_tracks);
+                ask.sound_source
+                    ? start_source_sound_feed(*engine, *inlet, *ask.sound_source)
+                    : start_program_mix_feed(*engine, *inlet, request.audio_tracks);
             if (!sound) {
                 (void)output::finish_output(std::move(*handle));
                 return std::unexpected(sound.error());

@@ -34,6 +34,8 @@ struct EncodeAsk {
     // The encode feeds WHIP publications: WebRTC's settings (no B-frames, Main profile) and the
     // studio's WHIP publisher.
     bool webrtc = false;
+    // The sound of this one source (its id text) instead of the program mix.
+    std::optional<std::string> sound_source{};
     friend bool operator==(const EncodeAsk&, const EncodeAsk&) = default;
 };
 
@@ -133,8 +135,8 @@ struct SavedClip {
 
 class LinkedEncode;
 
-// Starts the encode, its recording file when `file` is given, and the program mix's feed when an
-// engine is given and the encode takes sound. "couldn't start the encoder: " + the engine's text.
+// Starts the encode, its recording file when `file` is given, and the program mix's feed (or the
+// asked source's sound) when an engine is given and the encode takes sound. "couldn't start the encoder: " + the engine's text.
 Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
                                                           const std::filesystem::path& file,
                                                           audio::AudioEngine* engine);
