@@ -56,6 +56,9 @@ struct StreamAsk {
     std::chrono::seconds delay{0};
     std::optional<WhipServer> whip{};
     std::optional<std::string> network{};
+    // Raised to make a push drop its connection and connect again now (a WHIP publication's is
+    // its server's).
+    std::shared_ptr<std::atomic<bool>> reconnect{};
 };
 
 // The encode's counters with its own output's (the recording file's) where it has one.
