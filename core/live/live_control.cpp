@@ -11,6 +11,7 @@
 
 #include "json/write.h"
 #include "answers/plain/entry_orders.h"
+#include "live/end_calls.h"
 #include "live/handle_output.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
@@ -209,12 +210,18 @@ std::string still_playing_out_text(uint64_t seconds) {
 // Waits on "tandra-live-drain" until the tail has ended, then takes its entry off the list; the
 // live flag falls when nothing is live or playing out any more.
 // A new session can't start while a delay plays out, so an empty list means nothing is on air.
-void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail) {
+// A stream to the streaming service tells it of its end once it has played out.
+void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail,
+                        std::optional<std::string> end_notice_protocol) {
     try {
-        std::thread([draining = std::move(draining), tail = std::move(tail)] {
+        std::thread([draining = std::move(draining), tail = std::move(tail),
+                     end_notice_protocol = std::move(end_notice_protocol)] {
             set_current_thread_name("tandra-live-drain");
             while (!tail_ended(*tail)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (end_notice_protocol) {
+                end_service_stream(*end_notice_protocol);
             }
             auto list = draining->strict();
             std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
@@ -372,10 +379,14 @@ json::Value joined_errors(const std::vector<json::Value>& results, bool& any_sta
     return json::Value(joined);
 }
 
-// Ends one destination taken off the list: its stream, and its group when it was the last.
+// Ends one destination taken off the list: its stream, and its group when it was the last; a
+// stream to the streaming service tells it of its end.
 json::Value end_destination(LiveDestination destination) {
     const StreamFigures last =
         remove_linked_stream(*destination.group->encode, destination.output);
+    if (destination.record.end_notice) {
+        end_service_stream(destination.record.protocol);
+    }
     json::Value status = destination_status(destination, last);
     if (json::Object* members = status.if_object()) {
         (*members)["state"] = json::Value(last.state == "failed" ? "failed" : "stopped");
@@ -577,6 +588,9 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         }
         canvases.push_back(std::move(status));
         if (!out.tail) {
+            if (destination.record.end_notice) {
+                end_service_stream(destination.record.protocol);
+            }
             continue;
         }
         stopping = true;
@@ -589,7 +603,10 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         entry.vertical = destination.record.vertical;
         entry.clock = destination.group->clock;
         live.draining->strict()->push_back(std::move(entry));
-        start_drain_worker(live.draining, std::move(out.tail));
+        start_drain_worker(live.draining, std::move(out.tail),
+                           destination.record.end_notice
+                               ? std::optional<std::string>(destination.record.protocol)
+                               : std::nullopt);
     }
     end_unused_groups(live, std::move(groups));
     if (!stopping && !is_draining(live)) {

@@ -34,6 +34,9 @@ struct DestinationRecord {
     // The fingerprint of the stream key it goes live with (`stream_key_fingerprint` of its id and
     // key); empty without a key.
     std::string key_fingerprint{};
+    // The stream goes to the streaming service, which is told when it has ended
+    // (`end_service_stream`).
+    bool end_notice = false;
     EncodeAsk ask{};
 };
 
