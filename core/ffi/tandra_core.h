@@ -894,14 +894,18 @@ TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* r
  * "encoder"?, "x264"?, "width"?, "height"?, "bitrate_kbps"?, "tracks"?, "audio"?}): {"canvas",
  * "encoder", "height", "iso", "joined_replay_buffer", "ok": true, "path", "paths", "width"} or
  * {"error": text} ("bad arguments", "settings aren't JSON", "no file chosen", "already
- * recording", ...). */
+ * recording", ...). "iso": one status per source recorded on its own beside the main canvas
+ * ({"source", "name", "path", "ok", "width" and "height" or "error"}). */
 TANDRA_API char* core_record_start(TandraCore* core, TandraRenderer* renderer,
                                    const char* settings_json);
 /* Mode "on", "off" or "toggle": {"changed","paused"} or {"error": text}. */
 TANDRA_API char* core_record_pause(TandraCore* core, const char* mode);
-/* The running recording's counters with "paused", "iso" and "fps", or the text "null". */
+/* The running recording's counters with "paused", "iso" ({"source", "name", "ok", "error"?} per
+ * source recorded on its own) and "fps", or the text "null". */
 TANDRA_API char* core_record_status(TandraCore* core);
-/* Stops the recording: its final report with "fps" and "iso", or {"error":"not recording"}. */
+/* Stops the recording: its final report with "fps" and "iso" ({"source", "name", "path",
+ * "status": the source file's final report} per source recording), or
+ * {"error":"not recording"}. */
 TANDRA_API char* core_record_stop(TandraCore* core);
 
 /* Goes live to each destination of the array (records as the go-live sequence writes them):
