@@ -2,11 +2,11 @@
 
 namespace tandra {
 
-json::Value error_reply(std::string_view text) {
+json::Value request_error(std::string_view text) {
     return json::Value(json::Object{{"error", json::Value(text)}});
 }
 
-json::Value done_reply() {
+json::Value request_done() {
     return json::Value(json::Object{{"ok", json::Value(true)}});
 }
 
@@ -31,7 +31,7 @@ std::string percent_encode_component(std::string_view text) {
 }
 
 json::Value service_error_value(const orbisk::ServiceError& error) {
-    return error_reply(error.text);
+    return request_error(error.text);
 }
 
 json::Value service_reply_value(const orbisk::ServiceResult<orbisk::ServiceAnswer>& answer) {
@@ -44,14 +44,14 @@ json::Value service_reply_value(const orbisk::ServiceResult<orbisk::ServiceAnswe
     if (const json::Value* message = answer->body.is_object() ? answer->body.find("message")
                                                               : nullptr) {
         if (const std::string* text = message->if_string()) {
-            return error_reply(*text);
+            return request_error(*text);
         }
         if (const json::Array* list = message->if_array()) {
             const std::string* first = list->empty() ? nullptr : list->front().if_string();
-            return error_reply(first != nullptr ? *first : std::string());
+            return request_error(first != nullptr ? *first : std::string());
         }
     }
-    return error_reply("Orbisk said no (status " + std::to_string(answer->status) + ")");
+    return request_error("Orbisk said no (status " + std::to_string(answer->status) + ")");
 }
 
 json::Value tags_array_of(const json::Value& value) {

@@ -12,9 +12,9 @@
 namespace tandra {
 
 // {"error": text}
-json::Value error_reply(std::string_view text);
+json::Value request_error(std::string_view text);
 // {"ok": true}
-json::Value done_reply();
+json::Value request_done();
 
 // Every byte that is not an ASCII letter, digit, "-", ".", "_" or "~" as "%" and two upper-case
 // hexadecimal digits.

@@ -181,7 +181,7 @@ json::Value service_request_reply(const ServiceHolder& holder, std::string_view 
     // Held for the whole request, so the client outlives it even if it is being replaced.
     const std::shared_ptr<orbisk::StreamingService> held = holder.get();
     if (!held) {
-        return error_reply("Orbisk isn't set up yet");
+        return request_error("Orbisk isn't set up yet");
     }
     orbisk::StreamingService& client = *held;
     if (name == "tags") {
@@ -218,7 +218,7 @@ json::Value service_request_reply(const ServiceHolder& holder, std::string_view 
     if (name == "refund" || name == "fulfill") {
         const std::string id = redemption_id(argument);
         if (id.empty()) {
-            return error_reply("no redemption");
+            return request_error("no redemption");
         }
         return service_reply_value(service_request(
             client, "POST",
@@ -233,14 +233,14 @@ json::Value service_request_reply(const ServiceHolder& holder, std::string_view 
     if (name == "emote_collections") {
         std::optional<Session> session = client.current_session();
         if (!session) {
-            return error_reply("Sign in to Orbisk first");
+            return request_error("Sign in to Orbisk first");
         }
         return service_reply_value(service_request(
             client, "GET",
             "/emotes?channel=" + percent_encode_component(session_user_name(std::move(*session))),
             std::nullopt));
     }
-    return error_reply("unknown request " + std::string(name));
+    return request_error("unknown request " + std::string(name));
 }
 
 }  // namespace tandra

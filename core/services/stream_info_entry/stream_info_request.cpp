@@ -17,13 +17,13 @@ constexpr std::string_view twitch_sign_in = "Sign in with Twitch first (Destinat
 constexpr std::string_view youtube_sign_in = "Sign in with YouTube first (Destinations)";
 
 json::Value account_reply(const AccountReply& reply, std::string_view sign_in) {
-    return reply ? *reply : error_reply(sign_in);
+    return reply ? *reply : request_error(sign_in);
 }
 
 template <typename F, typename... Args>
 json::Value run(const F& road, std::string_view sign_in, Args&&... args) {
     if (!road) {
-        return error_reply(sign_in);
+        return request_error(sign_in);
     }
     return account_reply(road(std::forward<Args>(args)...), sign_in);
 }
@@ -40,7 +40,7 @@ const std::string* text_member(const json::Value& value, std::string_view key) {
 }
 
 json::Value not_available(std::string_view name) {
-    return error_reply("Studio can't do \"" + std::string(name) + "\" with stream info yet");
+    return request_error("Studio can't do \"" + std::string(name) + "\" with stream info yet");
 }
 
 json::Value youtube_set(const PlatformRoads& roads, std::string_view argument) {
@@ -56,7 +56,7 @@ json::Value youtube_set(const PlatformRoads& roads, std::string_view argument) {
         change.category_id = take("category_id");
     }
     if (!change.title && !change.description && !change.category_id) {
-        return error_reply("Nothing to change on YouTube");
+        return request_error("Nothing to change on YouTube");
     }
     return run(roads.youtube_set, youtube_sign_in, change);
 }
@@ -121,7 +121,7 @@ json::Value category_search(const RequestRoads& roads, const ServiceHolder& hold
             return std::nullopt;
         }
         if (!*result) {
-            return error_reply(result->error());
+            return request_error(result->error());
         }
         return found(source, platform_entries(**result));
     };
@@ -131,7 +131,7 @@ json::Value category_search(const RequestRoads& roads, const ServiceHolder& hold
     if (auto kick = from(roads.platforms.search_on_kick, "kick")) {
         return std::move(*kick);
     }
-    return error_reply("Sign in to Orbisk, Twitch or Kick (Destinations) to search categories");
+    return request_error("Sign in to Orbisk, Twitch or Kick (Destinations) to search categories");
 }
 
 PlatformReadings read_platforms(const StreamInfoRoads& roads) {
@@ -225,7 +225,7 @@ json::Value search_one(const StreamInfoRoads& roads, std::string_view argument) 
     auto categories = roads.search_platform(text("platform", ""), text("query", ""),
                                             text("region", "US"));
     if (!categories) {
-        return error_reply(categories.error());
+        return request_error(categories.error());
     }
     return json::Value(json::Object{{"categories", std::move(*categories)}});
 }
@@ -242,7 +242,7 @@ std::optional<json::Value> platform_or_stream_info(std::string_view name,
     if (name == "kick_set_category") {
         const std::optional<uint64_t> id = read_decimal_u64(trim_white_space(argument));
         if (!id) {
-            return error_reply("Pick a Kick category");
+            return request_error("Pick a Kick category");
         }
         return run(p.kick_set_category, kick_sign_in, *id);
     }

@@ -40,7 +40,7 @@ TEST(StreamInfoRequest, AKickCategoryIsAnUnsignedDecimalNumber) {
     std::vector<uint64_t> set;
     entry.roads.platforms.kick_set_category = [&](uint64_t id) -> AccountReply {
         set.push_back(id);
-        return done_reply();
+        return request_done();
     };
     EXPECT_EQ(entry.ask("kick_set_category", " 42 "), R"({"ok":true})");
     EXPECT_EQ(entry.ask("kick_set_category", "+42"), R"({"ok":true})");
@@ -56,7 +56,7 @@ TEST(StreamInfoRequest, YoutubeSetSendsOnlyTheGivenTexts) {
     std::vector<YoutubeChange> sent;
     entry.roads.platforms.youtube_set = [&](const YoutubeChange& change) -> AccountReply {
         sent.push_back(change);
-        return done_reply();
+        return request_done();
     };
     for (const std::string_view nothing : {R"({"title":5})", "[]", "not json", "{}"}) {
         EXPECT_EQ(entry.ask("youtube_set", nothing), R"({"error":"Nothing to change on YouTube"})")
@@ -76,7 +76,7 @@ TEST(StreamInfoRequest, PlatformRepliesArePassedOn) {
         return AccountReply(json::Value(json::Object{{"login", json::Value("t")}}));
     };
     entry.roads.platforms.twitch_set_category = [](std::string_view id) {
-        return AccountReply(error_reply("no game " + std::string(id)));
+        return AccountReply(request_error("no game " + std::string(id)));
     };
     EXPECT_EQ(entry.ask("twitch_channel"), R"({"login":"t"})");
     EXPECT_EQ(entry.ask("twitch_set_category", " 7"), R"({"error":"no game  7"})");
@@ -87,7 +87,7 @@ TEST(StreamInfoRequest, TheStreamKeyIsStoredNeverReplied) {
     std::string slot;
     entry.roads.platforms.twitch_stream_key = [&] {
         slot = "live_123456_secretkey";
-        return AccountReply(done_reply());
+        return AccountReply(request_done());
     };
     const std::string reply = entry.ask("twitch_stream_key");
     EXPECT_EQ(reply, R"({"ok":true})");
@@ -187,7 +187,7 @@ TEST(StreamInfoRequest, GetReadsThePlatformsAndTheBookAndAnnouncesWhatChanged) {
 
 TEST(StreamInfoRequest, TestHeardNeedsTheTestHooks) {
     Entry entry;
-    entry.roads.stream_info.test_heard = [](std::string_view) { return done_reply(); };
+    entry.roads.stream_info.test_heard = [](std::string_view) { return request_done(); };
     unsetenv("TANDRA_TEST_HOOKS");
     EXPECT_EQ(entry.ask("test_heard", "{}"), R"({"error":"Orbisk isn't set up yet"})");
     setenv("TANDRA_TEST_HOOKS", "", 1);
