@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "services/follower/follower_thread.h"
 
 #include "services/orbisk/https_service_client.h"
 #include "services/orbisk/testing/orbisk_test_service.h"
@@ -240,6 +244,44 @@ TEST(EventsWorker, ASignOutEndsAStreamThatStaysOpen) {
     run_events_worker(state, client, roads);
     EXPECT_FALSE(state->following.load());
     EXPECT_NE(state->last_event_ms.load(), 0);
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ServiceFollowerThread, FollowsTheHeldServiceAndJoinsEverythingWhenStopped) {
+    orbisk::testing::OrbiskTestService service;
+    service.set_routes(
+        {{"GET /api/users/me/stream-info", {{200, R"({"title":"Polled"})"}}},
+         {"GET /api/users/me/stream-info/events", {{200, "sse:data: {\"title\":\"Pushed\"}\n\n|hold"}}}});
+    ServiceHolder holder;
+    ASSERT_TRUE(holder.set(std::make_shared<orbisk::HttpsServiceClient>(service.options(
+        [] { return std::optional<Session>(orbisk::testing::test_session()); }))));
+    std::mutex lock;
+    std::vector<std::string> applied;
+    FollowerRoads roads;
+    roads.apply = [&](const orbisk::StreamInfo& info) {
+        std::lock_guard hold(lock);
+        applied.push_back(info.title);
+    };
+    ServiceFollowerThread follower(holder, roads);
+    ASSERT_TRUE(follower.running());
+    const auto until = std::chrono::steady_clock::now() + orbisk::testing::long_bound;
+    const auto heard_both = [&] {
+        std::lock_guard hold(lock);
+        return std::ranges::find(applied, "Polled") != applied.end() &&
+               std::ranges::find(applied, "Pushed") != applied.end();
+    };
+    while (!heard_both() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(heard_both());
+    EXPECT_TRUE(follower.state()->following.load());
+    follower.stop();  // returns once the follower and the events worker are joined
+    EXPECT_FALSE(follower.state()->following.load());
 }
 
 }  // namespace
