@@ -57,13 +57,6 @@ std::string scrubbed(std::string text, const std::string& address, std::string_v
     return text;
 }
 
-void log_failure(std::string_view method, const std::string& address, std::string_view path,
-                 const std::string& cause) {
-    std::fprintf(stderr, "tandra: orbisk %.*s to %s (path of %zu bytes) failed: %s\n",
-                 static_cast<int>(method.size()), method.data(), address_host(address).c_str(),
-                 path.size(), cause.c_str());
-}
-
 void global_init() {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -195,7 +188,6 @@ ServiceResult<ServiceAnswer> HttpsServiceClient::send_once(std::string_view meth
             sink.over ? std::string("the answer is too large")
                       : scrubbed(error_text[0] != '\0' ? error_text : curl_easy_strerror(done),
                                  address, path);
-        log_failure(method, address, path, cause);
         return call_error("couldn't reach Orbisk: " + cause);
     }
     long status = 0;
@@ -370,13 +362,11 @@ ServiceResult<void> HttpsServiceClient::follow_events(
         return {};
     }
     if (!transfer.quit.empty()) {
-        log_failure("GET", address, path, transfer.quit);
         return call_error("couldn't reach Orbisk: " + transfer.quit);
     }
     if (done != CURLE_OK) {
         const std::string cause =
             scrubbed(error_text[0] != '\0' ? error_text : curl_easy_strerror(done), address, path);
-        log_failure("GET", address, path, cause);
         return call_error("couldn't reach Orbisk: " + cause);
     }
     long status = 0;

@@ -2,8 +2,10 @@
 // The streaming service's client over HTTPS (libcurl): every call carries the signed-in
 // session's bearer token, a JSON body is sent as JSON, the answer's JSON body is read whatever
 // the status, and an answer 401 is asked once more with the session read afresh. The account's
-// user id is asked once per sign-in and kept. Nothing it writes to the log holds a token or a
-// path: a failed call is logged with its method, the service's host and the path's length.
+// user id is asked once per sign-in and kept. Failures are handed to the caller, never logged
+// here (a poll that fails is not reported), and their texts name the service's host but never a
+// path or a token; the one line it writes, after a second 401, names the method and the path's
+// length.
 
 #include <chrono>
 #include <functional>

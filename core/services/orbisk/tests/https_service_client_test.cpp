@@ -129,7 +129,7 @@ TEST(HttpsServiceClient, SignedOutSendsNothing) {
     EXPECT_TRUE(service.requests().empty());
 }
 
-TEST(HttpsServiceClient, AnUntrustedServiceIsNotReachedAndTheLogNamesOnlyItsHost) {
+TEST(HttpsServiceClient, AnUntrustedServiceIsNotReachedAndItsErrorNamesOnlyTheHost) {
     OrbiskTestService service;
     HttpsServiceOptions options = service.options(SessionCell{}.reader());
     SessionCell cell;
@@ -143,8 +143,7 @@ TEST(HttpsServiceClient, AnUntrustedServiceIsNotReachedAndTheLogNamesOnlyItsHost
     ASSERT_FALSE(answer);
     EXPECT_TRUE(answer.error().text.starts_with("couldn't reach Orbisk: ")) << answer.error().text;
     EXPECT_TRUE(service.requests().empty());
-    EXPECT_NE(log.find("api.orbisk.test"), std::string::npos) << log;
-    EXPECT_NE(log.find("path of 36 bytes"), std::string::npos) << log;
+    EXPECT_EQ(log, "");  // said to the caller, not logged
     for (const std::string_view secret : {"overlay-secret", "access-token", "/overlay/x"}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << log;
         EXPECT_EQ(answer.error().text.find(secret), std::string::npos) << answer.error().text;
