@@ -381,4 +381,12 @@ ServiceResult<void> HttpsServiceClient::follow_events(
     return {};
 }
 
+std::shared_ptr<StreamingService> service_session_new(std::string api_base,
+                                                      std::shared_ptr<SecretStore> store) {
+    HttpsServiceOptions options;
+    options.api_base = std::move(api_base);
+    options.session = session_in_store(std::move(store));
+    return std::make_shared<HttpsServiceClient>(std::move(options));
+}
+
 }  // namespace tandra::orbisk

@@ -242,3 +242,41 @@ TEST(AddressHost, NamesTheHostAndPortOnly) {
 
 }  // namespace
 }  // namespace tandra::orbisk
+
+#include "secrets/memory_secret_store.h"
+
+namespace tandra::orbisk {
+namespace {
+
+TEST(SessionInStore, ReadsTheSignInKeptInTheStore) {
+    auto store = std::make_shared<MemorySecretStore>();
+    const auto session = session_in_store(store);
+    EXPECT_FALSE(session());
+    ASSERT_TRUE(store->set("session", "{not json"));
+    EXPECT_FALSE(session());
+    ASSERT_TRUE(store->set("session",
+                           R"({"access_token":"a1","refresh_token":"r1","username":"Tess",)"
+                           R"("expires_at":4102444800})"));
+    const std::optional<Session> read = session();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->access_token, "a1");
+    EXPECT_EQ(read->username, "Tess");
+    const auto client = service_session_new("https://api.orbisk.test/api", store);
+    EXPECT_EQ(client->api_base(), "https://api.orbisk.test/api");
+    EXPECT_EQ(client->current_session(), read);
+}
+
+TEST(SessionInStore, ASignedInClientOfTheStoreSendsItsToken) {
+    testing::OrbiskTestService service;
+    service.set_routes({{"GET /api/streams/tags", {{200, "{}"}}}});
+    auto store = std::make_shared<MemorySecretStore>();
+    ASSERT_TRUE(store->set("session",
+                           R"({"access_token":"stored-token","refresh_token":"r","username":"u",)"
+                           R"("expires_at":4102444800})"));
+    HttpsServiceClient client(service.options(session_in_store(store)));
+    ASSERT_TRUE(client.call_service_api("GET", "/streams/tags", std::nullopt));
+    EXPECT_EQ(member(service.requests().at(0), "authorization"), "Bearer stored-token");
+}
+
+}  // namespace
+}  // namespace tandra::orbisk
