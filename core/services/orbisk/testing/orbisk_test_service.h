@@ -32,7 +32,8 @@ inline constexpr std::chrono::seconds long_bound{30};
 // lists: {"METHOD /path?query": [[status, "body"], ...]}, one answer per request, in order, the
 // last one kept for every later request. A body that starts with "sse:" is an event stream: the
 // rest is sent in pieces cut at "|", a short pause between them, and the stream then ends (or,
-// when the last piece is "hold", stays open until the client goes). Unlisted requests get 404
+// when the last piece is "hold", stays open with a comment line every 0.2 s until the client goes;
+// "quiet": stays open sending nothing). Unlisted requests get 404
 // {"message": "no route"}. Every request is noted in requests.log as one JSON line: method,
 // path, authorization, accept, content type and body.
 inline constexpr const char* service_script = R"PY(
@@ -79,7 +80,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if text.startswith("sse:"):
             pieces = text[4:].split("|")
             hold = pieces and pieces[-1] == "hold"
-            if hold:
+            quiet = pieces and pieces[-1] == "quiet"
+            if hold or quiet:
                 pieces = pieces[:-1]
             self.send_response(status)
             self.send_header("Content-Type", "text/event-stream")
@@ -95,6 +97,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.write(b": still here\n\n")
                     self.wfile.flush()
                     time.sleep(0.2)
+                while quiet:
+                    time.sleep(0.2)
+                    self.wfile.write(b"")
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
                 pass
             return

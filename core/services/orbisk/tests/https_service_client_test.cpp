@@ -222,6 +222,22 @@ TEST(HttpsServiceClient, AnEventStreamEndsWhenItsStopFlagIsSet) {
     EXPECT_EQ(seen.load(), 1);
 }
 
+TEST(HttpsServiceClient, AnEventStreamThatGoesQuietEnds) {
+    OrbiskTestService service;
+    service.set_routes(
+        {{"GET /api/users/me/stream-info/events", {{200, "sse:data: {\"title\":\"A\"}\n\n|quiet"}}}});
+    SessionCell cell;
+    HttpsServiceClient client(service.options(cell.reader()));
+    std::atomic<bool> stop{false};
+    int seen = 0;
+    EventStreamLimits limits;
+    limits.idle = std::chrono::seconds(1);
+    auto done = follow_stream_info(client, {}, [&](const StreamInfo&) { ++seen; }, stop, limits);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), "couldn't reach Orbisk: the event stream went quiet");
+    EXPECT_EQ(seen, 1);
+}
+
 TEST(HttpsServiceClient, ARefusedEventStreamIsAnError) {
     OrbiskTestService service;
     service.set_routes(
