@@ -764,13 +764,19 @@ TANDRA_API char* core_text_fit(const char* source_json, double scale);
  * answered {"error":"nul"}. */
 TANDRA_API char* core_text_expand(const char* text);
 
-/* ---- Stream information: the studio's one title, category and tag set (no core needed) ---- */
+/* ---- Stream information: titles, categories and tags, and the streaming service's requests ---- */
 
-/* Runs a stream-information request by its operation name with its JSON body; both texts may be
- * null (a null or non-UTF-8 text counts as empty). "set" ({"record","platforms"}) keeps the
- * record and answers one member per listed platform, {"error":"nothing to save"} for a record
- * that can't be read; "record" answers {"changes","record","seq"}; "off" (an array of platform
- * keys) answers {"ok":true}. Any other name: {"error":"unknown request <name>"}. Never null. */
+/* Runs a request by its name with its argument text; both texts may be null (a null or non-UTF-8
+ * text counts as empty). Tried in order: the per-platform requests ("kick_channel",
+ * "kick_set_category", "twitch_stream_key", "youtube_set" and the rest; "Sign in with ... first
+ * (Destinations)" without an account), the stream-info requests ("set" ({"record","platforms"})
+ * answers one member per listed platform, {"error":"nothing to save"} for a record that can't be
+ * read; "record" answers {"changes","record","seq"}; "off" (an array of platform keys) answers
+ * {"ok":true}; "get", "go_live_check", "match", "category_search", "search_one" and the rest),
+ * then the streaming service's ("tags", "recent_titles", "viewers", "orbisk_overlays",
+ * "chat_modes", "refund" and the rest). Before the service's client exists every other name
+ * answers {"error":"Orbisk isn't set up yet"}, afterwards {"error":"unknown request <name>"}.
+ * Blocks for the platform and service calls it makes. Never null. */
 TANDRA_API char* core_stream_info_request(const char* operation, const char* request);
 
 /* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
