@@ -29,6 +29,7 @@
 #include "preview/widget/preview_widget.h"
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
+#include "window/live/destinations_menu.h"
 #include "window/live/encoder_options.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
@@ -47,6 +48,12 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     connect(&bar_, &HeaderBar::replaySettingsRequested, this, &LiveControl::replaySettings);
     connect(&bar_, &HeaderBar::cameraToggled, this, &LiveControl::toggleCamera);
     connect(&bar_, &HeaderBar::liveToggled, this, &LiveControl::toggleLive);
+    connect(&bar_, &HeaderBar::destinationsClicked, this, &LiveControl::showDestinations);
+    connect(&bar_, &HeaderBar::streamDelayRequested, this, &LiveControl::streamDelaySettings);
+    destinationsMenu_ = new DestinationsMenu(window_, core_);
+    connect(destinationsMenu_, &DestinationsMenu::destinationsChanged, this,
+            &LiveControl::refreshDestinations);
+    refreshDestinations();
 }
 
 LiveControl::~LiveControl() = default;
@@ -108,7 +115,8 @@ void LiveControl::stopForQuit(int boundMs) {
     std::thread([=] {
         if (live) {
             shutdown::step(QStringLiteral("ending the stream"));
-            const QJsonObject reply = answerOf(core_live_stop(handle));
+            // A quit doesn't wait for a stream delay to play out.
+            const QJsonObject reply = answerOf(core_live_stop_now(handle));
             if (reply.contains(QStringLiteral("error"))) {
                 qWarning().noquote() << "go live: ending for the quit:"
                                      << reply.value(QStringLiteral("error")).toString();

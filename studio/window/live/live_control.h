@@ -16,11 +16,13 @@
 
 class QMenu;
 class QTimer;
+class QToolButton;
 struct TandraRenderer;
 
 namespace tandra {
 
 class CoreClient;
+class DestinationsMenu;
 class HeaderBar;
 class MainWindow;
 
@@ -58,19 +60,33 @@ class LiveControl : public QObject {
     void toggleCamera(bool on);
     bool cameraOn() const { return cameraOn_; }
 
-    // Going live. `toggleLive` (true) starts with the switched-on destinations; (false) while
-    // live opens the live menu.
+    // Going live. `toggleLive` (true) offers the switched-on destinations in the Go live window
+    // (none: the destinations menu opens); (false) while live opens the live menu.
     void toggleLive(bool on);
+    // The destinations menu under the button (null: at the cursor).
+    void showDestinations(QToolButton* button);
+    // The header bar's summary of where Go live sends the stream.
+    void refreshDestinations();
+    // The Stream delay dialog, modal on the window.
+    void streamDelaySettings();
     // Starts with these records; the completion (may be empty) gets the reply first.
     void startLive(const QJsonArray& records, std::function<void(const QJsonObject&)> completion);
-    // Ends the stream now: the window resets at once, the core stops on the pool.
-    void stopLive();
+    // Ends the stream. `afterDelay` with a running delay: the header shows "Ending in…" and the
+    // core sends what the delay holds before it ends; else the window resets at once and the
+    // core ends every destination now. Both stops run on the pool.
+    void stopLive(bool afterDelay = false);
+    // Ends only these destinations (keys) while the rest go on; all of the sending ones: the
+    // whole stream ends.
+    void stopDestinations(const QStringList& keys);
     // The one-second poll of a running stream.
     void refreshLive();
     // The rows of the live menu, the reconnect entries and "End stream…".
     void fillLiveMenu(QMenu* menu, const QJsonObject& status);
-    // "End the stream?" and, on Yes, `stopLive`.
-    void askEndStream();
+    // The End stream command: which destinations end (the end-stream window when more than one
+    // sends; `keys` pre-selects), the delay question, the raid offer, then the stop.
+    void askEndStream(const QStringList& keys = {});
+    // A stopped stream still plays out its delay.
+    bool isEnding() const { return ending_; }
     bool isStarting() const { return starting_; }
     bool isLive() const;
     bool isLiveOrStarting() const;
@@ -109,6 +125,8 @@ class LiveControl : public QObject {
                      const QJsonArray& records);
     void liveEnded();
     void tellOnce(const QString& key, const QString& text, int msec);
+    void showEnding(int seconds);
+    void tellRaidOutcome(const QString& outcome, bool askTurnedOff);
 
     MainWindow& window_;
     CoreClient& core_;
@@ -145,6 +163,11 @@ class LiveControl : public QObject {
     QStringList encoderTold_;
     qint64 liveEncoderRestartsSeen_ = 0;
     QJsonObject lastAnswer_;
+    DestinationsMenu* destinationsMenu_ = nullptr;
+    bool ending_ = false;
+    int endingSecs_ = 0;
+    int streamDelay_ = 0;
+    QStringList stoppingIds_;
 };
 
 }  // namespace tandra

@@ -30,6 +30,8 @@
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
 #include "window/live/encoder_options.h"
+#include "window/live/go_live_dialog.h"
+#include "window/live/stream_delay_dialog.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
@@ -101,6 +103,11 @@ void LiveControl::toggleLive(bool on) {
             tr("Going live needs the GPU preview, which isn't available on this computer."), 8000);
         return;
     }
+    if (auto* open = window_.findChild<GoLiveDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     destinations::Context context{accountName_, core_.readers().mainCanvas(),
                                   core_.readers().activeVerticalCanvas()};
     const QJsonArray records = destinations::toStart(context);
@@ -108,9 +115,27 @@ void LiveControl::toggleLive(bool on) {
         qInfo().noquote() << "go live: no destination on; the Destinations menu";
         bar_.setLive(false, {}, {}, false);
         window_.showToast(tr("Turn on a destination first."), 6000);
+        showDestinations(bar_.findChild<QToolButton*>(QStringLiteral("AccountButton")));
         return;
     }
-    startLive(records, {});
+    QStringList names;
+    for (const QJsonValue& one : records) {
+        names.append(destinations::recordName(one.toObject()));
+    }
+    qInfo().noquote() << "go live: the Go live window for" << names.join(QStringLiteral(", "))
+                      << (accountName_.isEmpty() ? QStringLiteral("(not signed in to Orbisk)")
+                                                 : QString());
+    // The button stays off while the window is up: nothing is starting yet.
+    bar_.setLive(false, {}, {}, false);
+    auto* dialog = new GoLiveDialog(records, &window_);
+    const int answer = dialog->exec();
+    const QJsonArray chosen = dialog->chosenDestinations();
+    delete dialog;
+    if (answer != QDialog::Accepted || chosen.isEmpty()) {
+        qInfo().noquote() << "go live: the Go live window was closed without going live";
+        return;
+    }
+    startLive(chosen, {});
 }
 
 void LiveControl::startLive(const QJsonArray& records,
@@ -142,12 +167,21 @@ void LiveControl::startLive(const QJsonArray& records,
     });
     QSettings settings;
     const bool keepInfo = settings.value(QStringLiteral("streamInfo/skipOnGoLive"), false).toBool();
-    const QJsonObject x264 = encoderOptions().value(QStringLiteral("x264")).toObject();
+    const QJsonObject options = encoderOptions();
+    const QJsonObject x264 = options.value(QStringLiteral("x264")).toObject();
+    const QString encoder = options.value(QStringLiteral("encoder")).toString();
+    const int delay = streamDelaySecs();
     QJsonArray completed;
     for (const QJsonValue& one : records) {
         QJsonObject made = one.toObject();
         if (keepInfo) {
             made.insert(QStringLiteral("stream_info"), QStringLiteral("keep"));
+        }
+        if (delay > 0) {
+            made.insert(QStringLiteral("delay_secs"), delay);
+        }
+        if (!encoder.isEmpty()) {
+            made.insert(QStringLiteral("encoder"), encoder);
         }
         if (!x264.isEmpty()) {
             made.insert(QStringLiteral("x264"), x264);
@@ -270,6 +304,15 @@ void LiveControl::refreshLive() {
     }
     const QString state = status.value(QStringLiteral("state")).toString();
     const QJsonArray canvases = status.value(QStringLiteral("canvases")).toArray();
+    streamDelay_ = status.value(QStringLiteral("delay_secs")).toInt();
+    if (state == QLatin1String("stopping") || ending_) {
+        ending_ = true;
+        showEnding(status.value(QStringLiteral("stopping_in")).toInt());
+        if (state == QLatin1String("stopped")) {
+            liveEnded();
+        }
+        return;
+    }
     QString where = status.value(QStringLiteral("destination")).toString();
     if (canvases.size() >= 2) {
         QStringList parts;
@@ -405,6 +448,9 @@ void LiveControl::refreshLive() {
 
 void LiveControl::liveEnded() {
     stopping_ = false;
+    ending_ = false;
+    endingSecs_ = 0;
+    stoppingIds_.clear();
     if (liveTimer_) {
         liveTimer_->stop();
     }
@@ -418,22 +464,9 @@ void LiveControl::liveEnded() {
     emit liveChanged();
 }
 
-void LiveControl::stopLive() {
-    liveEnded();
-    TandraCore* handle = core_.handle();
-    stopping_ = true;
-    offThread(
-        this, handle, [handle] { return answerOf(core_live_stop(handle)); },
-        [this](const QJsonObject& reply) {
-            stopping_ = false;
-            lastAnswer_ = reply;
-            emit liveChanged();
-        });
-}
-
 void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
     menu->setObjectName(QStringLiteral("LiveMenu"));
-    auto* header = new QLabel(tr("Live on").toUpper());
+    auto* header = new QLabel((ending_ ? tr("Ending") : tr("Live on")).toUpper());
     header->setObjectName(QStringLiteral("SectionLabel"));
     header->setContentsMargins(12, 8, 12, 2);
     auto* headerAction = new QWidgetAction(menu);
@@ -469,16 +502,22 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         } else if (state == QLatin1String("stopped")) {
             word = error.isEmpty() ? tr("stopped") : tr("stopped: %1").arg(error);
         } else if (state == QLatin1String("stopping")) {
-            word = tr("ending in %1 s").arg(std::max(1, entry.value(QStringLiteral("stopping_in")).toInt()));
+            word = tr("ending in %1")
+                       .arg(StreamDelayDialog::durationText(
+                           std::max(1, entry.value(QStringLiteral("stopping_in")).toInt())));
         } else {
             word = tr("connecting");
+        }
+        const QString id = entry.value(QStringLiteral("destination_id")).toString();
+        if (!id.isEmpty() && stoppingIds_.contains(id)) {
+            word = tr("ending…");
         }
         const QString name = entry.value(QStringLiteral("destination")).toString();
         addRow(name.isEmpty() ? word : tr("%1 · %2").arg(name, word),
                state == QLatin1String("live"));
-        const QString id = entry.value(QStringLiteral("destination_id")).toString();
-        if (!id.isEmpty() && state != QLatin1String("refused") && state != QLatin1String("stopped") &&
-            state != QLatin1String("stopping")) {
+        if (!ending_ && !id.isEmpty() && state != QLatin1String("refused") &&
+            state != QLatin1String("stopped") && state != QLatin1String("stopping") &&
+            !stoppingIds_.contains(id)) {
             if (!reconnect) {
                 reconnect = new QMenu(tr("Reconnect"), menu);
                 reconnect->setObjectName(QStringLiteral("Reconnect"));
@@ -504,22 +543,25 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
     if (entries.isEmpty()) {
         addRow(tr("Connecting…"), false);
     }
-    menu->addSeparator();
-    if (reconnect) {
-        menu->addMenu(reconnect);
+    if (!ending_) {
         menu->addSeparator();
+        if (reconnect) {
+            menu->addMenu(reconnect);
+        }
+        QAction* add = menu->addAction(tr("Add destination…"));
+        add->setObjectName(QStringLiteral("AddDestination"));
+        connect(add, &QAction::triggered, this, [this] {
+            showDestinations(bar_.findChild<QToolButton*>(QStringLiteral("AccountButton")));
+        });
+    } else {
+        delete reconnect;
     }
-    QAction* end = menu->addAction(tr("End stream…"));
+    menu->addSeparator();
+    QAction* end = menu->addAction(ending_ ? tr("End it now…") : tr("End stream…"));
     end->setObjectName(QStringLiteral("EndStream"));
-    connect(end, &QAction::triggered, this, &LiveControl::askEndStream);
+    connect(end, &QAction::triggered, this, [this] { askEndStream({}); });
 }
 
-void LiveControl::askEndStream() {
-    if (QMessageBox::question(&window_, tr("End the stream?"),
-                              tr("Your viewers will see the stream end."),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        stopLive();
-    }
-}
+
 
 }  // namespace tandra

@@ -31,6 +31,7 @@
 #include "core/core_client.h"
 #include "diagnostics/restart_guard.h"
 #include "testing/ffprobe.h"
+#include "testing/popup_menu.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
@@ -156,9 +157,13 @@ TEST_F(LiveControls, GoingLiveWithoutADestinationSaysSo) {
     window.show();
     ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
-    // The service's key without a signed-in account gives no record.
+    // The service's key without a signed-in account gives no record: the destinations menu opens
+    // under its button.
     QToolButton* live = button(window, "LiveButton");
-    QTest::mouseClick(live, Qt::LeftButton);
+    QString opened;
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { QTest::mouseClick(live, Qt::LeftButton); },
+                                               [&](QMenu* menu) { opened = menu->objectName(); }));
+    EXPECT_EQ(opened, "DestinationsMenu");
     EXPECT_FALSE(live->isChecked());
     EXPECT_EQ(window.toast()->text(), "Turn on a destination first.");
     EXPECT_FALSE(window.live()->isLiveOrStarting());
@@ -182,6 +187,11 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
     QToolButton* live = button(window, "LiveButton");
+    // The Go live window offers the platform; Go live sends it.
+    testing_support::whenModal([](QDialog* dialog) {
+        ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
+        dialog->findChild<QPushButton*>("GoLiveButton")->click();
+    });
     QTest::mouseClick(live, Qt::LeftButton);
     // The start is on the pool; the button says so until the answer is back.
     EXPECT_TRUE(window.live()->isStarting());
