@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -161,6 +162,101 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     // The core ended both at once: its answer has the final status of each.
     ASSERT_TRUE(eventually([&] { return live->lastAnswer().contains("canvases"); }));
     EXPECT_EQ(live->lastAnswer().value("canvases").toArray().size(), 2);
+}
+
+// One platform on nginx with a stream delay; the window goes live through the Go live window.
+class DelayedLive : public LiveToServer {
+  protected:
+    // `onAir`: wait until the header shows the stream live (a delay holds it back that long).
+    void goLive(int delaySecs, bool onAir) {
+        ASSERT_NO_FATAL_FAILURE(nginx_.start());
+        destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+            {"id", "nginx-d"}, {"platform", "custom"}, {"name", "Delayed"}, {"server", nginx_.address()}}});
+        ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-d", "delayed")).isEmpty());
+        QSettings().setValue("destinations/on", QStringList{"platform:nginx-d"});
+        QSettings().setValue("stream/delay_on", true);
+        QSettings().setValue("stream/delay_secs", delaySecs);
+        testing_support::openTwoPictureScenes(client_, folder_.path());
+        window_ = std::make_unique<MainWindow>(client_, "Test", QString());
+        window_->show();
+        ASSERT_TRUE(testing_support::exposed(window_.get()));
+        ASSERT_NE(window_->renderer(), nullptr);
+        liveButton_ = window_->headerBar()->findChild<QToolButton*>("LiveButton");
+        ASSERT_NE(liveButton_, nullptr);
+        testing_support::whenModal([](QDialog* dialog) {
+            ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
+            dialog->findChild<QPushButton*>("GoLiveButton")->click();
+        });
+        QTest::mouseClick(liveButton_, Qt::LeftButton);
+        ASSERT_TRUE(eventually([&] { return !window_->live()->isStarting(); }));
+        ASSERT_TRUE(window_->live()->isLive())
+            << QJsonDocument(window_->live()->lastAnswer()).toJson().toStdString();
+        if (onAir) {
+            ASSERT_TRUE(eventually([&] { return liveButton_->text().startsWith("LIVE "); }))
+                << liveButton_->text().toStdString();
+        }
+    }
+    // Picks the live menu's entry with that text.
+    bool pickFromLiveMenu(const QString& entry) {
+        return testing_support::pickFromPopup(
+            [&] { QTest::mouseClick(liveButton_, Qt::LeftButton); }, entry);
+    }
+
+    testing_support::RtmpServer nginx_;
+    const testing_support::PreviewDrawingSwitch renderer_{nullptr};
+    QTemporaryDir folder_;
+    CoreClient client_;
+    std::unique_ptr<MainWindow> window_;
+    QToolButton* liveButton_ = nullptr;
+};
+
+TEST_F(DelayedLive, StopAfterTheDelayPlaysItOutAndThenTheStreamEnds) {
+    ASSERT_NO_FATAL_FAILURE(goLive(2, true));
+    LiveControl* live = window_->live();
+    QString asked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->findChild<QPushButton*>("StopAfterDelay")->click();
+    });
+    ASSERT_TRUE(pickFromLiveMenu("End stream…"));
+    EXPECT_EQ(asked, "Your stream is 2 s behind.");
+    // The delay plays out: the header says so until the core has sent what it held.
+    EXPECT_TRUE(live->isEnding());
+    EXPECT_TRUE(liveButton_->text().startsWith("Ending in ")) << liveButton_->text().toStdString();
+    EXPECT_EQ(window_->toast()->text(),
+              "Stopping after the delay: viewers see everything up to now, then the stream ends.");
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting() && !live->isEnding(); }));
+    EXPECT_EQ(liveButton_->text(), "Go live");
+    EXPECT_EQ(window_->toast()->text(), "Stream ended.");
+    EXPECT_GT(sizeOf(nginx_.recording("delayed")), 0) << nginx_.errorLog();
+}
+
+TEST_F(DelayedLive, EndItNowWhileTheDelayPlaysOutEndsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(goLive(60, false));
+    LiveControl* live = window_->live();
+    testing_support::whenModal([](QDialog* dialog) {
+        dialog->findChild<QPushButton*>("StopAfterDelay")->click();
+    });
+    ASSERT_TRUE(pickFromLiveMenu("End stream…"));
+    ASSERT_TRUE(live->isEnding());
+    // The menu of a stream that is ending: its header, its row and "End it now…".
+    QString asked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    ASSERT_TRUE(pickFromLiveMenu("End it now…"));
+    EXPECT_TRUE(asked.startsWith("Viewers are still seeing the last ")) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(" of the stream. End it now and they miss that.")) << asked.toStdString();
+    EXPECT_FALSE(live->isEnding());
+    EXPECT_EQ(liveButton_->text(), "Go live");
+    // The core ends it now: no minute of delay to wait for.
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }, 20000));
+    EXPECT_FALSE(live->isLive());
 }
 
 }  // namespace
