@@ -97,6 +97,8 @@ class MainWindow : public QMainWindow {
     // Where the collection menu looks for collections (by default the core's collections folder).
     void setCollectionsFolder(const QString& folder) { collectionsFolder_ = folder; }
     QString collectionsFolder() const;
+    // The program's data folder the window was made with (empty: none, as in tests).
+    QString dataFolder() const { return dataFolder_; }
     // The layer selected in the main preview; empty when none.
     QString selectedItem() const;
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its

@@ -54,6 +54,9 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     connect(destinationsMenu_, &DestinationsMenu::destinationsChanged, this,
             &LiveControl::refreshDestinations);
     refreshDestinations();
+    recoveryPath_ = liverecovery::filePath(window_.dataFolder());
+    connect(&core_, &CoreClient::changed, this, &LiveControl::refreshRecoveryOnAir);
+    QTimer::singleShot(0, this, &LiveControl::checkRecoveryAtStart);
 }
 
 LiveControl::~LiveControl() = default;
@@ -90,6 +93,7 @@ bool LiveControl::confirmQuit() {
 void LiveControl::stopForQuit(int boundMs) {
     // Whatever happens next, a crash from here on must not bring the stream back.
     shutdown::beginQuit();
+    endLiveRecovery();
     TandraCore* handle = core_.handle();
     TandraRenderer* drawing = window_.mainPreview() ? window_.mainPreview()->renderer() : nullptr;
     // A start or stop in flight finishes first.

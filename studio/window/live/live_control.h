@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "window/live/live_recovery.h"
+
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -104,6 +106,14 @@ class LiveControl : public QObject {
     // Anything running that a quit would end.
     bool anythingOnAir() const;
 
+    // Live recovery: the record of what is live, written when a start succeeds, kept current
+    // while live and ended when the stream ends; at the window's start a live record goes live
+    // again (the restart after a crash) or is offered ("GoLiveAgainOffer").
+    void checkRecoveryAtStart();
+    void recoverLive(const liverecovery::State& state);
+    void offerLiveAgain(const liverecovery::State& state, qint64 stopTimeMs);
+    liverecovery::State recoveryRecord() const { return recovery_; }
+
     // For tests: the answer of the last background start or stop, already handled.
     QJsonObject lastAnswer() const { return lastAnswer_; }
 
@@ -126,6 +136,13 @@ class LiveControl : public QObject {
     void liveEnded();
     void tellOnce(const QString& key, const QString& text, int msec);
     void showEnding(int seconds);
+    void writeLiveRecovery(const QJsonArray& records);
+    void addToLiveRecovery(const QJsonArray& records, const QJsonArray& started);
+    void endLiveRecovery();
+    void forgetRecoveryDestination(const QString& liveId);
+    void refreshRecoveryOnAir();
+    void putBackOnAir(const QString& scene, const QString& label);
+    void showRecoveryNotice(const QString& title, const QString& body, bool information);
     void tellRaidOutcome(const QString& outcome, bool askTurnedOff);
 
     MainWindow& window_;
@@ -168,6 +185,9 @@ class LiveControl : public QObject {
     int endingSecs_ = 0;
     int streamDelay_ = 0;
     QStringList stoppingIds_;
+    QString recoveryPath_;
+    liverecovery::State recovery_;
+    bool recovering_ = false;
 };
 
 }  // namespace tandra

@@ -97,8 +97,11 @@ void LiveControl::showDestinations(QToolButton* button) {
             [handle, drawing, text] {
                 return answerOf(core_live_start_more(handle, drawing, text.constData()));
             },
-            [this](const QJsonObject& answer) {
+            [this, records](const QJsonObject& answer) {
                 lastAnswer_ = answer;
+                if (!answer.contains(QStringLiteral("error"))) {
+                    addToLiveRecovery(records, answer.value(QStringLiteral("started")).toArray());
+                }
                 QStringList failed;
                 const QJsonObject failures = answer.value(QStringLiteral("failed")).toObject();
                 for (auto it = failures.begin(); it != failures.end(); ++it) {

@@ -196,6 +196,7 @@ void LiveControl::stopDestinations(const QStringList& keys) {
         [this, ids, names](const QJsonObject& packed) {
             for (const QString& id : ids) {
                 stoppingIds_.removeAll(id);
+                forgetRecoveryDestination(id);
             }
             QStringList errors;
             for (const QJsonValue& one : packed.value(QStringLiteral("errors")).toArray()) {

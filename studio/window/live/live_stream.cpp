@@ -247,6 +247,15 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
     } else {
         qWarning().noquote() << "go live: couldn't go live:" << error;
     }
+    if (!started && recovering_) {
+        recovering_ = false;
+        endLiveRecovery();
+        showRecoveryNotice(tr("Studio restarted after a crash"),
+                           tr("Studio crashed and restarted, but couldn't go live again: %1\n\nPress "
+                              "Go live to try again. The crash report is in Help › Show Log Files.")
+                               .arg(error),
+                           false);
+    }
     if (!started) {
         bar_.setLive(false, {}, {}, false);
         center()->destinationStopped(QString(), error);
@@ -269,6 +278,14 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
         names.append(destinations::recordName(one.toObject()));
     }
     center()->liveStarted(names.join(QStringLiteral(", ")));
+    writeLiveRecovery(records);
+    if (recovering_) {
+        recovering_ = false;
+        showRecoveryNotice(tr("Studio restarted after a crash"),
+                           tr("Studio crashed and restarted; you're live again.\n\nThe crash report "
+                              "is in Help › Show Log Files."),
+                           true);
+    }
     lastLiveState_.clear();
     refusedTold_.clear();
     encoderTold_.clear();
@@ -447,6 +464,7 @@ void LiveControl::refreshLive() {
 }
 
 void LiveControl::liveEnded() {
+    endLiveRecovery();
     stopping_ = false;
     ending_ = false;
     endingSecs_ = 0;
