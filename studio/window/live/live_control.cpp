@@ -31,6 +31,8 @@
 #include "window/live/destinations.h"
 #include "window/live/destinations_menu.h"
 #include "window/live/encoder_options.h"
+#include "window/live/session_watch.h"
+#include "window/chrome/session_banner.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
@@ -55,6 +57,9 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
             &LiveControl::refreshDestinations);
     refreshDestinations();
     recoveryPath_ = liverecovery::filePath(window_.dataFolder());
+    if (SessionBanner* banner = window_.signInBanner()) {
+        sessionWatch_ = new SessionWatch(window_, *this, *banner);
+    }
     connect(&core_, &CoreClient::changed, this, &LiveControl::refreshRecoveryOnAir);
     QTimer::singleShot(0, this, &LiveControl::checkRecoveryAtStart);
 }

@@ -26,6 +26,7 @@ namespace tandra {
 class CoreClient;
 class DestinationsMenu;
 class HeaderBar;
+class SessionWatch;
 class MainWindow;
 
 class LiveControl : public QObject {
@@ -113,6 +114,8 @@ class LiveControl : public QObject {
     void recoverLive(const liverecovery::State& state);
     void offerLiveAgain(const liverecovery::State& state, qint64 stopTimeMs);
     liverecovery::State recoveryRecord() const { return recovery_; }
+    // The watch of the Orbisk session.
+    SessionWatch* sessionWatch() const { return sessionWatch_; }
 
     // For tests: the answer of the last background start or stop, already handled.
     QJsonObject lastAnswer() const { return lastAnswer_; }
@@ -188,6 +191,7 @@ class LiveControl : public QObject {
     QString recoveryPath_;
     liverecovery::State recovery_;
     bool recovering_ = false;
+    SessionWatch* sessionWatch_ = nullptr;
 };
 
 }  // namespace tandra
