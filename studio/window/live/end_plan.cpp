@@ -52,7 +52,26 @@ QList<Row> rows(const QJsonObject& status, const QString& accountName) {
     if (entries.isEmpty() && !status.isEmpty()) {
         entries.append(status);
     }
-    const QStringList keys = destinations::on();
+    // Every key a destination can go by: a destination switched off while it streams still ends
+    // through its key.
+    QStringList keys = destinations::on();
+    for (const QString& key : QStringList{QStringLiteral("orbisk")}) {
+        if (!keys.contains(key)) {
+            keys.append(key);
+        }
+    }
+    for (const QJsonValue& one : destinations::savedPlatforms()) {
+        const QString key = QStringLiteral("platform:") + one.toObject().value(QStringLiteral("id")).toString();
+        if (!keys.contains(key)) {
+            keys.append(key);
+        }
+    }
+    for (const QJsonValue& one : destinations::whipServers()) {
+        const QString key = one.toObject().value(QStringLiteral("url")).toString();
+        if (!keys.contains(key)) {
+            keys.append(key);
+        }
+    }
     QList<Row> made;
     for (const QJsonValue& one : entries) {
         const QJsonObject entry = one.toObject();

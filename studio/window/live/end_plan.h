@@ -27,7 +27,7 @@ struct Decision {
 };
 
 // The rows of the destinations the status shows sending (not refused, stopped or stopping), in
-// the status's order, each matched to its switched-on key.
+// the status's order, each matched to its key (a switched-on one first, else any saved one).
 QList<Row> rows(const QJsonObject& status, const QString& accountName);
 // The sending rows' raid platforms, once each, for the platforms that can raid.
 QStringList raidPlatforms(const QList<Row>& rows, const QStringList& canRaid);

@@ -186,8 +186,10 @@ void LiveControl::stopDestinations(const QStringList& keys) {
             for (const QString& id : ids) {
                 const QByteArray text = id.toUtf8();
                 const QJsonObject answer = answerOf(core_live_stop_destination(handle, text.constData()));
-                if (answer.contains(QStringLiteral("error"))) {
-                    errors.append(answer.value(QStringLiteral("error")).toString());
+                // A final status carries "error": null when the destination ended well.
+                const QString error = answer.value(QStringLiteral("error")).toString();
+                if (!error.isEmpty()) {
+                    errors.append(error);
                 }
                 results.append(answer);
             }

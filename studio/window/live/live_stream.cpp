@@ -324,7 +324,10 @@ void LiveControl::refreshLive() {
     streamDelay_ = status.value(QStringLiteral("delay_secs")).toInt();
     if (state == QLatin1String("stopping") || ending_) {
         ending_ = true;
-        showEnding(status.value(QStringLiteral("stopping_in")).toInt());
+        // Until the core has moved the stream to its delay's end, the delay itself is what's left.
+        showEnding(status.contains(QStringLiteral("stopping_in"))
+                       ? status.value(QStringLiteral("stopping_in")).toInt()
+                       : endingSecs_);
         if (state == QLatin1String("stopped")) {
             liveEnded();
         }

@@ -164,6 +164,84 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     EXPECT_EQ(live->lastAnswer().value("canvases").toArray().size(), 2);
 }
 
+// The live destinations of the status, by name.
+QStringList liveNames(LiveControl* live) {
+    QStringList names;
+    for (const QJsonValue& one : live->liveStatus().value("canvases").toArray()) {
+        if (one.toObject().value("state").toString() == "live") {
+            names.append(one.toObject().value("destination").toString());
+        }
+    }
+    return names;
+}
+
+TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    destinations::storeSavedPlatforms(QJsonArray{
+        QJsonObject{{"id", "one"}, {"platform", "custom"}, {"name", "One"}, {"server", nginx.address()}},
+        QJsonObject{{"id", "two"}, {"platform", "custom"}, {"name", "Two"}, {"server", nginx.address()}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("one", "one")).isEmpty());
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("two", "two")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:one", "platform:two"});
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    LiveControl* live = window.live();
+    testing_support::whenModal([](QDialog* dialog) {
+        dialog->findChild<QPushButton*>("GoLiveButton")->click();
+    });
+    QTest::mouseClick(window.headerBar()->findChild<QToolButton*>("LiveButton"), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return liveNames(live).size() == 2; }))
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    auto* destinationsButton = window.headerBar()->findChild<QToolButton*>("AccountButton");
+
+    // "Two" switched off in the menu: the end-stream window asks, with only it ticked.
+    QStringList ticked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* ending = qobject_cast<EndStreamDialog*>(dialog);
+        ASSERT_NE(ending, nullptr);
+        ticked = ending->tickedKeys();
+        ending->endButton()->click();
+    });
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { destinationsButton->click(); }, [](QMenu* menu) {
+        QAction* two = testing_support::menuEntry(menu, "Two");
+        ASSERT_NE(two, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(two).center());
+    }));
+    EXPECT_EQ(ticked, QStringList({"platform:two"}));
+    ASSERT_TRUE(eventually([&] { return liveNames(live) == QStringList({"One"}); }))
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return window.toast()->text() == "Stopped streaming to Two. Everything else carries on.";
+    })) << window.toast()->text().toStdString();
+    EXPECT_TRUE(live->isLive());
+
+    // Switched on again: asked first, then added to the running stream.
+    testing_support::whenModal([](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Start streaming to Two too? Everything else carries on.");
+        box->button(QMessageBox::Yes)->click();
+    });
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { destinationsButton->click(); }, [](QMenu* menu) {
+        QAction* two = testing_support::menuEntry(menu, "Two");
+        ASSERT_NE(two, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(two).center());
+    }));
+    ASSERT_TRUE(eventually([&] { return liveNames(live).size() == 2; }))
+        << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    // The answer comes back after the core added it.
+    EXPECT_TRUE(eventually([&] {
+        return window.toast()->text() == "Going live there too. Everything else carries on.";
+    })) << window.toast()->text().toStdString() << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+}
+
 // One platform on nginx with a stream delay; the window goes live through the Go live window.
 class DelayedLive : public LiveToServer {
   protected:
