@@ -139,6 +139,9 @@ class LiveControl : public QObject {
     void liveEnded();
     void tellOnce(const QString& key, const QString& text, int msec);
     void showEnding(int seconds);
+    // The warning that a start failed, or that a platform needs its stream key ("Open %1…"
+    // opens its settings, where the key is typed).
+    void askForKeys(const QString& error, const QJsonArray& needsKey, bool liveElsewhere);
     void writeLiveRecovery(const QJsonArray& records);
     void addToLiveRecovery(const QJsonArray& records, const QJsonArray& started);
     void endLiveRecovery();

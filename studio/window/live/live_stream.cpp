@@ -259,16 +259,22 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
     if (!started) {
         bar_.setLive(false, {}, {}, false);
         center()->destinationStopped(QString(), error);
-        window_.showToast(tr("Couldn't go live: %1").arg(error), 10000);
+        if (completion) {
+            window_.showToast(tr("Couldn't go live: %1").arg(error), 10000);
+        } else {
+            askForKeys(error, needsKey, false);
+        }
         emit liveChanged();
         return;
     }
-    if (!errors.isEmpty()) {
-        window_.showToast(
-            tr("Couldn't start every destination: %1").arg(errors.join(QStringLiteral("; "))),
-            10000);
-    } else if (!needsKey.isEmpty() && !completion) {
-        window_.showToast(tr("Not live everywhere: a platform needs its stream key."), 10000);
+    if (needsKey.isEmpty() || completion) {
+        if (!errors.isEmpty()) {
+            window_.showToast(
+                tr("Couldn't start every destination: %1").arg(errors.join(QStringLiteral("; "))),
+                10000);
+        }
+    } else {
+        askForKeys(errors.join(QStringLiteral("; ")), needsKey, true);
     }
     for (const QString& one : errors) {
         center()->destinationStopped(QString(), one);

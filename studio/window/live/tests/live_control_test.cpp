@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <filesystem>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "diagnostics/restart_guard.h"
 #include "testing/ffprobe.h"
 #include "testing/popup_menu.h"
@@ -201,10 +203,31 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     ASSERT_TRUE(eventually([&] { return !window.live()->isStarting(); }));
     EXPECT_FALSE(live->isChecked());
     EXPECT_EQ(live->text(), "Go live");
-    EXPECT_EQ(window.toast()->text(), "Couldn't go live: No stream key is stored for Local.");
     EXPECT_EQ(window.live()->lastAnswer(),
               QJsonObject({{"error", "No stream key is stored for Local."}}));
     EXPECT_FALSE(window.live()->isLiveOrStarting());
+    // The warning names the platform without its key and opens its settings, where the key goes
+    // to the credential store.
+    auto* warning = window.findChild<QMessageBox*>("GoLiveNeedsKey");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->windowTitle(), "Couldn't go live");
+    EXPECT_EQ(warning->text(), "Local needs its stream key before you can go live there.");
+    EXPECT_TRUE(warning->informativeText().endsWith("No stream key is stored for Local."));
+    auto* open = warning->findChild<QPushButton*>("OpenPlatform");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), "Open Local…");
+    qputenv("TANDRA_ACCOUNT_STORE", "memory");
+    bool typed = false;
+    testing_support::whenModal([&](QDialog* dialog) {
+        ASSERT_EQ(dialog->objectName(), "PlatformDialog");
+        dialog->findChild<QLineEdit*>("PlatformKey")->setText("the-key");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        typed = true;
+    });
+    open->click();
+    ASSERT_TRUE(eventually([&] { return typed; }));
+    EXPECT_EQ(core_stream_key_exists("p"), 1);
 }
 
 TEST_F(LiveControls, TheReplayBufferKeepsTheLastSecondsAndSavesThem) {
