@@ -320,10 +320,7 @@ void MainWindow::connectHeaderBar() {
             &HeaderBar::graphicsCardsRequested);
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
-    connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
-        qInfo().noquote() << "live recovery: after a crash while live, Studio"
-                          << (on ? "restarts and goes live again" : "stays closed");
-    });
+    connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

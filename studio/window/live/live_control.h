@@ -114,6 +114,11 @@ class LiveControl : public QObject {
     void recoverLive(const liverecovery::State& state);
     void offerLiveAgain(const liverecovery::State& state, qint64 stopTimeMs);
     liverecovery::State recoveryRecord() const { return recovery_; }
+    // Re-decides whether a crash now restarts the studio and goes live again; `toggled`: the
+    // user switched restarting after a crash on or off.
+    void updateRecoveryArming();
+    void recoveryToggled(bool on);
+    bool recoveryArmed() const { return recoveryArmed_; }
     // The watch of the Orbisk session.
     SessionWatch* sessionWatch() const { return sessionWatch_; }
 
@@ -194,6 +199,8 @@ class LiveControl : public QObject {
     QString recoveryPath_;
     liverecovery::State recovery_;
     bool recovering_ = false;
+    bool recoveryArmed_ = false;
+    bool cantRestartNoted_ = false;
     SessionWatch* sessionWatch_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "core/core_client.h"
+#include "diagnostics/crash_setup.h"
 #include "diagnostics/restart_guard.h"
 #include "window/live/live_recovery.h"
 #include "window/main_window.h"
@@ -58,6 +59,32 @@ void LiveControl::writeLiveRecovery(const QJsonArray& records) {
     if (!liverecovery::save(recoveryPath_, recovery_)) {
         qWarning().noquote() << "live recovery: couldn't write" << recoveryPath_;
     }
+    updateRecoveryArming();
+}
+
+void LiveControl::updateRecoveryArming() {
+    const bool wanted = liverecovery::shouldRestart(recovery::restartEnabled(), recovery_,
+                                                    QDateTime::currentMSecsSinceEpoch());
+    const bool possible = crash::armRestart(wanted, {QStringLiteral("--recovered-from-crash")});
+    const bool armed = wanted && possible;
+    if (wanted && !possible && !cantRestartNoted_) {
+        cantRestartNoted_ = true;
+        qInfo().noquote() << "live recovery: Studio can't restart itself after a crash here"
+                          << (qEnvironmentVariableIsSet("FLATPAK_ID")
+                                  ? QStringLiteral("(inside Flatpak, the sandbox ends with a crashed Studio)")
+                                  : QStringLiteral("(no crash helper)"));
+    }
+    if (armed != recoveryArmed_) {
+        recoveryArmed_ = armed;
+        qInfo().noquote() << (armed ? "live recovery: armed (a crash now restarts Studio and goes live again)"
+                                    : "live recovery: not armed (a crash now restarts nothing)");
+    }
+}
+
+void LiveControl::recoveryToggled(bool on) {
+    qInfo().noquote() << "live recovery: after a crash while live, Studio"
+                      << (on ? "restarts and goes live again" : "stays closed");
+    updateRecoveryArming();
 }
 
 void LiveControl::addToLiveRecovery(const QJsonArray& records, const QJsonArray& started) {
@@ -74,6 +101,7 @@ void LiveControl::addToLiveRecovery(const QJsonArray& records, const QJsonArray&
     }
     if (added) {
         liverecovery::save(recoveryPath_, recovery_);
+        updateRecoveryArming();
     }
 }
 
@@ -87,6 +115,7 @@ void LiveControl::endLiveRecovery() {
     if (!liverecovery::save(recoveryPath_, recovery_)) {
         qWarning().noquote() << "live recovery: couldn't write" << recoveryPath_;
     }
+    updateRecoveryArming();
 }
 
 void LiveControl::forgetRecoveryDestination(const QString& liveId) {
@@ -102,6 +131,7 @@ void LiveControl::forgetRecoveryDestination(const QString& liveId) {
     if (kept.size() != recovery_.destinations.size()) {
         recovery_.destinations = kept;
         liverecovery::save(recoveryPath_, recovery_);
+        updateRecoveryArming();
     }
 }
 
@@ -172,6 +202,7 @@ void LiveControl::recoverLive(const liverecovery::State& state) {
     recovery_.recoveries = liverecovery::recentRestarts(state.recoveries, now);
     recovery_.recoveries.append(now);
     liverecovery::save(recoveryPath_, recovery_);
+    updateRecoveryArming();
     putBackOnAir(state.programScene, tr("Back on air after the crash"));
     qInfo().noquote() << "live recovery: on air:"
                       << core_.readers().displayName(core_.readers().programScene());

@@ -231,6 +231,8 @@ TEST_F(LiveRecoveryWindow, AfterAStopWhileLiveTheWindowOffersToGoLiveAgain) {
         << nginx_.errorLog();
     EXPECT_TRUE(record().live);
     EXPECT_TRUE(record().recoveries.isEmpty()) << "not an automatic restart";
+    // Wanted, but this build has no crash helper to restart it.
+    EXPECT_FALSE(live->recoveryArmed());
     ASSERT_NO_FATAL_FAILURE(endTheStream());
     EXPECT_FALSE(record().live);
 }
