@@ -83,7 +83,11 @@ QList<Row> rows(const QJsonObject& status, const QString& accountName) {
         const QString id = entry.value(QStringLiteral("destination_id")).toString();
         for (const QString& key : keys) {
             if (!id.isEmpty() && destinations::liveId(key) == id) {
-                made.append(rowOf(key, accountName));
+                Row row = rowOf(key, accountName);
+                if (entry.contains(QStringLiteral("canvas"))) {
+                    row.vertical = entry.value(QStringLiteral("canvas")).toString() == QLatin1String("vertical");
+                }
+                made.append(row);
                 break;
             }
         }
@@ -92,10 +96,13 @@ QList<Row> rows(const QJsonObject& status, const QString& accountName) {
 }
 
 QStringList raidPlatforms(const QList<Row>& rows, const QStringList& canRaid) {
+    // In the providers' order.
     QStringList platforms;
-    for (const Row& row : rows) {
-        if (canRaid.contains(row.raidPlatform) && !platforms.contains(row.raidPlatform)) {
-            platforms.append(row.raidPlatform);
+    for (const QString& provider : canRaid) {
+        for (const Row& row : rows) {
+            if (row.raidPlatform == provider && !platforms.contains(provider)) {
+                platforms.append(provider);
+            }
         }
     }
     return platforms;

@@ -30,7 +30,9 @@
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
 #include "window/live/encoder_options.h"
+#include "window/live/end_plan.h"
 #include "window/live/go_live_dialog.h"
+#include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
@@ -580,6 +582,23 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         connect(add, &QAction::triggered, this, [this] {
             showDestinations(bar_.findChild<QToolButton*>(QStringLiteral("AccountButton")));
         });
+        const QStringList raids = endplan::raidPlatforms(endplan::rows(status, accountName_),
+                                                         raidCapablePlatforms());
+        if (!raids.isEmpty()) {
+            QAction* raid = menu->addAction(tr("Raid…"));
+            raid->setObjectName(QStringLiteral("Raid"));
+            connect(raid, &QAction::triggered, this, [this, raids] {
+                // From the menu: the raid goes out and the stream carries on.
+                auto* dialog = new RaidDialog(raids, QString(), &window_);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                connect(dialog, &QDialog::accepted, this, [this, dialog] {
+                    if (!dialog->outcome().isEmpty()) {
+                        window_.showToast(dialog->outcome(), 9000);
+                    }
+                });
+                dialog->show();
+            });
+        }
     } else {
         delete reconnect;
     }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -16,7 +17,9 @@
 namespace tandra {
 namespace {
 
-using RaidEntry = char*(const char* platform, const char* request);
+// The core's raid request: {"op": "providers"} answers {"list": [{"id"}, ...]}; {"op": "raid",
+// "platform", "target"} sends the viewers, answering {"error"} when it couldn't.
+using RaidEntry = char*(const char* request);
 
 RaidEntry* raidEntry() {
     static RaidEntry* const entry = optionalCoreEntry<RaidEntry>("core_raid_request");
@@ -31,7 +34,16 @@ QStringList raidCapablePlatforms() {
     if (!raidEntry()) {
         return {};
     }
-    return {QStringLiteral("twitch"), QStringLiteral("kick"), QStringLiteral("youtube")};
+    const QJsonObject answer =
+        parseObject(takeCoreString(raidEntry()(R"({"op":"providers"})")));
+    QStringList platforms;
+    for (const QJsonValue& one : answer.value(QStringLiteral("list")).toArray()) {
+        const QString id = one.toObject().value(QStringLiteral("id")).toString();
+        if (!id.isEmpty() && !platforms.contains(id)) {
+            platforms.append(id);
+        }
+    }
+    return platforms;
 }
 
 QStringList raidOfferPlatforms(const QStringList& platforms) {
@@ -80,15 +92,15 @@ void RaidDialog::finish(bool raid) {
     const QString target = target_->text().trimmed();
     if (raid && !target.isEmpty()) {
         QStringList failures;
-        const QByteArray request =
-            QJsonDocument(QJsonObject{{"target", target}}).toJson(QJsonDocument::Compact);
         for (const QString& platform : platforms_) {
             if (!raidEntry()) {
                 failures.append(tr("raiding isn't available in this build"));
                 break;
             }
-            const QJsonObject answer = parseObject(
-                takeCoreString(raidEntry()(platform.toUtf8().constData(), request.constData())));
+            const QByteArray request =
+                QJsonDocument(QJsonObject{{"op", "raid"}, {"platform", platform}, {"target", target}})
+                    .toJson(QJsonDocument::Compact);
+            const QJsonObject answer = parseObject(takeCoreString(raidEntry()(request.constData())));
             if (answer.contains(QStringLiteral("error"))) {
                 failures.append(answer.value(QStringLiteral("error")).toString());
             }

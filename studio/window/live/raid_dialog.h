@@ -1,8 +1,9 @@
 #pragma once
 // The raid offered before a stream ends: the channel to send the viewers to on each platform that
 // can raid, "Raid and end", "End without raiding", and whether to keep asking ("raid/askOnEnd").
-// A raid goes out through the core's raid entry when the core has one ("core_raid_request":
-// platform, {"target"}); without it no platform can raid and the offer never shows.
+// A raid goes out through the core's raid request when the core has one ("core_raid_request",
+// whose "providers" are the platforms that can raid); without it no platform can raid and the
+// offer never shows.
 
 #include <QDialog>
 #include <QString>
@@ -14,7 +15,8 @@ class QPushButton;
 
 namespace tandra {
 
-// The platforms this core can raid on; empty when it has no raid entry.
+// The platforms this core can raid on, in its providers' order; empty when it has no raid
+// request.
 QStringList raidCapablePlatforms();
 // The platforms to offer a raid for: none while "raid/askOnEnd" (default true) is off.
 QStringList raidOfferPlatforms(const QStringList& platforms);

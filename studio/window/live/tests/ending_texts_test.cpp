@@ -123,8 +123,10 @@ TEST_F(EndingTexts, TheDecisionEndsAllOrTheTickedOnesWithTheRaidsOnlyTheyUse) {
     }
     // One row: always the whole stream.
     EXPECT_TRUE(endplan::decide({plan[0]}, {}, canRaid).all);
-    // A platform this core can't raid on is never offered.
+    // A platform this core can't raid on is never offered; the providers' order holds.
     EXPECT_EQ(endplan::raidPlatforms(plan, {"kick"}), QStringList({"kick"}));
+    EXPECT_EQ(endplan::raidPlatforms(plan, {"kick", "youtube", "twitch"}),
+              QStringList({"kick", "twitch"}));
 }
 
 TEST_F(EndingTexts, TheRaidOfferFollowsTheAskSetting) {

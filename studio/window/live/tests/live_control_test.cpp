@@ -388,6 +388,9 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
         entries.append(action->text());
     }
     EXPECT_EQ(entries, QStringList({"Rock && Roll", "B"}));
+    // The destinations menu is one entry away; no destination here can raid.
+    EXPECT_NE(menu.findChild<QAction*>("AddDestination"), nullptr);
+    EXPECT_EQ(menu.findChild<QAction*>("Raid"), nullptr);
 }
 
 TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {
