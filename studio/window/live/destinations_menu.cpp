@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -97,6 +98,9 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
         service->setChecked(before.contains(QStringLiteral("orbisk")));
         connect(service, &QAction::toggled, this,
                 [this](bool on) { setOn(QStringLiteral("orbisk"), on); });
+        if (!storeError_.isEmpty()) {
+            menu->addAction(tr("Kept for this session only: %1").arg(storeError_))->setEnabled(false);
+        }
     }
     menu->addSeparator();
 
@@ -175,6 +179,7 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
         connect(toggle, &QAction::toggled, this, [this, url](bool on) { setOn(url, on); });
     }
     QAction* addServer = menu->addAction(tr("Add a WHIP server…"));
+    const bool signedIn = !accountName.isEmpty();
     addServer->setObjectName(QStringLiteral("AddWhipServer"));
     connect(addServer, &QAction::triggered, this, [this, menu] {
         menu->close();
@@ -187,6 +192,20 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
             connect(remove->addAction(name), &QAction::triggered, this,
                     [this, i] { removeWhipServer(i); });
         }
+    }
+    if (signedIn) {
+        menu->addSeparator();
+        QAction* signOut = menu->addAction(tr("Sign out of Orbisk"));
+        signOut->setObjectName(QStringLiteral("SignOut"));
+        connect(signOut, &QAction::triggered, this, [this] {
+            using SignOut = char*();
+            if (auto* entry = optionalCoreEntry<SignOut>("core_account_sign_out")) {
+                // Its error text, if any, isn't shown.
+                takeCoreString(entry());
+            }
+            QSettings().setValue(QStringLiteral("account/signed_in_before"), false);
+            emit signedOut();
+        });
     }
 }
 

@@ -38,10 +38,14 @@ class DestinationsMenu : public QObject {
     void removeWhipServer(int index);
 
     bool isOpen() const { return open_; }
+    // Storing the account's session failed: it lasts for this run only (shown, disabled).
+    void setStoreError(const QString& error) { storeError_ = error; }
 
   signals:
     // A destination was switched, added or removed.
     void destinationsChanged();
+    // "Sign out of Orbisk": the core was told; the account name is to be cleared.
+    void signedOut();
 
   private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +55,7 @@ class DestinationsMenu : public QObject {
     MainWindow& window_;
     CoreClient& core_;
     bool open_ = false;
+    QString storeError_;
 };
 
 }  // namespace tandra

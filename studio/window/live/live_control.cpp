@@ -55,6 +55,10 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     destinationsMenu_ = new DestinationsMenu(window_, core_);
     connect(destinationsMenu_, &DestinationsMenu::destinationsChanged, this,
             &LiveControl::refreshDestinations);
+    connect(destinationsMenu_, &DestinationsMenu::signedOut, this, [this] {
+        accountName_.clear();
+        refreshDestinations();
+    });
     refreshDestinations();
     recoveryPath_ = liverecovery::filePath(window_.dataFolder());
     if (SessionBanner* banner = window_.signInBanner()) {

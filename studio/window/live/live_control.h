@@ -70,6 +70,8 @@ class LiveControl : public QObject {
     void showDestinations(QToolButton* button);
     // The header bar's summary of where Go live sends the stream.
     void refreshDestinations();
+    // The destinations menu's builder.
+    DestinationsMenu* destinationsMenu() const { return destinationsMenu_; }
     // The Stream delay dialog, modal on the window.
     void streamDelaySettings();
     // Starts with these records; the completion (may be empty) gets the reply first.
@@ -144,6 +146,7 @@ class LiveControl : public QObject {
     void liveEnded();
     void tellOnce(const QString& key, const QString& text, int msec);
     void showEnding(int seconds);
+    void runDestinationsMenu(QToolButton* button);
     // The warning that a start failed, or that a platform needs its stream key ("Open %1…"
     // opens its settings, where the key is typed).
     void askForKeys(const QString& error, const QJsonArray& needsKey, bool liveElsewhere);

@@ -6,10 +6,12 @@
 
 #include <QDebug>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolButton>
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
@@ -29,6 +31,32 @@ void LiveControl::refreshDestinations() {
 }
 
 void LiveControl::showDestinations(QToolButton* button) {
+    if (destinationsMenu_->isOpen()) {
+        return;
+    }
+    // The account state first, off the GUI thread, when the core can tell it.
+    using AccountStateEntry = char*(const char* api);
+    if (auto* entry = optionalCoreEntry<AccountStateEntry>("core_account_state")) {
+        QPointer<QToolButton> anchor(button);
+        offThread(
+            this, nullptr,
+            [entry] {
+                const QByteArray api = qgetenv("TANDRA_API");
+                return answerOf(entry(api.isEmpty() ? nullptr : api.constData()));
+            },
+            [this, anchor](const QJsonObject& state) {
+                accountName_ = state.value(QStringLiteral("signed_in")).toBool()
+                                   ? state.value(QStringLiteral("username")).toString()
+                                   : QString();
+                destinationsMenu_->setStoreError(state.value(QStringLiteral("store_error")).toString());
+                runDestinationsMenu(anchor);
+            });
+        return;
+    }
+    runDestinationsMenu(button);
+}
+
+void LiveControl::runDestinationsMenu(QToolButton* button) {
     if (destinationsMenu_->isOpen()) {
         return;
     }

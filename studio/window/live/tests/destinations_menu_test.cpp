@@ -31,6 +31,8 @@
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
+#include "window/live/destinations_menu.h"
+#include "window/live/live_control.h"
 #include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
@@ -90,6 +92,26 @@ TEST_F(DestinationsMenuTest, ListsTheAccountThePlatformsAndTheWhipServers) {
                                     "Add a WHIP server…", "Remove a server", "> Edge"}));
     // The button's tooltip names what Go live sends.
     EXPECT_EQ(button_->toolTip(), "Go live sends the stream to Jazz");
+}
+
+TEST_F(DestinationsMenuTest, SignedInItOffersTheServiceAndSigningOut) {
+    QSettings().setValue("destinations/on", QStringList{"orbisk"});
+    QSettings().setValue("account/signed_in_before", true);
+    window_->live()->setAccountName("maker");
+    window_->live()->destinationsMenu()->setStoreError("no keyring");
+    QMenu menu;
+    window_->live()->destinationsMenu()->fill(&menu, "maker");
+    const QStringList lines = testing_support::menuLines(&menu);
+    EXPECT_EQ(lines.mid(0, 5), QStringList({"", "@maker", "Kept for this session only: no keyring [off]",
+                                            "---", ""}));
+    EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"---", "Sign out of Orbisk"}));
+    EXPECT_TRUE(testing_support::menuEntry(&menu, "@maker")->isChecked());
+    menu.findChild<QAction*>("SignOut")->trigger();
+    EXPECT_TRUE(window_->live()->accountName().isEmpty());
+    EXPECT_FALSE(QSettings().value("account/signed_in_before").toBool());
+    // The service stays switched on; signed out, it gives no record and no summary.
+    EXPECT_EQ(destinations::on(), QStringList({"orbisk"}));
+    EXPECT_EQ(button_->toolTip(), "Choose where Go live sends the stream");
 }
 
 TEST_F(DestinationsMenuTest, SwitchingADestinationKeepsTheMenuOpen) {
