@@ -14,6 +14,7 @@
 
 #include "core/core_client.h"
 #include "core/core_string.h"
+#include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
 #include "window/live/destinations.h"
 
@@ -32,6 +33,19 @@ QString PlatformDialog::addressProblem(const QString& address) {
         return tr("The server's address needs a host name.");
     }
     return {};
+}
+
+QString PlatformDialog::keyStoreNote(const QJsonObject& storeState) {
+    const QJsonObject keys = storeState.value(QStringLiteral("stream_keys")).toObject();
+    if (!keys.value(QStringLiteral("in_memory")).toBool()) {
+        return {};
+    }
+    const QString reason = keys.value(QStringLiteral("reason")).toString();
+    return reason.isEmpty()
+               ? tr("Stream keys are kept for this session only: type it again after Studio restarts.")
+               : tr("Stream keys are kept for this session only (%1): type it again after Studio "
+                    "restarts.")
+                     .arg(reason);
 }
 
 PlatformDialog::PlatformDialog(const QJsonObject& entry, bool verticalActive, QWidget* parent)
@@ -57,6 +71,17 @@ PlatformDialog::PlatformDialog(const QJsonObject& entry, bool verticalActive, QW
     key_->setPlaceholderText(stored ? tr("A key is stored; type a new one to replace it")
                                     : tr("The stream key the server gave you"));
     form->addRow(tr("Stream key"), key_);
+    keyNote_ = new QLabel();
+    keyNote_->setObjectName(QStringLiteral("Muted"));
+    keyNote_->setWordWrap(true);
+    keyNote_->setTextFormat(Qt::PlainText);
+    // Asked of the core when it can tell where it keeps the keys.
+    using StoreState = char*();
+    if (auto* state = optionalCoreEntry<StoreState>("core_credential_store_state")) {
+        keyNote_->setText(keyStoreNote(parseObject(takeCoreString(state()))));
+    }
+    keyNote_->setVisible(!keyNote_->text().isEmpty());
+    form->addRow(QString(), keyNote_);
     canvas_ = new QComboBox();
     canvas_->addItem(tr("Horizontal canvas"), QStringLiteral("main"));
     canvas_->addItem(tr("Vertical canvas"), QStringLiteral("vertical"));

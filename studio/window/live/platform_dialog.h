@@ -26,12 +26,16 @@ class PlatformDialog : public QDialog {
     QJsonObject record() const { return record_; }
     // Why the address can't be used; empty when it can.
     static QString addressProblem(const QString& address);
+    // What the dialog says of where stream keys are kept, from the core's credential store
+    // state ({"stream_keys": {"in_memory", "reason"}}): empty unless they last only this run.
+    static QString keyStoreNote(const QJsonObject& storeState);
 
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* serverEdit() const { return server_; }
     QLineEdit* keyEdit() const { return key_; }
     QComboBox* canvasBox() const { return canvas_; }
     QPushButton* okButton() const { return ok_; }
+    QLabel* keyNoteLabel() const { return keyNote_; }
 
   private:
     void check();
@@ -43,6 +47,7 @@ class PlatformDialog : public QDialog {
     QLineEdit* key_ = nullptr;
     QComboBox* canvas_ = nullptr;
     QLabel* problem_ = nullptr;
+    QLabel* keyNote_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

@@ -152,6 +152,19 @@ TEST_F(EndingTexts, APlatformsServerIsAnRtmpOrSrtAddressWithAHost) {
     }
 }
 
+TEST_F(EndingTexts, AStreamKeyKeptOnlyForThisRunIsSaidSo) {
+    EXPECT_TRUE(PlatformDialog::keyStoreNote({}).isEmpty());
+    EXPECT_TRUE(PlatformDialog::keyStoreNote(
+                    QJsonObject{{"stream_keys", QJsonObject{{"in_memory", false}, {"fallback", true}}}})
+                    .isEmpty());
+    EXPECT_EQ(PlatformDialog::keyStoreNote(QJsonObject{{"stream_keys", QJsonObject{{"in_memory", true}}}}),
+              "Stream keys are kept for this session only: type it again after Studio restarts.");
+    EXPECT_EQ(PlatformDialog::keyStoreNote(QJsonObject{
+                  {"stream_keys", QJsonObject{{"in_memory", true}, {"reason", "no keyring"}}}}),
+              "Stream keys are kept for this session only (no keyring): type it again after Studio "
+              "restarts.");
+}
+
 TEST_F(EndingTexts, RecordsCarryTheirNetworkCardAndWhipServersGetIds) {
     destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
         {"id", "p"}, {"platform", "custom"}, {"name", "P"}, {"server", "rtmp://a.example/live"},
