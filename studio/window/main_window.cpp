@@ -111,6 +111,14 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     dockcorners::install(docks_);
     bodyLayout->addWidget(docks_);
     centralLayout->addWidget(headerBar_);
+    // The banners under the header bar, top to bottom: the service's sign-in, the plug-in
+    // updates, a capture that can't keep up.
+    signInBanner_ = new SessionBanner(central, true);
+    signInBanner_->setObjectName(QStringLiteral("SignInBanner"));
+    centralLayout->addWidget(signInBanner_);
+    pluginUpdatesBanner_ = new SessionBanner(central, false);
+    pluginUpdatesBanner_->setObjectName(QStringLiteral("PluginUpdatesBanner"));
+    centralLayout->addWidget(pluginUpdatesBanner_);
     captureBanner_ = new SessionBanner(central, false);
     captureBanner_->setObjectName(QStringLiteral("CaptureStarvedBanner"));
     centralLayout->addWidget(captureBanner_);
@@ -310,10 +318,7 @@ void MainWindow::connectHeaderBar() {
             &HeaderBar::graphicsCardsRequested);
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
-    connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
-        qInfo().noquote() << "live recovery: after a crash while live, Studio"
-                          << (on ? "restarts and goes live again" : "stays closed");
-    });
+    connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

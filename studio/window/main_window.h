@@ -97,6 +97,8 @@ class MainWindow : public QMainWindow {
     // Where the collection menu looks for collections (by default the core's collections folder).
     void setCollectionsFolder(const QString& folder) { collectionsFolder_ = folder; }
     QString collectionsFolder() const;
+    // The program's data folder the window was made with (empty: none, as in tests).
+    QString dataFolder() const { return dataFolder_; }
     // The layer selected in the main preview; empty when none.
     QString selectedItem() const;
     // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
@@ -135,6 +137,10 @@ class MainWindow : public QMainWindow {
     void takeScreenshot(const QJsonObject& request);
     // The banner of a capture on the program that can't keep up.
     SessionBanner* captureBanner() const { return captureBanner_; }
+    // The banner that asks to sign in to Orbisk again after the service ended the session.
+    SessionBanner* signInBanner() const { return signInBanner_; }
+    // The banner the plug-in updates fill ("Restart plugin now").
+    SessionBanner* pluginUpdatesBanner() const { return pluginUpdatesBanner_; }
     // Shows, or withdraws, the capture notice of the clock statistics' "captures": a new one in
     // the banner and the desktop notices, none hides the banner.
     void showCaptureNotice(const QJsonObject& captures);
@@ -194,6 +200,8 @@ class MainWindow : public QMainWindow {
     // Whether each audio input was muted at the last refresh, by source id.
     QHash<QString, bool> noticedMutes_;
     SessionBanner* captureBanner_ = nullptr;
+    SessionBanner* signInBanner_ = nullptr;
+    SessionBanner* pluginUpdatesBanner_ = nullptr;
     qint64 shownCaptureNotice_ = 0;
     bool readingCaptures_ = false;
 };

@@ -20,8 +20,6 @@ void markUnavailableControls(HeaderBar& bar) {
     } controls[] = {
         {"StreamInfoButton",
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream info is not available yet")},
-        {"AccountButton",
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Choosing destinations is not available yet")},
     };
     for (const auto& control : controls) {
         bar.markControlUnavailable(QString::fromLatin1(control.objectName), text(control.why));
@@ -44,8 +42,6 @@ void markUnavailableControls(HeaderBar& bar) {
                            "Setting up audio for Orbisk is not available yet")},
         {&HeaderBar::remoteControlRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
-        {&HeaderBar::streamDelayRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream delay is not available yet")},
         {&HeaderBar::ndiOutputRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "NDI® output is not available yet")},
         {&HeaderBar::networkCardsRequested,

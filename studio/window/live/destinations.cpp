@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QUuid>
 #include <QVariant>
 
 #include <algorithm>
@@ -45,9 +46,14 @@ QJsonObject whipEntry(const QString& key) {
     return {};
 }
 
+// The sound mix, and the network card the entry streams through when it names one.
 void copyAudioMix(const QJsonObject& entry, QJsonObject& record) {
     if (entry.value(QStringLiteral("audio_mix")).toString() == QLatin1String("vod_safe")) {
         record.insert(QStringLiteral("audio_mix"), QStringLiteral("vod_safe"));
+    }
+    const QJsonValue network = entry.value(QStringLiteral("network"));
+    if (!network.isUndefined() && !network.isNull()) {
+        record.insert(QStringLiteral("network"), network);
     }
 }
 
@@ -81,7 +87,40 @@ QJsonArray savedPlatforms() {
 }
 
 QJsonArray whipServers() {
-    return arraySetting(QStringLiteral("destinations/whip"));
+    QJsonArray list = arraySetting(QStringLiteral("destinations/whip"));
+    bool added = false;
+    for (int i = 0; i < list.size(); ++i) {
+        QJsonObject entry = list[i].toObject();
+        if (entry.value(QStringLiteral("id")).toString().isEmpty()) {
+            entry.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            list[i] = entry;
+            added = true;
+        }
+    }
+    if (added) {
+        storeWhipServers(list);
+    }
+    return list;
+}
+
+void storeSavedPlatforms(const QJsonArray& list) {
+    QSettings().setValue(QStringLiteral("destinations/platforms"),
+                         QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+void storeWhipServers(const QJsonArray& list) {
+    QSettings().setValue(QStringLiteral("destinations/whip"),
+                         QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+QString summary(const Context& context) {
+    QStringList keys;
+    for (const QString& key : on()) {
+        if (!record(key, context).isEmpty()) {
+            keys.append(key);
+        }
+    }
+    return names(keys, context.accountName);
 }
 
 QString platformCanvas(const QJsonObject& entry) {

@@ -24,8 +24,14 @@ QStringList on();
 // Takes the key out of the list and puts it back at the end when `enabled`.
 void setOn(const QString& key, bool enabled);
 // The saved platforms ("destinations/platforms") and WHIP servers ("destinations/whip").
+// Every WHIP server without an "id" gets a new one, and the list is stored back then.
 QJsonArray savedPlatforms();
 QJsonArray whipServers();
+// Stored as the compact JSON text of the array.
+void storeSavedPlatforms(const QJsonArray& list);
+void storeWhipServers(const QJsonArray& list);
+// The switched-on keys that give a record now, as the header bar's summary names them.
+QString summary(const Context& context);
 // "vertical" when the saved entry's "canvas" is "vertical", else "main".
 QString platformCanvas(const QJsonObject& entry);
 // The record sent to the core for the key; empty when the key has no usable entry.

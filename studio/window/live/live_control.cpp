@@ -29,7 +29,10 @@
 #include "preview/widget/preview_widget.h"
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
+#include "window/live/destinations_menu.h"
 #include "window/live/encoder_options.h"
+#include "window/live/session_watch.h"
+#include "window/chrome/session_banner.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
@@ -47,6 +50,22 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     connect(&bar_, &HeaderBar::replaySettingsRequested, this, &LiveControl::replaySettings);
     connect(&bar_, &HeaderBar::cameraToggled, this, &LiveControl::toggleCamera);
     connect(&bar_, &HeaderBar::liveToggled, this, &LiveControl::toggleLive);
+    connect(&bar_, &HeaderBar::destinationsClicked, this, &LiveControl::showDestinations);
+    connect(&bar_, &HeaderBar::streamDelayRequested, this, &LiveControl::streamDelaySettings);
+    destinationsMenu_ = new DestinationsMenu(window_, core_);
+    connect(destinationsMenu_, &DestinationsMenu::destinationsChanged, this,
+            &LiveControl::refreshDestinations);
+    connect(destinationsMenu_, &DestinationsMenu::signedOut, this, [this] {
+        accountName_.clear();
+        refreshDestinations();
+    });
+    refreshDestinations();
+    recoveryPath_ = liverecovery::filePath(window_.dataFolder());
+    if (SessionBanner* banner = window_.signInBanner()) {
+        sessionWatch_ = new SessionWatch(window_, *this, *banner);
+    }
+    connect(&core_, &CoreClient::changed, this, &LiveControl::refreshRecoveryOnAir);
+    QTimer::singleShot(0, this, &LiveControl::checkRecoveryAtStart);
 }
 
 LiveControl::~LiveControl() = default;
@@ -83,6 +102,7 @@ bool LiveControl::confirmQuit() {
 void LiveControl::stopForQuit(int boundMs) {
     // Whatever happens next, a crash from here on must not bring the stream back.
     shutdown::beginQuit();
+    endLiveRecovery();
     TandraCore* handle = core_.handle();
     TandraRenderer* drawing = window_.mainPreview() ? window_.mainPreview()->renderer() : nullptr;
     // A start or stop in flight finishes first.
@@ -108,7 +128,8 @@ void LiveControl::stopForQuit(int boundMs) {
     std::thread([=] {
         if (live) {
             shutdown::step(QStringLiteral("ending the stream"));
-            const QJsonObject reply = answerOf(core_live_stop(handle));
+            // A quit doesn't wait for a stream delay to play out.
+            const QJsonObject reply = answerOf(core_live_stop_now(handle));
             if (reply.contains(QStringLiteral("error"))) {
                 qWarning().noquote() << "go live: ending for the quit:"
                                      << reply.value(QStringLiteral("error")).toString();

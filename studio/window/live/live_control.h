@@ -14,14 +14,19 @@
 
 #include <functional>
 
+#include "window/live/live_recovery.h"
+
 class QMenu;
 class QTimer;
+class QToolButton;
 struct TandraRenderer;
 
 namespace tandra {
 
 class CoreClient;
+class DestinationsMenu;
 class HeaderBar;
+class SessionWatch;
 class MainWindow;
 
 class LiveControl : public QObject {
@@ -58,19 +63,35 @@ class LiveControl : public QObject {
     void toggleCamera(bool on);
     bool cameraOn() const { return cameraOn_; }
 
-    // Going live. `toggleLive` (true) starts with the switched-on destinations; (false) while
-    // live opens the live menu.
+    // Going live. `toggleLive` (true) offers the switched-on destinations in the Go live window
+    // (none: the destinations menu opens); (false) while live opens the live menu.
     void toggleLive(bool on);
+    // The destinations menu under the button (null: at the cursor).
+    void showDestinations(QToolButton* button);
+    // The header bar's summary of where Go live sends the stream.
+    void refreshDestinations();
+    // The destinations menu's builder.
+    DestinationsMenu* destinationsMenu() const { return destinationsMenu_; }
+    // The Stream delay dialog, modal on the window.
+    void streamDelaySettings();
     // Starts with these records; the completion (may be empty) gets the reply first.
     void startLive(const QJsonArray& records, std::function<void(const QJsonObject&)> completion);
-    // Ends the stream now: the window resets at once, the core stops on the pool.
-    void stopLive();
+    // Ends the stream. `afterDelay` with a running delay: the header shows "Ending in…" and the
+    // core sends what the delay holds before it ends; else the window resets at once and the
+    // core ends every destination now. Both stops run on the pool.
+    void stopLive(bool afterDelay = false);
+    // Ends only these destinations (keys) while the rest go on; all of the sending ones: the
+    // whole stream ends.
+    void stopDestinations(const QStringList& keys);
     // The one-second poll of a running stream.
     void refreshLive();
     // The rows of the live menu, the reconnect entries and "End stream…".
     void fillLiveMenu(QMenu* menu, const QJsonObject& status);
-    // "End the stream?" and, on Yes, `stopLive`.
-    void askEndStream();
+    // The End stream command: which destinations end (the end-stream window when more than one
+    // sends; `keys` pre-selects), the delay question, the raid offer, then the stop.
+    void askEndStream(const QStringList& keys = {});
+    // A stopped stream still plays out its delay.
+    bool isEnding() const { return ending_; }
     bool isStarting() const { return starting_; }
     bool isLive() const;
     bool isLiveOrStarting() const;
@@ -87,6 +108,21 @@ class LiveControl : public QObject {
     void stopForQuit(int boundMs);
     // Anything running that a quit would end.
     bool anythingOnAir() const;
+
+    // Live recovery: the record of what is live, written when a start succeeds, kept current
+    // while live and ended when the stream ends; at the window's start a live record goes live
+    // again (the restart after a crash) or is offered ("GoLiveAgainOffer").
+    void checkRecoveryAtStart();
+    void recoverLive(const liverecovery::State& state);
+    void offerLiveAgain(const liverecovery::State& state, qint64 stopTimeMs);
+    liverecovery::State recoveryRecord() const { return recovery_; }
+    // Re-decides whether a crash now restarts the studio and goes live again; `toggled`: the
+    // user switched restarting after a crash on or off.
+    void updateRecoveryArming();
+    void recoveryToggled(bool on);
+    bool recoveryArmed() const { return recoveryArmed_; }
+    // The watch of the Orbisk session.
+    SessionWatch* sessionWatch() const { return sessionWatch_; }
 
     // For tests: the answer of the last background start or stop, already handled.
     QJsonObject lastAnswer() const { return lastAnswer_; }
@@ -109,6 +145,19 @@ class LiveControl : public QObject {
                      const QJsonArray& records);
     void liveEnded();
     void tellOnce(const QString& key, const QString& text, int msec);
+    void showEnding(int seconds);
+    void runDestinationsMenu(QToolButton* button);
+    // The warning that a start failed, or that a platform needs its stream key ("Open %1…"
+    // opens its settings, where the key is typed).
+    void askForKeys(const QString& error, const QJsonArray& needsKey, bool liveElsewhere);
+    void writeLiveRecovery(const QJsonArray& records);
+    void addToLiveRecovery(const QJsonArray& records, const QJsonArray& started);
+    void endLiveRecovery();
+    void forgetRecoveryDestination(const QString& liveId);
+    void refreshRecoveryOnAir();
+    void putBackOnAir(const QString& scene, const QString& label);
+    void showRecoveryNotice(const QString& title, const QString& body, bool information);
+    void tellRaidOutcome(const QString& outcome, bool askTurnedOff);
 
     MainWindow& window_;
     CoreClient& core_;
@@ -145,6 +194,17 @@ class LiveControl : public QObject {
     QStringList encoderTold_;
     qint64 liveEncoderRestartsSeen_ = 0;
     QJsonObject lastAnswer_;
+    DestinationsMenu* destinationsMenu_ = nullptr;
+    bool ending_ = false;
+    int endingSecs_ = 0;
+    int streamDelay_ = 0;
+    QStringList stoppingIds_;
+    QString recoveryPath_;
+    liverecovery::State recovery_;
+    bool recovering_ = false;
+    bool recoveryArmed_ = false;
+    bool cantRestartNoted_ = false;
+    SessionWatch* sessionWatch_ = nullptr;
 };
 
 }  // namespace tandra

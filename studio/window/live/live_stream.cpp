@@ -30,6 +30,10 @@
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
 #include "window/live/encoder_options.h"
+#include "window/live/end_plan.h"
+#include "window/live/go_live_dialog.h"
+#include "window/live/raid_dialog.h"
+#include "window/live/stream_delay_dialog.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
@@ -101,6 +105,11 @@ void LiveControl::toggleLive(bool on) {
             tr("Going live needs the GPU preview, which isn't available on this computer."), 8000);
         return;
     }
+    if (auto* open = window_.findChild<GoLiveDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     destinations::Context context{accountName_, core_.readers().mainCanvas(),
                                   core_.readers().activeVerticalCanvas()};
     const QJsonArray records = destinations::toStart(context);
@@ -108,9 +117,27 @@ void LiveControl::toggleLive(bool on) {
         qInfo().noquote() << "go live: no destination on; the Destinations menu";
         bar_.setLive(false, {}, {}, false);
         window_.showToast(tr("Turn on a destination first."), 6000);
+        showDestinations(bar_.findChild<QToolButton*>(QStringLiteral("AccountButton")));
         return;
     }
-    startLive(records, {});
+    QStringList names;
+    for (const QJsonValue& one : records) {
+        names.append(destinations::recordName(one.toObject()));
+    }
+    qInfo().noquote() << "go live: the Go live window for" << names.join(QStringLiteral(", "))
+                      << (accountName_.isEmpty() ? QStringLiteral("(not signed in to Orbisk)")
+                                                 : QString());
+    // The button stays off while the window is up: nothing is starting yet.
+    bar_.setLive(false, {}, {}, false);
+    auto* dialog = new GoLiveDialog(records, &window_);
+    const int answer = dialog->exec();
+    const QJsonArray chosen = dialog->chosenDestinations();
+    delete dialog;
+    if (answer != QDialog::Accepted || chosen.isEmpty()) {
+        qInfo().noquote() << "go live: the Go live window was closed without going live";
+        return;
+    }
+    startLive(chosen, {});
 }
 
 void LiveControl::startLive(const QJsonArray& records,
@@ -142,12 +169,21 @@ void LiveControl::startLive(const QJsonArray& records,
     });
     QSettings settings;
     const bool keepInfo = settings.value(QStringLiteral("streamInfo/skipOnGoLive"), false).toBool();
-    const QJsonObject x264 = encoderOptions().value(QStringLiteral("x264")).toObject();
+    const QJsonObject options = encoderOptions();
+    const QJsonObject x264 = options.value(QStringLiteral("x264")).toObject();
+    const QString encoder = options.value(QStringLiteral("encoder")).toString();
+    const int delay = streamDelaySecs();
     QJsonArray completed;
     for (const QJsonValue& one : records) {
         QJsonObject made = one.toObject();
         if (keepInfo) {
             made.insert(QStringLiteral("stream_info"), QStringLiteral("keep"));
+        }
+        if (delay > 0) {
+            made.insert(QStringLiteral("delay_secs"), delay);
+        }
+        if (!encoder.isEmpty()) {
+            made.insert(QStringLiteral("encoder"), encoder);
         }
         if (!x264.isEmpty()) {
             made.insert(QStringLiteral("x264"), x264);
@@ -213,19 +249,34 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
     } else {
         qWarning().noquote() << "go live: couldn't go live:" << error;
     }
+    if (!started && recovering_) {
+        recovering_ = false;
+        endLiveRecovery();
+        showRecoveryNotice(tr("Studio restarted after a crash"),
+                           tr("Studio crashed and restarted, but couldn't go live again: %1\n\nPress "
+                              "Go live to try again. The crash report is in Help › Show Log Files.")
+                               .arg(error),
+                           false);
+    }
     if (!started) {
         bar_.setLive(false, {}, {}, false);
         center()->destinationStopped(QString(), error);
-        window_.showToast(tr("Couldn't go live: %1").arg(error), 10000);
+        if (completion) {
+            window_.showToast(tr("Couldn't go live: %1").arg(error), 10000);
+        } else {
+            askForKeys(error, needsKey, false);
+        }
         emit liveChanged();
         return;
     }
-    if (!errors.isEmpty()) {
-        window_.showToast(
-            tr("Couldn't start every destination: %1").arg(errors.join(QStringLiteral("; "))),
-            10000);
-    } else if (!needsKey.isEmpty() && !completion) {
-        window_.showToast(tr("Not live everywhere: a platform needs its stream key."), 10000);
+    if (needsKey.isEmpty() || completion) {
+        if (!errors.isEmpty()) {
+            window_.showToast(
+                tr("Couldn't start every destination: %1").arg(errors.join(QStringLiteral("; "))),
+                10000);
+        }
+    } else {
+        askForKeys(errors.join(QStringLiteral("; ")), needsKey, true);
     }
     for (const QString& one : errors) {
         center()->destinationStopped(QString(), one);
@@ -235,6 +286,14 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
         names.append(destinations::recordName(one.toObject()));
     }
     center()->liveStarted(names.join(QStringLiteral(", ")));
+    writeLiveRecovery(records);
+    if (recovering_) {
+        recovering_ = false;
+        showRecoveryNotice(tr("Studio restarted after a crash"),
+                           tr("Studio crashed and restarted; you're live again.\n\nThe crash report "
+                              "is in Help › Show Log Files."),
+                           true);
+    }
     lastLiveState_.clear();
     refusedTold_.clear();
     encoderTold_.clear();
@@ -270,6 +329,18 @@ void LiveControl::refreshLive() {
     }
     const QString state = status.value(QStringLiteral("state")).toString();
     const QJsonArray canvases = status.value(QStringLiteral("canvases")).toArray();
+    streamDelay_ = status.value(QStringLiteral("delay_secs")).toInt();
+    if (state == QLatin1String("stopping") || ending_) {
+        ending_ = true;
+        // Until the core has moved the stream to its delay's end, the delay itself is what's left.
+        showEnding(status.contains(QStringLiteral("stopping_in"))
+                       ? status.value(QStringLiteral("stopping_in")).toInt()
+                       : endingSecs_);
+        if (state == QLatin1String("stopped")) {
+            liveEnded();
+        }
+        return;
+    }
     QString where = status.value(QStringLiteral("destination")).toString();
     if (canvases.size() >= 2) {
         QStringList parts;
@@ -404,7 +475,11 @@ void LiveControl::refreshLive() {
 }
 
 void LiveControl::liveEnded() {
+    endLiveRecovery();
     stopping_ = false;
+    ending_ = false;
+    endingSecs_ = 0;
+    stoppingIds_.clear();
     if (liveTimer_) {
         liveTimer_->stop();
     }
@@ -418,22 +493,9 @@ void LiveControl::liveEnded() {
     emit liveChanged();
 }
 
-void LiveControl::stopLive() {
-    liveEnded();
-    TandraCore* handle = core_.handle();
-    stopping_ = true;
-    offThread(
-        this, handle, [handle] { return answerOf(core_live_stop(handle)); },
-        [this](const QJsonObject& reply) {
-            stopping_ = false;
-            lastAnswer_ = reply;
-            emit liveChanged();
-        });
-}
-
 void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
     menu->setObjectName(QStringLiteral("LiveMenu"));
-    auto* header = new QLabel(tr("Live on").toUpper());
+    auto* header = new QLabel((ending_ ? tr("Ending") : tr("Live on")).toUpper());
     header->setObjectName(QStringLiteral("SectionLabel"));
     header->setContentsMargins(12, 8, 12, 2);
     auto* headerAction = new QWidgetAction(menu);
@@ -469,16 +531,22 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         } else if (state == QLatin1String("stopped")) {
             word = error.isEmpty() ? tr("stopped") : tr("stopped: %1").arg(error);
         } else if (state == QLatin1String("stopping")) {
-            word = tr("ending in %1 s").arg(std::max(1, entry.value(QStringLiteral("stopping_in")).toInt()));
+            word = tr("ending in %1")
+                       .arg(StreamDelayDialog::durationText(
+                           std::max(1, entry.value(QStringLiteral("stopping_in")).toInt())));
         } else {
             word = tr("connecting");
+        }
+        const QString id = entry.value(QStringLiteral("destination_id")).toString();
+        if (!id.isEmpty() && stoppingIds_.contains(id)) {
+            word = tr("ending…");
         }
         const QString name = entry.value(QStringLiteral("destination")).toString();
         addRow(name.isEmpty() ? word : tr("%1 · %2").arg(name, word),
                state == QLatin1String("live"));
-        const QString id = entry.value(QStringLiteral("destination_id")).toString();
-        if (!id.isEmpty() && state != QLatin1String("refused") && state != QLatin1String("stopped") &&
-            state != QLatin1String("stopping")) {
+        if (!ending_ && !id.isEmpty() && state != QLatin1String("refused") &&
+            state != QLatin1String("stopped") && state != QLatin1String("stopping") &&
+            !stoppingIds_.contains(id)) {
             if (!reconnect) {
                 reconnect = new QMenu(tr("Reconnect"), menu);
                 reconnect->setObjectName(QStringLiteral("Reconnect"));
@@ -504,22 +572,42 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
     if (entries.isEmpty()) {
         addRow(tr("Connecting…"), false);
     }
-    menu->addSeparator();
-    if (reconnect) {
-        menu->addMenu(reconnect);
+    if (!ending_) {
         menu->addSeparator();
+        if (reconnect) {
+            menu->addMenu(reconnect);
+        }
+        QAction* add = menu->addAction(tr("Add destination…"));
+        add->setObjectName(QStringLiteral("AddDestination"));
+        connect(add, &QAction::triggered, this, [this] {
+            showDestinations(bar_.findChild<QToolButton*>(QStringLiteral("AccountButton")));
+        });
+        const QStringList raids = endplan::raidPlatforms(endplan::rows(status, accountName_),
+                                                         raidCapablePlatforms());
+        if (!raids.isEmpty()) {
+            QAction* raid = menu->addAction(tr("Raid…"));
+            raid->setObjectName(QStringLiteral("Raid"));
+            connect(raid, &QAction::triggered, this, [this, raids] {
+                // From the menu: the raid goes out and the stream carries on.
+                auto* dialog = new RaidDialog(raids, QString(), &window_);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                connect(dialog, &QDialog::accepted, this, [this, dialog] {
+                    if (!dialog->outcome().isEmpty()) {
+                        window_.showToast(dialog->outcome(), 9000);
+                    }
+                });
+                dialog->show();
+            });
+        }
+    } else {
+        delete reconnect;
     }
-    QAction* end = menu->addAction(tr("End stream…"));
+    menu->addSeparator();
+    QAction* end = menu->addAction(ending_ ? tr("End it now…") : tr("End stream…"));
     end->setObjectName(QStringLiteral("EndStream"));
-    connect(end, &QAction::triggered, this, &LiveControl::askEndStream);
+    connect(end, &QAction::triggered, this, [this] { askEndStream({}); });
 }
 
-void LiveControl::askEndStream() {
-    if (QMessageBox::question(&window_, tr("End the stream?"),
-                              tr("Your viewers will see the stream end."),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        stopLive();
-    }
-}
+
 
 }  // namespace tandra

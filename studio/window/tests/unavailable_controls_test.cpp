@@ -65,7 +65,6 @@ TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
         const char* tooltip;
     } cases[] = {
         {"StreamInfoButton", "Stream info is not available yet"},
-        {"AccountButton", "Choosing destinations is not available yet"},
     };
     // A change of the collection refreshes the bar: the reasons stay.
     ASSERT_TRUE(client_.transact(
@@ -88,6 +87,10 @@ TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_FALSE(button->isChecked()) << c.objectName << ": a click looks like nothing";
     }
+    // The destinations button has its menu.
+    auto* destinations = bar->findChild<QToolButton*>("AccountButton");
+    ASSERT_NE(destinations, nullptr);
+    EXPECT_TRUE(destinations->isEnabled());
 }
 
 TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
@@ -101,7 +104,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         {"Sources && Scenes…", "Managing sources and scenes is not available yet"},
         {"Set up audio for Orbisk…", "Setting up audio for Orbisk is not available yet"},
         {"Remote control…", "Remote control is not available yet"},
-        {"Stream delay…", "Stream delay is not available yet"},
         {"NDI® output…", "NDI® output is not available yet"},
         {"Network cards…", "Choosing network cards is not available yet"},
         {"Check for updates…", "Checking for updates is not available yet"},
@@ -118,7 +120,7 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 ASSERT_NE(holder, nullptr) << c.entry;
                 EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
             }
-            for (const char* wired : {"Graphics cards…", "About Tandra Studio"}) {
+            for (const char* wired : {"Graphics cards…", "About Tandra Studio", "Stream delay…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
                 EXPECT_TRUE(action->isEnabled()) << wired;

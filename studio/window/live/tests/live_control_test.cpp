@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -29,8 +30,10 @@
 #include <filesystem>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "diagnostics/restart_guard.h"
 #include "testing/ffprobe.h"
+#include "testing/popup_menu.h"
 #include "testing/preview_switch.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
@@ -156,9 +159,13 @@ TEST_F(LiveControls, GoingLiveWithoutADestinationSaysSo) {
     window.show();
     ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
-    // The service's key without a signed-in account gives no record.
+    // The service's key without a signed-in account gives no record: the destinations menu opens
+    // under its button.
     QToolButton* live = button(window, "LiveButton");
-    QTest::mouseClick(live, Qt::LeftButton);
+    QString opened;
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { QTest::mouseClick(live, Qt::LeftButton); },
+                                               [&](QMenu* menu) { opened = menu->objectName(); }));
+    EXPECT_EQ(opened, "DestinationsMenu");
     EXPECT_FALSE(live->isChecked());
     EXPECT_EQ(window.toast()->text(), "Turn on a destination first.");
     EXPECT_FALSE(window.live()->isLiveOrStarting());
@@ -182,6 +189,11 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
     QToolButton* live = button(window, "LiveButton");
+    // The Go live window offers the platform; Go live sends it.
+    testing_support::whenModal([](QDialog* dialog) {
+        ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
+        dialog->findChild<QPushButton*>("GoLiveButton")->click();
+    });
     QTest::mouseClick(live, Qt::LeftButton);
     // The start is on the pool; the button says so until the answer is back.
     EXPECT_TRUE(window.live()->isStarting());
@@ -191,10 +203,31 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     ASSERT_TRUE(eventually([&] { return !window.live()->isStarting(); }));
     EXPECT_FALSE(live->isChecked());
     EXPECT_EQ(live->text(), "Go live");
-    EXPECT_EQ(window.toast()->text(), "Couldn't go live: No stream key is stored for Local.");
     EXPECT_EQ(window.live()->lastAnswer(),
               QJsonObject({{"error", "No stream key is stored for Local."}}));
     EXPECT_FALSE(window.live()->isLiveOrStarting());
+    // The warning names the platform without its key and opens its settings, where the key goes
+    // to the credential store.
+    auto* warning = window.findChild<QMessageBox*>("GoLiveNeedsKey");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->windowTitle(), "Couldn't go live");
+    EXPECT_EQ(warning->text(), "Local needs its stream key before you can go live there.");
+    EXPECT_TRUE(warning->informativeText().endsWith("No stream key is stored for Local."));
+    auto* open = warning->findChild<QPushButton*>("OpenPlatform");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), "Open Local…");
+    qputenv("TANDRA_ACCOUNT_STORE", "memory");
+    bool typed = false;
+    testing_support::whenModal([&](QDialog* dialog) {
+        ASSERT_EQ(dialog->objectName(), "PlatformDialog");
+        dialog->findChild<QLineEdit*>("PlatformKey")->setText("the-key");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        typed = true;
+    });
+    open->click();
+    ASSERT_TRUE(eventually([&] { return typed; }));
+    EXPECT_EQ(core_stream_key_exists("p"), 1);
 }
 
 TEST_F(LiveControls, TheReplayBufferKeepsTheLastSecondsAndSavesThem) {
@@ -355,6 +388,9 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
         entries.append(action->text());
     }
     EXPECT_EQ(entries, QStringList({"Rock && Roll", "B"}));
+    // The destinations menu is one entry away; no destination here can raid.
+    EXPECT_NE(menu.findChild<QAction*>("AddDestination"), nullptr);
+    EXPECT_EQ(menu.findChild<QAction*>("Raid"), nullptr);
 }
 
 TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {

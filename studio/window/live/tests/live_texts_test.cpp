@@ -152,7 +152,11 @@ TEST_F(LiveTexts, RecordsFollowTheirSavedEntries) {
               "YouTube & co, TikTok and Mine");
     EXPECT_EQ(destinations::names({"platform:tt"}, ""), "TikTok");
     EXPECT_EQ(destinations::names({}, ""), "");
-    EXPECT_EQ(destinations::liveId("https://w/x"), "custom");
+    // A WHIP server saved without an id is given one (and keeps it): that is its live id.
+    const QString whipId = destinations::whipServers()[0].toObject().value("id").toString();
+    EXPECT_FALSE(whipId.isEmpty());
+    EXPECT_EQ(destinations::liveId("https://w/x"), whipId);
+    EXPECT_EQ(destinations::record("https://w/x", signedOut).value("dest").toString(), whipId);
     EXPECT_EQ(destinations::liveId("platform:yt"), "yt");
     EXPECT_EQ(destinations::liveId("rtmp://nowhere"), "");
     EXPECT_EQ(destinations::remoteId("platform:yt"), "platform:yt");

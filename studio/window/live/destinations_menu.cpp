@@ -1,0 +1,336 @@
+#include "window/live/destinations_menu.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "core/optional_core_entry.h"
+#include "ffi/tandra_core.h"
+#include "window/live/destinations.h"
+#include "window/live/platform_dialog.h"
+#include "window/main_window.h"
+
+namespace tandra {
+namespace {
+
+QString doubled(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void sectionHeader(QMenu* menu, const QString& title, const QString& subtitle) {
+    auto* box = new QWidget();
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 8, 12, 2);
+    layout->setSpacing(0);
+    auto* heading = new QLabel(title.toUpper());
+    heading->setObjectName(QStringLiteral("SectionLabel"));
+    layout->addWidget(heading);
+    if (!subtitle.isEmpty()) {
+        auto* muted = new QLabel(subtitle);
+        muted->setObjectName(QStringLiteral("Muted"));
+        layout->addWidget(muted);
+    }
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(box);
+    menu->addAction(action);
+}
+
+// The token slots a removed platform's sign-in leaves in the credential store, and the core's
+// session entry that forgets it (looked up by name: a core without it keeps no session).
+struct SignInData {
+    const char* platform;
+    QStringList tokenSlots;
+    const char* forget;
+};
+
+const SignInData kSignIns[] = {
+    {"owncast", {"owncast-token", "owncast-reader"}, "core_owncast_forget"},
+    {"rumble", {"rumble-api"}, "core_rumble_forget"},
+    {"kick", {"kick-access", "kick-refresh"}, "core_kick_forget"},
+    {"twitch", {"twitch-access", "twitch-refresh"}, "core_twitch_forget"},
+    {"youtube", {}, "core_youtube_sign_out"},
+};
+
+}  // namespace
+
+DestinationsMenu::DestinationsMenu(MainWindow& window, CoreClient& core)
+    : QObject(&window), window_(window), core_(core) {}
+
+bool DestinationsMenu::verticalActive() const {
+    return !core_.readers().activeVerticalCanvas().isEmpty();
+}
+
+void DestinationsMenu::setOn(const QString& key, bool on) {
+    destinations::setOn(key, on);
+    emit destinationsChanged();
+}
+
+void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
+    menu->setObjectName(QStringLiteral("DestinationsMenu"));
+    menu->setProperty("keepsOpenOnToggle", true);
+    menu->installEventFilter(this);
+    const QStringList before = destinations::on();
+    const bool vertical = verticalActive();
+
+    // Orbisk.
+    sectionHeader(menu, tr("Orbisk"), {});
+    if (accountName.isEmpty()) {
+        QAction* connectAccount = menu->addAction(tr("Connect your Orbisk account…"));
+        connectAccount->setObjectName(QStringLiteral("ConnectOrbisk"));
+        // The sign-in is the account dialog's; this build has none.
+        connectAccount->setEnabled(false);
+        connectAccount->setToolTip(tr("Signing in to Orbisk is not available yet"));
+        menu->setToolTipsVisible(true);
+    } else {
+        QAction* service = menu->addAction(vertical ? tr("@%1  ·  Horizontal").arg(accountName)
+                                                    : tr("@%1").arg(accountName));
+        service->setCheckable(true);
+        service->setChecked(before.contains(QStringLiteral("orbisk")));
+        connect(service, &QAction::toggled, this,
+                [this](bool on) { setOn(QStringLiteral("orbisk"), on); });
+        if (!storeError_.isEmpty()) {
+            menu->addAction(tr("Kept for this session only: %1").arg(storeError_))->setEnabled(false);
+        }
+    }
+    menu->addSeparator();
+
+    // Platforms.
+    sectionHeader(menu, tr("Platforms"),
+                  tr("Twitch, YouTube, Kick and the rest — each with its own settings"));
+    const QJsonArray platforms = destinations::savedPlatforms();
+    bool anyVertical = false;
+    for (const QJsonValue& one : platforms) {
+        anyVertical = anyVertical || destinations::platformCanvas(one.toObject()) == QLatin1String("vertical");
+    }
+    for (const QJsonValue& one : platforms) {
+        const QJsonObject entry = one.toObject();
+        const QString name = entry.value(QStringLiteral("name")).toString();
+        const QString key = QStringLiteral("platform:") + entry.value(QStringLiteral("id")).toString();
+        const QString label =
+            vertical || anyVertical
+                ? tr("%1  ·  %2").arg(name, destinations::platformCanvas(entry) == QLatin1String("vertical")
+                                                ? tr("Vertical")
+                                                : tr("Horizontal"))
+                : name;
+        QAction* toggle = menu->addAction(label);
+        toggle->setCheckable(true);
+        toggle->setChecked(before.contains(key));
+        connect(toggle, &QAction::toggled, this, [this, key](bool on) { setOn(key, on); });
+    }
+    QAction* add = menu->addAction(tr("Add a platform…"));
+    add->setObjectName(QStringLiteral("AddPlatform"));
+    connect(add, &QAction::triggered, this, [this, menu] {
+        menu->close();
+        addPlatform();
+    });
+    if (vertical && !platforms.isEmpty()) {
+        QMenu* sends = menu->addMenu(tr("What each platform sends"));
+        for (const QJsonValue& one : platforms) {
+            const QJsonObject entry = one.toObject();
+            QMenu* canvases = sends->addMenu(doubled(entry.value(QStringLiteral("name")).toString()));
+            for (const QString& canvas : {QStringLiteral("main"), QStringLiteral("vertical")}) {
+                QAction* choice = canvases->addAction(canvas == QLatin1String("vertical")
+                                                          ? tr("Vertical canvas")
+                                                          : tr("Horizontal canvas"));
+                choice->setCheckable(true);
+                choice->setChecked(destinations::platformCanvas(entry) == canvas);
+                connect(choice, &QAction::triggered, this,
+                        [this, entry, canvas] { setPlatformCanvas(entry, canvas); });
+            }
+        }
+    }
+    if (!platforms.isEmpty()) {
+        QMenu* edit = menu->addMenu(tr("Edit a platform"));
+        QMenu* remove = menu->addMenu(tr("Remove a platform"));
+        for (const QJsonValue& one : platforms) {
+            const QJsonObject entry = one.toObject();
+            const QString name = doubled(entry.value(QStringLiteral("name")).toString());
+            connect(edit->addAction(tr("%1…").arg(name)), &QAction::triggered, this,
+                    [this, entry, menu] {
+                        menu->close();
+                        editPlatform(entry);
+                    });
+            connect(remove->addAction(name), &QAction::triggered, this,
+                    [this, entry] { removePlatform(entry); });
+        }
+    }
+    menu->addSeparator();
+
+    // WHIP servers.
+    sectionHeader(menu, tr("WHIP servers"), tr("Your own or another service's WHIP ingest"));
+    const QJsonArray servers = destinations::whipServers();
+    for (const QJsonValue& one : servers) {
+        const QJsonObject entry = one.toObject();
+        const QString url = entry.value(QStringLiteral("url")).toString();
+        QAction* toggle = menu->addAction(entry.value(QStringLiteral("name")).toString());
+        toggle->setToolTip(url);
+        toggle->setCheckable(true);
+        toggle->setChecked(before.contains(url));
+        connect(toggle, &QAction::toggled, this, [this, url](bool on) { setOn(url, on); });
+    }
+    QAction* addServer = menu->addAction(tr("Add a WHIP server…"));
+    const bool signedIn = !accountName.isEmpty();
+    addServer->setObjectName(QStringLiteral("AddWhipServer"));
+    connect(addServer, &QAction::triggered, this, [this, menu] {
+        menu->close();
+        addWhipServer();
+    });
+    if (!servers.isEmpty()) {
+        QMenu* remove = menu->addMenu(tr("Remove a server"));
+        for (int i = 0; i < servers.size(); ++i) {
+            const QString name = doubled(servers[i].toObject().value(QStringLiteral("name")).toString());
+            connect(remove->addAction(name), &QAction::triggered, this,
+                    [this, i] { removeWhipServer(i); });
+        }
+    }
+    if (signedIn) {
+        menu->addSeparator();
+        QAction* signOut = menu->addAction(tr("Sign out of Orbisk"));
+        signOut->setObjectName(QStringLiteral("SignOut"));
+        connect(signOut, &QAction::triggered, this, [this] {
+            using SignOut = char*();
+            if (auto* entry = optionalCoreEntry<SignOut>("core_account_sign_out")) {
+                // Its error text, if any, isn't shown.
+                takeCoreString(entry());
+            }
+            QSettings().setValue(QStringLiteral("account/signed_in_before"), false);
+            emit signedOut();
+        });
+    }
+}
+
+void DestinationsMenu::exec(QToolButton* button, const QString& accountName,
+                            const std::function<void(const QStringList&)>& closed) {
+    const QStringList before = destinations::on();
+    QMenu menu(&window_);
+    fill(&menu, accountName);
+    open_ = true;
+    menu.exec(button ? button->mapToGlobal(QPoint(0, button->height() + 4)) : QCursor::pos());
+    open_ = false;
+    if (closed) {
+        closed(before);
+    }
+}
+
+bool DestinationsMenu::eventFilter(QObject* watched, QEvent* event) {
+    // A checkable entry toggles and the menu stays open, so several can be switched at once.
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QAction* action = menu->actionAt(mouse->position().toPoint());
+        if (action && action->isCheckable() && action->isEnabled() && !action->menu()) {
+            action->trigger();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DestinationsMenu::addPlatform() {
+    PlatformDialog dialog({}, verticalActive(), &window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QJsonObject made = dialog.record();
+    setOn(QStringLiteral("platform:") + made.value(QStringLiteral("id")).toString(), true);
+}
+
+void DestinationsMenu::editPlatform(const QJsonObject& entry) {
+    PlatformDialog dialog(entry, verticalActive(), &window_);
+    if (dialog.exec() == QDialog::Accepted) {
+        emit destinationsChanged();
+    }
+}
+
+void DestinationsMenu::removePlatform(const QJsonObject& entry) {
+    const QString id = entry.value(QStringLiteral("id")).toString();
+    QJsonArray kept;
+    for (const QJsonValue& one : destinations::savedPlatforms()) {
+        if (one.toObject().value(QStringLiteral("id")).toString() != id) {
+            kept.append(one);
+        }
+    }
+    destinations::storeSavedPlatforms(kept);
+    const QByteArray dest = id.toUtf8();
+    takeCoreString(core_stream_key_set(dest.constData(), ""));
+    const QString platform = entry.value(QStringLiteral("platform")).toString();
+    for (const SignInData& data : kSignIns) {
+        if (platform != QLatin1String(data.platform)) {
+            continue;
+        }
+        for (const QString& slot : data.tokenSlots) {
+            takeCoreString(core_credential_slot_set(dest.constData(), slot.toUtf8().constData(), ""));
+        }
+        using Forget = char*(const char*);
+        if (auto* forget = optionalCoreEntry<Forget>(data.forget)) {
+            takeCoreString(forget(dest.constData()));
+        }
+    }
+    setOn(QStringLiteral("platform:") + id, false);
+}
+
+void DestinationsMenu::setPlatformCanvas(const QJsonObject& entry, const QString& canvas) {
+    QJsonArray list = destinations::savedPlatforms();
+    for (int i = 0; i < list.size(); ++i) {
+        QJsonObject one = list[i].toObject();
+        if (one.value(QStringLiteral("id")) == entry.value(QStringLiteral("id"))) {
+            one.insert(QStringLiteral("canvas"), canvas);
+            list[i] = one;
+        }
+    }
+    destinations::storeSavedPlatforms(list);
+    setOn(QStringLiteral("platform:") + entry.value(QStringLiteral("id")).toString(), true);
+}
+
+void DestinationsMenu::addWhipServer() {
+    bool ok = false;
+    const QString address =
+        QInputDialog::getText(&window_, tr("Add a WHIP server"), tr("The server's WHIP address:"),
+                              QLineEdit::Normal, QStringLiteral("https://"), &ok)
+            .trimmed();
+    if (!ok) {
+        return;
+    }
+    if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://"))) {
+        window_.showToast(tr("A WHIP address starts with https:// (or http:// on your own network)."),
+                          6000);
+        return;
+    }
+    const QString host = QUrl(address, QUrl::TolerantMode).host(QUrl::FullyDecoded);
+    QString name = QInputDialog::getText(&window_, tr("Add a WHIP server"), tr("A name for it:"),
+                                         QLineEdit::Normal, host, &ok)
+                       .trimmed();
+    if (!ok) {
+        return;
+    }
+    if (name.isEmpty()) {
+        name = host;
+    }
+    QJsonArray list = destinations::whipServers();
+    list.append(QJsonObject{{"id", CoreClient::newId()}, {"name", name}, {"url", address}});
+    destinations::storeWhipServers(list);
+    setOn(address, true);
+}
+
+void DestinationsMenu::removeWhipServer(int index) {
+    QJsonArray list = destinations::whipServers();
+    if (index < 0 || index >= list.size()) {
+        return;
+    }
+    const QString url = list[index].toObject().value(QStringLiteral("url")).toString();
+    list.removeAt(index);
+    destinations::storeWhipServers(list);
+    setOn(url, false);
+}
+
+}  // namespace tandra

@@ -1,0 +1,38 @@
+#pragma once
+// "End the stream where?": one tick per sending destination (ticked: it ends; unticked: it keeps
+// streaming). Names show as plain text.
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include "window/live/end_plan.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace tandra {
+
+class EndStreamDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `preselected` empty: every row is ticked; else only those keys.
+    EndStreamDialog(const QList<endplan::Row>& plan, const QStringList& preselected,
+                    QWidget* parent = nullptr);
+
+    bool ended() const { return result() == QDialog::Accepted; }
+    QStringList tickedKeys() const;
+
+    QList<QCheckBox*> ticks() const { return ticks_; }
+    QPushButton* endButton() const { return end_; }
+
+  private:
+    void updateButton();
+
+    QList<endplan::Row> plan_;
+    QList<QCheckBox*> ticks_;
+    QPushButton* end_ = nullptr;
+};
+
+}  // namespace tandra

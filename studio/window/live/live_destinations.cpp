@@ -1,0 +1,162 @@
+// The destinations menu from the header bar and the live menu, its summary on the destinations
+// button, what switching destinations while live does, and the Stream delay dialog.
+
+#include "window/live/live_control.h"
+#include "window/live/live_control_shared.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QPointer>
+#include <QToolButton>
+
+#include "core/core_client.h"
+#include "core/core_jobs.h"
+#include "core/optional_core_entry.h"
+#include "ffi/tandra_core.h"
+#include "window/header_bar.h"
+#include "window/live/destinations.h"
+#include "window/live/destinations_menu.h"
+#include "window/live/encoder_options.h"
+#include "window/live/end_plan.h"
+#include "window/live/stream_delay_dialog.h"
+#include "window/main_window.h"
+
+namespace tandra {
+using namespace livecontrol;
+
+void LiveControl::refreshDestinations() {
+    const destinations::Context context{accountName_, core_.readers().mainCanvas(),
+                                        core_.readers().activeVerticalCanvas()};
+    bar_.setDestinationsSummary(destinations::summary(context));
+}
+
+void LiveControl::showDestinations(QToolButton* button) {
+    if (destinationsMenu_->isOpen()) {
+        return;
+    }
+    // The account state first, off the GUI thread, when the core can tell it.
+    using AccountStateEntry = char*(const char* api);
+    if (auto* entry = optionalCoreEntry<AccountStateEntry>("core_account_state")) {
+        QPointer<QToolButton> anchor(button);
+        offThread(
+            this, nullptr,
+            [entry] {
+                const QByteArray api = qgetenv("TANDRA_API");
+                return answerOf(entry(api.isEmpty() ? nullptr : api.constData()));
+            },
+            [this, anchor](const QJsonObject& state) {
+                accountName_ = state.value(QStringLiteral("signed_in")).toBool()
+                                   ? state.value(QStringLiteral("username")).toString()
+                                   : QString();
+                destinationsMenu_->setStoreError(state.value(QStringLiteral("store_error")).toString());
+                runDestinationsMenu(anchor);
+            });
+        return;
+    }
+    runDestinationsMenu(button);
+}
+
+void LiveControl::runDestinationsMenu(QToolButton* button) {
+    if (destinationsMenu_->isOpen()) {
+        return;
+    }
+    destinationsMenu_->exec(button, accountName_, [this](const QStringList& before) {
+        refreshDestinations();
+        if (!isLive() || starting_ || ending_) {
+            return;
+        }
+        const QStringList now = destinations::on();
+        QStringList switchedOff;
+        for (const endplan::Row& row : endplan::rows(liveStatus(), accountName_)) {
+            if (before.contains(row.key) && !now.contains(row.key)) {
+                switchedOff.append(row.key);
+            }
+        }
+        QStringList switchedOn;
+        for (const QString& key : now) {
+            if (!before.contains(key)) {
+                switchedOn.append(key);
+            }
+        }
+        if (!switchedOff.isEmpty()) {
+            askEndStream(switchedOff);
+        }
+        if (switchedOn.isEmpty() || !isLive()) {
+            return;
+        }
+        const destinations::Context context{accountName_, core_.readers().mainCanvas(),
+                                            core_.readers().activeVerticalCanvas()};
+        QJsonArray records;
+        const QJsonObject options = encoderOptions();
+        const QJsonObject x264 = options.value(QStringLiteral("x264")).toObject();
+        const QString encoder = options.value(QStringLiteral("encoder")).toString();
+        for (const QString& key : switchedOn) {
+            QJsonObject made = destinations::record(key, context);
+            if (made.isEmpty() || (made.value(QStringLiteral("canvas")).toString() == QLatin1String("vertical") &&
+                                   context.verticalCanvas.isEmpty())) {
+                continue;
+            }
+            if (streamDelay_ > 0) {
+                made.insert(QStringLiteral("delay_secs"), streamDelay_);
+            }
+            if (!x264.isEmpty()) {
+                made.insert(QStringLiteral("x264"), x264);
+            }
+            if (!encoder.isEmpty()) {
+                made.insert(QStringLiteral("encoder"), encoder);
+            }
+            records.append(made);
+        }
+        if (records.isEmpty() ||
+            QMessageBox::question(&window_, tr("Go live now?"),
+                                  tr("Start streaming to %1 too? Everything else carries on.")
+                                      .arg(destinations::names(switchedOn, accountName_)),
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            return;
+        }
+        TandraCore* handle = core_.handle();
+        TandraRenderer* drawing = renderer();
+        if (!drawing) {
+            return;
+        }
+        const QByteArray text = compact(records);
+        offThread(
+            this, handle,
+            [handle, drawing, text] {
+                return answerOf(core_live_start_more(handle, drawing, text.constData()));
+            },
+            [this, records](const QJsonObject& answer) {
+                lastAnswer_ = answer;
+                if (!answer.contains(QStringLiteral("error"))) {
+                    addToLiveRecovery(records, answer.value(QStringLiteral("started")).toArray());
+                }
+                QStringList failed;
+                const QJsonObject failures = answer.value(QStringLiteral("failed")).toObject();
+                for (auto it = failures.begin(); it != failures.end(); ++it) {
+                    failed.append(it.value().isString() ? it.value().toString()
+                                                        : it.value().toObject().value(QStringLiteral("error")).toString());
+                }
+                if (answer.contains(QStringLiteral("error"))) {
+                    window_.showToast(tr("Couldn't go live there: %1")
+                                          .arg(answer.value(QStringLiteral("error")).toString()),
+                                      10000);
+                } else if (!failed.isEmpty()) {
+                    window_.showToast(tr("Couldn't go live there: %1").arg(failed.join(QStringLiteral("; "))),
+                                      10000);
+                } else if (!answer.value(QStringLiteral("started")).toArray().isEmpty()) {
+                    window_.showToast(tr("Going live there too. Everything else carries on."), 5000);
+                }
+                refusedTold_.clear();
+                encoderTold_.clear();
+                refreshLive();
+                emit liveChanged();
+            });
+    });
+}
+
+void LiveControl::streamDelaySettings() {
+    StreamDelayDialog dialog(&window_);
+    dialog.exec();
+}
+
+}  // namespace tandra

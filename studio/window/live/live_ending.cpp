@@ -1,0 +1,223 @@
+// Ending a stream from the window: which destinations end, the stream delay's question, the raid
+// offer, and the stops on the pool.
+
+#include "window/live/live_control.h"
+#include "window/live/live_control_shared.h"
+
+#include <QDebug>
+#include <QMessageBox>
+
+#include <algorithm>
+
+#include "core/core_client.h"
+#include "core/core_jobs.h"
+#include "ffi/tandra_core.h"
+#include "window/header_bar.h"
+#include "window/live/destinations.h"
+#include "window/live/end_plan.h"
+#include "window/live/end_stream_dialog.h"
+#include "window/live/raid_dialog.h"
+#include "window/live/stream_delay_dialog.h"
+#include "window/main_window.h"
+
+namespace tandra {
+using namespace livecontrol;
+
+namespace {
+
+// "A", "A and B", "A, B and C" with ", " between all but the last.
+QString labelsOf(const QStringList& keys, const QString& accountName) {
+    return destinations::names(keys, accountName);
+}
+
+}  // namespace
+
+void LiveControl::askEndStream(const QStringList& keys) {
+    if (ending_) {
+        const QString left = StreamDelayDialog::durationText(std::max(1, endingSecs_));
+        if (QMessageBox::question(&window_, tr("End it now?"),
+                                  tr("Viewers are still seeing the last %1 of the stream. End it "
+                                     "now and they miss that.")
+                                      .arg(left),
+                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            stopLive(false);
+        }
+        return;
+    }
+    const QList<endplan::Row> plan = endplan::rows(liveStatus(), accountName_);
+    const QStringList canRaid = raidCapablePlatforms();
+    endplan::Decision decision{true, {}, endplan::raidPlatforms(plan, canRaid)};
+    const bool asked = plan.size() > 1;
+    if (asked) {
+        EndStreamDialog dialog(plan, keys, &window_);
+        dialog.exec();
+        if (!dialog.ended()) {
+            return;
+        }
+        decision = endplan::decide(plan, dialog.tickedKeys(), canRaid);
+        if (!isLive()) {
+            return;
+        }
+        qInfo().noquote() << "end stream:"
+                          << (decision.all ? QStringLiteral("all of them")
+                                           : QStringLiteral("only %1")
+                                                 .arg(decision.keys.join(QStringLiteral(", "))));
+    }
+    if (!decision.all) {
+        const QString names = labelsOf(decision.keys, accountName_);
+        const QStringList offer = raidOfferPlatforms(decision.raidPlatforms);
+        if (offer.isEmpty()) {
+            stopDestinations(decision.keys);
+            return;
+        }
+        RaidDialog raid(offer, names, &window_);
+        raid.exec();
+        if (raid.chosenToEnd() && isLive()) {
+            stopDestinations(decision.keys);
+        }
+        tellRaidOutcome(raid.outcome(), raid.askTurnedOff());
+        return;
+    }
+    if (streamDelay_ >= 1) {
+        const int when = StreamDelayDialog::askStopWhen(streamDelay_, &window_);
+        if (when == 0) {
+            stopLive(true);
+        } else if (when == 1) {
+            stopLive(false);
+        }
+        return;
+    }
+    const QStringList offer = raidOfferPlatforms(decision.raidPlatforms);
+    if (!offer.isEmpty()) {
+        RaidDialog raid(offer, QString(), &window_);
+        raid.exec();
+        if (raid.chosenToEnd() && isLive()) {
+            stopLive(false);
+        }
+        tellRaidOutcome(raid.outcome(), raid.askTurnedOff());
+        return;
+    }
+    if (asked) {
+        stopLive(false);
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, tr("End the stream?"),
+                    tr("Your viewers will see the stream end."), QMessageBox::Yes | QMessageBox::No,
+                    &window_);
+    box.setObjectName(QStringLiteral("EndStreamQuestion"));
+    if (box.exec() == QMessageBox::Yes) {
+        stopLive(false);
+    }
+}
+
+void LiveControl::tellRaidOutcome(const QString& outcome, bool askTurnedOff) {
+    if (!outcome.isEmpty()) {
+        window_.showToast(outcome, 9000);
+    } else if (askTurnedOff) {
+        window_.showToast(tr("Studio won't ask you to raid when you end a stream. Turn it back on "
+                             "in Settings › Ask to raid when ending a stream."),
+                          6000);
+    }
+}
+
+void LiveControl::showEnding(int seconds) {
+    endingSecs_ = seconds;
+    const QString text = tr("Ending in %1").arg(StreamDelayDialog::durationText(std::max(1, seconds)));
+    bar_.setProperty("liveText", text);
+    bar_.setLive(true, text,
+                 tr("Stopped. Viewers see the rest of your delay, then the stream ends.\nClick to "
+                    "end it now"),
+                 false);
+}
+
+void LiveControl::stopLive(bool afterDelay) {
+    TandraCore* handle = core_.handle();
+    if (afterDelay && streamDelay_ >= 1) {
+        ending_ = true;
+        showEnding(streamDelay_);
+        window_.showToast(tr("Stopping after the delay: viewers see everything up to now, then the "
+                             "stream ends."),
+                          6000);
+        offThread(
+            this, handle, [handle] { return answerOf(core_live_stop(handle)); },
+            [this](const QJsonObject& reply) { lastAnswer_ = reply; });
+        return;
+    }
+    liveEnded();
+    stopping_ = true;
+    offThread(
+        this, handle, [handle] { return answerOf(core_live_stop_now(handle)); },
+        [this](const QJsonObject& reply) {
+            stopping_ = false;
+            lastAnswer_ = reply;
+            emit liveChanged();
+        });
+}
+
+void LiveControl::stopDestinations(const QStringList& keys) {
+    const QList<endplan::Row> sending = endplan::rows(liveStatus(), accountName_);
+    QStringList ending;
+    for (const endplan::Row& row : sending) {
+        if (keys.contains(row.key)) {
+            ending.append(row.key);
+        }
+    }
+    if (ending.isEmpty()) {
+        return;
+    }
+    if (ending.size() == sending.size()) {
+        stopLive(false);
+        return;
+    }
+    QStringList ids;
+    for (const QString& key : ending) {
+        ids.append(destinations::liveId(key));
+    }
+    stoppingIds_.append(ids);
+    const QString names = labelsOf(ending, accountName_);
+    qInfo().noquote() << "live: ending" << names << "while the rest go on";
+    window_.showToast(tr("Ending %1…").arg(names), 5000);
+    TandraCore* handle = core_.handle();
+    offThread(
+        this, handle,
+        [handle, ids] {
+            QJsonArray results;
+            QStringList errors;
+            for (const QString& id : ids) {
+                const QByteArray text = id.toUtf8();
+                const QJsonObject answer = answerOf(core_live_stop_destination(handle, text.constData()));
+                // A final status carries "error": null when the destination ended well.
+                const QString error = answer.value(QStringLiteral("error")).toString();
+                if (!error.isEmpty()) {
+                    errors.append(error);
+                }
+                results.append(answer);
+            }
+            return QJsonObject{{"results", results}, {"errors", QJsonArray::fromStringList(errors)}};
+        },
+        [this, ids, names](const QJsonObject& packed) {
+            for (const QString& id : ids) {
+                stoppingIds_.removeAll(id);
+                forgetRecoveryDestination(id);
+            }
+            QStringList errors;
+            for (const QJsonValue& one : packed.value(QStringLiteral("errors")).toArray()) {
+                errors.append(one.toString());
+            }
+            lastAnswer_ = errors.size() == ids.size()
+                              ? QJsonObject{{"error", errors.join(QStringLiteral("; "))}}
+                              : QJsonObject{{"ok", true}, {"status", packed.value(QStringLiteral("results"))}};
+            if (!errors.isEmpty()) {
+                window_.showToast(tr("Couldn't stop streaming to %1: %2")
+                                      .arg(names, errors.join(QStringLiteral("; "))),
+                                  8000);
+            } else {
+                window_.showToast(tr("Stopped streaming to %1. Everything else carries on.").arg(names),
+                                  5000);
+            }
+            refreshLive();
+            emit liveChanged();
+        });
+}
+
+}  // namespace tandra

@@ -1,0 +1,155 @@
+#include "window/live/live_recovery.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace tandra::liverecovery {
+namespace {
+
+const QString kFormat = QStringLiteral("tandra-live-recovery");
+constexpr int kVersion = 1;
+
+std::optional<bool>& crashRestartOverride() {
+    static std::optional<bool> restarted;
+    return restarted;
+}
+
+QString text(const char* source) {
+    return QCoreApplication::translate("tandra::LiveControl", source);
+}
+
+}  // namespace
+
+QString filePath(const QString& dataFolder) {
+    if (dataFolder.isEmpty()) {
+        return {};
+    }
+    return QDir(dataFolder).filePath(QStringLiteral("state/live-recovery.json"));
+}
+
+QJsonObject toJson(const State& state) {
+    QJsonArray recoveries;
+    for (qint64 at : state.recoveries) {
+        recoveries.append(static_cast<double>(at));
+    }
+    return {{"format", kFormat},
+            {"version", kVersion},
+            {"live", state.live},
+            {"since", static_cast<double>(state.since)},
+            {"collection", state.collection},
+            {"destinations", state.destinations},
+            {"on_air", QJsonObject{{"program", state.programScene}}},
+            {"recoveries", recoveries}};
+}
+
+std::expected<State, QString> load(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.exists()) {
+        return State{};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::unexpected(QStringLiteral("couldn't open %1").arg(path));
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonObject object = document.object();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::unexpected(QStringLiteral("%1 isn't JSON: %2").arg(path, error.errorString()));
+    }
+    if (object.value(QStringLiteral("format")).toString() != kFormat ||
+        object.value(QStringLiteral("version")).toInt() != kVersion) {
+        return std::unexpected(QStringLiteral("%1 isn't a live-recovery record of version %2")
+                                   .arg(path)
+                                   .arg(kVersion));
+    }
+    State state;
+    state.live = object.value(QStringLiteral("live")).toBool();
+    state.since = static_cast<qint64>(object.value(QStringLiteral("since")).toDouble());
+    state.collection = object.value(QStringLiteral("collection")).toString();
+    for (const QJsonValue& one : object.value(QStringLiteral("destinations")).toArray()) {
+        if (one.isObject()) {
+            state.destinations.append(stripDestination(one.toObject()));
+        }
+    }
+    state.programScene =
+        object.value(QStringLiteral("on_air")).toObject().value(QStringLiteral("program")).toString();
+    for (const QJsonValue& one : object.value(QStringLiteral("recoveries")).toArray()) {
+        state.recoveries.append(static_cast<qint64>(one.toDouble()));
+    }
+    return state;
+}
+
+bool save(const QString& path, const State& state) {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(QJsonDocument(toJson(state)).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+QJsonObject stripDestination(QJsonObject record) {
+    for (const char* member : {"key", "token", "title", "category"}) {
+        record.remove(QLatin1String(member));
+    }
+    return record;
+}
+
+QJsonArray keepStreamInfo(const QJsonArray& destinations) {
+    QJsonArray kept;
+    for (const QJsonValue& one : destinations) {
+        QJsonObject record = one.toObject();
+        record.insert(QStringLiteral("stream_info"), QStringLiteral("keep"));
+        kept.append(record);
+    }
+    return kept;
+}
+
+QList<qint64> recentRestarts(const QList<qint64>& times, qint64 nowMs) {
+    QList<qint64> recent;
+    for (qint64 at : times) {
+        if (at <= nowMs && nowMs - at < kRestartWindowMs) {
+            recent.append(at);
+        }
+    }
+    return recent;
+}
+
+bool shouldRestart(bool restartAllowed, const State& state, qint64 nowMs) {
+    return restartAllowed && state.live && !state.destinations.isEmpty() &&
+           recentRestarts(state.recoveries, nowMs).size() < kMaxRestarts;
+}
+
+bool isCrashRestart() {
+    if (crashRestartOverride()) {
+        return *crashRestartOverride();
+    }
+    return QCoreApplication::arguments().contains(QStringLiteral("--recovered-from-crash"));
+}
+
+void setCrashRestart(bool restarted) {
+    crashRestartOverride() = restarted;
+}
+
+QString offerText(const QString& stopTime) {
+    return text("You were live when Studio stopped at %1. Go live again?").arg(stopTime);
+}
+
+QString timeText(qint64 msSinceEpoch) {
+    if (msSinceEpoch <= 0) {
+        return text("(unknown time)");
+    }
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toString(QStringLiteral("HH:mm"));
+}
+
+}  // namespace tandra::liverecovery

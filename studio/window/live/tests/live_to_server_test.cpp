@@ -1,0 +1,341 @@
+// Going live from the window over the real core to an nginx RTMP server the test starts: two
+// platforms are switched on (one added through the destinations menu, its stream key kept in the
+// core's credential store), the Go live window sends both, nginx records both streams, and the
+// end-stream window ends them.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "testing/ffprobe.h"
+#include "testing/popup_menu.h"
+#include "testing/preview_switch.h"
+#include "testing/qt_eventually.h"
+#include "testing/rtmp_server.h"
+#include "testing/scratch_settings.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+#include "window/header_bar.h"
+#include "window/live/destinations.h"
+#include "window/live/end_stream_dialog.h"
+#include "window/live/go_live_dialog.h"
+#include "window/live/live_control.h"
+#include "window/live/platform_dialog.h"
+#include "window/main_window.h"
+#include "window/toast.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::eventually;
+
+qint64 sizeOf(const QString& file) {
+    return QFileInfo(file).size();
+}
+
+class LiveToServer : public testing::Test {
+  protected:
+    void SetUp() override {
+        testing_support::keepSettingsIn(settings_.path());
+        qputenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM);
+        // Stream keys stay in this process.
+        qputenv("TANDRA_ACCOUNT_STORE", "memory");
+        QSettings().setValue("recording/encoder", "x264");
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    QTemporaryDir settings_;
+};
+
+TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEndsIt) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const QString server = nginx.address();
+    // One platform saved before, with its key in the credential store.
+    destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+        {"id", "nginx-b"}, {"platform", "custom"}, {"name", "Second & Last"}, {"server", server}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-b", "studio-b")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:nginx-b"});
+
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    LiveControl* live = window.live();
+
+    // The second platform comes through the destinations menu.
+    auto* destinationsButton = window.headerBar()->findChild<QToolButton*>("AccountButton");
+    ASSERT_NE(destinationsButton, nullptr);
+    ASSERT_TRUE(destinationsButton->isEnabled());
+    bool filled = false;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* platform = qobject_cast<PlatformDialog*>(dialog);
+        ASSERT_NE(platform, nullptr);
+        platform->nameEdit()->setText("First");
+        platform->serverEdit()->setText(server);
+        platform->keyEdit()->setText("studio-a");
+        ASSERT_TRUE(platform->okButton()->isEnabled());
+        filled = true;
+        platform->okButton()->click();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { destinationsButton->click(); },
+                                               "Add a platform…"));
+    ASSERT_TRUE(eventually([&] { return filled; }));
+    const QJsonArray saved = destinations::savedPlatforms();
+    ASSERT_EQ(saved.size(), 2);
+    const QString firstId = saved[1].toObject().value("id").toString();
+    EXPECT_EQ(core_stream_key_exists(firstId.toUtf8().constData()), 1);
+    // The key is in the credential store, not the settings.
+    EXPECT_FALSE(QJsonDocument(saved).toJson().contains("studio-a"));
+    EXPECT_EQ(destinations::on(), QStringList({"platform:nginx-b", "platform:" + firstId}));
+    EXPECT_EQ(destinationsButton->toolTip(), "Go live sends the stream to Second & Last and First");
+
+    // Go live: the Go live window offers both.
+    QStringList offered;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* goLive = qobject_cast<GoLiveDialog*>(dialog);
+        ASSERT_NE(goLive, nullptr);
+        for (QCheckBox* tick : goLive->ticks()) {
+            offered.append(tick->text());
+        }
+        goLive->goLiveButton()->click();
+    });
+    QToolButton* liveButton = window.headerBar()->findChild<QToolButton*>("LiveButton");
+    ASSERT_NE(liveButton, nullptr);
+    QTest::mouseClick(liveButton, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList({"Second && Last", "First"}));
+    ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
+    ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    // Both streams reach nginx under their own keys.
+    ASSERT_TRUE(eventually([&] {
+        return sizeOf(nginx.recording("studio-a")) > 50000 && sizeOf(nginx.recording("studio-b")) > 50000;
+    })) << nginx.errorLog();
+    ASSERT_TRUE(eventually([&] { return liveButton->text().startsWith("LIVE "); }))
+        << liveButton->text().toStdString();
+    const std::filesystem::path received = nginx.recording("studio-a").toStdString();
+    const std::vector<std::string> video = ffprobe::lines_of(ffprobe::text(
+        received, "-select_streams v:0 -show_entries stream=codec_name -of default=nw=1:nk=1"));
+    ASSERT_EQ(video.size(), 1u) << ffprobe::text(received, "-show_streams");
+    EXPECT_EQ(video[0], "h264");
+
+    // End stream… from the live menu: the end-stream window lists both; ending both ends all.
+    QStringList rows;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* ending = qobject_cast<EndStreamDialog*>(dialog);
+        ASSERT_NE(ending, nullptr);
+        for (QCheckBox* tick : ending->ticks()) {
+            rows.append(tick->text());
+            EXPECT_TRUE(tick->isChecked());
+        }
+        ending->endButton()->click();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { QTest::mouseClick(liveButton, Qt::LeftButton); },
+                                               "End stream…"));
+    EXPECT_EQ(rows, QStringList({"Second && Last · 127.0.0.1", "First · 127.0.0.1"}));
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
+    EXPECT_FALSE(liveButton->isChecked());
+    EXPECT_EQ(liveButton->text(), "Go live");
+    EXPECT_EQ(window.toast()->text(), "Stream ended.");
+    // The core ended both at once: its answer has the final status of each.
+    ASSERT_TRUE(eventually([&] { return live->lastAnswer().contains("canvases"); }));
+    EXPECT_EQ(live->lastAnswer().value("canvases").toArray().size(), 2);
+}
+
+// The live destinations of the status, by name.
+QStringList liveNames(LiveControl* live) {
+    QStringList names;
+    for (const QJsonValue& one : live->liveStatus().value("canvases").toArray()) {
+        if (one.toObject().value("state").toString() == "live") {
+            names.append(one.toObject().value("destination").toString());
+        }
+    }
+    return names;
+}
+
+TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    destinations::storeSavedPlatforms(QJsonArray{
+        QJsonObject{{"id", "one"}, {"platform", "custom"}, {"name", "One"}, {"server", nginx.address()}},
+        QJsonObject{{"id", "two"}, {"platform", "custom"}, {"name", "Two"}, {"server", nginx.address()}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("one", "one")).isEmpty());
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("two", "two")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:one", "platform:two"});
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    LiveControl* live = window.live();
+    testing_support::whenModal([](QDialog* dialog) {
+        dialog->findChild<QPushButton*>("GoLiveButton")->click();
+    });
+    QTest::mouseClick(window.headerBar()->findChild<QToolButton*>("LiveButton"), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return liveNames(live).size() == 2; }))
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    auto* destinationsButton = window.headerBar()->findChild<QToolButton*>("AccountButton");
+
+    // "Two" switched off in the menu: the end-stream window asks, with only it ticked.
+    QStringList ticked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* ending = qobject_cast<EndStreamDialog*>(dialog);
+        ASSERT_NE(ending, nullptr);
+        ticked = ending->tickedKeys();
+        ending->endButton()->click();
+    });
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { destinationsButton->click(); }, [](QMenu* menu) {
+        QAction* two = testing_support::menuEntry(menu, "Two");
+        ASSERT_NE(two, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(two).center());
+    }));
+    EXPECT_EQ(ticked, QStringList({"platform:two"}));
+    ASSERT_TRUE(eventually([&] { return liveNames(live) == QStringList({"One"}); }))
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return window.toast()->text() == "Stopped streaming to Two. Everything else carries on.";
+    })) << window.toast()->text().toStdString();
+    EXPECT_TRUE(live->isLive());
+
+    // Switched on again: asked first, then added to the running stream.
+    testing_support::whenModal([](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Start streaming to Two too? Everything else carries on.");
+        box->button(QMessageBox::Yes)->click();
+    });
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { destinationsButton->click(); }, [](QMenu* menu) {
+        QAction* two = testing_support::menuEntry(menu, "Two");
+        ASSERT_NE(two, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(two).center());
+    }));
+    ASSERT_TRUE(eventually([&] { return liveNames(live).size() == 2; }))
+        << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    // The answer comes back after the core added it.
+    EXPECT_TRUE(eventually([&] {
+        return window.toast()->text() == "Going live there too. Everything else carries on.";
+    })) << window.toast()->text().toStdString() << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+}
+
+// One platform on nginx with a stream delay; the window goes live through the Go live window.
+class DelayedLive : public LiveToServer {
+  protected:
+    // `onAir`: wait until the header shows the stream live (a delay holds it back that long).
+    void goLive(int delaySecs, bool onAir) {
+        ASSERT_NO_FATAL_FAILURE(nginx_.start());
+        destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+            {"id", "nginx-d"}, {"platform", "custom"}, {"name", "Delayed"}, {"server", nginx_.address()}}});
+        ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-d", "delayed")).isEmpty());
+        QSettings().setValue("destinations/on", QStringList{"platform:nginx-d"});
+        QSettings().setValue("stream/delay_on", true);
+        QSettings().setValue("stream/delay_secs", delaySecs);
+        testing_support::openTwoPictureScenes(client_, folder_.path());
+        window_ = std::make_unique<MainWindow>(client_, "Test", QString());
+        window_->show();
+        ASSERT_TRUE(testing_support::exposed(window_.get()));
+        ASSERT_NE(window_->renderer(), nullptr);
+        liveButton_ = window_->headerBar()->findChild<QToolButton*>("LiveButton");
+        ASSERT_NE(liveButton_, nullptr);
+        testing_support::whenModal([](QDialog* dialog) {
+            ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
+            dialog->findChild<QPushButton*>("GoLiveButton")->click();
+        });
+        QTest::mouseClick(liveButton_, Qt::LeftButton);
+        ASSERT_TRUE(eventually([&] { return !window_->live()->isStarting(); }));
+        ASSERT_TRUE(window_->live()->isLive())
+            << QJsonDocument(window_->live()->lastAnswer()).toJson().toStdString();
+        if (onAir) {
+            ASSERT_TRUE(eventually([&] { return liveButton_->text().startsWith("LIVE "); }))
+                << liveButton_->text().toStdString();
+        }
+    }
+    // Picks the live menu's entry with that text.
+    bool pickFromLiveMenu(const QString& entry) {
+        return testing_support::pickFromPopup(
+            [&] { QTest::mouseClick(liveButton_, Qt::LeftButton); }, entry);
+    }
+
+    testing_support::RtmpServer nginx_;
+    const testing_support::PreviewDrawingSwitch renderer_{nullptr};
+    QTemporaryDir folder_;
+    CoreClient client_;
+    std::unique_ptr<MainWindow> window_;
+    QToolButton* liveButton_ = nullptr;
+};
+
+TEST_F(DelayedLive, StopAfterTheDelayPlaysItOutAndThenTheStreamEnds) {
+    ASSERT_NO_FATAL_FAILURE(goLive(2, true));
+    LiveControl* live = window_->live();
+    QString asked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->findChild<QPushButton*>("StopAfterDelay")->click();
+    });
+    ASSERT_TRUE(pickFromLiveMenu("End stream…"));
+    EXPECT_EQ(asked, "Your stream is 2 s behind.");
+    // The delay plays out: the header says so until the core has sent what it held.
+    EXPECT_TRUE(live->isEnding());
+    EXPECT_TRUE(liveButton_->text().startsWith("Ending in ")) << liveButton_->text().toStdString();
+    EXPECT_EQ(window_->toast()->text(),
+              "Stopping after the delay: viewers see everything up to now, then the stream ends.");
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting() && !live->isEnding(); }));
+    EXPECT_EQ(liveButton_->text(), "Go live");
+    EXPECT_EQ(window_->toast()->text(), "Stream ended.");
+    EXPECT_GT(sizeOf(nginx_.recording("delayed")), 0) << nginx_.errorLog();
+}
+
+TEST_F(DelayedLive, EndItNowWhileTheDelayPlaysOutEndsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(goLive(60, false));
+    LiveControl* live = window_->live();
+    testing_support::whenModal([](QDialog* dialog) {
+        dialog->findChild<QPushButton*>("StopAfterDelay")->click();
+    });
+    ASSERT_TRUE(pickFromLiveMenu("End stream…"));
+    ASSERT_TRUE(live->isEnding());
+    // The menu of a stream that is ending: its header, its row and "End it now…".
+    QString asked;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    ASSERT_TRUE(pickFromLiveMenu("End it now…"));
+    EXPECT_TRUE(asked.startsWith("Viewers are still seeing the last ")) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(" of the stream. End it now and they miss that.")) << asked.toStdString();
+    EXPECT_FALSE(live->isEnding());
+    EXPECT_EQ(liveButton_->text(), "Go live");
+    // The core ends it now: no minute of delay to wait for.
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }, 20000));
+    EXPECT_FALSE(live->isLive());
+}
+
+}  // namespace
+}  // namespace tandra
