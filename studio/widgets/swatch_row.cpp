@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "widgets/color_swatch.h"
+#include "widgets/modal_hold.h"
 
 namespace tandra {
 
@@ -27,6 +28,11 @@ ColorSwatch* SwatchRow::make(const QColor& color, bool removable) {
 }
 
 void SwatchRow::setColors(const QList<QColor>& colors, bool removable) {
+    // Under a swatch's own dialog nothing is replaced: a deleteLater would run in its loop.
+    if (ModalHold::isHeld(this)) {
+        ModalHold::whenFree(this, this, [this, colors, removable] { setColors(colors, removable); });
+        return;
+    }
     for (int i = 0; i < colors.size(); ++i) {
         ColorSwatch* kept = i < swatches_.size() ? swatches_.at(i).data() : nullptr;
         if (kept && kept->color().rgba() == colors.at(i).rgba() && kept->removable() == removable) {

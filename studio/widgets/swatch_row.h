@@ -1,7 +1,7 @@
 #pragma once
 // A row of colour swatches for a list of colours. Setting the list again keeps each swatch whose
-// colour and removability did not change, so a swatch whose own colour dialog is open is never
-// replaced by a refresh that changed nothing of it.
+// colour and removability did not change; while a hold lasts on the row (a swatch's own colour
+// dialog is open), the new list waits until the hold ends.
 
 #include <QColor>
 #include <QList>

@@ -119,3 +119,33 @@ TEST(ModalHold, AJobWhoseContextIsGoneNeverRuns) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// The clicked swatch's colour changes elsewhere while its dialog runs: it is replaced only after.
+TEST(ModalHold, ASwatchUnderItsDialogIsReplacedOnlyAfterIt) {
+    QWidget section;
+    auto* row = new SwatchRow(&section);
+    row->setColors({Qt::red, Qt::green}, true);
+    QPointer<ColorSwatch> clicked = row->swatch(1);
+    bool aliveAfterDialog = false;
+    QObject::connect(row, &SwatchRow::changeRequested, &section, [&](int) {
+        ModalHold hold(&section);
+        QDialog dialog(&section);
+        whenModal([&](QDialog* shown) {
+            row->setColors({Qt::red, Qt::blue}, true);
+            QTest::qWait(30);
+            shown->accept();
+        });
+        dialog.exec();
+        aliveAfterDialog = !clicked.isNull() && row->swatch(1) == clicked.data();
+    });
+    QTest::mouseClick(row->swatch(1), Qt::LeftButton, {}, QPoint(8, 18));
+    EXPECT_TRUE(aliveAfterDialog);
+    ASSERT_TRUE(eventually([&] { return row->colors() == QList<QColor>{Qt::red, Qt::blue}; }));
+    ASSERT_TRUE(eventually([&] { return clicked.isNull(); }));
+}
+
+}  // namespace
+}  // namespace tandra
