@@ -74,6 +74,21 @@ bool ModalHold::isHeld(const QObject* widget) {
     return heldAbove(widget) != nullptr;
 }
 
+QObject* ModalHold::heldWithin(QObject* root) {
+    if (!root) {
+        return nullptr;
+    }
+    if (HoldState* above = heldAbove(root)) {
+        return above->parent();
+    }
+    for (QObject* found : root->findChildren<QObject*>(HoldState::name())) {
+        if (auto* state = dynamic_cast<HoldState*>(found); state && state->count > 0) {
+            return state->parent();
+        }
+    }
+    return nullptr;
+}
+
 void ModalHold::whenFree(QObject* widget, QObject* context, std::function<void()> job) {
     HoldState* state = heldAbove(widget);
     if (!state) {

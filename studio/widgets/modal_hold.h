@@ -22,6 +22,9 @@ class ModalHold {
 
     // Whether a hold lasts on the widget or on one of its ancestors.
     static bool isHeld(const QObject* widget);
+    // A held object at, above or anywhere below `root` (a container whose rebuild would destroy
+    // its children), or null.
+    static QObject* heldWithin(QObject* root);
     // Runs `job` at once when `widget` is not held; else once every hold over it has ended, after
     // the event loop turned, and only while `context` still exists. A later job of the same
     // context replaces one still waiting, so a rebuild asked twice runs once.

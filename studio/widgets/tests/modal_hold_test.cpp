@@ -149,3 +149,25 @@ TEST(ModalHold, ASwatchUnderItsDialogIsReplacedOnlyAfterIt) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ModalHold, AContainerKnowsAHoldAnywhereInside) {
+    QWidget form;
+    auto* section = new QWidget(&form);
+    auto* swatch = new QWidget(section);
+    EXPECT_EQ(ModalHold::heldWithin(&form), nullptr);
+    {
+        ModalHold hold(swatch);
+        EXPECT_EQ(ModalHold::heldWithin(&form), swatch);
+        EXPECT_EQ(ModalHold::heldWithin(section), swatch);
+        EXPECT_FALSE(ModalHold::isHeld(&form));
+    }
+    EXPECT_EQ(ModalHold::heldWithin(&form), nullptr);
+    ModalHold outer(&form);
+    EXPECT_EQ(ModalHold::heldWithin(swatch), &form);
+}
+
+}  // namespace
+}  // namespace tandra

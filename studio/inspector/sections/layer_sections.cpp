@@ -1,0 +1,37 @@
+#include "inspector/sections/layer_sections.h"
+
+#include <QVBoxLayout>
+
+#include "inspector/sections/look_section.h"
+
+namespace tandra {
+
+void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBoxLayout* form) {
+    auto* look = new LookSection(core, item.value("id").toString());
+    look->setProperty("inspectorFoldKey", QStringLiteral("look"));
+    look_ = look;
+    form->addWidget(look);
+}
+
+void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBoxLayout* form) {
+    if (ids.isEmpty()) {
+        return;
+    }
+    auto* look = new LookSection(core, ids.first());
+    look->setProperty("inspectorFoldKey", QStringLiteral("look"));
+    look->setSelection(ids);
+    look_ = look;
+    form->addWidget(look);
+}
+
+void LayerSections::refresh() {
+    if (look_) {
+        look_->refresh();
+    }
+}
+
+void LayerSections::clear() {
+    look_ = nullptr;
+}
+
+}  // namespace tandra
