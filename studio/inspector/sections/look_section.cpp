@@ -271,6 +271,7 @@ void LookSection::build() {
     swatches_->rowLayout()->addWidget(saveGradientButton_);
     swatches_->rowLayout()->addStretch();
     form->addRow(tr("Colors"), swatches_);
+    buildGlowRows(form);
     root->addWidget(borderBox_);
 }
 
@@ -416,6 +417,7 @@ void LookSection::refresh() {
             indexOfData(positionCombo_, reference.value("align").toString("outside")));
     }
     fillColors(reference.value("colors").toArray());
+    refreshGlow(borders, reference);
 }
 
 void LookSection::fillColors(const QJsonArray& colors) {

@@ -16,6 +16,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
 class QSpinBox;
 class QToolButton;
 
@@ -61,9 +63,35 @@ class LookSection : public QWidget {
     QToolButton* gradientButton() const { return gradientButton_; }
     QAction* applyPresetAction() const { return applyPresetAction_; }
     QAction* savePresetAction() const { return savePresetAction_; }
+    QComboBox* styleCombo() const { return styleCombo_; }
+    QWidget* tubeBox() const { return tubeBox_; }
+    QSpinBox* coreSpin() const { return coreSpin_; }
+    QDoubleSpinBox* thicknessSpin() const { return thicknessSpin_; }
+    QCheckBox* twinCheck() const { return twinCheck_; }
+    QCheckBox* flickerOnCheck() const { return flickerOnCheck_; }
+    QComboBox* idleFlickerCombo() const { return idleFlickerCombo_; }
+    QSpinBox* glowSpin() const { return glowSpin_; }
+    QComboBox* motionCombo() const { return motionCombo_; }
+    QDoubleSpinBox* speedSpin() const { return speedSpin_; }
+    QCheckBox* followSoundCheck() const { return followSoundCheck_; }
+    QWidget* soundBox() const { return soundBox_; }
+    QComboBox* followCombo() const { return followCombo_; }
+    QSpinBox* amountSpin() const { return amountSpin_; }
+    QSpinBox* capSpin() const { return capSpin_; }
+    QSpinBox* riseSpin() const { return riseSpin_; }
+    QSpinBox* fallSpin() const { return fallSpin_; }
+    QSpinBox* floorSpin() const { return floorSpin_; }
+    QSpinBox* silenceSpin() const { return silenceSpin_; }
+    QSpinBox* ambientSpin() const { return ambientSpin_; }
+    QComboBox* ambientFromCombo() const { return ambientFromCombo_; }
 
   private:
     void build();
+    // The tube, glow, sound, ambient and motion rows of the border form, and their refresh.
+    void buildGlowRows(QFormLayout* form);
+    void refreshGlow(const QList<QJsonObject>& borders, const QJsonObject& reference);
+    void fillFollowSources(const QJsonObject& audio);
+    void fillAmbientSources(const QString& storedId);
     QStringList editedLayers() const;
     void fillColors(const QJsonArray& colors);
     void changeColor(int index);
@@ -91,6 +119,27 @@ class LookSection : public QWidget {
     QAction* savePresetAction_ = nullptr;
     QToolButton* addColorButton_ = nullptr;
     QComboBox* positionCombo_ = nullptr;
+    QComboBox* styleCombo_ = nullptr;
+    QWidget* tubeBox_ = nullptr;
+    QSpinBox* coreSpin_ = nullptr;
+    QDoubleSpinBox* thicknessSpin_ = nullptr;
+    QCheckBox* twinCheck_ = nullptr;
+    QCheckBox* flickerOnCheck_ = nullptr;
+    QComboBox* idleFlickerCombo_ = nullptr;
+    QSpinBox* glowSpin_ = nullptr;
+    QComboBox* motionCombo_ = nullptr;
+    QDoubleSpinBox* speedSpin_ = nullptr;
+    QCheckBox* followSoundCheck_ = nullptr;
+    QWidget* soundBox_ = nullptr;
+    QComboBox* followCombo_ = nullptr;
+    QSpinBox* amountSpin_ = nullptr;
+    QSpinBox* capSpin_ = nullptr;
+    QSpinBox* riseSpin_ = nullptr;
+    QSpinBox* fallSpin_ = nullptr;
+    QSpinBox* floorSpin_ = nullptr;
+    QSpinBox* silenceSpin_ = nullptr;
+    QSpinBox* ambientSpin_ = nullptr;
+    QComboBox* ambientFromCombo_ = nullptr;
 };
 
 }  // namespace tandra

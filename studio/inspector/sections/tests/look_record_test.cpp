@@ -4,7 +4,9 @@
 
 #include <QJsonDocument>
 
+#include "inspector/sections/border_members.h"
 #include "inspector/sections/look_record.h"
+#include "inspector/sections/look_sources.h"
 
 namespace tandra {
 namespace {
@@ -131,6 +133,81 @@ TEST(LookRecord, ACommandCarriesTheWholeLookOrNull) {
               json(R"({"cmd": "set_item_look", "item": "L", "look": {"radius": 4}})"));
     EXPECT_EQ(look::batchLabel("Border width", 1), "Border width");
     EXPECT_EQ(look::batchLabel("Border width", 3), "Border width (3 layers)");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(BorderMembers, WrittenOrRemovedAsTheRecordKeepsThem) {
+    const EditCase cases[] = {
+        {"core at 70", [](QJsonObject b) { return look::withCore(b, 70); }, R"({"core": 0.9})", "{}"},
+        {"core at 85", [](QJsonObject b) { return look::withCore(b, 85); }, "{}", R"({"core": 0.85})"},
+        {"thickness 3", [](QJsonObject b) { return look::withThickness(b, 3.0000000000001); },
+         R"({"thickness": 5})", "{}"},
+        {"thickness 3.5", [](QJsonObject b) { return look::withThickness(b, 3.5); }, "{}",
+         R"({"thickness": 3.5})"},
+        {"flat", [](QJsonObject b) { return look::withMember(b, "style", "flat", "flat"); },
+         R"({"style": "tube", "twin": true})", R"({"twin": true})"},
+        {"twin off", [](QJsonObject b) { return look::withMember(b, "twin", false, false); },
+         R"({"twin": true})", "{}"},
+        {"follow sound", [](QJsonObject b) { return look::withFollowSound(b, true); }, "{}",
+         R"({"audio": {"follow": "program", "amount": 24, "max": 64, "attack_ms": 60,
+             "release_ms": 400, "floor": 1.0, "threshold_db": -50}})"},
+        {"follow keeps its own", [](QJsonObject b) { return look::withFollowSound(b, true); },
+         R"({"audio": {"amount": 3}})", R"({"audio": {"amount": 3}})"},
+        {"stop following", [](QJsonObject b) { return look::withFollowSound(b, false); },
+         R"({"audio": {"amount": 3}, "glow": 2})", R"({"glow": 2})"},
+        {"audio member without audio",
+         [](QJsonObject b) { return look::withAudioMember(b, "amount", 9); }, R"({"glow": 2})",
+         R"({"glow": 2})"},
+        {"floor at 100", [](QJsonObject b) { return look::withAudioMember(b, "floor", 1.0); },
+         R"({"audio": {"floor": 0.2}})", R"({"audio": {"floor": 1.0}})"},
+        {"ambient off keeps its source", [](QJsonObject b) { return look::withAmbient(b, 0); },
+         R"({"ambient": 0.5, "ambient_from": "S"})", R"({"ambient_from": "S"})"},
+        {"first one found", [](QJsonObject b) { return look::withAmbientFrom(b, ""); },
+         R"({"ambient_from": "S"})", "{}"},
+        {"speed 2.5 s", [](QJsonObject b) { return look::withPeriod(b, 2.5); }, "{}",
+         R"({"period_ms": 2500})"},
+        {"speed 0.1 s", [](QJsonObject b) { return look::withPeriod(b, 0.1); }, "{}",
+         R"({"period_ms": 100})"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.edit(json(c.before)), json(c.after));
+    }
+    EXPECT_EQ(look::followValue(""), QJsonValue("program"));
+    EXPECT_EQ(look::followValue("S"), QJsonValue(QJsonObject{{"source", "S"}}));
+    EXPECT_EQ(look::wholeMember(json(R"({"period_ms": 1500.5})"), "period_ms", 2000), 2000);
+    EXPECT_EQ(look::wholeMember(json(R"({"period_ms": 1500})"), "period_ms", 2000), 1500);
+}
+
+QStringList texts(const QList<look::PickerEntry>& entries) {
+    QStringList out;
+    for (const look::PickerEntry& entry : entries) {
+        out.append(entry.text + "=" + entry.data);
+    }
+    return out;
+}
+
+TEST(LookSources, PickersListTheQualifyingSourcesByName) {
+    const QJsonObject collection = json(R"({"sources": [
+        {"id": "m", "name": "Mic", "audio": {}},
+        {"id": "g", "name": "Game", "audio": {"volume": 1}},
+        {"id": "x", "name": "Picture", "audio": null},
+        {"id": "a", "name": "Backdrop", "filters": [{"type_id": "tandra.filter.ambient"},
+                                                   {"type_id": "tandra.filter.ambient"}]},
+        {"id": "", "name": "No id", "audio": {}}]})");
+    EXPECT_EQ(texts(look::followEntries(collection, "")),
+              (QStringList{"Everything on air=", "Game=g", "Mic=m"}));
+    EXPECT_EQ(texts(look::followEntries(collection, "gone")),
+              (QStringList{"Everything on air=", "Game=g", "Mic=m", "Missing source=gone"}));
+    EXPECT_EQ(texts(look::ambientEntries(collection, "a")),
+              (QStringList{"The first one found=", "Backdrop=a"}));
+    EXPECT_EQ(look::followedId(json(R"({"follow": {"source": "m"}})")), "m");
+    EXPECT_EQ(look::followedId(json(R"({"follow": "program"})")), "");
 }
 
 }  // namespace

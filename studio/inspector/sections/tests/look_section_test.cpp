@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -258,6 +259,88 @@ TEST_F(LookSectionTest, ASwatchOutlivesAChangeUnderItsColourDialog) {
         return section.swatches()->colors() ==
                QList<QColor>{QColor(255, 0, 0), QColor(255, 255, 0)};
     }));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+const char* const kTubeBorder = R"({"border": {"width": 6, "style": "tube",
+    "colors": [{"r": 1, "g": 0, "b": 1, "a": 1}]}})";
+
+TEST_F(LookSectionTest, TheTubeRowsShowAndWriteTheTubesMembers) {
+    ASSERT_TRUE(setLook(redLayer, json(kTubeBorder)));
+    LookSection section(client, redLayer);
+    EXPECT_FALSE(section.tubeBox()->isHidden());
+    EXPECT_EQ(section.coreSpin()->value(), 70);
+    EXPECT_DOUBLE_EQ(section.thicknessSpin()->value(), 3.0);
+    section.coreSpin()->setValue(85);
+    EXPECT_EQ(client.undoLabel(), "Tube core brightness");
+    EXPECT_DOUBLE_EQ(lookOf(redLayer).value("border").toObject().value("core").toDouble(), 0.85);
+    section.refresh();
+    section.coreSpin()->setValue(70);
+    EXPECT_FALSE(lookOf(redLayer).value("border").toObject().contains("core"));
+    section.refresh();
+    section.twinCheck()->click();
+    EXPECT_EQ(client.undoLabel(), "Twin tube lines");
+    EXPECT_TRUE(lookOf(redLayer).value("border").toObject().value("twin").toBool());
+    section.styleCombo()->setCurrentIndex(0);
+    emit section.styleCombo()->activated(0);
+    EXPECT_EQ(client.undoLabel(), "Border style");
+    const QJsonObject border = lookOf(redLayer).value("border").toObject();
+    EXPECT_FALSE(border.contains("style"));
+    EXPECT_TRUE(border.value("twin").toBool());
+    section.refresh();
+    EXPECT_TRUE(section.tubeBox()->isHidden());
+}
+
+TEST_F(LookSectionTest, TypingAnAmountSendsOneBatchPerDigitFoldedIntoOneUndoStep) {
+    ASSERT_TRUE(setLook(redLayer, json(kTubeBorder)));
+    LookSection section(client, redLayer);
+    EXPECT_TRUE(section.soundBox()->isHidden());
+    section.followSoundCheck()->click();
+    EXPECT_EQ(client.undoLabel(), "Glow follows sound");
+    EXPECT_EQ(lookOf(redLayer).value("border").toObject().value("audio").toObject().value("max")
+                  .toDouble(), 64);
+    section.refresh();
+    EXPECT_FALSE(section.soundBox()->isHidden());
+    EXPECT_EQ(section.followCombo()->currentText(), "Everything on air");
+    const QList<QJsonArray> sent = batches([&] {
+        section.amountSpin()->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(section.amountSpin(), "250");
+    });
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(client.undoLabel(), "Sound glow amount");
+    EXPECT_EQ(lookOf(redLayer).value("border").toObject().value("audio").toObject()
+                  .value("amount").toDouble(), 250);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(lookOf(redLayer).value("border").toObject().value("audio").toObject()
+                  .value("amount").toDouble(), 24);
+}
+
+TEST_F(LookSectionTest, StillMotionTurnsTheSpeedOffAndNoAmbientTurnsItsSourceOff) {
+    ASSERT_TRUE(setLook(redLayer, json(R"({"border": {"width": 6, "motion": "pulse",
+        "period_ms": 1500, "ambient": 0.4, "ambient_from": "0192f3a0-7a5e-7000-8000-00000000ffff",
+        "colors": [{"r": 1, "g": 0, "b": 1, "a": 1}]}})")));
+    LookSection section(client, redLayer);
+    EXPECT_TRUE(section.speedSpin()->isEnabled());
+    EXPECT_DOUBLE_EQ(section.speedSpin()->value(), 1.5);
+    EXPECT_EQ(section.ambientSpin()->value(), 40);
+    EXPECT_EQ(section.ambientFromCombo()->currentText(), "Missing source");
+    EXPECT_TRUE(section.ambientFromCombo()->isEnabled());
+    section.motionCombo()->setCurrentIndex(0);
+    emit section.motionCombo()->activated(0);
+    EXPECT_EQ(lookOf(redLayer).value("border").toObject().value("motion").toString(), "still");
+    section.ambientSpin()->setValue(0);
+    const QJsonObject border = lookOf(redLayer).value("border").toObject();
+    EXPECT_FALSE(border.contains("ambient"));
+    EXPECT_EQ(border.value("ambient_from").toString(), "0192f3a0-7a5e-7000-8000-00000000ffff");
+    section.refresh();
+    EXPECT_FALSE(section.speedSpin()->isEnabled());
+    EXPECT_FALSE(section.ambientFromCombo()->isEnabled());
+    EXPECT_EQ(section.ambientSpin()->text(), "None");
 }
 
 }  // namespace
