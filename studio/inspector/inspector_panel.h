@@ -68,6 +68,7 @@ class InspectorPanel : public QWidget {
     QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
     const LayerSections& sections() const { return sections_; }
+    LayerSections& sections() { return sections_; }
     int rebuildCount() const { return rebuilds_; }
 
   private:

@@ -11,6 +11,16 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
     look->setProperty("inspectorFoldKey", QStringLiteral("look"));
     look_ = look;
     form->addWidget(look);
+    const QJsonObject content = item.value("content").toObject();
+    const QString shown = content.value("kind").toString() == QLatin1String("scene")
+                              ? content.value("scene").toString()
+                              : content.value("source").toString();
+    if (!shown.isEmpty()) {
+        auto* effects = new EffectsSection(core, shown, render_);
+        effects->setProperty("inspectorFoldKey", QStringLiteral("effects"));
+        effects_ = effects;
+        form->addWidget(effects);
+    }
 }
 
 void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBoxLayout* form) {
@@ -28,10 +38,14 @@ void LayerSections::refresh() {
     if (look_) {
         look_->refresh();
     }
+    if (effects_) {
+        effects_->refresh();
+    }
 }
 
 void LayerSections::clear() {
     look_ = nullptr;
+    effects_ = nullptr;
 }
 
 }  // namespace tandra

@@ -1,12 +1,14 @@
 #pragma once
 // The sections the inspector builds for the shown layer beside its own rows (the corners and
-// border of a layer, for one layer or several), which it refreshes after every change of the
-// snapshot and drops at the next rebuild.
+// border of a layer, for one layer or several; the effect of its source), which it refreshes
+// after every change of the snapshot and drops at the next rebuild.
 
 #include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 
+#include "inspector/sections/effect_previews.h"
+#include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
 
 class QVBoxLayout;
@@ -25,10 +27,16 @@ class LayerSections {
     // Forgets the sections; the form's teardown destroys them.
     void clear();
 
+    // What draws the effect tiles' pictures (the preview's thumbnails); none draws none.
+    void setThumbnailRenderer(ThumbnailRenderer render) { render_ = std::move(render); }
+
     LookSection* look() const { return look_; }
+    EffectsSection* effects() const { return effects_; }
 
   private:
+    ThumbnailRenderer render_;
     QPointer<LookSection> look_;
+    QPointer<EffectsSection> effects_;
 };
 
 }  // namespace tandra
