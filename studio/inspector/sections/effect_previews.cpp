@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "inspector/sections/effect_catalogue.h"
+#include "sources/typed_values.h"
 
 namespace tandra {
 
@@ -82,7 +83,7 @@ QList<PreviewRequest> previewRequests(const QJsonObject& effectFilter,
             if (values.value("effect").toObject().value("v").toString() != key) {
                 values = {};
             }
-            values.insert("effect", QJsonObject{{"t", "enum"}, {"v", key}});
+            values.insert("effect", typedEnum(key));
             request.insert("type_id", "tandra.filter.effect");
             request.insert("props", QJsonObject{{"values", values}});
         }

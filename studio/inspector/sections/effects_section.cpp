@@ -15,6 +15,7 @@
 
 #include "core/core_client.h"
 #include "inspector/sections/effect_catalogue.h"
+#include "sources/typed_values.h"
 
 namespace tandra {
 
@@ -214,7 +215,7 @@ void EffectsSection::applyEffect(const QString& key) {
         refresh();
         return;
     }
-    const QJsonObject value{{"t", "enum"}, {"v", key}};
+    const QJsonObject value = typedEnum(key);
     QJsonArray commands;
     if (filter.isEmpty()) {
         commands.append(QJsonObject{{"cmd", "add_filter"},

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "core/core_client.h"
+#include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/look_section.h"
 
 namespace tandra {
@@ -15,6 +17,12 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
     const QString shown = content.value("kind").toString() == QLatin1String("scene")
                               ? content.value("scene").toString()
                               : content.value("source").toString();
+    const QString type = core.readers().source(shown).value("type_id").toString();
+    if (type == QLatin1String("tandra.blur_box")) {
+        auto* blur = new BlurBoxSection(core, shown);
+        blur_ = blur;
+        form->addWidget(blur);
+    }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
         effects->setProperty("inspectorFoldKey", QStringLiteral("effects"));
@@ -41,11 +49,15 @@ void LayerSections::refresh() {
     if (effects_) {
         effects_->refresh();
     }
+    if (blur_) {
+        blur_->refresh();
+    }
 }
 
 void LayerSections::clear() {
     look_ = nullptr;
     effects_ = nullptr;
+    blur_ = nullptr;
 }
 
 }  // namespace tandra
