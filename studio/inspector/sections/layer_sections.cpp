@@ -5,6 +5,7 @@
 #include "core/core_client.h"
 #include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/look_section.h"
+#include "inspector/sections/slideshow_section.h"
 
 namespace tandra {
 
@@ -22,6 +23,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* blur = new BlurBoxSection(core, shown);
         blur_ = blur;
         form->addWidget(blur);
+    } else if (type == QLatin1String("tandra.slideshow")) {
+        auto* slideshow = new SlideshowSection(core, shown);
+        slideshow_ = slideshow;
+        form->addWidget(slideshow);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -52,12 +57,16 @@ void LayerSections::refresh() {
     if (blur_) {
         blur_->refresh();
     }
+    if (slideshow_) {
+        slideshow_->refresh();
+    }
 }
 
 void LayerSections::clear() {
     look_ = nullptr;
     effects_ = nullptr;
     blur_ = nullptr;
+    slideshow_ = nullptr;
 }
 
 }  // namespace tandra

@@ -1,7 +1,8 @@
 #pragma once
 // The sections the inspector builds for the shown layer beside its own rows (the corners and
-// border of a layer, for one layer or several; the effect of its source; a blur box's settings),
-// which it refreshes after every change of the snapshot and drops at the next rebuild.
+// border of a layer, for one layer or several; the effect of its source; a blur box's or a
+// slideshow's settings), which it refreshes after every change of the snapshot and drops at the
+// next rebuild.
 
 #include <QJsonObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
+#include "inspector/sections/slideshow_section.h"
 
 class QVBoxLayout;
 
@@ -34,12 +36,14 @@ class LayerSections {
     LookSection* look() const { return look_; }
     EffectsSection* effects() const { return effects_; }
     BlurBoxSection* blurBox() const { return blur_; }
+    SlideshowSection* slideshow() const { return slideshow_; }
 
   private:
     ThumbnailRenderer render_;
     QPointer<LookSection> look_;
     QPointer<EffectsSection> effects_;
     QPointer<BlurBoxSection> blur_;
+    QPointer<SlideshowSection> slideshow_;
 };
 
 }  // namespace tandra
