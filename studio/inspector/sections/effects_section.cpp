@@ -218,11 +218,12 @@ void EffectsSection::applyEffect(const QString& key) {
     const QJsonObject value = typedEnum(key);
     QJsonArray commands;
     if (filter.isEmpty()) {
+        const QString name = tr("Effect");
         commands.append(QJsonObject{{"cmd", "add_filter"},
                                     {"source", id_},
                                     {"id", CoreClient::newId()},
                                     {"type_id", "tandra.filter.effect"},
-                                    {"name", tr("Effect")},
+                                    {"name", name},
                                     {"props", QJsonObject{{"values", QJsonObject{{"effect", value}}}}},
                                     {"enabled", true}});
     } else {
