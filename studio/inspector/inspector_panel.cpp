@@ -11,6 +11,7 @@
 #include "core/core_client.h"
 #include "inspector/field_row.h"
 #include "inspector/framings_section.h"
+#include "widgets/modal_hold.h"
 #include "inspector/layer_lookup.h"
 #include "inspector/text_debounce.h"
 #include "theme/theme_manager.h"
@@ -232,6 +233,7 @@ void InspectorPanel::tearDown() {
     sourceRows_.clear();
     framings_ = nullptr;
     filters_ = nullptr;
+    sections_.clear();
     multiIds_.clear();
 }
 
@@ -241,6 +243,11 @@ void InspectorPanel::rebuild() {
     }
     // Not under a dialog or menu of the form: the rebuild waits until it closes.
     if (popupWait_->holdBack([this] { onStateChanged(); })) {
+        return;
+    }
+    // Nor inside a section's handler that holds it (its dialog, then the edit it sends).
+    if (QObject* held = ModalHold::heldWithin(formHost_)) {
+        ModalHold::whenFree(held, this, [this] { onStateChanged(); });
         return;
     }
     // A text still waiting goes out (for the layer it was typed for) before its box goes; the

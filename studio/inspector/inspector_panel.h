@@ -14,6 +14,7 @@
 #include "inspector/camera_lists.h"
 #include "inspector/filters_section.h"
 #include "inspector/form_popups.h"
+#include "inspector/sections/layer_sections.h"
 
 class QFormLayout;
 class QLabel;
@@ -66,6 +67,8 @@ class InspectorPanel : public QWidget {
     QLineEdit* nameField() const;
     QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
+    const LayerSections& sections() const { return sections_; }
+    LayerSections& sections() { return sections_; }
     int rebuildCount() const { return rebuilds_; }
 
   private:
@@ -126,6 +129,8 @@ class InspectorPanel : public QWidget {
     QList<QPointer<FieldRow>> sourceRows_;
     QPointer<FramingsSection> framings_;
     QPointer<FiltersSection> filters_;
+    // The sections beside the panel's own rows (corners and border).
+    LayerSections sections_;
 };
 
 }  // namespace tandra

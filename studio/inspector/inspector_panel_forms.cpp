@@ -95,6 +95,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         framings->setProperty("inspectorFoldKey", QStringLiteral("framings"));
         framings_ = framings;
         form_->addWidget(framings);
+        sections_.addForLayer(client_, item, form_);
     }
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows({item}, {itemId_}, audioOnly);
@@ -458,6 +459,7 @@ void InspectorPanel::refresh() {
     if (filters_) {
         filters_->refresh();
     }
+    sections_.refresh();
 }
 
 void InspectorPanel::rebuildMulti(const QStringList& ids) {
@@ -473,6 +475,7 @@ void InspectorPanel::rebuildMulti(const QStringList& ids) {
     addPlacementRows(items, ids);
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows(items, ids);
+    sections_.addForLayers(client_, ids, form_);
     auto* note = new QLabel(
         tr("Names, framings, source settings, filters and effects stay per layer: pick one "
            "layer to change them."),
@@ -494,6 +497,7 @@ void InspectorPanel::refreshMulti() {
     }
     refreshRows(placementRows_, placementForm(items, frameHeight(multiIds_.value(0))));
     refreshRows(layerRows_, layerForm(items));
+    sections_.refresh();
     int lockedCount = 0;
     for (const QJsonObject& item : items) {
         lockedCount += item.value("locked").toBool(false) ? 1 : 0;
