@@ -15,6 +15,7 @@
 #include "json/write.h"
 #include "live/end_notices.h"
 #include "live/live_control.h"
+#include "quillet/golive/start_quillet.h"
 #include "secrets/credential_slots.h"
 
 using namespace tandra;
@@ -30,6 +31,12 @@ live::LiveControl& live_control(TandraCore& core) {
         live::enlist_live_control(core.outputs->live);
         live.stored_key = [](const std::string& id) {
             return credential_slots().read_stream_key(id);
+        };
+    }
+    if (!live.quillet_start) {
+        live.quillet_start = [](live::LiveControl& control, const live::ProgramServices& services,
+                                const json::Value& destination, bool vertical) {
+            return quillet::start_quillet_destination(control, services, destination, vertical);
         };
     }
     return live;

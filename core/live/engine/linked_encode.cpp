@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "live/engine/program_mix_feed.h"
+#include "live/engine/linked_audio.h"
+#include "live/engine/quillet_publishing.h"
 #include "output/encode_setup/webrtc_encode.h"
 #include "output/engine/encode_access.h"
 #include "output/engine/requests/encode_requests.h"
@@ -44,7 +46,8 @@ constexpr const char* ended_text = "the encode has ended";
 // The extra setting that names a WHIP output's server in the encode's book.
 constexpr const char* whip_server_extra = "whip_server";
 
-output::PublisherFactory book_publishers(const std::shared_ptr<WhipBook>& book) {
+output::PublisherFactory book_publishers(const std::shared_ptr<WhipBook>& book,
+                                         output::PublisherFactory others = {}) {
     return output::whip_publishers([book](const output::SinkOpening& opening)
                                        -> std::expected<output::WhipDestination, output::OutputError> {
         std::optional<WhipServer> server;
@@ -68,7 +71,7 @@ output::PublisherFactory book_publishers(const std::shared_ptr<WhipBook>& book) 
         destination.display_name = server->name;
         destination.reconnect_request = server->reconnect;
         return destination;
-    });
+    }, std::move(others));
 }
 
 EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem::path& file) {
@@ -164,10 +167,26 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
     if (ask.webrtc && !file.empty()) {
         return fail("couldn't start the encoder: a WebRTC encode records no file");
     }
+    if (!ask.fed_tracks.empty()) {
+        if (request.audio_tracks.empty()) {
+            request.audio_tracks.push_back(0);
+        }
+        request.audio_tracks.insert(request.audio_tracks.end(), ask.fed_tracks.begin(),
+                                    ask.fed_tracks.end());
+    }
     std::shared_ptr<WhipBook> book = ask.webrtc ? std::make_shared<WhipBook>() : nullptr;
+    output::PublisherFactory others;
+    if (ask.quillet) {
+        others.quillet = ask.quillet->start;
+    }
     const output::EncodeParts parts =
-        book ? output::studio_encode_parts(book_publishers(book)) : output::studio_encode_parts();
+        book          ? output::studio_encode_parts(book_publishers(book, std::move(others)))
+        : ask.quillet ? output::studio_encode_parts(std::move(others))
+                      : output::studio_encode_parts();
     output::EncodeSettings settings = output::encode_settings_from_request(request);
+    for (const LadderRung& rung : ask.rungs) {
+        settings.rungs.push_back(output::Rung{rung.width, rung.height, 1, rung.kbps});
+    }
     if (ask.webrtc) {
         settings = output::webrtc_encode_settings(std::move(settings));
     }
@@ -180,6 +199,7 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
     }
     auto linked = std::make_shared<LinkedEncode>();
     linked->whip = std::move(book);
+    request.audio_tracks = ask.tracks;  // the program mix feeds these; the caller the others
     if (request.audio_on) {
         if (std::optional<output::AudioInletRef> inlet = output::handle_audio_inlet(*handle)) {
             Result<ProgramMixFeed> sound =
@@ -276,6 +296,11 @@ Result<bool> pause_linked(LinkedEncode& encode, bool paused) {
     return *now;
 }
 
+std::optional<output::AudioInletRef> linked_audio_inlet(LinkedEncode& encode) {
+    std::lock_guard guard(encode.mutex);
+    return encode.handle ? output::handle_audio_inlet(*encode.handle) : std::nullopt;
+}
+
 Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
     if (!shared) {
@@ -302,6 +327,9 @@ Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream
         }
         extra->second = std::pair<std::string, std::string>(whip_server_extra, booked);
         target = output::OpusTarget{0};
+    }
+    if (stream.layers) {
+        target = output::LayeredTarget{*stream.layers};
     }
     auto id = output::add_output(*shared, std::move(target), std::nullopt, std::nullopt,
                                  stream.delay, std::move(extra));

@@ -50,6 +50,4 @@ std::expected<std::jthread, Error> start_stem_feed(audio::AudioEngine& engine,
                             std::move(input), feed);
 }
 
-uint64_t stem_feed_number(size_t stem) { return stem == 0 ? 0 : 99 + stem; }
-
 }  // namespace tandra::quillet

@@ -15,6 +15,7 @@
 #include "base/channel.h"
 #include "base/error.h"
 #include "output/engine/thread/audio_inlet.h"
+#include "quillet/feeds/stem_numbers.h"
 
 namespace tandra::quillet {
 
@@ -44,8 +45,5 @@ std::expected<std::jthread, Error> start_sound_feed(std::string thread_name, Sou
 std::expected<std::jthread, Error> start_stem_feed(audio::AudioEngine& engine,
                                                    OutputAudioInput input, uint64_t feed,
                                                    std::vector<std::string> sources);
-
-// The feed numbers of a Quillet stream's stems in stem order: 0, then 100, 101, 102 ...
-uint64_t stem_feed_number(size_t stem);
 
 }  // namespace tandra::quillet

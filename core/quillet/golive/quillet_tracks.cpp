@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "quillet/feeds/sound_feed.h"
+#include "quillet/feeds/stem_numbers.h"
 
 namespace tandra::quillet {
 namespace {

@@ -1,0 +1,24 @@
+#pragma once
+// Going live to Orbisk over Quillet from the live control: where to publish (a test ingest named
+// in the environment; the service's admission needs a signed-in service client, which this core
+// does not hold yet, so without a test ingest the answer is "Sign in to Orbisk first."), the
+// quality ladder in one encode, one sound feed per stem of the viewer mix, the Quillet output,
+// and the destination on the live list with the reply that tells the front end what went on air.
+
+#include "json/value.h"
+#include "live/live_control.h"
+#include "live/program_services.h"
+#include "quillet/golive/publish_target.h"
+
+namespace tandra::quillet {
+
+// A destination of kind "orbisk" whose "protocol" is "quillet".
+bool is_quillet_destination(const json::Value& destination);
+
+// The reply: the on-air object of `quillet_on_air_reply`, or {"error": text}. Blocks until the
+// stream is live or has failed (at most the live control's settle bound).
+json::Value start_quillet_destination(live::LiveControl& live, const live::ProgramServices& services,
+                                      const json::Value& destination, bool vertical,
+                                      const EnvironmentRead& read = process_environment);
+
+}  // namespace tandra::quillet
