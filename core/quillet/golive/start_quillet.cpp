@@ -14,7 +14,9 @@
 #include "quillet/golive/stem_feeds.h"
 #include "quillet/golive/quillet_group.h"
 #include "quillet/golive/quillet_output.h"
+#include "net/service_calls/service_calls.h"
 #include "quillet/golive/quillet_reply.h"
+#include "quillet/golive/quillet_service.h"
 #include "quillet/golive/quillet_request.h"
 #include "quillet/ladder/quality_ladder.h"
 
@@ -46,6 +48,11 @@ bool orbisk_live(live::LiveControl& live) {
 
 }  // namespace
 
+ServiceClientSource& quillet_service_source() {
+    static ServiceClientSource* const source = new ServiceClientSource;
+    return *source;
+}
+
 bool is_quillet_destination(const json::Value& destination) {
     const std::string* kind = text_of(destination, "kind");
     const std::string* protocol = text_of(destination, "protocol");
@@ -63,9 +70,12 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
         return error_reply("Orbisk takes one stream at a time: it is live already.");
     }
     const std::optional<TestIngest> ingest = quillet_test_ingest(read);
+    std::shared_ptr<orbisk::ServiceClient> client;
     if (!ingest) {
-        // The service's admission needs the signed-in service client.
-        return sign_in_first_error();
+        client = quillet_service_source() ? quillet_service_source()() : nullptr;
+        if (!client) {
+            return sign_in_first_error();
+        }
     }
     const QuilletRequest request = read_quillet_request(destination);
 
@@ -83,9 +93,26 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
         ask.encoder = *encoder;
     }
 
+    // Where to publish: the service's admission for this account, or the test ingest.
+    std::optional<QuilletAdmission> admission;
+    if (client) {
+        orbisk::ServiceResult<QuilletAdmission> admitted = request_quillet_admission(*client);
+        if (!admitted) {
+            return error_reply(admitted.error().text);
+        }
+        admission = std::move(*admitted);
+        if (request.stream_info) {
+            if (orbisk::ServiceResult<void> set = set_stream_title(*client, *request.stream_info);
+                !set) {
+                return fail_with_end_notice(client,
+                                            "couldn't set the title and category: " + set.error().text);
+            }
+        }
+    }
+
     Result<live::LiveCanvasInfo> canvas = live::live_canvas_info(*services.model, false);
     if (!canvas) {
-        return error_reply(canvas.error().message);
+        return fail_with_end_notice(client, canvas.error().message);
     }
     const uint32_t width = std::max(canvas->width & ~1u, 2u);
     const uint32_t height = std::max(canvas->height & ~1u, 2u);
@@ -95,10 +122,15 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
     const std::string line = quillet_bitrate_line(request.custom_kbps, ladder);
     std::fputs(line.c_str(), stderr);
 
-    // The stems of the viewer mix, without Cutter+ (known only to the signed-in service).
+    // The stems of the viewer mix, with the account's Cutter+ when the profile says so.
+    bool cutter_plus = false;
+    if (client) {
+        orbisk::ServiceResult<bool> flag = orbisk::read_cutter_plus(*client);
+        cutter_plus = flag && *flag;
+    }
     const ModelState& model = *services.model;
-    const std::vector<MixTrack> stems =
-        build_mix_tracks(model, live_mix_entries(model, false), transition_has_audio(model), now_ms());
+    const std::vector<MixTrack> stems = build_mix_tracks(
+        model, live_mix_entries(model, cutter_plus), transition_has_audio(model), now_ms());
     const std::vector<QuilletAudioTrack> tracks = quillet_audio_tracks(stems);
 
     ask.width = width;
@@ -123,19 +155,24 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
     }
 
     QuilletOutputSettings settings;
-    settings.target = test_target(*ingest);
+    if (admission) {
+        settings.target = admission_target(admission->publish_url, admission->broadcast_path);
+        settings.target_source = readmit_publish_target(client);
+    } else {
+        settings.target = test_target(*ingest);
+        settings.target_source = fixed_publish_target(settings.target);
+        settings.pin = ingest->pin;
+    }
     for (const QualityRung& rung : ladder) {
         settings.video_names.push_back(rung.name);
     }
     settings.audio_tracks = tracks;
-    settings.target_source = fixed_publish_target(settings.target);
-    settings.pin = ingest->pin;
     ask.quillet = quillet_publishing(settings);
 
     std::string error;
     std::shared_ptr<live::SendGroup> group = start_quillet_group(services, ask, *canvas, error);
     if (!group) {
-        return error_reply(error);
+        return fail_with_end_notice(client, error);
     }
 
     // One feed per stem with its own sources; the program mix comes as track 0 with the encode.
@@ -160,7 +197,7 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
     Result<uint64_t> output = live::add_linked_stream(*group->encode, stream);
     if (!output) {
         retire_quillet_group(*group);
-        return error_reply(output.error().message);
+        return fail_with_end_notice(client, output.error().message);
     }
     std::optional<live::StreamFigures> settled =
         live::wait_stream_settled(*group->encode, *output, live.settle_bound);
@@ -169,7 +206,8 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
         live::StreamFigures last = live::remove_linked_stream(*group->encode, *output);
         retire_quillet_group(*group);
         const std::optional<std::string> why = settled && settled->error ? settled->error : last.error;
-        return error_reply("Orbisk: " + why.value_or("the stream ended before it went live"));
+        return fail_with_end_notice(client,
+                                    "Orbisk: " + why.value_or("the stream ended before it went live"));
     }
 
     OnAirQuillet on_air;

@@ -1,16 +1,25 @@
 #pragma once
 // Going live to Orbisk over Quillet from the live control: where to publish (a test ingest named
-// in the environment; the service's admission needs a signed-in service client, which this core
-// does not hold yet, so without a test ingest the answer is "Sign in to Orbisk first."), the
-// quality ladder in one encode, one sound feed per stem of the viewer mix, the Quillet output,
-// and the destination on the live list with the reply that tells the front end what went on air.
+// in the environment, else the admission of the signed-in service client), the title and
+// category, the quality ladder in one encode, one sound feed per stem of the viewer mix, the
+// Quillet output, and the destination on the live list with the reply that tells the front end
+// what went on air. A start that fails once admitted tells the service the stream has ended.
+
+#include <functional>
+#include <memory>
 
 #include "json/value.h"
+#include "net/service_calls/service_client.h"
 #include "live/live_control.h"
 #include "live/program_services.h"
 #include "quillet/golive/publish_target.h"
 
 namespace tandra::quillet {
+
+// The signed-in streaming service's client; none while nobody is signed in.
+using ServiceClientSource = std::function<std::shared_ptr<orbisk::ServiceClient>()>;
+// The process's source, set where the service's sign-in is kept; empty: nobody is signed in.
+ServiceClientSource& quillet_service_source();
 
 // A destination of kind "orbisk" whose "protocol" is "quillet".
 bool is_quillet_destination(const json::Value& destination);

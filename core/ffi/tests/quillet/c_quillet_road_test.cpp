@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "clock/renderer/renderer_handle.h"
@@ -28,7 +31,10 @@
 #include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
+#include "net/service_calls/pending_end_calls.h"
+#include "net/service_calls/service_client.h"
 #include "quillet/coding/varint.h"
+#include "quillet/golive/start_quillet.h"
 #include "quillet/transport/ngtcp2/testing/test_relay.h"
 #include "tests/c_interface_support.h"
 
@@ -272,6 +278,124 @@ TEST(QuilletRoad, AnOrbiskDestinationPublishesItsLadderToTheTestIngest) {
     }
     ::unsetenv("TANDRA_TEST_QUILLET_INGEST");
     ::unsetenv("TANDRA_TEST_HOOKS");
+}
+
+// The signed-in streaming service, scripted per path; every call is noted.
+class ScriptedOrbisk final : public orbisk::ServiceClient {
+  public:
+    std::map<std::string, orbisk::ServiceAnswer> answers;
+    orbisk::ServiceResult<orbisk::ServiceAnswer> call_service_api(
+        std::string_view method, std::string_view path, std::optional<json::Value> body) override {
+        std::lock_guard guard(mutex_);
+        calls_.push_back(std::string(method) + " " + std::string(path) +
+                         (body ? " " + json::to_compact_text(*body) : ""));
+        auto found = answers.find(std::string(path));
+        return found != answers.end() ? found->second
+                                      : orbisk::ServiceAnswer{404, json::Value(nullptr)};
+    }
+    orbisk::ServiceResult<std::string> account_user_id() override { return std::string("u1"); }
+    std::vector<std::string> calls() {
+        std::lock_guard guard(mutex_);
+        return calls_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
+
+json::Value body_of(std::string_view text) {
+    auto value = json::parse_json_value(text);
+    return value ? *value : json::Value(nullptr);
+}
+
+bool called(ScriptedOrbisk& service, const std::string& call) {
+    for (const std::string& one : service.calls()) {
+        if (one == call) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(QuilletRoad, ASignedInAccountIsAdmittedTitledAndPublishesWhereTheServiceSays) {
+    RelayCertificate certificate;
+    ASSERT_TRUE(certificate.ok()) << "openssl could not make the relay's certificate";
+    TestRelay relay(certificate.file("relay.pem"), certificate.file("relay.key"),
+                    TestRelay::Script{});
+    ::setenv("TANDRA_TEST_HOOKS", "1", 1);  // the relay's authority is trusted, no test ingest
+    ::unsetenv("TANDRA_TEST_QUILLET_INGEST");
+    ::setenv("QUILLET_TEST_TRUST_FILE", certificate.file("ca.pem").c_str(), 1);
+    auto service = std::make_shared<ScriptedOrbisk>();
+    service->answers["/streams/admission-quillet"] = {
+        200, body_of(R"({"publishUrl":"https://127.0.0.1:)" + std::to_string(relay.port()) +
+                     R"(/","broadcastPath":"live/secret-broadcast"})")};
+    service->answers["/users/me/stream-info"] = {200, body_of("{}")};
+    service->answers["/auth/profile"] = {200, body_of(R"({"cutterPlus":false})")};
+    service->answers["/streams/stop-quillet"] = {200, body_of("{}")};
+    quillet::quillet_service_source() = [service] { return service; };
+    {
+        OnAir air;
+        ASSERT_NE(air.core, nullptr);
+        ASSERT_NE(air.renderer, nullptr);
+        const std::string request =
+            R"([{"kind":"orbisk","protocol":"quillet","dest":{"id":"orbisk"},"encoder":"x264",)"
+            R"("title":"Road test","category":"just-chatting","bitrate_kbps":3000,"layers":1}])";
+        const json::Value answer =
+            answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+        const std::string answer_text = json::to_compact_text(answer);
+        ASSERT_NE(answer.find("results"), nullptr) << answer_text;
+        const json::Value& result = answer.find("results")->if_array()->front();
+        EXPECT_EQ(text(result.find("ok")), "true") << answer_text;
+        EXPECT_EQ(text(result.find("ingest")), R"("127.0.0.1")");
+        EXPECT_EQ(text(result.find("bitrate")), R"("custom")");
+        EXPECT_EQ(text(result.find("rung_kbps")), "[3000]");
+        EXPECT_EQ(answer_text.find("secret-broadcast"), std::string::npos);
+        EXPECT_TRUE(relay.seen().session) << "the relay's WebTransport session never came up";
+        EXPECT_TRUE(called(*service, "POST /streams/admission-quillet {}"));
+        EXPECT_TRUE(called(*service,
+                           R"(PUT /users/me/stream-info {"category":"just-chatting","title":"Road test"})"));
+        EXPECT_TRUE(called(*service, "GET /auth/profile"));
+        EXPECT_FALSE(called(*service, "POST /streams/stop-quillet {}"));
+        (void)answer_of(core_live_stop(air.core.get()));
+    }
+    ::unsetenv("QUILLET_TEST_TRUST_FILE");
+    ::unsetenv("TANDRA_TEST_HOOKS");
+    quillet::quillet_service_source() = {};
+}
+
+TEST(QuilletRoad, AStartThatFailsOnceAdmittedTellsTheServiceTheStreamHasEnded) {
+    auto service = std::make_shared<ScriptedOrbisk>();
+    service->answers["/streams/admission-quillet"] = {
+        200, body_of(R"({"publishUrl":"https://127.0.0.1:9","broadcastPath":"live/b"})")};
+    service->answers["/users/me/stream-info"] = {400, body_of(R"({"message":"Unknown category."})")};
+    service->answers["/streams/stop-quillet"] = {200, body_of("{}")};
+    quillet::quillet_service_source() = [service] { return service; };
+    {
+        OnAir air;
+        ASSERT_NE(air.core, nullptr);
+        ASSERT_NE(air.renderer, nullptr);
+        const json::Value answer = answer_of(core_live_start(
+            air.core.get(), air.renderer,
+            R"([{"kind":"orbisk","protocol":"quillet","title":"T","category":"nope"}])"));
+        EXPECT_EQ(text(answer.find("error")),
+                  R"("couldn't set the title and category: Unknown category.")")
+            << json::to_compact_text(answer);
+        EXPECT_TRUE(wait_for([&] { return called(*service, "POST /streams/stop-quillet {}"); }))
+            << "the end notice was never sent";
+        EXPECT_TRUE(pending_end_calls().wait_until_none(std::chrono::steady_clock::now() + 30s));
+        EXPECT_TRUE(air.renderer->state->more.strict()->empty()) << "no encode was started";
+
+        // A refused admission sends no end notice.
+        service->answers["/streams/admission-quillet"] = {403, body_of("{}")};
+        const size_t calls_before = service->calls().size();
+        const json::Value refused = answer_of(core_live_start(
+            air.core.get(), air.renderer, R"([{"kind":"orbisk","protocol":"quillet"}])"));
+        EXPECT_EQ(text(refused.find("error")),
+                  R"("Orbisk isn't letting this account go live right now.")");
+        EXPECT_EQ(service->calls().size(), calls_before + 1) << "only the admission was asked";
+    }
+    quillet::quillet_service_source() = {};
 }
 
 TEST(QuilletRoad, WithoutATestIngestOrASignedInAccountOrbiskIsRefused) {
