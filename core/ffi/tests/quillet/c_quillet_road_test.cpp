@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -164,6 +166,34 @@ class OnAir {
     TandraRenderer* renderer = nullptr;
 };
 
+// Standard error into a file while it lives: the lines the core writes meanwhile.
+class ErrorCapture {
+  public:
+    explicit ErrorCapture(fs::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int to = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(to, 2);
+        ::close(to);
+    }
+    ~ErrorCapture() { restore(); }
+    // The lines so far; standard error is the terminal's again.
+    std::string restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        std::ifstream in(file_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+  private:
+    fs::path file_;
+    int saved_ = -1;
+};
+
 // Every byte the relay took on its unidirectional streams.
 std::string all_received(const TestRelay& relay) {
     std::string bytes;
@@ -203,6 +233,7 @@ TEST(QuilletRoad, AnOrbiskDestinationPublishesItsLadderToTheTestIngest) {
     const std::string address = "https://127.0.0.1:" + std::to_string(relay.port()) + path;
     ::setenv("TANDRA_TEST_HOOKS", "1", 1);
     ::setenv("TANDRA_TEST_QUILLET_INGEST", (address + " " + certificate.pin()).c_str(), 1);
+    ErrorCapture lines(certificate.file("stderr.txt"));
     {
         OnAir air;
         ASSERT_NE(air.core, nullptr);
@@ -276,6 +307,12 @@ TEST(QuilletRoad, AnOrbiskDestinationPublishesItsLadderToTheTestIngest) {
         EXPECT_TRUE(air.renderer->state->more.strict()->empty()) << "the encode ended";
         EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
     }
+    const std::string written = lines.restore();
+    EXPECT_NE(written.find("[tandra-live] Quillet bitrate automatic: 720p 1280x720 2500 kb/s, "
+                           "480p 852x480 1000 kb/s"),
+              std::string::npos);
+    EXPECT_EQ(written.find(path), std::string::npos) << "no line names the ingest path";
+    EXPECT_EQ(written.find(certificate.pin()), std::string::npos) << "no line names the pin";
     ::unsetenv("TANDRA_TEST_QUILLET_INGEST");
     ::unsetenv("TANDRA_TEST_HOOKS");
 }
