@@ -44,18 +44,14 @@ void start_stem_feeds(live::LinkedEncode& encode, audio::AudioEngine* engine,
                     ids.push_back(uuid_text(id));
                 }
                 auto ended = std::make_shared<std::atomic<bool>>(false);
-                OutputAudioInput input = encoder_audio_input(*inlet);
-                auto thread = start_sound_feed(
+                auto tap = std::make_shared<SoundTap>(
+                    engine->add_source_tap(std::move(ids), sound_tap_blocks));
+                auto thread = audio::start_named_thread(
                     "tandra-quillet-feed" + std::to_string(track.feed),
-                    engine->add_source_tap(std::move(ids), sound_tap_blocks),
-                    [input, ended](uint64_t tag, const audio::TapBlock& block) {
-                        const bool taken = input(tag, block);
-                        if (!taken) {
-                            ended->store(true);
-                        }
-                        return taken;
-                    },
-                    track.feed);
+                    [tap, input = encoder_audio_input(*inlet), feed = track.feed, ended]() mutable {
+                        sound_feed_loop(std::move(*tap), std::move(input), feed);
+                        ended->store(true);
+                    });
                 if (!thread) {
                     std::fprintf(stderr, "tandra: the sound of %s isn't sent: %s\n",
                                  track.name.c_str(), thread.error().message.c_str());
