@@ -33,6 +33,9 @@ void close_core(std::unique_ptr<TandraCore> core) {
         live::stop_core_outputs(*core->outputs);
         release(core->outputs);
     }
+    // Every background worker has ended before anything it reads does; one that a later close
+    // step would start is refused and says so.
+    core->workers->stop_and_join();
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {
             forget_device_session(id);

@@ -15,6 +15,7 @@
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
 #include "services/core_services.h"
+#include "workers/background_workers.h"
 
 namespace tandra {
 struct CoreAudio;
@@ -27,6 +28,10 @@ struct TandraCore {
     // What this core has on air (the live controller and the clocks of its recording and replay
     // buffer); core_close ends it before anything else.
     std::shared_ptr<tandra::live::CoreOutputs> outputs;
+    // The background workers of this core (a destination's automation events, the stream's
+    // thumbnails, ...); core_close stops and joins them once nothing is on air, before the model
+    // and the services they read end.
+    std::shared_ptr<tandra::BackgroundWorkers> workers = std::make_shared<tandra::BackgroundWorkers>();
     std::unique_ptr<tandra::ModelHandle> model;
     std::string load_report;  // "new", or the load report's JSON
     std::shared_ptr<tandra::CallbackSlot> callback_slot;

@@ -23,6 +23,7 @@
 #include "capture/device_identities/present_devices.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/core_handle.h"
+#include "input/hotkeys/hotkey_threads.h"
 #include "output/encoder_memory/encoder_memory.h"
 #include "output/encoder_memory/encoder_memory_file.h"
 #include "output/encoder_memory/failure_hook.h"
@@ -241,6 +242,12 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     avatars_bind_core(core->audio_bridge.state);
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
+    // The collection opens without them, and core_hotkeys_status says why. A desktop that has no
+    // global keys is the usual case there and no news; a refused thread or an X server that does
+    // not answer is said in the log too.
+    if (!core->hotkeys && !hotkeys_unavailable_here(core->hotkeys.error())) {
+        write_diagnostic_line("hotkeys: " + core->hotkeys.error());
+    }
     // Ends with the model, and the visualizer worker with it; the engine writes the listened
     // sounds into its taps (the services are joined before the engine stops).
     auto visualizers = std::make_shared<VisualizerFeed>();

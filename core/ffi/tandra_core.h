@@ -409,6 +409,11 @@ TANDRA_API char* core_stream_key_set(const char* dest_id, const char* key);
 /* Sets (blank: clears) a platform token slot ("twitch-access", "youtube-refresh", ...). Null on
  * success, the failure as plain text, or "unknown secret <slot>" for a slot it may not write. */
 TANDRA_API char* core_credential_slot_set(const char* id, const char* slot, const char* value);
+/* How the process's secret stores were made, for the front end to show that secrets kept in
+ * memory are gone after a restart: {"plugin_secrets": store, "stream_keys": store}, each store
+ * {"fallback": true when no keyring answered, "in_memory": true when nothing outlives the
+ * process, "reason": the keyring's failure or null}. Makes the stores first when needed. */
+TANDRA_API char* core_credential_store_state(void);
 
 /* {"lines","fps","kbps"?,"encoder"?} stored for the destination, or null when none is set. */
 TANDRA_API char* core_encoder_override_get(const char* dest_id);
@@ -770,13 +775,19 @@ TANDRA_API char* core_text_fit(const char* source_json, double scale);
  * answered {"error":"nul"}. */
 TANDRA_API char* core_text_expand(const char* text);
 
-/* ---- Stream information: the studio's one title, category and tag set (no core needed) ---- */
+/* ---- Stream information: titles, categories and tags, and the streaming service's requests ---- */
 
-/* Runs a stream-information request by its operation name with its JSON body; both texts may be
- * null (a null or non-UTF-8 text counts as empty). "set" ({"record","platforms"}) keeps the
- * record and answers one member per listed platform, {"error":"nothing to save"} for a record
- * that can't be read; "record" answers {"changes","record","seq"}; "off" (an array of platform
- * keys) answers {"ok":true}. Any other name: {"error":"unknown request <name>"}. Never null. */
+/* Runs a request by its name with its argument text; both texts may be null (a null or non-UTF-8
+ * text counts as empty). Tried in order: the per-platform requests ("kick_channel",
+ * "kick_set_category", "twitch_stream_key", "youtube_set" and the rest; "Sign in with ... first
+ * (Destinations)" without an account), the stream-info requests ("set" ({"record","platforms"})
+ * answers one member per listed platform, {"error":"nothing to save"} for a record that can't be
+ * read; "record" answers {"changes","record","seq"}; "off" (an array of platform keys) answers
+ * {"ok":true}; "get", "go_live_check", "match", "category_search", "search_one" and the rest),
+ * then the streaming service's ("tags", "recent_titles", "viewers", "orbisk_overlays",
+ * "chat_modes", "refund" and the rest). Before the service's client exists every other name
+ * answers {"error":"Orbisk isn't set up yet"}, afterwards {"error":"unknown request <name>"}.
+ * Blocks for the platform and service calls it makes. Never null. */
 TANDRA_API char* core_stream_info_request(const char* operation, const char* request);
 
 /* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
@@ -900,14 +911,18 @@ TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* r
  * "encoder"?, "x264"?, "width"?, "height"?, "bitrate_kbps"?, "tracks"?, "audio"?}): {"canvas",
  * "encoder", "height", "iso", "joined_replay_buffer", "ok": true, "path", "paths", "width"} or
  * {"error": text} ("bad arguments", "settings aren't JSON", "no file chosen", "already
- * recording", ...). */
+ * recording", ...). "iso": one status per source recorded on its own beside the main canvas
+ * ({"source", "name", "path", "ok", "width" and "height" or "error"}). */
 TANDRA_API char* core_record_start(TandraCore* core, TandraRenderer* renderer,
                                    const char* settings_json);
 /* Mode "on", "off" or "toggle": {"changed","paused"} or {"error": text}. */
 TANDRA_API char* core_record_pause(TandraCore* core, const char* mode);
-/* The running recording's counters with "paused", "iso" and "fps", or the text "null". */
+/* The running recording's counters with "paused", "iso" ({"source", "name", "ok", "error"?} per
+ * source recorded on its own) and "fps", or the text "null". */
 TANDRA_API char* core_record_status(TandraCore* core);
-/* Stops the recording: its final report with "fps" and "iso", or {"error":"not recording"}. */
+/* Stops the recording: its final report with "fps" and "iso" ({"source", "name", "path",
+ * "status": the source file's final report} per source recording), or
+ * {"error":"not recording"}. */
 TANDRA_API char* core_record_stop(TandraCore* core);
 
 /* Goes live to each destination of the array (records as the go-live sequence writes them):
@@ -973,6 +988,13 @@ TANDRA_API char* core_vcam_start(TandraCore* core, TandraRenderer* renderer);
 TANDRA_API char* core_vcam_status(TandraCore* core);
 /* {"device","dropped","error","frames"} or {"error":"the virtual camera is off"}. */
 TANDRA_API char* core_vcam_stop(TandraCore* core);
+
+/* ---- Global hotkeys ---- */
+
+/* Whether the rules' hotkeys work from any application: {"available": true, "error": null}, or
+ * {"available": false, "error": why}, "global hotkeys are not available on this system" on a
+ * Wayland desktop or without a display. Null for a null core. */
+TANDRA_API char* core_hotkeys_status(TandraCore* core);
 
 /* ---- Test hooks ---- */
 

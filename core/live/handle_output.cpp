@@ -41,7 +41,13 @@ output::OutputReport report_of(const EncodeFigures& figures) {
 
 output::OutputReport HandleOutput::status() const { return report_of(linked_figures(*encode_)); }
 
-output::OutputReport HandleOutput::finish() { return report_of(finish_linked(*encode_)); }
+output::OutputReport HandleOutput::finish() {
+    std::lock_guard guard(finish_mutex_);
+    if (!finished_) {
+        finished_ = report_of(finish_linked(*encode_));
+    }
+    return *finished_;
+}
 
 output::RecordingFileReport HandleOutput::close_recording_file() {
     output::RecordingFileReport report;

@@ -4,6 +4,8 @@
 // (`HandleOutput`) that reports, closes its file and ends.
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "clock/delivery/encode_group.h"
@@ -34,6 +36,8 @@ class HandleOutput : public output::EncodingOutput {
 
     output::EncodeSettings settings() const override { return settings_; }
     output::OutputReport status() const override;
+    // The first finish's report; a later one (from another thread too) waits for it and gives it
+    // again.
     output::OutputReport finish() override;
     output::RecordingFileReport close_recording_file() override;
 
@@ -42,6 +46,8 @@ class HandleOutput : public output::EncodingOutput {
   private:
     std::shared_ptr<LinkedEncode> encode_;
     output::EncodeSettings settings_;
+    std::mutex finish_mutex_;  // "finish"
+    std::optional<output::OutputReport> finished_;
 };
 
 output::OutputReport report_of(const EncodeFigures& figures);

@@ -10,6 +10,8 @@
 #include "base/thread.h"
 
 #include "json/write.h"
+#include "answers/plain/entry_orders.h"
+#include "live/end_calls.h"
 #include "live/handle_output.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
@@ -75,7 +77,8 @@ json::Value destination_status(const LiveDestination& destination,
             stream->delay_starts_in_ms
                 ? json::Value((*stream->delay_starts_in_ms + 999) / 1000)
                 : json::Value(nullptr);
-        status["key_refused"] = json::Value(stream->state == "refused");
+        status["key_refused"] =
+            json::Value(stream->state == "refused" && refused_the_stream(stream->error));
     } else {
         status["state"] = json::Value("stopped");
     }
@@ -214,12 +217,18 @@ std::string still_playing_out_text(uint64_t seconds) {
 // Waits on "tandra-live-drain" until the tail has ended, then takes its entry off the list; the
 // live flag falls when nothing is live or playing out any more.
 // A new session can't start while a delay plays out, so an empty list means nothing is on air.
-void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail) {
+// A stream to the streaming service tells it of its end once it has played out.
+void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail,
+                        std::optional<std::string> end_notice_protocol) {
     try {
-        std::thread([draining = std::move(draining), tail = std::move(tail)] {
+        std::thread([draining = std::move(draining), tail = std::move(tail),
+                     end_notice_protocol = std::move(end_notice_protocol)] {
             set_current_thread_name("tandra-live-drain");
             while (!tail_ended(*tail)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (end_notice_protocol) {
+                end_service_stream(*end_notice_protocol);
             }
             auto list = draining->strict();
             std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
@@ -264,7 +273,8 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
     }
     const size_t groups_before = groups.size();
-    for (size_t i = 0; i < requests.size(); ++i) {
+    const std::vector<size_t> order = handling_order(requests);
+    for (const size_t i : order) {
         const json::Value& request = *requests[i];
         const bool vertical = request.is_object() && request.find("canvas") != nullptr &&
                               request.find("canvas")->if_string() != nullptr &&
@@ -299,12 +309,15 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             }
             groups.push_back(chosen);
         }
-        std::shared_ptr<std::atomic<bool>> reconnect;
+        auto reconnect = std::make_shared<std::atomic<bool>>(false);
         if (record->whip) {
-            reconnect = std::make_shared<std::atomic<bool>>(false);
             record->whip->reconnect = reconnect;
         }
-        Result<uint64_t> output = add_linked_stream(*chosen->encode, stream_ask(*record));
+        StreamAsk stream = stream_ask(*record);
+        if (!record->whip) {
+            stream.reconnect = reconnect;
+        }
+        Result<uint64_t> output = add_linked_stream(*chosen->encode, stream);
         if (!output) {
             results[i] = error_reply(record->name + ": " + output.error().message);
             continue;
@@ -313,13 +326,16 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                                      std::chrono::steady_clock::now(), std::move(reconnect)};
     }
     // Every stream connects at once; each answer waits for its own.
-    for (size_t i = 0; i < requests.size(); ++i) {
+    for (const size_t i : order) {
         if (!pending[i]) {
             continue;
         }
         LiveDestination& destination = *pending[i];
         std::optional<StreamFigures> settled =
             wait_stream_settled(*destination.group->encode, destination.output, live.settle_bound);
+        if (settled) {
+            live_health_update(live.key_notes, destination, *settled);
+        }
         const bool failed = !settled || settled->state == "failed" ||
                             settled->state == "refused" || settled->state == "stopped";
         if (failed) {
@@ -374,10 +390,14 @@ json::Value joined_errors(const std::vector<json::Value>& results, bool& any_sta
     return json::Value(joined);
 }
 
-// Ends one destination taken off the list: its stream, and its group when it was the last.
+// Ends one destination taken off the list: its stream, and its group when it was the last; a
+// stream to the streaming service tells it of its end.
 json::Value end_destination(LiveDestination destination) {
     const StreamFigures last =
         remove_linked_stream(*destination.group->encode, destination.output);
+    if (destination.record.end_notice) {
+        end_service_stream(destination.record.protocol);
+    }
     json::Value status = destination_status(destination, last);
     if (json::Object* members = status.if_object()) {
         (*members)["state"] = json::Value(last.state == "failed" ? "failed" : "stopped");
@@ -402,6 +422,42 @@ void end_unused_groups(LiveControl& live, std::vector<std::shared_ptr<SendGroup>
 }  // namespace
 
 bool is_live(LiveControl& live) { return !live.more.strict()->empty(); }
+
+bool refused_the_stream(const std::optional<std::string>& error) {
+    return error && error->find("refused the stream") != std::string::npos;
+}
+
+void live_health_update(const KeyNotes& notes, const LiveDestination& destination,
+                        const StreamFigures& figures) {
+    const std::string& fingerprint = destination.record.key_fingerprint;
+    if (fingerprint.empty() || !destination.noted) {
+        return;
+    }
+    const auto first_time = [&](uint8_t bit) {
+        return (destination.noted->fetch_or(bit) & bit) == 0;
+    };
+    if (figures.state == "live" && first_time(noted_live)) {
+        if (notes.used) {
+            notes.used(destination.record.id, fingerprint);
+        }
+    } else if (figures.state == "refused" && refused_the_stream(figures.error) &&
+               first_time(noted_refused)) {
+        if (notes.refused) {
+            notes.refused(destination.record.id, fingerprint);
+        }
+    }
+}
+
+std::vector<size_t> handling_order(const std::vector<const json::Value*>& requests) {
+    std::vector<size_t> order(requests.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::ranges::stable_sort(order, [&](size_t a, size_t b) {
+        return destination_rank(*requests[a]) < destination_rank(*requests[b]);
+    });
+    return order;
+}
 
 json::Value go_live_list(LiveControl& live, const ProgramServices& services,
                          const json::Array& destinations) {
@@ -543,6 +599,9 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         }
         canvases.push_back(std::move(status));
         if (!out.tail) {
+            if (destination.record.end_notice) {
+                end_service_stream(destination.record.protocol);
+            }
             continue;
         }
         stopping = true;
@@ -555,7 +614,10 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         entry.vertical = destination.record.vertical;
         entry.clock = destination.group->clock;
         live.draining->strict()->push_back(std::move(entry));
-        start_drain_worker(live.draining, std::move(out.tail));
+        start_drain_worker(live.draining, std::move(out.tail),
+                           destination.record.end_notice
+                               ? std::optional<std::string>(destination.record.protocol)
+                               : std::nullopt);
     }
     end_unused_groups(live, std::move(groups));
     if (!stopping && !is_draining(live)) {
@@ -734,8 +796,12 @@ json::Value live_status(LiveControl& live) {
     }
     json::Array canvases;
     for (const LiveDestination& destination : copies) {
-        canvases.push_back(destination_status(
-            destination, linked_stream_figures(*destination.group->encode, destination.output)));
+        const std::optional<StreamFigures> figures =
+            linked_stream_figures(*destination.group->encode, destination.output);
+        if (figures) {
+            live_health_update(live.key_notes, destination, *figures);
+        }
+        canvases.push_back(destination_status(destination, figures));
     }
     json::Value first = canvases.front();
     if (json::Object* members = first.if_object()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,34 @@ struct LiveDestination {
     uint64_t output = 0;  // the stream's id in its group's encode
     std::shared_ptr<SendGroup> group;
     std::chrono::steady_clock::time_point started{};
-    // Raised to make the stream reconnect now; none: its sink reconnects by itself only.
+    // Raised to make the stream (a push or a WHIP publication) reconnect now; none: its sink
+    // reconnects by itself only.
     std::shared_ptr<std::atomic<bool>> reconnect{};
+    // Which of its key notes were made: `noted_live`, `noted_refused`.
+    std::shared_ptr<std::atomic<uint8_t>> noted = std::make_shared<std::atomic<uint8_t>>(0);
 };
+
+inline constexpr uint8_t noted_live = 1;
+inline constexpr uint8_t noted_refused = 2;
+
+// Told of a destination's stream key (its id and the key's fingerprint): the key went live, or
+// the server refused it.
+struct KeyNotes {
+    std::function<void(const std::string& id, const std::string& fingerprint)> used{};
+    std::function<void(const std::string& id, const std::string& fingerprint)> refused{};
+};
+
+// Whether a status's error says the server refused the stream (its key).
+bool refused_the_stream(const std::optional<std::string>& error);
+
+// A destination's new figures: the first time it is live its key is noted as used; the first
+// time it is refused with "refused the stream" its key is noted as refused.
+void live_health_update(const KeyNotes& notes, const LiveDestination& destination,
+                        const StreamFigures& figures);
+
+// The order a request's destinations are handled in: the streaming service first, then WHIP,
+// then the rest, each kind in the request's order.
+std::vector<size_t> handling_order(const std::vector<const json::Value*>& requests);
 
 // A stopped destination whose stream still plays out its delay to the viewers.
 struct DrainingEntry {
@@ -61,6 +87,8 @@ class LiveControl {
     std::shared_ptr<DrainingList> draining = std::make_shared<DrainingList>("draining");
     // Reads a destination's stored stream key; none: keys only come in the records.
     StoredKey stored_key;
+    // Where the keys that went live or were refused are noted; none: nowhere.
+    KeyNotes key_notes;
     // How long a new stream may take to go live or fail before the answer goes without it.
     std::chrono::milliseconds settle_bound{30000};
     // Starts a destination of kind "orbisk" over "quillet" (vertical: it asked for the vertical
@@ -72,7 +100,7 @@ class LiveControl {
 };
 
 // {"results":[...]} in request order, and "error" (the results' errors joined with "; ") when
-// none started.
+// none started. The destinations are handled in `handling_order`.
 json::Value go_live_list(LiveControl& live, const ProgramServices& services,
                          const json::Array& destinations);
 // One destination's result, or its error object.
@@ -104,8 +132,8 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id);
 // Asks every live destination's sink to reconnect now; how many took the request.
 uint64_t live_reconnecting_count(LiveControl& live);
 // Asks that destination's sink to reconnect now: {"destination","destination_id",
-// "reconnecting":true}, or the error "\"<id>\" isn't live" (also when its sink takes no such
-// request).
+// "reconnecting":true}, or the error "\"<id>\" isn't live" (also when its stream has ended or
+// was refused). A push drops its connection and connects again within its reconnect window.
 json::Value live_reconnect_destination(LiveControl& live, std::string_view id);
 // The first destination's status with "canvases" (every destination's), or null.
 json::Value live_status(LiveControl& live);

@@ -5,6 +5,7 @@
 #include "base/unicode.h"
 #include "json/write.h"
 #include "output/x264/x264_options_json.h"
+#include "secrets/fingerprint.h"
 
 namespace tandra::live {
 
@@ -141,6 +142,9 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     }
     record.ingest = address;
     record.address = address;
+    if (!key.empty()) {
+        record.key_fingerprint = stream_key_fingerprint(record.id, key);
+    }
     if (record.kind == "whip") {
         record.whip = WhipServer{address, key.empty() ? std::nullopt : std::optional(key),
                                  record.name};

@@ -31,6 +31,12 @@ struct DestinationRecord {
     std::optional<WhipServer> whip{};
     // The destination's own network card choice, its "network" member as JSON text.
     std::optional<std::string> network{};
+    // The fingerprint of the stream key it goes live with (`stream_key_fingerprint` of its id and
+    // key); empty without a key.
+    std::string key_fingerprint{};
+    // The stream goes to the streaming service, which is told when it has ended
+    // (`end_service_stream`).
+    bool end_notice = false;
     EncodeAsk ask{};
 };
 

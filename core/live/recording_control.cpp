@@ -11,6 +11,7 @@
 #include "clock/supervisor/record_request.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "live/handle_output.h"
+#include "live/iso_recordings.h"
 #include "live/live_canvas.h"
 #include "model/state/model_queries.h"
 #include "output/control/recording_stop.h"
@@ -65,8 +66,11 @@ struct StartedRecording {
     uint8_t canvas = output::main_canvas;
     std::filesystem::path path;
     std::string encoder;
+    std::optional<std::string> asked_encoder;  // as the request names it
     uint32_t width = 0;
     uint32_t height = 0;
+    uint32_t fps_num = 30;
+    uint32_t fps_den = 1;
     std::unique_ptr<HandleOutput> output;
     std::shared_ptr<LinkedEncode> encode;
 };
@@ -95,8 +99,11 @@ Result<StartedRecording> start_canvas_recording(const ProgramServices& services,
     out.canvas = canvas;
     out.path = path;
     out.encoder = linked_figures(*encode).encoder;
+    out.asked_encoder = read.encoder;
     out.width = read.width;
     out.height = read.height;
+    out.fps_num = read.fps_num;
+    out.fps_den = read.fps_den;
     out.encode = encode;
     output::EncodeSettings settings;
     settings.encoder = out.encoder;
@@ -111,6 +118,40 @@ Result<StartedRecording> start_canvas_recording(const ProgramServices& services,
 json::Value stats_of(const output::OutputReport& report) {
     Result<json::Value> stats = output::output_stats_to_json(report);
     return stats ? std::move(*stats) : json::Value(nullptr);
+}
+
+// The sources' own recordings beside the main canvas's, when it records.
+IsoStarted start_source_recordings(const ProgramServices& services,
+                                   const std::vector<StartedRecording>& started) {
+    const auto main = std::ranges::find(started, output::main_canvas, &StartedRecording::canvas);
+    if (main == started.end()) {
+        return {};
+    }
+    Result<LiveCanvasInfo> canvas = live_canvas_info(*services.model, false);
+    if (!canvas) {
+        return {};
+    }
+    IsoAsk ask;
+    ask.program_path = main->path;
+    ask.encoder = main->asked_encoder;
+    ask.canvas_width = canvas->width;
+    ask.canvas_height = canvas->height;
+    ask.fps_num = main->fps_num;
+    ask.fps_den = main->fps_den;
+    const uint32_t fps = rate_rounded_up(main->fps_num, main->fps_den);
+    ask.in_use = encodes_in_use(*services.clock, fps);
+    for (const StartedRecording& one : started) {
+        ask.in_use.push_back({one.width, one.height, rate_rounded_up(one.fps_num, one.fps_den)});
+    }
+    return iso_start(services, ask);
+}
+
+// The lines of the canvas's source recordings, read under its group's lock alone.
+std::vector<clock::SourceRecordingStatus> source_lines(clock::ClockShared& shared,
+                                                       uint8_t canvas) {
+    auto group = recording_group(shared, canvas).strict();
+    return group->has_value() ? (*group)->source_statuses
+                              : std::vector<clock::SourceRecordingStatus>{};
 }
 
 }  // namespace
@@ -134,6 +175,16 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
     auto setup = shared.output_slots.setup.strict();
     if (recording_running(shared)) {
         return error_reply("already recording");
+    }
+    // Source recordings a program recording left behind end unanswered.
+    for (uint8_t canvas : {output::main_canvas, output::vertical_canvas}) {
+        std::vector<IsoRecording> left;
+        {
+            auto slot = shared.output_slots.canvases[canvas].recording.strict();
+            left = std::move(slot->iso);
+            slot->iso.clear();
+        }
+        (void)finish_iso_recordings(std::move(left));
     }
     const std::filesystem::path path(*path_text);
     std::error_code ignored;
@@ -165,6 +216,7 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
         }
         started.push_back(std::move(*one));
     }
+    IsoStarted iso = start_source_recordings(services, started);
     {
         auto change = shared.output_change.strict();
         for (StartedRecording& one : started) {
@@ -174,6 +226,11 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
             group.encoder = std::make_shared<HandlePort>(one.encode);
             group.width = one.width;
             group.height = one.height;
+            if (one.canvas == output::main_canvas) {
+                group.source_recordings = std::move(iso.feeds);
+                group.source_statuses = std::move(iso.lines);
+                slot->iso = std::move(iso.recordings);
+            }
             *recording_group(shared, one.canvas).strict() = std::move(group);
             slot->output->output = std::move(one.output);
         }
@@ -192,7 +249,7 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
                                                                              : "both")},
         {"encoder", json::Value(first.encoder)},
         {"height", json::Value(first.height)},
-        {"iso", json::Value(json::Array{})},
+        {"iso", json::Value(std::move(iso.statuses))},
         {"joined_replay_buffer", json::Value(false)},
         {"ok", json::Value(true)},
         {"path", json::Value(first.path.string())},
@@ -231,9 +288,10 @@ json::Value recording_pause(clock::ClockShared& shared, std::string_view mode) {
         json::Object{{"changed", json::Value(paused != was_paused)}, {"paused", json::Value(paused)}});
 }
 
-json::Value recording_status(clock::ClockShared& shared) {
+json::Value recording_status(clock::ClockShared& shared, const ModelState* model) {
     std::vector<output::CanvasStats> stats;
     for (uint8_t canvas : {output::main_canvas, output::vertical_canvas}) {
+        const std::vector<clock::SourceRecordingStatus> lines = source_lines(shared, canvas);
         auto slot = shared.output_slots.canvases[canvas].recording.strict();
         if (!slot->output || !slot->output->output ||
             slot->output->state != clock::OutputState::Recording) {
@@ -247,7 +305,7 @@ json::Value recording_status(clock::ClockShared& shared) {
                 paused = linked_figures(*linked->encode()).paused;
             }
             (*members)["paused"] = json::Value(paused);
-            (*members)["iso"] = json::Value(json::Array{});
+            (*members)["iso"] = iso_status_lines(lines, model);
             (*members)["fps"] = json::Value(json::Object{{"num", json::Value(settings.fps_num)},
                                                          {"den", json::Value(settings.fps_den)}});
         }

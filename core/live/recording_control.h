@@ -13,15 +13,18 @@ namespace tandra::live {
 
 // The request's checks, in order: "no file chosen", "canvas settings: " + the reader's fault,
 // "already recording", "a recording file with that name already exists"; then the canvas, the
-// encoder's settings and its start. The answer: canvas, encoder, height, iso,
+// encoder's settings and its start, and the sources' own recordings beside the main canvas's.
+// The answer: canvas, encoder, height, iso (one status per source recorded on its own),
 // joined_replay_buffer, ok, path, paths, width.
 json::Value recording_start(const ProgramServices& services, const json::Value& request);
 
 // "on" pauses, "off" resumes, "toggle" switches: {"changed","paused"}.
 json::Value recording_pause(clock::ClockShared& shared, std::string_view mode);
 
-// The running recordings' statistics combined, main first; null when nothing records.
-json::Value recording_status(clock::ClockShared& shared);
+// The running recordings' statistics combined, main first, with "iso": the sources' own
+// recordings ({"source","name","ok"} and "error" when one stopped or never started; names from
+// `model` when given); null when nothing records.
+json::Value recording_status(clock::ClockShared& shared, const ModelState* model = nullptr);
 
 // Stops both canvases' recordings: their final reports combined, or {"error":"not recording"}.
 json::Value recording_stop(clock::ClockShared& shared);

@@ -55,11 +55,6 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
         }
         return cameras;
     };
-    lists.applications = [] {
-        const QJsonObject answer =
-            QJsonDocument::fromJson(takeCoreString(core_audio_list_applications())).object();
-        return answer.value("applications").toArray();
-    };
     lists.audioDevices = [] { return coreArray(core_audio_devices()); };
     lists.inputOverlayLayout = [](const QString& path) {
         return QJsonDocument::fromJson(
@@ -68,6 +63,12 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
     };
     lists.warn = [parent](const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    };
+    lists.inform = [parent](const QString& title, const QString& text) {
+        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    };
+    lists.inputStatus = [] {
+        return QJsonDocument::fromJson(takeCoreString(core_input_status())).object();
     };
     lists.openFile = [parent](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, title, QString(), filter);

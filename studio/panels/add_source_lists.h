@@ -1,6 +1,6 @@
 #pragma once
 // What the add menu's pickers list, asked of the core each time a submenu opens: the desktop's
-// displays and windows, the cameras and capture cards, and the applications playing sound.
+// displays and windows, the cameras and capture cards, and the audio devices.
 // Tests put lists of their own in its place.
 
 #include <QJsonArray>
@@ -22,8 +22,6 @@ struct AddSourceLists {
     std::function<QJsonArray()> windows;
     // [{"id", "name"}]
     std::function<QJsonArray()> cameras;
-    // Identity objects with "name".
-    std::function<QJsonArray()> applications;
     // The system's audio endpoints: [{"id", "name", "input", "output", ...}].
     std::function<QJsonArray()> audioDevices;
     // Files and pages the user picks; empty when cancelled.
@@ -33,8 +31,12 @@ struct AddSourceLists {
     std::function<QString()> askUrl;
     // What an input-overlay layout file shows ({"keys", "mouse", ...}), or {"error": text}.
     std::function<QJsonObject(const QString& path)> inputOverlayLayout;
-    // A warning the user acknowledges.
+    // A warning the user acknowledges, and a note.
     std::function<void(const QString& title, const QString& text)> warn;
+    std::function<void(const QString& title, const QString& text)> inform;
+    // What the input hub can read: {"keyboard", "mouse", ... each "ok", "needs_permission" or
+    // "unavailable", with notes}.
+    std::function<QJsonObject()> inputStatus;
     std::function<bool()> askWebPageSound;
 };
 

@@ -1,12 +1,16 @@
 #include "panels/add_source_menu.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include "core/core_client.h"
+#include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -33,7 +37,14 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     addSectionLabel(this, tr("Audio"));
     liveSubmenu(tr("Microphone or audio input"), &AddSourceMenu::fillMicrophones);
     liveSubmenu(tr("Desktop audio"), &AddSourceMenu::fillOutputs);
-    liveSubmenu(tr("Application audio"), &AddSourceMenu::fillApplications);
+    connect(addAction(ThemeManager::instance().icon(QStringLiteral("volume-2")),
+                      tr("Application audio…")),
+            &QAction::triggered, this, [this] {
+                // The chooser opens where the pointer was, once this menu has closed.
+                const QPoint at = QCursor::pos();
+                QTimer::singleShot(
+                    0, &panel_, [panel = &panel_, at] { panel->showApplicationAudioPicker(at); });
+            });
 
     addSectionLabel(this, tr("Media"));
     connect(addAction(tr("Image…")), &QAction::triggered, this, &AddSourceMenu::addPicture);
@@ -182,20 +193,6 @@ void AddSourceMenu::fillOutputs(QMenu* menu) {
     }
 }
 
-void AddSourceMenu::fillApplications(QMenu* menu) {
-    const QJsonArray applications = lists_.applications ? lists_.applications() : QJsonArray();
-    if (applications.isEmpty()) {
-        menu->addAction(tr("No application is playing sound"))->setEnabled(false);
-    }
-    for (const QJsonValue& value : applications) {
-        const QJsonObject application = value.toObject();
-        connect(menu->addAction(menuText(application.value("name").toString())),
-                &QAction::triggered, this, [this, application] {
-                    panel_.addSource(applicationAudioRequest(panel_.core().readers(), application));
-                });
-    }
-}
-
 void AddSourceMenu::fillScenes(QMenu* menu) {
     const StateReaders& state = panel_.core().readers();
     const QString edited = panel_.editScene();
@@ -292,7 +289,16 @@ void AddSourceMenu::addInputOverlay() {
     if (texture.isEmpty()) {
         return;
     }
-    panel_.addSource(inputOverlayRequest(panel_.core().readers(), layout, texture));
+    if (!panel_.addSource(inputOverlayRequest(panel_.core().readers(), layout, texture))) {
+        return;
+    }
+    // An overlay of keys or the mouse reads other programs' input: the user learns now when
+    // this system doesn't allow that yet.
+    const QString note =
+        inputOverlayPermissionText(read, lists_.inputStatus ? lists_.inputStatus() : QJsonObject());
+    if (!note.isEmpty() && lists_.inform) {
+        lists_.inform(tr("Input overlay"), note);
+    }
 }
 
 void AddSourceMenu::addSlideshow(bool folder) {

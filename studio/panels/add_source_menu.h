@@ -1,7 +1,7 @@
 #pragma once
 // The layers dock's add menu: one entry per kind of source under the headings "Capture",
 // "Audio", "Media", "Graphics", "Plugins" and "Organize". The submenus that list live things
-// (displays, windows, cameras, applications, scenes, sources) are cleared and filled again each
+// (displays, windows, cameras, scenes, sources) are cleared and filled again each
 // time they are about to show. Each entry builds one add request and hands it to the panel.
 
 #include <QMenu>
@@ -32,7 +32,6 @@ class AddSourceMenu : public QMenu {
     void fillCameras(QMenu* menu);
     void fillMicrophones(QMenu* menu);
     void fillOutputs(QMenu* menu);
-    void fillApplications(QMenu* menu);
     void fillScenes(QMenu* menu);
     void fillMirrors(QMenu* menu);
     void fillExisting(QMenu* menu);

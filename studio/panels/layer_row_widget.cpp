@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "panels/web_marks.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -57,6 +58,13 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
         name_->setObjectName(QStringLiteral("Muted"));
     }
     layout->addWidget(name_, 1);
+    if (row.typeId == QLatin1String("tandra.browser")) {
+        webBadge_ = new QLabel;
+        webBadge_->setObjectName(QStringLiteral("WebBadge"));
+        webBadge_->setPixmap(webWarningPixmap(devicePixelRatioF()));
+        webBadge_->hide();
+        layout->addWidget(webBadge_);
+    }
     lock_ = rowButton(QStringLiteral("lock"), row.locked ? tr("Unlock") : tr("Lock"));
     lock_->setVisible(row.locked);
     connect(lock_, &QToolButton::clicked, this, &LayerRowWidget::lockClicked);

@@ -1,6 +1,7 @@
 #pragma once
 // The widget of one layers-dock row: the expand arrow of a scene layer, the name, the clip
-// mark, and the eye and lock buttons. It only reports clicks; the panel acts on them.
+// mark, a web page's warning mark, and the eye and lock buttons. It only reports clicks; the panel
+// acts on them.
 
 #include <QWidget>
 
@@ -21,6 +22,8 @@ class LayerRowWidget : public QWidget {
     QToolButton* lockButton() const { return lock_; }
     QToolButton* expandButton() const { return expand_; }
     QLabel* nameLabel() const { return name_; }
+    // A web page's warning mark, hidden until the page fails to load; null on other rows.
+    QLabel* webBadge() const { return webBadge_; }
 
   signals:
     void visibleClicked();
@@ -35,6 +38,7 @@ class LayerRowWidget : public QWidget {
     QToolButton* lock_ = nullptr;
     QToolButton* expand_ = nullptr;
     QLabel* name_ = nullptr;
+    QLabel* webBadge_ = nullptr;
     bool locked_ = false;
 };
 

@@ -34,6 +34,7 @@ void fillRows(const StateReaders& state, const SceneGeometry& geometry, const QJ
             row.sceneState = expanded.contains(row.id) && depth < kNestingLimit ? 1 : 0;
         } else {
             const QString source = content.value("source").toString();
+            row.sourceId = source;
             row.typeId = state.source(source).value("type_id").toString();
             row.text = state.displayName(source);
         }

@@ -21,6 +21,7 @@ struct LayerRow {
     QString nestedScene{};  // what a scene layer shows
     QString text{};         // the source's or scene's name, or a divider's label
     QString typeId{};       // "scene", "divider" or the source's type
+    QString sourceId{};     // what a source layer shows
     bool visible = true;
     bool locked = false;
     bool clipped = false;  // clipped to the layer below

@@ -26,6 +26,7 @@
 #include "panels/replace_source.h"
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
+#include "sources/duplicate_capture.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -197,6 +198,7 @@ void LayersPanel::rebuild() {
     fingerprint_ = layerRowInputs(state, scene, items, expanded_);
     lastRebuiltScene_ = scene;
     list_->clear();
+    webBadges_.clear();
     const int height = std::max(ThemeManager::instance().number("metric.control-height"), 24) + 4;
     for (const LayerRow& shown : rows_) {
         auto* row = new QListWidgetItem(list_);
@@ -223,10 +225,14 @@ void LayersPanel::rebuild() {
             list->verticalScrollBar()->setValue(scroll);
         }
     });
+    updateWebMarks();
 }
 
 QWidget* LayersPanel::makeRow(const LayerRow& row) {
     auto* widget = new LayerRowWidget(row);
+    if (widget->webBadge() != nullptr) {
+        webBadges_.append({row.sourceId, widget->webBadge()});
+    }
     // Every button acts on the ids and values the row was made with; the rebuild that the edit
     // causes comes later, from the timer.
     const QString id = row.id;
@@ -402,6 +408,32 @@ void LayersPanel::showAddMenu(const QString& replaceLayer) {
 }
 
 bool LayersPanel::addSource(const AddRequest& request) {
+    if (request.typeId.isEmpty()) {
+        return false;
+    }
+    // Something already captures this: the user reuses it, mirrors it or captures again.
+    const QList<SameCaptureSource> same =
+        findSameCaptureSources(core_, request.typeId, request.values);
+    if (same.isEmpty()) {
+        return addNewSource(request);
+    }
+    const SameCaptureSource& first = same.first();
+    switch (askDuplicateCapture(this, first, static_cast<int>(same.size()) - 1,
+                                isVisualType(first.typeId))) {
+        case UseExisting:
+            return addExisting(tr("Add %1").arg(first.name), QStringLiteral("source"), first.id);
+        case Mirror:
+            return addNewSource(mirrorRequest(core_.readers(), first.id));
+        case Separate:
+            return addNewSource(request);
+        case Cancel:
+            break;
+    }
+    replaceTarget_.clear();
+    return false;
+}
+
+bool LayersPanel::addNewSource(const AddRequest& request) {
     if (request.typeId.isEmpty()) {
         return false;
     }

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QListWidget>
+#include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,9 +18,11 @@
 
 #include <functional>
 
+#include "mixer/apps/application_lists.h"
 #include "panels/add_request.h"
 #include "panels/layer_batches.h"
 #include "panels/layer_rows.h"
+#include "panels/web_marks.h"
 
 class QLabel;
 class QMenu;
@@ -27,6 +31,7 @@ class QToolButton;
 namespace tandra {
 
 class AddSourceMenu;
+class ApplicationAudioPopup;
 class CoreClient;
 class ReorderList;
 
@@ -65,10 +70,21 @@ class LayersPanel : public QWidget {
 
     // One add request of the add menu: the new source as a layer on top of the edited scene, or
     // in the place of the replace target's content. True when a batch was committed.
+    // When sources already capture what the request would, the "Already captured" question
+    // comes first: a layer of the first of them, a mirror of it, or the new capture anyway;
+    // dismissing it sends nothing and drops a pending replacement.
     bool addSource(const AddRequest& request);
+    // The request's new source, without the question.
+    bool addNewSource(const AddRequest& request);
     // An existing source ("source") or scene ("scene") as a new layer.
     bool addExisting(const QString& label, const QString& kind, const QString& nodeId);
     bool addDivider();
+    // The chooser of applications at that screen point (listers left empty: the core's): its
+    // first pick adds a source capturing that application's sound, later picks point that
+    // source at the application picked then. The popup closes with the collection or the
+    // source.
+    ApplicationAudioPopup* showApplicationAudioPicker(const QPoint& at,
+                                                      ApplicationSources sources = {});
 
     // The layer actions; `itemId` is the layer the action was asked on.
     void toggleVisible(const QString& itemId, bool wasVisible);
@@ -101,15 +117,19 @@ class LayersPanel : public QWidget {
     QString editCanvas() const;
     QJsonArray editItems() const;
 
+    // Where the state of each web page comes from; the marks are refreshed every second from
+    // the first installation on, and after every rebuild.
+    void setBrowserStateReader(BrowserStateReader reader);
+    // Shows the warning mark of each web page layer whose page failed to load.
+    void updateWebMarks();
+
   signals:
     void selectionChanged(QString itemId);
     void expandedChanged(QSet<QString> expanded);
     void inspectRequested();
     void copyLayerRequested(QString itemId);
     void pasteLayerRequested(int mode);
-    // The layer (now the selected one) asked for the window's style and transform clipboard.
-    void copyStyleRequested(QString itemId);
-    void pasteStyleRequested(QString itemId);
+    // The layer (now the selected one) asked for the window's transform clipboard.
     void copyTransformRequested(QString itemId);
     void pasteTransformRequested(QString itemId);
 
@@ -153,6 +173,10 @@ class LayersPanel : public QWidget {
     bool pushingSelection_ = false;
     int rebuildCount_ = 0;
     NameAsker askName_;
+    BrowserStateReader browserState_;
+    QTimer* webPoll_ = nullptr;
+    // The web page layers' marks of the rows built last, with the page each shows.
+    QList<QPair<QString, QPointer<QLabel>>> webBadges_;
 };
 
 }  // namespace tandra

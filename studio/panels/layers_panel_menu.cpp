@@ -5,6 +5,7 @@
 #include "core/core_client.h"
 #include "core/state_readers.h"
 #include "panels/filter_clipboard.h"
+#include "panels/layer_copy_entries.h"
 #include "panels/layer_transforms.h"
 #include "panels/layers_panel.h"
 
@@ -76,14 +77,12 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
                     select(itemId);
                     emit pasteTransformRequested(itemId);
                 });
-        connect(menu->addAction(tr("Copy style")), &QAction::triggered, this, [this, itemId] {
-            select(itemId);
-            emit copyStyleRequested(itemId);
-        });
-        connect(menu->addAction(tr("Paste style")), &QAction::triggered, this, [this, itemId] {
-            select(itemId);
-            emit pasteStyleRequested(itemId);
-        });
+        addStyleMenus(menu, core_, itemId, scene, this);
+        if (kind == QLatin1String("source")) {
+            addSettingsEntries(menu, core_,
+                               item.value("content").toObject().value("source").toString(), targets,
+                               this);
+        }
         addFilterEntries(menu, item);
         if (item.value("placement").toObject().value("kind").toString() !=
             QLatin1String("full_canvas")) {

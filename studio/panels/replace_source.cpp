@@ -9,6 +9,7 @@
 #include "core/core_string.h"
 #include "core/state_readers.h"
 #include "ffi/tandra_core.h"
+#include "preview/geometry/content_crop.h"
 #include "preview/geometry/picture_cache.h"
 #include "preview/geometry/scene_geometry.h"
 
@@ -114,9 +115,17 @@ std::optional<QSizeF> naturalSourceSize(const StateReaders& state, const QJsonOb
         return QSizeF(size.x() * reference, size.y() * reference);
     }
     if (capturesItsPicture(type)) {
+        // The size the user set for a screen capture, else what it shows now, else the size
+        // set for a camera.
+        if (const QSize layout = captureLayoutSize(source); layout.isValid()) {
+            return QSizeF(layout);
+        }
         QSize live;
         if (liveSize(source.value("id").toString(), &live) && !live.isEmpty()) {
             return QSizeF(live);
+        }
+        if (const QSize layout = cameraLayoutSize(source); layout.isValid()) {
+            return QSizeF(layout);
         }
     }
     return std::nullopt;

@@ -11,23 +11,24 @@
 #include "core/core_client.h"
 #include "panels/reorder_list.h"
 #include "panels/scene_batches.h"
+#include "panels/web_mark_delegate.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
 
-// Knows whether a name editor of the list is open.
-class EditWatch : public QStyledItemDelegate {
+// Knows whether a name editor of the list is open; marks the rows whose web pages failed.
+class EditWatch : public WebMarkDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using WebMarkDelegate::WebMarkDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         ++open;
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return WebMarkDelegate::createEditor(parent, option, index);
     }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
         open = std::max(0, open - 1);
-        QStyledItemDelegate::destroyEditor(editor, index);
+        WebMarkDelegate::destroyEditor(editor, index);
     }
     mutable int open = 0;
 };
@@ -115,6 +116,9 @@ void ScenesPanel::rebuild() {
     // and only marks the scene on air.
     if (rows != shown_) {
         fill(rows);
+        // The rows written again carry no warnings: the marks are written anew below.
+        webWarnings_.clear();
+        webWarningsShown_ = false;
     }
     int current = -1;
     for (int i = 0; i < rows.size(); ++i) {
@@ -124,6 +128,7 @@ void ScenesPanel::rebuild() {
     }
     list_->setCurrentRow(current);
     rebuilding_ = false;
+    updateWebMarks();
 }
 
 void ScenesPanel::fill(const QList<Row>& rows) {
@@ -152,6 +157,9 @@ void ScenesPanel::show(QListWidgetItem* row, const Row& shown) {
     static const Qt::ItemFlags kFresh = QListWidgetItem().flags();
     row->setData(kIdRole, shown.id);
     row->setText(shown.text);
+    row->setData(WebMarkDelegate::kWarningRole, QVariant());
+    row->setData(WebMarkDelegate::kBaseTooltipRole, QString());
+    row->setToolTip(QString());
     if (shown.divider) {
         row->setData(kDividerRole, true);
         row->setFlags(Qt::ItemIsEnabled);

@@ -10,7 +10,10 @@
 
 #include <functional>
 
+#include "panels/web_marks.h"
+
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace tandra {
@@ -37,14 +40,24 @@ class ScenesPanel : public QWidget {
     // The context menu of a scene row (or of the empty list, with an empty id), its entries
     // bound to the id it was opened on.
     void fillSceneMenu(QMenu* menu, const QString& sceneId);
-    // The transition choices: the usual one, the built-in kinds (effects in a submenu), and the
-    // duration of a chosen one; `apply` gets the picked transition (empty: the usual one).
+    // The transition choices: the usual one, the built-in kinds (effects in a submenu), a layer
+    // by layer transition's settings, the pack, the saved transitions, and for a chosen one
+    // whether it plays backwards and how long it takes; `apply` gets the picked transition
+    // (empty: the usual one).
     void fillTransitionMenu(QMenu* menu, const QJsonObject& current, const QJsonObject& usual,
                             const QString& usualLabel,
                             const std::function<void(const QJsonObject&)>& apply,
                             const QString& title);
     // "Transition into this scene" with its "When coming from…" submenu of the other scenes.
     void addTransitionMenus(QMenu* menu, const QString& sceneId);
+
+    // Where the state of each web page comes from; the marks are refreshed every second from
+    // the first installation on.
+    void setBrowserStateReader(BrowserStateReader reader);
+    // Marks the scenes that show a web page that failed to load, directly or nested.
+    void updateWebMarks();
+    // The warning of each marked scene.
+    const QMap<QString, QString>& webWarnings() const { return webWarnings_; }
 
     static constexpr int kIdRole = Qt::UserRole + 1;
     static constexpr int kDividerRole = Qt::UserRole + 2;
@@ -71,6 +84,10 @@ class ScenesPanel : public QWidget {
     bool rebuildWaiting_ = false;
     std::function<bool()> editing_;
     QList<Row> shown_;
+    BrowserStateReader browserState_;
+    QTimer* webPoll_ = nullptr;
+    QMap<QString, QString> webWarnings_;
+    bool webWarningsShown_ = false;
 };
 
 }  // namespace tandra

@@ -7,7 +7,11 @@
 #include <QMenu>
 
 #include "core/core_client.h"
+#include "core/transition_labels.h"
 #include "panels/scenes_panel.h"
+#include "preview/transitions/transition_dialogs.h"
+#include "preview/transitions/transition_pack_picker.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -65,10 +69,80 @@ void ScenesPanel::fillTransitionMenu(QMenu* menu, const QJsonObject& current,
         const bool chosen = !current.isEmpty() && current.value("name").toString().isEmpty() &&
                             transitionKind(current) == word;
         action->setChecked(chosen);
-        connect(action, &QAction::triggered, this, [apply, info, chosen] {
+        // A transition playing backwards stays backwards in the kind picked next, where it can.
+        QJsonObject picked = info;
+        if (current.value("reverse").toBool(false) && transitionReversible(info)) {
+            picked.insert("reverse", true);
+        }
+        connect(action, &QAction::triggered, this, [apply, picked, chosen] {
             if (!chosen) {
-                apply(info);
+                apply(picked);
             }
+        });
+    }
+    if (current.value("type").toString() == QLatin1String("layer_by_layer")) {
+        connect(menu->addAction(ThemeManager::instance().icon(QStringLiteral("sliders-horizontal")),
+                                tr("Layer by layer settings…")),
+                &QAction::triggered, this, [this, apply, current] {
+                    QJsonObject edited = current;
+                    if (layerByLayerDialog(this, edited)) {
+                        apply(edited);
+                    }
+                });
+    }
+    menu->addSeparator();
+    const bool unnamedPack = current.value("type").toString() == QLatin1String("pack") &&
+                             current.value("name").toString().isEmpty();
+    if (unnamedPack) {
+        QAction* pack =
+            menu->addAction(tr("Pack: %1").arg(menuText(CoreClient::transitionLabel(current))));
+        pack->setCheckable(true);
+        pack->setChecked(true);
+    }
+    connect(menu->addAction(ThemeManager::instance().icon(QStringLiteral("search")),
+                            tr("From the pack…")),
+            &QAction::triggered, this, [this, apply, current, unnamedPack, duration] {
+                const QString id = TransitionPackPicker::pick(
+                    this, PackForScenes, unnamedPack ? current.value("id").toString() : QString());
+                if (id.isEmpty()) {
+                    return;
+                }
+                QJsonObject info =
+                    CoreClient::transitionInfo(QStringLiteral("pack:") + id, duration);
+                if (info.isEmpty()) {
+                    return;
+                }
+                if (current.value("reverse").toBool(false)) {
+                    info.insert("reverse", true);
+                }
+                apply(info);
+            });
+    const QJsonArray saved = core_.readers().transitions();
+    if (!saved.isEmpty()) {
+        menu->addSeparator();
+        for (const QJsonValue& value : saved) {
+            const QJsonObject transition = value.toObject();
+            QAction* action = menu->addAction(menuText(CoreClient::transitionLabel(transition)));
+            action->setCheckable(true);
+            action->setChecked(!current.isEmpty() &&
+                               current.value("name") == transition.value("name"));
+            connect(action, &QAction::triggered, this, [apply, transition] { apply(transition); });
+        }
+    }
+    if (!current.isEmpty() && transitionReversible(current)) {
+        menu->addSeparator();
+        QAction* reverse = menu->addAction(
+            ThemeManager::instance().icon(QStringLiteral("arrow-left-right")), tr("Reverse"));
+        reverse->setCheckable(true);
+        reverse->setChecked(current.value("reverse").toBool(false));
+        connect(reverse, &QAction::triggered, this, [apply, current](bool on) {
+            QJsonObject changed = current;
+            if (on) {
+                changed.insert("reverse", true);
+            } else {
+                changed.remove("reverse");
+            }
+            apply(changed);
         });
     }
     if (!current.isEmpty() && current.value("type").toString() != QLatin1String("cut") &&
@@ -186,8 +260,9 @@ void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
     }
     if (!clear.isEmpty()) {
         coming->addSeparator();
-        connect(coming->addAction(tr("Clear all (%1)").arg(clear.size())), &QAction::triggered,
-                this, [this, clear, name = state.displayName(sceneId)] {
+        connect(coming->addAction(ThemeManager::instance().icon(QStringLiteral("x")),
+                                  tr("Clear all (%1)").arg(clear.size())),
+                &QAction::triggered, this, [this, clear, name = state.displayName(sceneId)] {
                     core_.transact(tr("%1 plays its usual transition from every scene").arg(name),
                                    clear);
                 });

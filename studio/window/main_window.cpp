@@ -242,8 +242,6 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
     layersPanel_ = new LayersPanel(core_);
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
-    connect(layersPanel_, &LayersPanel::copyStyleRequested, this, &MainWindow::copyStyle);
-    connect(layersPanel_, &LayersPanel::pasteStyleRequested, this, &MainWindow::pasteStyle);
     connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
     connect(layersPanel_, &LayersPanel::pasteTransformRequested, this,
             &MainWindow::pasteTransform);

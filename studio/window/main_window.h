@@ -157,9 +157,9 @@ class MainWindow : public QMainWindow {
     // Desktop notices of what happens to the production: the notice window, and the program
     // scene's changes within one collection.
     void watchForNotices();
-    // Sends the core's plan for pasting the copied style or transform onto the targets as one
-    // undoable step; its report, or an empty object when nothing was copied or it didn't go.
-    QJsonObject pastePlan(bool transform, const QStringList& targets);
+    // Sends the core's plan for pasting the copied transform onto the targets as one undoable
+    // step; its report, or an empty object when nothing was copied or it didn't go.
+    QJsonObject transformPastePlan(const QStringList& targets);
     // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
     void showPanel(QDockWidget* dock, bool shown);
 
@@ -183,8 +183,7 @@ class MainWindow : public QMainWindow {
     QStringList recentLayouts_;
     int titleBarCount_ = 3;
     QString collectionsFolder_;
-    // The copied style (also on the system clipboard) and transform.
-    QJsonObject keptStyle_;
+    // The copied transform (the style is on the layer menu's clipboard).
     QJsonObject keptTransform_;
     QJsonObject copiedLayer_;
     QJsonObject copiedLayerSource_;

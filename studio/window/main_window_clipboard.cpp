@@ -1,38 +1,23 @@
 // The main window's style and transform clipboard: copied from the layer selected in the main
-// preview, pasted onto the selection through the core's paste plans as one undoable step.
+// preview, pasted onto the selection through the core's paste plans as one undoable step. The
+// style goes through the layer menu's style clipboard, so both paste the same copy.
 
-#include <QApplication>
-#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeData>
 #include <QSet>
 
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "panels/style_clipboard.h"
 #include "window/main_window.h"
 
 namespace tandra {
 namespace {
 
-const QString kStyleMime = QStringLiteral("application/x-tandra-style+json");
-
 QByteArray compactJson(const QJsonValue& value) {
     return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
-
-// The copied style: the system clipboard's when it holds one, else the one kept by the window.
-QJsonObject copiedStyle(const QJsonObject& kept) {
-    if (const QMimeData* data = QApplication::clipboard()->mimeData();
-        data != nullptr && data->hasFormat(kStyleMime)) {
-        const QJsonObject onClipboard = QJsonDocument::fromJson(data->data(kStyleMime)).object();
-        if (!onClipboard.isEmpty()) {
-            return onClipboard;
-        }
-    }
-    return kept;
 }
 
 // What a paste plan's report says: the layers that took some part, and the skipped layers
@@ -78,19 +63,11 @@ void MainWindow::copyStyle() {
     if (layer.isEmpty()) {
         return;
     }
-    const QByteArray parts =
-        compactJson(QJsonArray{"border", "corners", "effects", "crop", "blend", "transitions"});
-    const QJsonObject answer = parseObject(takeCoreString(
-        core_layer_style_copy(core_.handle(), layer.toUtf8().constData(), parts.constData())));
-    if (!answer.value("style").isObject()) {
-        const QString error = answer.value("error").toString();
+    QString error;
+    if (!style::copy(core_, layer, style::allParts(), &error)) {
         showToast(error.isEmpty() ? tr("Nothing to copy") : error, 4000);
         return;
     }
-    keptStyle_ = answer.value("style").toObject();
-    auto* data = new QMimeData;
-    data->setData(kStyleMime, compactJson(keptStyle_));
-    QApplication::clipboard()->setMimeData(data);
     showToast(tr("Copied style"), 4000);
 }
 
@@ -110,23 +87,18 @@ void MainWindow::copyTransform() {
     showToast(tr("Copied the transform"), 4000);
 }
 
-QJsonObject MainWindow::pastePlan(bool transform, const QStringList& targets) {
-    const QJsonObject copied = transform ? keptTransform_ : copiedStyle(keptStyle_);
-    if (copied.isEmpty() || targets.isEmpty()) {
+QJsonObject MainWindow::transformPastePlan(const QStringList& targets) {
+    if (keptTransform_.isEmpty() || targets.isEmpty()) {
         return {};
     }
-    const QByteArray what = compactJson(copied);
+    const QByteArray what = compactJson(keptTransform_);
     const QByteArray layers = compactJson(QJsonArray::fromStringList(targets));
-    char* answer =
-        transform
-            ? core_layer_transform_paste_plan(core_.handle(), what.constData(), layers.constData())
-            : core_layer_style_paste_plan(core_.handle(), what.constData(), layers.constData());
-    const QJsonObject plan = parseObject(takeCoreString(answer));
+    const QJsonObject plan = parseObject(takeCoreString(
+        core_layer_transform_paste_plan(core_.handle(), what.constData(), layers.constData())));
     const QJsonArray commands = plan.value("commands").toArray();
     // Nothing to change is a paste that went through as well.
     if (!plan.contains("commands") ||
-        (!commands.isEmpty() &&
-         !core_.transact(transform ? tr("Paste transform") : tr("Paste style"), commands))) {
+        (!commands.isEmpty() && !core_.transact(tr("Paste transform"), commands))) {
         return {};
     }
     return plan.value("report").toObject();
@@ -137,24 +109,10 @@ void MainWindow::pasteStyle() {
     if (layer.isEmpty()) {
         return;
     }
-    const QJsonObject report = pastePlan(false, core_.targetsFor(layer));
-    if (report.isEmpty()) {
-        showToast(tr("No style copied yet: right-click a layer, Copy style"), 4000);
-        return;
-    }
-    const PasteOutcome outcome = readPasteReport(report);
-    QString message = outcome.applied == 0 ? tr("Nothing to paste there")
-                      : outcome.applied == 1
-                          ? tr("Pasted %1 to 1 layer").arg(tr("style"))
-                          : tr("Pasted %1 to %2 layers").arg(tr("style")).arg(outcome.applied);
-    if (outcome.applied > 0 && !outcome.skippedLayers.isEmpty()) {
-        message += tr("; %1 skipped (%2)")
-                       .arg(outcome.skippedLayers.size())
-                       .arg(outcome.reasons.join(QStringLiteral(", ")));
-    } else if (outcome.applied > 0 && !outcome.reasons.isEmpty()) {
-        message += tr("; some parts skipped (%1)").arg(outcome.reasons.join(QStringLiteral(", ")));
-    }
-    showToast(message, 4000);
+    const QString status = style::paste(core_, core_.targetsFor(layer), {});
+    showToast(
+        status.isEmpty() ? tr("No style copied yet: right-click a layer, Copy style") : status,
+        4000);
 }
 
 void MainWindow::pasteTransform() {
@@ -162,7 +120,7 @@ void MainWindow::pasteTransform() {
     if (layer.isEmpty()) {
         return;
     }
-    const QJsonObject report = pastePlan(true, core_.targetsFor(layer));
+    const QJsonObject report = transformPastePlan(core_.targetsFor(layer));
     if (report.isEmpty()) {
         showToast(tr("No transform copied yet: right-click a layer, Transform, Copy transform"),
                   4000);

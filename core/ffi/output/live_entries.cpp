@@ -16,6 +16,7 @@
 #include "live/end_notices.h"
 #include "live/live_control.h"
 #include "quillet/golive/start_quillet.h"
+#include "services/requests/service_holder.h"
 #include "secrets/credential_slots.h"
 
 using namespace tandra;
@@ -23,7 +24,8 @@ using namespace tandra;
 namespace {
 
 
-// The core's live controller, reading stream keys from the process's store.
+// The core's live controller, reading stream keys from the process's store and noting there
+// the keys that went live or were refused.
 live::LiveControl& live_control(TandraCore& core) {
     live::LiveControl& live = *core.outputs->live;
     if (!live.stored_key) {
@@ -31,6 +33,20 @@ live::LiveControl& live_control(TandraCore& core) {
         live::enlist_live_control(core.outputs->live);
         live.stored_key = [](const std::string& id) {
             return credential_slots().read_stream_key(id);
+        };
+        // A key that goes live, or that a server refuses, is noted by its fingerprint.
+        live.key_notes.used = [](const std::string& id, const std::string& fingerprint) {
+            credential_slots().note_stream_key_used(id, fingerprint);
+        };
+        live.key_notes.refused = [](const std::string& id, const std::string& fingerprint) {
+            (void)credential_slots().note_stream_key_refused(id, fingerprint);
+        };
+    }
+    if (!quillet::quillet_service_source()) {
+        // The streaming service's client while somebody is signed in to it.
+        quillet::quillet_service_source() = []() -> std::shared_ptr<orbisk::ServiceClient> {
+            std::shared_ptr<orbisk::StreamingService> client = service_holder().get();
+            return client && client->current_session() ? client : nullptr;
         };
     }
     if (!live.quillet_start) {

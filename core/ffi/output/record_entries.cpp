@@ -86,7 +86,9 @@ char* core_record_status(TandraCore* core) {
         if (!clock) {
             return value_to_c_string(json::Value(nullptr));
         }
-        return value_to_c_string(live::recording_status(*clock));
+        const std::shared_ptr<const ModelState> model =
+            core->model ? model_snapshot(*core->model) : nullptr;
+        return value_to_c_string(live::recording_status(*clock, model.get()));
     });
 }
 

@@ -5,7 +5,7 @@ namespace tandra {
 HotkeyRules hotkey_rules(const ModelState& state) {
     HotkeyRules rules;
     for (const auto& [id, rule] : state.rules) {
-        if (rule->hotkey) {
+        if (rule->enabled && rule->hotkey) {
             rules[*rule->hotkey].push_back(id);
         }
     }

@@ -6,13 +6,16 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/swap_cell.h"
 #include "base/thread.h"
 #include "input/hotkeys/hotkey_bindings.h"
+#include "input/hotkeys/hotkey_listener_loop.h"
 #include "model/edit/transactions/event_subscription.h"
 #include "model/state/model_state.h"
 
@@ -20,6 +23,9 @@ namespace tandra {
 
 // What the listener leaves running; the bridge holds it, so it lives as long as the bridge.
 struct HotkeyListener {
+    // The list the listener watches; the bridge gives it the hotkey texts of every table it
+    // makes. None: the listener watches nothing the bridge sets.
+    std::shared_ptr<HotkeyWatch> watch{};
     std::vector<NamedThread> threads;
 };
 
@@ -27,10 +33,24 @@ struct HotkeyListener {
 using HotkeyListenerStart =
     std::function<std::expected<HotkeyListener, std::string>(std::shared_ptr<HotkeyBindings>)>;
 
-// The system's own listener. This system has none the studio may use (global keys need the X
-// server or a desktop portal), so it answers that hotkeys are not available.
+// The system's own listener: on an X11 desktop the X server's keyboard ($DISPLAY), running the
+// rules through the runner set below. A Wayland session, or one without a display, offers the
+// studio no global keys: it answers "global hotkeys are not available on this system".
 std::expected<HotkeyListener, std::string> start_hotkey_listener(
     std::shared_ptr<HotkeyBindings> bindings);
+
+// Whether `error` is the answer of a session without global keys (Wayland, no display).
+bool hotkeys_unavailable_here(std::string_view error);
+
+// What a press runs each bound rule with, for every listener started after it is set; until then
+// a press runs nothing.
+void set_hotkey_rule_runner(RunRule run);
+
+// Why the session has no global keys, or nothing when it is an X11 session: read from
+// XDG_SESSION_TYPE, WAYLAND_DISPLAY and DISPLAY as given.
+std::optional<std::string> global_keys_unavailable(const char* session_type,
+                                                   const char* wayland_display,
+                                                   const char* display);
 
 using ThreadBody = std::move_only_function<void(std::stop_token)>;
 // Runs `body` on a new thread called `name`, or answers why the system refused the thread; a
@@ -38,10 +58,17 @@ using ThreadBody = std::move_only_function<void(std::stop_token)>;
 using ThreadStart = std::function<std::expected<NamedThread, std::string>(std::string, ThreadBody)>;
 std::expected<NamedThread, std::string> start_thread(std::string name, ThreadBody body);
 
+// A listener on the X display named (empty: $DISPLAY): thread "tandra-hotkeys" runs the listener
+// loop with the display's keyboard, and a press runs the bound rules with `run`. It fails when no
+// X server answers or the thread is refused. `log` takes the listener's own lines.
+HotkeyListenerStart x11_hotkey_listener(std::string display_name, RunRule run, HotkeyLog log,
+                                        ThreadStart start = start_thread);
+
 // The bridge's work until the model ends: the table is filled from the published state at once
 // and again after every notice, until the subscription reports the model gone.
+// With a watch, each table's hotkey texts become the watched list, after the table is replaced.
 void run_hotkey_bridge(const SwapCell<ModelState>& snapshots, EventSubscription& events,
-                       HotkeyBindings& bindings);
+                       HotkeyBindings& bindings, HotkeyWatch* watch = nullptr);
 
 // Makes the empty table, starts the listener on it, then the bridge with the subscription, the
 // table and the listener's threads. Answers the bridge thread, or the listener's failure, or the

@@ -23,18 +23,20 @@
 
 namespace tandra::live {
 
-// The WHIP servers of an encode's publications, by the name their output's extra settings carry:
-// the publisher reads its server here when the encode opens the output's sink.
-struct WhipBook {
-    std::mutex mutex;  // "whip servers"
+// The WHIP servers of an encode's publications and the reconnect flags of its pushes, by the name
+// their output's extra settings carry: the sink reads its own here when the encode opens it.
+struct StreamBook {
+    std::mutex mutex;  // "stream book"
     uint64_t next = 0;
     std::map<std::string, WhipServer> servers;
+    std::map<std::string, std::shared_ptr<std::atomic<bool>>> reconnects;
 };
 
 class LinkedEncode {
   public:
     std::mutex mutex;  // "linked encode"
-    std::shared_ptr<WhipBook> whip;  // an encode started for WebRTC only
+    std::shared_ptr<StreamBook> book;
+    bool webrtc = false;  // publishes over WHIP
     std::optional<output::OutputHandle> handle;  // none once finished
     ProgramMixFeed sound;
     output::SharedReplay replay;
@@ -43,25 +45,43 @@ class LinkedEncode {
 namespace {
 
 constexpr const char* ended_text = "the encode has ended";
-// The extra setting that names a WHIP output's server in the encode's book.
+// The extra settings that name a WHIP output's server and a push's reconnect flag in the encode's
+// book.
 constexpr const char* whip_server_extra = "whip_server";
+constexpr const char* push_reconnect_extra = "push_reconnect";
 
-output::PublisherFactory book_publishers(const std::shared_ptr<WhipBook>& book,
+// The book's entry named by one of the opening's extra settings.
+template <typename Entry>
+std::optional<Entry> booked(StreamBook& book, const std::map<std::string, Entry>& entries,
+                            const std::optional<output::OutputExtra>& extra, const char* setting) {
+    if (!extra) {
+        return std::nullopt;
+    }
+    for (const auto* pair : {&extra->first, &extra->second}) {
+        if (*pair && (*pair)->first == setting) {
+            std::lock_guard guard(book.mutex);
+            auto found = entries.find((*pair)->second);
+            if (found != entries.end()) {
+                return found->second;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+output::PushReconnects book_reconnects(const std::shared_ptr<StreamBook>& book) {
+    return [book](const output::SinkOpening& opening) -> std::shared_ptr<std::atomic<bool>> {
+        return booked(*book, book->reconnects, opening.extra, push_reconnect_extra)
+            .value_or(nullptr);
+    };
+}
+
+output::PublisherFactory book_publishers(const std::shared_ptr<StreamBook>& book,
                                          output::PublisherFactory others = {}) {
     return output::whip_publishers([book](const output::SinkOpening& opening)
                                        -> std::expected<output::WhipDestination, output::OutputError> {
-        std::optional<WhipServer> server;
-        if (opening.extra) {
-            for (const auto* pair : {&opening.extra->first, &opening.extra->second}) {
-                if (*pair && (*pair)->first == whip_server_extra) {
-                    std::lock_guard guard(book->mutex);
-                    auto found = book->servers.find((*pair)->second);
-                    if (found != book->servers.end()) {
-                        server = found->second;
-                    }
-                }
-            }
-        }
+        std::optional<WhipServer> server =
+            booked(*book, book->servers, opening.extra, whip_server_extra);
         if (!server) {
             return std::unexpected(output::OutputError(output::Other{"no WHIP server for this output"}));
         }
@@ -174,15 +194,14 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
         request.audio_tracks.insert(request.audio_tracks.end(), ask.fed_tracks.begin(),
                                     ask.fed_tracks.end());
     }
-    std::shared_ptr<WhipBook> book = ask.webrtc ? std::make_shared<WhipBook>() : nullptr;
+    auto book = std::make_shared<StreamBook>();
     output::PublisherFactory others;
     if (ask.quillet) {
         others.quillet = ask.quillet->start;
     }
-    const output::EncodeParts parts =
-        book          ? output::studio_encode_parts(book_publishers(book, std::move(others)))
-        : ask.quillet ? output::studio_encode_parts(std::move(others))
-                      : output::studio_encode_parts();
+    const output::EncodeParts parts = output::studio_encode_parts(
+        ask.webrtc ? book_publishers(book, std::move(others)) : std::move(others),
+        book_reconnects(book));
     output::EncodeSettings settings = output::encode_settings_from_request(request);
     for (const LadderRung& rung : ask.rungs) {
         settings.rungs.push_back(output::Rung{rung.width, rung.height, 1, rung.kbps});
@@ -198,12 +217,15 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
         return fail("couldn't start the encoder: " + output::fmt_output_error(handle.error()));
     }
     auto linked = std::make_shared<LinkedEncode>();
-    linked->whip = std::move(book);
+    linked->book = std::move(book);
+    linked->webrtc = ask.webrtc;
     request.audio_tracks = ask.tracks;  // the program mix feeds these; the caller the others
     if (request.audio_on) {
         if (std::optional<output::AudioInletRef> inlet = output::handle_audio_inlet(*handle)) {
             Result<ProgramMixFeed> sound =
-                start_program_mix_feed(*engine, *inlet, request.audio_tracks);
+                ask.sound_source
+                    ? start_source_sound_feed(*engine, *inlet, *ask.sound_source)
+                    : start_program_mix_feed(*engine, *inlet, request.audio_tracks);
             if (!sound) {
                 (void)output::finish_output(std::move(*handle));
                 return std::unexpected(sound.error());
@@ -312,20 +334,29 @@ Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream
         extra->first = output::network_extra(*stream.network);
     }
     output::OutputTarget target = output::StreamTarget{stream.address};
-    std::string booked;
-    if (stream.whip) {
-        if (!encode.whip) {
+    std::string name;
+    const char* setting = nullptr;
+    if (stream.whip || stream.reconnect) {
+        if (stream.whip && !encode.webrtc) {
             return fail("this encode doesn't publish over WHIP");
         }
-        {
-            std::lock_guard guard(encode.whip->mutex);
-            booked = "whip-" + std::to_string(++encode.whip->next);
-            encode.whip->servers.emplace(booked, *stream.whip);
+        std::lock_guard guard(encode.book->mutex);
+        name = "stream-" + std::to_string(++encode.book->next);
+        if (stream.whip) {
+            encode.book->servers.emplace(name, *stream.whip);
+            setting = whip_server_extra;
+        } else {
+            encode.book->reconnects.emplace(name, stream.reconnect);
+            setting = push_reconnect_extra;
         }
+    }
+    if (setting != nullptr) {
         if (!extra) {
             extra.emplace();
         }
-        extra->second = std::pair<std::string, std::string>(whip_server_extra, booked);
+        extra->second = std::pair<std::string, std::string>(setting, name);
+    }
+    if (stream.whip) {
         target = output::OpusTarget{0};
     }
     if (stream.layers) {
@@ -333,10 +364,11 @@ Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream
     }
     auto id = output::add_output(*shared, std::move(target), std::nullopt, std::nullopt,
                                  stream.delay, std::move(extra));
-    if (!booked.empty()) {
-        // The sink has read its server by now, when it was opened at all.
-        std::lock_guard guard(encode.whip->mutex);
-        encode.whip->servers.erase(booked);
+    if (!name.empty()) {
+        // The sink has read its entry by now, when it was opened at all.
+        std::lock_guard guard(encode.book->mutex);
+        encode.book->servers.erase(name);
+        encode.book->reconnects.erase(name);
     }
     if (!id) {
         return fail(output::fmt_output_error(id.error()));

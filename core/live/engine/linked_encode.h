@@ -56,6 +56,8 @@ struct EncodeAsk {
     // The encode feeds WHIP publications: WebRTC's settings (no B-frames, Main profile) and the
     // studio's WHIP publisher.
     bool webrtc = false;
+    // The sound of this one source (its id text) instead of the program mix.
+    std::optional<std::string> sound_source{};
     friend bool operator==(const EncodeAsk&, const EncodeAsk&) = default;
 };
 
@@ -76,6 +78,9 @@ struct StreamAsk {
     std::chrono::seconds delay{0};
     std::optional<WhipServer> whip{};
     std::optional<std::string> network{};
+    // Raised to make a push drop its connection and connect again now (a WHIP publication's is
+    // its server's).
+    std::shared_ptr<std::atomic<bool>> reconnect{};
     // A layered publication (over Quillet) taking one sound track per layer, not a push.
     std::optional<std::vector<output::TargetLayer>> layers{};
 };
@@ -157,8 +162,8 @@ struct SavedClip {
 
 class LinkedEncode;
 
-// Starts the encode, its recording file when `file` is given, and the program mix's feed when an
-// engine is given and the encode takes sound. "couldn't start the encoder: " + the engine's text.
+// Starts the encode, its recording file when `file` is given, and the program mix's feed (or the
+// asked source's sound) when an engine is given and the encode takes sound. "couldn't start the encoder: " + the engine's text.
 Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
                                                           const std::filesystem::path& file,
                                                           audio::AudioEngine* engine);

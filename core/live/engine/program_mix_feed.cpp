@@ -81,4 +81,26 @@ Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
     return feed;
 }
 
+Result<ProgramMixFeed> start_source_sound_feed(audio::AudioEngine& engine,
+                                               const output::AudioInletRef& inlet,
+                                               const std::string& source) {
+    ProgramMixFeed feed;
+    feed.stopping_ = std::make_shared<std::atomic<bool>>(false);
+    Receiver<audio::TapBlock> tap = engine.add_source_tap({source}, mix_tap_blocks);
+    auto thread = audio::start_named_thread(
+        "tandra-source-sound",
+        [tap = std::make_shared<Receiver<audio::TapBlock>>(std::move(tap)), inlet,
+         stopping = feed.stopping_]() mutable {
+            const TapWait wait = [](Receiver<audio::TapBlock>& from) {
+                return from.recv_timeout(std::chrono::milliseconds(100));
+            };
+            feed_mix_track(*tap, wait, inlet, 0, *stopping);
+        });
+    if (!thread) {
+        return fail("couldn't start the source's sound: " + thread.error().message);
+    }
+    feed.threads_.push_back(std::move(*thread));
+    return feed;
+}
+
 }  // namespace tandra::live

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,9 @@ class ProgramMixFeed {
     friend Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
                                                          const output::AudioInletRef& inlet,
                                                          std::span<const uint64_t> tracks);
+    friend Result<ProgramMixFeed> start_source_sound_feed(audio::AudioEngine& engine,
+                                                          const output::AudioInletRef& inlet,
+                                                          const std::string& source);
     std::shared_ptr<std::atomic<bool>> stopping_;
     std::vector<std::jthread> threads_;
 };
@@ -53,5 +57,12 @@ void feed_mix_track(Receiver<audio::TapBlock>& tap, const TapWait& wait,
 Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
                                               const output::AudioInletRef& inlet,
                                               std::span<const uint64_t> tracks);
+
+// One source's own sound, as track 0 of the encode: a tap of the audio engine on that source
+// (`source`: its id text; room for 100 blocks) and a thread "tandra-source-sound". A thread the
+// system refuses is the failure.
+Result<ProgramMixFeed> start_source_sound_feed(audio::AudioEngine& engine,
+                                               const output::AudioInletRef& inlet,
+                                               const std::string& source);
 
 }  // namespace tandra::live

@@ -185,6 +185,8 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
     record.protocol = "quillet";
     record.ingest = settings.target.ingest_host;
     record.delay_secs = request.delay_secs;
+    // The stop tells the service; a test stream only when a test end address is set.
+    record.end_notice = client != nullptr || orbisk_test_end_url(read).has_value();
     if (const json::Value* network = destination.find("network"); network && !network->is_null()) {
         record.network = json::to_compact_text(*network);
     }

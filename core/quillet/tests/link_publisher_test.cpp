@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "output/sink/publish/tests/test_packet.h"
 #include "output/sink/quillet/quillet_sink.h"
 #include "quillet/lib/link_publisher.h"
@@ -80,9 +82,11 @@ TEST_F(LinkPublisherTest, TheSinkFeedsTheLinkAndShowsItsStatus) {
     {
         fake::Locked library;
         ASSERT_GE(library->frames.size(), 2u);
-        // The sink's Annex B keyframe with its parameter sets, as length-prefixed units.
-        const fake::Frame& key = library->frames[0];
-        EXPECT_EQ(key.track, 2);
+        // The sink's Annex B keyframe with its parameter sets, as length-prefixed units: the first
+        // on the video track (the tracks are handed on apart, so the sound may come first).
+        const auto key_at = std::ranges::find(library->frames, 2, &fake::Frame::track);
+        ASSERT_NE(key_at, library->frames.end());
+        const fake::Frame& key = *key_at;
         EXPECT_EQ(key.data,
                   annexb_to_length_prefixed(annexb({test_sps, test_pps, {0x65, 0x88, 0x84}})));
     }

@@ -41,6 +41,29 @@ TEST(ProcessSecretStore, MemoryWhenAskedOrWhenNoKeyringAnswersAndTheLogSaysSo) {
               "keys and sign-ins are kept in memory until the studio closes\n");
 }
 
+// The state a store keeps of its making, for the front end to show.
+TEST(ProcessSecretStore, TheStateSaysMemoryAndWhyItFellBack) {
+    std::vector<std::string> lines;
+    auto log = [&](std::string_view line) { lines.emplace_back(line); };
+    auto no_keyring = []() -> Result<std::unique_ptr<SecretStore>> {
+        return fail("the credential store failed: no bus");
+    };
+    auto keyring = []() -> Result<std::unique_ptr<SecretStore>> {
+        return std::make_unique<MemorySecretStore>();
+    };
+    EXPECT_EQ(choose_store("memory", no_keyring, log).state, (SecretStoreState{.in_memory = true}));
+    EXPECT_EQ(choose_store(" memory", keyring, log).state, SecretStoreState{});
+    EXPECT_EQ(choose_store("Memory", keyring, log).state, SecretStoreState{});
+    EXPECT_TRUE(lines.empty());
+    const ChosenSecretStore fallback =
+        choose_store(nullptr, no_keyring, log, "plug-in secrets");
+    EXPECT_EQ(fallback.state, (SecretStoreState{.in_memory = true, .fallback = true,
+                                                 .reason = "the credential store failed: no bus"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[tandra-live] no keyring answers (the credential store failed: no bus): "
+                         "plug-in secrets are kept in memory until the studio closes\n"}));
+}
+
 // No keyring runs here and none can be started without a desktop session, so the keyring store
 // is shown failing cleanly (and quickly) on a session bus that is not there.
 TEST(KeyringSecretStore, OpeningWithoutASessionBusFails) {

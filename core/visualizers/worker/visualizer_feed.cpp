@@ -1,7 +1,9 @@
 #include "visualizers/worker/visualizer_feed.h"
 
 #include <chrono>
+#include <cstdio>
 #include <set>
+#include <system_error>
 
 #include "model/state/model_queries.h"
 #include "visualizers/worker/visualizer_pass.h"
@@ -81,9 +83,20 @@ WallClockMs or_system_clock(WallClockMs now) {
 
 }  // namespace
 
-VisualizerFeed::VisualizerFeed(visualizer::VisualizerRegistry& registry, WallClockMs now_ms)
-    : shared_(
-          std::make_shared<VisualizerFeedShared>(registry, or_system_clock(std::move(now_ms)))) {}
+std::optional<NamedThread> start_visualizer_worker_thread(std::function<void()> body) {
+    try {
+        return NamedThread("tandra-visualizers", std::move(body));
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "tandra: the thread tandra-visualizers could not be started: %s\n",
+                     error.what());
+        return std::nullopt;
+    }
+}
+
+VisualizerFeed::VisualizerFeed(visualizer::VisualizerRegistry& registry, WallClockMs now_ms,
+                               VisualizerWorkerStart start_worker)
+    : shared_(std::make_shared<VisualizerFeedShared>(registry, or_system_clock(std::move(now_ms)))),
+      start_worker_(start_worker ? std::move(start_worker) : start_visualizer_worker_thread) {}
 
 VisualizerFeed::~VisualizerFeed() {
     stop();
@@ -195,7 +208,14 @@ void VisualizerFeed::refresh(const ModelState& state) {
     if (worker_ && worker_->joinable()) {
         worker_->join();
     }
-    worker_.emplace("tandra-visualizers", [shared = shared_] { run_worker(shared); });
+    worker_.reset();
+    std::optional<NamedThread> started = start_worker_([shared = shared_] { run_worker(shared); });
+    if (!started) {
+        std::lock_guard guard(shared_->lock);
+        shared_->worker_running = false;
+        return;
+    }
+    worker_ = std::move(started);
 }
 
 void VisualizerFeed::stop() {

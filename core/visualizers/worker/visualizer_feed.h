@@ -46,11 +46,18 @@ ListenedSounds listened_sounds(const std::vector<VisualizerPlan>& plans);
 
 struct VisualizerFeedShared;
 
+// Starts the worker's thread "tandra-visualizers" running `body`; none when it could not be
+// started (the default says so on standard error).
+using VisualizerWorkerStart = std::function<std::optional<NamedThread>(std::function<void()> body)>;
+std::optional<NamedThread> start_visualizer_worker_thread(std::function<void()> body);
+
 class VisualizerFeed {
   public:
+    // A worker whose thread could not be started leaves the feed without one: the next refresh
+    // that finds something to analyse tries again.
     explicit VisualizerFeed(
         visualizer::VisualizerRegistry& registry = visualizer::visualizer_registry(),
-        WallClockMs now_ms = {});
+        WallClockMs now_ms = {}, VisualizerWorkerStart start_worker = {});
     // Stops and joins the worker.
     ~VisualizerFeed();
     VisualizerFeed(const VisualizerFeed&) = delete;
@@ -86,6 +93,7 @@ class VisualizerFeed {
     std::optional<ListenedSounds> handed_;
     std::mutex thread_lock_;  // "visualizer worker": starting, replacing and joining the thread
     std::optional<NamedThread> worker_;
+    VisualizerWorkerStart start_worker_;
     std::mutex watch_lock_;  // "sound layers": the sources seen by the last refresh
     SourceChanges changes_;
     SourceRecordFacts layers_;  // the sound layers, read again only where a record changed

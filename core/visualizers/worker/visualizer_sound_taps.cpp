@@ -9,16 +9,11 @@ void TapRingWriter::write(std::span<const float> interleaved, size_t frames) {
     if (frames == 0) {
         return;
     }
+    // The whole block or nothing: a block cut short would leave a gap in the sound the worker
+    // reads as continuous.
     auto chunk = producer_.write_chunk(frames);
     if (!chunk) {
-        if (chunk.error().available == 0) {
-            return;
-        }
-        frames = chunk.error().available;
-        chunk = producer_.write_chunk(frames);
-        if (!chunk) {
-            return;
-        }
+        return;
     }
     visualizer::fill_stereo(*chunk, interleaved, 0, frames);
 }

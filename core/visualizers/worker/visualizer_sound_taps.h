@@ -20,8 +20,9 @@
 
 namespace tandra {
 
-// Writes interleaved stereo periods into one tap's ring; frames the ring has no room for are
-// dropped (the worker is behind, and it reads only the newest sound anyway).
+// Writes interleaved stereo periods into one tap's ring, each period whole or, when the ring has
+// no room for all of it, not at all (the worker is behind, and it reads only the newest sound
+// anyway). Never blocks and never allocates.
 class TapRingWriter {
   public:
     explicit TapRingWriter(visualizer::SampleProducer producer) : producer_(std::move(producer)) {}

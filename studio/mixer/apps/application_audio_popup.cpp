@@ -68,6 +68,7 @@ ApplicationAudioPopup* ApplicationAudioPopup::open(const ApplicationSources& sou
         popup->ownerKey_ = ownerKey;
         disconnect(popup, &ApplicationAudioPopup::openSettings, nullptr, nullptr);
         popup->setCheckMode(false, {}, {}, false);
+        popup->staysOpen_ = false;
         popup->chosen_ = chosen;
         popup->refresh();
         popup->raise();
@@ -213,9 +214,17 @@ void ApplicationAudioPopup::activate(const QJsonObject& identity) {
     if (!checks_) {
         chosen_ = identity;
         Chosen chosen = onChosen_;
-        close();
+        const bool stays = staysOpen_;
+        if (!stays) {
+            close();
+        }
+        // The pick's handler may close this popup (its dialogs run the event loop).
+        const QPointer<ApplicationAudioPopup> self(this);
         if (chosen) {
             chosen(identity);
+        }
+        if (stays && self) {
+            refill();
         }
         return;
     }

@@ -37,6 +37,12 @@ class ApplicationAudioPopup : public QWidget {
     static ApplicationAudioPopup* current();
 
     QString ownerKey() const { return ownerKey_; }
+    // Ties the popup to another source (empty: to none), as when its first pick made one.
+    void setOwnerKey(const QString& key) { ownerKey_ = key; }
+    // A pick leaves the popup open for the next one (single mode); a reused popup closes on a
+    // pick again until told otherwise.
+    void setStaysOpenAfterPick(bool stays) { staysOpen_ = stays; }
+    bool staysOpenAfterPick() const { return staysOpen_; }
     void setCheckMode(bool checks, const QJsonArray& apps, Ticked onApps, bool exclude);
     bool checkMode() const { return checks_; }
     // The identities of the rows shown, in order.
@@ -67,6 +73,7 @@ class ApplicationAudioPopup : public QWidget {
     QString ownerKey_;
     bool checks_ = false;
     bool exclude_ = false;
+    bool staysOpen_ = false;
     QIcon fallback_;
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;

@@ -21,6 +21,7 @@
 #include "core/core_client.h"
 #include "panels/add_source_lists.h"
 #include "panels/add_source_menu.h"
+#include "panels/input_overlay_prompt.h"
 #include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
 #include "panels/rebuild_counts.h"
@@ -68,9 +69,6 @@ AddSourceLists testLists(const QString& folder) {
     };
     lists.cameras = [] {
         return QJsonArray{QJsonObject{{"id", "/dev/video9"}, {"name", "Desk cam"}}};
-    };
-    lists.applications = [] {
-        return QJsonArray{QJsonObject{{"name", "Player"}, {"executable", "/usr/bin/player"}}};
     };
     lists.audioDevices = [] {
         return QJsonArray{
@@ -197,11 +195,6 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
          "tandra.audio_output",
          "Speakers",
          "device"},
-        {{"Application audio", "Player"},
-         "Add Player",
-         "tandra.audio_output",
-         "Player",
-         "application"},
         {{"Mirror of", "Red"}, "Add mirror of Red", "tandra.mirror", "Red mirror", "source"},
     };
     for (const Row& row : rows) {
@@ -852,6 +845,71 @@ TEST(LayersPanel, AnInputOverlayFromItsLayout) {
     entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
     EXPECT_EQ(committed.count(), 1);
     EXPECT_EQ(warnings, QStringList{"Add input overlay: Can't read pad.json: broken"});
+}
+
+// An overlay of keys or the mouse that this system doesn't let the studio read yet: once it was
+// added, the user is told; one that shows neither, or one the system allows, says nothing.
+TEST(LayersPanel, AnInputOverlayThatNeedsInputPermission) {
+    QTemporaryDir folder;
+    for (const char* name : {"pad.json", "pad.png"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Fixture f;
+    AddSourceLists lists = testLists(folder.path());
+    lists.openFile = [&](const QString&, const QString&) { return folder.filePath("pad.json"); };
+    QJsonObject answer;
+    lists.inputOverlayLayout = [&](const QString&) { return answer; };
+    QJsonObject status{{"keyboard", "needs_permission"}, {"mouse", "ok"}};
+    lists.inputStatus = [&] { return status; };
+    QStringList told;
+    lists.inform = [&](const QString& title, const QString& text) {
+        told.append(title + ": " + text.left(30));
+    };
+    f.panel.addMenu()->setLists(lists);
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    const struct {
+        QJsonObject layout;
+        bool told;
+    } rows[] = {
+        {{{"keys", 0}, {"mouse", false}}, false},
+        {{{"keys", 0}, {"mouse", true}}, false},
+        {{{"keys", 4}, {"mouse", false}}, true},
+    };
+    for (const auto& row : rows) {
+        answer = row.layout;
+        told.clear();
+        const qsizetype before = committed.count();
+        entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
+        EXPECT_EQ(committed.count(), before + 1);
+        EXPECT_EQ(told, row.told ? QStringList{"Input overlay: This overlay shows the keys an"}
+                                 : QStringList{});
+    }
+    // Not added (its texture not chosen): nothing to tell.
+    QFile::remove(folder.filePath("pad.png"));
+    lists.openFile = [&](const QString&, const QString& filter) {
+        return filter.contains("*.json") ? folder.filePath("pad.json") : QString();
+    };
+    f.panel.addMenu()->setLists(lists);
+    told.clear();
+    const qsizetype before = committed.count();
+    entry(f.panel.addMenu(), {"Input overlay…"})->trigger();
+    EXPECT_EQ(committed.count(), before);
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST(LayersPanel, TheInputOverlayNote) {
+    const QJsonObject keys{{"keys", 3}, {"mouse", false}};
+    const QJsonObject mouse{{"keys", 0}, {"mouse", true}};
+    const QJsonObject blocked{{"keyboard", "needs_permission"}, {"mouse", "needs_permission"}};
+    const QJsonObject missing{
+        {"keyboard", "unavailable"}, {"keyboard_note", "no keyboard found"}, {"mouse", "ok"}};
+    EXPECT_TRUE(inputOverlayPermissionText(keys, blocked).contains("\"input\" group"));
+    EXPECT_TRUE(inputOverlayPermissionText(mouse, blocked).contains("\"input\" group"));
+    EXPECT_TRUE(inputOverlayPermissionText(keys, missing).endsWith(": no keyboard found"));
+    EXPECT_TRUE(inputOverlayPermissionText(mouse, missing).isEmpty());
+    EXPECT_TRUE(inputOverlayPermissionText(QJsonObject{{"keys", 0}}, blocked).isEmpty());
+    EXPECT_TRUE(inputOverlayPermissionText(keys, QJsonObject{}).isEmpty());
 }
 
 TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {

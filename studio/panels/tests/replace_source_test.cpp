@@ -6,6 +6,7 @@
 #include "testing/qt_printers.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "panels/add_source_menu.h"
 #include "panels/layers_panel.h"
 #include "panels/replace_source.h"
+#include "preview/geometry/scene_geometry.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
@@ -59,6 +61,47 @@ TEST(ReplaceSource, NaturalSizes) {
     EXPECT_TRUE(replaceSizes(state, color, gone).isNull());
     EXPECT_EQ(replaceSizes(state, color, color).toObject().value("new").toArray(),
               (QJsonArray{540, 270}));
+}
+
+// A capture's size: the layout size set for a screen capture, else the live picture's, else the
+// layout size set for a camera.
+TEST(ReplaceSource, NaturalSizesOfCaptures) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    const StateReaders& state = client.readers();
+    QObject owner;
+    SceneGeometry::setLiveSizeProvider(&owner, [](const QString& id, QSize* size) {
+        if (id != "live") {
+            return false;
+        }
+        *size = QSize(1920, 1080);
+        return true;
+    });
+    const auto source = [](const char* id, const char* type, const char* layout) {
+        QJsonObject values;
+        if (*layout) {
+            values.insert("layout_size", QJsonObject{{"t", "text"}, {"v", layout}});
+        }
+        return QJsonObject{
+            {"id", id}, {"type_id", type}, {"props", QJsonObject{{"values", values}}}};
+    };
+    const struct {
+        QJsonObject source;
+        std::optional<QSizeF> size;
+    } rows[] = {
+        {source("live", "tandra.display_capture", "1280 x 720"), QSizeF(1280, 720)},
+        {source("live", "tandra.window_capture", ""), QSizeF(1920, 1080)},
+        {source("dark", "tandra.game_capture", "800×600"), QSizeF(800, 600)},
+        {source("live", "tandra.camera", "640x480"), QSizeF(1920, 1080)},
+        {source("dark", "tandra.camera", "640X480"), QSizeF(640, 480)},
+        {source("dark", "tandra.camera", "0x480"), std::nullopt},
+        {source("dark", "tandra.browser", "640x480"), std::nullopt},
+        {source("live", "tandra.browser", ""), QSizeF(1920, 1080)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QJsonDocument(row.source).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_EQ(naturalSourceSize(state, row.source), row.size);
+    }
 }
 
 TEST(ReplaceSource, ALayerShowsAnotherSourceInOneStep) {

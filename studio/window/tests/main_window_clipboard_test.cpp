@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
+#include "panels/style_clipboard.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -32,6 +33,8 @@ class Clipboard : public testing::Test {
   protected:
     void SetUp() override {
         QApplication::clipboard()->clear();
+        // The copied style is the process's: none from an earlier test.
+        style::forget();
         ids = testing_support::openTwoScenes(client);
         canvas = client.readers().mainCanvas().value("id").toString();
         ASSERT_TRUE(client.transact(

@@ -2,7 +2,8 @@
 // the core's audio engine mixes its sound, and one shared encode streams to an nginx RTMP server
 // and an SRT listener at once; both receive the program and a stop ends both. A destination whose
 // server refuses the stream key reports its own failure while the other stays live. Also the
-// going-live entries' refusals.
+// going-live entries' refusals, the notes of the keys that went live or were refused, and a push
+// that reconnects when asked.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ namespace tandra::live_road {
 namespace {
 
 namespace peers = output::stream::test;
+
+// The keys noted as used or refused go to a store in memory, never the desktop's.
+const bool memory_store = (setenv("TANDRA_ACCOUNT_STORE", "memory", 1), true);
 
 std::string rtmp_destination(const std::string& id, const std::string& name, uint16_t port,
                              const std::string& key) {
@@ -134,6 +138,11 @@ TEST(GoingLiveRoad, ADestinationThatRefusesFailsAloneAndTheOtherStaysLive) {
 
     EXPECT_TRUE(wait_for([&] { return size_of(nginx.recording("kept")) > 50000; }))
         << nginx.error_log();
+    // The refused key is noted as refused, the one that went live as used, each by its fingerprint.
+    EXPECT_EQ(core_credential_slot_exists("wrong-key", "stream-key-refused"), 1);
+    EXPECT_EQ(core_credential_slot_exists("wrong-key", "stream-key-last"), 0);
+    EXPECT_EQ(core_credential_slot_exists("rtmp-1", "stream-key-last"), 1);
+    EXPECT_EQ(core_credential_slot_exists("rtmp-1", "stream-key-refused"), 0);
     const json::Value status = answer_of(core_live_status(air.core.get()));
     EXPECT_EQ(states_of(status), (std::map<std::string, std::string>{{"rtmp-1", "live"}}))
         << json::to_compact_text(status);
@@ -144,6 +153,52 @@ TEST(GoingLiveRoad, ADestinationThatRefusesFailsAloneAndTheOtherStaysLive) {
     EXPECT_EQ(text_of(last, "destination"), "Nginx");
     EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
     EXPECT_TRUE(air.renderer->state->more.strict()->empty());
+}
+
+// The first destination's figure in the live status.
+uint64_t status_figure(TandraCore* core, std::string_view member) {
+    const json::Value status = answer_of(core_live_status(core));
+    return status.is_object() ? number_of(status, member) : 0;
+}
+
+TEST(GoingLiveRoad, APushReconnectsWhenAsked) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const std::string request = "[" + rtmp_destination("rtmp-1", "Nginx", nginx.port, "again") + "]";
+    const json::Value answer =
+        answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    ASSERT_EQ(answer.find("error"), nullptr) << json::to_compact_text(answer);
+    ASSERT_TRUE(wait_for([&] { return size_of(nginx.recording("again")) > 20000; }))
+        << nginx.error_log();
+    EXPECT_EQ(status_figure(air.core.get(), "reconnects"), 0u);
+
+    EXPECT_EQ(ffi_testing::take(core_live_reconnect(air.core.get(), "rtmp-1")),
+              R"({"destination":"Nginx","destination_id":"rtmp-1","reconnecting":true})");
+    // The push drops its connection, connects again and goes on sending.
+    EXPECT_TRUE(wait_for([&] {
+        const json::Value status = answer_of(core_live_status(air.core.get()));
+        return number_of(status, "reconnects") == 1 && text_of(status, "state") == "live";
+    })) << ffi_testing::take(core_live_status(air.core.get()));
+    EXPECT_EQ(ffi_testing::take(core_live_reconnect_all(air.core.get())), R"({"reconnecting":1})");
+    EXPECT_TRUE(wait_for([&] {
+        const json::Value status = answer_of(core_live_status(air.core.get()));
+        return number_of(status, "reconnects") == 2 && text_of(status, "state") == "live";
+    })) << ffi_testing::take(core_live_status(air.core.get()));
+    // The server hears the stream again.
+    const uintmax_t after = size_of(nginx.recording("again"));
+    EXPECT_TRUE(wait_for([&] { return size_of(nginx.recording("again")) > after + 20000; }))
+        << nginx.error_log();
+    EXPECT_EQ(text_of(answer_of(core_live_reconnect(air.core.get(), "elsewhere")), "error"),
+              "\"elsewhere\" isn't live");
+
+    const json::Value stopped = answer_of(core_live_stop(air.core.get()));
+    ASSERT_NE(stopped.find("canvases"), nullptr) << json::to_compact_text(stopped);
+    EXPECT_EQ(text_of((*stopped.find("canvases")->if_array())[0], "state"), "stopped");
+    EXPECT_EQ(text_of(answer_of(core_live_reconnect(air.core.get(), "rtmp-1")), "error"),
+              "\"rtmp-1\" isn't live");
 }
 
 TEST(GoingLiveRoad, TheEntriesRefuseWhatTheyCannotStart) {

@@ -1,7 +1,9 @@
 // Recording through the C interface: the renderer draws a moving clip on this machine's adapter,
 // the core's audio engine mixes its steady sound, and three seconds of the program go to a file
 // that ffprobe reads back with ~90 pictures at 30 a second, key frames and three seconds of sound
-// at the clip's level. Also the recording entries' refusals and the pause.
+// at the clip's level. A source marked to be recorded on its own gets a file of its own beside the
+// program's, at its own picture size and with its own sound. Also the recording entries' refusals
+// and the pause.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/renderer/renderer_handle.h"
 #include "ffi/tests/live/live_road.h"
 #include "testing/ffprobe.h"
 
@@ -75,7 +78,9 @@ TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
     EXPECT_EQ(video[1], "30/1");
     const uint64_t frames = ffprobe::count_of(video[2]);
     EXPECT_GE(frames, 90u);
-    EXPECT_EQ(frames, number_of(stopped, "frames")) << "every encoded picture is in the file";
+    // A loaded machine's late pictures are held and encoded again: they are in the file too.
+    EXPECT_EQ(frames, number_of(stopped, "frames") + number_of(stopped, "repeated"))
+        << "every encoded picture is in the file: " << json::to_compact_text(stopped);
 
     const std::vector<std::string> keys = ffprobe::lines_of(
         ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame -of "
@@ -98,6 +103,117 @@ TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
     const std::optional<double> loudest = max_volume_db(file);
     ASSERT_TRUE(loudest);
     EXPECT_NEAR(*loudest, -12.04, 1.0);
+}
+
+// The probe's video lines of a file: codec, width, height, rate, frames read.
+std::vector<std::string> video_lines(const std::filesystem::path& file) {
+    return ffprobe::lines_of(ffprobe::text(
+        file, "-count_frames -select_streams v:0 -show_entries "
+              "stream=codec_name,width,height,r_frame_rate,nb_read_frames -of default=nw=1:nk=1"));
+}
+
+// The processor's load is fixed for the recording's judgement of what the encoders can take.
+class FixedProcessorLoad {
+  public:
+    FixedProcessorLoad() {
+        ::setenv("TANDRA_TEST_HOOKS", "1", 1);
+        ::setenv("TANDRA_TEST_PROCESSOR_BUSY", "10", 1);
+    }
+    ~FixedProcessorLoad() {
+        ::unsetenv("TANDRA_TEST_PROCESSOR_BUSY");
+        ::unsetenv("TANDRA_TEST_HOOKS");
+    }
+    FixedProcessorLoad(const FixedProcessorLoad&) = delete;
+    FixedProcessorLoad& operator=(const FixedProcessorLoad&) = delete;
+};
+
+// The source is drawn alone for every frame the program recording takes, and stops for encoder
+// capacity when a drawing leaves no time before the next frame: the canvas runs at 10 frames a
+// second, so llvmpipe on a busy machine has a tenth of a second for both drawings.
+TEST(RecordingRoad, ASourceMarkedForItsOwnRecordingGetsAFileBesideTheProgram) {
+    FixedProcessorLoad load;
+    OnAir air(
+        [](Source& clip) {
+            clip.props.values.insert_or_assign("iso_record", Value(true));
+            clip.props.values.insert_or_assign("iso_audio", Value(true));
+        },
+        10);
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    // The clip's picture size is known once the renderer has drawn it.
+    ASSERT_TRUE(wait_for([&] {
+        auto info = air.renderer->state->info.strict();
+        const auto found = info->sizes.find(air.clip_id);
+        return found != info->sizes.end() && found->second.width == 160;
+    }));
+    const std::filesystem::path file = air.folder.path() / "take.mkv";
+    const std::filesystem::path own = air.folder.path() / "take - Clip.mkv";
+    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+
+    const json::Value started =
+        answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()));
+    ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
+    const json::Value* iso = started.find("iso");
+    ASSERT_NE(iso, nullptr);
+    ASSERT_EQ(iso->if_array()->size(), 1u) << json::to_compact_text(started);
+    const json::Value& line = (*iso->if_array())[0];
+    EXPECT_EQ(text_of(line, "source"), uuid_text(air.clip_id));
+    EXPECT_EQ(text_of(line, "name"), "Clip");
+    EXPECT_EQ(text_of(line, "path"), own.string());
+    EXPECT_EQ(json::to_compact_text(*line.find("ok")), "true") << json::to_compact_text(line);
+    EXPECT_EQ(number_of(line, "width"), 160u);
+    EXPECT_EQ(number_of(line, "height"), 90u);
+
+    json::Value status;
+    EXPECT_TRUE(wait_for([&] {
+        status = answer_of(core_record_status(air.core.get()));
+        return number_of(status, "frames") >= 30;
+    })) << json::to_compact_text(status);
+    const json::Value* running = status.find("iso");
+    ASSERT_NE(running, nullptr) << json::to_compact_text(status);
+    ASSERT_EQ(running->if_array()->size(), 1u) << json::to_compact_text(status);
+    EXPECT_EQ(text_of((*running->if_array())[0], "name"), "Clip");
+    EXPECT_EQ(json::to_compact_text(*(*running->if_array())[0].find("ok")), "true")
+        << json::to_compact_text(status);
+
+    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+    EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+    const json::Value* finished = stopped.find("iso");
+    ASSERT_NE(finished, nullptr) << json::to_compact_text(stopped);
+    ASSERT_EQ(finished->if_array()->size(), 1u) << json::to_compact_text(stopped);
+    const json::Value& entry = (*finished->if_array())[0];
+    EXPECT_EQ(text_of(entry, "source"), uuid_text(air.clip_id));
+    EXPECT_EQ(text_of(entry, "path"), own.string());
+    const json::Value* report = entry.find("status");
+    ASSERT_NE(report, nullptr);
+    const uint64_t own_frames = number_of(*report, "frames");
+    EXPECT_GE(own_frames, 20u) << json::to_compact_text(entry);
+
+    // The source's file: its own size, its pictures from a key frame on, and its own sound.
+    const std::vector<std::string> video = video_lines(own);
+    ASSERT_EQ(video.size(), 5u) << ffprobe::text(own, "-show_streams");
+    EXPECT_EQ(video[0], "h264");
+    EXPECT_EQ(video[1], "160");
+    EXPECT_EQ(video[2], "90");
+    EXPECT_EQ(video[3], "10/1");
+    EXPECT_EQ(ffprobe::count_of(video[4]), own_frames) << "every encoded picture is in the file";
+    const std::vector<std::string> keys = ffprobe::lines_of(ffprobe::text(
+        own, "-select_streams v:0 -show_entries frame=key_frame -of default=nw=1:nk=1"));
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), "1");
+    const std::vector<std::string> sound = ffprobe::lines_of(ffprobe::text(
+        own, "-count_packets -select_streams a:0 -show_entries "
+             "stream=codec_name,nb_read_packets -of default=nw=1:nk=1"));
+    ASSERT_EQ(sound.size(), 2u) << ffprobe::text(own, "-show_streams");
+    EXPECT_EQ(sound[0], "aac");
+    const double seconds = static_cast<double>(ffprobe::count_of(sound[1])) * 1024 / 48000;
+    EXPECT_GE(seconds, 2.0);
+    const std::optional<double> loudest = max_volume_db(own);
+    ASSERT_TRUE(loudest);
+    EXPECT_NEAR(*loudest, -12.04, 1.0);
+
+    // The program's own file is there as ever.
+    EXPECT_EQ(video_lines(file).size(), 5u);
 }
 
 TEST(RecordingRoad, TheEntriesRefuseWhatTheyCannotRecord) {

@@ -86,11 +86,9 @@ TEST(WhipRoad, AWhipDestinationPublishesTheProgramBesideAPush) {
     EXPECT_EQ(json::to_compact_text(status).find("road-token"), std::string::npos)
         << "the status never shows the token";
 
-    // The publication reconnects when asked; the push reconnects by itself only.
+    // The publication reconnects when asked.
     EXPECT_EQ(json::to_compact_text(answer_of(core_live_reconnect(air.core.get(), "whip-1"))),
               R"({"destination":"WHIP server","destination_id":"whip-1","reconnecting":true})");
-    EXPECT_EQ(text_of(answer_of(core_live_reconnect(air.core.get(), "rtmp-1")), "error"),
-              "\"rtmp-1\" isn't live");
     const auto whip_status = [&] {
         const json::Value now = answer_of(core_live_status(air.core.get()));
         for (const json::Value& one : *now.find("canvases")->if_array()) {
@@ -104,7 +102,8 @@ TEST(WhipRoad, AWhipDestinationPublishesTheProgramBesideAPush) {
         const json::Value one = whip_status();
         return number_of(one, "reconnects") >= 1 && text_of(one, "state") == "live";
     })) << json::to_compact_text(whip_status());
-    EXPECT_EQ(ffi_testing::take(core_live_reconnect_all(air.core.get())), R"({"reconnecting":1})");
+    // Asked all at once, the publication and the push both reconnect.
+    EXPECT_EQ(ffi_testing::take(core_live_reconnect_all(air.core.get())), R"({"reconnecting":2})");
 
     const json::Value stopped = answer_of(core_live_stop(air.core.get()));
     const json::Value* canvases = stopped.find("canvases");

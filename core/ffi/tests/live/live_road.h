@@ -73,20 +73,26 @@ inline bool wait_for(const std::function<bool()>& done) {
     return done();
 }
 
-// A core over a collection of one scene showing the looping clip, and a renderer drawing it.
+// A core over a collection of one scene showing the looping clip, and a renderer drawing it;
+// `edit_clip` changes the clip's source before the collection is written; the canvas runs at
+// `fps` frames a second.
 class OnAir {
   public:
-    OnAir() {
+    explicit OnAir(const std::function<void(Source&)>& edit_clip = {}, uint32_t fps = 30) {
         ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
         const auto clip = folder.path() / "clip.mkv";
         write_test_media(clip, {.width = 160, .height = 90, .frames = 250, .steady = true});
-        ModelState state = new_collection(canvas_width, canvas_height, 30, "Scene");
+        ModelState state = new_collection(canvas_width, canvas_height, fps, "Scene");
         const Uuid media = testing::add_source(state, "Clip", "tandra.media");
+        clip_id = media;
         testing::edit_source(state, media, [&](Source& s) {
             s.audio = AudioSettings{};
             s.audio->gain_db = 0.0f;
             s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
             s.props.values.insert_or_assign("loop", Value(true));
+            if (edit_clip) {
+                edit_clip(s);
+            }
         });
         testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
         ffi_testing::write_file(folder.path() / collection_file_name,
@@ -109,6 +115,7 @@ class OnAir {
     OnAir& operator=(const OnAir&) = delete;
 
     ffi_testing::ScratchFolder folder;
+    Uuid clip_id{};
     ffi_testing::CoreHandle core{nullptr};
     TandraRenderer* renderer = nullptr;
 };

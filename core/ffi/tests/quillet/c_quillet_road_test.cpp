@@ -33,6 +33,7 @@
 #include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
+#include "net/http_post/testing/stand_in_http_service.h"
 #include "net/service_calls/pending_end_calls.h"
 #include "net/service_calls/service_client.h"
 #include "quillet/coding/varint.h"
@@ -177,6 +178,12 @@ class ErrorCapture {
         ::close(to);
     }
     ~ErrorCapture() { restore(); }
+    // The lines so far, still capturing.
+    std::string so_far() const {
+        std::fflush(stderr);
+        std::ifstream in(file_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     // The lines so far; standard error is the terminal's again.
     std::string restore() {
         if (saved_ >= 0) {
@@ -233,6 +240,8 @@ TEST(QuilletRoad, AnOrbiskDestinationPublishesItsLadderToTheTestIngest) {
     const std::string address = "https://127.0.0.1:" + std::to_string(relay.port()) + path;
     ::setenv("TANDRA_TEST_HOOKS", "1", 1);
     ::setenv("TANDRA_TEST_QUILLET_INGEST", (address + " " + certificate.pin()).c_str(), 1);
+    http_testing::StandInService end_address("200 OK", "{}");
+    ::setenv("TANDRA_TEST_ORBISK_END_URL", end_address.address("/end").c_str(), 1);
     ErrorCapture lines(certificate.file("stderr.txt"));
     {
         OnAir air;
@@ -306,7 +315,19 @@ TEST(QuilletRoad, AnOrbiskDestinationPublishesItsLadderToTheTestIngest) {
         ASSERT_NE(stopped.find("canvases"), nullptr) << json::to_compact_text(stopped);
         EXPECT_TRUE(air.renderer->state->more.strict()->empty()) << "the encode ended";
         EXPECT_EQ(ffi_testing::take(core_live_status(air.core.get())), "null");
+        // The stop told the test end address that the Quillet stream ended.
+        const bool answered = wait_for([&] {
+            return lines.so_far().find("[tandra-live] test: the end call was answered") !=
+                   std::string::npos;
+        });
+        EXPECT_TRUE(answered) << "the end call was never answered";
+        if (answered) {
+            const std::string& end_call = end_address.request();
+            EXPECT_EQ(end_call.rfind("POST /end ", 0), 0u) << end_call;
+            EXPECT_NE(end_call.find("\"quillet\""), std::string::npos) << end_call;
+        }
     }
+    ::unsetenv("TANDRA_TEST_ORBISK_END_URL");
     const std::string written = lines.restore();
     EXPECT_NE(written.find("[tandra-live] Quillet bitrate automatic: 720p 1280x720 2500 kb/s, "
                            "480p 852x480 1000 kb/s"),

@@ -30,6 +30,7 @@ Rule rule_with(uint8_t id, std::optional<std::string> hotkey) {
     Rule rule;
     rule.id = id_of(id);
     rule.name = "Rule " + std::to_string(id);
+    rule.enabled = true;
     rule.trigger = TriggerManual{};
     rule.hotkey = std::move(hotkey);
     return rule;
@@ -69,8 +70,7 @@ struct FakeListener {
 };
 
 HotkeyRules rules_in(HotkeyBindings& bindings) {
-    std::lock_guard guard(bindings.lock);
-    return bindings.rules;
+    return *bindings.bound.strict();
 }
 
 // Waits, within a generous bound that no speed depends on, until the table holds `expected`.
@@ -82,6 +82,10 @@ TEST(HotkeyBindings, RulesAreGroupedByTheirHotkeyText) {
     const auto state =
         state_with({rule_with(3, "Ctrl+F1"), rule_with(1, "Ctrl+F1"), rule_with(2, "Alt+2"),
                     rule_with(4, std::nullopt), rule_with(5, "ctrl+F1")});
+    Rule disabled = rule_with(6, "Alt+2");
+    disabled.enabled = false;
+    const auto with_disabled = state_with({rule_with(2, "Alt+2"), disabled});
+    EXPECT_EQ(hotkey_rules(*with_disabled), (HotkeyRules{{"Alt+2", {id_of(2)}}}));
     const HotkeyRules expected = {
         {"Ctrl+F1", {id_of(1), id_of(3)}}, {"Alt+2", {id_of(2)}}, {"ctrl+F1", {id_of(5)}}};
     EXPECT_EQ(hotkey_rules(*state), expected);

@@ -92,6 +92,9 @@ std::expected<OpenedWriter, OutputError> start_push_writer(PushWriterStart start
     job.extra_options = std::move(start.extra_options);
     job.raw_flv = static_cast<bool>(start.raw_writer);
     job.raw_writer = std::move(start.raw_writer);
+    if (start.reconnect_request) {
+        job.reconnect_request = std::move(start.reconnect_request);
+    }
     const CancelFlag stop = job.stop;
     auto thread = stream::start_stream_push_thread(std::move(job));
     if (!thread) {

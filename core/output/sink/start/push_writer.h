@@ -3,6 +3,7 @@
 // by a packet channel of its own. Its end: the channel ends and the push writes out what it holds
 // and closes the stream; told to give up, it stops at once.
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -35,7 +36,14 @@ struct PushWriterStart {
     std::vector<std::pair<std::string, std::string>> extra_options;
     // Makes the FLV writer of each connection (the VOD-safe stream); empty: FFmpeg's muxer.
     std::function<std::unique_ptr<stream::RawFlvWriter>()> raw_writer{};
+    // Raised by others to make the push drop its connection and connect again; none: a flag of
+    // the push's own.
+    std::shared_ptr<std::atomic<bool>> reconnect_request{};
 };
+
+// The reconnect flag of a push, found from what its output was opened with; none: nobody asks it
+// to reconnect.
+using PushReconnects = std::function<std::shared_ptr<std::atomic<bool>>(const SinkOpening&)>;
 
 // The address's refusal text, when it can't be pushed to.
 std::optional<std::string> push_address_refusal(const std::string& address);

@@ -61,6 +61,13 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
     const bool video = stream == 0;
     const bool key = (packet.flags & AV_PKT_FLAG_KEY) != 0;
     if (!awaiting_keyframe_) {
+        if (!video && sound_floor_s_) {
+            const int64_t end = pts_or_zero(packet) + packet.duration;
+            if (seconds_at(end, time_base_num, time_base_den) <= *sound_floor_s_) {
+                return;
+            }
+            sound_floor_s_.reset();
+        }
         forward(own_copy(packet, slot, time_base_num, time_base_den));
         return;
     }
@@ -85,6 +92,7 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
     start_floor_.reset();
     const double key_at = seconds_at(pts_or_zero(packet), time_base_num, time_base_den) - 1e-9;
     std::deque<EncodedPacket> held = std::exchange(pending_, {});
+    bool held_sound_passed = false;
     for (EncodedPacket& sound : held) {
         if (!sound.packet) {
             continue;
@@ -92,9 +100,12 @@ void SinkFeed::offer(const AVPacket& packet, size_t stream, int32_t time_base_nu
         const int64_t end = pts_or_zero(*sound.packet) + sound.packet->duration;
         if (seconds_at(end, sound.time_base.num, sound.time_base.den) > key_at) {
             forward(std::move(sound));
+            held_sound_passed = true;
         }
     }
     forward(own_copy(packet, slot, time_base_num, time_base_den));
+    // The sound encoder may still give back what it took before the keyframe.
+    sound_floor_s_ = held_sound_passed ? std::nullopt : std::optional<double>(key_at);
 }
 
 void SinkFeed::forward(EncodedPacket packet) {

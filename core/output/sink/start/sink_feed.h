@@ -80,6 +80,9 @@ class SinkFeed {
     bool awaiting_keyframe_ = true;
     bool count_waiting_drops_ = false;  // set once the lane was found full
     std::optional<int64_t> start_floor_;
+    // After the awaited keyframe: sound that ends before it, given back late by the sound
+    // encoder, is not this sink's. Cleared by the first sound that ends after it.
+    std::optional<double> sound_floor_s_;
     SpliceState splice_;
     std::optional<std::pair<int64_t, int64_t>> video_span_;
     SinkFeedMode mode_;

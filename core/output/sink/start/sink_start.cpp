@@ -161,7 +161,8 @@ uint64_t lane_byte_limit(bool file, uint64_t bits_per_second) {
 std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
                                                      const SinkTimes& times,
                                                      const WriterStart& writer,
-                                                     const PublisherFactory& publishers) {
+                                                     const PublisherFactory& publishers,
+                                                     const PushReconnects& reconnects) {
     const std::optional<PublishKind> publish = publish_kind(opening.target, publishers);
     auto destination = publish
                            ? std::expected<Destination, OutputError>(publish_destination(*publish))
@@ -216,6 +217,9 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         push.extra_options = times.push_options;
         if (destination->vod_track) {
             push.raw_writer = vod_safe_writer(opening, *destination->vod_track);
+        }
+        if (reconnects) {
+            push.reconnect_request = reconnects(opening);
         }
         opened = start_push_writer(std::move(push));
     } else {
@@ -289,9 +293,11 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
     return std::make_unique<StartedSink>(std::move(parts));
 }
 
-SinkMaker studio_sink_maker(SinkTimes times, PublisherFactory publishers) {
-    return [times, publishers = std::move(publishers)](const SinkOpening& opening) {
-        return start_sink(opening, times, {}, publishers);
+SinkMaker studio_sink_maker(SinkTimes times, PublisherFactory publishers,
+                            PushReconnects reconnects) {
+    return [times, publishers = std::move(publishers),
+            reconnects = std::move(reconnects)](const SinkOpening& opening) {
+        return start_sink(opening, times, {}, publishers, reconnects);
     };
 }
 
@@ -301,6 +307,11 @@ EncodeParts studio_encode_parts() {
 
 EncodeParts studio_encode_parts(PublisherFactory publishers) {
     return default_encode_parts(studio_sink_maker({}, std::move(publishers)));
+}
+
+EncodeParts studio_encode_parts(PublisherFactory publishers, PushReconnects reconnects) {
+    return default_encode_parts(
+        studio_sink_maker({}, std::move(publishers), std::move(reconnects)));
 }
 
 }  // namespace tandra::output

@@ -16,6 +16,7 @@
 #include "output/engine/thread/encode_thread_args.h"
 #include "output/errors/output_error.h"
 #include "output/sink/start/publish_start.h"
+#include "output/sink/start/push_writer.h"
 #include "output/sink/start/sink_writer.h"
 #include "output/sink/start/started_sink.h"
 
@@ -33,19 +34,23 @@ uint64_t lane_byte_limit(bool file, uint64_t bits_per_second);
 
 // `writer` starts the writing thread; the muxer's unless a caller gives its own. An Opus target
 // is published over WHIP and a layered target over Quillet when `publishers` has a publisher for
-// it; without one they are refused.
+// it; without one they are refused. A push takes its reconnect flag from `reconnects` when that
+// finds one for it.
 std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
                                                      const SinkTimes& times = {},
                                                      const WriterStart& writer = {},
-                                                     const PublisherFactory& publishers = {});
+                                                     const PublisherFactory& publishers = {},
+                                                     const PushReconnects& reconnects = {});
 
-// The engine's sink maker: `start_sink` with the given limits and publishers.
-SinkMaker studio_sink_maker(SinkTimes times = {}, PublisherFactory publishers = {});
+// The engine's sink maker: `start_sink` with the given limits, publishers and reconnect flags.
+SinkMaker studio_sink_maker(SinkTimes times = {}, PublisherFactory publishers = {},
+                            PushReconnects reconnects = {});
 
 // The real encode body with the real sinks: what the studio's encodes are started with; with
 // `publishers`, Opus and layered targets are published through them (whip_publishers gives the
 // studio's WHIP publisher).
 EncodeParts studio_encode_parts();
 EncodeParts studio_encode_parts(PublisherFactory publishers);
+EncodeParts studio_encode_parts(PublisherFactory publishers, PushReconnects reconnects);
 
 }  // namespace tandra::output

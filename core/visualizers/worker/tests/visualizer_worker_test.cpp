@@ -250,6 +250,31 @@ TEST(VisualizerFeedTest, TheWorkerRunsWhileTheProjectHoldsAVisualizer) {
     EXPECT_FALSE(feed.worker_running());
 }
 
+TEST(VisualizerFeedTest, AWorkerThatCouldNotStartIsTriedAgainByTheNextRefresh) {
+    VisualizerRegistry registry;
+    bool refuse = true;
+    int asked = 0;
+    VisualizerFeed feed(registry, [] { return int64_t{1'000'000}; },
+                        [&](std::function<void()> body) -> std::optional<NamedThread> {
+                            ++asked;
+                            if (refuse) {
+                                return std::nullopt;
+                            }
+                            return start_visualizer_worker_thread(std::move(body));
+                        });
+    const Uuid bars = id(32);
+    registry.mark_drawn(bars);
+    feed.refresh(with_visualizer(bars));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(feed.worker_running());
+    refuse = false;
+    feed.refresh(with_visualizer(bars));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(feed.worker_running());
+    ASSERT_TRUE(poll_until([&] { return registry.frame(bars) != nullptr; }));
+    feed.stop();
+}
+
 void put(ModelState& state, const Uuid& source_id, std::string type_id, std::string audio_list,
          std::optional<float> gain_db = std::nullopt) {
     Source source;

@@ -146,9 +146,10 @@ TEST(PublishStart, AnOpusTargetIsPublishedOverWhipUntilTheSinkStops) {
     auto sink = start_sink(made.opening, publish_times(), {}, publishers);
     ASSERT_TRUE(sink) << start_text(sink);
     TestPacket key({0, 0, 1, 0x65, 0x88}, 30, true);
-    TestPacket sound({0xfc, 0x01}, 960, false);
+    // The sound from the keyframe's second on: what ends before it is not the sink's.
+    TestPacket sound({0xfc, 0x01}, 48960, false);
     TestPacket rung({0, 0, 1, 0x65, 0x99}, 30, true);
-    TestPacket aac({0x21}, 960, false);
+    TestPacket aac({0x21}, 48960, false);
     (*sink)->send_packet(*key.packet, 0, 1, 30);
     (*sink)->send_packet(*sound.packet, 3, 1, 48000);
     (*sink)->send_packet(*rung.packet, 2, 1, 30);
@@ -165,7 +166,7 @@ TEST(PublishStart, AnOpusTargetIsPublishedOverWhipUntilTheSinkStops) {
     EXPECT_EQ(*calls->messages[0].bytes, base);
     EXPECT_EQ(calls->messages[0].time, 90000u);
     EXPECT_EQ(calls->messages[1].kind, WhipMessageKind::Audio);
-    EXPECT_EQ(calls->messages[1].time, 960u);
+    EXPECT_EQ(calls->messages[1].time, 48960u);
     EXPECT_EQ(calls->messages[2].layer, 1u);
 }
 
@@ -181,7 +182,7 @@ TEST(PublishStart, ALayeredTargetIsPublishedOverQuilletAndItsKeyframeRequestsRea
     auto sink = start_sink(made.opening, publish_times(), {}, publishers);
     ASSERT_TRUE(sink) << start_text(sink);
     TestPacket key({0, 0, 1, 0x65, 0x88}, 90, true);
-    TestPacket second({0xfc, 0x02}, 960, false);
+    TestPacket second({0xfc, 0x02}, 144960, false);  // 20 ms after the keyframe's 3 s
     (*sink)->send_packet(*key.packet, 0, 1, 30);
     (*sink)->send_packet(*second.packet, 4, 1, 48000);
     // The publisher asks for a keyframe once it runs.
@@ -213,7 +214,7 @@ TEST(PublishStart, ALayeredTargetIsPublishedOverQuilletAndItsKeyframeRequestsRea
              return frame;
          }(),
          3000000, true},
-        {false, 1, {0xfc, 0x02}, 20000, false},
+        {false, 1, {0xfc, 0x02}, 3020000, false},
     };
     EXPECT_EQ(calls->frames, expected);
 }

@@ -1,6 +1,6 @@
-// The encode's side of a sink: the wait for the first video keyframe with the sound it holds, the
-// lane full by packets or by bytes dropping to the next keyframe with a count, and a lane whose
-// thread is gone.
+// The encode's side of a sink: the wait for the first video keyframe with the sound it holds (and
+// the late sound from before it left out), the lane full by packets or by bytes dropping to the
+// next keyframe with a count, and a lane whose thread is gone.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,27 @@ TEST(SinkFeed, TheKeyframeTakesTheSoundThatEndsAfterItThenItself) {
     EXPECT_EQ(out[3].time_base.den, video_den);
     EXPECT_FALSE(lane.feed->awaiting_keyframe());
     EXPECT_EQ(lane.feed->pending(), 0u);
+}
+
+TEST(SinkFeed, SoundGivenBackLateFromBeforeTheKeyframeIsNotTheSinks) {
+    Lane lane;
+    // A busy sound encoder: the keyframe at 3 s comes before the sound of 2 s to 3 s.
+    lane.video(90, true);
+    for (int64_t s = 0; s < 50; ++s) {
+        lane.sound(2 * sound_den + s * 1024);  // blocks from 2 s to past 3 s
+    }
+    lane.video(91, false);
+    const std::vector<EncodedPacket> out = lane.taken();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front().slot, 0u) << "the keyframe first";
+    ASSERT_GT(out.size(), 2u);
+    const EncodedPacket& first_sound = out[1];
+    EXPECT_EQ(first_sound.slot, 1u);
+    // The first block that ends after 3 s (144000 samples): block 45 ends at 143104, block 46 at
+    // 144128.
+    EXPECT_EQ(first_sound.packet->pts, 2 * sound_den + 46 * 1024);
+    EXPECT_EQ(out.size(), 1u + (50 - 46) + 1u) << "every later block and picture goes on";
+    EXPECT_EQ(lane.dropped(), 0u) << "sound from before the sink began is not a drop";
 }
 
 TEST(SinkFeed, TheWaitHoldsTheNewest200SoundPackets) {

@@ -310,6 +310,9 @@ void LiveFeedUploads::tell_media_status(const render::SourceStepCall& call, cons
         status.duration_ms = report->duration_ms;
         status.item = report->item;
         status.pass = report->pass;
+        if (report->problem) {
+            status.error = std::move(report->problem);
+        }
     }
     if (list && status.item < list->files.size()) {
         status.item_name = render::media_file_name(list->files[status.item]);

@@ -41,6 +41,8 @@ struct MediaFeedReport {
     std::optional<uint64_t> duration_ms;
     uint64_t item = 0;  // the index in the list of the item playing
     uint64_t pass = 0;  // the rounds the list has come round since its first item, 0 on the first
+    // The feed's problem taken with the state, so a list that has just ended reports why at once.
+    std::optional<std::string> problem;
 };
 
 // What a player or a capture counted since its figures were last taken, for the statistics

@@ -467,6 +467,7 @@ class MediaFeed final : public LiveFeed {
             report.state = paused_ || held_ ? MediaRunState::paused : MediaRunState::playing;
         }
         report.position_ms = static_cast<uint64_t>(std::llround(into_s * 1000));
+        report.problem = shared_->problem;
         return report;
     }
 

@@ -1,0 +1,62 @@
+#include "services/requests/reply_values.h"
+
+namespace tandra {
+
+json::Value request_error(std::string_view text) {
+    return json::Value(json::Object{{"error", json::Value(text)}});
+}
+
+json::Value request_done() {
+    return json::Value(json::Object{{"ok", json::Value(true)}});
+}
+
+std::string percent_encode_component(std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                          byte == '_' || byte == '~';
+        if (kept) {
+            encoded.push_back(c);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(digits[byte >> 4]);
+            encoded.push_back(digits[byte & 0x0F]);
+        }
+    }
+    return encoded;
+}
+
+json::Value service_error_value(const orbisk::ServiceError& error) {
+    return request_error(error.text);
+}
+
+json::Value service_reply_value(const orbisk::ServiceResult<orbisk::ServiceAnswer>& answer) {
+    if (!answer) {
+        return service_error_value(answer.error());
+    }
+    if (answer->status >= 200 && answer->status <= 299) {
+        return answer->body;
+    }
+    if (const json::Value* message = answer->body.is_object() ? answer->body.find("message")
+                                                              : nullptr) {
+        if (const std::string* text = message->if_string()) {
+            return request_error(*text);
+        }
+        if (const json::Array* list = message->if_array()) {
+            const std::string* first = list->empty() ? nullptr : list->front().if_string();
+            return request_error(first != nullptr ? *first : std::string());
+        }
+    }
+    return request_error("Orbisk said no (status " + std::to_string(answer->status) + ")");
+}
+
+json::Value tags_array_of(const json::Value& value) {
+    const json::Value* tags = value.is_object() ? value.find("tags") : nullptr;
+    return tags != nullptr && tags->is_array() ? *tags : json::Value(json::Array{});
+}
+
+}  // namespace tandra

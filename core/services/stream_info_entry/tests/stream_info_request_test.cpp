@@ -1,0 +1,278 @@
+#include "services/stream_info_entry/stream_info_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "json/write.h"
+#include "services/orbisk/https_service_client.h"
+#include "services/orbisk/testing/orbisk_test_service.h"
+#include "services/requests/reply_values.h"
+
+namespace tandra::stream_requests {
+namespace {
+
+using orbisk::testing::OrbiskTestService;
+using orbisk::testing::test_session;
+
+struct Entry {
+    ServiceHolder holder;  // unset unless a test sets it
+    RequestRoads roads;
+    Entry() { roads.service = &holder; }
+    std::string ask(std::string_view name, std::string_view argument = "") const {
+        return json::to_compact_text(stream_info_request(name, argument, roads));
+    }
+};
+
+TEST(StreamInfoRequest, PlatformsWithoutAnAccountAskForASignIn) {
+    Entry entry;
+    EXPECT_EQ(entry.ask("kick_channel"), R"j({"error":"Sign in with Kick first (Destinations)"})j");
+    EXPECT_EQ(entry.ask("twitch_stream_key"),
+              R"j({"error":"Sign in with Twitch first (Destinations)"})j");
+    EXPECT_EQ(entry.ask("youtube_categories", "DE"),
+              R"j({"error":"Sign in with YouTube first (Destinations)"})j");
+    entry.roads.platforms.kick_channel = [] { return AccountReply{}; };
+    EXPECT_EQ(entry.ask("kick_channel"), R"j({"error":"Sign in with Kick first (Destinations)"})j");
+}
+
+TEST(StreamInfoRequest, AKickCategoryIsAnUnsignedDecimalNumber) {
+    Entry entry;
+    std::vector<uint64_t> set;
+    entry.roads.platforms.kick_set_category = [&](uint64_t id) -> AccountReply {
+        set.push_back(id);
+        return request_done();
+    };
+    EXPECT_EQ(entry.ask("kick_set_category", " 42 "), R"({"ok":true})");
+    EXPECT_EQ(entry.ask("kick_set_category", "+42"), R"({"ok":true})");
+    EXPECT_EQ(entry.ask("kick_set_category", "18446744073709551615"), R"({"ok":true})");
+    for (const std::string_view bad : {"-1", "+", "-", "4x", "18446744073709551616", "", " "}) {
+        EXPECT_EQ(entry.ask("kick_set_category", bad), R"({"error":"Pick a Kick category"})") << bad;
+    }
+    EXPECT_EQ(set, (std::vector<uint64_t>{42, 42, 18446744073709551615u}));
+}
+
+TEST(StreamInfoRequest, YoutubeSetSendsOnlyTheGivenTexts) {
+    Entry entry;
+    std::vector<YoutubeChange> sent;
+    entry.roads.platforms.youtube_set = [&](const YoutubeChange& change) -> AccountReply {
+        sent.push_back(change);
+        return request_done();
+    };
+    for (const std::string_view nothing : {R"({"title":5})", "[]", "not json", "{}"}) {
+        EXPECT_EQ(entry.ask("youtube_set", nothing), R"({"error":"Nothing to change on YouTube"})")
+            << nothing;
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(entry.ask("youtube_set", R"({"description":"","title":null})"), R"({"ok":true})");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].description, std::optional<std::string>(""));
+    EXPECT_FALSE(sent[0].title);
+    EXPECT_FALSE(sent[0].category_id);
+}
+
+TEST(StreamInfoRequest, PlatformRepliesArePassedOn) {
+    Entry entry;
+    entry.roads.platforms.twitch_channel = [] {
+        return AccountReply(json::Value(json::Object{{"login", json::Value("t")}}));
+    };
+    entry.roads.platforms.twitch_set_category = [](std::string_view id) {
+        return AccountReply(request_error("no game " + std::string(id)));
+    };
+    EXPECT_EQ(entry.ask("twitch_channel"), R"({"login":"t"})");
+    EXPECT_EQ(entry.ask("twitch_set_category", " 7"), R"({"error":"no game  7"})");
+}
+
+TEST(StreamInfoRequest, TheStreamKeyIsStoredNeverReplied) {
+    Entry entry;
+    std::string slot;
+    entry.roads.platforms.twitch_stream_key = [&] {
+        slot = "live_123456_secretkey";
+        return AccountReply(request_done());
+    };
+    const std::string reply = entry.ask("twitch_stream_key");
+    EXPECT_EQ(reply, R"({"ok":true})");
+    EXPECT_EQ(reply.find("secretkey"), std::string::npos);
+    EXPECT_EQ(slot, "live_123456_secretkey");
+}
+
+TEST(StreamInfoRequest, RecordReadsItsNumberOrZero) {
+    Entry entry;
+    std::vector<uint64_t> asked;
+    entry.roads.stream_info.changes = [&](uint64_t from) {
+        asked.push_back(from);
+        return json::Value(json::Object{{"seq", json::Value(from)}});
+    };
+    EXPECT_EQ(entry.ask("record", " 17 "), R"({"seq":17})");
+    EXPECT_EQ(entry.ask("record", "abc"), R"({"seq":0})");
+    EXPECT_EQ(asked, (std::vector<uint64_t>{17, 0}));
+}
+
+TEST(StreamInfoRequest, MatchAsksEachNamedPlatformButOwncast) {
+    Entry entry;
+    std::vector<std::string> asked;
+    entry.roads.stream_info.match = [&](std::string_view key, const Category& category,
+                                        std::string_view region) {
+        asked.push_back(std::string(key) + "/" + category.name + "/" + std::string(region));
+        return json::Value("m");
+    };
+    EXPECT_EQ(entry.ask("match", R"({"platforms":["owncast","kick",3],"category":{"name":"Art"}})"),
+              R"({"kick":"m"})");
+    EXPECT_EQ(entry.ask("match", R"({"region":"DE","platforms":["twitch"],"category":7})"),
+              R"({"twitch":"m"})");
+    EXPECT_EQ(entry.ask("match", "not json"), "{}");
+    EXPECT_EQ(asked, (std::vector<std::string>{"kick/Art/US", "twitch//DE"}));
+}
+
+TEST(StreamInfoRequest, SearchOneSearchesWithUsWithoutARegion) {
+    Entry entry;
+    std::string asked;
+    entry.roads.stream_info.search_platform =
+        [&](std::string_view platform, std::string_view query,
+            std::string_view region) -> std::expected<json::Value, std::string> {
+        asked = std::string(platform) + "/" + std::string(query) + "/" + std::string(region);
+        if (query == "bad") {
+            return std::unexpected("no search");
+        }
+        return json::Value(json::Array{json::Value("c")});
+    };
+    EXPECT_EQ(entry.ask("search_one", R"({"platform":"kick","query":"art"})"),
+              R"({"categories":["c"]})");
+    EXPECT_EQ(asked, "kick/art/US");
+    EXPECT_EQ(entry.ask("search_one", R"({"query":"bad","region":"FR"})"),
+              R"({"error":"no search"})");
+    EXPECT_EQ(asked, "/bad/FR");
+}
+
+TEST(StreamInfoRequest, GoLiveCheckIsEmptyWhenThePlatformsAgree) {
+    Entry entry;
+    EXPECT_EQ(entry.ask("go_live_check"), "{}");
+    entry.roads.stream_info.read_platforms = [] {
+        return PlatformReadings{{"kick", "twitch"}, Disagreement{json::Value("d"), "title on kick"}};
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(entry.ask("go_live_check"),
+              R"j({"disagree":"d","notice":"Stream info left as it is on each platform: they don't agree (title on kick). Pick one in Stream info."})j");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "stream info: going live without the window: the platforms don't agree (title on "
+              "kick); nothing sent, live with the platforms as they are\n");
+}
+
+TEST(StreamInfoRequest, GetReadsThePlatformsAndTheBookAndAnnouncesWhatChanged) {
+    Entry entry;
+    std::vector<std::string> announced;
+    StreamInfoRoads& s = entry.roads.stream_info;
+    s.read_platforms = [] {
+        return PlatformReadings{{"orbisk"}, Disagreement{json::Value(1), "two titles"}};
+    };
+    s.read_book = [] { return BookView{"speedruns", "Art", "Late show"}; };
+    s.last_announced_category = [] { return std::optional<std::string>("Music"); };
+    s.announce_category = [&](std::optional<std::string> c) { announced.push_back("c:" + c.value_or("-")); };
+    s.announce_title = [&](std::optional<std::string> t) { announced.push_back("t:" + t.value_or("-")); };
+    s.changes = [](uint64_t) {
+        return json::Value(json::Object{{"record", json::Value("r")}, {"seq", json::Value(4)},
+                                        {"extra", json::Value(1)}});
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(entry.ask("get"),
+              R"({"changes":null,"disagree":1,"follow":"speedruns","read":["orbisk"],"record":"r","seq":4})");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "stream info: the platforms don't agree (two titles); asking which to use before "
+              "anything is sent\n");
+    EXPECT_EQ(announced, (std::vector<std::string>{"c:Art", "t:Late show"}));
+    s.last_announced_category = [] { return std::optional<std::string>("Art"); };
+    announced.clear();
+    (void)entry.ask("get");
+    EXPECT_EQ(announced, (std::vector<std::string>{"t:Late show"}));
+}
+
+TEST(StreamInfoRequest, TestHeardNeedsTheTestHooks) {
+    Entry entry;
+    entry.roads.stream_info.test_heard = [](std::string_view) { return request_done(); };
+    unsetenv("TANDRA_TEST_HOOKS");
+    EXPECT_EQ(entry.ask("test_heard", "{}"), R"({"error":"Orbisk isn't set up yet"})");
+    setenv("TANDRA_TEST_HOOKS", "", 1);
+    EXPECT_EQ(entry.ask("test_heard", "{}"), R"({"ok":true})");
+    unsetenv("TANDRA_TEST_HOOKS");
+}
+
+TEST(StreamInfoRequest, OtherNamesGoToTheService) {
+    Entry entry;
+    EXPECT_EQ(entry.ask(""), R"({"error":"Orbisk isn't set up yet"})");
+    EXPECT_EQ(entry.ask("tags"), R"({"error":"Orbisk isn't set up yet"})");
+    OrbiskTestService service;
+    entry.holder.set(std::make_shared<orbisk::HttpsServiceClient>(
+        service.options([] { return std::optional<Session>(test_session()); })));
+    EXPECT_EQ(entry.ask(""), R"({"error":"unknown request "})");
+    unsetenv("TANDRA_TEST_HOOKS");
+    EXPECT_EQ(entry.ask("test_heard"), R"({"error":"unknown request test_heard"})");
+    service.set_routes({{"GET /api/streams/tags", {{200, R"({"tags":["x"]})"}}}});
+    EXPECT_EQ(entry.ask("tags"), R"(["x"])");
+}
+
+TEST(StreamInfoRequest, CategorySearchWithOrbiskNeverFallsBack) {
+    Entry entry;
+    bool twitch_asked = false;
+    entry.roads.platforms.search_on_twitch = [&](std::string_view) -> CategorySearch {
+        twitch_asked = true;
+        return std::vector<PlatformCategory>{};
+    };
+    OrbiskTestService service;
+    entry.holder.set(std::make_shared<orbisk::HttpsServiceClient>(
+        service.options([] { return std::optional<Session>(test_session()); })));
+    service.set_routes(
+        {{"GET /api/categories/search?query=just%20chatting&limit=12",
+          {{200,
+            R"({"categories":[{"name":"Just Chatting","slug":"jc","imageUrl":"i","categoryType":"game"},{"name":"Art","externalImageUrl":"e"},{"slug":"s","imageUrl":5},7]})"},
+           {503, R"({"message":"busy"})"}}}});
+    EXPECT_EQ(entry.ask("category_search", "  just chatting "),
+              R"({"categories":[{"art":"i","game":true,"name":"Just Chatting","slug":"jc"},{"art":"e","game":false,"name":"Art","slug":null},{"art":"","game":false,"name":null,"slug":"s"},{"art":"","game":false,"name":null,"slug":null}],"source":"orbisk"})");
+    EXPECT_EQ(entry.ask("category_search", "just chatting"),
+              R"({"error":"couldn't reach Orbisk: busy"})");
+    EXPECT_FALSE(twitch_asked);
+}
+
+TEST(StreamInfoRequest, CategorySearchFallsToTwitchThenKick) {
+    Entry entry;
+    EXPECT_EQ(entry.ask("category_search", "x"),
+              R"j({"error":"Sign in to Orbisk, Twitch or Kick (Destinations) to search categories"})j");
+    entry.roads.platforms.search_on_twitch = [](std::string_view) { return CategorySearch{}; };
+    entry.roads.platforms.search_on_kick = [](std::string_view text) -> CategorySearch {
+        return std::vector<PlatformCategory>{{"Art " + std::string(text), "15", "k.png"}};
+    };
+    EXPECT_EQ(entry.ask("category_search", " x "),
+              R"({"categories":[{"art":"k.png","game":true,"id":"15","name":"Art x"}],"source":"kick"})");
+    entry.roads.platforms.search_on_twitch = [](std::string_view) -> CategorySearch {
+        return std::unexpected(std::string("helix said no"));
+    };
+    EXPECT_EQ(entry.ask("category_search", "x"), R"({"error":"helix said no"})");
+}
+
+TEST(StreamInfoRequest, AutomationRequestsWithoutARoadSayTheyAreNotAvailable) {
+    Entry entry;
+    EXPECT_EQ(entry.ask("platforms"),
+              R"({"error":"Studio can't do \"platforms\" with stream info yet"})");
+}
+
+TEST(StreamInfoRequest, TheProcessRoadsKeepTheStudiosStreamInfo) {
+    RequestRoads roads = process_request_roads();
+    ServiceHolder unset;
+    roads.service = &unset;
+    EXPECT_EQ(json::to_compact_text(
+                  stream_info_request("set", R"({"record":{"title":"Kept here"}})", roads)),
+              "{}");
+    const json::Value got = stream_info_request("get", "", roads);
+    EXPECT_EQ(json::to_compact_text(*got.find("read")), "[]");
+    EXPECT_EQ(json::to_compact_text(*got.find("record")->find("title")), R"("Kept here")");
+    EXPECT_EQ(json::to_compact_text(stream_info_request("off", R"(["kick"])", roads)),
+              R"({"ok":true})");
+}
+
+TEST(ReadDecimal, RefusesWhatIsNotAnUnsignedNumber) {
+    EXPECT_EQ(read_decimal_u64("0"), 0u);
+    EXPECT_EQ(read_decimal_u64("+007"), 7u);
+    EXPECT_FALSE(read_decimal_u64("++7"));
+    EXPECT_FALSE(read_decimal_u64(" 7"));
+}
+
+}  // namespace
+}  // namespace tandra::stream_requests

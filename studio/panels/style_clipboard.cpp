@@ -1,0 +1,205 @@
+#include "panels/style_clipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QSet>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+
+namespace tandra::style {
+namespace {
+
+const QString kMime = QStringLiteral("application/x-tandra-style+json");
+
+QJsonObject& kept() {
+    static QJsonObject style;
+    return style;
+}
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("QObject", text);
+}
+
+QByteArray compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+QStringList allParts() {
+    return {"border", "corners", "effects", "crop", "blend", "transitions"};
+}
+
+QList<QPair<QString, QString>> partTable() {
+    const auto label = [](const char* text) {
+        return QCoreApplication::translate("tandra::style", text);
+    };
+    return {{"border", label("Border (with colors)")},
+            {"border_shape", label("Border (shape only, keep colors)")},
+            {"corners", label("Corner radius")},
+            {"effects", label("Effects")},
+            {"crop", label("Crop")},
+            {"transform", label("Size and position")},
+            {"blend", label("Opacity & blend")},
+            {"transitions", label("Show & hide transitions")}};
+}
+
+QString partLabel(const QString& key) {
+    for (const auto& [part, label] : partTable()) {
+        if (part == key) {
+            return label;
+        }
+    }
+    return key;
+}
+
+QJsonObject copied() {
+    if (const QMimeData* data = QApplication::clipboard()->mimeData();
+        data != nullptr && data->hasFormat(kMime)) {
+        const QJsonObject onClipboard = QJsonDocument::fromJson(data->data(kMime)).object();
+        if (!onClipboard.isEmpty()) {
+            return onClipboard;
+        }
+    }
+    return kept();
+}
+
+QStringList copiedParts() {
+    const QJsonObject style = copied();
+    QStringList parts;
+    if (style.contains("border")) {
+        parts << (style.value("border").toObject().value("with_colors").toBool(false)
+                      ? QStringLiteral("border")
+                      : QStringLiteral("border_shape"));
+    }
+    for (const char* key : {"corners", "effects", "crop", "transform"}) {
+        if (style.contains(QLatin1String(key))) {
+            parts << QString::fromLatin1(key);
+        }
+    }
+    if (style.contains("blend") || style.contains("opacity")) {
+        parts << QStringLiteral("blend");
+    }
+    if (style.contains("transitions")) {
+        parts << QStringLiteral("transitions");
+    }
+    return parts;
+}
+
+bool copy(CoreClient& client, const QString& itemId, const QStringList& parts, QString* error) {
+    const QByteArray list =
+        QJsonDocument(QJsonArray::fromStringList(parts)).toJson(QJsonDocument::Compact);
+    const QJsonObject answer = parseObject(takeCoreString(
+        core_layer_style_copy(client.handle(), itemId.toUtf8().constData(), list.constData())));
+    if (!answer.value("style").isObject()) {
+        if (error) {
+            *error = answer.value("error").toString();
+        }
+        return false;
+    }
+    kept() = answer.value("style").toObject();
+    auto* data = new QMimeData;
+    data->setData(kMime, compact(kept()));
+    QApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+QJsonObject restrictedTo(const QJsonObject& style, const QStringList& parts) {
+    if (parts.isEmpty()) {
+        return style;
+    }
+    QJsonObject out;
+    if (style.contains("version")) {
+        out.insert("version", style.value("version"));
+    }
+    for (const QString& part : parts) {
+        if (part == QLatin1String("border_shape") && style.contains("border")) {
+            // The shape alone: the layers pasted onto keep their own colours.
+            QJsonObject border = style.value("border").toObject();
+            border.insert("with_colors", false);
+            out.insert("border", border);
+        } else if (part == QLatin1String("blend")) {
+            for (const char* key : {"blend", "opacity"}) {
+                if (style.contains(QLatin1String(key))) {
+                    out.insert(QLatin1String(key), style.value(QLatin1String(key)));
+                }
+            }
+        } else if (style.contains(part)) {
+            out.insert(part, style.value(part));
+        }
+    }
+    return out;
+}
+
+QString pasteStatus(const QJsonObject& report, const QString& what) {
+    QSet<QString> took;
+    for (const QJsonValue& entry : report.value("applied").toArray()) {
+        const QJsonArray pair = entry.toArray();
+        if (!pair.at(1).toArray().isEmpty()) {
+            took.insert(pair.at(0).toString());
+        }
+    }
+    QStringList skippedLayers;
+    QStringList reasons;
+    for (const QJsonValue& value : report.value("skipped").toArray()) {
+        const QString item = value.toObject().value("item").toString();
+        const QString reason = value.toObject().value("reason").toString();
+        if (!reasons.contains(reason)) {
+            reasons << reason;
+        }
+        if (!took.contains(item) && !skippedLayers.contains(item)) {
+            skippedLayers << item;
+        }
+    }
+    const qsizetype applied = took.size();
+    QString message = applied == 0   ? tr("Nothing to paste there")
+                      : applied == 1 ? tr("Pasted %1 to 1 layer").arg(what)
+                                     : tr("Pasted %1 to %2 layers").arg(what).arg(applied);
+    if (applied > 0 && !skippedLayers.isEmpty()) {
+        message += tr("; %1 skipped (%2)")
+                       .arg(skippedLayers.size())
+                       .arg(reasons.join(QStringLiteral(", ")));
+    } else if (applied > 0 && !reasons.isEmpty()) {
+        message += tr("; some parts skipped (%1)").arg(reasons.join(QStringLiteral(", ")));
+    }
+    return message;
+}
+
+QString paste(CoreClient& client, const QStringList& itemIds, const QStringList& parts) {
+    const QJsonObject style = restrictedTo(copied(), parts);
+    if (copied().isEmpty() || itemIds.isEmpty()) {
+        return {};
+    }
+    const QByteArray layers =
+        QJsonDocument(QJsonArray::fromStringList(itemIds)).toJson(QJsonDocument::Compact);
+    const QJsonObject plan = parseObject(takeCoreString(core_layer_style_paste_plan(
+        client.handle(), compact(style).constData(), layers.constData())));
+    if (!plan.contains("commands")) {
+        return {};
+    }
+    const QString what = parts.size() == 1 ? partLabel(parts.first()).toLower() : tr("style");
+    const QJsonArray commands = plan.value("commands").toArray();
+    // Nothing to change is a paste that went through as well.
+    if (!commands.isEmpty() &&
+        !client.transact(parts.size() == 1 ? tr("Paste %1").arg(what) : tr("Paste style"),
+                         commands)) {
+        return {};
+    }
+    return pasteStatus(plan.value("report").toObject(), what);
+}
+
+void forget() {
+    kept() = QJsonObject();
+    if (const QMimeData* data = QApplication::clipboard()->mimeData();
+        data != nullptr && data->hasFormat(kMime)) {
+        QApplication::clipboard()->clear();
+    }
+}
+
+}  // namespace tandra::style
