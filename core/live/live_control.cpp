@@ -173,6 +173,13 @@ json::Value started_result(const LiveDestination& destination) {
     });
 }
 
+bool is_orbisk_over_quillet(const json::Value& request) {
+    const json::Value* kind = request.is_object() ? request.find("kind") : nullptr;
+    const json::Value* protocol = request.is_object() ? request.find("protocol") : nullptr;
+    return kind && protocol && kind->if_string() && protocol->if_string() &&
+           *kind->if_string() == "orbisk" && *protocol->if_string() == "quillet";
+}
+
 json::Value refusal_result(const json::Value& request, const DestinationRefusal& refusal) {
     json::Object result{{"error", json::Value(refusal.error)}};
     if (refusal.needs_key) {
@@ -272,6 +279,10 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         const bool vertical = request.is_object() && request.find("canvas") != nullptr &&
                               request.find("canvas")->if_string() != nullptr &&
                               *request.find("canvas")->if_string() == "vertical";
+        if (live.quillet_start && is_orbisk_over_quillet(request)) {
+            results[i] = live.quillet_start(live, services, request, vertical);
+            continue;
+        }
         Result<LiveCanvasInfo> canvas = live_canvas_info(*services.model, vertical);
         if (!canvas) {
             results[i] = error_reply(canvas.error().message);

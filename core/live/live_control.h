@@ -91,6 +91,12 @@ class LiveControl {
     KeyNotes key_notes;
     // How long a new stream may take to go live or fail before the answer goes without it.
     std::chrono::milliseconds settle_bound{30000};
+    // Starts a destination of kind "orbisk" over "quillet" (vertical: it asked for the vertical
+    // canvas) and puts it on the live list itself; its result. Empty: such a destination is
+    // refused as the record reader refuses every Orbisk destination.
+    std::function<json::Value(LiveControl&, const ProgramServices&, const json::Value& destination,
+                              bool vertical)>
+        quillet_start;
 };
 
 // {"results":[...]} in request order, and "error" (the results' errors joined with "; ") when
