@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "inspector/camera_lists.h"
-#include "inspector/filters_section.h"
+#include "inspector/filters/filters_section.h"
 #include "inspector/form_popups.h"
 
 class QFormLayout;

@@ -1,4 +1,4 @@
-#include "inspector/filters_section.h"
+#include "inspector/filters/filters_section.h"
 
 #include <QLabel>
 #include <QLayoutItem>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
-#include "inspector/filter_keys.h"
+#include "inspector/filters/filter_keys.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {

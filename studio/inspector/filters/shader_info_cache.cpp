@@ -1,4 +1,4 @@
-#include "inspector/shader_info_cache.h"
+#include "inspector/filters/shader_info_cache.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

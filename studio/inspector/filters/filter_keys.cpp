@@ -1,11 +1,11 @@
-#include "inspector/filter_keys.h"
+#include "inspector/filters/filter_keys.h"
 
 #include <QColor>
 #include <QJsonArray>
 
 #include <algorithm>
 
-#include "inspector/shader_info_cache.h"
+#include "inspector/filters/shader_info_cache.h"
 #include "inspector/typed_values.h"
 
 namespace tandra {

@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "core/core_client.h"
-#include "inspector/filter_commands.h"
-#include "inspector/filters_section.h"
+#include "inspector/filters/filter_commands.h"
+#include "inspector/filters/filters_section.h"
 
 namespace tandra {
 

@@ -16,8 +16,9 @@
 #include <functional>
 
 #include "inspector/form_popups.h"
-#include "inspector/shader_info_cache.h"
+#include "inspector/filters/shader_info_cache.h"
 
+class QFormLayout;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -48,6 +49,13 @@ class FiltersSection : public QWidget {
     // The card of that filter while it is shown; null otherwise.
     QWidget* cardOf(const QString& filterId) const;
     ShaderInfoCache& shaders() { return shaders_; }
+    const QString& ownerId() const { return ownerId_; }
+    // The automatic background colour found for the owner's picture, and its tolerance.
+    bool probeKeyColor(QColor* colour, double* tolerance) const;
+    // A card's view choice (the colour grade's channel): kept here so it outlives the card, never
+    // sent; a new choice builds that card again.
+    QString choice(const QString& filterId) const { return choices_.value(filterId); }
+    void setChoice(const QString& filterId, const QString& value);
 
     void addFilterOfType(const QString& typeId, const QString& variant);
     void addFilter(const QString& typeId, const QString& baseName);
@@ -87,6 +95,13 @@ class FiltersSection : public QWidget {
     void commitFilterProperty(const QString& filterId, const QString& key, const QJsonValue& value,
                               const QString& label);
 
+    void addKnobRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
+    void addSpecialRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
+    void addChromaFoundRow(QFormLayout* form, QWidget* card);
+    void addGradeRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
+    void changeDevelopLook(const QString& filterId, const QString& look);
+    void pickTint(const QString& filterId, const QString& part, const QString& label);
+
     QList<QueuedEdit> queued_;
     QTimer* flushTimer_ = nullptr;
     CoreClient* client_;
@@ -102,6 +117,7 @@ class FiltersSection : public QWidget {
     QToolButton* addButton_ = nullptr;
     QMenu* addMenu_ = nullptr;
     ShaderInfoCache shaders_;
+    QHash<QString, QString> choices_;
     PopupWait popupWait_{this};
 };
 

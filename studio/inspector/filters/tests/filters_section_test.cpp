@@ -21,7 +21,7 @@
 
 #include "core/core_client.h"
 #include "inspector/field_row.h"
-#include "inspector/filters_section.h"
+#include "inspector/filters/filters_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
@@ -150,7 +150,7 @@ TEST(FiltersSection, AShaderIsDescribedOncePerShaderFileAndChange) {
     int described = 0;
     section.shaders().setDescriber([&](const QJsonObject&) {
         ++described;
-        return QJsonObject{{"name", "Rounded"}, {"params", QJsonArray{}}};
+        return QJsonObject{{"about", "Rounded"}, {"params", QJsonArray{}}};
     });
     ASSERT_TRUE(addFromMenu(section, "Shader"));
     const QString shader = idOf(client, 0);
@@ -159,7 +159,7 @@ TEST(FiltersSection, AShaderIsDescribedOncePerShaderFileAndChange) {
     section.refresh();
     section.setFilterProperty(shader, "corner_radius", typedFloat(20), "Corner radius");
     EXPECT_EQ(described, 1);
-    auto* status = section.cardOf(shader)->findChild<QLabel*>("Muted");
+    auto* status = section.cardOf(shader)->findChild<QLabel*>("Caption");
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), "Rounded");
 

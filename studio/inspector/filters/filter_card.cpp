@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "inspector/field_row.h"
-#include "inspector/filter_form.h"
-#include "inspector/filters_section.h"
+#include "inspector/filters/filter_form.h"
+#include "inspector/filters/filters_section.h"
 #include "inspector/source_form.h"
 #include "theme/theme_manager.h"
 
@@ -94,49 +94,8 @@ QWidget* FiltersSection::card(const QJsonObject& filterRecord) {
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(6);
     layout->addLayout(form);
-    if (type == "tandra.filter.shader") {
-        auto* status = new QLabel(frame);
-        status->setObjectName(QStringLiteral("ShaderStatus"));
-        status->setWordWrap(true);
-        form->addRow(status);
-        QPointer<QLabel> statusLabel = status;
-        collecting_ << [this, id, statusLabel] {
-            if (!statusLabel) {
-                return;
-            }
-            const QJsonObject info = shaders_.info(filter(id));
-            const QString error = info.value("error").toString();
-            statusLabel->setObjectName(error.isEmpty() ? QStringLiteral("Muted")
-                                                       : QStringLiteral("ErrorText"));
-            statusLabel->setText(error.isEmpty() ? info.value("name").toString() : error);
-        };
-    }
-    FieldRowHooks hooks;
-    hooks.live = [this, id](const FormField& field, const QJsonValue& shown) {
-        queueFilterProperty(id, field.key, typedValueFor(field, shown), field.undoLabel);
-    };
-    hooks.commit = [this, id](const FormField& field, const QJsonValue& shown) {
-        commitFilterProperty(id, field.key, typedValueFor(field, shown), field.undoLabel);
-    };
-    for (const FormField& field : filterForm(filterRecord)) {
-        QPointer<FieldRow> row = new FieldRow(field, hooks, frame);
-        if (field.kind == FormField::Kind::Toggle) {
-            form->addRow(row->widget());
-        } else {
-            form->addRow(field.label, row->widget());
-        }
-        const QString key = field.key;
-        collecting_ << [this, id, row, key] {
-            if (!row) {
-                return;
-            }
-            for (const FormField& now : filterForm(filter(id))) {
-                if (now.key == key) {
-                    row->refresh(now);
-                }
-            }
-        };
-    }
+    addSpecialRows(form, filterRecord, frame);
+    addKnobRows(form, filterRecord, frame);
     return frame;
 }
 

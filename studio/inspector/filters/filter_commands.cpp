@@ -1,4 +1,4 @@
-#include "inspector/filter_commands.h"
+#include "inspector/filters/filter_commands.h"
 
 #include <QCoreApplication>
 #include <QSet>
