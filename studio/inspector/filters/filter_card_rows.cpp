@@ -10,13 +10,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/core_client.h"
 #include "inspector/field_row.h"
+#include "inspector/filters/ambient_status.h"
 #include "inspector/filters/filter_form.h"
+#include "inspector/filters/follow_menu.h"
 #include "inspector/filters/filter_values.h"
 #include "inspector/filters/filters_section.h"
 #include "inspector/filters/knob_row.h"
@@ -92,6 +97,9 @@ void FiltersSection::addSpecialRows(QFormLayout* form, const QJsonObject& filter
     }
     if (type == "tandra.filter.color_grade") {
         addGradeRows(form, filterRecord, frame);
+    }
+    if (type == "tandra.filter.ambient") {
+        addAmbientRows(form, filterRecord, frame);
     }
     FilterFormContext context;
     context.ownerId = ownerId_;
@@ -242,6 +250,83 @@ void FiltersSection::addGradeRows(QFormLayout* form, const QJsonObject& filterRe
         connect(button, &QPushButton::clicked, this,
                 [this, id, partName, partLabel] { pickTint(id, partName, partLabel); });
     }
+}
+
+void FiltersSection::followMenu(QMenu* menu, const QString& filterId) {
+    follow::fillMenu(
+        menu, *client_, ownerId_, [this, filterId] { return follow::ids(filter(filterId)); },
+        [this, filterId](const QStringList& ids) {
+            setFilterProperty(filterId, QStringLiteral("follow"),
+                              typedText(ids.join(QLatin1Char(','))), tr("Ambient follows"));
+        });
+}
+
+void FiltersSection::addAmbientRows(QFormLayout* form, const QJsonObject& filterRecord,
+                                    QWidget* frame) {
+    const QString id = filterRecord.value("id").toString();
+    auto* follows = new QToolButton(frame);
+    follows->setObjectName(QStringLiteral("AmbientFollows"));
+    follows->setPopupMode(QToolButton::InstantPopup);
+    follows->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    follows->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    follows->setProperty("menuButton", true);
+    follows->setToolTip(
+        tr("The sources or scenes whose color it takes on. A scene is followed by whatever's "
+           "showing in it, so switching the capture inside it switches the color too. Pick "
+           "several (both capture cards, say) and their colors are averaged, or spread by "
+           "position."));
+    auto* menu = new QMenu(follows);
+    follows->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, id] { followMenu(menu, id); });
+    form->addRow(tr("Follows"), follows);
+    QPointer<QToolButton> button = follows;
+    collecting_ << [this, button, id] {
+        if (button) {
+            button->setText(follow::summary(client_->readers().collection(),
+                                            follow::ids(filter(id)),
+                                            tr("Choose sources or scenes…")));
+        }
+    };
+
+    auto* now = new QWidget(frame);
+    auto* layout = new QHBoxLayout(now);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* swatch = new QLabel(now);
+    swatch->setObjectName(QStringLiteral("Swatch"));
+    auto* status = new QLabel(now);
+    status->setObjectName(QStringLiteral("Muted"));
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(swatch);
+    layout->addWidget(status, 1);
+    form->addRow(tr("Now"), now);
+    QPointer<QLabel> swatchLabel = swatch;
+    QPointer<QLabel> statusLabel = status;
+    QPointer<QWidget> card = frame;
+    const auto update = [this, id, swatchLabel, statusLabel] {
+        if (!swatchLabel || !statusLabel) {
+            return;
+        }
+        QColor colour;
+        double progress = 0;
+        const int answer = ambient_ ? ambient_(id, &colour, &progress) : -1;
+        const AmbientStatus shown = ambientStatus(answer, colour, progress);
+        swatchLabel->setVisible(shown.swatchShown);
+        if (shown.swatchShown) {
+            swatchLabel->setStyleSheet(
+                QStringLiteral("QLabel#Swatch { background: %1; }").arg(colour.name()));
+        }
+        statusLabel->setText(shown.text);
+    };
+    update();
+    auto* timer = new QTimer(status);
+    timer->setInterval(250);
+    connect(timer, &QTimer::timeout, status, [update, card] {
+        if (card && card->isVisible()) {
+            update();
+        }
+    });
+    timer->start();
 }
 
 void FiltersSection::pickTint(const QString& filterId, const QString& part, const QString& label) {

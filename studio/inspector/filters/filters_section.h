@@ -99,6 +99,8 @@ class FiltersSection : public QWidget {
     void addSpecialRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
     void addChromaFoundRow(QFormLayout* form, QWidget* card);
     void addGradeRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
+    void addAmbientRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
+    void followMenu(QMenu* menu, const QString& filterId);
     void changeDevelopLook(const QString& filterId, const QString& look);
     void pickTint(const QString& filterId, const QString& part, const QString& label);
 

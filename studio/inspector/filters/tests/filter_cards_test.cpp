@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -280,6 +282,57 @@ TEST(FilterCards, AGradesChannelIsTheCardsOwnAndItsTintIsOneStep) {
         return card != nullptr && card->findChild<QPushButton*>("tint:shadow") != shadows &&
                knob(card, "lift_r") != nullptr;
     }));
+}
+
+TEST(FilterCards, AnAmbientCardFollowsSourcesAndSaysWhatItSees) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    int answer = -1;
+    FiltersSection section(&client, redSource, {}, nullptr,
+                           [&](const QString&, QColor* colour, double* progress) {
+                               *colour = QColor(0x20, 0x40, 0x60);
+                               *progress = 1;
+                               return answer;
+                           });
+    QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
+    const QString ambient = addRaw(client, redSource, "tandra.filter.ambient");
+    section.refresh();
+    QWidget* card = section.cardOf(ambient);
+    EXPECT_EQ(rowLabels(card),
+              (QStringList{"(Caption)", "Follows", "Now", "Color from", "Spread", "Strength",
+                           "Ease", "Brightness ceiling", "Saturation cap"}));
+    auto* follows = card->findChild<QToolButton*>("AmbientFollows");
+    ASSERT_NE(follows, nullptr);
+    EXPECT_EQ(follows->text(), "Choose sources or scenes…");
+    QLabel* now = nullptr;
+    for (QLabel* label : card->findChildren<QLabel*>("Muted")) {
+        if (label->text() == "Shown once it's drawn") {
+            now = label;
+        }
+    }
+    ASSERT_NE(now, nullptr);
+    // The Now row polls the renderer while the card shows.
+    section.show();
+    answer = 1;
+    EXPECT_TRUE(testing_support::eventually([&] { return now->text() == "Matching #204060"; }));
+
+    // Following a scene from the menu: one step, and the button names it.
+    follows->menu()->aboutToShow();
+    QAction* scene = nullptr;
+    for (QAction* action : follows->menu()->actions()) {
+        if (action->isCheckable() && action->text() != "Text") {
+            scene = action;
+        }
+    }
+    ASSERT_NE(scene, nullptr);
+    scene->setChecked(true);
+    EXPECT_EQ(client.undoLabel(), "Ambient follows");
+    EXPECT_TRUE(follows->text().endsWith("(whatever's showing)")) << follows->text().toStdString();
+
+    // By position brings the blend width knob.
+    auto* spread = card->findChild<QComboBox*>("field:spread");
+    spread->activated(spread->findData("by_position"));
+    EXPECT_EQ(rowLabels(section.cardOf(ambient)).last(), "Blend width");
 }
 
 }  // namespace
