@@ -1,18 +1,24 @@
 #include "inspector/inspector_panel.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
 #include "inspector/field_row.h"
+#include "inspector/form_fit.h"
 #include "inspector/framings_section.h"
 #include "inspector/layer_lookup.h"
 #include "inspector/text_debounce.h"
+#include "inspector/width_watch.h"
+#include "theme/fold_header.h"
+#include "theme/fold_sections.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 
@@ -80,6 +86,11 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     scroll_->setWidget(formHost_);
     // The wheel over an unfocused number box or list scrolls the form rather than changing it.
     wheelguard::install(scroll_);
+    folds_ = new fold::FoldSections(this);
+    fold::Header::setIconProvider(
+        [](const QString& name) { return ThemeManager::instance().icon(name); });
+    connect(folds_, &fold::FoldSections::foldChanged, this, &InspectorPanel::queueRefit);
+    new WidthWatch(scroll_->viewport(), [this] { queueRefit(); });
     stack_->addWidget(emptyPage(stack_));
     stack_->addWidget(scroll_);
     outer->addWidget(stack_);
@@ -266,6 +277,47 @@ void InspectorPanel::rebuild() {
     if (ids.isEmpty() && !item.isEmpty()) {
         refresh();
     }
+    queueRefit();
+}
+
+void InspectorPanel::applyFoldKeys() {
+    if (framings_) {
+        framings_->setProperty("inspectorFoldKey", QStringLiteral("framings"));
+    }
+    if (filters_) {
+        filters_->setProperty("inspectorFoldKey", QStringLiteral("filters"));
+    }
+    folds_->install(form_);
+}
+
+void InspectorPanel::queueRefit() {
+    QTimer::singleShot(0, scroll_, [this] { refit(); });
+}
+
+void InspectorPanel::refit() {
+    alignFormLabels(formHost_);
+    fitWrappedHeights(formHost_);
+    QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
+    lastHint_ = formHost_->sizeHint();
+}
+
+void InspectorPanel::relayoutNow() {
+    form_->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
+}
+
+void InspectorPanel::revealSection() {
+    if (!filters_) {
+        return;
+    }
+    if (fold::Header* header = folds_->header(QStringLiteral("filters"))) {
+        if (header->isFolded()) {
+            folds_->setFolded(QStringLiteral("filters"), false);
+        }
+    }
+    relayoutNow();
+    scroll_->ensureWidgetVisible(filters_);
 }
 
 void InspectorPanel::setSourceProperty(const QString& key, const QJsonValue& value,

@@ -24,6 +24,10 @@ class QVBoxLayout;
 
 namespace tandra {
 
+namespace fold {
+class FoldSections;
+}
+
 class CoreClient;
 class FieldRow;
 class FramingsSection;
@@ -66,6 +70,12 @@ class InspectorPanel : public QWidget {
     QLineEdit* nameField() const;
     QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
+    fold::FoldSections* foldSections() const { return folds_; }
+    // Fits the form to its width on the next turn of the event loop; `relayoutNow` at once.
+    void queueRefit();
+    void relayoutNow();
+    // Unfolds the Filters section and scrolls it into view.
+    void revealSection();
     int rebuildCount() const { return rebuilds_; }
 
   private:
@@ -76,6 +86,8 @@ class InspectorPanel : public QWidget {
     void refresh();
     void refreshMulti();
     void tearDown();
+    void applyFoldKeys();
+    void refit();
     QString keyFor(const QJsonObject& item) const;
     void buildSingle(const QJsonObject& item);
     // A sound-only layer gets its visible and locked rows only.
@@ -104,6 +116,9 @@ class InspectorPanel : public QWidget {
     QWidget* formHost_ = nullptr;
     QVBoxLayout* form_ = nullptr;
     TextDebounce* debounce_ = nullptr;
+    fold::FoldSections* folds_ = nullptr;
+    // The form host's size hint at the last refit; invalid before the first.
+    QSize lastHint_;
     PopupWait* popupWait_ = nullptr;
     bool rebuilding_ = false;
     int rebuilds_ = 0;

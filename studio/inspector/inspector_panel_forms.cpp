@@ -17,6 +17,7 @@
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
+#include "inspector/form_fit.h"
 #include "inspector/font_families.h"
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
@@ -113,6 +114,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         form_->addWidget(filters);
     }
     form_->addStretch(1);
+    applyFoldKeys();
 }
 
 void InspectorPanel::buildDivider(const QJsonObject& item) {
@@ -457,6 +459,10 @@ void InspectorPanel::refresh() {
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());
     if (filters_) {
         filters_->refresh();
+    }
+    // Rows that changed size or wrapped text fit the form again.
+    if (formHost_->sizeHint() != lastHint_ || wrappedHeightsStale(formHost_)) {
+        queueRefit();
     }
 }
 

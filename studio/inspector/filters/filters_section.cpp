@@ -8,6 +8,7 @@
 
 #include "core/core_client.h"
 #include "inspector/filters/filter_keys.h"
+#include "inspector/form_fit.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -200,6 +201,7 @@ void FiltersSection::rebuild() {
         }
         collecting_.clear();
         QWidget* built = card(one);
+        alignFormLabels(built);
         kept << CardEntry{id, key, built, collecting_};
         collecting_.clear();
     }

@@ -1,4 +1,4 @@
-#include "window/chrome/fold_header.h"
+#include "theme/fold_header.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -14,8 +14,8 @@
 
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
-#include "window/chrome/fold_header.h"
-#include "window/chrome/fold_sections.h"
+#include "theme/fold_header.h"
+#include "theme/fold_sections.h"
 
 namespace tandra::fold {
 namespace {

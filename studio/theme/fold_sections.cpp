@@ -1,4 +1,4 @@
-#include "window/chrome/fold_sections.h"
+#include "theme/fold_sections.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "window/chrome/fold_header.h"
+#include "theme/fold_header.h"
 
 namespace tandra::fold {
 namespace {
