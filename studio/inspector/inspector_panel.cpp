@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "capture/capture_lists.h"
 #include "core/core_client.h"
+#include "inspector/capture_form.h"
 #include "inspector/field_row.h"
 #include "inspector/form_fit.h"
 #include "inspector/framings_section.h"
@@ -103,6 +105,14 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     connect(&client_, &CoreClient::layerSelectionChanged, this,
             &InspectorPanel::onSelectionChanged);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &InspectorPanel::rebuild);
+    // A capture's target list shows what the shared listing found last.
+    connect(&capture::CaptureLists::instance(), &capture::CaptureLists::changed, this, [this] {
+        if (isCaptureSource(currentNode()) && multiSelection().isEmpty()) {
+            listsArrived_ = true;
+            rebuild();
+            listsArrived_ = false;
+        }
+    });
     rebuild();
 }
 

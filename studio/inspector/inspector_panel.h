@@ -121,6 +121,8 @@ class InspectorPanel : public QWidget {
     QSize lastHint_;
     PopupWait* popupWait_ = nullptr;
     bool rebuilding_ = false;
+    // The rebuild comes from a capture listing that arrived: it asks for no new one.
+    bool listsArrived_ = false;
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
     // The core's audio endpoints, read once per rebuild of a device source's form.

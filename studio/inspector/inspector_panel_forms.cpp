@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/core_client.h"
 #include "inspector/audio_devices.h"
 #include "inspector/camera_form.h"
@@ -284,8 +286,14 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
 }
 
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
+    capture::CaptureLists& captures = capture::CaptureLists::instance();
+    if (isCaptureSource(node) && !std::exchange(listsArrived_, false)) {
+        // The list is filled on demand: each new form asks for a fresh listing, which builds the
+        // form again once it arrives.
+        captures.refresh();
+    }
     devices_ = isDeviceAudioSource(node) ? audioDevices()
-               : isCaptureSource(node)   ? captureTargetList(node)
+               : isCaptureSource(node)   ? captureTargetList(node, captures.lists())
                : isTextLike(node)        ? fontFamilies()
                                          : QJsonArray();
     camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
