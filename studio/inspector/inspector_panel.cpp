@@ -244,6 +244,7 @@ void InspectorPanel::tearDown() {
     emptyLayout(form_);
     nameField_ = nullptr;
     placementRows_.clear();
+    sizeRows_.clear();
     lockNote_ = nullptr;
     cropRows_.clear();
     noAudioRow_ = nullptr;
@@ -408,7 +409,7 @@ FieldRow* InspectorPanel::cropRow(const QString& key) const {
 }
 
 FieldRow* InspectorPanel::placementRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : placementRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_) {
         if (row && row->field().key == key) {
             return row;
         }

@@ -95,6 +95,9 @@ class InspectorPanel : public QWidget {
                       bool soundOnly = false);
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
     void addPlacementButtons(QFormLayout* block, const QStringList& ids);
+    void addSizeRows(QFormLayout* block, const QJsonObject& item);
+    // The layer's content size in heights of its frame; empty while it is not known.
+    QSizeF contentSizeOf(const QJsonObject& item) const;
     void addHeader(const QJsonObject& item, const QJsonObject& node);
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
@@ -132,6 +135,7 @@ class InspectorPanel : public QWidget {
 
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
+    QList<QPointer<FieldRow>> sizeRows_;
     QPointer<QWidget> lockNote_;
     // The Center and Fit to canvas buttons under the layout rows.
     QPointer<QWidget> placementButtons_;

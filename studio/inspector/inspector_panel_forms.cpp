@@ -24,12 +24,14 @@
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
+#include "inspector/layer_size.h"
 #include "inspector/placement_form.h"
 #include "inspector/sound_form.h"
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
 #include "panels/layer_transforms.h"
+#include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -216,8 +218,48 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         placementRows_ << row;
+        if (field.key == "y" && ids.size() == 1) {
+            addSizeRows(block, items.first());
+        }
     }
     addPlacementButtons(block, ids);
+}
+
+QSizeF InspectorPanel::contentSizeOf(const QJsonObject& item) const {
+    const SceneGeometry geometry(client_.readers(), 0);
+    return geometry.contentSize(item, QSizeF(geometry.canvasAspect(), 1));
+}
+
+void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        const QJsonObject now = currentItem();
+        const QString type = currentNode().value("type_id").toString();
+        const SizeEdit edit =
+            resizeLayer(now, type.isEmpty() ? QStringLiteral("scene") : type,
+                        field.key == "width" ? 0 : 1, shown.toDouble(), frameHeight(itemId_),
+                        contentSizeOf(now));
+        if (!edit.valid) {
+            return;
+        }
+        if (edit.sourceSize) {
+            setSourceProperty(QStringLiteral("size"),
+                              QJsonObject{{"t", "vec2"},
+                                          {"v", QJsonArray{edit.size.width(), edit.size.height()}}},
+                              edit.undoLabel);
+            return;
+        }
+        client_.transact(edit.undoLabel,
+                         QJsonArray{QJsonObject{{"cmd", "set_transform"},
+                                                {"item", itemId_},
+                                                {"transform", edit.transform}}});
+    };
+    for (const FormField& field : sizeRows(item, contentSizeOf(item), frameHeight(itemId_))) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        row->widget()->setToolTip(field.tooltip);
+        addRow(block, row);
+        sizeRows_ << row;
+    }
 }
 
 void InspectorPanel::addPlacementButtons(QFormLayout* block, const QStringList& ids) {
@@ -405,7 +447,7 @@ void InspectorPanel::addLockNote() {
 }
 
 void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
-    for (const QPointer<FieldRow>& row : placementRows_ + cropRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_ + cropRows_) {
         if (row && row->widget()) {
             row->widget()->setEnabled(!locked);
         }
@@ -451,6 +493,7 @@ void InspectorPanel::refresh() {
         nameField_->setText(client_.readers().displayName(node.value("id").toString()));
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
+    refreshRows(sizeRows_, sizeRows(item, contentSizeOf(item), frameHeight(itemId_)));
     refreshRows(cropRows_, cropForm(item));
     if (noAudioRow_) {
         noAudioRow_->refresh(tandra::noAudioRow(node));
