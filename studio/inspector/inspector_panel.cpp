@@ -245,6 +245,7 @@ void InspectorPanel::tearDown() {
     nameField_ = nullptr;
     placementRows_.clear();
     sizeRows_.clear();
+    glideClipRows_.clear();
     lockNote_ = nullptr;
     cropRows_.clear();
     noAudioRow_ = nullptr;
@@ -418,7 +419,7 @@ FieldRow* InspectorPanel::placementRow(const QString& key) const {
 }
 
 FieldRow* InspectorPanel::layerRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : layerRows_) {
+    for (const QPointer<FieldRow>& row : layerRows_ + glideClipRows_) {
         if (row && row->field().key == key) {
             return row;
         }

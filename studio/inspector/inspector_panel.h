@@ -13,6 +13,7 @@
 
 #include "inspector/camera_lists.h"
 #include "inspector/filters/filters_section.h"
+#include "inspector/form_field.h"
 #include "inspector/form_popups.h"
 
 class QFormLayout;
@@ -96,6 +97,10 @@ class InspectorPanel : public QWidget {
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
     void addPlacementButtons(QFormLayout* block, const QStringList& ids);
     void addSizeRows(QFormLayout* block, const QJsonObject& item);
+    void addGlideClipRows();
+    QList<FormField> glideClipForm() const;
+    // The scene that directly holds the layer on show (the edited scene when none is found).
+    QString itemScene() const;
     // The layer's content size in heights of its frame; empty while it is not known.
     QSizeF contentSizeOf(const QJsonObject& item) const;
     void addHeader(const QJsonObject& item, const QJsonObject& node);
@@ -136,6 +141,7 @@ class InspectorPanel : public QWidget {
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
     QList<QPointer<FieldRow>> sizeRows_;
+    QList<QPointer<FieldRow>> glideClipRows_;
     QPointer<QWidget> lockNote_;
     // The Center and Fit to canvas buttons under the layout rows.
     QPointer<QWidget> placementButtons_;

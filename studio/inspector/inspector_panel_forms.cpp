@@ -1,6 +1,7 @@
 // The inspector's forms: one layer's (header, layer rows, source rows, framings, filters) and
 // several layers' shared rows, each built from the pure descriptions and refreshed in place.
 
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -24,6 +25,7 @@
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
+#include "inspector/glide_clip_form.h"
 #include "inspector/layer_size.h"
 #include "inspector/placement_form.h"
 #include "inspector/sound_form.h"
@@ -103,6 +105,9 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
     }
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows({item}, {itemId_}, audioOnly);
+    if (!audioOnly) {
+        addGlideClipRows();
+    }
     if (kind == "scene") {
         form_->addWidget(sectionLabel(tr("Scene"), QStringLiteral("scene")));
         addCropRows(item);
@@ -327,6 +332,57 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
     }
 }
 
+QString InspectorPanel::itemScene() const {
+    const QString scene = client_.readers().editScene();
+    QStringList path;
+    QString holder;
+    if (SceneGeometry(client_.readers(), 0).pathTo(scene, itemId_, &path, &holder, nullptr)) {
+        return holder;
+    }
+    return scene;
+}
+
+QList<FormField> InspectorPanel::glideClipForm() const {
+    const QString scene = itemScene();
+    const QJsonObject item = currentItem();
+    return glideRows(moveSettingsOf(client_.readers().scene(scene), itemId_)) +
+           clipRows(item, SceneGeometry(client_.readers(), 0).layoutItems(scene));
+}
+
+void InspectorPanel::addGlideClipRows() {
+    QFormLayout* block = formBlock(form_);
+    const auto edit = [this](const FormField& field, const QJsonValue& shown) {
+        double bend = 0;
+        for (const QPointer<FieldRow>& row : glideClipRows_) {
+            if (row && row->field().key == "glide_bend" && row->numberBox()) {
+                bend = row->numberBox()->value();
+            }
+        }
+        const QJsonObject settings =
+            moveSettingsOf(client_.readers().scene(itemScene()), itemId_);
+        return glideClipEdit(currentItem(), settings, field.key, shown, bend);
+    };
+    FieldRowHooks hooks;
+    hooks.commit = [this, edit](const FormField& field, const QJsonValue& shown) {
+        const LayerEdit change = edit(field, shown);
+        if (!change.command.isEmpty()) {
+            client_.transact(change.label, QJsonArray{change.command}, change.coalesce);
+        }
+    };
+    hooks.live = [this, edit](const FormField& field, const QJsonValue& shown) {
+        const LayerEdit change = edit(field, shown);
+        if (!change.command.isEmpty()) {
+            client_.transactLive(change.label, QJsonArray{change.command}, change.coalesce);
+        }
+    };
+    for (const FormField& field : glideClipForm()) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        row->widget()->setToolTip(field.tooltip);
+        addRow(block, row);
+        glideClipRows_ << row;
+    }
+}
+
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
     capture::CaptureLists& captures = capture::CaptureLists::instance();
     if (isCaptureSource(node) && !std::exchange(listsArrived_, false)) {
@@ -504,6 +560,9 @@ void InspectorPanel::refresh() {
         soundCaption_->setVisible(!caption.isEmpty());
     }
     refreshRows(layerRows_, layerForm({item}));
+    if (!glideClipRows_.isEmpty()) {
+        refreshRows(glideClipRows_, glideClipForm());
+    }
     refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
