@@ -246,6 +246,7 @@ void InspectorPanel::tearDown() {
     placementRows_.clear();
     sizeRows_.clear();
     glideClipRows_.clear();
+    outputRows_.clear();
     lockNote_ = nullptr;
     cropRows_.clear();
     noAudioRow_ = nullptr;
@@ -376,7 +377,7 @@ FramingsSection* InspectorPanel::framingsSection() const {
 }
 
 FieldRow* InspectorPanel::sourceRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : sourceRows_) {
+    for (const QPointer<FieldRow>& row : sourceRows_ + outputRows_) {
         if (row && row->field().key == key) {
             return row;
         }

@@ -98,6 +98,7 @@ class InspectorPanel : public QWidget {
     void addPlacementButtons(QFormLayout* block, const QStringList& ids);
     void addSizeRows(QFormLayout* block, const QJsonObject& item);
     void addGlideClipRows();
+    void addOutputSections(const QJsonObject& node);
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;
@@ -142,6 +143,8 @@ class InspectorPanel : public QWidget {
     QList<QPointer<FieldRow>> placementRows_;
     QList<QPointer<FieldRow>> sizeRows_;
     QList<QPointer<FieldRow>> glideClipRows_;
+    // The source's own recording and NDI sender.
+    QList<QPointer<FieldRow>> outputRows_;
     QPointer<QWidget> lockNote_;
     // The Center and Fit to canvas buttons under the layout rows.
     QPointer<QWidget> placementButtons_;

@@ -25,7 +25,9 @@
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
+#include "capture/exchange_lists.h"
 #include "inspector/glide_clip_form.h"
+#include "inspector/output_sections_form.h"
 #include "inspector/layer_size.h"
 #include "inspector/placement_form.h"
 #include "inspector/sound_form.h"
@@ -113,6 +115,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         addCropRows(item);
     } else {
         addSourceRows(node);
+        addOutputSections(node);
         addSoundRows(node);
     }
     const QString owner = node.value("id").toString();
@@ -329,6 +332,50 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         layerRows_ << row;
+    }
+}
+
+void InspectorPanel::addOutputSections(const QJsonObject& node) {
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        const OutputEdit edit = outputEdit(currentNode(), field.key, shown);
+        if (edit.send) {
+            setSourceProperty(field.key, edit.value, edit.label);
+        }
+    };
+    const auto addRows = [&](const QList<FormField>& fields) {
+        QFormLayout* block = formBlock(form_);
+        for (const FormField& field : fields) {
+            auto* row = new FieldRow(field, hooks, block->parentWidget());
+            if (!field.tooltip.isEmpty()) {
+                row->widget()->setToolTip(field.tooltip);
+            }
+            if (QLineEdit* line = row->lineBox()) {
+                line->setPlaceholderText(
+                    tr("Tandra Studio - %1").arg(node.value("name").toString()));
+            }
+            addRow(block, row);
+            outputRows_ << row;
+        }
+    };
+    const QList<FormField> recording = recordingForm(node);
+    if (!recording.isEmpty()) {
+        form_->addWidget(sectionLabel(tr("Recording"), QStringLiteral("recording")));
+        addRows(recording);
+    }
+    const QList<FormField> ndi = ndiOutputForm(node, ndiAvailable());
+    if (!ndi.isEmpty()) {
+        form_->addWidget(sectionLabel(tr("NDI® output")));
+        addRows(ndi);
+        auto* about = new QLabel(
+            tr("<a href=\"https://ndi.video\">About NDI® (ndi.video)</a>. NDI® is a registered "
+               "trademark of Vizrt NDI AB."),
+            formHost_);
+        about->setObjectName(QStringLiteral("Muted"));
+        about->setWordWrap(true);
+        about->setTextFormat(Qt::RichText);
+        about->setOpenExternalLinks(true);
+        form_->addWidget(about);
     }
 }
 
@@ -562,6 +609,9 @@ void InspectorPanel::refresh() {
     refreshRows(layerRows_, layerForm({item}));
     if (!glideClipRows_.isEmpty()) {
         refreshRows(glideClipRows_, glideClipForm());
+    }
+    if (!outputRows_.isEmpty()) {
+        refreshRows(outputRows_, recordingForm(node) + ndiOutputForm(node, true));
     }
     refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
     const bool locked = item.value("locked").toBool(false);
