@@ -99,6 +99,8 @@ class InspectorPanel : public QWidget {
     void addSizeRows(QFormLayout* block, const QJsonObject& item);
     void addGlideClipRows();
     void addOutputSections(const QJsonObject& node);
+    void addReceiverRows(const QJsonObject& node);
+    QList<FormField> receiverForm(const QJsonObject& node) const;
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;

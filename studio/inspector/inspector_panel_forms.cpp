@@ -28,6 +28,7 @@
 #include "capture/exchange_lists.h"
 #include "inspector/glide_clip_form.h"
 #include "inspector/output_sections_form.h"
+#include "inspector/receivers/receiver_form.h"
 #include "inspector/layer_size.h"
 #include "inspector/placement_form.h"
 #include "inspector/sound_form.h"
@@ -379,6 +380,45 @@ void InspectorPanel::addOutputSections(const QJsonObject& node) {
     }
 }
 
+QList<FormField> InspectorPanel::receiverForm(const QJsonObject& node) const {
+    const QString type = node.value("type_id").toString();
+    if (type == "tandra.spout") {
+        return spoutRows(node, spoutSenders());
+    }
+    if (type == "tandra.ndi") {
+        // What the sender says of its channels needs a core entry not there yet: the plain
+        // pairs are offered.
+        return ndiRows(node, ndiSenders(0), QJsonObject());
+    }
+    const QJsonValue all = client_.readers().collection().value("sources");
+    QJsonObject byId = all.toObject();
+    for (const QJsonValue& value : all.toArray()) {
+        byId.insert(value.toObject().value("id").toString(), value);
+    }
+    return mirrorRows(node, byId,
+                      [this](const QString& id) { return client_.readers().displayName(id); });
+}
+
+void InspectorPanel::addReceiverRows(const QJsonObject& node) {
+    form_->addWidget(sectionLabel(tr("Source")));
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        const ReceiverEdit edit = receiverEdit(field.key, shown);
+        if (!edit.label.isEmpty()) {
+            setSourceProperty(field.key, edit.value, edit.label);
+        }
+    };
+    for (const FormField& field : receiverForm(node)) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        if (!field.tooltip.isEmpty()) {
+            row->widget()->setToolTip(field.tooltip);
+        }
+        addRow(block, row);
+        sourceRows_ << row;
+    }
+}
+
 QString InspectorPanel::itemScene() const {
     const QString scene = client_.readers().editScene();
     QStringList path;
@@ -442,6 +482,10 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
                : isTextLike(node)        ? fontFamilies()
                                          : QJsonArray();
     camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
+    if (isReceiverType(node.value("type_id").toString())) {
+        addReceiverRows(node);
+        return;
+    }
     const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);
     if (fields.isEmpty()) {
         return;
@@ -613,7 +657,9 @@ void InspectorPanel::refresh() {
     if (!outputRows_.isEmpty()) {
         refreshRows(outputRows_, recordingForm(node) + ndiOutputForm(node, true));
     }
-    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
+    refreshRows(sourceRows_, isReceiverType(node.value("type_id").toString())
+                                 ? receiverForm(node)
+                                 : sourceForm(node, frameHeight(itemId_), devices_, camera_));
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());
