@@ -93,6 +93,8 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
         [](const QString& name) { return ThemeManager::instance().icon(name); });
     connect(folds_, &fold::FoldSections::foldChanged, this, &InspectorPanel::queueRefit);
     new WidthWatch(scroll_->viewport(), [this] { queueRefit(); });
+    // The form itself takes its new width after the viewport's: its wrapped texts fit that one.
+    new WidthWatch(formHost_, [this] { queueRefit(); });
     stack_->addWidget(emptyPage(stack_));
     stack_->addWidget(scroll_);
     outer->addWidget(stack_);
@@ -247,6 +249,7 @@ void InspectorPanel::tearDown() {
     sizeRows_.clear();
     glideClipRows_.clear();
     outputRows_.clear();
+    applicationPicker_ = nullptr;
     lockNote_ = nullptr;
     cropRows_.clear();
     noAudioRow_ = nullptr;

@@ -61,6 +61,8 @@ class InspectorPanel : public QWidget {
     // What tests and the window reach.
     QStackedWidget* stack() const { return stack_; }
     FiltersSection* filtersSection() const { return filters_; }
+    // An application-audio source's chooser while it shows.
+    QWidget* applicationPicker() const { return applicationPicker_; }
     FramingsSection* framingsSection() const;
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
@@ -100,6 +102,7 @@ class InspectorPanel : public QWidget {
     void addGlideClipRows();
     void addOutputSections(const QJsonObject& node);
     void addReceiverRows(const QJsonObject& node);
+    void addApplicationAudioRows(const QJsonObject& node);
     QList<FormField> receiverForm(const QJsonObject& node) const;
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
@@ -158,6 +161,7 @@ class InspectorPanel : public QWidget {
     QList<QPointer<FieldRow>> sourceRows_;
     QPointer<FramingsSection> framings_;
     QPointer<FiltersSection> filters_;
+    QPointer<QWidget> applicationPicker_;
 };
 
 }  // namespace tandra

@@ -26,6 +26,7 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
 #include "capture/exchange_lists.h"
+#include "inspector/application_audio.h"
 #include "inspector/glide_clip_form.h"
 #include "inspector/output_sections_form.h"
 #include "inspector/receivers/receiver_form.h"
@@ -36,6 +37,7 @@
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
 #include "panels/layer_transforms.h"
+#include "mixer/apps/application_audio_picker.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
@@ -380,6 +382,47 @@ void InspectorPanel::addOutputSections(const QJsonObject& node) {
     }
 }
 
+void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
+    form_->addWidget(sectionLabel(tr("Application audio")));
+    const QString sourceId = node.value("id").toString();
+    ThemeManager& theme = ThemeManager::instance();
+    auto* picker = new ApplicationAudioPicker(standardApplicationSources(),
+                                              theme.icon(QStringLiteral("refresh-cw")),
+                                              theme.icon(QStringLiteral("app-window")),
+                                              theme.icon(QStringLiteral("search")), formHost_);
+    picker->setObjectName(QStringLiteral("ApplicationAudio"));
+    const QJsonObject values = recordValues(node);
+    picker->setIdentity(values.value("application").toObject().value("v").toObject());
+    picker->setSource(sourceId, [this, sourceId](const QJsonObject& identity) {
+        if (!client_.readers().source(sourceId).isEmpty()) {
+            client_.transact(tr("Application"), applicationCommands(sourceId, identity));
+        }
+    });
+    picker->setRule(storedText(values, QStringLiteral("application_mode")),
+                    values.value("applications").toObject().value("v").toArray());
+    picker->setOnRuleChanged([this, sourceId](const QString& mode, const QJsonArray& apps) {
+        if (!client_.readers().source(sourceId).isEmpty()) {
+            client_.transact(tr("Applications"), applicationRuleCommands(sourceId, mode, apps));
+        }
+    });
+    form_->addWidget(picker);
+    applicationPicker_ = picker;
+    // The capture's state comes with the audio levels, twice a second while the form shows it.
+    auto* poll = new QTimer(picker);
+    poll->setInterval(500);
+    connect(poll, &QTimer::timeout, picker, [this, picker, sourceId] {
+        if (applicationPicker_ != picker) {
+            return;
+        }
+        for (const QJsonValue& value : client_.audioLevels()) {
+            if (value.toObject().value("source").toString() == sourceId) {
+                picker->setStatus(value.toObject());
+            }
+        }
+    });
+    poll->start();
+}
+
 QList<FormField> InspectorPanel::receiverForm(const QJsonObject& node) const {
     const QString type = node.value("type_id").toString();
     if (type == "tandra.spout") {
@@ -484,6 +527,10 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
     if (isReceiverType(node.value("type_id").toString())) {
         addReceiverRows(node);
+        return;
+    }
+    if (isApplicationAudioSource(node)) {
+        addApplicationAudioRows(node);
         return;
     }
     const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);
@@ -653,6 +700,10 @@ void InspectorPanel::refresh() {
     refreshRows(layerRows_, layerForm({item}));
     if (!glideClipRows_.isEmpty()) {
         refreshRows(glideClipRows_, glideClipForm());
+    }
+    if (auto* picker = qobject_cast<ApplicationAudioPicker*>(applicationPicker_.data())) {
+        picker->setIdentity(
+            recordValues(node).value("application").toObject().value("v").toObject());
     }
     if (!outputRows_.isEmpty()) {
         refreshRows(outputRows_, recordingForm(node) + ndiOutputForm(node, true));

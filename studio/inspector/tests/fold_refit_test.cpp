@@ -111,12 +111,11 @@ TEST(InspectorFolds, TheFormsLabelsShareAColumnAndWrappedTextsFitTheirWidth) {
     ASSERT_NE(wrapped, nullptr);
     const QString before = wrapped->property("tandraWrappedSizedFor").toString();
     panel.resize(700, 900);
+    // It ends sized for the width it has once the form has taken its new width.
     EXPECT_TRUE(testing_support::eventually([&] {
-        return wrapped->property("tandraWrappedSizedFor").toString() != before;
+        const QString now = wrapped->property("tandraWrappedSizedFor").toString();
+        return now != before && now.startsWith(QString::number(wrapped->width()) + "|");
     }));
-    EXPECT_TRUE(wrapped->property("tandraWrappedSizedFor")
-                    .toString()
-                    .startsWith(QString::number(wrapped->width()) + "|"));
 }
 
 }  // namespace
