@@ -250,6 +250,7 @@ void InspectorPanel::tearDown() {
     glideClipRows_.clear();
     outputRows_.clear();
     applicationPicker_ = nullptr;
+    statusLine_ = nullptr;
     lockNote_ = nullptr;
     cropRows_.clear();
     noAudioRow_ = nullptr;
@@ -411,6 +412,10 @@ FieldRow* InspectorPanel::cropRow(const QString& key) const {
         }
     }
     return nullptr;
+}
+
+QLabel* InspectorPanel::statusLine() const {
+    return statusLine_;
 }
 
 FieldRow* InspectorPanel::placementRow(const QString& key) const {

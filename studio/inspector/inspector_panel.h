@@ -63,6 +63,8 @@ class InspectorPanel : public QWidget {
     FiltersSection* filtersSection() const { return filters_; }
     // An application-audio source's chooser while it shows.
     QWidget* applicationPicker() const { return applicationPicker_; }
+    // A device source's live status line while it shows.
+    QLabel* statusLine() const;
     FramingsSection* framingsSection() const;
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
@@ -162,6 +164,7 @@ class InspectorPanel : public QWidget {
     QPointer<FramingsSection> framings_;
     QPointer<FiltersSection> filters_;
     QPointer<QWidget> applicationPicker_;
+    QPointer<QLabel> statusLine_;
 };
 
 }  // namespace tandra

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "core/core_client.h"
-#include "inspector/audio_devices.h"
+#include "inspector/audio/audio_devices.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/capture_targets.h"
@@ -26,7 +26,8 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
 #include "capture/exchange_lists.h"
-#include "inspector/application_audio.h"
+#include "inspector/audio/application_audio.h"
+#include "inspector/audio/source_status_line.h"
 #include "inspector/glide_clip_form.h"
 #include "inspector/output_sections_form.h"
 #include "inspector/receivers/receiver_form.h"
@@ -572,6 +573,12 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         sourceRows_ << row;
+    }
+    if (isDeviceAudioSource(node)) {
+        // What is wrong with the device's sound now, under its Device row.
+        SourceStatusLine* status = sourceStatusLine(client_, sourceId, {});
+        block->addRow(QString(), status);
+        statusLine_ = status;
     }
 }
 

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
-#include "inspector/audio_devices.h"
+#include "inspector/audio/audio_devices.h"
 #include "inspector/field_row.h"
 #include "inspector/framings_section.h"
 #include "inspector/inspector_panel.h"

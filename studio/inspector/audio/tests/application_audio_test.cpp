@@ -8,7 +8,7 @@
 #include <QJsonArray>
 
 #include "core/core_client.h"
-#include "inspector/application_audio.h"
+#include "inspector/audio/application_audio.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "mixer/apps/application_audio_picker.h"

@@ -1,4 +1,4 @@
-#include "inspector/application_audio.h"
+#include "inspector/audio/application_audio.h"
 
 #include "inspector/typed_values.h"
 #include "sources/typed_values.h"

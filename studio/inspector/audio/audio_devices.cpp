@@ -1,4 +1,4 @@
-#include "inspector/audio_devices.h"
+#include "inspector/audio/audio_devices.h"
 
 #include <QCoreApplication>
 #include <QFile>
