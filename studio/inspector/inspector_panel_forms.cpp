@@ -574,6 +574,16 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         addRow(block, row);
         sourceRows_ << row;
     }
+    if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
+        auto* notice = new QLabel(microphonesHiddenText(), block->parentWidget());
+        notice->setObjectName(QStringLiteral("MicrophonesHidden"));
+        notice->setWordWrap(true);
+        notice->setTextFormat(Qt::RichText);
+        notice->setOpenExternalLinks(true);
+        notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                        Qt::LinksAccessibleByKeyboard);
+        block->addRow(QString(), notice);
+    }
     if (isDeviceAudioSource(node)) {
         // What is wrong with the device's sound now, under its Device row.
         SourceStatusLine* status = sourceStatusLine(client_, sourceId, {});

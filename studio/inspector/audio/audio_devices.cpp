@@ -178,4 +178,35 @@ FormField audioDeviceRow(const QJsonObject& source, const QJsonArray& devices) {
     return field;
 }
 
+bool microphonesHidden(const QJsonArray& devices) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(devices);
+    return false;
+#else
+    if (!deviceChoices(devices, true).isEmpty()) {
+        return false;
+    }
+    for (const QJsonValue& value : devices) {
+        const QJsonObject device = value.toObject();
+        if (device.value("input").toBool() &&
+            device.value("id").toString().endsWith(QLatin1String(".monitor"))) {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
+QString microphonesHiddenText() {
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("tandra::InspectorPanel", text);
+    };
+    return QStringLiteral("%1 <a href=\"%2\">%3</a>")
+        .arg(tr("Your system isn't showing any microphones to Tandra Studio. Some audio setups "
+                "hide them from apps like this one; we have a fix guide.")
+                 .toHtmlEscaped(),
+             QStringLiteral("https://tandra.studio/help/microphones-hidden"),
+             tr("Open the fix guide").toHtmlEscaped());
+}
+
 }  // namespace tandra

@@ -34,4 +34,10 @@ FormField audioDeviceRow(const QJsonObject& source, const QJsonArray& devices);
 // Whether the source takes its sound from one device (and so has a Device row).
 bool isDeviceAudioSource(const QJsonObject& source);
 
+// Where the system may hide microphones from the studio (every platform but Windows): no input
+// is offered while the core lists an input that only monitors an output.
+bool microphonesHidden(const QJsonArray& devices);
+// The notice shown then, with a link to the guide that fixes it.
+QString microphonesHiddenText();
+
 }  // namespace tandra

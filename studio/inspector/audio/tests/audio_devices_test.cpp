@@ -52,6 +52,15 @@ QJsonObject input(const QJsonObject& values) {
         {"id", "s"}, {"type_id", "tandra.audio_input"}, {"props", QJsonObject{{"values", values}}}};
 }
 
+TEST(AudioDevices, MicrophonesAreHiddenWhenOnlyMonitorsAreListed) {
+    EXPECT_FALSE(microphonesHidden(kDevices));
+    EXPECT_FALSE(microphonesHidden({}));
+    EXPECT_FALSE(microphonesHidden(QJsonArray{device("alsa:speakers", "Speakers", false)}));
+    EXPECT_TRUE(microphonesHidden(QJsonArray{device("alsa:speakers", "Speakers", false),
+                                             device("alsa:speakers.monitor", "Monitor", true)}));
+    EXPECT_TRUE(microphonesHiddenText().contains("Open the fix guide</a>"));
+}
+
 TEST(AudioDevices, ChoicesHaveUniqueNamesAndNoMonitors) {
     const QList<DeviceChoice> inputs = deviceChoices(kDevices, true);
     ASSERT_EQ(inputs.size(), 2);
