@@ -11,8 +11,7 @@ QJsonArray captureTargetList(const QJsonObject& source, const capture::Lists& li
         return {};
     }
     const QJsonObject picker = capture::targetsFor(
-        QJsonObject{{"type_id", source.value("type_id")}, {"props", source.value("props")}},
-        lists);
+        QJsonObject{{"type_id", source.value("type_id")}, {"props", source.value("props")}}, lists);
     QJsonArray out;
     for (const QJsonValue& value : picker.value("targets").toArray()) {
         const QJsonObject target = value.toObject();

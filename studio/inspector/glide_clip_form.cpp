@@ -65,11 +65,13 @@ QList<FormField> glideRows(const QJsonObject& settings) {
     path.kind = FormField::Kind::Choice;
     path.label = tr("Glide path");
     path.typedKind = QStringLiteral("enum");
-    path.choices = {{tr("Straight"), QStringLiteral("straight")}, {tr("Arc"), QStringLiteral("arc")}};
+    path.choices = {{tr("Straight"), QStringLiteral("straight")},
+                    {tr("Arc"), QStringLiteral("arc")}};
     path.shown = isArc(settings) ? QStringLiteral("arc") : QStringLiteral("straight");
     path.disabled = !glides;
-    path.tooltip = tr("The way this layer travels when it glides in a Move transition: in a "
-                      "straight line, or along a gentle arc, as if it were tossed.");
+    path.tooltip =
+        tr("The way this layer travels when it glides in a Move transition: in a "
+           "straight line, or along a gentle arc, as if it were tossed.");
     FormField bend;
     bend.key = QStringLiteral("glide_bend");
     bend.kind = FormField::Kind::Number;
@@ -90,9 +92,10 @@ QList<FormField> glideRows(const QJsonObject& settings) {
     settle.shown = settings.value("settle").toString() == "soft" ? QStringLiteral("soft")
                                                                  : QStringLiteral("none");
     settle.disabled = !glides;
-    settle.tooltip = tr("How this layer comes to rest at the end of its glide. Soft rocks and "
-                        "breathes it a little as it lands, dying away, like a photo tossed onto a "
-                        "desk.");
+    settle.tooltip =
+        tr("How this layer comes to rest at the end of its glide. Soft rocks and "
+           "breathes it a little as it lands, dying away, like a photo tossed onto a "
+           "desk.");
     return {glide, path, bend, settle};
 }
 
@@ -129,9 +132,10 @@ QList<FormField> clipRows(const QJsonObject& item, const QJsonArray& sceneItems)
     toBelow.typedKind = QStringLiteral("bool");
     toBelow.shown = clip.value("to_below").toBool(false);
     toBelow.disabled = !toBelow.shown.toBool() && clipMaskIndex(sceneItems, index) < 0;
-    toBelow.tooltip = tr("Show this layer only inside the layer under it: its shape, its corners "
-                         "and the parts of it that aren't see-through. Never over that layer's "
-                         "border.");
+    toBelow.tooltip =
+        tr("Show this layer only inside the layer under it: its shape, its corners "
+           "and the parts of it that aren't see-through. Never over that layer's "
+           "border.");
     FormField inside;
     inside.key = QStringLiteral("keep_inside");
     inside.kind = FormField::Kind::Number;

@@ -13,32 +13,32 @@
 
 #include <utility>
 
+#include "capture/exchange_lists.h"
 #include "core/core_client.h"
+#include "inspector/audio/application_audio.h"
 #include "inspector/audio/audio_devices.h"
+#include "inspector/audio/source_status_line.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
-#include "inspector/form_fit.h"
 #include "inspector/font_families.h"
+#include "inspector/form_fit.h"
 #include "inspector/framings_section.h"
+#include "inspector/glide_clip_form.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
-#include "capture/exchange_lists.h"
-#include "inspector/audio/application_audio.h"
-#include "inspector/audio/source_status_line.h"
-#include "inspector/glide_clip_form.h"
-#include "inspector/output_sections_form.h"
-#include "inspector/receivers/receiver_form.h"
 #include "inspector/layer_size.h"
+#include "inspector/output_sections_form.h"
 #include "inspector/placement_form.h"
+#include "inspector/receivers/receiver_form.h"
 #include "inspector/sound_form.h"
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
-#include "panels/layer_transforms.h"
 #include "mixer/apps/application_audio_picker.h"
+#include "panels/layer_transforms.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
@@ -247,10 +247,9 @@ void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
     hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
         const QJsonObject now = currentItem();
         const QString type = currentNode().value("type_id").toString();
-        const SizeEdit edit =
-            resizeLayer(now, type.isEmpty() ? QStringLiteral("scene") : type,
-                        field.key == "width" ? 0 : 1, shown.toDouble(), frameHeight(itemId_),
-                        contentSizeOf(now));
+        const SizeEdit edit = resizeLayer(now, type.isEmpty() ? QStringLiteral("scene") : type,
+                                          field.key == "width" ? 0 : 1, shown.toDouble(),
+                                          frameHeight(itemId_), contentSizeOf(now));
         if (!edit.valid) {
             return;
         }
@@ -261,10 +260,9 @@ void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
                               edit.undoLabel);
             return;
         }
-        client_.transact(edit.undoLabel,
-                         QJsonArray{QJsonObject{{"cmd", "set_transform"},
-                                                {"item", itemId_},
-                                                {"transform", edit.transform}}});
+        client_.transact(edit.undoLabel, QJsonArray{QJsonObject{{"cmd", "set_transform"},
+                                                                {"item", itemId_},
+                                                                {"transform", edit.transform}}});
     };
     for (const FormField& field : sizeRows(item, contentSizeOf(item), frameHeight(itemId_))) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
@@ -387,10 +385,9 @@ void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
     form_->addWidget(sectionLabel(tr("Application audio")));
     const QString sourceId = node.value("id").toString();
     ThemeManager& theme = ThemeManager::instance();
-    auto* picker = new ApplicationAudioPicker(standardApplicationSources(),
-                                              theme.icon(QStringLiteral("refresh-cw")),
-                                              theme.icon(QStringLiteral("app-window")),
-                                              theme.icon(QStringLiteral("search")), formHost_);
+    auto* picker = new ApplicationAudioPicker(
+        standardApplicationSources(), theme.icon(QStringLiteral("refresh-cw")),
+        theme.icon(QStringLiteral("app-window")), theme.icon(QStringLiteral("search")), formHost_);
     picker->setObjectName(QStringLiteral("ApplicationAudio"));
     const QJsonObject values = recordValues(node);
     picker->setIdentity(values.value("application").toObject().value("v").toObject());
@@ -489,8 +486,7 @@ void InspectorPanel::addGlideClipRows() {
                 bend = row->numberBox()->value();
             }
         }
-        const QJsonObject settings =
-            moveSettingsOf(client_.readers().scene(itemScene()), itemId_);
+        const QJsonObject settings = moveSettingsOf(client_.readers().scene(itemScene()), itemId_);
         return glideClipEdit(currentItem(), settings, field.key, shown, bend);
     };
     FieldRowHooks hooks;
@@ -580,8 +576,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         notice->setWordWrap(true);
         notice->setTextFormat(Qt::RichText);
         notice->setOpenExternalLinks(true);
-        notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                        Qt::LinksAccessibleByKeyboard);
+        notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         block->addRow(QString(), notice);
     }
     if (isDeviceAudioSource(node)) {

@@ -45,13 +45,13 @@ QString ownSizeLabel(const QString& typeId) {
 }  // namespace
 
 bool keepAspectByDefault(const QString& typeId) {
-    static const QStringList types{"tandra.image",          "tandra.slideshow",
-                                   "tandra.media",          "tandra.camera",
+    static const QStringList types{"tandra.image",           "tandra.slideshow",
+                                   "tandra.media",           "tandra.camera",
                                    "tandra.display_capture", "tandra.window_capture",
-                                   "tandra.game_capture",   "tandra.browser",
-                                   "tandra.spout",          "tandra.mirror",
-                                   "tandra.dynamic",        "tandra.switcher",
-                                   "tandra.input_overlay",  "scene"};
+                                   "tandra.game_capture",    "tandra.browser",
+                                   "tandra.spout",           "tandra.mirror",
+                                   "tandra.dynamic",         "tandra.switcher",
+                                   "tandra.input_overlay",   "scene"};
     return types.contains(typeId) || typeId.startsWith("obs.") || typeId.startsWith("plugin.");
 }
 
@@ -79,10 +79,9 @@ QList<FormField> sizeRows(const QJsonObject& item, QSizeF content, double frameH
         return {};
     }
     // Unknown content (an invalid size) shows nothing rather than a negative size.
-    const QSizeF size =
-        known(content) || !transform.value("bounds").toObject().isEmpty()
-            ? layerFrameSize(transform, content) * frameHeight
-            : QSizeF(0, 0);
+    const QSizeF size = known(content) || !transform.value("bounds").toObject().isEmpty()
+                            ? layerFrameSize(transform, content) * frameHeight
+                            : QSizeF(0, 0);
     QList<FormField> rows;
     const char* keys[] = {"width", "height"};
     const QString labels[] = {tr("Width"), tr("Height")};

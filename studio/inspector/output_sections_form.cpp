@@ -49,10 +49,10 @@ FormField choice(const QString& key, const QString& label, const QList<FormChoic
 }  // namespace
 
 bool givesOwnPicture(const QString& typeId) {
-    static const QStringList live{"tandra.spout",          "tandra.ndi",
-                                  "tandra.media",          "tandra.camera",
+    static const QStringList live{"tandra.spout",           "tandra.ndi",
+                                  "tandra.media",           "tandra.camera",
                                   "tandra.display_capture", "tandra.window_capture",
-                                  "tandra.game_capture",   "tandra.browser"};
+                                  "tandra.game_capture",    "tandra.browser"};
     return live.contains(typeId) || typeId.startsWith("plugin.");
 }
 
@@ -70,13 +70,13 @@ QList<FormField> recordingForm(const QJsonObject& source) {
         toggle("iso_record", tr("Record this source separately"), iso,
                tr("Save a clean feed beside the program recording. Changes apply to the next "
                   "recording."));
-    FormField audio = choice("iso_audio", tr("Audio"),
-                             {{tr("No audio"), false}, {tr("Source audio"), true}},
-                             storedBool(values, "iso_audio", false));
+    FormField audio =
+        choice("iso_audio", tr("Audio"), {{tr("No audio"), false}, {tr("Source audio"), true}},
+               storedBool(values, "iso_audio", false));
     audio.typedKind = QStringLiteral("bool");
     audio.disabled = !iso || !hasSoundPart(source) || silent(source);
-    FormField cap =
-        toggle("iso_cap_canvas", tr("Limit to canvas size"), storedBool(values, "iso_cap_canvas", false));
+    FormField cap = toggle("iso_cap_canvas", tr("Limit to canvas size"),
+                           storedBool(values, "iso_cap_canvas", false));
     cap.disabled = !iso;
     return {record, audio, cap};
 }
@@ -143,7 +143,8 @@ OutputEdit outputEdit(const QJsonObject& source, const QString& key, const QJson
     }
     if (key == "ndi_send") {
         const QString mode = shown.toString();
-        return {true, tr("Send as NDI"), mode == "off" ? QJsonValue() : QJsonValue(typedEnum(mode))};
+        return {true, tr("Send as NDI"),
+                mode == "off" ? QJsonValue() : QJsonValue(typedEnum(mode))};
     }
     if (key == "ndi_send_sound") {
         const QString when = shown.toString();

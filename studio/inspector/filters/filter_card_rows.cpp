@@ -7,12 +7,12 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +21,9 @@
 #include "inspector/field_row.h"
 #include "inspector/filters/ambient_status.h"
 #include "inspector/filters/filter_form.h"
-#include "inspector/filters/follow_menu.h"
 #include "inspector/filters/filter_values.h"
 #include "inspector/filters/filters_section.h"
+#include "inspector/filters/follow_menu.h"
 #include "inspector/filters/knob_row.h"
 #include "inspector/source_form.h"
 #include "sources/typed_values.h"
@@ -158,10 +158,9 @@ void FiltersSection::addSpecialRows(QFormLayout* form, const QJsonObject& filter
                 }
             }
         };
-        if (type == "tandra.filter.shader" && key == (fields.size() > 1 &&
-                                                              fields.at(1).key == "file"
-                                                          ? QStringLiteral("file")
-                                                          : QStringLiteral("shader"))) {
+        if (type == "tandra.filter.shader" &&
+            key == (fields.size() > 1 && fields.at(1).key == "file" ? QStringLiteral("file")
+                                                                    : QStringLiteral("shader"))) {
             const QString error = context.shader.value("error").toString();
             const QString text = error.isEmpty() ? context.shader.value("about").toString()
                                                  : tr("Can't run: %1").arg(error);
@@ -212,9 +211,10 @@ void FiltersSection::addChromaFoundRow(QFormLayout* form, QWidget* frame) {
         } else {
             swatchLabel->hide();
             textLabel->setText(tr("None yet"));
-            textLabel->setToolTip(tr("Auto looks for a solid colored background around the edges "
-                                     "of the picture. If there isn't one, pick the color "
-                                     "instead."));
+            textLabel->setToolTip(
+                tr("Auto looks for a solid colored background around the edges "
+                   "of the picture. If there isn't one, pick the color "
+                   "instead."));
         }
     };
 }
@@ -232,9 +232,8 @@ void FiltersSection::addGradeRows(QFormLayout* form, const QJsonObject& filterRe
     channel->addItem(tr("Blue"), QStringLiteral("_b"));
     channel->setCurrentIndex(std::max(0, channel->findData(choice(id))));
     form->addRow(tr("Grade"), channel);
-    connect(channel, &QComboBox::activated, this, [this, id, channel](int index) {
-        setChoice(id, channel->itemData(index).toString());
-    });
+    connect(channel, &QComboBox::activated, this,
+            [this, id, channel](int index) { setChoice(id, channel->itemData(index).toString()); });
     const QList<std::pair<QString, QString>> parts{{"shadow", tr("Shadows tint")},
                                                    {"midtone", tr("Midtones tint")},
                                                    {"highlight", tr("Highlights tint")}};
@@ -335,21 +334,21 @@ void FiltersSection::pickTint(const QString& filterId, const QString& part, cons
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(label);
     dialog->setObjectName(QStringLiteral("TintDialog"));
-    connect(dialog, &QColorDialog::colorSelected, this, [this, filterId, part,
-                                                         label](const QColor& colour) {
-        if (!colour.isValid()) {
-            return;
-        }
-        QJsonArray commands;
-        const std::pair<const char*, double> channels[] = {
-            {"r", colour.redF()}, {"g", colour.greenF()}, {"b", colour.blueF()}};
-        for (const auto& [c, component] : channels) {
-            commands.append(setFilterPropertyCommand(
-                filterId, QStringLiteral("tint_%1_%2").arg(part, QLatin1String(c)),
-                typedFloat(component)));
-        }
-        client_->transact(label, commands, {});
-    });
+    connect(dialog, &QColorDialog::colorSelected, this,
+            [this, filterId, part, label](const QColor& colour) {
+                if (!colour.isValid()) {
+                    return;
+                }
+                QJsonArray commands;
+                const std::pair<const char*, double> channels[] = {
+                    {"r", colour.redF()}, {"g", colour.greenF()}, {"b", colour.blueF()}};
+                for (const auto& [c, component] : channels) {
+                    commands.append(setFilterPropertyCommand(
+                        filterId, QStringLiteral("tint_%1_%2").arg(part, QLatin1String(c)),
+                        typedFloat(component)));
+                }
+                client_->transact(label, commands, {});
+            });
     dialog->open();
 }
 

@@ -7,9 +7,9 @@ namespace tandra {
 
 const QStringList& filterEffectKinds() {
     static const QStringList kinds{
-        "bw",     "sepia",    "duotone", "tint",  "invert",  "thermal", "posterize", "pixelate",
-        "fisheye", "vhs",     "hologram", "ghost", "glitch", "vignette", "anaglyph", "sketch",
-        "shine",  "wave",     "shake",   "flicker", "pulse", "rainbow", "reveal"};
+        "bw",      "sepia", "duotone",  "tint",    "invert", "thermal",  "posterize", "pixelate",
+        "fisheye", "vhs",   "hologram", "ghost",   "glitch", "vignette", "anaglyph",  "sketch",
+        "shine",   "wave",  "shake",    "flicker", "pulse",  "rainbow",  "reveal"};
     return kinds;
 }
 

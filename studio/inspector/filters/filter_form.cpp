@@ -109,15 +109,15 @@ QList<FormField> chromaKeyRows(const QJsonObject& filter) {
 }
 
 QList<FormField> blurRows(const QJsonObject& filter) {
-    FormField edges = choice(filter, tr("Edges"), "edges",
-                             {{"extend", "Extend"}, {"fade", "Fade out"}}, "extend",
-                             tr("Extend keeps the picture solid to its edges (cameras, "
-                                "backgrounds); Fade out softens the edges too (text, cut-outs)."));
+    FormField edges =
+        choice(filter, tr("Edges"), "edges", {{"extend", "Extend"}, {"fade", "Fade out"}}, "extend",
+               tr("Extend keeps the picture solid to its edges (cameras, "
+                  "backgrounds); Fade out softens the edges too (text, cut-outs)."));
     edges.undoLabel = tr("Blur edges");
     QList<FormField> rows{
         edges,
-        choice(filter, tr("Kind"), "kind",
-               {{"gaussian", "Gaussian (soft)"}, {"box", "Box (even)"}}, "gaussian",
+        choice(filter, tr("Kind"), "kind", {{"gaussian", "Gaussian (soft)"}, {"box", "Box (even)"}},
+               "gaussian",
                tr("Gaussian fades smoothly; box weighs everything in reach the same, like "
                   "StreamFX's box blur.")),
         choice(filter, tr("Direction"), "direction",
@@ -157,16 +157,17 @@ QList<FormField> backgroundRemovalRows(const QJsonObject& filter) {
 }
 
 QList<FormField> colorGradeRows(const QJsonObject& filter) {
-    return {choice(filter, tr("Tint by"), "tint_detection",
-                   {{"luma", "Brightness (luma)"}, {"hsv", "Value (HSV)"}, {"hsl", "Lightness (HSL)"}},
-                   "luma", tr("How a pixel counts as a shadow, a midtone or a highlight")),
-            choice(filter, tr("Tint curve"), "tint_mode",
-                   {{"linear", "Even"},
-                    {"exp", "Exponential"},
-                    {"exp2", "Exponential, squared"},
-                    {"log", "Logarithmic"},
-                    {"log10", "Logarithmic (base 10)"}},
-                   "linear")};
+    return {
+        choice(filter, tr("Tint by"), "tint_detection",
+               {{"luma", "Brightness (luma)"}, {"hsv", "Value (HSV)"}, {"hsl", "Lightness (HSL)"}},
+               "luma", tr("How a pixel counts as a shadow, a midtone or a highlight")),
+        choice(filter, tr("Tint curve"), "tint_mode",
+               {{"linear", "Even"},
+                {"exp", "Exponential"},
+                {"exp2", "Exponential, squared"},
+                {"log", "Logarithmic"},
+                {"log10", "Logarithmic (base 10)"}},
+               "linear")};
 }
 
 QList<FormField> shaderRows(const QJsonObject& filter, const QJsonObject& info) {
@@ -178,7 +179,9 @@ QList<FormField> shaderRows(const QJsonObject& filter, const QJsonObject& info) 
     shader.undoLabel = shader.label;
     for (const QJsonValue& value : info.value("builtins").toArray()) {
         const QJsonObject builtin = value.toObject();
-        shader.choices << FormChoice{builtin.value("name").toString(), builtin.value("id"), {},
+        shader.choices << FormChoice{builtin.value("name").toString(),
+                                     builtin.value("id"),
+                                     {},
                                      builtin.value("about").toString()};
     }
     shader.choices << FormChoice{tr("My own shader file…"), QStringLiteral("file")};
@@ -244,7 +247,7 @@ QList<FormField> effectRows(const QJsonObject& filter) {
     QList<Slot> colourSlots;
     if (kind == "duotone") {
         colourSlots = {{"Shadows", "color", rgbF(0.13, 0.05, 0.35)},
-                 {"Highlights", "color2", rgbF(1, 0.45, 0.75)}};
+                       {"Highlights", "color2", rgbF(1, 0.45, 0.75)}};
     } else if (kind == "tint") {
         colourSlots = {{"Color", "color", rgbF(0.62, 0.2, 1)}};
     } else if (kind == "shine") {
@@ -271,8 +274,7 @@ QList<FormField> shadowOrGlowRows(const QJsonObject& filter, bool glow) {
                           "glows in from the edge, over the picture, kept to its shape."));
     } else {
         rows << choice(filter, tr("Placement"), "placement",
-                       {{"outer", "Outer (behind)"}, {"inner", "Inner (inside the edge)"}},
-                       "outer",
+                       {{"outer", "Outer (behind)"}, {"inner", "Inner (inside the edge)"}}, "outer",
                        tr("Outer: the shadow falls behind the picture, past its edges. Inner: "
                           "the edge casts it into the shape, over the picture, as if the picture "
                           "were cut into the canvas."));
@@ -313,7 +315,9 @@ QList<FormField> neonRows(const QJsonObject& filter) {
                   tr("When it comes on air it flickers on, like neon striking, then holds "
                      "steady."))
          << choice(filter, tr("Idle flicker"), "idle_flicker",
-                   {{"off", "Off"}, {"rare", "Rare"}, {"occasional", "Occasional"},
+                   {{"off", "Off"},
+                    {"rare", "Rare"},
+                    {"occasional", "Occasional"},
                     {"lively", "Lively"}},
                    "off",
                    tr("Now and then the steady tube dims or sputters for a moment, like real "
@@ -327,8 +331,7 @@ QList<FormField> ambientRows(const QJsonObject& filter) {
                    tr("Its most colorful parts: a red car on gray tarmac makes red. All of it "
                       "alike: the picture's plain average.")),
             choice(filter, tr("Spread"), "spread",
-                   {{"average", "One color, all of it"}, {"by_position", "By position"}},
-                   "average",
+                   {{"average", "One color, all of it"}, {"by_position", "By position"}}, "average",
                    tr("One color, all of it: what it follows is averaged into one tint. By "
                       "position: each one tints the part of this layer nearest where it is on "
                       "the canvas, so a split screen's left game colors the left and the right "
@@ -337,19 +340,21 @@ QList<FormField> ambientRows(const QJsonObject& filter) {
 }
 
 QList<FormField> developRows(const QJsonObject& filter) {
-    FormField look = choice(filter, tr("Look"), "look",
-                            {{"instant", "Instant film"}, {"light_up", "Light up from black"}},
-                            "instant");
-    look.choices[0].tooltip = tr("Milky at first, then the tones, then the color, like a Polaroid.");
-    look.choices[1].tooltip = tr("Dark at first, then lit up evenly as if a light behind it came "
-                                 "on, with a soft glow on the way.");
+    FormField look =
+        choice(filter, tr("Look"), "look",
+               {{"instant", "Instant film"}, {"light_up", "Light up from black"}}, "instant");
+    look.choices[0].tooltip =
+        tr("Milky at first, then the tones, then the color, like a Polaroid.");
+    look.choices[1].tooltip =
+        tr("Dark at first, then lit up evenly as if a light behind it came "
+           "on, with a soft glow on the way.");
     const bool lightUp = propString(filter, "look", QStringLiteral("instant")) == "light_up";
-    FormField trigger = choice(filter, lightUp ? tr("Lights up when") : tr("Develops when"),
-                               "trigger",
-                               {{"on_air", "It comes on air"},
-                                {"shown", "It's shown anywhere"},
-                                {"replay", "Only when replayed"}},
-                               "on_air");
+    FormField trigger =
+        choice(filter, lightUp ? tr("Lights up when") : tr("Develops when"), "trigger",
+               {{"on_air", "It comes on air"},
+                {"shown", "It's shown anywhere"},
+                {"replay", "Only when replayed"}},
+               "on_air");
     trigger.choices[1].tooltip = tr("In the Studio-mode preview too");
     trigger.choices[2].tooltip =
         tr("Develops only when an automation's \"Replay a filter\" step plays it; until then it "
@@ -462,24 +467,28 @@ FormField sidechainRow(const QJsonObject& filter, const FilterFormContext& conte
 
 QString filterCaption(const QString& typeId) {
     if (typeId == "tandra.filter.bg_removal") {
-        return tr("Finds you in the picture on your graphics card (any brand) and removes what's "
-                  "behind you. No green screen needed.");
+        return tr(
+            "Finds you in the picture on your graphics card (any brand) and removes what's "
+            "behind you. No green screen needed.");
     }
     if (typeId == "tandra.filter.ambient") {
-        return tr("Takes on the color of what it follows, the way a wall takes on a TV's light, "
-                  "and never gets brighter than its ceiling. With nothing to follow (no picture, "
-                  "or black), it rests on its own picture.");
+        return tr(
+            "Takes on the color of what it follows, the way a wall takes on a TV's light, "
+            "and never gets brighter than its ceiling. With nothing to follow (no picture, "
+            "or black), it rests on its own picture.");
     }
     if (typeId == "tandra.filter.freeze") {
-        return tr("When it's on, the picture holds still as it was the moment it was turned on. "
-                  "Filters below it still apply.");
+        return tr(
+            "When it's on, the picture holds still as it was the moment it was turned on. "
+            "Filters below it still apply.");
     }
     if (typeId == "tandra.filter.limiter") {
         return tr("Looks ahead by 5 ms to catch peaks between samples.");
     }
     if (typeId == "tandra.filter.noise_suppress") {
-        return tr("Removes steady background sound (fans, hum, room noise) and keeps your voice. "
-                  "Adds no delay.");
+        return tr(
+            "Removes steady background sound (fans, hum, room noise) and keeps your voice. "
+            "Adds no delay.");
     }
     return {};
 }

@@ -14,7 +14,13 @@ QString t(const char* text) {
 
 Knob knob(const QString& key, const char* label, int min, int max, double scale,
           double defaultValue, KnobText format, const char* help = nullptr) {
-    return Knob{key, t(label), min, max, scale, defaultValue, std::move(format),
+    return Knob{key,
+                t(label),
+                min,
+                max,
+                scale,
+                defaultValue,
+                std::move(format),
                 help != nullptr ? t(help) : QString()};
 }
 
@@ -34,8 +40,7 @@ QList<Knob> effectKnobs(const QString& kind) {
     } else if (kind == "wave") {
         knobs << knob("size", "Strength", 0, 100, 0.01, 0.3, percentText);
     } else if (kind == "shake") {
-        knobs << knob("size", "Reach", 1, 40, 1.0, 6.0, numberText,
-                      "How far it jolts, in pixels.");
+        knobs << knob("size", "Reach", 1, 40, 1.0, 6.0, numberText, "How far it jolts, in pixels.");
     } else if (kind == "pulse") {
         knobs << knob("size", "Every", 2, 100, 0.1, 1.6, secondsText, "One breath in and out.");
     } else if (kind == "rainbow") {
@@ -87,8 +92,7 @@ QList<Knob> cropKnobs(const QString& variant) {
 QList<Knob> dynamicsKnobs(bool compressor) {
     QList<Knob> knobs{
         knob("ratio", "Ratio", 10, 1000, 0.1, compressor ? 4.0 : 2.0, ratioText),
-        knob("threshold_db", "Threshold", -960, 0, 0.1, compressor ? -18.0 : -40.0,
-             decibelsText),
+        knob("threshold_db", "Threshold", -960, 0, 0.1, compressor ? -18.0 : -40.0, decibelsText),
         knob("attack_ms", "Attack", 1, 1000, 1.0, compressor ? 6.0 : 10.0, millisecondsText),
         knob("release_ms", "Release", 1, 10000, 1.0, compressor ? 60.0 : 50.0, millisecondsText),
         knob("makeup_db", "Makeup gain", -600, 600, 0.1, 0.0, decibelsText)};
@@ -103,11 +107,16 @@ QList<Knob> parametricEqKnobs() {
     QList<Knob> knobs;
     for (int band = 1; band <= 5; ++band) {
         const QString prefix = QStringLiteral("band_%1_").arg(band);
-        knobs << Knob{prefix + "frequency_hz", t("Band %1 frequency").arg(band), 10, 23520, 1.0,
-                      1000.0, hertzText};
+        knobs << Knob{prefix + "frequency_hz",
+                      t("Band %1 frequency").arg(band),
+                      10,
+                      23520,
+                      1.0,
+                      1000.0,
+                      hertzText};
         knobs << Knob{prefix + "gain_db", t("Band %1 gain").arg(band), -300, 300, 0.1, 0.0,
                       decibelsText};
-        knobs << Knob{prefix + "q", t("Band %1 Q").arg(band), 10, 2000, 0.01, 0.70710677,
+        knobs << Knob{prefix + "q",  t("Band %1 Q").arg(band), 10, 2000, 0.01, 0.70710677,
                       hundredthsText};
     }
     return knobs;

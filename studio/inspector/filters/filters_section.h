@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "inspector/form_popups.h"
 #include "inspector/filters/shader_info_cache.h"
+#include "inspector/form_popups.h"
 
 class QFormLayout;
 class QLabel;

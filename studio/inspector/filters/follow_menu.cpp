@@ -47,9 +47,10 @@ const QJsonObject* findById(const QList<QJsonObject>& records, const QString& id
 }
 
 void byName(QList<QJsonObject>& records) {
-    std::stable_sort(records.begin(), records.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return a.value("name").toString().localeAwareCompare(b.value("name").toString()) < 0;
-    });
+    std::stable_sort(
+        records.begin(), records.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value("name").toString().localeAwareCompare(b.value("name").toString()) < 0;
+        });
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "inspector/filters/filter_knobs.h"
 
-
 namespace tandra {
 
 class FiltersSection;

@@ -17,7 +17,13 @@ QString t(const char* text) {
 
 Knob knob(const QString& key, const char* label, int min, int max, double scale,
           double defaultValue, KnobText format, const char* help = nullptr) {
-    return Knob{key, t(label), min, max, scale, defaultValue, std::move(format),
+    return Knob{key,
+                t(label),
+                min,
+                max,
+                scale,
+                defaultValue,
+                std::move(format),
                 help != nullptr ? t(help) : QString()};
 }
 
@@ -73,15 +79,14 @@ QList<Knob> backgroundRemovalKnobs(const QJsonObject& filter) {
 }
 
 QList<Knob> colorGradeKnobs(const QJsonObject& filter, const QString& channel) {
-    QList<Knob> knobs{
-        knob("lift" + channel, "Lift", -1000, 100, 0.01, 0.0, hundredthsText,
-             "Raises the darkest parts (1.00 makes them white)."),
-        knob("gamma" + channel, "Gamma", -1000, 1000, 0.01, 0.0, hundredthsText,
-             "Brightens (above 0) or darkens the middle tones."),
-        knob("gain" + channel, "Gain", -1000, 1000, 0.01, 1.0, hundredthsText,
-             "Multiplies every value; 1.00 leaves it."),
-        knob("offset" + channel, "Offset", -1000, 1000, 0.01, 0.0, hundredthsText,
-             "Adds to every value.")};
+    QList<Knob> knobs{knob("lift" + channel, "Lift", -1000, 100, 0.01, 0.0, hundredthsText,
+                           "Raises the darkest parts (1.00 makes them white)."),
+                      knob("gamma" + channel, "Gamma", -1000, 1000, 0.01, 0.0, hundredthsText,
+                           "Brightens (above 0) or darkens the middle tones."),
+                      knob("gain" + channel, "Gain", -1000, 1000, 0.01, 1.0, hundredthsText,
+                           "Multiplies every value; 1.00 leaves it."),
+                      knob("offset" + channel, "Offset", -1000, 1000, 0.01, 0.0, hundredthsText,
+                           "Adds to every value.")};
     const QString mode = propString(filter, "tint_mode", QStringLiteral("linear"));
     if (mode == "exp" || mode == "exp2") {
         knobs << knob("tint_exponent", "Tint strength", 0, 1000, 0.01, 1.5, hundredthsText);

@@ -74,8 +74,7 @@ QList<FormChoice> ndiChannelPairs(const QJsonObject& senderInfo) {
         if (!track.isEmpty()) {
             text = QStringLiteral("%1 (%2)").arg(text, track);
         } else if (channels > 0 && 2 * k >= channels) {
-            const QString has =
-                channels == 1 ? tr("1 channel") : tr("%1 channels").arg(channels);
+            const QString has = channels == 1 ? tr("1 channel") : tr("%1 channels").arg(channels);
             text = tr("%1 (the sender has %2)").arg(text, has);
         }
         out << FormChoice{text, QStringLiteral("%1-%2").arg(first).arg(second)};
@@ -96,9 +95,10 @@ QList<FormField> ndiRows(const QJsonObject& source, const QJsonArray& senders,
         const QJsonObject sender = value.toObject();
         const QString name = sender.value("name").toString();
         seen = seen || name == stored;
-        choices << FormChoice{tr("%1 on %2").arg(sender.value("label").toString(),
-                                                 sender.value("machine").toString()),
-                              name};
+        choices << FormChoice{
+            tr("%1 on %2")
+                .arg(sender.value("label").toString(), sender.value("machine").toString()),
+            name};
     }
     if (!stored.isEmpty() && !seen) {
         choices << FormChoice{tr("%1 (not seen right now)").arg(stored), stored};
@@ -151,9 +151,10 @@ QList<FormField> mirrorRows(const QJsonObject& mirror, const QJsonObject& source
         }
         candidates << Candidate{id, nameOf ? nameOf(id) : source.value("name").toString()};
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.name.localeAwareCompare(b.name) < 0;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         return a.name.localeAwareCompare(b.name) < 0;
+                     });
     QList<FormChoice> choices{{tr("Nothing"), QString()}};
     for (const Candidate& candidate : candidates) {
         choices << FormChoice{candidate.name, candidate.id};

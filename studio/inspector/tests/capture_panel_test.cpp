@@ -86,8 +86,8 @@ TEST(CaptureRows, TheStoredWindowStaysChosenAndEachSwitchIsOneStep) {
 TEST(CaptureRows, TheTargetListComesFromTheSharedListingAndFindsTheStoredWindow) {
     capture::ListSources fake;
     fake.displays = [] {
-        return QJsonArray{QJsonObject{{"id", "d1"}, {"name", "Left"}, {"width", 1920},
-                                      {"height", 1080}, {"primary", true}}};
+        return QJsonArray{QJsonObject{
+            {"id", "d1"}, {"name", "Left"}, {"width", 1920}, {"height", 1080}, {"primary", true}}};
     };
     fake.windows = [] {
         return QJsonArray{

@@ -37,8 +37,8 @@ TEST(GlideRows, ShowTheMoveSettings) {
     EXPECT_EQ(none.at(1).shown, "straight");
     EXPECT_TRUE(none.at(2).disabled);
     EXPECT_EQ(none.at(3).shown, "none");
-    const QList<FormField> arc = glideRows(
-        {{"path", QJsonObject{{"kind", "arc"}, {"bend", -0.25}}}, {"settle", "soft"}});
+    const QList<FormField> arc =
+        glideRows({{"path", QJsonObject{{"kind", "arc"}, {"bend", -0.25}}}, {"settle", "soft"}});
     EXPECT_EQ(arc.at(1).shown, "arc");
     EXPECT_EQ(arc.at(2).shown, -25);
     EXPECT_FALSE(arc.at(2).disabled);
@@ -69,14 +69,34 @@ TEST(GlideRows, EachEditIsOneMoveCommand) {
          "Glide in Move transitions",
          QJsonObject{{"settle", "soft"}},
          ""},
-        {{}, "glide_path", "arc", 0, "Glide along an arc",
-         QJsonObject{{"path", QJsonObject{{"kind", "arc"}, {"bend", 0.25}}}}, ""},
-        {{}, "glide_path", "arc", -40, "Glide along an arc",
-         QJsonObject{{"path", QJsonObject{{"kind", "arc"}, {"bend", -0.4}}}}, ""},
-        {{{"path", QJsonObject{{"kind", "arc"}}}}, "glide_path", "straight", 0, "Glide straight",
-         QJsonValue(), ""},
-        {{}, "glide_bend", -25, 0, "Arc bend -25 %",
-         QJsonObject{{"path", QJsonObject{{"kind", "arc"}, {"bend", -0.25}}}}, "glide-bend:l1"},
+        {{},
+         "glide_path",
+         "arc",
+         0,
+         "Glide along an arc",
+         QJsonObject{{"path", QJsonObject{{"kind", "arc"}, {"bend", 0.25}}}},
+         ""},
+        {{},
+         "glide_path",
+         "arc",
+         -40,
+         "Glide along an arc",
+         QJsonObject{{"path", QJsonObject{{"kind", "arc"}, {"bend", -0.4}}}},
+         ""},
+        {{{"path", QJsonObject{{"kind", "arc"}}}},
+         "glide_path",
+         "straight",
+         0,
+         "Glide straight",
+         QJsonValue(),
+         ""},
+        {{},
+         "glide_bend",
+         -25,
+         0,
+         "Arc bend -25 %",
+         QJsonObject{{"path", QJsonObject{{"kind", "arc"}, {"bend", -0.25}}}},
+         "glide-bend:l1"},
         {{}, "settle", "soft", 0, "Settle softly", QJsonObject{{"settle", "soft"}}, ""},
         {{{"settle", "soft"}}, "settle", "none", 0, "No settle", QJsonValue(), ""},
     };
@@ -147,8 +167,7 @@ TEST(GlideRows, TheInspectorsGlideSwitchGoesToTheScenesMoveSettings) {
     ASSERT_TRUE(path->isEnabled());
     emit path->activated(path->findData("arc"));
     EXPECT_EQ(client.undoLabel(), "Glide along an arc");
-    EXPECT_DOUBLE_EQ(
-        settings().toObject().value("path").toObject().value("bend").toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(settings().toObject().value("path").toObject().value("bend").toDouble(), 0.25);
     EXPECT_EQ(panel.layerRow("glide_bend")->numberBox()->value(), 25);
     // The text layer lies over the red one: it can be clipped to it.
     FieldRow* clip = panel.layerRow("clip_to_below");

@@ -63,9 +63,9 @@ TEST(LayerSize, TheRowsShowTheSizeOnTheFrameInPixels) {
         EXPECT_EQ(fields.at(1).shown.toDouble(), row.height);
         EXPECT_EQ(fields.at(0).disabled, row.disabled);
     }
-    EXPECT_TRUE(sizeRows(QJsonObject{{"placement", QJsonObject{{"kind", "full_canvas"}}}},
-                         {1, 1}, 1080)
-                    .isEmpty());
+    EXPECT_TRUE(
+        sizeRows(QJsonObject{{"placement", QJsonObject{{"kind", "full_canvas"}}}}, {1, 1}, 1080)
+            .isEmpty());
 }
 
 TEST(LayerSize, ATypedSideChangesTheScaleTheBoxOrTheSourcesOwnSize) {
@@ -78,8 +78,8 @@ TEST(LayerSize, ATypedSideChangesTheScaleTheBoxOrTheSourcesOwnSize) {
     edit = resizeLayer(scaled, "tandra.image", 0, 1080, 1080, {1.0, 0.5});
     EXPECT_EQ(edit.transform.value("scale").toArray(), (QJsonArray{1.0, -1.0}));
     // A bounds box changes its size.
-    const QJsonObject boxed = freeLayer(
-        {{"bounds", QJsonObject{{"kind", "fit"}, {"size", QJsonArray{1, 0.5}}}}}, true);
+    const QJsonObject boxed =
+        freeLayer({{"bounds", QJsonObject{{"kind", "fit"}, {"size", QJsonArray{1, 0.5}}}}}, true);
     edit = resizeLayer(boxed, "tandra.media", 0, 540, 1080, {1, 1});
     EXPECT_EQ(edit.transform.value("bounds").toObject().value("size").toArray(),
               (QJsonArray{0.5, 0.25}));
@@ -98,15 +98,16 @@ TEST(LayerSize, TypingAWidthResizesAColourLayersOwnSizeAsOneStep) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openWithText(client);
     const QString layer = CoreClient::newId();
-    ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, layer, testing_support::redSource,
-                                              7, {0.1, 0.1}, 0.5));
+    ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, layer, testing_support::redSource, 7,
+                                              {0.1, 0.1}, 0.5));
     InspectorPanel panel(client);
     panel.showItem(layer);
     FieldRow* width = panel.placementRow("width");
     ASSERT_NE(width, nullptr);
     ASSERT_TRUE(width->numberBox()->isEnabled());
     const double canvasHeight = panel.canvasHeight();
-    const QSizeF before(width->numberBox()->value(), panel.placementRow("height")->numberBox()->value());
+    const QSizeF before(width->numberBox()->value(),
+                        panel.placementRow("height")->numberBox()->value());
     EXPECT_GT(before.width(), 0);
     width->numberBox()->setValue(before.width() * 2);
     EXPECT_EQ(client.undoLabel(), "Resize color");

@@ -21,7 +21,9 @@ namespace {
 
 QJsonObject source(const QString& type, bool sound, const QJsonObject& values = {},
                    const QString& presence = {}) {
-    QJsonObject record{{"id", "s1"}, {"type_id", type}, {"name", "Cam"},
+    QJsonObject record{{"id", "s1"},
+                       {"type_id", type},
+                       {"name", "Cam"},
                        {"props", QJsonObject{{"values", values}}}};
     if (sound) {
         record.insert("audio", QJsonObject{});
@@ -81,10 +83,9 @@ TEST(OutputSections, WhoGetsARecordingAndAnNdiSender) {
     }
     // Without NDI here the section stays only for a source that still sends, to switch it off.
     EXPECT_TRUE(ndiOutputForm(source("tandra.camera", true), false).isEmpty());
-    EXPECT_FALSE(ndiOutputForm(source("tandra.camera", true,
-                                      {{"ndi_send", typed("enum", "video")}}),
-                               false)
-                     .isEmpty());
+    EXPECT_FALSE(
+        ndiOutputForm(source("tandra.camera", true, {{"ndi_send", typed("enum", "video")}}), false)
+            .isEmpty());
 }
 
 TEST(OutputSections, TheRowsFollowWhatIsStored) {
@@ -93,8 +94,8 @@ TEST(OutputSections, TheRowsFollowWhatIsStored) {
     EXPECT_TRUE(off.at(1).disabled);
     EXPECT_TRUE(off.at(2).disabled);
     const QList<FormField> on = recordingForm(
-        source("tandra.camera", true, {{"iso_record", typed("bool", true)},
-                                       {"iso_audio", typed("bool", true)}}));
+        source("tandra.camera", true,
+               {{"iso_record", typed("bool", true)}, {"iso_audio", typed("bool", true)}}));
     EXPECT_FALSE(on.at(1).disabled);
     EXPECT_EQ(on.at(1).shown, true);
     EXPECT_FALSE(on.at(2).disabled);
@@ -107,15 +108,14 @@ TEST(OutputSections, TheRowsFollowWhatIsStored) {
                     .disabled);
 
     // A mode the list doesn't offer shows as Off; the sound row follows a mode with sound.
-    const QList<FormField> lost =
-        ndiOutputForm(source("tandra.camera", false, {{"ndi_send", typed("enum", "video_audio")}}),
-                      true);
+    const QList<FormField> lost = ndiOutputForm(
+        source("tandra.camera", false, {{"ndi_send", typed("enum", "video_audio")}}), true);
     EXPECT_EQ(lost.first().shown, "off");
     EXPECT_TRUE(lost.last().disabled);
-    const QList<FormField> picture =
-        ndiOutputForm(source("tandra.camera", true, {{"ndi_send", typed("enum", "video")},
-                                                     {"ndi_send_name", typed("text", "Desk")}}),
-                      true);
+    const QList<FormField> picture = ndiOutputForm(
+        source("tandra.camera", true,
+               {{"ndi_send", typed("enum", "video")}, {"ndi_send_name", typed("text", "Desk")}}),
+        true);
     EXPECT_EQ(picture.at(0).shown, "video");
     EXPECT_TRUE(picture.at(1).disabled);
     EXPECT_FALSE(picture.at(2).disabled);

@@ -25,16 +25,15 @@ TEST(ApplicationAudio, ChoicesAreOneBatchEach) {
     EXPECT_EQ(one.at(0).toObject().value("value"), (QJsonObject{{"t", "opaque"}, {"v", game}}));
     const QJsonArray rule = applicationRuleCommands("s1", "except", QJsonArray{game});
     ASSERT_EQ(rule.size(), 3);
-    EXPECT_EQ(rule.at(0).toObject().value("value"),
-              (QJsonObject{{"t", "text"}, {"v", "except"}}));
+    EXPECT_EQ(rule.at(0).toObject().value("value"), (QJsonObject{{"t", "text"}, {"v", "except"}}));
     EXPECT_EQ(rule.at(1).toObject().value("key"), "applications");
     EXPECT_EQ(rule.at(2).toObject().value("key"), "application");
     EXPECT_EQ(applicationRuleCommands("s1", "one", {}).size(), 2);
     EXPECT_TRUE(isApplicationAudioSource(
         {{"type_id", "tandra.audio_output"},
-         {"props", QJsonObject{{"values", QJsonObject{{"application",
-                                                       QJsonObject{{"t", "opaque"},
-                                                                   {"v", game}}}}}}}}));
+         {"props",
+          QJsonObject{{"values", QJsonObject{{"application",
+                                              QJsonObject{{"t", "opaque"}, {"v", game}}}}}}}}));
     EXPECT_FALSE(isApplicationAudioSource({{"type_id", "tandra.audio_output"}}));
 }
 
@@ -44,15 +43,15 @@ TEST(ApplicationAudio, TheFormShowsTheChooserOfTheStoredApplication) {
     const QString app = CoreClient::newId();
     const QString layer = CoreClient::newId();
     ASSERT_TRUE(client.transact(
-        "App", QJsonArray{QJsonObject{
-                   {"cmd", "create_source"},
-                   {"id", app},
-                   {"type_id", "tandra.audio_output"},
-                   {"name", "Game sound"},
-                   {"props", QJsonObject{{"values",
-                                          QJsonObject{{"application",
-                                                       QJsonObject{{"t", "opaque"},
-                                                                   {"v", game}}}}}}}}}));
+        "App",
+        QJsonArray{QJsonObject{
+            {"cmd", "create_source"},
+            {"id", app},
+            {"type_id", "tandra.audio_output"},
+            {"name", "Game sound"},
+            {"props",
+             QJsonObject{{"values", QJsonObject{{"application",
+                                                 QJsonObject{{"t", "opaque"}, {"v", game}}}}}}}}}));
     ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, layer, app, 10, {0, 0}, 1));
     InspectorPanel panel(client);
     panel.showItem(layer);

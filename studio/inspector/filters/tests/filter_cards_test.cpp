@@ -13,10 +13,10 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QToolButton>
 
 #include "core/core_client.h"
 #include "inspector/filters/filter_commands.h"
@@ -43,8 +43,8 @@ QJsonObject lastFilter(const CoreClient& client, const QString& owner) {
 QString addRaw(CoreClient& client, const QString& owner, const QString& type,
                const QJsonObject& values = {}) {
     const QString id = CoreClient::newId();
-    EXPECT_TRUE(client.transact("Add", QJsonArray{addFilterCommand(owner, id, type, id, values,
-                                                                   true)}))
+    EXPECT_TRUE(
+        client.transact("Add", QJsonArray{addFilterCommand(owner, id, type, id, values, true)}))
         << type.toStdString();
     return id;
 }
@@ -103,10 +103,8 @@ TEST(FilterCards, AudioCardsShowTheirRowsAndBuildWithoutSending) {
     const QStringList eqRows = rowLabels(section.cardOf(eq));
     ASSERT_EQ(eqRows.size(), 25);
     EXPECT_EQ(eqRows.mid(0, 2), (QStringList{"[Band 1]", "Band 1 type"}));
-    EXPECT_EQ(eqRows.mid(10, 3),
-              (QStringList{"Band 1 frequency", "Band 1 gain", "Band 1 Q"}));
-    EXPECT_EQ(rowLabels(section.cardOf(limiter)),
-              (QStringList{"(Caption)", "Ceiling", "Release"}));
+    EXPECT_EQ(eqRows.mid(10, 3), (QStringList{"Band 1 frequency", "Band 1 gain", "Band 1 Q"}));
+    EXPECT_EQ(rowLabels(section.cardOf(limiter)), (QStringList{"(Caption)", "Ceiling", "Release"}));
     EXPECT_EQ(rowLabels(section.cardOf(gate)),
               (QStringList{"Opens above", "Closes below", "Attack", "Hold", "Release"}));
     EXPECT_EQ(rowLabels(section.cardOf(quiet)), (QStringList{"(Caption)"}));
@@ -150,8 +148,8 @@ TEST(FilterCards, AKnobShowsItsTextAndAKeyStepIsOneCommittedEdit) {
     testing_support::openWithText(client);
     FiltersSection section(&client, redSource);
     QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
-    const QString outline = addRaw(client, redSource, "tandra.filter.outline",
-                                   {{"width", typedFloat(5000)}});
+    const QString outline =
+        addRaw(client, redSource, "tandra.filter.outline", {{"width", typedFloat(5000)}});
     section.refresh();
     QSlider* width = knob(section.cardOf(outline), "width");
     ASSERT_NE(width, nullptr);
@@ -173,8 +171,8 @@ TEST(FilterCards, TheEffectAndDevelopChoicesSendWhatTheyName) {
     FiltersSection section(&client, redSource);
     QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
     const QString effect = addRaw(client, redSource, "tandra.filter.effect");
-    const QString develop = addRaw(client, redSource, "tandra.filter.develop",
-                                   {{"duration", typedFloat(3)}});
+    const QString develop =
+        addRaw(client, redSource, "tandra.filter.develop", {{"duration", typedFloat(3)}});
     section.refresh();
     auto* kinds = section.cardOf(effect)->findChild<QComboBox*>("field:effect");
     ASSERT_NE(kinds, nullptr);
@@ -205,23 +203,21 @@ TEST(FilterCards, AChromaKeysAutomaticToleranceFollowsWhatWasFound) {
     CoreClient client;
     testing_support::openWithText(client);
     bool found = false;
-    FiltersSection section(
-        &client, redSource,
-        [&](const QString&, QColor* colour, double* tolerance) {
-            if (found) {
-                *colour = QColor(0, 200, 0);
-                *tolerance = 0.25;
-            }
-            return found;
-        });
+    FiltersSection section(&client, redSource,
+                           [&](const QString&, QColor* colour, double* tolerance) {
+                               if (found) {
+                                   *colour = QColor(0, 200, 0);
+                                   *tolerance = 0.25;
+                               }
+                               return found;
+                           });
     QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
-    const QString key = addRaw(client, redSource, "tandra.filter.chroma_key",
-                               {{"key", typedEnum("auto")}});
+    const QString key =
+        addRaw(client, redSource, "tandra.filter.chroma_key", {{"key", typedEnum("auto")}});
     section.refresh();
     QWidget* card = section.cardOf(key);
-    EXPECT_EQ(rowLabels(card),
-              (QStringList{"Background", "Found", "Tolerance", "Edge softness", "Spill cleanup",
-                           "Opacity"}));
+    EXPECT_EQ(rowLabels(card), (QStringList{"Background", "Found", "Tolerance", "Edge softness",
+                                            "Spill cleanup", "Opacity"}));
     QSlider* tolerance = knob(card, "similarity");
     auto* text = tolerance->parentWidget()->findChild<QLabel*>("Muted");
     auto* automatic = tolerance->parentWidget()->findChild<QPushButton*>("AutoTolerance");
@@ -274,7 +270,8 @@ TEST(FilterCards, AGradesChannelIsTheCardsOwnAndItsTintIsOneStep) {
     ASSERT_EQ(committed.count(), 1);
     EXPECT_EQ(committed.first().first().toJsonArray().size(), 3);
     EXPECT_EQ(client.undoLabel(), "Shadows tint");
-    const QJsonObject props = filtersOf(client, redSource).at(0).toObject().value("props").toObject();
+    const QJsonObject props =
+        filtersOf(client, redSource).at(0).toObject().value("props").toObject();
     EXPECT_EQ(propNumber(props, "tint_shadow_g", 1), 0);
     // The new tint paints a new card that keeps its channel.
     EXPECT_TRUE(testing_support::eventually([&] {

@@ -103,7 +103,8 @@ TEST(KnobsFor, ListsByTypeAndVariant) {
         {"tandra.filter.noise_suppress", "", {}},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(keys(knobsFor(row.type, row.variant)), row.keys) << row.type << " " << row.variant;
+        EXPECT_EQ(keys(knobsFor(row.type, row.variant)), row.keys)
+            << row.type << " " << row.variant;
     }
 }
 
@@ -227,18 +228,17 @@ TEST(ParityKnobs, BlurByDirectionAndRegion) {
         ASSERT_FALSE(knobs.isEmpty());
         EXPECT_EQ(knobs.first().label, row.firstLabel);
     }
-    EXPECT_DOUBLE_EQ(
-        parityKnobs(filterOf("tandra.filter.blur", {{"direction", word("spin")}}), {})
-            .first()
-            .defaultValue,
-        5.0);
+    EXPECT_DOUBLE_EQ(parityKnobs(filterOf("tandra.filter.blur", {{"direction", word("spin")}}), {})
+                         .first()
+                         .defaultValue,
+                     5.0);
 }
 
 TEST(ParityKnobs, BackgroundRemovalGradeAndNeon) {
     EXPECT_EQ(keys(parityKnobs(filterOf("tandra.filter.bg_removal"), {})),
               (QStringList{"threshold", "softness", "interval"}));
-    const QList<Knob> blurred = parityKnobs(
-        filterOf("tandra.filter.bg_removal", {{"background", word("blur")}}), {});
+    const QList<Knob> blurred =
+        parityKnobs(filterOf("tandra.filter.bg_removal", {{"background", word("blur")}}), {});
     ASSERT_EQ(blurred.size(), 4);
     EXPECT_EQ(blurred.last().key, "blur_radius");
     EXPECT_DOUBLE_EQ(blurred.last().defaultValue, 24);
@@ -247,17 +247,17 @@ TEST(ParityKnobs, BackgroundRemovalGradeAndNeon) {
     EXPECT_EQ(keys(parityKnobs(filterOf("tandra.filter.color_grade"), "_g")),
               (QStringList{"lift_g", "gamma_g", "gain_g", "offset_g", "hue", "saturation",
                            "lightness", "contrast"}));
-    EXPECT_EQ(keys(parityKnobs(
-                  filterOf("tandra.filter.color_grade", {{"tint_mode", word("exp2")}}), "")),
-              (QStringList{"lift", "gamma", "gain", "offset", "tint_exponent", "hue",
-                           "saturation", "lightness", "contrast"}));
+    EXPECT_EQ(
+        keys(parityKnobs(filterOf("tandra.filter.color_grade", {{"tint_mode", word("exp2")}}), "")),
+        (QStringList{"lift", "gamma", "gain", "offset", "tint_exponent", "hue", "saturation",
+                     "lightness", "contrast"}));
     EXPECT_EQ(parityKnobs(filterOf("tandra.filter.color_grade"), "").first().max, 100);
 
     EXPECT_EQ(keys(parityKnobs(filterOf("tandra.filter.neon"), {})),
               (QStringList{"width", "core", "glow", "strength"}));
     const QList<Knob> outline =
-        parityKnobs(filterOf("tandra.filter.neon", {{"tube", word("outline")},
-                                                    {"color_from", word("gradient")}}),
+        parityKnobs(filterOf("tandra.filter.neon",
+                             {{"tube", word("outline")}, {"color_from", word("gradient")}}),
                     {});
     EXPECT_EQ(keys(outline),
               (QStringList{"width", "thickness", "core", "glow", "strength", "angle"}));
@@ -268,14 +268,20 @@ TEST(ParityKnobs, BackgroundRemovalGradeAndNeon) {
 
 TEST(ParityKnobs, AShadersDeclaredNumbers) {
     const QJsonObject shader{
-        {"params", QJsonArray{QJsonObject{{"name", "amount"}, {"kind", "float"}, {"label", "Amount"},
-                                          {"min", 0}, {"max", 2}, {"unit", "x"}, {"default", 1}},
-                              QJsonObject{{"name", "steps"}, {"kind", "int"}, {"label", "Steps"},
-                                          {"min", -5}, {"max", 5}},
-                              QJsonObject{{"name", "wide"}, {"kind", "float"}, {"min", 0},
-                                          {"max", 100}},
-                              QJsonObject{{"name", "on"}, {"kind", "bool"}},
-                              QJsonObject{{"name", "tint"}, {"kind", "color"}}}}};
+        {"params",
+         QJsonArray{
+             QJsonObject{{"name", "amount"},
+                         {"kind", "float"},
+                         {"label", "Amount"},
+                         {"min", 0},
+                         {"max", 2},
+                         {"unit", "x"},
+                         {"default", 1}},
+             QJsonObject{
+                 {"name", "steps"}, {"kind", "int"}, {"label", "Steps"}, {"min", -5}, {"max", 5}},
+             QJsonObject{{"name", "wide"}, {"kind", "float"}, {"min", 0}, {"max", 100}},
+             QJsonObject{{"name", "on"}, {"kind", "bool"}},
+             QJsonObject{{"name", "tint"}, {"kind", "color"}}}}};
     const QList<Knob> knobs = parityKnobs(filterOf("tandra.filter.shader"), {}, shader);
     ASSERT_EQ(keys(knobs), (QStringList{"amount", "steps", "wide"}));
     EXPECT_EQ(knobs.at(0).min, 0);
@@ -300,9 +306,10 @@ TEST(FilterKnobs, TheCardPicksItsListByVariantAndSpread) {
               "Lights up in");
     EXPECT_EQ(keys(filterKnobs(filterOf("tandra.filter.crop", {{"absolute", flag(true)}}))),
               (QStringList{"left", "top", "width", "height"}));
-    EXPECT_EQ(keys(filterKnobs(filterOf("tandra.filter.ambient", {{"spread", word("by_position")}})))
-                  .last(),
-              "blend");
+    EXPECT_EQ(
+        keys(filterKnobs(filterOf("tandra.filter.ambient", {{"spread", word("by_position")}})))
+            .last(),
+        "blend");
     EXPECT_EQ(keys(filterKnobs(filterOf("tandra.filter.ambient"))).last(), "saturation");
     EXPECT_EQ(keys(filterKnobs(filterOf("tandra.filter.color_grade"), "_r")).first(), "lift_r");
     EXPECT_TRUE(filterKnobs(filterOf("plugin.reverb")).isEmpty());
@@ -413,8 +420,8 @@ TEST(FilterForm, LabelsAndShownValues) {
             EXPECT_EQ(lines.at(row.index).shown, row.shown) << row.type << " " << row.label;
         }
     }
-    const QList<FormField> develop = filterForm(filterOf("tandra.filter.develop",
-                                                         {{"look", word("light_up")}}));
+    const QList<FormField> develop =
+        filterForm(filterOf("tandra.filter.develop", {{"look", word("light_up")}}));
     EXPECT_EQ(develop.at(1).undoLabel, "Develops when");
     const QList<FormField> duotone =
         filterForm(filterOf("tandra.filter.effect", {{"effect", word("duotone")}}));
@@ -446,11 +453,11 @@ TEST(FilterForm, AParametricEqualiserHasASwitchAndATypePerBand) {
 TEST(FilterForm, ACompressorFollowsAnotherSourcesSound) {
     FilterFormContext context;
     context.ownerId = "mic";
-    context.sources = QJsonObject{
-        {"mic", QJsonObject{{"name", "Mic"}, {"audio", QJsonObject{}}}},
-        {"b-music", QJsonObject{{"name", "Music"}, {"audio", QJsonObject{}}}},
-        {"a-music", QJsonObject{{"name", "Music"}, {"audio", QJsonObject{}}}},
-        {"picture", QJsonObject{{"name", "Picture"}}}};
+    context.sources =
+        QJsonObject{{"mic", QJsonObject{{"name", "Mic"}, {"audio", QJsonObject{}}}},
+                    {"b-music", QJsonObject{{"name", "Music"}, {"audio", QJsonObject{}}}},
+                    {"a-music", QJsonObject{{"name", "Music"}, {"audio", QJsonObject{}}}},
+                    {"picture", QJsonObject{{"name", "Picture"}}}};
     const auto choicesOf = [&](const QJsonObject& filter) {
         QStringList out;
         const QList<FormField> rows = filterForm(filter, context);
@@ -474,13 +481,13 @@ TEST(FilterForm, AShadersRowsComeFromItsDescription) {
     context.shader = QJsonObject{
         {"builtins", QJsonArray{QJsonObject{{"id", "rounded_rect"}, {"name", "Rounded"}},
                                 QJsonObject{{"id", "wave"}, {"name", "Wave"}}}},
-        {"params", QJsonArray{QJsonObject{{"name", "on"}, {"kind", "bool"}, {"label", "On"},
-                                          {"default", true}},
-                              QJsonObject{{"name", "tint"}, {"kind", "color"}, {"label", "Tint"},
-                                          {"default", "#ff000080"}},
-                              QJsonObject{{"name", "odd"}, {"kind", "color"}, {"label", "Odd"},
-                                          {"default", "nope"}},
-                              QJsonObject{{"name", "amount"}, {"kind", "float"}}}}};
+        {"params",
+         QJsonArray{
+             QJsonObject{{"name", "on"}, {"kind", "bool"}, {"label", "On"}, {"default", true}},
+             QJsonObject{
+                 {"name", "tint"}, {"kind", "color"}, {"label", "Tint"}, {"default", "#ff000080"}},
+             QJsonObject{{"name", "odd"}, {"kind", "color"}, {"label", "Odd"}, {"default", "nope"}},
+             QJsonObject{{"name", "amount"}, {"kind", "float"}}}}};
     const QList<FormField> rows = filterForm(filterOf("tandra.filter.shader"), context);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.at(0).choices.size(), 3);
@@ -490,8 +497,8 @@ TEST(FilterForm, AShadersRowsComeFromItsDescription) {
     EXPECT_EQ(rows.at(2).shown.toObject().value("v").toObject().value("r").toDouble(), 1.0);
     EXPECT_EQ(rows.at(2).shown.toObject().value("v").toObject().value("a").toDouble(), 1.0);
     EXPECT_EQ(rows.at(3).shown.toObject().value("v").toObject().value("b").toDouble(), 1.0);
-    const QList<FormField> file = filterForm(
-        filterOf("tandra.filter.shader", {{"shader", word("file")}}));
+    const QList<FormField> file =
+        filterForm(filterOf("tandra.filter.shader", {{"shader", word("file")}}));
     EXPECT_EQ(file.size(), 2);
     EXPECT_EQ(file.at(0).shown, "file");
     EXPECT_EQ(file.at(1).key, "file");

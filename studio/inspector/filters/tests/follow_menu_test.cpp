@@ -14,22 +14,19 @@ namespace tandra {
 namespace {
 
 QJsonObject followingRecord(const QString& text) {
-    return {{"props",
-             QJsonObject{{"values", QJsonObject{{"follow", QJsonObject{{"t", "text"},
-                                                                        {"v", text}}}}}}}};
+    return {{"props", QJsonObject{{"values", QJsonObject{{"follow", QJsonObject{{"t", "text"},
+                                                                                {"v", text}}}}}}}};
 }
 
 QJsonObject collection() {
-    return {{"sources", QJsonArray{QJsonObject{{"id", "cam-b"}, {"name", "B & C"},
-                                               {"type_id", "tandra.camera"}},
-                                   QJsonObject{{"id", "cam-a"}, {"name", "A"},
-                                               {"type_id", "tandra.camera"}},
-                                   QJsonObject{{"id", "mic"}, {"name", "Mic"},
-                                               {"type_id", "tandra.audio_input"}},
-                                   QJsonObject{{"id", "self"}, {"name", "Self"},
-                                               {"type_id", "tandra.color"}}}},
-            {"scenes", QJsonArray{QJsonObject{{"id", "s2"}, {"name", "Two"}},
-                                  QJsonObject{{"id", "s1"}, {"name", "One"}}}}};
+    return {
+        {"sources",
+         QJsonArray{QJsonObject{{"id", "cam-b"}, {"name", "B & C"}, {"type_id", "tandra.camera"}},
+                    QJsonObject{{"id", "cam-a"}, {"name", "A"}, {"type_id", "tandra.camera"}},
+                    QJsonObject{{"id", "mic"}, {"name", "Mic"}, {"type_id", "tandra.audio_input"}},
+                    QJsonObject{{"id", "self"}, {"name", "Self"}, {"type_id", "tandra.color"}}}},
+        {"scenes", QJsonArray{QJsonObject{{"id", "s2"}, {"name", "Two"}},
+                              QJsonObject{{"id", "s1"}, {"name", "One"}}}}};
 }
 
 TEST(Follow, IdsAreTrimmedWithoutRepeats) {
@@ -49,8 +46,8 @@ TEST(Follow, TheMenuListsPicturesThenLostOnesThenScenes) {
         lines << QString(entry.kind == follow::Entry::Kind::Heading ? "# " : "") + entry.text +
                      (entry.checked ? " [x]" : "");
     }
-    EXPECT_EQ(lines, (QStringList{"A", "B & C [x]", "Missing source [x]", "# Scenes", "One",
-                                  "Two"}));
+    EXPECT_EQ(lines,
+              (QStringList{"A", "B & C [x]", "Missing source [x]", "# Scenes", "One", "Two"}));
     const QList<follow::Entry> none = follow::entries(QJsonObject{}, "self", {});
     ASSERT_EQ(none.size(), 1);
     EXPECT_EQ(none.first().kind, follow::Entry::Kind::Nothing);

@@ -47,16 +47,14 @@ TEST(NdiRows, ChannelPairsFollowWhatTheSenderSays) {
         QJsonObject info;
         QStringList pairs;
     } rows[] = {
-        {QJsonObject{{"audio_channels", 8},
-                     {"track_names", QJsonArray{"Mic", "Game", "Music"}}},
+        {QJsonObject{{"audio_channels", 8}, {"track_names", QJsonArray{"Mic", "Game", "Music"}}},
          {"Channels 1–2 (Mic)", "Channels 3–4 (Game)", "Channels 5–6 (Music)", "Channels 7–8",
           "Channels 9–10 (the sender has 8 channels)",
           "Channels 11–12 (the sender has 8 channels)"}},
         {QJsonObject{{"audio_channels", 1}},
          {"Channels 1–2", "Channels 3–4 (the sender has 1 channel)",
           "Channels 5–6 (the sender has 1 channel)", "Channels 7–8 (the sender has 1 channel)",
-          "Channels 9–10 (the sender has 1 channel)",
-          "Channels 11–12 (the sender has 1 channel)"}},
+          "Channels 9–10 (the sender has 1 channel)", "Channels 11–12 (the sender has 1 channel)"}},
         {QJsonObject{},
          {"Channels 1–2", "Channels 3–4", "Channels 5–6", "Channels 7–8", "Channels 9–10",
           "Channels 11–12"}},
@@ -69,8 +67,8 @@ TEST(NdiRows, ChannelPairsFollowWhatTheSenderSays) {
 }
 
 TEST(NdiRows, TheSenderListAndTheSound) {
-    const QJsonArray seen{QJsonObject{{"name", "DESK (Tandra)"}, {"label", "Tandra"},
-                                      {"machine", "DESK"}}};
+    const QJsonArray seen{
+        QJsonObject{{"name", "DESK (Tandra)"}, {"label", "Tandra"}, {"machine", "DESK"}}};
     QList<FormField> rows = ndiRows(source("tandra.ndi"), seen, {});
     EXPECT_EQ(texts(rows.at(0).choices), (QStringList{"Choose a sender…", "Tandra on DESK"}));
     EXPECT_EQ(rows.at(1).shown, "highest");
@@ -99,7 +97,8 @@ TEST(MirrorRows, OfferPictureSourcesByNameAndStoreTheirReference) {
     const QList<FormField> rows = mirrorRows(source("tandra.mirror"), sources, {});
     EXPECT_EQ(texts(rows.at(0).choices), (QStringList{"Nothing", "Alpha", "Beta"}));
     EXPECT_EQ(rows.at(0).shown, "");
-    EXPECT_EQ(receiverEdit("source", "").value, (QJsonObject{{"t", "node_ref"}, {"v", QJsonValue()}}));
+    EXPECT_EQ(receiverEdit("source", "").value,
+              (QJsonObject{{"t", "node_ref"}, {"v", QJsonValue()}}));
     EXPECT_EQ(receiverEdit("source", "a").value, (QJsonObject{{"t", "node_ref"}, {"v", "a"}}));
     EXPECT_EQ(receiverEdit("source", "a").label, "Mirror source");
     EXPECT_EQ(receiverEdit("alpha", "opaque").label, "Spout transparency");
