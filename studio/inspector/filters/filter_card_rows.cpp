@@ -234,9 +234,11 @@ void FiltersSection::addGradeRows(QFormLayout* form, const QJsonObject& filterRe
     form->addRow(tr("Grade"), channel);
     connect(channel, &QComboBox::activated, this,
             [this, id, channel](int index) { setChoice(id, channel->itemData(index).toString()); });
-    const QList<std::pair<QString, QString>> parts{{"shadow", tr("Shadows tint")},
-                                                   {"midtone", tr("Midtones tint")},
-                                                   {"highlight", tr("Highlights tint")}};
+    // The grade's three parts and their labels (names of stored values, not of icons).
+    const QList<std::pair<QString, QString>> parts{
+        {QStringLiteral("shadow"), tr("Shadows tint")},
+        {QStringLiteral("midtone"), tr("Midtones tint")},
+        {QStringLiteral("highlight"), tr("Highlights tint")}};
     for (const auto& [part, label] : parts) {
         auto* button = new QPushButton(frame);
         button->setObjectName(QStringLiteral("tint:") + part);
