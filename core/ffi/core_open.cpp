@@ -45,6 +45,8 @@
 #include "output/encoder_memory/encoder_memory_file.h"
 #include "output/encoder_memory/inventory_cards.h"
 #include "services/core_services.h"
+#include "services/follower/follower_thread.h"
+#include "services/start/streaming_service_start.h"
 #include "visualizers/worker/visualizer_feed.h"
 #include "visualizers/worker/visualizer_sound_taps.h"
 
@@ -187,6 +189,12 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
     automation_folders_once();
+
+    // The streaming service's client from the stored sign-in (made once per process, under the
+    // API address the front end also uses), and the follower that keeps the stream information
+    // in step with the signed-in account's.
+    start_streaming_service(service_api_base(std::getenv("TANDRA_API")));
+    core->follower = std::make_unique<ServiceFollowerThread>(service_holder(), FollowerRoads{});
 
     // The cards come from the kernel's list, which starts no driver thread as the GPU library's
     // listing would.
