@@ -322,6 +322,11 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             results[i] = error_reply(record->name + ": " + output.error().message);
             continue;
         }
+        if (live.on_stream) {
+            if (auto feed = subscribe_linked_stream(*chosen->encode, *output)) {
+                live.on_stream(record->name, std::move(*feed));
+            }
+        }
         pending[i] = LiveDestination{std::move(*record), *output, chosen,
                                      std::chrono::steady_clock::now(), std::move(reconnect)};
     }

@@ -388,6 +388,14 @@ std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_
     return stream_figures_of(*snapshot);
 }
 
+std::optional<output::SinkSubscription> subscribe_linked_stream(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return std::nullopt;
+    }
+    return output::subscribe_output(*shared, id);
+}
+
 std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,
                                                  std::chrono::milliseconds bound) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);

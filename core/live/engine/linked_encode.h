@@ -19,6 +19,7 @@
 #include "audio/engine/audio_engine.h"
 #include "base/error.h"
 #include "output/engine/outputs/output_target.h"
+#include "output/engine/outputs/sink_status.h"
 #include "output/x264/x264_options.h"
 
 namespace tandra::live {
@@ -190,6 +191,8 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
                                                  std::chrono::milliseconds bound);
 // Ends the stream (its delay cut short) and gives its last figures.
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+// The stream's status feed (its state changes, until the stream ends); none without the stream.
+std::optional<output::SinkSubscription> subscribe_linked_stream(LinkedEncode& encode, uint64_t id);
 
 // A stream taken off its encode that still plays out what its delay holds.
 class StreamTail;
