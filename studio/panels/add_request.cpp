@@ -187,8 +187,4 @@ bool typeHasSound(const QString& typeId) {
            typeId == QLatin1String("tandra.camera");
 }
 
-bool isVisualType(const QString& typeId) {
-    return !typeId.startsWith(QLatin1String("tandra.audio_"));
-}
-
 }  // namespace tandra

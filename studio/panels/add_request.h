@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sources/source_types.h"
+
 namespace tandra {
 
 class StateReaders;
@@ -55,7 +57,5 @@ AddRequest webPageRequest(const StateReaders& state, const QString& url, bool wi
 
 // Whether a source of that type has sound of its own (and so a mixer channel).
 bool typeHasSound(const QString& typeId);
-// Whether a source of that type shows a picture (every type but the audio ones).
-bool isVisualType(const QString& typeId);
 
 }  // namespace tandra

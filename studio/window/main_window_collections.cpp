@@ -9,6 +9,7 @@
 #include "core/core_client.h"
 #include "preview/widget/preview_widget.h"
 #include "sources/collections.h"
+#include "sources/manage_collections_dialog.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -39,6 +40,18 @@ void MainWindow::fillCollectionMenu(QMenu* menu) {
     }
     menu->addSeparator();
     menu->addAction(tr("New collection…"), this, [this, root] { newCollection(root); });
+    menu->addAction(tr("Manage collections…"), this, [this, root, open] {
+        // The dialog lists what is on disk: the open collection is written first.
+        core_.saveNow(2000);
+        ManageCollectionsDialog dialog(root, open, this);
+        connect(&dialog, &ManageCollectionsDialog::renamed, this,
+                [this, open](const QString& folder, const QString& name) {
+                    if (folder == open) {
+                        setCollectionName(name);
+                    }
+                });
+        dialog.exec();
+    });
 }
 
 bool MainWindow::openCollection(const QString& folder) {

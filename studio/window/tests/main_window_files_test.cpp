@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -19,6 +20,7 @@
 
 #include "core/core_client.h"
 #include "sources/collections.h"
+#include "sources/manage_collections_dialog.h"
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -84,7 +86,8 @@ class MainWindowFiles : public testing::Test {
 TEST_F(MainWindowFiles, TheCollectionMenuMakesOpensAndSwitchesCollections) {
     QMenu menu;
     emit window->headerBar()->collectionMenuRequested(&menu);
-    EXPECT_EQ(entryTexts(menu), (QStringList{"first*", "---", "New collection…"}));
+    EXPECT_EQ(entryTexts(menu),
+              (QStringList{"first*", "---", "New collection…", "Manage collections…"}));
 
     // Picking the open one changes nothing.
     const qint64 revision = client.readers().revision();
@@ -108,7 +111,8 @@ TEST_F(MainWindowFiles, TheCollectionMenuMakesOpensAndSwitchesCollections) {
     // The new one holds no collection file until something changes in it, so it is listed
     // first as the open one.
     EXPECT_EQ(entryTexts(again),
-              (QStringList{"My Show && Co*", "first", "---", "New collection…"}));
+              (QStringList{"My Show && Co*", "first", "---", "New collection…",
+                           "Manage collections…"}));
     ASSERT_NE(entry(again, "first"), nullptr);
     entry(again, "first")->trigger();
     EXPECT_EQ(QDir::cleanPath(client.folder()), first);
@@ -124,8 +128,33 @@ TEST_F(MainWindowFiles, TheSettingsMenusCollectionSubmenuListsTheCollections) {
         [&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
     const qsizetype at = lines.indexOf("Collection");
     ASSERT_GE(at, 0) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines.mid(at + 1, 4),
-              (QStringList{"> first", "> second", "> ---", "> New collection…"}));
+    EXPECT_EQ(lines.mid(at + 1, 5), (QStringList{"> first", "> second", "> ---",
+                                                 "> New collection…", "> Manage collections…"}));
+}
+
+TEST_F(MainWindowFiles, ManagingCollectionsRenamesTheOpenOneInTheTitle) {
+    makeCollection(root, "second");
+    QMenu menu;
+    emit window->headerBar()->collectionMenuRequested(&menu);
+    QStringList rows;
+    testing_support::whenModal([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), "ManageCollections");
+        auto* manage = qobject_cast<ManageCollectionsDialog*>(dialog);
+        ASSERT_NE(manage, nullptr);
+        auto* list = dialog->findChild<QListWidget*>("CollectionsList");
+        for (int i = 0; i < list->count(); ++i) {
+            rows << list->item(i)->text().section('\n', 0, 0);
+        }
+        QString error;
+        EXPECT_TRUE(manage->renameAt(list->currentRow(), "Morning show", &error))
+            << error.toStdString();
+        dialog->accept();
+    });
+    entry(menu, "Manage collections…")->trigger();
+    EXPECT_EQ(rows, (QStringList{"first  (open now)", "second"}));
+    EXPECT_EQ(collectionName(first), "Morning show");
+    EXPECT_EQ(window->collectionName(), "Morning show");
+    EXPECT_EQ(QDir::cleanPath(client.folder()), first);
 }
 
 TEST_F(MainWindowFiles, ACollectionThatWontOpenLeavesTheOpenOneAndSaysWhy) {
