@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "mixer/new_source_audio.h"
+#include "mixer/newsource/new_source_audio.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "mixer/new_source_audio.h"
+#include "mixer/newsource/new_source_audio.h"
 #include "testing/scratch_settings.h"
 
 namespace tandra {

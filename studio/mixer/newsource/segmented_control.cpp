@@ -1,6 +1,6 @@
 // The segmented control: a frame of exclusive tool buttons.
 
-#include "mixer/segmented_control.h"
+#include "mixer/newsource/segmented_control.h"
 
 #include <QButtonGroup>
 #include <QFrame>

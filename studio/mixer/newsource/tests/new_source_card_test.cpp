@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
-#include "mixer/new_source_audio.h"
-#include "mixer/new_source_card.h"
+#include "mixer/newsource/new_source_audio.h"
+#include "mixer/newsource/new_source_card.h"
 #include "mixer/tests/mixer_test_collection.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"

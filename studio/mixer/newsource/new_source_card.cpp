@@ -1,6 +1,6 @@
 // The new-source audio card: its queue, its two questions and where it sits.
 
-#include "mixer/new_source_card.h"
+#include "mixer/newsource/new_source_card.h"
 
 #include <QButtonGroup>
 #include <QEnterEvent>
@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "core/core_client.h"
-#include "mixer/segmented_control.h"
+#include "mixer/newsource/segmented_control.h"
 #include "mixer/viewer_audio.h"
 #include "theme/theme_manager.h"
 

@@ -1,6 +1,6 @@
 // The new-source tracker: noted ids, taken out of committed batches, each asked about once.
 
-#include "mixer/new_source_audio.h"
+#include "mixer/newsource/new_source_audio.h"
 
 #include <QSettings>
 
