@@ -45,6 +45,7 @@
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
+#include "window/new_source_asking.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -264,7 +265,10 @@ void MainWindow::buildDocks() {
             &InspectorPanel::showItem);
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
-    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), new MixerPanel(core_));
+    auto* mixer = new MixerPanel(core_);
+    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
+    attachNewSourceCard(*this, core_, *mixer,
+                        [this](const QString& text, int msec) { showToast(text, msec); });
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
