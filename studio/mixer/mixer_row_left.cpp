@@ -27,7 +27,8 @@ int noteMinimum(const QLabel* note) {
 MixerRowLeft::MixerRowLeft(QWidget* parent) : QWidget(parent) {}
 
 void MixerRowLeft::init(QBoxLayout* topRow, QBoxLayout* column, QLabel* statusNote, QLabel* peak,
-                        VolumeValue* volume) {
+                        VolumeValue* volume, int noteIndex) {
+    noteIndex_ = noteIndex;
     top_ = topRow;
     column_ = column;
     note_ = statusNote;
@@ -72,7 +73,7 @@ void MixerRowLeft::reflow() {
     const bool fits = !shown || width() >= wide + asked + s;
     if (fits && !inTop) {
         column_->removeWidget(note_);
-        top_->insertWidget(std::min(3, static_cast<int>(top_->count())), note_);
+        top_->insertWidget(std::min(noteIndex_, static_cast<int>(top_->count())), note_);
         note_->setMaximumWidth(kNoteMost);
     } else if (!fits && inTop) {
         top_->removeWidget(note_);

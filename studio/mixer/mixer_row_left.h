@@ -18,9 +18,10 @@ class MixerRowLeft : public QWidget {
 
   public:
     explicit MixerRowLeft(QWidget* parent = nullptr);
-    // Stores the parts and reflows at once.
+    // Stores the parts and reflows at once. In the top row the note goes to `noteIndex` (after
+    // the drag handle, the type icon and the name).
     void init(QBoxLayout* topRow, QBoxLayout* column, QLabel* statusNote, QLabel* peak,
-              VolumeValue* volume);
+              VolumeValue* volume, int noteIndex = 3);
     void reflow();
 
     // The width the note asks for in the top row: its widest word, or a line about half its
@@ -36,6 +37,7 @@ class MixerRowLeft : public QWidget {
     QLabel* note_ = nullptr;
     QLabel* peak_ = nullptr;
     VolumeValue* volume_ = nullptr;
+    int noteIndex_ = 3;
     bool reflowing_ = false;
 };
 

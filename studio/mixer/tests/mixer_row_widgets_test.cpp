@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -20,6 +21,7 @@
 #include "mixer/strip_note.h"
 #include "mixer/visibility_combo.h"
 #include "mixer/volume_value.h"
+#include "mixer/tests/mixer_test_collection.h"
 #include "testing/scratch_settings.h"
 
 namespace tandra {
@@ -258,6 +260,31 @@ TEST(MixerHeader, ANarrowMixerGivesItsHeaderButtonsTheirShortNames) {
     panel.resize(1600, 300);
     QApplication::processEvents();
     EXPECT_TRUE(texts().contains("Monitor buses…"));
+}
+
+TEST(MixerRowWidget, EachChannelOfTheRowsViewFoldsByTheDocksWidth) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().setValue("mixer/view", "rows");
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(mixer_testing::addOnAir(
+        client, {mixer_testing::soundSource(mixer_testing::micId, "tandra.audio_input", "Mic")}));
+    QWidget host;
+    auto* panel = new MixerPanel(client, &host);
+    host.show();
+    panel->resize(1800, 300);
+    QApplication::processEvents();
+    const auto rows = panel->findChildren<MixerRowWidget*>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->objectName(), "MixerRow");
+    EXPECT_FALSE(rows.first()->narrow());
+    panel->resize(rows.first()->minimumWidth() + 40, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(rows.first()->narrow());
+    QSettings().clear();
 }
 
 }  // namespace
