@@ -13,6 +13,7 @@
 #include "mixer/mixer_row_left.h"
 #include "mixer/mixer_row_widget.h"
 #include "mixer/monitor_button.h"
+#include "mixer/strip_note.h"
 #include "mixer/viewer_routes.h"
 #include "mixer/visibility_combo.h"
 #include "mixer/vod_badge.h"
@@ -61,7 +62,8 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     peak_->setToolTip(tr("Highest peak lately (dBFS); red when it clipped"));
     peak_->setProperty("clip", false);
 
-    status_ = new QLabel(this);
+    // In a strip the note has the strip's fixed width and no height while empty.
+    status_ = strips ? new StripNote(96, this) : new QLabel(this);
     status_->setObjectName("MixerStatus");
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::RichText);
