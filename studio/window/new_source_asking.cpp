@@ -32,6 +32,8 @@ NewSourceAudioCard* attachNewSourceCard(QWidget& window, CoreClient& client, Mix
                                           "in Settings › Ask about audio for new sources."),
               6000);
     });
+    // The Orbisk audio set-up asks about every source itself.
+    QObject::connect(&mixer, &MixerPanel::openOrbiskSetup, card, &NewSourceAudioCard::stopAsking);
     QObject::connect(&client, &CoreClient::committed, card,
                      [card, &window](const QJsonArray& commands) {
                          const QStringList ids =

@@ -21,8 +21,8 @@ class NewSourceAudioCard;
 AskContext newSourceAskContext(const QWidget& window);
 
 // The card, a child of the window anchored on the mixer; the sources each committed batch asks
-// about go to it, the source it asks about is marked in the mixer, and turning the question off
-// is said through `toast`.
+// about go to it, the source it asks about is marked in the mixer, the mixer's request for the
+// Orbisk audio set-up closes it, and turning the question off is said through `toast`.
 NewSourceAudioCard* attachNewSourceCard(QWidget& window, CoreClient& client, MixerPanel& mixer,
                                         std::function<void(const QString&, int)> toast);
 

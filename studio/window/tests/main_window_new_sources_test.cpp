@@ -85,6 +85,10 @@ TEST_F(MainWindowNewSources, ANotedMicrophoneIsAskedAboutOverTheMixer) {
         }
         return false;
     }));
+    // Asking for the Orbisk audio set-up closes the card: the set-up asks about every source.
+    emit mixer->openOrbiskSetup();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_TRUE(card->current().isEmpty());
 }
 
 TEST_F(MainWindowNewSources, WithTheQuestionOffNothingIsAsked) {
