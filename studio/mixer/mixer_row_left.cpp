@@ -45,7 +45,8 @@ int MixerRowLeft::noteWidth(const QLabel* note) {
         longest = std::max(longest, metrics.horizontalAdvance(word));
     }
     const qreal whole = metrics.horizontalAdvance(plain);
-    const qreal want = std::max(longest, std::min(whole, 3 * metrics.averageCharWidth() + whole / 2));
+    const qreal want =
+        std::max(longest, std::min(whole, 3 * metrics.averageCharWidth() + whole / 2));
     return static_cast<int>(std::ceil(std::min<qreal>(kNoteMost, want))) + 2;
 }
 
@@ -62,8 +63,8 @@ void MixerRowLeft::reflow() {
     if (inTop && shown) {
         base -= noteMinimum(note_) + s;
     }
-    const int widestPeak = static_cast<int>(std::ceil(
-        QFontMetricsF(peak_->font()).horizontalAdvance(QString(QChar(0x2212)) + "60.0")));
+    const int widestPeak = static_cast<int>(
+        std::ceil(QFontMetricsF(peak_->font()).horizontalAdvance(QString(QChar(0x2212)) + "60.0")));
     if (widestPeak > peak_->sizeHint().width()) {
         base += widestPeak - peak_->sizeHint().width();
     }

@@ -15,9 +15,8 @@
 
 namespace tandra {
 
-MixerRowWidget::MixerRowWidget(QWidget* left, QToolButton* mute, QWidget* monitor,
-                               QWidget* right, FitLabel* caption, VisibilityCombo* combo,
-                               QWidget* parent)
+MixerRowWidget::MixerRowWidget(QWidget* left, QToolButton* mute, QWidget* monitor, QWidget* right,
+                               FitLabel* caption, VisibilityCombo* combo, QWidget* parent)
     : QWidget(parent),
       left_(left),
       mute_(mute),

@@ -182,8 +182,8 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     routing->addWidget(viewers);
     moreButton->setParent(right);
     routing->addWidget(moreButton);
-    outer->addWidget(new MixerRowWidget(leftPart, mute_, monitor_, right, routeCaption, viewers,
-                                        this));
+    outer->addWidget(
+        new MixerRowWidget(leftPart, mute_, monitor_, right, routeCaption, viewers, this));
     leftPart->init(top, left, status_, peak_, volume_, 1);
 }
 

@@ -13,6 +13,8 @@ QSize StripNote::sizeHint() const {
     return {width_, text().isEmpty() ? 0 : QLabel::heightForWidth(width_)};
 }
 
-QSize StripNote::minimumSizeHint() const { return sizeHint(); }
+QSize StripNote::minimumSizeHint() const {
+    return sizeHint();
+}
 
 }  // namespace tandra

@@ -40,16 +40,18 @@ QJsonObject viewerMixPlan(const CoreClient& client, bool stems, int rungs, int k
     if (client.handle() == nullptr || entry == nullptr) {
         return {};
     }
-    const QJsonObject plan = parseObject(takeCoreString(entry(client.handle(), stems ? 1 : 0,
-                                                              static_cast<int32_t>(rungs),
-                                                              static_cast<int32_t>(kbps))));
+    const QJsonObject plan = parseObject(takeCoreString(entry(
+        client.handle(), stems ? 1 : 0, static_cast<int32_t>(rungs), static_cast<int32_t>(kbps))));
     return plan.contains(QStringLiteral("error")) ? QJsonObject() : plan;
 }
 
-bool viewerMixPlanned() { return viewerMixEntry() != nullptr; }
+bool viewerMixPlanned() {
+    return viewerMixEntry() != nullptr;
+}
 
 QJsonObject cutterPlusStatus() {
-    static CutterPlusEntry* const entry = optionalCoreEntry<CutterPlusEntry>("core_cutter_plus_status");
+    static CutterPlusEntry* const entry =
+        optionalCoreEntry<CutterPlusEntry>("core_cutter_plus_status");
     if (entry == nullptr) {
         return {{"cutter_plus", false},
                 {"error", QCoreApplication::translate("tandra::MixerPanel",

@@ -34,14 +34,13 @@ NewSourceAudioCard* attachNewSourceCard(QWidget& window, CoreClient& client, Mix
     });
     // The Orbisk audio set-up asks about every source itself.
     QObject::connect(&mixer, &MixerPanel::openOrbiskSetup, card, &NewSourceAudioCard::stopAsking);
-    QObject::connect(&client, &CoreClient::committed, card,
-                     [card, &window](const QJsonArray& commands) {
-                         const QStringList ids =
-                             newSourceAudio().take(commands, newSourceAskContext(window));
-                         if (!ids.isEmpty()) {
-                             card->ask(ids);
-                         }
-                     });
+    QObject::connect(
+        &client, &CoreClient::committed, card, [card, &window](const QJsonArray& commands) {
+            const QStringList ids = newSourceAudio().take(commands, newSourceAskContext(window));
+            if (!ids.isEmpty()) {
+                card->ask(ids);
+            }
+        });
     return card;
 }
 

@@ -30,13 +30,21 @@ const QStringList& newSourceViewerKeys() {
     return keys;
 }
 
-bool askNewSources(const QSettings& settings) { return settings.value(kAskKey, true).toBool(); }
+bool askNewSources(const QSettings& settings) {
+    return settings.value(kAskKey, true).toBool();
+}
 
-void setAskNewSources(QSettings& settings, bool on) { settings.setValue(kAskKey, on); }
+void setAskNewSources(QSettings& settings, bool on) {
+    settings.setValue(kAskKey, on);
+}
 
-bool newSourceAskingAllowed() { return askingAllowed.load(); }
+bool newSourceAskingAllowed() {
+    return askingAllowed.load();
+}
 
-void setNewSourceAskingAllowed(bool on) { askingAllowed.store(on); }
+void setNewSourceAskingAllowed(bool on) {
+    askingAllowed.store(on);
+}
 
 void NewSourceAudio::note(const QString& sourceId) {
     if (sourceId.isEmpty()) {

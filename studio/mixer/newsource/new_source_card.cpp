@@ -70,9 +70,13 @@ NewSourceAudioCard::NewSourceAudioCard(CoreClient& client, QWidget* parent)
     build();
 }
 
-void NewSourceAudioCard::setDismissMs(int ms) { dismissTime = ms; }
+void NewSourceAudioCard::setDismissMs(int ms) {
+    dismissTime = ms;
+}
 
-int NewSourceAudioCard::dismissMs() { return dismissTime; }
+int NewSourceAudioCard::dismissMs() {
+    return dismissTime;
+}
 
 void NewSourceAudioCard::build() {
     auto* box = new QVBoxLayout(this);
@@ -103,9 +107,8 @@ void NewSourceAudioCard::build() {
     header->addWidget(close_);
     box->addLayout(header);
 
-    auto* intro =
-        new QLabel(tr("Where its sound goes on Orbisk. You can change it any time in the mixer."),
-                   this);
+    auto* intro = new QLabel(
+        tr("Where its sound goes on Orbisk. You can change it any time in the mixer."), this);
     intro->setObjectName(QStringLiteral("Caption"));
     intro->setWordWrap(true);
     box->addWidget(intro);
@@ -122,8 +125,7 @@ void NewSourceAudioCard::build() {
         viewers_,
         {{tr("Own slider"), tr("Viewers get a slider for it in their mixer.")},
          {tr("No slider"), tr("Viewers hear it in the stream mix without their own slider.")},
-         {tr("Not sent"),
-          tr("Never leaves your computer: not heard by viewers, not in the VOD.")}},
+         {tr("Not sent"), tr("Never leaves your computer: not heard by viewers, not in the VOD.")}},
         tr("Who hears it")));
     section(tr("In your VOD?"));
     vod_ = new QButtonGroup(this);
@@ -243,14 +245,12 @@ void NewSourceAudioCard::updateView() {
     if (current_.isEmpty()) {
         return;
     }
-    icon_->setPixmap(
-        ThemeManager::instance()
-            .icon(typeIconName(plan_.value(QStringLiteral("type_id")).toString()))
-            .pixmap(18, 18, QIcon::Normal, QIcon::Off));
+    icon_->setPixmap(ThemeManager::instance()
+                         .icon(typeIconName(plan_.value(QStringLiteral("type_id")).toString()))
+                         .pixmap(18, 18, QIcon::Normal, QIcon::Off));
     const QString name = plan_.value(QStringLiteral("name")).toString();
-    title_->setText(
-        QFontMetrics(title_->font())
-            .elidedText(tr("New source: %1").arg(name), Qt::ElideRight, 230));
+    title_->setText(QFontMetrics(title_->font())
+                        .elidedText(tr("New source: %1").arg(name), Qt::ElideRight, 230));
     title_->setToolTip(name);
     more_->setText(queue_.isEmpty() ? QString() : tr("%1 more").arg(queue_.size()));
     more_->setVisible(!queue_.isEmpty());
@@ -297,7 +297,7 @@ void NewSourceAudioCard::updateView() {
         note_->setText(tr("The “%1” send sets this.").arg(send));
     }
     QAbstractButton* checked = viewers_->checkedButton();
-    const QString vodWords = notSent ? tr("not in the VOD")
+    const QString vodWords = notSent         ? tr("not in the VOD")
                              : choice_.inVod ? tr("In VOD")
                                              : tr("Live only");
     apply_->setAccessibleDescription(
@@ -320,8 +320,10 @@ void NewSourceAudioCard::apply() {
     if (current_.isEmpty()) {
         return;
     }
-    const bool stem =
-        plan_.value(QStringLiteral("current")).toObject().value(QStringLiteral("stem")).toBool(true);
+    const bool stem = plan_.value(QStringLiteral("current"))
+                          .toObject()
+                          .value(QStringLiteral("stem"))
+                          .toBool(true);
     const QJsonArray routes{QJsonObject{{"source", current_},
                                         {"viewers", choice_.viewers},
                                         {"in_vod", choice_.inVod},
@@ -408,8 +410,7 @@ void NewSourceAudioCard::place() {
     if (anchor_ != nullptr && anchor_->isVisible() && anchor_->window() == host) {
         const QRect r(anchor_->mapTo(host, QPoint(0, 0)), anchor_->size());
         x = std::max(10, std::min(host->width() - w - 10, r.right() - w - 9));
-        y = r.height() >= cardHeight + 72 ? r.bottom() - cardHeight - 9
-                                          : r.top() - cardHeight - 10;
+        y = r.height() >= cardHeight + 72 ? r.bottom() - cardHeight - 9 : r.top() - cardHeight - 10;
         y = std::max(10, std::min(y, host->height() - cardHeight - 10));
     }
     if (pos() != QPoint(x, y)) {

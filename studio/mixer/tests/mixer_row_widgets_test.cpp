@@ -19,9 +19,9 @@
 #include "mixer/mixer_row_left.h"
 #include "mixer/mixer_row_widget.h"
 #include "mixer/strip_note.h"
+#include "mixer/tests/mixer_test_collection.h"
 #include "mixer/visibility_combo.h"
 #include "mixer/volume_value.h"
-#include "mixer/tests/mixer_test_collection.h"
 #include "testing/scratch_settings.h"
 
 namespace tandra {
@@ -132,8 +132,8 @@ struct Row {
 
     // The row's width where the routing part just fits beside the first line.
     int wideEnough() const {
-        return right->sizeHint().width() + mute->sizeHint().width() +
-               monitor->sizeHint().width() + 3 * 10 + left->minimumWidth() + 8 + 6;
+        return right->sizeHint().width() + mute->sizeHint().width() + monitor->sizeHint().width() +
+               3 * 10 + left->minimumWidth() + 8 + 6;
     }
     bool under() const {
         int index = row->layout()->indexOf(right);
@@ -206,7 +206,8 @@ TEST(MixerHeader, TheSecondRowFoldsUnderTheFirstThenAsksForShortButtons) {
     auto* second = new QToolButton;
     second->setText("Second row");
     QList<bool> asked;
-    auto* made = new MixerHeader(first, second, [&](bool shorter) { asked.append(shorter); }, &host);
+    auto* made = new MixerHeader(
+        first, second, [&](bool shorter) { asked.append(shorter); }, &host);
     MixerHeader& header = *made;
     host.show();
     const int w1 = first->sizeHint().width();

@@ -21,7 +21,9 @@ TEST(ViewerAudio, ARouteThatChangesSomethingGivesItsCommands) {
     QString error;
     ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
     ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic")}));
-    const QJsonObject same{{"source", micId}, {"viewers", "slider"}, {"in_vod", true},
+    const QJsonObject same{{"source", micId},
+                           {"viewers", "slider"},
+                           {"in_vod", true},
                            {"stem", audioOf(client, micId).value("stem").toBool(true)}};
     EXPECT_TRUE(viewerAudioCommands(client, {same}).isEmpty());
     QJsonObject hidden = same;
@@ -54,8 +56,7 @@ TEST(ViewerAudio, TheViewerMixPlanOffersTheClampedRungs) {
         EXPECT_EQ(viewerMixPlan(client, true, asked, 0).value("rungs").toArray().size(), planned)
             << asked;
     }
-    EXPECT_EQ(viewerMixPlan(client, false, 2, 500).value("bitrate").toObject().value("kbps"),
-              1000);
+    EXPECT_EQ(viewerMixPlan(client, false, 2, 500).value("bitrate").toObject().value("kbps"), 1000);
     EXPECT_EQ(viewerMixPlan(client, false, 2, 0).value("bitrate").toObject().value("mode"),
               "automatic");
     EXPECT_EQ(viewerMixPlan(client, false, 2, 0).value("slider_limit").toInt(), 8);

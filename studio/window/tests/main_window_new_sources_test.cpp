@@ -25,10 +25,10 @@ const QString guestId = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f102");
 
 QJsonArray micBatch(const CoreClient& client, const QString& id, int layer) {
     const QString canvas = client.readers().mainCanvas().value("id").toString();
-    QJsonObject item = testing_support::fullLayer(client.readers().programScene(), canvas,
-                                                  QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d1%1")
-                                                      .arg(layer, 2, 10, QLatin1Char('0')),
-                                                  id);
+    QJsonObject item = testing_support::fullLayer(
+        client.readers().programScene(), canvas,
+        QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d1%1").arg(layer, 2, 10, QLatin1Char('0')),
+        id);
     QJsonObject record = item.value("item").toObject();
     record.insert("scene_item_id", 10 + layer);
     item.insert("item", record);

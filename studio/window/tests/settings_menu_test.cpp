@@ -100,16 +100,15 @@ TEST_F(SettingsMenu, TheRestartSwitchIsWrittenBeforeItIsAnnounced) {
 TEST_F(SettingsMenu, TheNewSourceQuestionIsOnUntilSwitchedOff) {
     QSettings().remove("mixer/ask_new_sources");
     for (bool on : {false, true}) {
-        ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
-                                                   [&](QMenu* menu) {
-                                                       auto* entry =
-                                                           menu->findChild<QAction*>("AskNewSources");
-                                                       ASSERT_NE(entry, nullptr);
-                                                       EXPECT_EQ(entry->text(),
-                                                                 "Ask about audio for new sources");
-                                                       EXPECT_EQ(entry->isChecked(), !on);
-                                                       entry->trigger();
-                                                   }));
+        ASSERT_TRUE(testing_support::withPopupMenu(
+            [&] { bar_.showSettingsMenu(); },
+            [&](QMenu* menu) {
+                auto* entry = menu->findChild<QAction*>("AskNewSources");
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->text(), "Ask about audio for new sources");
+                EXPECT_EQ(entry->isChecked(), !on);
+                entry->trigger();
+            }));
         EXPECT_EQ(QSettings().value("mixer/ask_new_sources").toBool(), on);
     }
 }

@@ -14,8 +14,8 @@
 namespace tandra {
 namespace {
 
-const AskContext kAsk{.orbiskOn = true, .askEnabled = true, .setupOpen = false,
-                      .askingAllowed = true};
+const AskContext kAsk{
+    .orbiskOn = true, .askEnabled = true, .setupOpen = false, .askingAllowed = true};
 
 QJsonObject created(const QString& id, bool withAudio) {
     QJsonObject command{{"cmd", "create_source"}, {"id", id}};

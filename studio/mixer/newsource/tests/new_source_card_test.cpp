@@ -76,21 +76,21 @@ class NewSourceCardTest : public ::testing::Test {
             {"scene", state.programScene()},
             {"canvas", state.mainCanvas().value("id").toString()},
             {"item",
-             QJsonObject{{"id", QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e%1")
-                                    .arg(layers, 3, 10, QLatin1Char('0'))},
-                         {"scene_item_id", layers},
-                         {"content", QJsonObject{{"kind", "source"}, {"source", id}}},
-                         {"visible", true},
-                         {"locked", false},
-                         {"placement", QJsonObject{{"kind", "full_canvas"}}},
-                         {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                         {"blend", "normal"},
-                         {"pin_top", false}}}});
+             QJsonObject{
+                 {"id", QStringLiteral("0192f3a0-7a5e-7000-8000-00000000e%1")
+                            .arg(layers, 3, 10, QLatin1Char('0'))},
+                 {"scene_item_id", layers},
+                 {"content", QJsonObject{{"kind", "source"}, {"source", id}}},
+                 {"visible", true},
+                 {"locked", false},
+                 {"placement", QJsonObject{{"kind", "full_canvas"}}},
+                 {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                 {"blend", "normal"},
+                 {"pin_top", false}}}});
         ASSERT_TRUE(client.transact(QStringLiteral("Add %1").arg(id), commands));
-        card->ask(tracker.take(commands, {.orbiskOn = true,
-                                          .askEnabled = true,
-                                          .setupOpen = false,
-                                          .askingAllowed = true}));
+        card->ask(tracker.take(
+            commands,
+            {.orbiskOn = true, .askEnabled = true, .setupOpen = false, .askingAllowed = true}));
     }
 
     QAbstractButton* button(const QString& accessibleName) {

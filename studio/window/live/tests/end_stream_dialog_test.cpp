@@ -21,9 +21,8 @@ const QList<endplan::Row> kTwo{{.key = "orbisk", .label = "Orbisk"},
 
 TEST(EndStreamDialog, EndWithADestinationTickedConfirmsAndCloses) {
     EndStreamDialog dialog(kTwo, {"platform:a"});
-    testing_support::whenModal([](QDialog* shown) {
-        qobject_cast<EndStreamDialog*>(shown)->endButton()->click();
-    });
+    testing_support::whenModal(
+        [](QDialog* shown) { qobject_cast<EndStreamDialog*>(shown)->endButton()->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(dialog.ended());
     EXPECT_EQ(dialog.tickedKeys(), QStringList{"platform:a"});
@@ -58,9 +57,9 @@ TEST(EndStreamDialog, ReturnOnATickConfirmsAndOnKeepStreamingEndsNothing) {
     for (const bool onKeep : {false, true}) {
         EndStreamDialog dialog(kTwo, {});
         testing_support::whenModal([onKeep](QDialog* shown) {
-            QWidget* target = onKeep
-                                  ? static_cast<QWidget*>(shown->findChild<QPushButton*>("KeepStreaming"))
-                                  : static_cast<QWidget*>(shown->findChild<QCheckBox*>("EndDestination"));
+            QWidget* target =
+                onKeep ? static_cast<QWidget*>(shown->findChild<QPushButton*>("KeepStreaming"))
+                       : static_cast<QWidget*>(shown->findChild<QCheckBox*>("EndDestination"));
             shown->activateWindow();
             target->setFocus();
             if (!eventually([&] { return QApplication::focusWidget() == target; })) {
