@@ -15,7 +15,7 @@
 namespace tandra {
 namespace {
 
-using ViewerMixEntry = char*(TandraCore*, int32_t, int32_t, int32_t);
+using ViewerMixEntry = char*(TandraCore*, uint8_t, int32_t, int32_t);
 using CutterPlusEntry = char*();
 
 ViewerMixEntry* viewerMixEntry() {
@@ -41,7 +41,7 @@ QJsonObject viewerMixPlan(const CoreClient& client, bool stems, int rungs, int k
         return {};
     }
     const QJsonObject plan = parseObject(takeCoreString(entry(
-        client.handle(), stems ? 1 : 0, static_cast<int32_t>(rungs), static_cast<int32_t>(kbps))));
+        client.handle(), static_cast<uint8_t>(stems ? 1 : 0), static_cast<int32_t>(rungs), static_cast<int32_t>(kbps))));
     return plan.contains(QStringLiteral("error")) ? QJsonObject() : plan;
 }
 
