@@ -36,6 +36,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // Every background worker has ended before anything it reads does; one that a later close
     // step would start is refused and says so.
     core->workers->stop_and_join();
+    release(core->follower);
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {
             forget_device_session(id);

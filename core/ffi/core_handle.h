@@ -15,6 +15,7 @@
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
 #include "services/core_services.h"
+#include "services/follower/follower_thread.h"
 #include "workers/background_workers.h"
 
 namespace tandra {
@@ -32,6 +33,9 @@ struct TandraCore {
     // thumbnails, ...); core_close stops and joins them once nothing is on air, before the model
     // and the services they read end.
     std::shared_ptr<tandra::BackgroundWorkers> workers = std::make_shared<tandra::BackgroundWorkers>();
+    // The streaming service's stream-info follower and the events worker it runs; core_close
+    // stops and joins them with the workers. None: its thread could not be started.
+    std::unique_ptr<tandra::ServiceFollowerThread> follower;
     std::unique_ptr<tandra::ModelHandle> model;
     std::string load_report;  // "new", or the load report's JSON
     std::shared_ptr<tandra::CallbackSlot> callback_slot;

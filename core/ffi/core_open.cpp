@@ -45,8 +45,11 @@
 #include "output/encoder_memory/encoder_memory_file.h"
 #include "output/encoder_memory/inventory_cards.h"
 #include "services/core_services.h"
+#include "services/follower/follower_thread.h"
+#include "services/start/streaming_service_start.h"
 #include "visualizers/worker/visualizer_feed.h"
 #include "visualizers/worker/visualizer_sound_taps.h"
+#include "workers/output_triggers.h"
 
 namespace tandra {
 namespace {
@@ -188,6 +191,12 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
     automation_folders_once();
 
+    // The streaming service's client from the stored sign-in (made once per process, under the
+    // API address the front end also uses), and the follower that keeps the stream information
+    // in step with the signed-in account's.
+    start_streaming_service(service_api_base(std::getenv("TANDRA_API")));
+    core->follower = std::make_unique<ServiceFollowerThread>(service_holder(), FollowerRoads{});
+
     // The cards come from the kernel's list, which starts no driver thread as the GPU library's
     // listing would.
     encoder_memory_apply_once(
@@ -238,10 +247,29 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(std::move(bridge.thread));
 
     automation_host_link(*core->automation, core->audio_bridge.state, client.snapshots);
+    // Each stream of a destination tells the engine its states, on a worker of this core's.
+    core->outputs->live->on_stream = [workers = std::weak_ptr(core->workers),
+                                      engine = std::weak_ptr(core->automation)](
+                                         const std::string& name, output::SinkSubscription feed) {
+        if (std::shared_ptr<BackgroundWorkers> held = workers.lock()) {
+            // A refused start is said by the workers; the stream goes on without its events.
+            (void)held->start("tandra-output-triggers",
+                              [name, feed = std::move(feed), engine](std::stop_token stop) mutable {
+                                  run_output_triggers(std::move(stop), name, std::move(feed),
+                                                      engine);
+                              });
+        }
+    };
     core->service_threads.push_back(start_chat_triggers(core->automation));
 
     avatars_bind_core(core->audio_bridge.state);
-    core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
+    // A press runs its bound rules through this core's engine; a rule gone since is no news.
+    core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model),
+                                  [engine = std::weak_ptr(core->automation)](const Uuid& rule) {
+                                      if (std::shared_ptr<AutomationEngine> held = engine.lock()) {
+                                          (void)run_rule_now(*held, rule);
+                                      }
+                                  });
     // The collection opens without them, and core_hotkeys_status says why. A desktop that has no
     // global keys is the usual case there and no news; a refused thread or an X server that does
     // not answer is said in the log too.

@@ -344,6 +344,17 @@ TANDRA_API char* core_audio_setup_preview(TandraCore* core, const char* picks, i
 /* {"available":true,"reason":null}: the viewers' mix is offered. */
 TANDRA_API char* core_viewer_mix_available(void);
 
+/* What a stream over Quillet would carry with these settings: {"bitrate":{"auto_kbps","kbps",
+ * "max_kbps","min_kbps","mode","total_kbps"},"has_stinger","mixer":{"groups","loose","shown",
+ * "silent_sliders","sliders","vod","vodOutputCanvas"},"qualities","routes","rungs":[{"fps",
+ * "height","kbps","label","width"}],"slider_limit","sliders_used","stems","tracks":[{"catalog",
+ * "in_vod","kind","label","name","sources"}],"transition_visibility","transitions_id"} (members in
+ * byte order). `cutter_plus` non-zero makes the extra stems of a Cutter+ account; `layers` is the
+ * most rungs (below 1 counts as 2, above 4 as 4); `kbps` 1 or more is the top rung's bitrate
+ * (kept within 1000 to 12000), anything else automatic. {"error":"null core"} for a null handle. */
+TANDRA_API char* core_viewer_mix_plan(TandraCore* core, uint8_t cutter_plus, int32_t layers,
+                                      int32_t kbps);
+
 /* The system's audio endpoints: [{"id","name","input","output","identity","hints"}], "[]" when
  * they cannot be listed. Needs no core. */
 TANDRA_API char* core_audio_devices(void);

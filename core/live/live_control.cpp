@@ -173,6 +173,13 @@ json::Value started_result(const LiveDestination& destination) {
     });
 }
 
+bool is_orbisk_over_quillet(const json::Value& request) {
+    const json::Value* kind = request.is_object() ? request.find("kind") : nullptr;
+    const json::Value* protocol = request.is_object() ? request.find("protocol") : nullptr;
+    return kind && protocol && kind->if_string() && protocol->if_string() &&
+           *kind->if_string() == "orbisk" && *protocol->if_string() == "quillet";
+}
+
 json::Value refusal_result(const json::Value& request, const DestinationRefusal& refusal) {
     json::Object result{{"error", json::Value(refusal.error)}};
     if (refusal.needs_key) {
@@ -272,6 +279,10 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         const bool vertical = request.is_object() && request.find("canvas") != nullptr &&
                               request.find("canvas")->if_string() != nullptr &&
                               *request.find("canvas")->if_string() == "vertical";
+        if (live.quillet_start && is_orbisk_over_quillet(request)) {
+            results[i] = live.quillet_start(live, services, request, vertical);
+            continue;
+        }
         Result<LiveCanvasInfo> canvas = live_canvas_info(*services.model, vertical);
         if (!canvas) {
             results[i] = error_reply(canvas.error().message);
@@ -310,6 +321,11 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         if (!output) {
             results[i] = error_reply(record->name + ": " + output.error().message);
             continue;
+        }
+        if (live.on_stream) {
+            if (auto feed = subscribe_linked_stream(*chosen->encode, *output)) {
+                live.on_stream(record->name, std::move(*feed));
+            }
         }
         pending[i] = LiveDestination{std::move(*record), *output, chosen,
                                      std::chrono::steady_clock::now(), std::move(reconnect)};

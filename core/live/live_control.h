@@ -17,6 +17,7 @@
 #include "base/named_lock.h"
 #include "json/value.h"
 #include "live/live_destination.h"
+#include "output/engine/outputs/sink_status.h"
 #include "live/program_services.h"
 
 namespace tandra::live {
@@ -89,8 +90,17 @@ class LiveControl {
     StoredKey stored_key;
     // Where the keys that went live or were refused are noted; none: nowhere.
     KeyNotes key_notes;
+    // Told of each stream a destination gets, with the destination's name and the stream's status
+    // feed, before the stream settles; none: nobody is.
+    std::function<void(const std::string& name, output::SinkSubscription feed)> on_stream;
     // How long a new stream may take to go live or fail before the answer goes without it.
     std::chrono::milliseconds settle_bound{30000};
+    // Starts a destination of kind "orbisk" over "quillet" (vertical: it asked for the vertical
+    // canvas) and puts it on the live list itself; its result. Empty: such a destination is
+    // refused as the record reader refuses every Orbisk destination.
+    std::function<json::Value(LiveControl&, const ProgramServices&, const json::Value& destination,
+                              bool vertical)>
+        quillet_start;
 };
 
 // {"results":[...]} in request order, and "error" (the results' errors joined with "; ") when

@@ -57,14 +57,74 @@ void wake_audio_bridge(const AudioBridgeLink& link) { (void)link.wake.try_send(A
 
 // ---- Automation engine ----
 
+namespace {
+
+void take_message(AutomationEngine& engine, const AutomationMessage& message) {
+    if (std::holds_alternative<RuleRunAsked>(message)) {
+        ++engine.rules_run;
+    } else {
+        ++engine.output_events;
+    }
+}
+
+}  // namespace
+
 AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
                                         EventSubscription subscription) {
     auto engine = std::make_shared<AutomationEngine>();
+    auto [messages_tx, messages_rx] = make_channel<AutomationMessage>(automation_message_capacity);
+    engine->messages = std::move(messages_tx);
     engine->snapshots = snapshots;
     NamedThread thread(
         "tandra-automation",
-        [](EventSubscription notices) { drain(notices, [] {}); }, std::move(subscription));
+        [](EventSubscription notices, Receiver<AutomationMessage> messages,
+           std::weak_ptr<AutomationEngine> engine) {
+            // The messages until the model ends; it is looked at between them, at least every
+            // 100 ms.
+            for (;;) {
+                auto message = messages.recv_timeout(std::chrono::milliseconds(100));
+                if (message) {
+                    if (std::shared_ptr<AutomationEngine> held = engine.lock()) {
+                        take_message(*held, *message);
+                    }
+                    continue;
+                }
+                if (message.error() == RecvError::Disconnected) {
+                    drain(notices, [] {});  // the engine is gone: only the model's end is left
+                    return;
+                }
+                if (auto notice = notices.try_recv();
+                    !notice && notice.error() == RecvError::Disconnected) {
+                    return;
+                }
+            }
+        },
+        std::move(subscription), std::move(messages_rx), std::weak_ptr<AutomationEngine>(engine));
     return AutomationStart{std::move(engine), std::move(thread)};
+}
+
+bool AutomationEngine::offer(const std::string& destination, OutputEvent event) {
+    return messages.try_send(AutomationMessage(OutputEventHeard{destination, event})).has_value();
+}
+
+Result<void> run_rule_now(AutomationEngine& engine, const Uuid& rule) {
+    std::shared_ptr<const SnapshotCell> snapshots;
+    {
+        std::lock_guard guard(engine.link_lock);
+        snapshots = engine.snapshots.lock();
+    }
+    std::shared_ptr<const ModelState> state = snapshots ? snapshots->load() : nullptr;
+    if (!state || !state->rules.contains(rule)) {
+        return fail("no such automation");
+    }
+    send_event(engine, RuleRunAsked{rule});
+    return {};
+}
+
+void send_event(AutomationEngine& engine, AutomationMessage message) {
+    if (!engine.messages.try_send(std::move(message))) {
+        ++engine.dropped_events;
+    }
 }
 
 void set_fire_log_folder(AutomationEngine& engine, std::filesystem::path folder) {
@@ -111,9 +171,9 @@ NamedThread start_media_probe(EventSubscription subscription,
 // ---- Global hotkeys ----
 
 HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
-                         EventSubscription subscription) {
+                         EventSubscription subscription, RunRule run) {
     return start_hotkey_threads(std::move(snapshots), std::move(subscription),
-                                start_hotkey_listener);
+                                system_hotkey_listener(std::move(run)));
 }
 
 // ---- Process-wide slots ----

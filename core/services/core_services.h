@@ -13,11 +13,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "base/channel.h"
+#include "base/error.h"
 #include "base/thread.h"
+#include "base/uuid.h"
+#include "input/hotkeys/hotkey_listener_loop.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/transactions/event_subscription.h"
+#include "workers/output_triggers.h"
 
 namespace tandra {
 
@@ -57,7 +62,28 @@ void wake_audio_bridge(const AudioBridgeLink& link);
 
 // ---- Automation engine ----
 
-struct AutomationEngine {
+// What the engine's thread is sent: a rule to run now, or a destination's output event.
+struct RuleRunAsked {
+    Uuid rule;
+};
+struct OutputEventHeard {
+    std::string destination;
+    OutputEvent event = OutputEvent::stopped;
+};
+using AutomationMessage = std::variant<RuleRunAsked, OutputEventHeard>;
+inline constexpr size_t automation_message_capacity = 256;
+
+struct AutomationEngine final : OutputEventSink {
+    // The engine's event channel, written without waiting; its thread takes what comes.
+    Sender<AutomationMessage> messages;
+    std::atomic<uint64_t> dropped_events{0};
+    // What its thread has taken so far. The rules' steps are run by the engine's own subsystem;
+    // until it comes a run ends here.
+    std::atomic<uint64_t> rules_run{0};
+    std::atomic<uint64_t> output_events{0};
+    bool offer(const std::string& destination, OutputEvent event) override;
+    void count_dropped(uint64_t events) override { dropped_events += events; }
+
     std::atomic<bool> fire_log{true};
     mutable std::mutex fire_log_lock;  // "fire log"
     std::optional<std::filesystem::path> fire_log_folder;
@@ -75,6 +101,13 @@ struct AutomationStart {
 // its thread as long as the model without a wake-up per commit.
 AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
                                         EventSubscription subscription);
+
+// Runs the rule with that id now, as its Run button does; "no such automation" when the
+// collection the engine follows has no rule of that id.
+Result<void> run_rule_now(AutomationEngine& engine, const Uuid& rule);
+// Offers the message without waiting; a full or closed channel drops it, counted in
+// `dropped_events`.
+void send_event(AutomationEngine& engine, AutomationMessage message);
 
 void set_fire_log_folder(AutomationEngine& engine, std::filesystem::path folder);
 std::optional<std::filesystem::path> fire_log_folder(const AutomationEngine& engine);
@@ -96,9 +129,10 @@ NamedThread start_media_probe(EventSubscription subscription,
 
 // The running bridge thread, or why the hotkey threads could not start (this system's listener
 // says hotkeys are not available). Either way the collection opens.
+// A press runs each bound rule with `run` (the core's engine).
 using HotkeyLink = std::expected<NamedThread, std::string>;
 HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
-                         EventSubscription subscription);
+                         EventSubscription subscription, RunRule run = {});
 
 // ---- Process-wide slots that an open core takes and gives back ----
 

@@ -1,5 +1,6 @@
 #include "core/core_jobs.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
 
@@ -11,12 +12,24 @@ namespace tandra {
 namespace {
 
 constexpr int kPoolThreads = 4;
+// How long the application's end waits for jobs still running: far longer than a job takes, short
+// of a hang that would keep a quit from ending.
+constexpr int kExitWaitMs = 20000;
+
+QThreadPool& pool();
+
+// A job still running when the program returns from main would call into the core while its
+// statics are destroyed (a crash on the way out): the application's end waits for them first.
+void drainPoolAtExit() {
+    pool().waitForDone(kExitWaitMs);
+}
 
 QThreadPool& pool() {
     static QThreadPool* instance = [] {
         auto* made = new QThreadPool();
         made->setMaxThreadCount(kPoolThreads);
         made->setObjectName(QStringLiteral("tandra-jobs"));
+        qAddPostRoutine(drainPoolAtExit);
         return made;
     }();
     return *instance;

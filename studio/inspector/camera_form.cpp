@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "inspector/audio_devices.h"
+#include "inspector/audio/audio_devices.h"
 #include "inspector/typed_values.h"
 
 namespace tandra {

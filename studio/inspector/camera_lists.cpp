@@ -4,7 +4,7 @@
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "inspector/audio_devices.h"
+#include "inspector/audio/audio_devices.h"
 #include "inspector/camera_form.h"
 #include "inspector/typed_values.h"
 

@@ -1,18 +1,27 @@
 #include "inspector/inspector_panel.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "capture/capture_lists.h"
 #include "core/core_client.h"
+#include "inspector/capture_form.h"
 #include "inspector/field_row.h"
+#include "inspector/form_fit.h"
 #include "inspector/framings_section.h"
+#include "widgets/modal_hold.h"
 #include "inspector/layer_lookup.h"
 #include "inspector/text_debounce.h"
+#include "inspector/width_watch.h"
+#include "theme/fold_header.h"
+#include "theme/fold_sections.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 
@@ -80,6 +89,13 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     scroll_->setWidget(formHost_);
     // The wheel over an unfocused number box or list scrolls the form rather than changing it.
     wheelguard::install(scroll_);
+    folds_ = new fold::FoldSections(this);
+    fold::Header::setIconProvider(
+        [](const QString& name) { return ThemeManager::instance().icon(name); });
+    connect(folds_, &fold::FoldSections::foldChanged, this, &InspectorPanel::queueRefit);
+    new WidthWatch(scroll_->viewport(), [this] { queueRefit(); });
+    // The form itself takes its new width after the viewport's: its wrapped texts fit that one.
+    new WidthWatch(formHost_, [this] { queueRefit(); });
     stack_->addWidget(emptyPage(stack_));
     stack_->addWidget(scroll_);
     outer->addWidget(stack_);
@@ -92,6 +108,14 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     connect(&client_, &CoreClient::layerSelectionChanged, this,
             &InspectorPanel::onSelectionChanged);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &InspectorPanel::rebuild);
+    // A capture's target list shows what the shared listing found last.
+    connect(&capture::CaptureLists::instance(), &capture::CaptureLists::changed, this, [this] {
+        if (isCaptureSource(currentNode()) && multiSelection().isEmpty()) {
+            listsArrived_ = true;
+            rebuild();
+            listsArrived_ = false;
+        }
+    });
     rebuild();
 }
 
@@ -223,6 +247,11 @@ void InspectorPanel::tearDown() {
     emptyLayout(form_);
     nameField_ = nullptr;
     placementRows_.clear();
+    sizeRows_.clear();
+    glideClipRows_.clear();
+    outputRows_.clear();
+    applicationPicker_ = nullptr;
+    statusLine_ = nullptr;
     lockNote_ = nullptr;
     cropRows_.clear();
     noAudioRow_ = nullptr;
@@ -232,6 +261,7 @@ void InspectorPanel::tearDown() {
     sourceRows_.clear();
     framings_ = nullptr;
     filters_ = nullptr;
+    sections_.clear();
     multiIds_.clear();
 }
 
@@ -241,6 +271,11 @@ void InspectorPanel::rebuild() {
     }
     // Not under a dialog or menu of the form: the rebuild waits until it closes.
     if (popupWait_->holdBack([this] { onStateChanged(); })) {
+        return;
+    }
+    // Nor inside a section's handler that holds it (its dialog, then the edit it sends).
+    if (QObject* held = ModalHold::heldWithin(formHost_)) {
+        ModalHold::whenFree(held, this, [this] { onStateChanged(); });
         return;
     }
     // A text still waiting goes out (for the layer it was typed for) before its box goes; the
@@ -266,6 +301,47 @@ void InspectorPanel::rebuild() {
     if (ids.isEmpty() && !item.isEmpty()) {
         refresh();
     }
+    queueRefit();
+}
+
+void InspectorPanel::applyFoldKeys() {
+    if (framings_) {
+        framings_->setProperty("inspectorFoldKey", QStringLiteral("framings"));
+    }
+    if (filters_) {
+        filters_->setProperty("inspectorFoldKey", QStringLiteral("filters"));
+    }
+    folds_->install(form_);
+}
+
+void InspectorPanel::queueRefit() {
+    QTimer::singleShot(0, scroll_, [this] { refit(); });
+}
+
+void InspectorPanel::refit() {
+    alignFormLabels(formHost_);
+    fitWrappedHeights(formHost_);
+    QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
+    lastHint_ = formHost_->sizeHint();
+}
+
+void InspectorPanel::relayoutNow() {
+    form_->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
+}
+
+void InspectorPanel::revealSection() {
+    if (!filters_) {
+        return;
+    }
+    if (fold::Header* header = folds_->header(QStringLiteral("filters"))) {
+        if (header->isFolded()) {
+            folds_->setFolded(QStringLiteral("filters"), false);
+        }
+    }
+    relayoutNow();
+    scroll_->ensureWidgetVisible(filters_);
 }
 
 void InspectorPanel::setSourceProperty(const QString& key, const QJsonValue& value,
@@ -312,7 +388,7 @@ FramingsSection* InspectorPanel::framingsSection() const {
 }
 
 FieldRow* InspectorPanel::sourceRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : sourceRows_) {
+    for (const QPointer<FieldRow>& row : sourceRows_ + outputRows_) {
         if (row && row->field().key == key) {
             return row;
         }
@@ -345,8 +421,12 @@ FieldRow* InspectorPanel::cropRow(const QString& key) const {
     return nullptr;
 }
 
+QLabel* InspectorPanel::statusLine() const {
+    return statusLine_;
+}
+
 FieldRow* InspectorPanel::placementRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : placementRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_) {
         if (row && row->field().key == key) {
             return row;
         }
@@ -355,7 +435,7 @@ FieldRow* InspectorPanel::placementRow(const QString& key) const {
 }
 
 FieldRow* InspectorPanel::layerRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : layerRows_) {
+    for (const QPointer<FieldRow>& row : layerRows_ + glideClipRows_) {
         if (row && row->field().key == key) {
             return row;
         }

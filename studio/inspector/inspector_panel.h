@@ -12,8 +12,10 @@
 #include <QWidget>
 
 #include "inspector/camera_lists.h"
-#include "inspector/filters_section.h"
+#include "inspector/filters/filters_section.h"
+#include "inspector/form_field.h"
 #include "inspector/form_popups.h"
+#include "inspector/sections/layer_sections.h"
 
 class QFormLayout;
 class QLabel;
@@ -23,6 +25,10 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace tandra {
+
+namespace fold {
+class FoldSections;
+}
 
 class CoreClient;
 class FieldRow;
@@ -56,6 +62,10 @@ class InspectorPanel : public QWidget {
     // What tests and the window reach.
     QStackedWidget* stack() const { return stack_; }
     FiltersSection* filtersSection() const { return filters_; }
+    // An application-audio source's chooser while it shows.
+    QWidget* applicationPicker() const { return applicationPicker_; }
+    // A device source's live status line while it shows.
+    QLabel* statusLine() const;
     FramingsSection* framingsSection() const;
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
@@ -66,6 +76,14 @@ class InspectorPanel : public QWidget {
     QLineEdit* nameField() const;
     QWidget* lockNote() const;
     TextDebounce* textDebounce() const { return debounce_; }
+    const LayerSections& sections() const { return sections_; }
+    LayerSections& sections() { return sections_; }
+    fold::FoldSections* foldSections() const { return folds_; }
+    // Fits the form to its width on the next turn of the event loop; `relayoutNow` at once.
+    void queueRefit();
+    void relayoutNow();
+    // Unfolds the Filters section and scrolls it into view.
+    void revealSection();
     int rebuildCount() const { return rebuilds_; }
 
   private:
@@ -76,6 +94,8 @@ class InspectorPanel : public QWidget {
     void refresh();
     void refreshMulti();
     void tearDown();
+    void applyFoldKeys();
+    void refit();
     QString keyFor(const QJsonObject& item) const;
     void buildSingle(const QJsonObject& item);
     // A sound-only layer gets its visible and locked rows only.
@@ -83,6 +103,17 @@ class InspectorPanel : public QWidget {
                       bool soundOnly = false);
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
     void addPlacementButtons(QFormLayout* block, const QStringList& ids);
+    void addSizeRows(QFormLayout* block, const QJsonObject& item);
+    void addGlideClipRows();
+    void addOutputSections(const QJsonObject& node);
+    void addReceiverRows(const QJsonObject& node);
+    void addApplicationAudioRows(const QJsonObject& node);
+    QList<FormField> receiverForm(const QJsonObject& node) const;
+    QList<FormField> glideClipForm() const;
+    // The scene that directly holds the layer on show (the edited scene when none is found).
+    QString itemScene() const;
+    // The layer's content size in heights of its frame; empty while it is not known.
+    QSizeF contentSizeOf(const QJsonObject& item) const;
     void addHeader(const QJsonObject& item, const QJsonObject& node);
     void buildDivider(const QJsonObject& item);
     void rename(const QString& nodeId);
@@ -104,8 +135,13 @@ class InspectorPanel : public QWidget {
     QWidget* formHost_ = nullptr;
     QVBoxLayout* form_ = nullptr;
     TextDebounce* debounce_ = nullptr;
+    fold::FoldSections* folds_ = nullptr;
+    // The form host's size hint at the last refit; invalid before the first.
+    QSize lastHint_;
     PopupWait* popupWait_ = nullptr;
     bool rebuilding_ = false;
+    // The rebuild comes from a capture listing that arrived: it asks for no new one.
+    bool listsArrived_ = false;
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
     // The core's audio endpoints, read once per rebuild of a device source's form.
@@ -115,6 +151,10 @@ class InspectorPanel : public QWidget {
 
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
+    QList<QPointer<FieldRow>> sizeRows_;
+    QList<QPointer<FieldRow>> glideClipRows_;
+    // The source's own recording and NDI sender.
+    QList<QPointer<FieldRow>> outputRows_;
     QPointer<QWidget> lockNote_;
     // The Center and Fit to canvas buttons under the layout rows.
     QPointer<QWidget> placementButtons_;
@@ -126,6 +166,10 @@ class InspectorPanel : public QWidget {
     QList<QPointer<FieldRow>> sourceRows_;
     QPointer<FramingsSection> framings_;
     QPointer<FiltersSection> filters_;
+    // The sections beside the panel's own rows (corners and border).
+    LayerSections sections_;
+    QPointer<QWidget> applicationPicker_;
+    QPointer<QLabel> statusLine_;
 };
 
 }  // namespace tandra

@@ -1,6 +1,7 @@
 // The inspector's forms: one layer's (header, layer rows, source rows, framings, filters) and
 // several layers' shared rows, each built from the pure descriptions and refreshed in place.
 
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -10,23 +11,35 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
+#include "capture/exchange_lists.h"
 #include "core/core_client.h"
-#include "inspector/audio_devices.h"
+#include "inspector/audio/application_audio.h"
+#include "inspector/audio/audio_devices.h"
+#include "inspector/audio/source_status_line.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
 #include "inspector/font_families.h"
+#include "inspector/form_fit.h"
 #include "inspector/framings_section.h"
+#include "inspector/glide_clip_form.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/layer_form.h"
+#include "inspector/layer_size.h"
+#include "inspector/output_sections_form.h"
 #include "inspector/placement_form.h"
+#include "inspector/receivers/receiver_form.h"
 #include "inspector/sound_form.h"
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
+#include "mixer/apps/application_audio_picker.h"
 #include "panels/layer_transforms.h"
+#include "preview/geometry/scene_geometry.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -95,14 +108,19 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         framings->setProperty("inspectorFoldKey", QStringLiteral("framings"));
         framings_ = framings;
         form_->addWidget(framings);
+        sections_.addForLayer(client_, item, form_);
     }
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows({item}, {itemId_}, audioOnly);
+    if (!audioOnly) {
+        addGlideClipRows();
+    }
     if (kind == "scene") {
         form_->addWidget(sectionLabel(tr("Scene"), QStringLiteral("scene")));
         addCropRows(item);
     } else {
         addSourceRows(node);
+        addOutputSections(node);
         addSoundRows(node);
     }
     const QString owner = node.value("id").toString();
@@ -113,6 +131,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         form_->addWidget(filters);
     }
     form_->addStretch(1);
+    applyFoldKeys();
 }
 
 void InspectorPanel::buildDivider(const QJsonObject& item) {
@@ -212,8 +231,46 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         placementRows_ << row;
+        if (field.key == "y" && ids.size() == 1) {
+            addSizeRows(block, items.first());
+        }
     }
     addPlacementButtons(block, ids);
+}
+
+QSizeF InspectorPanel::contentSizeOf(const QJsonObject& item) const {
+    const SceneGeometry geometry(client_.readers(), 0);
+    return geometry.contentSize(item, QSizeF(geometry.canvasAspect(), 1));
+}
+
+void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        const QJsonObject now = currentItem();
+        const QString type = currentNode().value("type_id").toString();
+        const SizeEdit edit = resizeLayer(now, type.isEmpty() ? QStringLiteral("scene") : type,
+                                          field.key == "width" ? 0 : 1, shown.toDouble(),
+                                          frameHeight(itemId_), contentSizeOf(now));
+        if (!edit.valid) {
+            return;
+        }
+        if (edit.sourceSize) {
+            setSourceProperty(QStringLiteral("size"),
+                              QJsonObject{{"t", "vec2"},
+                                          {"v", QJsonArray{edit.size.width(), edit.size.height()}}},
+                              edit.undoLabel);
+            return;
+        }
+        client_.transact(edit.undoLabel, QJsonArray{QJsonObject{{"cmd", "set_transform"},
+                                                                {"item", itemId_},
+                                                                {"transform", edit.transform}}});
+    };
+    for (const FormField& field : sizeRows(item, contentSizeOf(item), frameHeight(itemId_))) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        row->widget()->setToolTip(field.tooltip);
+        addRow(block, row);
+        sizeRows_ << row;
+    }
 }
 
 void InspectorPanel::addPlacementButtons(QFormLayout* block, const QStringList& ids) {
@@ -281,12 +338,199 @@ void InspectorPanel::addLayerRows(const QList<QJsonObject>& items, const QString
     }
 }
 
+void InspectorPanel::addOutputSections(const QJsonObject& node) {
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        const OutputEdit edit = outputEdit(currentNode(), field.key, shown);
+        if (edit.send) {
+            setSourceProperty(field.key, edit.value, edit.label);
+        }
+    };
+    const auto addRows = [&](const QList<FormField>& fields) {
+        QFormLayout* block = formBlock(form_);
+        for (const FormField& field : fields) {
+            auto* row = new FieldRow(field, hooks, block->parentWidget());
+            if (!field.tooltip.isEmpty()) {
+                row->widget()->setToolTip(field.tooltip);
+            }
+            if (QLineEdit* line = row->lineBox()) {
+                line->setPlaceholderText(
+                    tr("Tandra Studio - %1").arg(node.value("name").toString()));
+            }
+            addRow(block, row);
+            outputRows_ << row;
+        }
+    };
+    const QList<FormField> recording = recordingForm(node);
+    if (!recording.isEmpty()) {
+        form_->addWidget(sectionLabel(tr("Recording"), QStringLiteral("recording")));
+        addRows(recording);
+    }
+    const QList<FormField> ndi = ndiOutputForm(node, ndiAvailable());
+    if (!ndi.isEmpty()) {
+        form_->addWidget(sectionLabel(tr("NDI® output")));
+        addRows(ndi);
+        auto* about = new QLabel(
+            tr("<a href=\"https://ndi.video\">About NDI® (ndi.video)</a>. NDI® is a registered "
+               "trademark of Vizrt NDI AB."),
+            formHost_);
+        about->setObjectName(QStringLiteral("Muted"));
+        about->setWordWrap(true);
+        about->setTextFormat(Qt::RichText);
+        about->setOpenExternalLinks(true);
+        form_->addWidget(about);
+    }
+}
+
+void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
+    form_->addWidget(sectionLabel(tr("Application audio")));
+    const QString sourceId = node.value("id").toString();
+    ThemeManager& theme = ThemeManager::instance();
+    auto* picker = new ApplicationAudioPicker(
+        standardApplicationSources(), theme.icon(QStringLiteral("refresh-cw")),
+        theme.icon(QStringLiteral("app-window")), theme.icon(QStringLiteral("search")), formHost_);
+    picker->setObjectName(QStringLiteral("ApplicationAudio"));
+    const QJsonObject values = recordValues(node);
+    picker->setIdentity(values.value("application").toObject().value("v").toObject());
+    picker->setSource(sourceId, [this, sourceId](const QJsonObject& identity) {
+        if (!client_.readers().source(sourceId).isEmpty()) {
+            client_.transact(tr("Application"), applicationCommands(sourceId, identity));
+        }
+    });
+    picker->setRule(storedText(values, QStringLiteral("application_mode")),
+                    values.value("applications").toObject().value("v").toArray());
+    picker->setOnRuleChanged([this, sourceId](const QString& mode, const QJsonArray& apps) {
+        if (!client_.readers().source(sourceId).isEmpty()) {
+            client_.transact(tr("Applications"), applicationRuleCommands(sourceId, mode, apps));
+        }
+    });
+    form_->addWidget(picker);
+    applicationPicker_ = picker;
+    // The capture's state comes with the audio levels, twice a second while the form shows it.
+    auto* poll = new QTimer(picker);
+    poll->setInterval(500);
+    connect(poll, &QTimer::timeout, picker, [this, picker, sourceId] {
+        if (applicationPicker_ != picker) {
+            return;
+        }
+        for (const QJsonValue& value : client_.audioLevels()) {
+            if (value.toObject().value("source").toString() == sourceId) {
+                picker->setStatus(value.toObject());
+            }
+        }
+    });
+    poll->start();
+}
+
+QList<FormField> InspectorPanel::receiverForm(const QJsonObject& node) const {
+    const QString type = node.value("type_id").toString();
+    if (type == "tandra.spout") {
+        return spoutRows(node, spoutSenders());
+    }
+    if (type == "tandra.ndi") {
+        // What the sender says of its channels needs a core entry not there yet: the plain
+        // pairs are offered.
+        return ndiRows(node, ndiSenders(0), QJsonObject());
+    }
+    const QJsonValue all = client_.readers().collection().value("sources");
+    QJsonObject byId = all.toObject();
+    for (const QJsonValue& value : all.toArray()) {
+        byId.insert(value.toObject().value("id").toString(), value);
+    }
+    return mirrorRows(node, byId,
+                      [this](const QString& id) { return client_.readers().displayName(id); });
+}
+
+void InspectorPanel::addReceiverRows(const QJsonObject& node) {
+    form_->addWidget(sectionLabel(tr("Source")));
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        const ReceiverEdit edit = receiverEdit(field.key, shown);
+        if (!edit.label.isEmpty()) {
+            setSourceProperty(field.key, edit.value, edit.label);
+        }
+    };
+    for (const FormField& field : receiverForm(node)) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        if (!field.tooltip.isEmpty()) {
+            row->widget()->setToolTip(field.tooltip);
+        }
+        addRow(block, row);
+        sourceRows_ << row;
+    }
+}
+
+QString InspectorPanel::itemScene() const {
+    const QString scene = client_.readers().editScene();
+    QStringList path;
+    QString holder;
+    if (SceneGeometry(client_.readers(), 0).pathTo(scene, itemId_, &path, &holder, nullptr)) {
+        return holder;
+    }
+    return scene;
+}
+
+QList<FormField> InspectorPanel::glideClipForm() const {
+    const QString scene = itemScene();
+    const QJsonObject item = currentItem();
+    return glideRows(moveSettingsOf(client_.readers().scene(scene), itemId_)) +
+           clipRows(item, SceneGeometry(client_.readers(), 0).layoutItems(scene));
+}
+
+void InspectorPanel::addGlideClipRows() {
+    QFormLayout* block = formBlock(form_);
+    const auto edit = [this](const FormField& field, const QJsonValue& shown) {
+        double bend = 0;
+        for (const QPointer<FieldRow>& row : glideClipRows_) {
+            if (row && row->field().key == "glide_bend" && row->numberBox()) {
+                bend = row->numberBox()->value();
+            }
+        }
+        const QJsonObject settings = moveSettingsOf(client_.readers().scene(itemScene()), itemId_);
+        return glideClipEdit(currentItem(), settings, field.key, shown, bend);
+    };
+    FieldRowHooks hooks;
+    hooks.commit = [this, edit](const FormField& field, const QJsonValue& shown) {
+        const LayerEdit change = edit(field, shown);
+        if (!change.command.isEmpty()) {
+            client_.transact(change.label, QJsonArray{change.command}, change.coalesce);
+        }
+    };
+    hooks.live = [this, edit](const FormField& field, const QJsonValue& shown) {
+        const LayerEdit change = edit(field, shown);
+        if (!change.command.isEmpty()) {
+            client_.transactLive(change.label, QJsonArray{change.command}, change.coalesce);
+        }
+    };
+    for (const FormField& field : glideClipForm()) {
+        auto* row = new FieldRow(field, hooks, block->parentWidget());
+        row->widget()->setToolTip(field.tooltip);
+        addRow(block, row);
+        glideClipRows_ << row;
+    }
+}
+
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
+    capture::CaptureLists& captures = capture::CaptureLists::instance();
+    if (isCaptureSource(node) && !std::exchange(listsArrived_, false)) {
+        // The list is filled on demand: each new form asks for a fresh listing, which builds the
+        // form again once it arrives.
+        captures.refresh();
+    }
     devices_ = isDeviceAudioSource(node) ? audioDevices()
-               : isCaptureSource(node)   ? captureTargetList(node)
+               : isCaptureSource(node)   ? captureTargetList(node, captures.lists())
                : isTextLike(node)        ? fontFamilies()
                                          : QJsonArray();
     camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
+    if (isReceiverType(node.value("type_id").toString())) {
+        addReceiverRows(node);
+        return;
+    }
+    if (isApplicationAudioSource(node)) {
+        addApplicationAudioRows(node);
+        return;
+    }
     const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);
     if (fields.isEmpty()) {
         return;
@@ -326,6 +570,21 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         sourceRows_ << row;
+    }
+    if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
+        auto* notice = new QLabel(microphonesHiddenText(), block->parentWidget());
+        notice->setObjectName(QStringLiteral("MicrophonesHidden"));
+        notice->setWordWrap(true);
+        notice->setTextFormat(Qt::RichText);
+        notice->setOpenExternalLinks(true);
+        notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        block->addRow(QString(), notice);
+    }
+    if (isDeviceAudioSource(node)) {
+        // What is wrong with the device's sound now, under its Device row.
+        SourceStatusLine* status = sourceStatusLine(client_, sourceId, {});
+        block->addRow(QString(), status);
+        statusLine_ = status;
     }
 }
 
@@ -395,7 +654,7 @@ void InspectorPanel::addLockNote() {
 }
 
 void InspectorPanel::setPlacementLocked(bool locked, const QString& note) {
-    for (const QPointer<FieldRow>& row : placementRows_ + cropRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_ + cropRows_) {
         if (row && row->widget()) {
             row->widget()->setEnabled(!locked);
         }
@@ -441,6 +700,7 @@ void InspectorPanel::refresh() {
         nameField_->setText(client_.readers().displayName(node.value("id").toString()));
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
+    refreshRows(sizeRows_, sizeRows(item, contentSizeOf(item), frameHeight(itemId_)));
     refreshRows(cropRows_, cropForm(item));
     if (noAudioRow_) {
         noAudioRow_->refresh(tandra::noAudioRow(node));
@@ -451,12 +711,29 @@ void InspectorPanel::refresh() {
         soundCaption_->setVisible(!caption.isEmpty());
     }
     refreshRows(layerRows_, layerForm({item}));
-    refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
+    if (!glideClipRows_.isEmpty()) {
+        refreshRows(glideClipRows_, glideClipForm());
+    }
+    if (auto* picker = qobject_cast<ApplicationAudioPicker*>(applicationPicker_.data())) {
+        picker->setIdentity(
+            recordValues(node).value("application").toObject().value("v").toObject());
+    }
+    if (!outputRows_.isEmpty()) {
+        refreshRows(outputRows_, recordingForm(node) + ndiOutputForm(node, true));
+    }
+    refreshRows(sourceRows_, isReceiverType(node.value("type_id").toString())
+                                 ? receiverForm(node)
+                                 : sourceForm(node, frameHeight(itemId_), devices_, camera_));
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());
     if (filters_) {
         filters_->refresh();
+    }
+    sections_.refresh();
+    // Rows that changed size or wrapped text fit the form again.
+    if (formHost_->sizeHint() != lastHint_ || wrappedHeightsStale(formHost_)) {
+        queueRefit();
     }
 }
 
@@ -473,6 +750,7 @@ void InspectorPanel::rebuildMulti(const QStringList& ids) {
     addPlacementRows(items, ids);
     form_->addWidget(sectionLabel(tr("Layer"), QStringLiteral("layer")));
     addLayerRows(items, ids);
+    sections_.addForLayers(client_, ids, form_);
     auto* note = new QLabel(
         tr("Names, framings, source settings, filters and effects stay per layer: pick one "
            "layer to change them."),
@@ -494,6 +772,7 @@ void InspectorPanel::refreshMulti() {
     }
     refreshRows(placementRows_, placementForm(items, frameHeight(multiIds_.value(0))));
     refreshRows(layerRows_, layerForm(items));
+    sections_.refresh();
     int lockedCount = 0;
     for (const QJsonObject& item : items) {
         lockedCount += item.value("locked").toBool(false) ? 1 : 0;

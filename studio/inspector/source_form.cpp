@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "inspector/audio_devices.h"
+#include "inspector/audio/audio_devices.h"
 #include "inspector/browser_form.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"

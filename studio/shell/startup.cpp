@@ -32,6 +32,7 @@
 #include "shell/start_collection.h"
 #include "shell/startup_splash.h"
 #include "theme/theme_manager.h"
+#include "widgets/spin_scrubber.h"
 #include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
 
@@ -96,6 +97,8 @@ int runStudio(int argc, char** argv) {
     QApplication app(argc, argv);
     identity::applyNames();
     identity::chooseSettingsStore();
+    // Dragging sideways over any number field changes its value.
+    installSpinScrubber();
     const QStringList arguments = app.arguments();
     const bool snapshot = arguments.contains(QStringLiteral("--snapshot"));
     const QStringList files = snapshot ? QStringList() : ownfiles::commandLineFiles(arguments);

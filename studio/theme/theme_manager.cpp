@@ -35,6 +35,8 @@ ThemeManager::ThemeManager() {
         {"color.accent.strong", QColor("#f3d7a6")},
         // Floating surfaces (the desktop notices' cards) and the state colours of their dots.
         {"color.surface.raised", QColor("#26272e")},
+        // Wells below the panel: meter lamps at rest, band strips.
+        {"color.surface.sunken", QColor("#0a0a0c")},
         {"color.border.strong", QColor("#3a3b44")},
         {"color.live", QColor("#ff5a5f")},
         {"color.danger", QColor("#f0524f")},

@@ -26,10 +26,12 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/sections/effect_previews.h"
 #include "mixer/mixer_panel.h"
 #include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
+#include "preview/presentation/source_thumbnail.h"
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
@@ -173,6 +175,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 }
 
 MainWindow::~MainWindow() {
+    thumbnailRenderer_->store(nullptr);
+    stopEffectPreviews();
     screenshots::setHandler({});
     setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
@@ -260,6 +264,19 @@ void MainWindow::buildDocks() {
     });
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), layersPanel_);
     auto* inspector = new InspectorPanel(core_);
+    // Effect tiles are drawn on the previews' worker by the main preview's renderer, which is
+    // made on this thread: the worker reads it once it exists, and not after this window goes.
+    connect(mainPreview_, &PreviewWidget::frameRendered, this, [this] {
+        if (mainPreview_ && mainPreview_->renderer()) {
+            thumbnailRenderer_->store(mainPreview_->renderer());
+        }
+    });
+    inspector->sections().setThumbnailRenderer(
+        [holder = thumbnailRenderer_, core = core_.handle()](
+            const QString& sourceId, const QJsonObject& request, QSize size) -> QImage {
+            TandraRenderer* drawing = holder->load();
+            return drawing ? sourceThumbnail(drawing, core, sourceId, request, size) : QImage();
+        });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
     connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
             &InspectorPanel::showItem);

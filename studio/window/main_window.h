@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 struct TandraRenderer;
 class QDockWidget;
@@ -170,6 +172,9 @@ class MainWindow : public QMainWindow {
     void showPanel(QDockWidget* dock, bool shown);
 
     CoreClient& core_;
+    // The main preview's renderer for the effect tiles' worker; null until it exists.
+    std::shared_ptr<std::atomic<TandraRenderer*>> thumbnailRenderer_ =
+        std::make_shared<std::atomic<TandraRenderer*>>(nullptr);
     QString collectionName_;
     QString dataFolder_;
     QString currentLayout_;

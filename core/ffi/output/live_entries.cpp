@@ -15,6 +15,8 @@
 #include "json/write.h"
 #include "live/end_notices.h"
 #include "live/live_control.h"
+#include "quillet/golive/start_quillet.h"
+#include "services/requests/service_holder.h"
 #include "secrets/credential_slots.h"
 
 using namespace tandra;
@@ -38,6 +40,19 @@ live::LiveControl& live_control(TandraCore& core) {
         };
         live.key_notes.refused = [](const std::string& id, const std::string& fingerprint) {
             (void)credential_slots().note_stream_key_refused(id, fingerprint);
+        };
+    }
+    if (!quillet::quillet_service_source()) {
+        // The streaming service's client while somebody is signed in to it.
+        quillet::quillet_service_source() = []() -> std::shared_ptr<orbisk::ServiceClient> {
+            std::shared_ptr<orbisk::StreamingService> client = service_holder().get();
+            return client && client->current_session() ? client : nullptr;
+        };
+    }
+    if (!live.quillet_start) {
+        live.quillet_start = [](live::LiveControl& control, const live::ProgramServices& services,
+                                const json::Value& destination, bool vertical) {
+            return quillet::start_quillet_destination(control, services, destination, vertical);
         };
     }
     return live;

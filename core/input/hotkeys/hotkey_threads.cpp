@@ -53,19 +53,27 @@ std::optional<std::string> global_keys_unavailable(const char* session_type,
 
 std::expected<HotkeyListener, std::string> start_hotkey_listener(
     std::shared_ptr<HotkeyBindings> bindings) {
-    if (auto why = global_keys_unavailable(std::getenv("XDG_SESSION_TYPE"),
-                                           std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
-        return std::unexpected(std::move(*why));
-    }
-    RunRule run;
-    {
-        std::lock_guard guard(runner_lock);
-        run = rule_runner();
-    }
-    if (!run) {
-        run = [](const Uuid&) {};
-    }
-    return x11_hotkey_listener({}, std::move(run), write_line)(std::move(bindings));
+    return system_hotkey_listener({})(std::move(bindings));
+}
+
+HotkeyListenerStart system_hotkey_listener(RunRule own) {
+    return [own = std::move(own)](std::shared_ptr<HotkeyBindings> bindings)
+               -> std::expected<HotkeyListener, std::string> {
+        if (auto why = global_keys_unavailable(std::getenv("XDG_SESSION_TYPE"),
+                                               std::getenv("WAYLAND_DISPLAY"),
+                                               std::getenv("DISPLAY"))) {
+            return std::unexpected(std::move(*why));
+        }
+        RunRule run;
+        {
+            std::lock_guard guard(runner_lock);
+            run = rule_runner() ? rule_runner() : own;
+        }
+        if (!run) {
+            run = [](const Uuid&) {};
+        }
+        return x11_hotkey_listener({}, std::move(run), write_line)(std::move(bindings));
+    };
 }
 
 HotkeyListenerStart x11_hotkey_listener(std::string display_name, RunRule run, HotkeyLog log,

@@ -38,12 +38,16 @@ using HotkeyListenerStart =
 // studio no global keys: it answers "global hotkeys are not available on this system".
 std::expected<HotkeyListener, std::string> start_hotkey_listener(
     std::shared_ptr<HotkeyBindings> bindings);
+// The same, running the rules through `run` (the core's automation engine) while no runner is
+// set below.
+HotkeyListenerStart system_hotkey_listener(RunRule run);
 
 // Whether `error` is the answer of a session without global keys (Wayland, no display).
 bool hotkeys_unavailable_here(std::string_view error);
 
-// What a press runs each bound rule with, for every listener started after it is set; until then
-// a press runs nothing.
+// What a press runs each bound rule with, for every listener started after it is set, in place
+// of the runner the listener is started with; cleared, the listener's own runs them (none: a
+// press runs nothing).
 void set_hotkey_rule_runner(RunRule run);
 
 // Why the session has no global keys, or nothing when it is an X11 session: read from

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "live/engine/program_mix_feed.h"
+#include "live/engine/linked_audio.h"
+#include "live/engine/quillet_publishing.h"
 #include "output/encode_setup/webrtc_encode.h"
 #include "output/engine/encode_access.h"
 #include "output/engine/requests/encode_requests.h"
@@ -74,7 +76,8 @@ output::PushReconnects book_reconnects(const std::shared_ptr<StreamBook>& book) 
     };
 }
 
-output::PublisherFactory book_publishers(const std::shared_ptr<StreamBook>& book) {
+output::PublisherFactory book_publishers(const std::shared_ptr<StreamBook>& book,
+                                         output::PublisherFactory others = {}) {
     return output::whip_publishers([book](const output::SinkOpening& opening)
                                        -> std::expected<output::WhipDestination, output::OutputError> {
         std::optional<WhipServer> server =
@@ -88,7 +91,7 @@ output::PublisherFactory book_publishers(const std::shared_ptr<StreamBook>& book
         destination.display_name = server->name;
         destination.reconnect_request = server->reconnect;
         return destination;
-    });
+    }, std::move(others));
 }
 
 EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem::path& file) {
@@ -184,10 +187,25 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
     if (ask.webrtc && !file.empty()) {
         return fail("couldn't start the encoder: a WebRTC encode records no file");
     }
+    if (!ask.fed_tracks.empty()) {
+        if (request.audio_tracks.empty()) {
+            request.audio_tracks.push_back(0);
+        }
+        request.audio_tracks.insert(request.audio_tracks.end(), ask.fed_tracks.begin(),
+                                    ask.fed_tracks.end());
+    }
     auto book = std::make_shared<StreamBook>();
+    output::PublisherFactory others;
+    if (ask.quillet) {
+        others.quillet = ask.quillet->start;
+    }
     const output::EncodeParts parts = output::studio_encode_parts(
-        ask.webrtc ? book_publishers(book) : output::PublisherFactory{}, book_reconnects(book));
+        ask.webrtc ? book_publishers(book, std::move(others)) : std::move(others),
+        book_reconnects(book));
     output::EncodeSettings settings = output::encode_settings_from_request(request);
+    for (const LadderRung& rung : ask.rungs) {
+        settings.rungs.push_back(output::Rung{rung.width, rung.height, 1, rung.kbps});
+    }
     if (ask.webrtc) {
         settings = output::webrtc_encode_settings(std::move(settings));
     }
@@ -201,6 +219,7 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
     auto linked = std::make_shared<LinkedEncode>();
     linked->book = std::move(book);
     linked->webrtc = ask.webrtc;
+    request.audio_tracks = ask.tracks;  // the program mix feeds these; the caller the others
     if (request.audio_on) {
         if (std::optional<output::AudioInletRef> inlet = output::handle_audio_inlet(*handle)) {
             Result<ProgramMixFeed> sound =
@@ -299,6 +318,11 @@ Result<bool> pause_linked(LinkedEncode& encode, bool paused) {
     return *now;
 }
 
+std::optional<output::AudioInletRef> linked_audio_inlet(LinkedEncode& encode) {
+    std::lock_guard guard(encode.mutex);
+    return encode.handle ? output::handle_audio_inlet(*encode.handle) : std::nullopt;
+}
+
 Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
     if (!shared) {
@@ -335,6 +359,9 @@ Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream
     if (stream.whip) {
         target = output::OpusTarget{0};
     }
+    if (stream.layers) {
+        target = output::LayeredTarget{*stream.layers};
+    }
     auto id = output::add_output(*shared, std::move(target), std::nullopt, std::nullopt,
                                  stream.delay, std::move(extra));
     if (!name.empty()) {
@@ -359,6 +386,14 @@ std::optional<StreamFigures> linked_stream_figures(LinkedEncode& encode, uint64_
         return std::nullopt;
     }
     return stream_figures_of(*snapshot);
+}
+
+std::optional<output::SinkSubscription> subscribe_linked_stream(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        return std::nullopt;
+    }
+    return output::subscribe_output(*shared, id);
 }
 
 std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t id,

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +18,23 @@
 
 #include "audio/engine/audio_engine.h"
 #include "base/error.h"
+#include "output/engine/outputs/output_target.h"
+#include "output/engine/outputs/sink_status.h"
 #include "output/x264/x264_options.h"
 
 namespace tandra::live {
+
+// How the publication of an encode's layered output over Quillet starts
+// ("live/engine/quillet_publishing.h").
+struct QuilletPublishing;
+
+// A lower rendition of the picture, encoded beside the full one at the encode's frame rate.
+struct LadderRung {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t kbps = 0;
+    friend bool operator==(const LadderRung&, const LadderRung&) = default;
+};
 
 struct EncodeAsk {
     std::vector<uint64_t> tracks;        // mixer tracks; empty: track 0
@@ -30,6 +46,13 @@ struct EncodeAsk {
     uint32_t height = 0;
     uint32_t kbps = 0;
     uint32_t keyint_seconds = 2;
+    // Lower renditions of the picture, each encoded beside the full one (a quality ladder).
+    std::vector<LadderRung> rungs{};
+    // Tracks the encode takes beside `tracks` whose sound the caller feeds itself.
+    std::vector<uint64_t> fed_tracks{};
+    // How its layered outputs publish over Quillet; none: it has no Quillet publications.
+    std::shared_ptr<const QuilletPublishing> quillet{};
+
     bool audio_on = true;
     // The encode feeds WHIP publications: WebRTC's settings (no B-frames, Main profile) and the
     // studio's WHIP publisher.
@@ -59,6 +82,8 @@ struct StreamAsk {
     // Raised to make a push drop its connection and connect again now (a WHIP publication's is
     // its server's).
     std::shared_ptr<std::atomic<bool>> reconnect{};
+    // A layered publication (over Quillet) taking one sound track per layer, not a push.
+    std::optional<std::vector<output::TargetLayer>> layers{};
 };
 
 // The encode's counters with its own output's (the recording file's) where it has one.
@@ -166,6 +191,8 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
                                                  std::chrono::milliseconds bound);
 // Ends the stream (its delay cut short) and gives its last figures.
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+// The stream's status feed (its state changes, until the stream ends); none without the stream.
+std::optional<output::SinkSubscription> subscribe_linked_stream(LinkedEncode& encode, uint64_t id);
 
 // A stream taken off its encode that still plays out what its delay holds.
 class StreamTail;

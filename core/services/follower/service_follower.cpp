@@ -5,6 +5,7 @@
 
 #include "net/service_calls/service_calls.h"
 #include "services/orbisk/follow_stream_info.h"
+#include "workers/service_workers.h"
 
 namespace tandra {
 namespace {
@@ -15,12 +16,6 @@ constexpr std::chrono::milliseconds pass_pause{500};
 constexpr int64_t events_fresh_ms = 45000;
 
 }  // namespace
-
-int64_t wall_clock_ms() {
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return std::max<int64_t>(since.count(), 0);
-}
 
 void follower_pass(FollowerLoop& loop, const std::shared_ptr<FollowerState>& state,
                    const FollowerRoads& roads) {
@@ -98,21 +93,31 @@ void run_service_follower(std::shared_ptr<FollowerState> state, FollowerRoads ro
 void run_events_worker(std::shared_ptr<FollowerState> state,
                        std::shared_ptr<orbisk::StreamingService> client,
                        const FollowerRoads& roads) {
-    const std::function<int64_t()> wall = roads.wall_ms ? roads.wall_ms : wall_clock_ms;
     // The flags stay alive while the worker reads them, whatever the follower does.
     const std::shared_ptr<FollowerFlags> flags = state->flags;
-    (void)orbisk::follow_stream_info(
-        *client, [&](const orbisk::ServiceEvent&) { state->last_event_ms = wall(); },
-        [&](const orbisk::StreamInfo& info) {
-            if (roads.apply) {
-                roads.apply(info);
-            }
-            if (roads.settle) {
-                roads.settle();
-            }
-        },
-        flags->signed_out, orbisk::EventStreamLimits{seconds(10), seconds(20), seconds(60)});
-    state->following = false;
+    // The worker's own body; the account's sign-out is its stop flag.
+    const FollowStreamInfo follow = [&](std::stop_token, std::function<void()> on_event)
+        -> std::optional<std::string> {
+        std::expected<void, std::string> followed = orbisk::follow_stream_info(
+            *client, [&](const orbisk::ServiceEvent&) { on_event(); },
+            [&](const orbisk::StreamInfo& info) {
+                if (roads.apply) {
+                    roads.apply(info);
+                }
+                if (roads.settle) {
+                    roads.settle();
+                }
+            },
+            flags->signed_out, orbisk::EventStreamLimits{seconds(10), seconds(20), seconds(60)});
+        if (!followed) {
+            return std::move(followed.error());
+        }
+        return std::nullopt;
+    };
+    run_stream_info_events(
+        {}, follow,
+        [&](int64_t ms) { state->last_event_ms = roads.wall_ms ? roads.wall_ms() : ms; },
+        [&] { state->following = false; });
 }
 
 }  // namespace tandra

@@ -66,14 +66,12 @@ void follower_pass(FollowerLoop& loop, const std::shared_ptr<FollowerState>& sta
 // The thread body: a pass every 500 ms until `roads.sleep` says to end.
 void run_service_follower(std::shared_ptr<FollowerState> state, FollowerRoads roads);
 
-// The events worker's body: follows the service's stream-info events until they end or the
-// account signs out; every event moves `last_event_ms`, every stream info goes to the book.
-// Clears `following` when it ends.
+// The events worker: the background workers' stream-info events body over this client, until
+// the events end or the account signs out; every event moves `last_event_ms` (by `roads.wall_ms`
+// when given), every stream info goes to the book, an end with an error is said on standard
+// error. Clears `following` when it ends.
 void run_events_worker(std::shared_ptr<FollowerState> state,
                        std::shared_ptr<orbisk::StreamingService> client,
                        const FollowerRoads& roads);
-
-// Wall-clock ms since 1970-01-01 (0 before it).
-int64_t wall_clock_ms();
 
 }  // namespace tandra

@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "capture/capture_lists.h"
 #include "core/core_client.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
@@ -79,6 +81,39 @@ TEST(CaptureRows, TheStoredWindowStaysChosenAndEachSwitchIsOneStep) {
     EXPECT_FALSE(running->isChecked());
     ASSERT_TRUE(client.undo());
     EXPECT_TRUE(pointer->isChecked());
+}
+
+TEST(CaptureRows, TheTargetListComesFromTheSharedListingAndFindsTheStoredWindow) {
+    capture::ListSources fake;
+    fake.displays = [] {
+        return QJsonArray{QJsonObject{
+            {"id", "d1"}, {"name", "Left"}, {"width", 1920}, {"height", 1080}, {"primary", true}}};
+    };
+    fake.windows = [] {
+        return QJsonArray{
+            QJsonObject{{"title", "Notes"}, {"class", "notes"}, {"exe", "notes"}, {"path", ""}},
+            QJsonObject{{"title", "Tandra test: draft"},
+                        {"class", "tandra-test-nothing"},
+                        {"exe", "nothing"},
+                        {"path", ""}}};
+    };
+    fake.chooser = [] { return 0; };
+    capture::CaptureLists& lists = capture::CaptureLists::instance();
+    lists.setSources(fake, true);
+    CoreClient client;
+    ASSERT_TRUE(openWithWindowCapture(client));
+    InspectorPanel panel(client);
+    panel.showItem(captureLayer);
+    // The form asked for a listing; once it arrives the form lists what it found.
+    ASSERT_TRUE(testing_support::eventually([&] {
+        FieldRow* target = panel.sourceRow("window");
+        return target != nullptr && target->choiceBox()->count() == 2;
+    }));
+    QComboBox* target = panel.sourceRow("window")->choiceBox();
+    EXPECT_EQ(target->currentData().toString(), storedWindow);
+    EXPECT_EQ(target->currentText(), "Tandra test: draft · nothing");
+    EXPECT_EQ(target->itemText(0), "Notes · notes");
+    lists.setSources({}, false);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <QJsonObject>
 
 #include "inspector/easing.h"
-#include "inspector/filter_commands.h"
-#include "inspector/filter_keys.h"
+#include "inspector/filters/filter_commands.h"
+#include "inspector/filters/filter_keys.h"
+#include "inspector/filters/shader_info_cache.h"
 #include "inspector/framings_section.h"
 #include "inspector/layer_form.h"
-#include "inspector/shader_info_cache.h"
 #include "inspector/source_form.h"
 #include "inspector/typed_values.h"
 

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "clock/renderer/renderer_handle.h"
+#include "ffi/core_handle.h"
 #include "ffi/tests/live/live_road.h"
 #include "output/stream/connection/tests/scripted_rtmp_server.h"
 #include "output/stream/connection/tests/test_peers.h"
+#include "services/core_services.h"
 
 namespace tandra::live_road {
 namespace {
@@ -112,6 +114,31 @@ TEST(GoingLiveRoad, OneEncodeGoesToAnRtmpServerAndAnSrtListenerAtOnce) {
         EXPECT_EQ(counts.video_codec, "h264") << file;
         EXPECT_EQ(counts.audio_codec, "aac") << file;
     }
+}
+
+// A destination's states reach the core's automation engine as output events, from a worker of
+// the core's own.
+TEST(GoingLiveRoad, ADestinationsStatesReachTheAutomationEngine) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    const std::shared_ptr<AutomationEngine> engine = air.core->automation;
+    ASSERT_NE(engine, nullptr);
+
+    const std::string request = "[" + rtmp_destination("rtmp-1", "Nginx", nginx.port, "program") + "]";
+    const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    EXPECT_EQ(answer.find("error"), nullptr) << json::to_compact_text(answer);
+    // At least "live".
+    EXPECT_TRUE(wait_for([&] { return engine->output_events.load() >= 1; }));
+    const uint64_t while_live = engine->output_events.load();
+
+    (void)answer_of(core_live_stop(air.core.get()));
+    // "stopped", and its worker ends as the stream's status feed closes.
+    EXPECT_TRUE(wait_for([&] { return engine->output_events.load() > while_live; }));
+    EXPECT_TRUE(wait_for([&] { return air.core->workers->running() == 0; }));
+    EXPECT_EQ(engine->dropped_events.load(), 0u);
 }
 
 TEST(GoingLiveRoad, ADestinationThatRefusesFailsAloneAndTheOtherStaysLive) {

@@ -1,6 +1,7 @@
 // The rules' global hotkeys through the C interface: on a Wayland desktop the status says they
 // are not available; on an X server the test starts, a rule stored with a hotkey runs when its
-// combination is pressed through XTest, and a disabled rule's combination runs nothing.
+// combination is pressed through XTest, and a disabled rule's combination runs nothing; without a
+// runner of the test's own the press reaches the core's automation engine.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "ffi/core_handle.h"
 #include "input/hotkeys/hotkey_threads.h"
+#include "services/core_services.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
@@ -148,6 +151,35 @@ TEST(HotkeysEntry, AStoredHotkeyRunsItsRuleWhenPressedOnTheXServer) {
     }
     set_hotkey_rule_runner({});
     EXPECT_EQ(runs.count(), 1u);
+}
+
+// With no runner set in its place, a press runs the rule through the open core's engine.
+TEST(HotkeysEntry, APressRunsItsRuleThroughTheCoresAutomationEngine) {
+    testing::X11Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
+    ScopedEnv display("DISPLAY", desktop.server.name().c_str());
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv session("XDG_SESSION_TYPE", nullptr);
+    set_hotkey_rule_runner({});
+    CoreHandle core = open_in_memory();
+    ASSERT_EQ(take(core_hotkeys_status(core.get())), R"({"available":true,"error":null})");
+    commit(core, rule(rule_id, "Ctrl+F9", true));
+    const std::shared_ptr<AutomationEngine> engine = core.get()->automation;
+    ASSERT_NE(engine, nullptr);
+
+    const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+    bool ran = false;
+    while (!ran && std::chrono::steady_clock::now() < deadline) {
+        key(desktop.display, XK_Control_L, true);
+        key(desktop.display, XK_F9, true);
+        ran = poll_until([&] { return engine->rules_run.load() > 0; }, 500ms);
+        key(desktop.display, XK_F9, false);
+        key(desktop.display, XK_Control_L, false);
+        if (!ran) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(engine->rules_run.load(), 1u);
+    EXPECT_EQ(engine->dropped_events.load(), 0u);
 }
 
 }  // namespace

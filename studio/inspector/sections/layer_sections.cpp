@@ -1,0 +1,72 @@
+#include "inspector/sections/layer_sections.h"
+
+#include <QVBoxLayout>
+
+#include "core/core_client.h"
+#include "inspector/sections/blur_box_section.h"
+#include "inspector/sections/look_section.h"
+#include "inspector/sections/slideshow_section.h"
+
+namespace tandra {
+
+void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBoxLayout* form) {
+    auto* look = new LookSection(core, item.value("id").toString());
+    look->setProperty("inspectorFoldKey", QStringLiteral("look"));
+    look_ = look;
+    form->addWidget(look);
+    const QJsonObject content = item.value("content").toObject();
+    const QString shown = content.value("kind").toString() == QLatin1String("scene")
+                              ? content.value("scene").toString()
+                              : content.value("source").toString();
+    const QString type = core.readers().source(shown).value("type_id").toString();
+    if (type == QLatin1String("tandra.blur_box")) {
+        auto* blur = new BlurBoxSection(core, shown);
+        blur_ = blur;
+        form->addWidget(blur);
+    } else if (type == QLatin1String("tandra.slideshow")) {
+        auto* slideshow = new SlideshowSection(core, shown);
+        slideshow_ = slideshow;
+        form->addWidget(slideshow);
+    }
+    if (!shown.isEmpty()) {
+        auto* effects = new EffectsSection(core, shown, render_);
+        effects->setProperty("inspectorFoldKey", QStringLiteral("effects"));
+        effects_ = effects;
+        form->addWidget(effects);
+    }
+}
+
+void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBoxLayout* form) {
+    if (ids.isEmpty()) {
+        return;
+    }
+    auto* look = new LookSection(core, ids.first());
+    look->setProperty("inspectorFoldKey", QStringLiteral("look"));
+    look->setSelection(ids);
+    look_ = look;
+    form->addWidget(look);
+}
+
+void LayerSections::refresh() {
+    if (look_) {
+        look_->refresh();
+    }
+    if (effects_) {
+        effects_->refresh();
+    }
+    if (blur_) {
+        blur_->refresh();
+    }
+    if (slideshow_) {
+        slideshow_->refresh();
+    }
+}
+
+void LayerSections::clear() {
+    look_ = nullptr;
+    effects_ = nullptr;
+    blur_ = nullptr;
+    slideshow_ = nullptr;
+}
+
+}  // namespace tandra

@@ -1,0 +1,49 @@
+#pragma once
+// The sections the inspector builds for the shown layer beside its own rows (the corners and
+// border of a layer, for one layer or several; the effect of its source; a blur box's or a
+// slideshow's settings), which it refreshes after every change of the snapshot and drops at the
+// next rebuild.
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "inspector/sections/blur_box_section.h"
+#include "inspector/sections/effect_previews.h"
+#include "inspector/sections/effects_section.h"
+#include "inspector/sections/look_section.h"
+#include "inspector/sections/slideshow_section.h"
+
+class QVBoxLayout;
+
+namespace tandra {
+
+class CoreClient;
+
+class LayerSections {
+  public:
+    // The sections of one layer, added to `form`.
+    void addForLayer(CoreClient& core, const QJsonObject& item, QVBoxLayout* form);
+    // The sections that edit several layers at once, for the first of `ids` and all of them.
+    void addForLayers(CoreClient& core, const QStringList& ids, QVBoxLayout* form);
+    void refresh();
+    // Forgets the sections; the form's teardown destroys them.
+    void clear();
+
+    // What draws the effect tiles' pictures (the preview's thumbnails); none draws none.
+    void setThumbnailRenderer(ThumbnailRenderer render) { render_ = std::move(render); }
+
+    LookSection* look() const { return look_; }
+    EffectsSection* effects() const { return effects_; }
+    BlurBoxSection* blurBox() const { return blur_; }
+    SlideshowSection* slideshow() const { return slideshow_; }
+
+  private:
+    ThumbnailRenderer render_;
+    QPointer<LookSection> look_;
+    QPointer<EffectsSection> effects_;
+    QPointer<BlurBoxSection> blur_;
+    QPointer<SlideshowSection> slideshow_;
+};
+
+}  // namespace tandra

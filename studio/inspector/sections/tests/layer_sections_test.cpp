@@ -1,0 +1,75 @@
+// The inspector builds the corners and border section for the shown layer, or for several picked
+// layers, and refreshes it after each change; a rebuild waits while the section holds itself.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/core_client.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/sections/look_section.h"
+#include "inspector/tests/inspector_fixture.h"
+#include "testing/qt_eventually.h"
+#include "widgets/modal_hold.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::redLayer;
+using testing_support::textLayer;
+
+TEST(LayerSections, TheShownLayerGetsItsLookSectionRefreshedByThePanel) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(redLayer);
+    QPointer<LookSection> look = panel.sections().look();
+    ASSERT_FALSE(look.isNull());
+    EXPECT_TRUE(look->borderBox()->isHidden());
+    look->borderCheck()->click();
+    EXPECT_EQ(client.undoLabel(), "Add border");
+    EXPECT_FALSE(look->borderBox()->isHidden());
+    EXPECT_EQ(panel.sections().look(), look.data());
+}
+
+TEST(LayerSections, SeveralPickedLayersShareOneSection) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(redLayer);
+    QPointer<LookSection> single = panel.sections().look();
+    client.setLayerSelection({redLayer, textLayer});
+    ASSERT_TRUE(testing_support::eventually([&] {
+        return panel.sections().look() != nullptr && panel.sections().look() != single.data();
+    }));
+    panel.sections().look()->borderCheck()->click();
+    EXPECT_EQ(client.undoLabel(), "Add border (2 layers)");
+}
+
+// A change that asks for a rebuild while the section holds itself (its dialog is open, then the
+// edit it sends) rebuilds only after: the section is still there when its handler returns.
+TEST(LayerSections, ARebuildWaitsForTheSectionsHold) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(redLayer);
+    QPointer<LookSection> look = panel.sections().look();
+    ASSERT_FALSE(look.isNull());
+    const int before = panel.rebuildCount();
+    {
+        ModalHold hold(look);
+        panel.showItem(textLayer);
+        QTest::qWait(30);
+        EXPECT_FALSE(look.isNull());
+        EXPECT_EQ(panel.rebuildCount(), before);
+    }
+    ASSERT_TRUE(testing_support::eventually([&] { return panel.rebuildCount() > before; }));
+    ASSERT_TRUE(testing_support::eventually([&] { return look.isNull(); }));
+    EXPECT_NE(panel.sections().look(), nullptr);
+}
+
+}  // namespace
+}  // namespace tandra
