@@ -40,8 +40,9 @@ QJsonObject viewerMixPlan(const CoreClient& client, bool stems, int rungs, int k
     if (client.handle() == nullptr || entry == nullptr) {
         return {};
     }
-    const QJsonObject plan = parseObject(takeCoreString(entry(
-        client.handle(), static_cast<uint8_t>(stems ? 1 : 0), static_cast<int32_t>(rungs), static_cast<int32_t>(kbps))));
+    const QJsonObject plan =
+        parseObject(takeCoreString(entry(client.handle(), static_cast<uint8_t>(stems ? 1 : 0),
+                                         static_cast<int32_t>(rungs), static_cast<int32_t>(kbps))));
     return plan.contains(QStringLiteral("error")) ? QJsonObject() : plan;
 }
 

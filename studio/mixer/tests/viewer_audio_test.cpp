@@ -1,6 +1,5 @@
 // The viewer-audio answers over a real core: the commands for chosen routes, the viewer-mix plan
-// (when the core plans one) with its clamped rungs, and the Cutter+ status, which never fails
-// silently.
+// with its clamped rungs, and the Cutter+ status, which never fails silently.
 
 #include <gtest/gtest.h>
 
@@ -46,16 +45,17 @@ TEST(ViewerAudio, TheViewerMixPlanOffersTheClampedRungs) {
     QString error;
     ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
     ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic")}));
-    if (!viewerMixPlanned()) {
-        // A core without the planner answers nothing rather than a plan of its own making.
-        EXPECT_TRUE(viewerMixPlan(client, true, 2, 0).isEmpty());
-        return;
+    ASSERT_TRUE(viewerMixPlanned());
+    auto rungs = [&](int asked) {
+        return viewerMixPlan(client, true, asked, 0).value("rungs").toArray().size();
+    };
+    const std::pair<int, int> counted[] = {{0, 2}, {1, 1}, {-3, 2}};
+    for (const auto& [asked, planned] : counted) {
+        EXPECT_EQ(rungs(asked), planned) << asked;
     }
-    const std::pair<int, int> rungs[] = {{0, 2}, {1, 1}, {5, 4}, {-3, 2}};
-    for (const auto& [asked, planned] : rungs) {
-        EXPECT_EQ(viewerMixPlan(client, true, asked, 0).value("rungs").toArray().size(), planned)
-            << asked;
-    }
+    // Above 4 counts as 4; a 1080-line canvas has three rungs to offer (1080, 720, 480 lines).
+    EXPECT_EQ(rungs(5), rungs(4));
+    EXPECT_EQ(rungs(4), 3);
     EXPECT_EQ(viewerMixPlan(client, false, 2, 500).value("bitrate").toObject().value("kbps"), 1000);
     EXPECT_EQ(viewerMixPlan(client, false, 2, 0).value("bitrate").toObject().value("mode"),
               "automatic");
