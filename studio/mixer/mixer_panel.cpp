@@ -19,15 +19,16 @@
 #include "core/core_client.h"
 #include "mixer/capture_status.h"
 #include "mixer/channel_meter.h"
+#include "mixer/device_combo.h"
 #include "mixer/fader.h"
 #include "mixer/fit_label.h"
-#include "mixer/device_combo.h"
 #include "mixer/gain_law.h"
+#include "mixer/mixer_header.h"
+#include "mixer/mixer_rows.h"
+#include "mixer/mixer_strip.h"
 #include "mixer/monitor_button.h"
 #include "mixer/monitor_dialogs.h"
 #include "mixer/monitoring.h"
-#include "mixer/mixer_rows.h"
-#include "mixer/mixer_strip.h"
 #include "mixer/scene_filter.h"
 #include "mixer/transitions_channel.h"
 #include "mixer/volume_value.h"
@@ -78,7 +79,10 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
 
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(8, 4, 8, 4);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    auto* secondRowWidget = new QWidget(this);
+    auto* secondRow = new QHBoxLayout(secondRowWidget);
+    secondRow->setContentsMargins(0, 0, 0, 0);
     summaryLabel_ = new FitLabel(header);
     summaryLabel_->setObjectName("Muted");
     headerRow->addWidget(summaryLabel_, 1);
@@ -98,12 +102,12 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
         showMonitorBusErrors();
     });
     headerRow->addWidget(deviceCombo_);
-    auto* buses = new QToolButton(header);
+    auto* buses = new QToolButton(secondRowWidget);
     buses->setText(tr("Monitor buses…"));
     buses->setToolTip(tr("Output devices and volume for monitor buses"));
     connect(buses, &QToolButton::clicked, this, &MixerPanel::editMonitorBuses);
-    headerRow->addWidget(buses);
-    auto* viewerMix = new QToolButton(header);
+    secondRow->addWidget(buses);
+    auto* viewerMix = new QToolButton(secondRowWidget);
     viewerMix->setText(tr("What viewers can mix"));
     viewerMix->setIcon(ThemeManager::instance().icon(QStringLiteral("sliders-horizontal")));
     viewerMix->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -115,9 +119,9 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
             &MixerPanel::openOrbiskSetup);
     viewerMix->setMenu(viewerMenu);
     connect(viewerMix, &QToolButton::clicked, this, &MixerPanel::openViewerMix);
-    headerRow->addWidget(viewerMix);
+    secondRow->addWidget(viewerMix);
 
-    layoutButton_ = new QToolButton(header);
+    layoutButton_ = new QToolButton(secondRowWidget);
     layoutButton_->setAutoRaise(true);
     layoutButton_->setPopupMode(QToolButton::InstantPopup);
     layoutButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -172,9 +176,20 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
         rebuild();
     });
     layoutButton_->setMenu(menu);
-    headerRow->addWidget(layoutButton_);
+    secondRow->addWidget(layoutButton_);
     showLayoutButton();
-    outer->addWidget(header);
+    // Narrow, the buttons take their short names, each set only when it changes.
+    auto setHeaderButtonTexts = [buses, viewerMix](bool shortTexts) {
+        const QString busText = shortTexts ? tr("Buses…") : tr("Monitor buses…");
+        const QString mixText = shortTexts ? tr("Viewer mix") : tr("What viewers can mix");
+        if (buses->text() != busText) {
+            buses->setText(busText);
+        }
+        if (viewerMix->text() != mixText) {
+            viewerMix->setText(mixText);
+        }
+    };
+    outer->addWidget(new MixerHeader(header, secondRowWidget, setHeaderButtonTexts, this));
     busErrorLabel_ = new QLabel(this);
     busErrorLabel_->setObjectName("Caption");
     busErrorLabel_->setContentsMargins(14, 0, 10, 6);

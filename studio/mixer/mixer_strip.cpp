@@ -8,8 +8,12 @@
 
 #include "mixer/channel_meter.h"
 #include "mixer/fader.h"
+#include "mixer/fit_label.h"
 #include "mixer/gain_law.h"
+#include "mixer/mixer_row_left.h"
+#include "mixer/mixer_row_widget.h"
 #include "mixer/monitor_button.h"
+#include "mixer/strip_note.h"
 #include "mixer/viewer_routes.h"
 #include "mixer/visibility_combo.h"
 #include "mixer/vod_badge.h"
@@ -58,7 +62,8 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     peak_->setToolTip(tr("Highest peak lately (dBFS); red when it clipped"));
     peak_->setProperty("clip", false);
 
-    status_ = new QLabel(this);
+    // In a strip the note has the strip's fixed width and no height while empty.
+    status_ = strips ? new StripNote(96, this) : new QLabel(this);
     status_->setObjectName("MixerStatus");
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::RichText);
@@ -122,10 +127,13 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
         box->addLayout(buttons);
         return;
     }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 2, 4, 2);
-    row->setSpacing(8);
-    auto* left = new QVBoxLayout;
+    // A row: the left part folds its status note, the row folds its routing part (both by the
+    // width they get).
+    setObjectName("MixerChannel");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* leftPart = new MixerRowLeft(this);
+    auto* left = new QVBoxLayout(leftPart);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(5);
     auto* top = new QHBoxLayout;
@@ -142,30 +150,41 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
         meter_->attachFader(fader_);
         fader_->hide();
     }
-    row->addLayout(left, 1);
-    row->addWidget(mute_);
-    row->addWidget(monitor_);
-    row->addWidget(caption);
-    row->addWidget(badge);
+    auto* right = new QWidget(this);
+    auto* routing = new QHBoxLayout(right);
+    routing->setContentsMargins(0, 0, 0, 0);
+    routing->setSpacing(10);
+    auto* routeCaption = new FitLabel(right);
+    routeCaption->setObjectName("Caption");
+    routeCaption->setTexts({caption->text()});
+    routeCaption->setToolTip(caption->toolTip());
+    delete caption;
+    routing->addWidget(routeCaption);
+    badge->setParent(right);
+    routing->addWidget(badge);
     if (offered) {
-        auto* stem = new QCheckBox(tr("Stem"), this);
+        auto* stem = new QCheckBox(tr("Stem"), right);
         stem->setChecked(channel.wantsStem);
         stem->setToolTip(
             tr("Record this source on its own for your editor (Cutter+). Viewers never hear "
                "stems."));
         connect(stem, &QCheckBox::toggled, this, &MixerStrip::stemChosen);
-        row->addWidget(stem);
+        routing->addWidget(stem);
     } else {
-        auto* stem = new QLabel(channel.stem ? tr("stem") : QString(), this);
+        auto* stem = new QLabel(channel.stem ? tr("stem") : QString(), right);
         stem->setObjectName("Caption");
         stem->setFixedWidth(34);
-        row->addWidget(stem);
+        routing->addWidget(stem);
     }
-    auto* viewers = new VisibilityCombo(channel.visibility, this);
+    auto* viewers = new VisibilityCombo(channel.visibility, right);
     connect(viewers, &QComboBox::currentIndexChanged, this,
             [this, viewers] { emit visibilityChosen(viewers->currentKey()); });
-    row->addWidget(viewers);
-    row->addWidget(moreButton);
+    routing->addWidget(viewers);
+    moreButton->setParent(right);
+    routing->addWidget(moreButton);
+    outer->addWidget(
+        new MixerRowWidget(leftPart, mute_, monitor_, right, routeCaption, viewers, this));
+    leftPart->init(top, left, status_, peak_, volume_, 1);
 }
 
 void MixerStrip::addRoutingEntries(QMenu* menu) {

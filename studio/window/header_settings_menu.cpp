@@ -12,9 +12,10 @@
 #include "diagnostics/log_actions.h"
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/session_log.h"
-#include "preview/widget/preview_widget.h"
-#include "preview/editing/snapping.h"
+#include "mixer/newsource/new_source_audio.h"
 #include "preview/canvases/vertical_shows.h"
+#include "preview/editing/snapping.h"
+#include "preview/widget/preview_widget.h"
 #include "window/advanced_menu.h"
 #include "window/header_bar.h"
 #include "window/performance_settings.h"
@@ -217,6 +218,15 @@ void HeaderBar::showSettingsMenu() {
                  "headphones menu keeps its own choice."),
               CoreClient::headphonesOnAir(), [this](bool on) { core_.setHeadphonesOnAir(on); })
         ->setObjectName(QStringLiteral("HeadphonesOnAir"));
+    addSwitch(audio, tr("Ask about audio for new sources"),
+              tr("When you add a source with sound while Orbisk is on, a card asks who of your "
+                 "viewers hears it and whether your VOD keeps it."),
+              askNewSources(QSettings()),
+              [](bool on) {
+                  QSettings settings;
+                  setAskNewSources(settings, on);
+              })
+        ->setObjectName(QStringLiteral("AskNewSources"));
     addVideoMenu(menu.addMenu(tr("Video")));
     addSwitch(&menu, tr("Show labels on empty sources"),
               tr("Name and status on sources that aren't showing a picture yet. Only in the "

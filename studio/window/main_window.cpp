@@ -27,26 +27,27 @@
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/effect_previews.h"
+#include "mixer/mixer_panel.h"
 #include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
-#include "mixer/mixer_panel.h"
 #include "preview/canvases/canvas_area.h"
-#include "preview/widget/preview_widget.h"
 #include "preview/presentation/source_thumbnail.h"
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 #include "window/advanced_menu.h"
 #include "window/chrome/dock_corners.h"
 #include "window/chrome/session_banner.h"
-#include "theme/wheel_guard.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
+#include "window/new_source_asking.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -281,7 +282,10 @@ void MainWindow::buildDocks() {
             &InspectorPanel::showItem);
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
-    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), new MixerPanel(core_));
+    auto* mixer = new MixerPanel(core_);
+    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
+    attachNewSourceCard(*this, core_, *mixer,
+                        [this](const QString& text, int msec) { showToast(text, msec); });
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mixer/enter_guard.h"
+
 namespace tandra {
 
 EndStreamDialog::EndStreamDialog(const QList<endplan::Row>& plan, const QStringList& preselected,
@@ -35,10 +37,19 @@ EndStreamDialog::EndStreamDialog(const QList<endplan::Row>& plan, const QStringL
     keep->setObjectName(QStringLiteral("KeepStreaming"));
     end_ = buttons->addButton(tr("End stream"), QDialogButtonBox::AcceptRole);
     end_->setObjectName(QStringLiteral("EndStreamButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(end_, &QPushButton::clicked, this, &EndStreamDialog::confirm);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    installEnterGuard(this, end_);
     updateButton();
+}
+
+void EndStreamDialog::confirm() {
+    if (tickedKeys().isEmpty()) {
+        return;
+    }
+    confirmed_ = true;
+    accept();
 }
 
 QStringList EndStreamDialog::tickedKeys() const {

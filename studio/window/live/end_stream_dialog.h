@@ -21,8 +21,13 @@ class EndStreamDialog : public QDialog {
     EndStreamDialog(const QList<endplan::Row>& plan, const QStringList& preselected,
                     QWidget* parent = nullptr);
 
-    bool ended() const { return result() == QDialog::Accepted; }
+    // The user confirmed ending the stream on the ticked destinations: set only by End (or
+    // Return, which the dialog's guard gives to End) while one is ticked, and never cleared.
+    bool ended() const { return confirmed_; }
     QStringList tickedKeys() const;
+    // End's handler: with a destination ticked, marks the dialog confirmed and accepts it;
+    // without one, nothing happens.
+    void confirm();
 
     QList<QCheckBox*> ticks() const { return ticks_; }
     QPushButton* endButton() const { return end_; }
@@ -33,6 +38,7 @@ class EndStreamDialog : public QDialog {
     QList<endplan::Row> plan_;
     QList<QCheckBox*> ticks_;
     QPushButton* end_ = nullptr;
+    bool confirmed_ = false;
 };
 
 }  // namespace tandra

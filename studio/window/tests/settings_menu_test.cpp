@@ -1,6 +1,6 @@
 // The settings button's menu on the offscreen platform: the file, collection and help menus,
 // the gallery entry's update count, the restart switch written before it is announced, the
-// upload entries without a log, and the advanced entries.
+// new-source question's switch, the upload entries without a log, and the advanced entries.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,22 @@ TEST_F(SettingsMenu, TheRestartSwitchIsWrittenBeforeItIsAnnounced) {
                                                    }));
     }
     EXPECT_EQ(heard, QList<bool>({false, true}));
+}
+
+TEST_F(SettingsMenu, TheNewSourceQuestionIsOnUntilSwitchedOff) {
+    QSettings().remove("mixer/ask_new_sources");
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(testing_support::withPopupMenu(
+            [&] { bar_.showSettingsMenu(); },
+            [&](QMenu* menu) {
+                auto* entry = menu->findChild<QAction*>("AskNewSources");
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->text(), "Ask about audio for new sources");
+                EXPECT_EQ(entry->isChecked(), !on);
+                entry->trigger();
+            }));
+        EXPECT_EQ(QSettings().value("mixer/ask_new_sources").toBool(), on);
+    }
 }
 
 TEST_F(SettingsMenu, UploadingWithoutALogSaysSoAndSendsNothing) {
