@@ -27,6 +27,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* slideshow = new SlideshowSection(core, shown);
         slideshow_ = slideshow;
         form->addWidget(slideshow);
+    } else if (type == QLatin1String("tandra.timer")) {
+        auto* timer = new TimerSection(core, shown);
+        timer_ = timer;
+        form->addWidget(timer);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -60,6 +64,9 @@ void LayerSections::refresh() {
     if (slideshow_) {
         slideshow_->refresh();
     }
+    if (timer_) {
+        timer_->refresh();
+    }
 }
 
 void LayerSections::clear() {
@@ -67,6 +74,7 @@ void LayerSections::clear() {
     effects_ = nullptr;
     blur_ = nullptr;
     slideshow_ = nullptr;
+    timer_ = nullptr;
 }
 
 }  // namespace tandra

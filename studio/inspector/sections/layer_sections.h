@@ -1,8 +1,8 @@
 #pragma once
 // The sections the inspector builds for the shown layer beside its own rows (the corners and
-// border of a layer, for one layer or several; the effect of its source; a blur box's or a
-// slideshow's settings), which it refreshes after every change of the snapshot and drops at the
-// next rebuild.
+// border of a layer, for one layer or several; the effect of its source; a blur box's, a
+// slideshow's or a timer's settings), which it refreshes after every change of the snapshot and
+// drops at the next rebuild.
 
 #include <QJsonObject>
 #include <QPointer>
@@ -13,6 +13,7 @@
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
 #include "inspector/sections/slideshow_section.h"
+#include "inspector/sections/timer_section.h"
 
 class QVBoxLayout;
 
@@ -37,6 +38,7 @@ class LayerSections {
     EffectsSection* effects() const { return effects_; }
     BlurBoxSection* blurBox() const { return blur_; }
     SlideshowSection* slideshow() const { return slideshow_; }
+    TimerSection* timer() const { return timer_; }
 
   private:
     ThumbnailRenderer render_;
@@ -44,6 +46,7 @@ class LayerSections {
     QPointer<EffectsSection> effects_;
     QPointer<BlurBoxSection> blur_;
     QPointer<SlideshowSection> slideshow_;
+    QPointer<TimerSection> timer_;
 };
 
 }  // namespace tandra
