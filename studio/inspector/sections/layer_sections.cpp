@@ -51,6 +51,13 @@ void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBox
     form->addWidget(look);
 }
 
+void LayerSections::addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
+                               QVBoxLayout* form) {
+    auto* text = new TextSection(core, sourceId, words);
+    text_ = text;
+    form->addWidget(text);
+}
+
 void LayerSections::refresh() {
     if (look_) {
         look_->refresh();
@@ -67,6 +74,18 @@ void LayerSections::refresh() {
     if (timer_) {
         timer_->refresh();
     }
+    if (text_) {
+        text_->refresh();
+    }
+}
+
+void LayerSections::flush() {
+    if (timer_) {
+        timer_->flush();
+    }
+    if (text_) {
+        text_->flush();
+    }
 }
 
 void LayerSections::clear() {
@@ -75,6 +94,7 @@ void LayerSections::clear() {
     blur_ = nullptr;
     slideshow_ = nullptr;
     timer_ = nullptr;
+    text_ = nullptr;
 }
 
 }  // namespace tandra

@@ -13,8 +13,10 @@
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
 #include "inspector/sections/slideshow_section.h"
+#include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
 
+class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace tandra {
@@ -27,7 +29,13 @@ class LayerSections {
     void addForLayer(CoreClient& core, const QJsonObject& item, QVBoxLayout* form);
     // The sections that edit several layers at once, for the first of `ids` and all of them.
     void addForLayers(CoreClient& core, const QStringList& ids, QVBoxLayout* form);
+    // The section of a text source, after the inspector's own rows and its box of the words.
+    void addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
+                    QVBoxLayout* form);
     void refresh();
+    // What was typed into a section and not yet sent goes out now, for the source it was typed
+    // for (before the form is torn down).
+    void flush();
     // Forgets the sections; the form's teardown destroys them.
     void clear();
 
@@ -39,6 +47,7 @@ class LayerSections {
     BlurBoxSection* blurBox() const { return blur_; }
     SlideshowSection* slideshow() const { return slideshow_; }
     TimerSection* timer() const { return timer_; }
+    TextSection* text() const { return text_; }
 
   private:
     ThumbnailRenderer render_;
@@ -47,6 +56,7 @@ class LayerSections {
     QPointer<BlurBoxSection> blur_;
     QPointer<SlideshowSection> slideshow_;
     QPointer<TimerSection> timer_;
+    QPointer<TextSection> text_;
 };
 
 }  // namespace tandra

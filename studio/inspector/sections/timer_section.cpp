@@ -19,6 +19,7 @@
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
+#include "inspector/sections/section_edit.h"
 #include "inspector/sections/timer_commands.h"
 #include "sources/typed_values.h"
 #include "theme/theme_manager.h"
@@ -219,9 +220,14 @@ TimerSection::TimerSection(CoreClient& core, const QString& sourceId, QWidget* p
 
 TimerSection::~TimerSection() {
     // The edits go with this widget before they can say their editing finished: what was typed
-    // is sent now, for the timer it was typed for.
+    // is sent, for the timer it was typed for.
+    leaving_ = true;
     readout_->stop();
     const QSignalBlocker a(startsAt_), b(zeroText_);
+    flush();
+}
+
+void TimerSection::flush() {
     if (startsAtTyped_) {
         sendStartsAt();
     }
@@ -235,8 +241,8 @@ QJsonObject TimerSection::sourceRecord() const {
 }
 
 void TimerSection::setProp(const QString& key, const QJsonObject& value, const QString& label) {
-    core_->transact(
-        label,
+    sendSectionEdit(
+        *core_, leaving_, label,
         QJsonArray{QJsonObject{
             {"cmd", "set_property"}, {"node", sourceId_}, {"key", key}, {"value", value}}},
         {});
@@ -253,7 +259,9 @@ void TimerSection::sendStartsAt() {
     startsAtTyped_ = false;
     const qint64 ms = timers::parseDuration(startsAt_->text());
     if (ms < 0) {
-        refresh();
+        if (!leaving_) {
+            refresh();
+        }
         return;
     }
     setProp("timer_duration_ms", typedInt(std::min(ms, timers::kMaxMs)), tr("Timer starts at"));

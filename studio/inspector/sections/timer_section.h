@@ -29,6 +29,8 @@ class TimerSection : public QWidget {
     ~TimerSection() override;
 
     void refresh();
+    // Sends a starting time or words typed and not yet sent.
+    void flush();
     void updateReadout();
     void setProp(const QString& key, const QJsonObject& value, const QString& label);
     // The amount row's time in milliseconds (at most 10000 hours).
@@ -76,6 +78,7 @@ class TimerSection : public QWidget {
     // Typed into the edit since it last sent: sent before the section goes.
     bool startsAtTyped_ = false;
     bool zeroTextTyped_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace tandra

@@ -211,25 +211,41 @@ TEST_F(TimerSectionTest, TheReadoutFollowsTheTimer) {
     EXPECT_EQ(section.playButton()->text(), "Resume");
 }
 
-TEST_F(TimerSectionTest, ATypedStartingTimeGoesOutBeforeTheSectionDoes) {
-    auto section = std::make_unique<TimerSection>(client, clock);
-    section->startsAtEdit()->selectAll();
-    QTest::keyClicks(section->startsAtEdit(), "90m");
-    section->zeroTextEdit()->selectAll();
-    QTest::keyClicks(section->zeroTextEdit(), "Done!");
+TEST_F(TimerSectionTest, ATypedStartingTimeGoesOutWhenFlushed) {
+    TimerSection section(client, clock);
+    section.startsAtEdit()->selectAll();
+    QTest::keyClicks(section.startsAtEdit(), "90m");
+    section.zeroTextEdit()->selectAll();
+    QTest::keyClicks(section.zeroTextEdit(), "Done!");
     QSignalSpy sent(&client, &CoreClient::committed);
-    section.reset();
+    section.flush();
     ASSERT_EQ(sent.count(), 2);
     EXPECT_EQ(sent.at(0).at(0).toJsonArray(),
               setting(clock, "timer_duration_ms", typedInt(5400000)));
     EXPECT_EQ(sent.at(1).at(0).toJsonArray(),
               setting(clock, "timer_zero_text", typedText("Done!")));
+    section.flush();
+    EXPECT_EQ(sent.count(), 2);
+}
+
+TEST_F(TimerSectionTest, ATypedStartingTimeGoesOutWhenTheSectionGoes) {
+    auto section = std::make_unique<TimerSection>(client, clock);
+    section->startsAtEdit()->selectAll();
+    QTest::keyClicks(section->startsAtEdit(), "90m");
+    section->zeroTextEdit()->selectAll();
+    QTest::keyClicks(section->zeroTextEdit(), "Done!");
+    section.reset();
+    ASSERT_TRUE(eventually([&] { return stored(clock, "timer_zero_text").isString(); }));
+    EXPECT_EQ(stored(clock, "timer_duration_ms").toInteger(), 5400000);
+    EXPECT_EQ(stored(clock, "timer_zero_text").toString(), "Done!");
 }
 
 TEST_F(TimerSectionTest, NothingTypedSendsNothingAtTheEnd) {
     auto section = std::make_unique<TimerSection>(client, clock);
     QSignalSpy sent(&client, &CoreClient::committed);
     section.reset();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(sent.count(), 0);
 }
 
@@ -245,7 +261,8 @@ TEST_F(TimerSectionTest, ShowingAnotherLayerKeepsWhatWasTypedForTheFirstTimer) {
     panel.showItem(otherLayer);
     ASSERT_NE(panel.sections().timer(), nullptr);
     EXPECT_NE(panel.sections().timer(), first);
-    ASSERT_TRUE(eventually([&] { return stored(clock, "timer_duration_ms").isDouble(); }));
+    // Sent before the form went.
+    ASSERT_TRUE(stored(clock, "timer_duration_ms").isDouble());
     EXPECT_EQ(stored(clock, "timer_duration_ms").toInteger(), 7200000);
     EXPECT_TRUE(stored(other, "timer_duration_ms").isUndefined());
 }
