@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/sections/timer_layer_menu.h"
 #include "inspector/sections/timer_section.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "sources/typed_values.h"
@@ -265,6 +267,33 @@ TEST_F(TimerSectionTest, ShowingAnotherLayerKeepsWhatWasTypedForTheFirstTimer) {
     ASSERT_TRUE(stored(clock, "timer_duration_ms").isDouble());
     EXPECT_EQ(stored(clock, "timer_duration_ms").toInteger(), 7200000);
     EXPECT_TRUE(stored(other, "timer_duration_ms").isUndefined());
+}
+
+TEST_F(TimerSectionTest, TheLayerMenuDrivesTheTimer) {
+    QMenu menu;
+    auto context = std::make_unique<QObject>();
+    timers::addLayerMenu(&menu, client, clock, context.get());
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu* timer = menu.actions().at(0)->menu();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(menu.actions().at(0)->text(), "Timer");
+    QStringList texts;
+    for (QAction* action : timer->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"Start or pause", "Reset", "-", "Add 1 minute", "Add 5 minutes",
+                                  "Add 10 minutes", "Add 1 hour", "Take off 1 minute",
+                                  "Take off 5 minutes"}));
+    QSignalSpy sent(&client, &CoreClient::committed);
+    timer->actions().at(6)->trigger();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.last().at(0).toJsonArray(), timerCommand(clock, "add", 3600000));
+    timer->actions().at(0)->trigger();
+    ASSERT_EQ(sent.count(), 2);
+    EXPECT_EQ(sent.last().at(0).toJsonArray(), timerCommand(clock, "toggle"));
+    context.reset();
+    timer->actions().at(1)->trigger();
+    EXPECT_EQ(sent.count(), 2);
 }
 
 }  // namespace
