@@ -173,19 +173,21 @@ void TextSection::build() {
     lines_->setAlignment(Qt::AlignRight);
     lines_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     boxForm_->addRow(tr("Lines"), lines_);
-    vertical_ = choiceBox({{"top", tr("Top")}, {"middle", tr("Middle")}, {"bottom", tr("Bottom")}});
+    vertical_ = choiceBox({{QStringLiteral("top"), tr("Top")},
+                           {QStringLiteral("middle"), tr("Middle")},
+                           {QStringLiteral("bottom"), tr("Bottom")}});
     boxForm_->addRow(tr("Vertical"), vertical_);
     root->addWidget(boxHost);
 
     root->addWidget(sectionLabel(tr("Reveal")));
     auto* revealHost = new QWidget(this);
     revealForm_ = formLayout(revealHost);
-    reveal_ = choiceBox({{"none", tr("None")},
-                         {"typewriter", tr("Typewriter")},
-                         {"handwriting", tr("Handwriting")},
-                         {"words", tr("Word by word")},
-                         {"fade", tr("Fade in letters")},
-                         {"scramble", tr("Scramble")}});
+    reveal_ = choiceBox({{QStringLiteral("none"), tr("None")},
+                         {QStringLiteral("typewriter"), tr("Typewriter")},
+                         {QStringLiteral("handwriting"), tr("Handwriting")},
+                         {QStringLiteral("words"), tr("Word by word")},
+                         {QStringLiteral("fade"), tr("Fade in letters")},
+                         {QStringLiteral("scramble"), tr("Scramble")}});
     const QStringList tips = {tr("One letter at a time"), tr("A pen writing along each line"),
                               tr("Whole words, one after another"),
                               tr("Each letter fades in just after the one before"),
@@ -200,9 +202,9 @@ void TextSection::build() {
     delay_ = doubleBox(0, 30, 1, tr(" s"));
     delay_->setToolTip(tr("A pause before it starts"));
     revealForm_->addRow(tr("Delay"), delay_);
-    playsWhen_ = choiceBox({{"both", tr("It comes on or its text changes")},
-                            {"show", tr("It comes on")},
-                            {"change", tr("Its text changes")}});
+    playsWhen_ = choiceBox({{QStringLiteral("both"), tr("It comes on or its text changes")},
+                            {QStringLiteral("show"), tr("It comes on")},
+                            {QStringLiteral("change"), tr("Its text changes")}});
     playsWhen_->setToolTip(tr("Text changes: a variable's new value (your game, the date)"));
     revealForm_->addRow(tr("Plays when"), playsWhen_);
     cursor_ = checkBox(tr("Show a cursor"), {});
@@ -215,8 +217,9 @@ void TextSection::build() {
     led_ = checkBox(tr("LED sign look"), tr("Draws the letters as a grid of round lamps, the ones "
                                             "they cover lit, with a glow. Works with any font"));
     lampForm_->addRow(led_);
-    lettering_ = choiceBox(
-        {{"smooth", tr("Smooth")}, {"sign5x7", tr("Sign 5x7")}, {"sign7x9", tr("Sign 7x9")}});
+    lettering_ = choiceBox({{QStringLiteral("smooth"), tr("Smooth")},
+                            {QStringLiteral("sign5x7"), tr("Sign 5x7")},
+                            {QStringLiteral("sign7x9"), tr("Sign 7x9")}});
     lettering_->setToolTip(
         tr("Smooth: your font on the lamps. Sign: a built-in sign lettering "
            "drawn lamp by lamp, every lamp on or off, a capital 7 (or 9) lamps "
@@ -244,8 +247,9 @@ void TextSection::build() {
     auto* colours = new QHBoxLayout(lampRow_);
     colours->setContentsMargins(0, 0, 0, 0);
     colours->setSpacing(6);
-    lampColor_ = choiceBox(
-        {{"text", tr("Text color")}, {"accent", tr("Theme accent")}, {"custom", tr("Custom")}});
+    lampColor_ = choiceBox({{QStringLiteral("text"), tr("Text color")},
+                            {QStringLiteral("accent"), tr("Theme accent")},
+                            {QStringLiteral("custom"), tr("Custom")}});
     lampColor_->setToolTip(
         tr("The lamps' color. Theme accent takes your theme's accent color as it is now"));
     lampButton_ = new QPushButton;
