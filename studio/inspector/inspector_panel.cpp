@@ -124,6 +124,7 @@ InspectorPanel::~InspectorPanel() {
     // change it brings builds nothing in a panel on its way out.
     rebuilding_ = true;
     debounce_->flush();
+    sections_.flush();
 }
 
 void InspectorPanel::showItem(const QString& itemId) {
@@ -132,6 +133,7 @@ void InspectorPanel::showItem(const QString& itemId) {
     }
     // What was typed for the layer shown so far goes to that layer's source.
     debounce_->flush();
+    sections_.flush();
     itemId_ = itemId;
     rebuild();
 }
@@ -282,6 +284,7 @@ void InspectorPanel::rebuild() {
     // state change it brings is taken in by this rebuild.
     rebuilding_ = true;
     debounce_->flush();
+    sections_.flush();
     ++rebuilds_;
     tearDown();
     const QStringList ids = multiSelection();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,6 +121,15 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
         addCropRows(item);
     } else {
         addSourceRows(node);
+        if (node.value("type_id").toString() == QLatin1String("tandra.text")) {
+            QPlainTextEdit* words = nullptr;
+            for (const QPointer<FieldRow>& row : sourceRows_) {
+                if (row && row->field().key == QLatin1String("text")) {
+                    words = row->textBox();
+                }
+            }
+            sections_.addForText(client_, node.value("id").toString(), words, form_);
+        }
         addOutputSections(node);
         addSoundRows(node);
     }

@@ -27,6 +27,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* slideshow = new SlideshowSection(core, shown);
         slideshow_ = slideshow;
         form->addWidget(slideshow);
+    } else if (type == QLatin1String("tandra.timer")) {
+        auto* timer = new TimerSection(core, shown);
+        timer_ = timer;
+        form->addWidget(timer);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -47,6 +51,13 @@ void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBox
     form->addWidget(look);
 }
 
+void LayerSections::addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
+                               QVBoxLayout* form) {
+    auto* text = new TextSection(core, sourceId, words);
+    text_ = text;
+    form->addWidget(text);
+}
+
 void LayerSections::refresh() {
     if (look_) {
         look_->refresh();
@@ -60,6 +71,21 @@ void LayerSections::refresh() {
     if (slideshow_) {
         slideshow_->refresh();
     }
+    if (timer_) {
+        timer_->refresh();
+    }
+    if (text_) {
+        text_->refresh();
+    }
+}
+
+void LayerSections::flush() {
+    if (timer_) {
+        timer_->flush();
+    }
+    if (text_) {
+        text_->flush();
+    }
 }
 
 void LayerSections::clear() {
@@ -67,6 +93,8 @@ void LayerSections::clear() {
     effects_ = nullptr;
     blur_ = nullptr;
     slideshow_ = nullptr;
+    timer_ = nullptr;
+    text_ = nullptr;
 }
 
 }  // namespace tandra

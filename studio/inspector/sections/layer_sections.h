@@ -1,8 +1,8 @@
 #pragma once
 // The sections the inspector builds for the shown layer beside its own rows (the corners and
-// border of a layer, for one layer or several; the effect of its source; a blur box's or a
-// slideshow's settings), which it refreshes after every change of the snapshot and drops at the
-// next rebuild.
+// border of a layer, for one layer or several; the effect of its source; a blur box's, a
+// slideshow's or a timer's settings), which it refreshes after every change of the snapshot and
+// drops at the next rebuild.
 
 #include <QJsonObject>
 #include <QPointer>
@@ -13,7 +13,10 @@
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
 #include "inspector/sections/slideshow_section.h"
+#include "inspector/sections/text_section.h"
+#include "inspector/sections/timer_section.h"
 
+class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace tandra {
@@ -26,7 +29,13 @@ class LayerSections {
     void addForLayer(CoreClient& core, const QJsonObject& item, QVBoxLayout* form);
     // The sections that edit several layers at once, for the first of `ids` and all of them.
     void addForLayers(CoreClient& core, const QStringList& ids, QVBoxLayout* form);
+    // The section of a text source, after the inspector's own rows and its box of the words.
+    void addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
+                    QVBoxLayout* form);
     void refresh();
+    // What was typed into a section and not yet sent goes out now, for the source it was typed
+    // for (before the form is torn down).
+    void flush();
     // Forgets the sections; the form's teardown destroys them.
     void clear();
 
@@ -37,6 +46,8 @@ class LayerSections {
     EffectsSection* effects() const { return effects_; }
     BlurBoxSection* blurBox() const { return blur_; }
     SlideshowSection* slideshow() const { return slideshow_; }
+    TimerSection* timer() const { return timer_; }
+    TextSection* text() const { return text_; }
 
   private:
     ThumbnailRenderer render_;
@@ -44,6 +55,8 @@ class LayerSections {
     QPointer<EffectsSection> effects_;
     QPointer<BlurBoxSection> blur_;
     QPointer<SlideshowSection> slideshow_;
+    QPointer<TimerSection> timer_;
+    QPointer<TextSection> text_;
 };
 
 }  // namespace tandra
