@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "model/audio/audio_channels.h"
@@ -45,7 +46,7 @@ void run_details_worker(std::stop_token stop, DetailsWork work) {
             wake.wait_for(guard, stop, time, [] { return false; });
         };
     }
-    std::shared_ptr<const ModelState> seen;
+    std::optional<decltype(ModelState::rev)> seen;  // the revision last posted
     while (!stop.stop_requested()) {
         work.sleep(details_pass);
         if (stop.stop_requested()) return;
@@ -53,8 +54,8 @@ void run_details_worker(std::stop_token stop, DetailsWork work) {
         if (!board) return;
         std::shared_ptr<const ModelState> now = work.snapshot ? work.snapshot() : nullptr;
         if (!now) return;
-        if (now == seen) continue;  // the same collection: nothing to send again
-        seen = now;
+        if (seen == now->rev) continue;  // the same revision: nothing to send again
+        seen = now->rev;
         board->publish_details(work.details(*now, work.cutter_plus, work.names));
     }
 }

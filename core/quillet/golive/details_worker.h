@@ -1,6 +1,6 @@
 #pragma once
 // The body of "tandra-quillet-details": while a Quillet stream runs, every 400 ms it looks at the
-// collection as it stands and, when that has changed since its last look, works out the catalog
+// collection as it stands and, when its revision has changed since its last look, works out the catalog
 // details of the stream's audio tracks afresh and posts them to the link's details board, which
 // the link sends on. It ends once the board (held by the running link) is gone.
 

@@ -39,9 +39,12 @@ DetailsEntries named(const ModelState& state, const std::vector<std::string>& na
 
 TEST(DetailsWorkerTest, PostsOncePerChangedCollectionAndEndsWithTheBoard) {
     auto board = std::make_shared<MetaBoard>();
+    ModelState changed;
+    changed.rev = 7;
     auto first = std::make_shared<const ModelState>();
-    auto second = std::make_shared<const ModelState>();
-    Looks looks{{first, first, second, second}};
+    auto copy = std::make_shared<const ModelState>(*first);  // a drawing copy: the same revision
+    auto second = std::make_shared<const ModelState>(changed);
+    Looks looks{{first, copy, second, second}};
     int passes = 0;
     int computed = 0;
     std::vector<std::chrono::milliseconds> sleeps;
