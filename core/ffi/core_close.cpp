@@ -12,6 +12,8 @@
 #include "media/capture/source_sound_board.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
+#include "quillet/feeds/vod_joins.h"
+#include "quillet/golive/feed_joins.h"
 #include "render/common/audio_levels/meter_board.h"
 #include "services/core_services.h"
 
@@ -85,6 +87,10 @@ void close_core(std::unique_ptr<TandraCore> core) {
     }
     // The bridge has ended: the engine stops its mixer, then its device and application threads.
     audio.reset();
+    // The Quillet streams' sound feeds and the VOD shares' workers have seen their outputs stop
+    // or their taps close with the engine: none outlives the core.
+    quillet::join_quillet_feeds(true);
+    quillet::join_vod_share_workers();
 }
 
 }  // namespace tandra

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
+#include <string>
 
 #include "audio/engine/audio_engine.h"
 #include "clock/clock_shared.h"
@@ -19,6 +21,10 @@ struct ProgramServices {
     // The processor's busy share, 0 to 100, for judging what the encoders can take on; none: the
     // system's own reading.
     std::function<float()> processor_busy{};
+    // Starts a body on a named background thread of the core, joined before the core closes;
+    // false when it did not start (said on standard error). Empty: no worker is started.
+    std::function<bool(std::string name, std::move_only_function<void(std::stop_token)> body)>
+        start_worker{};
 };
 
 }  // namespace tandra::live

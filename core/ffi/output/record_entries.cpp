@@ -14,6 +14,7 @@
 #include "json/text_reader.h"
 #include "live/program_services.h"
 #include "live/recording_control.h"
+#include "workers/background_workers.h"
 
 using namespace tandra;
 
@@ -24,6 +25,11 @@ live::ProgramServices program_services(TandraCore& core, TandraRenderer& rendere
     services.clock = renderer.state;
     services.model = core.model ? model_snapshot(*core.model) : nullptr;
     services.engine = core.audio && core.audio->engine ? core.audio->engine.get() : nullptr;
+    services.start_worker = [workers = std::weak_ptr<BackgroundWorkers>(core.workers)](
+                                std::string name, WorkerBody body) {
+        const std::shared_ptr<BackgroundWorkers> held = workers.lock();
+        return held && held->start(std::move(name), std::move(body)).has_value();
+    };
     return services;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "output/start/sound_track_feeds.h"
+#include "quillet/feeds/vod_shares.h"
 
 namespace tandra::live {
 
@@ -54,14 +55,9 @@ Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
     feed.stopping_ = std::make_shared<std::atomic<bool>>(false);
     const SoundTrackPlan plan = plan_sound_tracks(tracks);
     std::vector<SoundTrackFeed> feeds = plan.feeds;
-    if (plan.vod_mix) {
-        feeds.push_back({vod_mix_track, "tandra-sound-vod"});
-    }
     for (const SoundTrackFeed& wanted : feeds) {
         Receiver<audio::TapBlock> tap =
-            wanted.track == vod_mix_track
-                ? engine.add_vod_tap(mix_tap_blocks)
-                : engine.add_track_tap(static_cast<uint32_t>(wanted.track), mix_tap_blocks);
+            engine.add_track_tap(static_cast<uint32_t>(wanted.track), mix_tap_blocks);
         auto thread = audio::start_named_thread(
             wanted.thread_name,
             [tap = std::make_shared<Receiver<audio::TapBlock>>(std::move(tap)), inlet,
@@ -77,6 +73,26 @@ Result<ProgramMixFeed> start_program_mix_feed(audio::AudioEngine& engine,
                         ": " + thread.error().message);
         }
         feed.threads_.push_back(std::move(*thread));
+    }
+    if (plan.vod_mix) {
+        // The VOD-safe mix comes from the engine's one VOD share, whichever outputs take it; this
+        // encode's sink leaves the share on the first block after the feed stops or the encode
+        // takes no more sound.
+        const quillet::OutputAudioInput input = quillet::encoder_audio_input(inlet);
+        std::expected<uint64_t, Error> shared = quillet::share_vod_sound(
+            quillet::vod_shares(), &engine,
+            [&engine](size_t room) { return engine.add_vod_tap(room); },
+            [input, stopping = feed.stopping_](uint64_t tag, const audio::TapBlock& block) {
+                if (stopping->load()) {
+                    return false;
+                }
+                return !block.samples || input(tag, block);
+            });
+        if (!shared) {
+            feed.stop();
+            return fail("couldn't start the sound of track " + std::to_string(vod_mix_track + 1) +
+                        ": " + shared.error().message);
+        }
     }
     return feed;
 }

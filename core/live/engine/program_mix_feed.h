@@ -1,8 +1,9 @@
 #pragma once
 // The program's sound fed into an encode: for each asked mixer track a tap of the audio engine
 // (room for 100 blocks) and a thread "tandra-sound-track" + (track + 1) that hands its 10 ms
-// blocks to the encode's sound inlet; track 99 is the VOD-safe mix. Each thread ends when it is
-// stopped, when the engine closes the tap, or when the encode no longer takes sound.
+// blocks to the encode's sound inlet; track 99, the VOD-safe mix, comes from the process's VOD
+// share of the engine, which feeds every output that takes it from one tap. Each thread ends when
+// it is stopped, when the engine closes the tap, or when the encode no longer takes sound.
 
 #include <atomic>
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "quillet/feeds/vod_joins.h"
+
 #include "audio/engine/audio_engine.h"
 
 namespace tandra::quillet {
@@ -41,6 +43,8 @@ VodShares& vod_shares() {
     static VodShares* const registry = new VodShares;
     return *registry;
 }
+
+void join_vod_share_workers() { vod_shares().join_workers(); }
 
 void vod_share_loop(VodShares& registry, SoundTap tap, uint64_t id) {
     try {

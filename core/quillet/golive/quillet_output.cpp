@@ -86,7 +86,9 @@ std::shared_ptr<const live::QuilletPublishing> quillet_publishing(QuilletOutputS
             link.connector = std::make_shared<PinnedConnector>(*settings.pin);
         }
         output::QuilletPlan plan;
-        plan.start = [link = std::move(link)] { return std::make_unique<LinkPublisher>(link); };
+        plan.start = [link = std::move(link), board = settings.details] {
+            return std::make_unique<LinkPublisher>(link, board);
+        };
         return plan;
     }});
 }

@@ -15,6 +15,7 @@
 #include "output/stream/card/network_choice.h"
 #include "quillet/golive/publish_target.h"
 #include "quillet/golive/quillet_tracks.h"
+#include "quillet/lib/meta_board.h"
 
 namespace tandra::quillet {
 
@@ -38,6 +39,9 @@ struct QuilletOutputSettings {
     PublishTargetSource target_source;      // empty: the same target every time
     std::optional<std::string> pin;         // the test ingest's certificate pin
     std::optional<output::stream::NetworkChoice> network;  // none: the studio's current choice
+    // The running link's board of the audio tracks' details: the link holds it while it runs,
+    // the details worker posts to it; none: the details stay as the stream started with them.
+    std::shared_ptr<MetaBoard> details{};
 };
 
 // How the encode's layered output publishes: over a link made from the settings and the opening.

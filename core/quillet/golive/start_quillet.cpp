@@ -18,6 +18,8 @@
 #include "quillet/golive/quillet_reply.h"
 #include "quillet/golive/quillet_service.h"
 #include "quillet/golive/quillet_request.h"
+#include "quillet/golive/program_thumbnail.h"
+#include "quillet/golive/quillet_workers.h"
 #include "quillet/ladder/quality_ladder.h"
 
 namespace tandra::quillet {
@@ -50,6 +52,11 @@ bool orbisk_live(live::LiveControl& live) {
 
 ServiceClientSource& quillet_service_source() {
     static ServiceClientSource* const source = new ServiceClientSource;
+    return *source;
+}
+
+ThumbnailServiceSource& quillet_thumbnail_source() {
+    static ThumbnailServiceSource* const source = new ThumbnailServiceSource;
     return *source;
 }
 
@@ -167,6 +174,9 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
         settings.video_names.push_back(rung.name);
     }
     settings.audio_tracks = tracks;
+    // The link cell: the running link holds the board, the workers only weakly.
+    auto board = std::make_shared<MetaBoard>();
+    settings.details = board;
     ask.quillet = quillet_publishing(settings);
 
     std::string error;
@@ -227,6 +237,29 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
                                               std::chrono::steady_clock::now(), nullptr});
         live::live_flag().store(true);
     }
+
+    // The track details and the thumbnails follow the program while the link runs.
+    QuilletWorkers workers;
+    workers.start = services.start_worker;
+    workers.board = board;
+    const ProgramFeedReader reader(services.clock);
+    workers.snapshot = [reader] { return reader.snapshot(); };
+    workers.program_key = [reader] { return reader.program_key(); };
+    workers.capture = [reader] {
+        return reader.capture_jpeg(thumbnail_width, thumbnail_height, thumbnail_quality);
+    };
+    if (!client) {
+        workers.upload = null_uploader();
+    } else if (std::shared_ptr<const ThumbnailService> thumbnails =
+                   quillet_thumbnail_source() ? quillet_thumbnail_source()() : nullptr) {
+        workers.upload = broadcast_uploader(std::move(thumbnails), admission->broadcast_path);
+    }
+    workers.cutter_plus = cutter_plus;
+    for (const QuilletAudioTrack& track : tracks) {
+        workers.names.push_back(track.name);
+    }
+    workers.delay_secs = request.delay_secs;
+    start_quillet_workers(std::move(workers));
     return quillet_on_air_reply(on_air);
 }
 

@@ -13,6 +13,7 @@
 #include "live/live_control.h"
 #include "live/program_services.h"
 #include "quillet/golive/publish_target.h"
+#include "quillet/thumbnail/thumbnail_upload.h"
 
 namespace tandra::quillet {
 
@@ -20,6 +21,11 @@ namespace tandra::quillet {
 using ServiceClientSource = std::function<std::shared_ptr<orbisk::ServiceClient>()>;
 // The process's source, set where the service's sign-in is kept; empty: nobody is signed in.
 ServiceClientSource& quillet_service_source();
+
+// What the stream thumbnails of the signed-in service are uploaded with; none: a stream through
+// the service takes no thumbnails. A test ingest's thumbnails are taken and dropped.
+using ThumbnailServiceSource = std::function<std::shared_ptr<const ThumbnailService>()>;
+ThumbnailServiceSource& quillet_thumbnail_source();
 
 // A destination of kind "orbisk" whose "protocol" is "quillet".
 bool is_quillet_destination(const json::Value& destination);

@@ -8,6 +8,7 @@
 
 #include "audio/engine/audio_engine.h"
 #include "live/engine/linked_encode.h"
+#include "quillet/golive/feed_joins.h"
 #include "quillet/golive/quillet_tracks.h"
 
 namespace tandra::quillet {
@@ -15,9 +16,5 @@ namespace tandra::quillet {
 // A feed the system refuses a thread for is skipped (that stem stays silent) and logged.
 void start_stem_feeds(live::LinkedEncode& encode, audio::AudioEngine* engine,
                       const std::vector<QuilletAudioTrack>& tracks);
-
-// Joins the feeds that have ended (every one with `all`, which waits for them: their encodes
-// must have ended or their taps closed); how many are left.
-size_t join_quillet_feeds(bool all);
 
 }  // namespace tandra::quillet

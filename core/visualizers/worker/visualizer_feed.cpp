@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "model/state/model_queries.h"
+#include "visualizers/plans/program_mix_demand.h"
 #include "visualizers/worker/visualizer_pass.h"
 
 namespace tandra {
@@ -151,7 +152,7 @@ void VisualizerFeed::set_sound_tap_sink(SoundTapSink sink) {
     handed_.reset();
 }
 
-void VisualizerFeed::hand_over_taps(const std::vector<VisualizerPlan>& plans) {
+void VisualizerFeed::hand_over_taps(const std::vector<VisualizerPlan>& plans, bool mix_wanted) {
     std::lock_guard guard(sink_lock_);
     {
         std::lock_guard feed(shared_->lock);
@@ -160,6 +161,8 @@ void VisualizerFeed::hand_over_taps(const std::vector<VisualizerPlan>& plans) {
         }
     }
     ListenedSounds wanted = listened_sounds(plans);
+    // The stream mix is tapped while some visual source of the collection listens to it.
+    wanted.stream_mix = mix_wanted;
     if (!sink_ || handed_ == wanted) {
         return;
     }
@@ -186,7 +189,7 @@ void VisualizerFeed::refresh(const ModelState& state) {
         kept.insert(plan.node);
     }
     shared_->registry.retain(kept);
-    hand_over_taps(plans);
+    hand_over_taps(plans, program_mix_wanted(state));
 
     std::lock_guard threads(thread_lock_);
     bool start = false;

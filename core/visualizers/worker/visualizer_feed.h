@@ -85,7 +85,8 @@ class VisualizerFeed {
     std::vector<VisualizerPlan> plans() const;
 
   private:
-    void hand_over_taps(const std::vector<VisualizerPlan>& plans);
+    // `mix_wanted`: whether the collection wants the stream mix (`program_mix_wanted`).
+    void hand_over_taps(const std::vector<VisualizerPlan>& plans, bool mix_wanted);
 
     std::shared_ptr<VisualizerFeedShared> shared_;
     std::mutex sink_lock_;  // "sound taps": the sink and what it was last handed
