@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "mixer/newsource/new_source_audio.h"
 #include "panels/add_source_menu.h"
 #include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
@@ -461,6 +462,11 @@ bool LayersPanel::addNewSource(const AddRequest& request) {
     const Batch batch = addSourceBatch(
         state, request, sourceId, itemId, scene, editCanvas(), core_.ensureLayoutCommand(scene),
         suggestion.value("visibility").toString(QStringLiteral("public")));
+    // A new source with sound (a camera's is its own device's business) may be asked about.
+    if (!batch.commands.isEmpty() && batch.commands.first().toObject().contains("audio") &&
+        request.typeId != QLatin1String("tandra.camera")) {
+        newSourceAudio().note(sourceId);
+    }
     if (!core_.transact(batch.label, batch.commands)) {
         return false;
     }
