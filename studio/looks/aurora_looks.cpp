@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "looks/named_entries.h"
+
 namespace tandra::auroralooks {
 
 namespace {
@@ -133,16 +135,7 @@ looks::StoreResult save(const AuroraLook& look) {
     }
     const AuroraLook entry{name, filterValues(look.values), false};
     QList<AuroraLook> list = saved();
-    bool replaced = false;
-    for (AuroraLook& kept : list) {
-        if (kept.name.compare(name, Qt::CaseInsensitive) == 0) {
-            kept = entry;
-            replaced = true;
-        }
-    }
-    if (!replaced) {
-        list.append(entry);
-    }
+    looks::putNamed(list, entry);
     return written(write(list));
 }
 
@@ -152,20 +145,8 @@ looks::StoreResult rename(const QString& oldName, const QString& newName) {
         return looks::StoreResult::Refused;
     }
     QList<AuroraLook> list = saved();
-    for (const AuroraLook& kept : list) {
-        if (kept.name.compare(trimmed, Qt::CaseInsensitive) == 0 &&
-            kept.name.compare(oldName, Qt::CaseInsensitive) != 0) {
-            return looks::StoreResult::Refused;
-        }
-    }
-    bool renamed = false;
-    for (AuroraLook& kept : list) {
-        if (kept.name == oldName) {
-            kept.name = trimmed;
-            renamed = true;
-        }
-    }
-    if (!renamed) {
+    if (looks::nameTakenByAnother(list, oldName, trimmed) ||
+        !looks::renameNamed(list, oldName, trimmed)) {
         return looks::StoreResult::Refused;
     }
     return written(write(list));

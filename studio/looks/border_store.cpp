@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include "looks/named_entries.h"
 #include "preview/geometry/source_kinds.h"
 
 namespace tandra::borders {
@@ -98,16 +99,7 @@ looks::StoreResult save(const BorderPreset& preset) {
     }
     const BorderPreset entry{name, presetLook(preset.look), false};
     QList<BorderPreset> list = saved();
-    bool replaced = false;
-    for (BorderPreset& kept : list) {
-        if (kept.name.compare(name, Qt::CaseInsensitive) == 0) {
-            kept = entry;
-            replaced = true;
-        }
-    }
-    if (!replaced) {
-        list.append(entry);
-    }
+    looks::putNamed(list, entry);
     return written(write(list));
 }
 
@@ -117,20 +109,8 @@ looks::StoreResult rename(const QString& oldName, const QString& newName) {
         return looks::StoreResult::Refused;
     }
     QList<BorderPreset> list = saved();
-    for (const BorderPreset& kept : list) {
-        if (kept.name.compare(newName, Qt::CaseInsensitive) == 0 &&
-            kept.name.compare(oldName, Qt::CaseInsensitive) != 0) {
-            return looks::StoreResult::Refused;
-        }
-    }
-    bool renamed = false;
-    for (BorderPreset& kept : list) {
-        if (kept.name == oldName) {
-            kept.name = trimmed;
-            renamed = true;
-        }
-    }
-    if (!renamed) {
+    if (looks::nameTakenByAnother(list, oldName, newName) ||
+        !looks::renameNamed(list, oldName, trimmed)) {
         return looks::StoreResult::Refused;
     }
     return written(write(list));

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "looks/named_entries.h"
+
 namespace tandra {
 
 namespace {
@@ -99,16 +101,7 @@ looks::StoreResult saveGradient(const GradientEntry& gradient) {
         return looks::StoreResult::Refused;
     }
     QList<GradientEntry> list = loadUserGradients();
-    bool replaced = false;
-    for (GradientEntry& entry : list) {
-        if (entry.name.compare(gradient.name, Qt::CaseInsensitive) == 0) {
-            entry = gradient;
-            replaced = true;
-        }
-    }
-    if (!replaced) {
-        list.append(gradient);
-    }
+    looks::putNamed(list, gradient);
     return written(writeUserGradients(list));
 }
 
@@ -118,17 +111,10 @@ looks::StoreResult renameGradient(const QString& oldName, const QString& newName
         return looks::StoreResult::Refused;
     }
     QList<GradientEntry> list = loadUserGradients();
-    for (const GradientEntry& entry : list) {
-        if (entry.name.compare(newName, Qt::CaseInsensitive) == 0 &&
-            entry.name.compare(oldName, Qt::CaseInsensitive) != 0) {
-            return looks::StoreResult::Refused;
-        }
+    if (looks::nameTakenByAnother(list, oldName, newName)) {
+        return looks::StoreResult::Refused;
     }
-    for (GradientEntry& entry : list) {
-        if (entry.name == oldName) {
-            entry.name = trimmed;
-        }
-    }
+    (void)looks::renameNamed(list, oldName, trimmed);
     return written(writeUserGradients(list));
 }
 
