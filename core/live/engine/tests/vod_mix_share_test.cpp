@@ -63,14 +63,19 @@ TEST(VodMixShare, TwoEncodesShareOneTapAndOneKeepsItsSoundWhenTheOtherStops) {
 
     one->stop();
     drain(first);
-    // The stopped feed leaves on the next block; the other keeps receiving.
-    ASSERT_TRUE(next_vod(second));
-    ASSERT_TRUE(next_vod(second));
-    {
+    // The stopped feed leaves on the next block the share hands on (the second encode may still
+    // hold blocks from before); the other keeps receiving.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    size_t sinks = 2;
+    while (sinks != 1 && std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(next_vod(second));
         auto shares = quillet::vod_shares().shares.strict();
         ASSERT_EQ(shares->size(), 1u);
-        EXPECT_EQ(shares->front().sinks.size(), 1u);
+        sinks = shares->front().sinks.size();
     }
+    EXPECT_EQ(sinks, 1u);
+    drain(second);
+    ASSERT_TRUE(next_vod(second)) << "the other encode keeps hearing the VOD mix";
     drain(first);
     EXPECT_FALSE(first.sound.receiver.try_recv()) << "nothing after its stop";
 
