@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "json/text_reader.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-json::Value summary_json(std::string_view text) {
-    auto value = json::parse_json_value(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : json::Value();
-}
+using json::testing::parsed;
 
 std::optional<DestinationSummary> read_summary(std::string_view text) {
-    return read_destination_summary(summary_json(text));
+    return read_destination_summary(parsed(text));
 }
 
 TEST(DestinationSummary, AnEmptyIdAloneTakesEveryDefault) {
@@ -66,11 +62,11 @@ TEST(DestinationSummary, LayersAreAPositiveWholeNumber) {
 
 TEST(DestinationSummary, ElementsWithoutAStringIdAreSkippedAndTheRestKeepTheirOrder) {
     const auto summaries = read_destination_summaries(
-        summary_json(R"([{"id": 5}, {"name": "no id"}, "text", {"id": "b"}, {"id": "a"}])"));
+        parsed(R"([{"id": 5}, {"name": "no id"}, "text", {"id": "b"}, {"id": "a"}])"));
     ASSERT_EQ(summaries.size(), 2u);
     EXPECT_EQ(summaries[0].id, "b");
     EXPECT_EQ(summaries[1].id, "a");
-    EXPECT_TRUE(read_destination_summaries(summary_json(R"({"id": "a"})")).empty());
+    EXPECT_TRUE(read_destination_summaries(parsed(R"({"id": "a"})")).empty());
 }
 
 }  // namespace

@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "json/text_reader.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-json::Value raid_json(std::string_view text) {
-    auto value = json::parse_json_value(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : json::Value();
-}
+using json::testing::parsed;
 
 std::optional<RaidTarget> read_target(std::string_view text, std::string_view own = "me",
                                std::string_view search = "") {
-    return read_raid_target(raid_json(text), own, search);
+    return read_raid_target(parsed(text), own, search);
 }
 
 TEST(RaidTargets, MembersFollowTheNonBlankRule) {
@@ -61,7 +57,7 @@ TEST(RaidTargets, TheSearchLooksInBothNamesAndTheCategory) {
 }
 
 TEST(RaidTargets, MoreViewersFirstThenTheNamesWithoutCase) {
-    const auto targets = read_raid_targets(raid_json(R"({"streams": [
+    const auto targets = read_raid_targets(parsed(R"({"streams": [
         {"username": "b", "displayName": "b", "viewerCount": 10},
         {"username": "a", "displayName": "A", "viewerCount": 50},
         {"username": "me", "viewerCount": 90},
@@ -81,13 +77,13 @@ TEST(LinkedIdentities, TheServiceFormNeedsAnIdTheClientFormDoesNot) {
     EXPECT_EQ(target->linked[0].platform, "kick");
     EXPECT_EQ(target->linked[0].display_name, "ann_k");
 
-    const auto client = read_client_linked_identity(raid_json(R"({"platform": "twitch", "login": "ann"})"));
+    const auto client = read_client_linked_identity(parsed(R"({"platform": "twitch", "login": "ann"})"));
     ASSERT_TRUE(client);
     EXPECT_EQ(client->id, "");
     EXPECT_EQ(client->display_name, "ann");
-    EXPECT_FALSE(read_client_linked_identity(raid_json(R"({"platform": "twitch", "id": "1"})")));
+    EXPECT_FALSE(read_client_linked_identity(parsed(R"({"platform": "twitch", "id": "1"})")));
     EXPECT_EQ(read_client_linked_identity(
-                  raid_json(R"({"platform": "x", "login": "l", "display_name": "Lee"})"))
+                  parsed(R"({"platform": "x", "login": "l", "display_name": "Lee"})"))
                   ->display_name,
               "Lee");
 }
