@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/percent_encoding.h"
 #include "json/text_reader.h"
 
 namespace tandra::chat {
@@ -111,25 +112,6 @@ std::expected<JsonAnswer, std::string> http_get_json(const std::string& address,
         return std::unexpected(value.error().text());
     }
     return std::move(*value);
-}
-
-std::string percent_encoded(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
-        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
-                          c == '~';
-        if (kept) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0f];
-        }
-    }
-    return out;
 }
 
 std::optional<ServiceEmote> read_seventv_emote(const json::Value& emote) {

@@ -56,9 +56,6 @@ using JsonAnswer = std::variant<json::Value, AnswerNotFound>;
 std::expected<JsonAnswer, std::string> http_get_json(const std::string& address,
                                                      const WebPictureFetch& fetch);
 
-// Every byte but ASCII letters, digits, "-", ".", "_" and "~" as "%XX" (upper-case hex).
-std::string percent_encoded(std::string_view text);
-
 // A 7TV emote set: its id, when the answer gave one, and its emotes.
 struct SeventvEmoteSet {
     std::optional<std::string> set_id;

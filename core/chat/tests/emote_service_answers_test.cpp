@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/percent_encoding.h"
 #include "chat/emote_service_requests.h"
 #include "json/text_reader.h"
 

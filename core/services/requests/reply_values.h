@@ -1,7 +1,6 @@
 #pragma once
 // The replies of the stream-information and service requests and the pieces they are made of:
-// the error and done replies, the reply for a service answer, and the percent-encoding of every
-// text put into a service address.
+// the error and done replies and the reply for a service answer.
 
 #include <string>
 #include <string_view>
@@ -15,10 +14,6 @@ namespace tandra {
 json::Value request_error(std::string_view text);
 // {"ok": true}
 json::Value request_done();
-
-// Every byte that is not an ASCII letter, digit, "-", ".", "_" or "~" as "%" and two upper-case
-// hexadecimal digits.
-std::string percent_encode_component(std::string_view text);
 
 // The error reply with the client error's display text.
 json::Value service_error_value(const orbisk::ServiceError& error);

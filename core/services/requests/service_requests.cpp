@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "base/percent_encoding.h"
 #include "base/unicode.h"
 #include "chat/chat_services.h"
 #include "json/text_reader.h"
@@ -59,7 +60,7 @@ json::Value viewers_reply(orbisk::StreamingService& client, const ViewerCountSou
                                         {"other", std::move(other)}});
     }
     auto answer = service_get_json(
-        client, "/streams/user/" + percent_encode_component(session_user_name(std::move(*session))));
+        client, "/streams/user/" + percent_encoded(session_user_name(std::move(*session))));
     if (!answer) {
         return json::Value(json::Object{{"error", json::Value(answer.error().text)},
                                         {"other", std::move(other)}});
@@ -197,7 +198,7 @@ json::Value service_request_reply(const ServiceHolder& holder, std::string_view 
     if (name == "search_categories") {
         return json_or_error(service_get_json(
             client, "/categories/search?query=" +
-                        percent_encode_component(trim_white_space(argument)) + "&limit=12"));
+                        percent_encoded(trim_white_space(argument)) + "&limit=12"));
     }
     if (name == "viewers") {
         return viewers_reply(client, viewer_sources);
@@ -237,7 +238,7 @@ json::Value service_request_reply(const ServiceHolder& holder, std::string_view 
         }
         return service_reply_value(service_request(
             client, "GET",
-            "/emotes?channel=" + percent_encode_component(session_user_name(std::move(*session))),
+            "/emotes?channel=" + percent_encoded(session_user_name(std::move(*session))),
             std::nullopt));
     }
     return request_error("unknown request " + std::string(name));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/percent_encoding.h"
 #include "base/unicode.h"
 #include "json/text_reader.h"
 #include "services/requests/reply_values.h"
@@ -108,7 +109,7 @@ json::Value category_search(const RequestRoads& roads, const ServiceHolder& hold
     const std::string text(trim_white_space(argument));
     if (const auto client = holder.get(); client && client->current_session()) {
         auto answer = service_get_json(
-            *client, "/categories/search?query=" + percent_encode_component(text) + "&limit=12");
+            *client, "/categories/search?query=" + percent_encoded(text) + "&limit=12");
         if (!answer) {
             return service_error_value(answer.error());
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/percent_encoding.h"
 #include "json/write.h"
 #include "services/orbisk/https_service_client.h"
 #include "services/orbisk/testing/orbisk_test_service.h"
@@ -229,11 +230,11 @@ TEST(ServiceRequests, OverlaysWithoutTheAccountAreItsError) {
 }
 
 TEST(ReplyValues, PercentEncodingKeepsOnlyTheUnreservedBytes) {
-    EXPECT_EQ(percent_encode_component("a b"), "a%20b");
-    EXPECT_EQ(percent_encode_component("\xc3\xa9"), "%C3%A9");
-    EXPECT_EQ(percent_encode_component("Az09-._~"), "Az09-._~");
-    EXPECT_EQ(percent_encode_component("/?&=+%"), "%2F%3F%26%3D%2B%25");
-    EXPECT_EQ(percent_encode_component(""), "");
+    EXPECT_EQ(percent_encoded("a b"), "a%20b");
+    EXPECT_EQ(percent_encoded("\xc3\xa9"), "%C3%A9");
+    EXPECT_EQ(percent_encoded("Az09-._~"), "Az09-._~");
+    EXPECT_EQ(percent_encoded("/?&=+%"), "%2F%3F%26%3D%2B%25");
+    EXPECT_EQ(percent_encoded(""), "");
 }
 
 TEST(ReplyValues, AnswersBecomeReplies) {
