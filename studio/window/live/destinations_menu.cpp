@@ -87,10 +87,10 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
     if (accountName.isEmpty()) {
         QAction* connectAccount = menu->addAction(tr("Connect your Orbisk account…"));
         connectAccount->setObjectName(QStringLiteral("ConnectOrbisk"));
-        // The sign-in is the account dialog's; this build has none.
-        connectAccount->setEnabled(false);
-        connectAccount->setToolTip(tr("Signing in to Orbisk is not available yet"));
-        menu->setToolTipsVisible(true);
+        connect(connectAccount, &QAction::triggered, this, [this, menu] {
+            menu->close();
+            emit connectRequested();
+        });
     } else {
         QAction* service = menu->addAction(vertical ? tr("@%1  ·  Horizontal").arg(accountName)
                                                     : tr("@%1").arg(accountName));
@@ -197,15 +197,7 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
         menu->addSeparator();
         QAction* signOut = menu->addAction(tr("Sign out of Orbisk"));
         signOut->setObjectName(QStringLiteral("SignOut"));
-        connect(signOut, &QAction::triggered, this, [this] {
-            using SignOut = char*();
-            if (auto* entry = optionalCoreEntry<SignOut>("core_account_sign_out")) {
-                // Its error text, if any, isn't shown.
-                takeCoreString(entry());
-            }
-            QSettings().setValue(QStringLiteral("account/signed_in_before"), false);
-            emit signedOut();
-        });
+        connect(signOut, &QAction::triggered, this, &DestinationsMenu::signOutRequested);
     }
 }
 

@@ -44,8 +44,10 @@ class DestinationsMenu : public QObject {
   signals:
     // A destination was switched, added or removed.
     void destinationsChanged();
-    // "Sign out of Orbisk": the core was told; the account name is to be cleared.
-    void signedOut();
+    // "Sign out of Orbisk" was chosen.
+    void signOutRequested();
+    // "Connect your Orbisk account…" was chosen; the menu is closing.
+    void connectRequested();
 
   private:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -41,7 +41,7 @@ namespace tandra {
 using namespace livecontrol;
 
 LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
-    : QObject(&window), window_(window), core_(core), bar_(bar) {
+    : QObject(&window), window_(window), core_(core), bar_(bar), account_(account::coreService()) {
     connect(&bar_, &HeaderBar::recordToggled, this, &LiveControl::toggleRecording);
     connect(&bar_, &HeaderBar::recordPauseToggled, this, &LiveControl::pauseRecording);
     connect(&bar_, &HeaderBar::recordingSettingsRequested, this, &LiveControl::recordingSettings);
@@ -55,15 +55,17 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     destinationsMenu_ = new DestinationsMenu(window_, core_);
     connect(destinationsMenu_, &DestinationsMenu::destinationsChanged, this,
             &LiveControl::refreshDestinations);
-    connect(destinationsMenu_, &DestinationsMenu::signedOut, this, [this] {
-        accountName_.clear();
-        refreshDestinations();
-    });
+    connect(destinationsMenu_, &DestinationsMenu::signOutRequested, this, &LiveControl::signOut);
+    // After the menu has closed.
+    connect(destinationsMenu_, &DestinationsMenu::connectRequested, this,
+            &LiveControl::connectAccount, Qt::QueuedConnection);
     refreshDestinations();
     recoveryPath_ = liverecovery::filePath(window_.dataFolder());
     if (SessionBanner* banner = window_.signInBanner()) {
-        sessionWatch_ = new SessionWatch(window_, *this, *banner);
+        sessionWatch_ = new SessionWatch(window_, *this, *banner,
+                                         account_.available ? account_.status : SessionWatch::AccountState{});
     }
+    QTimer::singleShot(0, this, &LiveControl::openAccount);
     connect(&core_, &CoreClient::changed, this, &LiveControl::refreshRecoveryOnAir);
     QTimer::singleShot(0, this, &LiveControl::checkRecoveryAtStart);
 }

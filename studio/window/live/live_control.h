@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "window/live/account_service.h"
 #include "window/live/live_recovery.h"
 
 class QMenu;
@@ -97,6 +98,24 @@ class LiveControl : public QObject {
     bool isLiveOrStarting() const;
     QString accountName() const { return accountName_; }
     void setAccountName(const QString& name) { accountName_ = name; }
+
+    // The Orbisk account (the core's entries unless a test hands in its own).
+    const account::Service& accountService() const { return account_; }
+    void setAccountService(account::Service service);
+    // Opens the account once with the API base from TANDRA_API, off the GUI thread; someone who
+    // signed in from this studio before gets their name back from the answer.
+    void openAccount();
+    // Reads the account state off the GUI thread and takes its name and store error, then runs
+    // `next` on the GUI thread; with no account to ask, runs `next` at once.
+    void withAccountState(std::function<void()> next);
+    // The sign-in dialog from the destinations menu: signed in, the service is switched on.
+    // True when the user signed in.
+    bool connectAccount();
+    // The sign-in dialog from the sign-in banner: the destinations stay as they are.
+    void signInFromBanner();
+    // "Sign out of Orbisk": the window forgets the name at once; the core's sign-out runs on the
+    // pool and its error, if any, is only logged.
+    void signOut();
     // The core's live status; an empty object when there is none.
     QJsonObject liveStatus() const;
 
@@ -147,6 +166,7 @@ class LiveControl : public QObject {
     void tellOnce(const QString& key, const QString& text, int msec);
     void showEnding(int seconds);
     void runDestinationsMenu(QToolButton* button);
+    void openGoLiveWindow();
     // The warning that a start failed, or that a platform needs its stream key ("Open %1…"
     // opens its settings, where the key is typed).
     void askForKeys(const QString& error, const QJsonArray& needsKey, bool liveElsewhere);
@@ -184,6 +204,7 @@ class LiveControl : public QObject {
     bool cameraWorking_ = false;
 
     // Going live.
+    account::Service account_;
     QString accountName_;
     bool starting_ = false;
     bool stopping_ = false;

@@ -34,26 +34,9 @@ void LiveControl::showDestinations(QToolButton* button) {
     if (destinationsMenu_->isOpen()) {
         return;
     }
-    // The account state first, off the GUI thread, when the core can tell it.
-    using AccountStateEntry = char*(const char* api);
-    if (auto* entry = optionalCoreEntry<AccountStateEntry>("core_account_state")) {
-        QPointer<QToolButton> anchor(button);
-        offThread(
-            this, nullptr,
-            [entry] {
-                const QByteArray api = qgetenv("TANDRA_API");
-                return answerOf(entry(api.isEmpty() ? nullptr : api.constData()));
-            },
-            [this, anchor](const QJsonObject& state) {
-                accountName_ = state.value(QStringLiteral("signed_in")).toBool()
-                                   ? state.value(QStringLiteral("username")).toString()
-                                   : QString();
-                destinationsMenu_->setStoreError(state.value(QStringLiteral("store_error")).toString());
-                runDestinationsMenu(anchor);
-            });
-        return;
-    }
-    runDestinationsMenu(button);
+    // The account state first, off the GUI thread, when there is an account to ask.
+    QPointer<QToolButton> anchor(button);
+    withAccountState([this, anchor] { runDestinationsMenu(anchor); });
 }
 
 void LiveControl::runDestinationsMenu(QToolButton* button) {

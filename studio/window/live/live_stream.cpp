@@ -105,6 +105,11 @@ void LiveControl::toggleLive(bool on) {
             tr("Going live needs the GPU preview, which isn't available on this computer."), 8000);
         return;
     }
+    // The account's state first: the service is offered only signed in.
+    withAccountState([this] { openGoLiveWindow(); });
+}
+
+void LiveControl::openGoLiveWindow() {
     if (auto* open = window_.findChild<GoLiveDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
         open->raise();
         open->activateWindow();

@@ -4,8 +4,6 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "core/core_string.h"
-#include "core/optional_core_entry.h"
 #include "window/chrome/session_banner.h"
 #include "window/live/live_control.h"
 #include "window/main_window.h"
@@ -15,25 +13,12 @@ namespace {
 
 constexpr int kWatchMs = 5000;
 
-using AccountStateEntry = char*(const char* api);
-
-SessionWatch::AccountState coreAccountState() {
-    auto* entry = optionalCoreEntry<AccountStateEntry>("core_account_state");
-    if (!entry) {
-        return {};
-    }
-    return [entry] {
-        const QByteArray api = qgetenv("TANDRA_API");
-        return parseObject(takeCoreString(entry(api.isEmpty() ? nullptr : api.constData())));
-    };
-}
-
 }  // namespace
 
 SessionWatch::SessionWatch(MainWindow& window, LiveControl& live, SessionBanner& banner,
                            AccountState state)
     : QObject(&live), window_(window), live_(live), banner_(banner),
-      state_(state ? std::move(state) : coreAccountState()) {
+      state_(std::move(state)) {
     connect(&banner_, &SessionBanner::signInClicked, this, &SessionWatch::signIn);
     timer_ = new QTimer(this);
     timer_->setInterval(kWatchMs);
@@ -93,8 +78,7 @@ void SessionWatch::poll() {
 }
 
 void SessionWatch::signIn() {
-    // The sign-in is the account dialog's, which this build doesn't have yet.
-    window_.showToast(tr("Signing in to Orbisk is not available yet"), 6000);
+    live_.signInFromBanner();
 }
 
 }  // namespace tandra

@@ -1,9 +1,8 @@
 #pragma once
 // Watches the Orbisk session every five seconds: a session the service ended without a sign-out
 // clears the account name and says so (the sign-in banner while live, else a toast); a session
-// that is back hides the banner. The account state comes from the core's "core_account_state"
-// entry (looked up by name: a core without it has no session to watch, and the watch never
-// starts).
+// that is back hides the banner. The live control hands it the account's state reader (none: the
+// core has no account, and the watch never starts); the banner's sign-in opens the sign-in dialog.
 
 #include <QJsonObject>
 #include <QObject>
@@ -24,7 +23,7 @@ class SessionWatch : public QObject {
   public:
     using AccountState = std::function<QJsonObject()>;
 
-    // `state` empty: the core's entry, when it has one.
+    // `state` empty: nothing to watch.
     SessionWatch(MainWindow& window, LiveControl& live, SessionBanner& banner,
                  AccountState state = {});
 

@@ -81,11 +81,11 @@ class DestinationsMenuTest : public testing::Test {
 
 TEST_F(DestinationsMenuTest, ListsTheAccountThePlatformsAndTheWhipServers) {
     // Nothing saved: the headers, the sign-in and the two ways to add.
-    EXPECT_EQ(lines(), QStringList({"", "Connect your Orbisk account… [off]", "---", "",
+    EXPECT_EQ(lines(), QStringList({"", "Connect your Orbisk account…", "---", "",
                                     "Add a platform…", "---", "", "Add a WHIP server…"}));
     savePlatforms();
     // Names are shown as they are in the entries; submenus double "&" for the mnemonics.
-    EXPECT_EQ(lines(), QStringList({"", "Connect your Orbisk account… [off]", "---", "",
+    EXPECT_EQ(lines(), QStringList({"", "Connect your Orbisk account…", "---", "",
                                     "Rock & Roll", "Jazz", "Add a platform…", "Edit a platform",
                                     "> Rock && Roll…", "> Jazz…", "Remove a platform",
                                     "> Rock && Roll", "> Jazz", "---", "", "Edge",

@@ -17,8 +17,10 @@
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 #include "window/chrome/session_banner.h"
 #include "window/header_bar.h"
+#include "window/live/account_service.h"
 #include "window/live/live_control.h"
 #include "window/live/session_watch.h"
 #include "window/main_window.h"
@@ -51,9 +53,10 @@ class SessionWatchTest : public testing::Test {
     QJsonObject state_;
 };
 
-TEST_F(SessionWatchTest, ThisCoreHasNoSessionToWatch) {
+TEST_F(SessionWatchTest, TheWatchRunsWhenTheCoreHasAnAccount) {
+    // The watch runs exactly when the core has an account to watch.
     MainWindow other(client_, "Other", QString());
-    EXPECT_FALSE(other.live()->sessionWatch()->watching());
+    EXPECT_EQ(other.live()->sessionWatch()->watching(), account::coreService().available);
 }
 
 TEST_F(SessionWatchTest, ASessionTheServiceEndedIsToldOnceAndClearsTheAccount) {
@@ -98,10 +101,17 @@ TEST_F(SessionWatchTest, TheBannersSitUnderTheHeaderBarHidden) {
     EXPECT_EQ(column->indexOf(signIn), 1);
     EXPECT_EQ(column->indexOf(plugins), 2);
     EXPECT_EQ(column->indexOf(window_->captureBanner()), 3);
-    // Its button asks for the sign-in, which this build says it can't do yet.
+    // Its button opens the sign-in; cancelled, the banner stays.
     signIn->showMessage("Orbisk signed Studio out", "detail");
+    bool asked = false;
+    testing_support::whenModal([&](QDialog* dialog) {
+        asked = dialog->objectName() == "AccountDialog";
+        dialog->reject();
+    });
     signIn->actionButton()->click();
-    EXPECT_EQ(window_->toast()->text(), "Signing in to Orbisk is not available yet");
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_TRUE(window_->live()->accountName().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+// The Orbisk account in the window: opening it at start, reading its state before the
+// destinations menu and Go live, signing in from the menu and from the sign-in banner, signing
+// out.
+
+#include "window/live/live_control.h"
+#include "window/live/live_control_shared.h"
+
+#include <QDebug>
+#include <QSettings>
+
+#include "core/core_jobs.h"
+#include "window/chrome/session_banner.h"
+#include "window/live/account_dialog.h"
+#include "window/live/destinations.h"
+#include "window/live/destinations_menu.h"
+#include "window/live/session_watch.h"
+#include "window/main_window.h"
+
+namespace tandra {
+namespace {
+
+const QString kSignedInBefore = QStringLiteral("account/signed_in_before");
+
+}  // namespace
+
+void LiveControl::setAccountService(account::Service service) {
+    account_ = std::move(service);
+    if (sessionWatch_) {
+        sessionWatch_->setAccountState(account_.available ? account_.status : SessionWatch::AccountState{});
+    }
+}
+
+void LiveControl::openAccount() {
+    if (!account_.available) {
+        return;
+    }
+    auto open = account_.open;
+    const QByteArray base = account::apiBase();
+    offThread(
+        this, nullptr, [open, base] { return open(base); },
+        [this](const QJsonObject& status) {
+            const QString storeError = status.value(QStringLiteral("store_error")).toString();
+            destinationsMenu_->setStoreError(storeError);
+            if (!storeError.isEmpty()) {
+                qWarning().noquote()
+                    << QStringLiteral("orbisk: the sign-in is kept for this session only: %1").arg(storeError);
+            }
+            // Only someone who signed in from this studio before is shown as signed in.
+            if (!QSettings().value(kSignedInBefore).toBool()) {
+                return;
+            }
+            const QString name = account::signedInName(status);
+            if (!name.isEmpty() && accountName_.isEmpty()) {
+                accountName_ = name;
+                refreshDestinations();
+            }
+        });
+}
+
+void LiveControl::withAccountState(std::function<void()> next) {
+    if (!account_.available) {
+        next();
+        return;
+    }
+    auto status = account_.status;
+    offThread(
+        this, nullptr, [status] { return status(); },
+        [this, next = std::move(next)](const QJsonObject& state) {
+            if (!state.contains(QStringLiteral("error"))) {
+                accountName_ = account::signedInName(state);
+                destinationsMenu_->setStoreError(state.value(QStringLiteral("store_error")).toString());
+                refreshDestinations();
+            }
+            next();
+        });
+}
+
+bool LiveControl::connectAccount() {
+    AccountDialog dialog(account_, &window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    accountName_ = dialog.username();
+    QSettings().setValue(kSignedInBefore, true);
+    qInfo().noquote() << QStringLiteral("orbisk: signed in as @%1").arg(accountName_);
+    destinations::setOn(QStringLiteral("orbisk"), true);
+    refreshDestinations();
+    return true;
+}
+
+void LiveControl::signInFromBanner() {
+    AccountDialog dialog(account_, &window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    accountName_ = dialog.username();
+    QSettings().setValue(kSignedInBefore, true);
+    qInfo().noquote() << QStringLiteral("orbisk: signed in as @%1").arg(accountName_);
+    if (SessionBanner* banner = window_.signInBanner()) {
+        banner->hide();
+    }
+    refreshDestinations();
+}
+
+void LiveControl::signOut() {
+    accountName_.clear();
+    QSettings().setValue(kSignedInBefore, false);
+    refreshDestinations();
+    auto signOut = account_.signOut;
+    offThread(
+        this, nullptr, [signOut] { return signOut(); },
+        [](const QJsonObject& answer) {
+            // The window has forgotten the account either way.
+            if (answer.contains(QStringLiteral("error"))) {
+                qInfo().noquote() << QStringLiteral("orbisk: the sign-out wasn't confirmed: %1")
+                                         .arg(answer.value(QStringLiteral("error")).toString());
+            }
+        });
+}
+
+}  // namespace tandra
