@@ -74,12 +74,17 @@ void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> 
         // Marked done before the hand-back: a closer waiting on the GUI thread must not wait for
         // the GUI thread itself.
         finished->set_value();
-        QObject* target = weak.data();
-        if (target == nullptr || !done) {
+        if (!done) {
+            return;
+        }
+        // Handed to the application object, which outlives every guard: the guard itself may be
+        // destroyed on the GUI thread at this very moment, so it is only looked at there.
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr) {
             return;
         }
         QMetaObject::invokeMethod(
-            target,
+            application,
             [weak, done = std::move(done), answer] {
                 if (weak) {
                     done(answer);

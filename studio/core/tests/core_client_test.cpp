@@ -296,6 +296,28 @@ TEST(CoreClient, ClosingWaitsForTheJobsOnItsHandle) {
     EXPECT_TRUE(finished);
 }
 
+TEST(CoreClient, AGuardDestroyedWhileItsJobEndsGetsNothing) {
+    // Each guard goes while its job is finishing: the answer must never reach it.
+    std::atomic<int> ran = 0;
+    std::atomic<int> handed = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto* guard = new QObject;
+        offThread(guard, nullptr,
+                  [&ran] {
+                      ++ran;
+                      return QJsonObject();
+                  },
+                  [&handed](const QJsonObject&) { ++handed; });
+        if (i % 2 == 0) {
+            QThread::yieldCurrentThread();
+        }
+        delete guard;
+    }
+    ASSERT_TRUE(testing_support::eventually([&] { return ran.load() == 300; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handed.load(), 0);
+}
+
 TEST(CoreClient, BackgroundJobsRunInABoundedPool) {
     std::atomic<int> running = 0;
     std::atomic<int> most = 0;
