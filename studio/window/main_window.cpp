@@ -38,6 +38,7 @@
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "settings/plugin_update_count.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -47,6 +48,7 @@
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
+#include "window/live/live_recovery.h"
 #include "window/new_source_asking.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
@@ -340,6 +342,21 @@ void MainWindow::connectHeaderBar() {
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
+    // The gallery's plug-in updates, a while after the start (a minute after a crash restart);
+    // reading the gallery goes over the network.
+    if (qEnvironmentVariableIsEmpty("TANDRA_NO_GALLERY_CHECK")) {
+        QTimer::singleShot(liverecovery::isCrashRestart() ? 60000 : 8000, this, [this] {
+            offThread(
+                this, nullptr,
+                [] {
+                    return QJsonObject{{"count", gallery::pluginUpdateCount(gallery::loadIndex(),
+                                                                            gallery::installedPlugins())}};
+                },
+                [this](const QJsonObject& answer) {
+                    headerBar_->setPluginUpdates(answer.value(QStringLiteral("count")).toInt());
+                });
+        });
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
