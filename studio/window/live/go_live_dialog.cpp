@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "window/live/destinations.h"
+#include "window/live/go_live_providers.h"
+#include "window/live/key_checks.h"
 #include "window/live/stream_delay_dialog.h"
 
 namespace tandra {
@@ -33,6 +35,40 @@ GoLiveDialog::GoLiveDialog(const QJsonArray& records, QWidget* parent)
         connect(tick, &QCheckBox::toggled, this, &GoLiveDialog::updateButton);
         layout->addWidget(tick);
         ticks_.append(tick);
+        auto* note = new QLabel;
+        note->setObjectName(QStringLiteral("KeyNote"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->hide();
+        layout->addWidget(note);
+        notes_.append(note);
+        const QString dest = record.value(QStringLiteral("dest")).toString();
+        if (record.value(QStringLiteral("kind")).toString() == QLatin1String("platform") &&
+            !dest.isEmpty() && golive::canEditPlatforms()) {
+            auto* open = new QPushButton(tr("Open %1…").arg(destinations::recordName(record)));
+            open->setObjectName(QStringLiteral("OpenPlatform"));
+            open->setAutoDefault(false);
+            open->hide();
+            connect(open, &QPushButton::clicked, this, [this, dest] {
+                golive::editPlatform(dest, this);
+                // A key typed there is in the credential store now.
+                refreshKeyNotes();
+            });
+            layout->addWidget(open, 0, Qt::AlignLeft);
+            openButtons_.insert(ticks_.size() - 1, open);
+        }
+    }
+    refreshKeyNotes();
+    if (QWidget* summary = golive::mixSummary(this)) {
+        layout->addWidget(summary);
+    }
+    const QString hint = golive::silentHint();
+    if (!hint.isEmpty()) {
+        auto* silent = new QLabel(hint);
+        silent->setObjectName(QStringLiteral("SilentHint"));
+        silent->setTextFormat(Qt::PlainText);
+        silent->setWordWrap(true);
+        layout->addWidget(silent);
     }
     const int delay = streamDelaySecs();
     if (delay > 0) {
@@ -60,6 +96,19 @@ QJsonArray GoLiveDialog::chosenDestinations() const {
         }
     }
     return chosen;
+}
+
+void GoLiveDialog::refreshKeyNotes() {
+    const QJsonArray checks = keychecks::check(records_);
+    for (int i = 0; i < notes_.size(); ++i) {
+        const QJsonObject check = checks.at(i).toObject();
+        const QStringList lines = keychecks::notes(check);
+        notes_[i]->setText(lines.join(QLatin1Char('\n')));
+        notes_[i]->setVisible(!lines.isEmpty());
+        if (QPushButton* open = openButtons_.value(i)) {
+            open->setVisible(keychecks::needsAttention(check));
+        }
+    }
 }
 
 void GoLiveDialog::updateButton() {

@@ -66,6 +66,7 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
                                          account_.available ? account_.status : SessionWatch::AccountState{});
     }
     QTimer::singleShot(0, this, &LiveControl::openAccount);
+    installGoLiveProviders();
     connect(&core_, &CoreClient::changed, this, &LiveControl::refreshRecoveryOnAir);
     QTimer::singleShot(0, this, &LiveControl::checkRecoveryAtStart);
 }

@@ -16,6 +16,7 @@
 
 #include "window/live/account_service.h"
 #include "window/live/live_recovery.h"
+#include "window/live/remote_state.h"
 
 class QMenu;
 class QTimer;
@@ -143,6 +144,22 @@ class LiveControl : public QObject {
     // The watch of the Orbisk session.
     SessionWatch* sessionWatch() const { return sessionWatch_; }
 
+    // Hands the Go live window its audio plan and platform editor.
+    void installGoLiveProviders();
+
+    // The state remote-control clients see (destinations, opt-outs, viewers), handed to the core
+    // whenever it changes.
+    void publishRemoteState();
+    remotestate::Inputs remoteInputs() const;
+    // The viewer counts, asked at most every 30 s while live, off the GUI thread.
+    void pollViewers();
+    int serviceViewers() const { return serviceViewers_; }
+    QJsonObject otherViewers() const { return otherViewers_; }
+    // For tests: where the counts come from (empty: the core's stream-information entry).
+    void setViewersRequest(std::function<QJsonObject()> request) { viewersRequest_ = std::move(request); }
+    // The remote id of the destination Go live started for; empty when not live.
+    QString liveLabel() const { return liveLabel_; }
+
     // For tests: the answer of the last background start or stop, already handled.
     QJsonObject lastAnswer() const { return lastAnswer_; }
 
@@ -226,6 +243,11 @@ class LiveControl : public QObject {
     bool recoveryArmed_ = false;
     bool cantRestartNoted_ = false;
     SessionWatch* sessionWatch_ = nullptr;
+    QString liveLabel_;
+    int serviceViewers_ = -1;
+    QJsonObject otherViewers_;
+    qint64 lastViewersPoll_ = 0;
+    std::function<QJsonObject()> viewersRequest_;
 };
 
 }  // namespace tandra

@@ -18,6 +18,8 @@
 #include "window/live/destinations_menu.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
+#include "window/live/go_live_dialog.h"
+#include "window/live/key_checks.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
 
@@ -25,6 +27,7 @@ namespace tandra {
 using namespace livecontrol;
 
 void LiveControl::refreshDestinations() {
+    publishRemoteState();
     const destinations::Context context{accountName_, core_.readers().mainCanvas(),
                                         core_.readers().activeVerticalCanvas()};
     bar_.setDestinationsSummary(destinations::summary(context));
@@ -96,6 +99,17 @@ void LiveControl::runDestinationsMenu(QToolButton* button) {
                                       .arg(destinations::names(switchedOn, accountName_)),
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
             return;
+        }
+        // A key that needs a look is shown in the Go live window first.
+        if (keychecks::anyNeedsAttention(records)) {
+            GoLiveDialog dialog(records, &window_);
+            if (dialog.exec() != QDialog::Accepted) {
+                return;
+            }
+            records = dialog.chosenDestinations();
+            if (records.isEmpty() || !isLive()) {
+                return;
+            }
         }
         TandraCore* handle = core_.handle();
         TandraRenderer* drawing = renderer();

@@ -65,8 +65,12 @@ void LiveControl::askEndStream(const QStringList& keys) {
     }
     if (!decision.all) {
         const QString names = labelsOf(decision.keys, accountName_);
-        const QStringList offer = raidOfferPlatforms(decision.raidPlatforms);
+        QString raided;
+        const QStringList offer = raidOfferPlatforms(decision.raidPlatforms, &raided);
         if (offer.isEmpty()) {
+            if (!raided.isEmpty()) {
+                window_.showToast(alreadyRaidedText(raided), 6000);
+            }
             stopDestinations(decision.keys);
             return;
         }
@@ -87,7 +91,8 @@ void LiveControl::askEndStream(const QStringList& keys) {
         }
         return;
     }
-    const QStringList offer = raidOfferPlatforms(decision.raidPlatforms);
+    QString raided;
+    const QStringList offer = raidOfferPlatforms(decision.raidPlatforms, &raided);
     if (!offer.isEmpty()) {
         RaidDialog raid(offer, QString(), &window_);
         raid.exec();
@@ -98,12 +103,16 @@ void LiveControl::askEndStream(const QStringList& keys) {
         return;
     }
     if (asked) {
+        if (!raided.isEmpty()) {
+            window_.showToast(alreadyRaidedText(raided), 6000);
+        }
         stopLive(false);
         return;
     }
+    const QString ends = tr("Your viewers will see the stream end.");
     QMessageBox box(QMessageBox::Question, tr("End the stream?"),
-                    tr("Your viewers will see the stream end."), QMessageBox::Yes | QMessageBox::No,
-                    &window_);
+                    raided.isEmpty() ? ends : alreadyRaidedText(raided) + QLatin1Char(' ') + ends,
+                    QMessageBox::Yes | QMessageBox::No, &window_);
     box.setObjectName(QStringLiteral("EndStreamQuestion"));
     if (box.exec() == QMessageBox::Yes) {
         stopLive(false);

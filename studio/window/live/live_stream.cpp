@@ -142,6 +142,8 @@ void LiveControl::openGoLiveWindow() {
         qInfo().noquote() << "go live: the Go live window was closed without going live";
         return;
     }
+    const QStringList on = destinations::on();
+    liveLabel_ = on.isEmpty() ? QString() : destinations::remoteId(on.first());
     startLive(chosen, {});
 }
 
@@ -264,6 +266,8 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
                            false);
     }
     if (!started) {
+        liveLabel_.clear();
+        publishRemoteState();
         bar_.setLive(false, {}, {}, false);
         center()->destinationStopped(QString(), error);
         if (completion) {
@@ -299,6 +303,7 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
                               "is in Help › Show Log Files."),
                            true);
     }
+    publishRemoteState();
     lastLiveState_.clear();
     refusedTold_.clear();
     encoderTold_.clear();
@@ -453,6 +458,8 @@ void LiveControl::refreshLive() {
                            .arg(static_cast<qint64>(published.toDouble()))
                            .arg(static_cast<qint64>(status.value(QStringLiteral("lost_frames")).toDouble()));
         }
+        pollViewers();
+        tooltip += remotestate::watchingLines(serviceViewers_, otherViewers_, where);
         tooltip += tr("\nClick for its destinations and End stream");
     } else {
         text = tr("Connecting…");
@@ -491,6 +498,11 @@ void LiveControl::liveEnded() {
     lastLiveState_.clear();
     refusedTold_.clear();
     encoderTold_.clear();
+    liveLabel_.clear();
+    serviceViewers_ = -1;
+    otherViewers_ = {};
+    lastViewersPoll_ = 0;
+    publishRemoteState();
     bar_.setProperty("liveText", QString());
     bar_.setLive(false, {}, {}, false);
     window_.showToast(tr("Stream ended."), 4000);

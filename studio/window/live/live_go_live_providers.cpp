@@ -1,0 +1,49 @@
+// What the Go live window asks of the main window: the audio routing plan and the editor of a
+// saved platform.
+
+#include "window/live/live_control.h"
+
+#include <QPointer>
+
+#include "core/core_client.h"
+#include "window/live/destinations.h"
+#include "window/live/go_live_providers.h"
+#include "window/live/platform_dialog.h"
+#include "window/main_window.h"
+
+namespace tandra {
+
+void LiveControl::installGoLiveProviders() {
+    QPointer<LiveControl> self(this);
+    golive::setAudioPlanProvider([self] {
+        return self ? self->core_.audioRouting(false) : QJsonObject();
+    });
+    golive::setPlatformEditorProvider([self](const QString& platformId, QWidget* parent) {
+        if (!self) {
+            return QJsonObject();
+        }
+        QJsonObject saved;
+        for (const QJsonValue& one : destinations::savedPlatforms()) {
+            if (one.toObject().value(QStringLiteral("id")).toString() == platformId) {
+                saved = one.toObject();
+                break;
+            }
+        }
+        if (saved.isEmpty()) {
+            return QJsonObject();
+        }
+        PlatformDialog editor(saved, !self->core_.readers().activeVerticalCanvas().isEmpty(), parent);
+        if (editor.exec() != QDialog::Accepted || !self) {
+            return QJsonObject();
+        }
+        self->refreshDestinations();
+        for (const QJsonValue& one : destinations::savedPlatforms()) {
+            if (one.toObject().value(QStringLiteral("id")).toString() == platformId) {
+                return one.toObject();
+            }
+        }
+        return QJsonObject();
+    });
+}
+
+}  // namespace tandra
