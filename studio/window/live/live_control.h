@@ -192,7 +192,7 @@ class LiveControl : public QObject {
     void endLiveRecovery();
     void forgetRecoveryDestination(const QString& liveId);
     void refreshRecoveryOnAir();
-    void putBackOnAir(const QString& scene, const QString& label);
+    void putBackOnAir(const liverecovery::State& state, const QString& label);
     void showRecoveryNotice(const QString& title, const QString& body, bool information);
     void tellRaidOutcome(const QString& outcome, bool askTurnedOff);
 

@@ -34,6 +34,17 @@ QString filePath(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("state/live-recovery.json"));
 }
 
+namespace {
+
+// The main program scene (as records have always had it) beside the rest of what was on air.
+QJsonObject onAirRecord(const State& state) {
+    QJsonObject record = state.onAir;
+    record.insert(QStringLiteral("program"), state.programScene);
+    return record;
+}
+
+}  // namespace
+
 QJsonObject toJson(const State& state) {
     QJsonArray recoveries;
     for (qint64 at : state.recoveries) {
@@ -45,7 +56,7 @@ QJsonObject toJson(const State& state) {
             {"since", static_cast<double>(state.since)},
             {"collection", state.collection},
             {"destinations", state.destinations},
-            {"on_air", QJsonObject{{"program", state.programScene}}},
+            {"on_air", onAirRecord(state)},
             {"recoveries", recoveries}};
 }
 
@@ -78,8 +89,9 @@ std::expected<State, QString> load(const QString& path) {
             state.destinations.append(stripDestination(one.toObject()));
         }
     }
-    state.programScene =
-        object.value(QStringLiteral("on_air")).toObject().value(QStringLiteral("program")).toString();
+    QJsonObject onAir = object.value(QStringLiteral("on_air")).toObject();
+    state.programScene = onAir.take(QStringLiteral("program")).toString();
+    state.onAir = onAir;
     for (const QJsonValue& one : object.value(QStringLiteral("recoveries")).toArray()) {
         state.recoveries.append(static_cast<qint64>(one.toDouble()));
     }

@@ -21,6 +21,9 @@ struct State {
     QJsonArray destinations{};
     // The main canvas's program scene id.
     QString programScene{};
+    // Everything else that was on air (on_air.h): each canvas's program, the preview, the
+    // vertical canvas's pinned scene, the layers' visibility; empty in older records.
+    QJsonObject onAir{};
     // The automatic restarts after crashes while live, ms since 1970.
     QList<qint64> recoveries{};
 };

@@ -3,6 +3,7 @@
 
 #include "window/live/live_control.h"
 #include "window/live/live_control_shared.h"
+#include "window/live/on_air.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -56,6 +57,7 @@ void LiveControl::writeLiveRecovery(const QJsonArray& records) {
     recovery_.collection = core_.folder();
     recovery_.destinations = stripped;
     recovery_.programScene = core_.readers().programScene();
+    recovery_.onAir = liverecovery::onAirSnapshot(core_.readers());
     if (!liverecovery::save(recoveryPath_, recovery_)) {
         qWarning().noquote() << "live recovery: couldn't write" << recoveryPath_;
     }
@@ -112,6 +114,7 @@ void LiveControl::endLiveRecovery() {
     recovery_.live = false;
     recovery_.destinations = QJsonArray();
     recovery_.programScene.clear();
+    recovery_.onAir = QJsonObject();
     if (!liverecovery::save(recoveryPath_, recovery_)) {
         qWarning().noquote() << "live recovery: couldn't write" << recoveryPath_;
     }
@@ -140,19 +143,27 @@ void LiveControl::refreshRecoveryOnAir() {
         return;
     }
     const QString scene = core_.readers().programScene();
-    if (scene != recovery_.programScene) {
+    const QJsonObject onAir = liverecovery::onAirSnapshot(core_.readers());
+    if (scene != recovery_.programScene || onAir != recovery_.onAir) {
         recovery_.programScene = scene;
+        recovery_.onAir = onAir;
         liverecovery::save(recoveryPath_, recovery_);
     }
 }
 
-void LiveControl::putBackOnAir(const QString& scene, const QString& label) {
-    const QString canvas = core_.readers().mainCanvas().value(QStringLiteral("id")).toString();
-    if (scene.isEmpty() || canvas.isEmpty() || scene == core_.readers().programScene()) {
+void LiveControl::putBackOnAir(const liverecovery::State& state, const QString& label) {
+    QJsonArray commands = liverecovery::putBackCommands(state.onAir, core_.readers());
+    if (state.onAir.isEmpty()) {
+        // A record of an older studio holds the main program scene alone.
+        const QString canvas = core_.readers().mainCanvas().value(QStringLiteral("id")).toString();
+        const QString scene = state.programScene;
+        if (!scene.isEmpty() && !canvas.isEmpty() && scene != core_.readers().programScene()) {
+            commands.append(QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", scene}});
+        }
+    }
+    if (commands.isEmpty()) {
         return;
     }
-    const QJsonArray commands{
-        QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", scene}}};
     const bool committed = core_.transact(label, commands);
     qInfo().noquote() << "live recovery: put back what was on air" << compact(commands)
                       << (committed ? QString() : QStringLiteral("(refused)"));
@@ -203,7 +214,7 @@ void LiveControl::recoverLive(const liverecovery::State& state) {
     recovery_.recoveries.append(now);
     liverecovery::save(recoveryPath_, recovery_);
     updateRecoveryArming();
-    putBackOnAir(state.programScene, tr("Back on air after the crash"));
+    putBackOnAir(state, tr("Back on air after the crash"));
     qInfo().noquote() << "live recovery: on air:"
                       << core_.readers().displayName(core_.readers().programScene());
     recovering_ = true;
@@ -239,7 +250,7 @@ void LiveControl::offerLiveAgain(const liverecovery::State& state, qint64 stopTi
             return;
         }
         qInfo().noquote() << "live recovery: go live again: pressed";
-        putBackOnAir(state.programScene, tr("Back on air"));
+        putBackOnAir(state, tr("Back on air"));
         startLive(liverecovery::keepStreamInfo(state.destinations), {});
     });
     box->show();

@@ -231,10 +231,32 @@ TEST_F(LiveRecoveryWindow, AfterAStopWhileLiveTheWindowOffersToGoLiveAgain) {
         << nginx_.errorLog();
     EXPECT_TRUE(record().live);
     EXPECT_TRUE(record().recoveries.isEmpty()) << "not an automatic restart";
+    // While live the record holds all that is on air, not the main scene alone.
+    const QString mainCanvas = client_.readers().mainCanvas().value("id").toString();
+    EXPECT_EQ(record().onAir.value("programs").toObject().value(mainCanvas).toString(), scenes_.two);
+    EXPECT_TRUE(record().onAir.contains("visible"));
     // Wanted, but this build has no crash helper to restart it.
     EXPECT_FALSE(live->recoveryArmed());
     ASSERT_NO_FATAL_FAILURE(endTheStream());
     EXPECT_FALSE(record().live);
+}
+
+TEST_F(LiveRecoveryWindow, GoingLiveAgainPutsBackThePreviewToo) {
+    ASSERT_NO_FATAL_FAILURE(leaveLiveRecord());
+    liverecovery::State state = record();
+    const QString mainCanvas = client_.readers().mainCanvas().value("id").toString();
+    state.onAir = QJsonObject{{"programs", QJsonObject{{mainCanvas, scenes_.two}}}, {"preview", scenes_.one}};
+    ASSERT_TRUE(liverecovery::save(liverecovery::filePath(data_.path()), state));
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    LiveControl* live = window_->live();
+    QMessageBox* offer = shownBox("GoLiveAgainOffer");
+    ASSERT_NE(offer, nullptr);
+    offer->findChild<QPushButton*>("GoLiveAgain")->click();
+    ASSERT_TRUE(eventually([&] { return live->isLive() && !live->isStarting(); }))
+        << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+    EXPECT_EQ(client_.readers().programScene(), scenes_.two);
+    EXPECT_EQ(client_.readers().previewScene(), scenes_.one);
+    ASSERT_NO_FATAL_FAILURE(endTheStream());
 }
 
 TEST_F(LiveRecoveryWindow, NotNowEndsTheRecordAndStartsNothing) {
