@@ -68,6 +68,7 @@ LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
     QTimer::singleShot(0, this, &LiveControl::openAccount);
     installGoLiveProviders();
     connect(&core_, &CoreClient::changed, this, &LiveControl::refreshRecoveryOnAir);
+    connect(&core_, &CoreClient::changed, this, &LiveControl::watchCameraScene);
     QTimer::singleShot(0, this, &LiveControl::checkRecoveryAtStart);
 }
 

@@ -144,6 +144,10 @@ class LiveControl : public QObject {
     // The watch of the Orbisk session.
     SessionWatch* sessionWatch() const { return sessionWatch_; }
 
+    // On every change of the collection: the scene the virtual camera sent was deleted, so it
+    // sends what is on air now (a toast says so, once).
+    void watchCameraScene();
+
     // Hands the Go live window its audio plan and platform editor.
     void installGoLiveProviders();
 
@@ -244,6 +248,9 @@ class LiveControl : public QObject {
     bool cantRestartNoted_ = false;
     SessionWatch* sessionWatch_ = nullptr;
     QString liveLabel_;
+    QString lastCameraScene_;
+    QString lastCameraSceneName_;
+    QString lastCollectionFolder_;
     int serviceViewers_ = -1;
     QJsonObject otherViewers_;
     qint64 lastViewersPoll_ = 0;

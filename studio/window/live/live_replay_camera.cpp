@@ -227,4 +227,19 @@ void LiveControl::toggleCamera(bool on) {
         });
 }
 
+void LiveControl::watchCameraScene() {
+    const QString folder = core_.folder();
+    const QString scene = core_.readers().vcamScene();
+    if (folder == lastCollectionFolder_ && !lastCameraScene_.isEmpty() && scene.isEmpty() &&
+        core_.readers().scene(lastCameraScene_).isEmpty()) {
+        window_.showToast(tr("“%1” was deleted, so the virtual camera sends what's on air now. "
+                             "Undo brings both back.")
+                              .arg(lastCameraSceneName_),
+                          8000);
+    }
+    lastCameraScene_ = scene;
+    lastCameraSceneName_ = scene.isEmpty() ? QString() : core_.readers().displayName(scene);
+    lastCollectionFolder_ = folder;
+}
+
 }  // namespace tandra
