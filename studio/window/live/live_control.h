@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include "window/live/account_service.h"
 #include "window/live/live_recovery.h"
 #include "window/live/remote_state.h"
+#include "mixer/silent_sound.h"
 
 class QMenu;
 class QTimer;
@@ -148,7 +150,13 @@ class LiveControl : public QObject {
     // sends what is on air now (a toast says so, once).
     void watchCameraScene();
 
-    // Hands the Go live window its audio plan and platform editor.
+    // Whether the stream is silent only because its application captures wait for their
+    // applications (the sources on air, their meters now).
+    silentsound::Verdict silentSound() const;
+    // The Go live window's hint: the waiting line and what to do; empty when sound plays.
+    QString silentHint() const;
+
+    // Hands the Go live window its audio plan, silent-sound hint and platform editor.
     void installGoLiveProviders();
 
     // The state remote-control clients see (destinations, opt-outs, viewers), handed to the core
@@ -197,6 +205,9 @@ class LiveControl : public QObject {
     void forgetRecoveryDestination(const QString& liveId);
     void refreshRecoveryOnAir();
     void putBackOnAir(const liverecovery::State& state, const QString& label);
+    // Starts the recorded destinations with the platforms' stream info kept, after the account's
+    // state when the service is among them.
+    void goLiveAgain(const QJsonArray& destinations);
     void showRecoveryNotice(const QString& title, const QString& body, bool information);
     void tellRaidOutcome(const QString& outcome, bool askTurnedOff);
 
@@ -248,6 +259,8 @@ class LiveControl : public QObject {
     bool cantRestartNoted_ = false;
     SessionWatch* sessionWatch_ = nullptr;
     QString liveLabel_;
+    silentsound::SilenceHold silentHold_;
+    QElapsedTimer liveClock_;
     QString lastCameraScene_;
     QString lastCameraSceneName_;
     QString lastCollectionFolder_;

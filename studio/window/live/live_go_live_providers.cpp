@@ -1,5 +1,5 @@
-// What the Go live window asks of the main window: the audio routing plan and the editor of a
-// saved platform.
+// What the Go live window asks of the main window: the audio routing plan, the silent-sound hint
+// and the editor of a saved platform.
 
 #include "window/live/live_control.h"
 
@@ -9,6 +9,7 @@
 #include "window/live/destinations.h"
 #include "window/live/go_live_providers.h"
 #include "window/live/platform_dialog.h"
+#include "window/live/sources_on_air.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -18,6 +19,7 @@ void LiveControl::installGoLiveProviders() {
     golive::setAudioPlanProvider([self] {
         return self ? self->core_.audioRouting(false) : QJsonObject();
     });
+    golive::setSilentHintProvider([self] { return self ? self->silentHint() : QString(); });
     golive::setPlatformEditorProvider([self](const QString& platformId, QWidget* parent) {
         if (!self) {
             return QJsonObject();
@@ -44,6 +46,17 @@ void LiveControl::installGoLiveProviders() {
         }
         return QJsonObject();
     });
+}
+
+silentsound::Verdict LiveControl::silentSound() const {
+    const QJsonArray sources = core_.readers().collection().value(QStringLiteral("sources")).toArray();
+    return silentsound::judge(
+        silentsound::collect(sources, onair::sourcesOnAir(core_.readers()), core_.audioLevels()));
+}
+
+QString LiveControl::silentHint() const {
+    const QString waiting = silentsound::message(silentSound());
+    return waiting.isEmpty() ? QString() : waiting + QLatin1Char('\n') + silentsound::hint();
 }
 
 }  // namespace tandra

@@ -220,7 +220,21 @@ void LiveControl::recoverLive(const liverecovery::State& state) {
     recovering_ = true;
     qInfo().noquote() << "live recovery: going live again to"
                       << destinationCount(state.destinations.size());
-    startLive(liverecovery::keepStreamInfo(state.destinations), {});
+    goLiveAgain(state.destinations);
+}
+
+void LiveControl::goLiveAgain(const QJsonArray& destinations) {
+    const QJsonArray records = liverecovery::keepStreamInfo(destinations);
+    bool service = false;
+    for (const QJsonValue& one : records) {
+        service = service || one.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("orbisk");
+    }
+    if (!service) {
+        startLive(records, {});
+        return;
+    }
+    // The service's stream goes on under the same account: its state first.
+    withAccountState([this, records] { startLive(records, {}); });
 }
 
 void LiveControl::offerLiveAgain(const liverecovery::State& state, qint64 stopTimeMs) {
@@ -251,7 +265,7 @@ void LiveControl::offerLiveAgain(const liverecovery::State& state, qint64 stopTi
         }
         qInfo().noquote() << "live recovery: go live again: pressed";
         putBackOnAir(state, tr("Back on air"));
-        startLive(liverecovery::keepStreamInfo(state.destinations), {});
+        goLiveAgain(state.destinations);
     });
     box->show();
     box->raise();

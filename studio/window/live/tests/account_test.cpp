@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include "window/live/account_service.h"
 #include "window/live/destinations.h"
 #include "window/live/live_control.h"
+#include "window/live/live_recovery.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -63,6 +65,7 @@ class ScriptedAccount {
         };
         made.status = [this] {
             std::lock_guard lock(mutex_);
+            ++statusReads_;
             return status_;
         };
         made.signIn = [this](const QString& username, const QString& password) {
@@ -112,6 +115,10 @@ class ScriptedAccount {
         std::lock_guard lock(mutex_);
         return signOuts_;
     }
+    int statusReads() {
+        std::lock_guard lock(mutex_);
+        return statusReads_;
+    }
     QStringList opens() {
         std::lock_guard lock(mutex_);
         return opens_;
@@ -123,6 +130,7 @@ class ScriptedAccount {
     QStringList signIns_;
     std::vector<Code> codes_;
     int signOuts_ = 0;
+    int statusReads_ = 0;
     QStringList opens_;
 };
 
@@ -412,6 +420,19 @@ TEST_F(AccountWindowTest, TheNameComesBackAtStartOnlyForWhoSignedInHere) {
     qunsetenv("TANDRA_API");
     ASSERT_TRUE(eventually([&] { return live_->accountName() == "maker"; }));
     EXPECT_EQ(account_.opens(), QStringList({"", "https://api.example"}));
+}
+
+TEST_F(AccountWindowTest, GoingLiveAgainToTheServiceReadsTheAccountFirst) {
+    account_.setStatus({{"signed_in", true}, {"username", "maker"}});
+    liverecovery::State state;
+    state.live = true;
+    state.destinations = QJsonArray{QJsonObject{{"kind", "orbisk"}, {"user", "maker"}}};
+    const int before = account_.statusReads();
+    live_->recoverLive(state);
+    ASSERT_TRUE(eventually([&] { return live_->accountName() == "maker"; }));
+    EXPECT_GT(account_.statusReads(), before);
+    // The start then runs: without the GPU preview here it is refused before anything is sent.
+    EXPECT_FALSE(live_->isStarting());
 }
 
 TEST_F(AccountWindowTest, TheCoresOwnAccountAnswersWhenItHasNone) {
