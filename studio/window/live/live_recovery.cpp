@@ -164,4 +164,58 @@ QString timeText(qint64 msSinceEpoch) {
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toString(QStringLiteral("HH:mm"));
 }
 
+QString noticeTitle(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::nothing:
+            return {};
+        case Outcome::liveAgain:
+            return QCoreApplication::translate("tandra::LiveControl", "Studio restarted after a crash");
+        default:
+            return QCoreApplication::translate("tandra::LiveControl", "Studio crashed while you were live");
+    }
+}
+
+QString noticeText(Outcome outcome, const QString& crashTime, int restarts, bool late, bool service) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("tandra::LiveControl", text); };
+    QString text;
+    switch (outcome) {
+        case Outcome::nothing:
+            return {};
+        case Outcome::liveAgain:
+            text = tr("Studio crashed at %1 and restarted; you're live again.").arg(crashTime);
+            if (service) {
+                text += QLatin1Char(' ') +
+                        (late ? tr("It took longer to come back than Orbisk keeps a stream open, so "
+                                   "Orbisk may show this as a new stream.")
+                              : tr("Orbisk carries on with the same stream."));
+            }
+            if (restarts > 1) {
+                text += QLatin1Char(' ') +
+                        tr("(%1 automatic restarts in the last 10 minutes; Studio stops restarting "
+                           "itself after %2.)")
+                            .arg(restarts)
+                            .arg(kMaxRestarts);
+            }
+            break;
+        case Outcome::restartOff:
+            text = tr("Studio crashed at %1 while you were live, and didn't restart itself: Settings › "
+                      "After a crash while live, restart and go live again is off. You're not live now.")
+                       .arg(crashTime);
+            break;
+        case Outcome::tooManyRestarts:
+            text = tr("Studio crashed at %1 while you were live. It had already restarted itself %2 "
+                      "times in 10 minutes, so it didn't this time, to keep from crashing over and "
+                      "over. You're not live now: press Go live when you're ready.")
+                       .arg(crashTime)
+                       .arg(kMaxRestarts);
+            break;
+        case Outcome::couldNotRestart:
+            text = tr("Studio crashed at %1 while you were live and couldn't restart itself. You're "
+                      "not live now: press Go live when you're ready.")
+                       .arg(crashTime);
+            break;
+    }
+    return text + QStringLiteral("\n\n") + tr("The crash report is in Help › Show Log Files.");
+}
+
 }  // namespace tandra::liverecovery

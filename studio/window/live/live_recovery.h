@@ -54,6 +54,22 @@ bool shouldRestart(bool restartAllowed, const State& state, qint64 nowMs);
 bool isCrashRestart();
 void setCrashRestart(bool restarted);
 
+// What a crash while live led to, for its notice.
+enum class Outcome {
+    nothing = 0,
+    liveAgain = 1,
+    restartOff = 2,
+    tooManyRestarts = 3,
+    couldNotRestart = 4,
+};
+// The notice's title: empty for nothing; "Studio restarted after a crash" when live again; else
+// "Studio crashed while you were live".
+QString noticeTitle(Outcome outcome);
+// The notice's text with the crash time ("HH:mm"), the automatic restarts in the last ten
+// minutes, whether it came back later than the service keeps a stream, and whether the service
+// was among the destinations; each but nothing ends with where the crash report is.
+QString noticeText(Outcome outcome, const QString& crashTime, int restarts, bool late, bool service);
+
 // "You were live when Studio stopped at %1. Go live again?"
 QString offerText(const QString& stopTime);
 // A local "HH:mm", or "(unknown time)" for a time of 0 or less.

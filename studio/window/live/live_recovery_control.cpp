@@ -184,6 +184,7 @@ void LiveControl::checkRecoveryAtStart() {
         return;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString crashTime = liverecovery::timeText(crash::previousCrashTime());
     if (liverecovery::isCrashRestart()) {
         if (liverecovery::shouldRestart(recovery::restartEnabled(), state, now)) {
             recoverLive(state);
@@ -192,16 +193,22 @@ void LiveControl::checkRecoveryAtStart() {
         // Not going live again: the record ends, and the user hears why.
         recovery_ = state;
         endLiveRecovery();
-        const bool tooMany = recovery::restartEnabled();
-        showRecoveryNotice(
-            tr("Studio crashed while you were live"),
-            (tooMany ? tr("Studio crashed and restarted, but it had already restarted %1 times in "
-                          "the last 10 minutes, so it didn't go live again.")
-                           .arg(liverecovery::kMaxRestarts)
-                     : tr("Studio crashed and restarted. Going live again after a crash is "
-                          "turned off.")) +
-                tr("\n\nThe crash report is in Help › Show Log Files."),
-            false);
+        const liverecovery::Outcome outcome = recovery::restartEnabled()
+                                                  ? liverecovery::Outcome::tooManyRestarts
+                                                  : liverecovery::Outcome::restartOff;
+        showRecoveryNotice(liverecovery::noticeTitle(outcome),
+                           liverecovery::noticeText(outcome, crashTime, 0, false, false), false);
+        return;
+    }
+    if (crash::previousCrashTime() > 0) {
+        // It crashed while live and wasn't restarted: off by choice, or it couldn't.
+        recovery_ = state;
+        endLiveRecovery();
+        const liverecovery::Outcome outcome = recovery::restartEnabled()
+                                                  ? liverecovery::Outcome::couldNotRestart
+                                                  : liverecovery::Outcome::restartOff;
+        showRecoveryNotice(liverecovery::noticeTitle(outcome),
+                           liverecovery::noticeText(outcome, crashTime, 0, false, false), false);
         return;
     }
     offerLiveAgain(state, QFileInfo(recoveryPath_).lastModified().toMSecsSinceEpoch());

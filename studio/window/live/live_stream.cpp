@@ -23,12 +23,14 @@
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "core/core_string.h"
+#include "diagnostics/crash_setup.h"
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
+#include "window/live/live_recovery.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
 #include "window/live/go_live_dialog.h"
@@ -260,9 +262,9 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
         recovering_ = false;
         endLiveRecovery();
         showRecoveryNotice(tr("Studio restarted after a crash"),
-                           tr("Studio crashed and restarted, but couldn't go live again: %1\n\nPress "
+                           tr("Studio crashed at %1 and restarted, but couldn't go live again: %2\n\nPress "
                               "Go live to try again. The crash report is in Help › Show Log Files.")
-                               .arg(error),
+                               .arg(liverecovery::timeText(crash::previousCrashTime()), error),
                            false);
     }
     if (!started) {
@@ -298,9 +300,16 @@ void LiveControl::liveStarted(const QJsonObject& reply, const QStringList& error
     writeLiveRecovery(records);
     if (recovering_) {
         recovering_ = false;
-        showRecoveryNotice(tr("Studio restarted after a crash"),
-                           tr("Studio crashed and restarted; you're live again.\n\nThe crash report "
-                              "is in Help › Show Log Files."),
+        bool service = false;
+        for (const QJsonValue& one : records) {
+            service = service ||
+                      one.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("orbisk");
+        }
+        showRecoveryNotice(liverecovery::noticeTitle(liverecovery::Outcome::liveAgain),
+                           liverecovery::noticeText(liverecovery::Outcome::liveAgain,
+                                                    liverecovery::timeText(crash::previousCrashTime()),
+                                                    static_cast<int>(recovery_.recoveries.size()), false,
+                                                    service),
                            true);
     }
     publishRemoteState();

@@ -200,7 +200,8 @@ TEST_F(LiveRecoveryWindow, TheRestartAfterACrashGoesLiveAgainWithTheSceneThatWas
     QMessageBox* notice = shownBox("CrashRecoveryNotice");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->windowTitle(), "Studio restarted after a crash");
-    EXPECT_TRUE(notice->text().startsWith("Studio crashed and restarted; you're live again."));
+    EXPECT_TRUE(notice->text().startsWith("Studio crashed at ")) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(" and restarted; you're live again."));
     ASSERT_TRUE(eventually([&] { return QFileInfo(nginx_.recording("again")).size() > 20000; }))
         << nginx_.errorLog();
     // The record counts this restart and still says what is live.
