@@ -51,7 +51,7 @@ orbisk::ServiceResult<QuilletAdmission> request_quillet_admission(orbisk::Servic
 orbisk::ServiceResult<void> set_stream_title(orbisk::ServiceClient& client, const StreamTitle& title) {
     orbisk::ServiceResult<orbisk::ServiceAnswer> answer = client.call_service_api(
         "PUT", "/users/me/stream-info",
-        json::Value(json::Object{{"category", json::Value(title.category)},
+        json::Value(json::Object{{"categorySlug", json::Value(title.category)},
                                  {"title", json::Value(title.title)}}));
     if (!answer) {
         return std::unexpected(std::move(answer.error()));

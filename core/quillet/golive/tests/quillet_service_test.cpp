@@ -81,7 +81,7 @@ TEST(QuilletService, TheTitleAndCategoryArePutAsGiven) {
     service.answers["/users/me/stream-info"] = {answer(200, "{}"), answer(400, R"({"message":"Unknown category."})")};
     EXPECT_TRUE(set_stream_title(service, StreamTitle{" Hi ", "just-chatting"}));
     EXPECT_EQ(service.calls.back(),
-              R"(PUT /users/me/stream-info {"category":"just-chatting","title":" Hi "})");
+              R"(PUT /users/me/stream-info {"categorySlug":"just-chatting","title":" Hi "})");
     EXPECT_EQ(set_stream_title(service, StreamTitle{"Hi", "nope"}).error().text, "Unknown category.");
 }
 
