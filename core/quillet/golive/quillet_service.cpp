@@ -58,7 +58,8 @@ orbisk::ServiceResult<void> set_stream_title(orbisk::ServiceClient& client, cons
     }
     if (answer->status < 200 || answer->status > 299) {
         return message_error(orbisk::service_error_message(answer->body)
-                                 .value_or("status " + std::to_string(answer->status)));
+                                 .value_or("couldn't set the title (status " +
+                                           std::to_string(answer->status) + ")"));
     }
     return {};
 }
