@@ -43,8 +43,12 @@ json::Value text_or_null(const std::optional<std::string>& text) {
 
 AccountService::AccountService(std::shared_ptr<orbisk::SessionClient> session,
                                std::shared_ptr<orbisk::StreamingService> client,
-                               std::optional<std::string> store_error)
-    : session_(std::move(session)), client_(std::move(client)), store_error_(std::move(store_error)) {}
+                               std::optional<std::string> store_error,
+                               orbisk::HttpsServiceOptions transport)
+    : session_(std::move(session)),
+      client_(std::move(client)),
+      store_error_(std::move(store_error)),
+      transport_(std::move(transport)) {}
 
 std::optional<std::string> AccountService::signed_out_reason() {
     std::lock_guard hold(reason_lock_);
@@ -81,7 +85,7 @@ std::shared_ptr<AccountService> make_account_service(const orbisk::HttpsServiceO
     options.keeper = session;
     auto client = std::make_shared<orbisk::HttpsServiceClient>(std::move(options));
     return std::make_shared<AccountService>(std::move(session), std::move(client),
-                                            std::move(store_error));
+                                            std::move(store_error), transport);
 }
 
 std::shared_ptr<AccountService> open_account_service(const char* api_base) {

@@ -23,11 +23,14 @@ class AccountService {
   public:
     AccountService(std::shared_ptr<orbisk::SessionClient> session,
                    std::shared_ptr<orbisk::StreamingService> client,
-                   std::optional<std::string> store_error);
+                   std::optional<std::string> store_error,
+                   orbisk::HttpsServiceOptions transport = {});
 
     orbisk::SessionClient& session() { return *session_; }
     const std::shared_ptr<orbisk::StreamingService>& client() const { return client_; }
     const std::optional<std::string>& store_error() const { return store_error_; }
+    // How the service is reached (without the session).
+    const orbisk::HttpsServiceOptions& transport() const { return transport_; }
 
     std::optional<std::string> signed_out_reason();
     void set_signed_out_reason(std::optional<std::string> reason);
@@ -36,6 +39,7 @@ class AccountService {
     std::shared_ptr<orbisk::SessionClient> session_;
     std::shared_ptr<orbisk::StreamingService> client_;
     std::optional<std::string> store_error_;
+    orbisk::HttpsServiceOptions transport_;
     std::mutex reason_lock_;  // "reason"
     std::optional<std::string> reason_;
 };

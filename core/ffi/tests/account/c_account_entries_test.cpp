@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/c_interface_support.h"
+#include "ffi/account/account_thumbnails.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -150,6 +151,37 @@ TEST(AccountEntries, TheCutterPlusStatusAsksTheProfile) {
               R"x({"cutter_plus":false,"error":"couldn't read the profile (status 500)"})x");
 }
 
+TEST(AccountEntries, ASignedInStreamsThumbnailsGoUpWithTheAccountsSession) {
+    OrbiskTestService& test_service = service();
+    test_service.set_routes(
+        {{"POST /api/streams/live/b/thumbnail", {{401, "{}"}, {401, "{}"}, {204, ""}}},
+         {"POST /api/auth/refresh-token",
+          {{200, R"({"access_token":"access-secret-8","refresh_token":"refresh-secret-8"})"}}}});
+    std::shared_ptr<const quillet::ThumbnailService> thumbnails = signed_in_thumbnail_service();
+    ASSERT_NE(thumbnails, nullptr);
+    const size_t before = test_service.requests().size();
+    const std::vector<uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xD9};
+    ::testing::internal::CaptureStderr();
+    const std::optional<std::string> error =
+        quillet::upload_stream_thumbnail(*thumbnails, "live/b", jpeg);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(error) << *error;
+    const std::vector<std::string> lines = test_service.request_lines();
+    ASSERT_EQ(lines.size(), before + 4) << log;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()),
+              (std::vector<std::string>{"POST /api/streams/live/b/thumbnail",
+                                        "POST /api/streams/live/b/thumbnail",
+                                        "POST /api/auth/refresh-token",
+                                        "POST /api/streams/live/b/thumbnail"}));
+    const json::Value last = test_service.requests().back();
+    EXPECT_EQ(*last.find("authorization")->if_string(), "Bearer access-secret-8");
+    EXPECT_EQ(*last.find("content_type")->if_string(), "image/jpeg");
+    EXPECT_NE(log.find("tandra: account: thumbnail upload answered 401 again"), std::string::npos)
+        << log;
+    expect_no_secret(log);
+    EXPECT_EQ(log.find("live/b"), std::string::npos) << log;
+}
+
 TEST(AccountEntries, AnOpenCoreRunsTheKeeperAndItsCloseJoinsIt) {
     ASSERT_EQ(account_threads(), 0u);  // no core open: no keeper
     TandraCore* core = core_open(nullptr, nullptr);
@@ -177,6 +209,7 @@ TEST(AccountEntries, SigningOut) {
               R"({"restoring":false,"signed_in":false,"signed_out_at":null,)"
               R"("signed_out_reason":null,"store_error":null,"username":null})");
     EXPECT_EQ(take(core_cutter_plus_status()), R"({"cutter_plus":false})");
+    EXPECT_EQ(signed_in_thumbnail_service(), nullptr);  // a signed-out stream takes none
     const size_t before = service().requests().size();
     EXPECT_EQ(take(core_cutter_plus_status()), R"({"cutter_plus":false})");
     EXPECT_EQ(service().requests().size(), before);  // signed out: nothing asked

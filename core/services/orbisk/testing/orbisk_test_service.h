@@ -66,7 +66,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length).decode() if length else None
+        body = self.rfile.read(length).decode(errors="replace") if length else None
         with lock:
             with open(root + "/requests.log", "a") as log:
                 log.write(json.dumps({
