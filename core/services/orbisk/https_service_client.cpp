@@ -469,7 +469,16 @@ std::shared_ptr<StreamingService> service_session_new(std::string api_base,
                                                       std::shared_ptr<SecretStore> store) {
     HttpsServiceOptions options;
     options.api_base = std::move(api_base);
-    options.session = session_in_store(std::move(store));
+    while (options.api_base.ends_with('/')) {
+        options.api_base.pop_back();
+    }
+    auto keeper = std::make_shared<SessionClient>(
+        [transport = options](std::string_view path, const json::Value& body,
+                              const HeaderList& headers) {
+            return post_service_json(transport, path, body, headers);
+        },
+        std::move(store));
+    options.keeper = std::move(keeper);
     return std::make_shared<HttpsServiceClient>(std::move(options));
 }
 

@@ -76,8 +76,9 @@ class HttpsServiceClient final : public StreamingService {
     std::string id_owner_;
 };
 
-// The service's session client under `api_base`, keeping its sign-in in `store`'s entry
-// "session" and trusting the system's certificate authorities.
+// The service's session client under `api_base` (trailing "/" removed): its session restored
+// from `store`'s entry "session", kept and refreshed there (see SessionClient), trusting the
+// system's certificate authorities.
 std::shared_ptr<StreamingService> service_session_new(std::string api_base,
                                                       std::shared_ptr<SecretStore> store);
 
