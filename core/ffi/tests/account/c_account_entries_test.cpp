@@ -11,7 +11,10 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <cstdio>
 #include <thread>
+
+#include <unistd.h>
 
 #include "tests/c_interface_support.h"
 #include "ffi/account/account_thumbnails.h"
@@ -20,6 +23,8 @@
 #include "json/write.h"
 #include "services/account/account_service.h"
 #include "services/orbisk/testing/orbisk_test_service.h"
+#include "services/requests/service_holder.h"
+#include "services/start/streaming_service_start.h"
 
 namespace tandra {
 namespace {
@@ -97,6 +102,9 @@ TEST(AccountEntries, TheFirstOpenNamesTheAddress) {
     EXPECT_EQ(take(core_account_open("https://api.elsewhere.test/api")), signed_out);
     EXPECT_EQ(take(core_account_status()), signed_out);
     EXPECT_EQ(take(core_cutter_plus_status()), R"({"cutter_plus":false})");
+    // Going live and the stream information reach the service through the account's client.
+    ASSERT_NE(service_holder().get(), nullptr);
+    EXPECT_EQ(service_holder().get()->api_base(), test_service.api_base());
 
     // The second address was ignored: the sign-in reaches the first.
     test_service.set_routes({{"POST /api/auth/login", {{401, R"({"message":"no"})"}}}});
@@ -213,6 +221,31 @@ TEST(AccountEntries, SigningOut) {
     const size_t before = service().requests().size();
     EXPECT_EQ(take(core_cutter_plus_status()), R"({"cutter_plus":false})");
     EXPECT_EQ(service().requests().size(), before);  // signed out: nothing asked
+}
+
+// Run only by the test below, in a program of its own: opens the account with an empty address.
+TEST(AccountEntries, DISABLED_OpenWithAnEmptyAddress) {
+    std::printf("status=%s\n", take(core_account_open("")).c_str());
+    std::printf("base=%s\n", service_holder().get()->api_base().c_str());
+}
+
+TEST(AccountEntries, AnEmptyAddressOpensTheServicesOwn) {
+    // The child runs that one test whatever share of the tests this run was given.
+    const std::string command =
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
+        "-u GTEST_OUTPUT /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_also_run_disabled_tests "
+        "--gtest_filter=AccountEntries.DISABLED_OpenWithAnEmptyAddress 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
+    ASSERT_EQ(pclose(child), 0) << output;
+    EXPECT_NE(output.find("base=" + std::string(built_in_service_api) + "\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(R"(status={"restoring":false,"signed_in":false,)"), std::string::npos)
+        << output;
 }
 
 }  // namespace
