@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "testing/qt_eventually.h"
+
 namespace tandra::testing_support {
 
 // One line per entry: its text (a separator is "---"), "[off]" after a disabled entry, and the
@@ -44,7 +46,8 @@ inline QAction* menuEntry(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-// False when `open` returned without showing a menu.
+// False when no menu showed: `open` may block in the menu's own loop, or return before the menu
+// opens (after an answer from the pool, say), which is waited for within the hang limit.
 inline bool withPopupMenu(const std::function<void()>& open,
                           const std::function<void(QMenu*)>& use) {
     bool shown = false;
@@ -64,6 +67,9 @@ inline bool withPopupMenu(const std::function<void()>& open,
     });
     poll.start();
     open();
+    if (!shown) {
+        eventually([&] { return shown; });
+    }
     poll.stop();
     return shown;
 }

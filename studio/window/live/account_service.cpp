@@ -2,24 +2,11 @@
 
 #include <QJsonValue>
 
-#include <cstdint>
-
 #include "core/core_string.h"
-#include "core/optional_core_entry.h"
+#include "ffi/tandra_core.h"
 
 namespace tandra::account {
 namespace {
-
-using OpenEntry = char*(const char* apiBase);
-using StatusEntry = char*();
-using SignInEntry = char*(const char* username, const char* password);
-using VerifyEntry = char*(const char* challenge, const char* code, std::int32_t useBackupCode,
-                          std::int32_t rememberDevice);
-using SignOutEntry = char*();
-
-QJsonObject notOpen() {
-    return QJsonObject{{"error", "the account isn't open"}};
-}
 
 QJsonObject take(char* text) {
     return parseObject(takeCoreString(text));
@@ -28,34 +15,39 @@ QJsonObject take(char* text) {
 }  // namespace
 
 Service coreService() {
-    static OpenEntry* const open = optionalCoreEntry<OpenEntry>("core_account_open");
-    static StatusEntry* const status = optionalCoreEntry<StatusEntry>("core_account_status");
-    static SignInEntry* const signIn = optionalCoreEntry<SignInEntry>("core_account_sign_in");
-    static VerifyEntry* const verify = optionalCoreEntry<VerifyEntry>("core_account_verify_code");
-    static SignOutEntry* const signOut = optionalCoreEntry<SignOutEntry>("core_account_sign_out");
     Service service;
-    service.available = open && status;
+    service.available = true;
     service.open = [](const QByteArray& base) {
-        if (!open) {
-            return QJsonObject{{"error", "not open"}, {"signed_in", false}};
-        }
-        return take(open(base.isEmpty() ? nullptr : base.constData()));
+        return take(core_account_open(base.isEmpty() ? nullptr : base.constData()));
     };
-    service.status = [] {
-        return status ? take(status()) : QJsonObject{{"error", "not open"}, {"signed_in", false}};
-    };
+    service.status = [] { return take(core_account_status()); };
     service.signIn = [](const QString& username, const QString& password) {
-        return signIn ? take(signIn(username.toUtf8().constData(), password.toUtf8().constData()))
-                      : notOpen();
+        return take(core_account_sign_in(username.toUtf8().constData(), password.toUtf8().constData()));
     };
     service.verifyCode = [](const QString& challenge, const QString& code, bool backupCode,
                             bool rememberDevice) {
-        return verify ? take(verify(challenge.toUtf8().constData(), code.toUtf8().constData(),
-                                    backupCode ? 1 : 0, rememberDevice ? 1 : 0))
-                      : notOpen();
+        return take(core_account_verify_code(challenge.toUtf8().constData(), code.toUtf8().constData(),
+                                             backupCode ? 1 : 0, rememberDevice ? 1 : 0));
     };
-    service.signOut = [] { return signOut ? take(signOut()) : notOpen(); };
+    service.signOut = [] { return take(core_account_sign_out()); };
     return service;
+}
+
+namespace {
+
+std::optional<Service>& chosenForTests() {
+    static std::optional<Service> chosen;
+    return chosen;
+}
+
+}  // namespace
+
+Service windowService() {
+    return chosenForTests() ? *chosenForTests() : coreService();
+}
+
+void setWindowServiceForTests(std::optional<Service> service) {
+    chosenForTests() = std::move(service);
 }
 
 QByteArray apiBase() {

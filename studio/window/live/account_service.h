@@ -3,7 +3,7 @@
 // sign in with a password, finish a sign-in with a second factor, sign out. The account belongs
 // to the process, not to a collection, so these take no core handle. Each is a plain function
 // so that tests can hand the window a scripted account; `coreService` gives the core's own
-// entries, looked up by name (a core without them answers as an account that isn't open).
+// entries.
 // Sign-in, code and sign-out wait on the network: call them off the GUI thread.
 
 #include <QByteArray>
@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tandra::account {
 
@@ -27,13 +28,18 @@ struct Service {
         verifyCode{};
     // {"done": true} or {"error", "kind"}.
     std::function<QJsonObject()> signOut{};
-    // False: there is no account to watch (the core has none); the requests still answer.
+    // False: there is no account to watch; the requests still answer.
     bool available = false;
 };
 
-// The core's account entries where it has them; the missing ones answer
-// {"error": "the account isn't open"} (status: {"error": "not open", "signed_in": false}).
+// The core's account entries: before the open, the requests answer
+// {"error": "the account isn't open"} and the status {"error": "not open", "signed_in": false}.
 Service coreService();
+
+// The account a new window takes: the core's, unless a test chose another (a scripted one, or
+// none: `Service{}`, which the window never waits for); `std::nullopt` puts the core's back.
+Service windowService();
+void setWindowServiceForTests(std::optional<Service> service);
 
 // The API base handed to the open: the environment's TANDRA_API, empty for the default.
 QByteArray apiBase();

@@ -41,7 +41,7 @@ namespace tandra {
 using namespace livecontrol;
 
 LiveControl::LiveControl(MainWindow& window, CoreClient& core, HeaderBar& bar)
-    : QObject(&window), window_(window), core_(core), bar_(bar), account_(account::coreService()) {
+    : QObject(&window), window_(window), core_(core), bar_(bar), account_(account::windowService()) {
     connect(&bar_, &HeaderBar::recordToggled, this, &LiveControl::toggleRecording);
     connect(&bar_, &HeaderBar::recordPauseToggled, this, &LiveControl::pauseRecording);
     connect(&bar_, &HeaderBar::recordingSettingsRequested, this, &LiveControl::recordingSettings);

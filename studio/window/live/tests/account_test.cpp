@@ -435,19 +435,11 @@ TEST_F(AccountWindowTest, GoingLiveAgainToTheServiceReadsTheAccountFirst) {
     EXPECT_FALSE(live_->isStarting());
 }
 
-TEST_F(AccountWindowTest, TheCoresOwnAccountAnswersWhenItHasNone) {
-    // Without the core's entries the requests still answer, as an account that isn't open.
+TEST_F(AccountWindowTest, TheCoresOwnAccountAlwaysSaysWhetherSomeoneIsSignedIn) {
+    // Before the window's open it isn't open yet; after it, its status: either way "signed_in".
     const account::Service core = account::coreService();
-    if (core.available) {
-        // The core has its account: a status always says whether someone is signed in.
-        EXPECT_TRUE(core.status().contains("signed_in"));
-    } else {
-        EXPECT_EQ(core.signIn("maker", "right").value("error").toString(), "the account isn't open");
-        EXPECT_EQ(core.verifyCode("c", "123456", false, true).value("error").toString(),
-                  "the account isn't open");
-        EXPECT_EQ(core.signOut().value("error").toString(), "the account isn't open");
-        EXPECT_EQ(core.status(), QJsonObject({{"error", "not open"}, {"signed_in", false}}));
-    }
+    EXPECT_TRUE(core.available);
+    EXPECT_TRUE(core.status().contains("signed_in"));
     EXPECT_EQ(account::signedInName({{"signed_in", false}, {"username", "x"}}), "");
     EXPECT_EQ(account::signedInName({{"done", true}, {"username", "x"}}), "x");
 }

@@ -42,6 +42,7 @@
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
 #include "window/live/encoder_options.h"
+#include "window/live/account_service.h"
 #include "window/live/live_control.h"
 #include "window/live/recording_settings_dialog.h"
 #include "window/live/replay_settings_dialog.h"
@@ -61,8 +62,13 @@ class LiveControls : public testing::Test {
         QSettings().setValue("output/media_folder", media_.path());
         // The software encoder's program, as the installed studio has it beside itself.
         qputenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM);
+        // No account to wait for: going live here is about the outputs.
+        account::setWindowServiceForTests(account::Service{});
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override {
+        account::setWindowServiceForTests(std::nullopt);
+        QSettings().clear();
+    }
 
     QToolButton* button(MainWindow& window, const char* name) {
         return window.headerBar()->findChild<QToolButton*>(name);

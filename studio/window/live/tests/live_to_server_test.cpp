@@ -38,6 +38,7 @@
 #include "window/live/destinations.h"
 #include "window/live/end_stream_dialog.h"
 #include "window/live/go_live_dialog.h"
+#include "window/live/account_service.h"
 #include "window/live/live_control.h"
 #include "window/live/platform_dialog.h"
 #include "window/main_window.h"
@@ -60,8 +61,13 @@ class LiveToServer : public testing::Test {
         // Stream keys stay in this process.
         qputenv("TANDRA_ACCOUNT_STORE", "memory");
         QSettings().setValue("recording/encoder", "x264");
+        // No account to wait for: going live here is about the outputs.
+        account::setWindowServiceForTests(account::Service{});
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override {
+        account::setWindowServiceForTests(std::nullopt);
+        QSettings().clear();
+    }
 
     QTemporaryDir settings_;
 };
