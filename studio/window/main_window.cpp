@@ -116,11 +116,14 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     dockcorners::install(docks_);
     bodyLayout->addWidget(docks_);
     centralLayout->addWidget(headerBar_);
-    // The banners under the header bar, top to bottom: the service's sign-in, the plug-in
-    // updates, a capture that can't keep up.
+    // The banners under the header bar, top to bottom: the service's sign-in, the graphics card
+    // being brought back, the plug-in updates, a capture that can't keep up.
     signInBanner_ = new SessionBanner(central, true);
     signInBanner_->setObjectName(QStringLiteral("SignInBanner"));
     centralLayout->addWidget(signInBanner_);
+    rendererBanner_ = new SessionBanner(central, false);
+    rendererBanner_->setObjectName(QStringLiteral("RendererRecoveryBanner"));
+    centralLayout->addWidget(rendererBanner_);
     pluginUpdatesBanner_ = new SessionBanner(central, false);
     pluginUpdatesBanner_->setObjectName(QStringLiteral("PluginUpdatesBanner"));
     centralLayout->addWidget(pluginUpdatesBanner_);

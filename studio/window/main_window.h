@@ -139,6 +139,9 @@ class MainWindow : public QMainWindow {
     void takeScreenshot(const QJsonObject& request);
     // The banner of a capture on the program that can't keep up.
     SessionBanner* captureBanner() const { return captureBanner_; }
+    // The graphics card being brought back (the renderer's health, from its statistics).
+    SessionBanner* rendererBanner() const { return rendererBanner_; }
+    void showRendererHealth(const QJsonObject& render);
     // The banner that asks to sign in to Orbisk again after the service ended the session.
     SessionBanner* signInBanner() const { return signInBanner_; }
     // The banner the plug-in updates fill ("Restart plugin now").
@@ -205,6 +208,8 @@ class MainWindow : public QMainWindow {
     // Whether each audio input was muted at the last refresh, by source id.
     QHash<QString, bool> noticedMutes_;
     SessionBanner* captureBanner_ = nullptr;
+    SessionBanner* rendererBanner_ = nullptr;
+    QString shownRendererHealth_;
     SessionBanner* signInBanner_ = nullptr;
     SessionBanner* pluginUpdatesBanner_ = nullptr;
     qint64 shownCaptureNotice_ = 0;

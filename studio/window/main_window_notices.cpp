@@ -1,6 +1,7 @@
 // What the main window tells the desktop notices, and the banner of a capture that can't keep up.
 
 #include <QJsonArray>
+#include <QTime>
 #include <QTimer>
 
 #include "core/core_client.h"
@@ -9,6 +10,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "window/chrome/session_banner.h"
+#include "window/live/gpu_notice.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
 #include "window/notices/notice_window.h"
@@ -75,13 +77,13 @@ void MainWindow::watchForNotices() {
         offThread(
             this, core_.handle(),
             [renderer] {
-                return parseObject(takeCoreString(core_renderer_stats(renderer)))
-                    .value("captures")
-                    .toObject();
+                const QJsonObject stats = parseObject(takeCoreString(core_renderer_stats(renderer)));
+                return QJsonObject{{"captures", stats.value("captures")}, {"render", stats.value("render")}};
             },
-            [this](const QJsonObject& captures) {
+            [this](const QJsonObject& read) {
                 readingCaptures_ = false;
-                showCaptureNotice(captures);
+                showCaptureNotice(read.value("captures").toObject());
+                showRendererHealth(read.value("render").toObject());
             });
     });
     captureTimer->start();
@@ -96,6 +98,21 @@ void MainWindow::showCaptureNotice(const QJsonObject& captures) {
     }
     notices::Center::instance()->captureNotice(notice.seq, notice.title, notice.brief);
     shownCaptureNotice_ = notice.seq;
+}
+
+void MainWindow::showRendererHealth(const QJsonObject& render) {
+    const QString key = gpunotice::key(render);
+    if (key == shownRendererHealth_) {
+        return;
+    }
+    shownRendererHealth_ = key;
+    const gpunotice::Lines lines =
+        gpunotice::lines(render, QTime::currentTime().toString(QStringLiteral("h:mm AP")));
+    if (lines.title.isEmpty()) {
+        rendererBanner_->hide();
+    } else {
+        rendererBanner_->showMessage(lines.title, lines.detail);
+    }
 }
 
 }  // namespace tandra

@@ -99,8 +99,9 @@ TEST_F(SessionWatchTest, TheBannersSitUnderTheHeaderBarHidden) {
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->indexOf(window_->headerBar()), 0);
     EXPECT_EQ(column->indexOf(signIn), 1);
-    EXPECT_EQ(column->indexOf(plugins), 2);
-    EXPECT_EQ(column->indexOf(window_->captureBanner()), 3);
+    EXPECT_EQ(column->indexOf(window_->rendererBanner()), 2);
+    EXPECT_EQ(column->indexOf(plugins), 3);
+    EXPECT_EQ(column->indexOf(window_->captureBanner()), 4);
     // Its button opens the sign-in; cancelled, the banner stays.
     signIn->showMessage("Orbisk signed Studio out", "detail");
     bool asked = false;
