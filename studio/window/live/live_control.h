@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -151,7 +150,7 @@ class LiveControl : public QObject {
     void watchCameraScene();
 
     // Whether the stream is silent only because its application captures wait for their
-    // applications (the sources on air, their meters now).
+    // applications (the mixer's verdict of the collection now).
     silentsound::Verdict silentSound() const;
     // The Go live window's hint: the waiting line and what to do; empty when sound plays.
     QString silentHint() const;
@@ -259,8 +258,6 @@ class LiveControl : public QObject {
     bool cantRestartNoted_ = false;
     SessionWatch* sessionWatch_ = nullptr;
     QString liveLabel_;
-    silentsound::SilenceHold silentHold_;
-    QElapsedTimer liveClock_;
     QString lastCameraScene_;
     QString lastCameraSceneName_;
     QString lastCollectionFolder_;

@@ -6,10 +6,10 @@
 #include <QPointer>
 
 #include "core/core_client.h"
+#include "mixer/scene_filter.h"
 #include "window/live/destinations.h"
 #include "window/live/go_live_providers.h"
 #include "window/live/platform_dialog.h"
-#include "window/live/sources_on_air.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -51,7 +51,7 @@ void LiveControl::installGoLiveProviders() {
 silentsound::Verdict LiveControl::silentSound() const {
     const QJsonArray sources = core_.readers().collection().value(QStringLiteral("sources")).toArray();
     return silentsound::judge(
-        silentsound::collect(sources, onair::sourcesOnAir(core_.readers()), core_.audioLevels()));
+        silentsound::collect(sources, onAirSources(core_.readers()), core_.audioLevels()));
 }
 
 QString LiveControl::silentHint() const {

@@ -484,18 +484,6 @@ void LiveControl::refreshLive() {
         center()->streamHealth(static_cast<qint64>(status.value(QStringLiteral("lost_frames")).toDouble()),
                                struggling);
     }
-    if (state == QLatin1String("live")) {
-        // Nothing audible on air for ten seconds because every sound waits for its application.
-        if (!liveClock_.isValid()) {
-            liveClock_.start();
-        }
-        const silentsound::Verdict verdict = silentSound();
-        if (silentHold_.update(verdict.silent, liveClock_.elapsed())) {
-            const QString waiting = silentsound::message(verdict);
-            window_.showToast(waiting + QLatin1Char('\n') + silentsound::hint(), 15000);
-            center()->streamSilent(waiting);
-        }
-    }
     if (reconnecting && state != lastLiveState_) {
         window_.showToast(tr("The connection to %1 dropped. Studio is reconnecting.").arg(where), 6000);
     } else if (!reconnecting && lastLiveState_ == QLatin1String("reconnecting") &&
@@ -520,8 +508,6 @@ void LiveControl::liveEnded() {
     refusedTold_.clear();
     encoderTold_.clear();
     liveLabel_.clear();
-    silentHold_.reset();
-    liveClock_.invalidate();
     serviceViewers_ = -1;
     otherViewers_ = {};
     lastViewersPoll_ = 0;
