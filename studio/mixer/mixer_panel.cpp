@@ -17,8 +17,10 @@
 #include <algorithm>
 
 #include "core/core_client.h"
+#include "core/core_jobs.h"
 #include "mixer/capture_status.h"
 #include "mixer/channel_meter.h"
+#include "mixer/setup/cutter_plus.h"
 #include "mixer/device_combo.h"
 #include "mixer/fader.h"
 #include "mixer/fit_label.h"
@@ -31,6 +33,7 @@
 #include "mixer/monitoring.h"
 #include "mixer/scene_filter.h"
 #include "mixer/transitions_channel.h"
+#include "mixer/viewer_audio.h"
 #include "mixer/volume_value.h"
 #include "theme/theme_manager.h"
 
@@ -226,7 +229,26 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     connect(&client_, &CoreClient::changed, this, &MixerPanel::onChanged);
     connect(&client_, &CoreClient::headphonesOnAirChanged, this,
             &MixerPanel::refreshStripValues);
+    cutterPlusKnown_ = cutterPlus();
     rebuild();
+    askCutterPlus();
+}
+
+void MixerPanel::askCutterPlus() {
+    // The status may wait on the service; it needs no core handle.
+    offThread(this, nullptr, [] { return cutterPlusStatus(); },
+              [this](const QJsonObject& status) {
+                  setCutterPlus(status.value(QStringLiteral("cutter_plus")).toBool(false));
+                  if (cutterPlus() == cutterPlusKnown_) {
+                      return;
+                  }
+                  cutterPlusKnown_ = cutterPlus();
+                  if (faderHeld_) {
+                      rebuildPending_ = true;
+                  } else {
+                      rebuild();
+                  }
+              });
 }
 
 void MixerPanel::showLayoutButton() {

@@ -43,6 +43,9 @@ class MixerPanel : public QWidget {
     void moveChannel(const QString& sourceId, int index);
     // Runs one level poll now (the timer runs it every 33 ms).
     void pollLevels();
+    // Reads the account's Cutter+ status off the GUI thread (the panel does at its start) and
+    // stores it; the channels are built again when it changed what they were built with.
+    void askCutterPlus();
 
   signals:
     void openViewerMix();
@@ -93,6 +96,7 @@ class MixerPanel : public QWidget {
     QString askingId_;
     QTimer* levelTimer_ = nullptr;
     int levelTicks_ = 0;
+    bool cutterPlusKnown_ = false;
 };
 
 }  // namespace tandra
