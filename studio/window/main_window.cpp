@@ -48,6 +48,7 @@
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
 #include "window/new_source_asking.h"
+#include "window/orbisk_setup_opening.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -340,6 +341,14 @@ void MainWindow::connectHeaderBar() {
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
+    auto openSetup = [this] {
+        showOrbiskSetup(*this, core_, live_->accountName(),
+                        [this](const QString& text, int msec) { showToast(text, msec); });
+    };
+    connect(headerBar_, &HeaderBar::orbiskSetupRequested, this, openSetup);
+    if (auto* mixer = findChild<MixerPanel*>()) {
+        connect(mixer, &MixerPanel::openOrbiskSetup, this, openSetup);
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
