@@ -49,6 +49,7 @@
 #include "window/live/live_control.h"
 #include "window/new_source_asking.h"
 #include "window/orbisk_setup_opening.h"
+#include "window/silent_sound_watch.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -349,6 +350,10 @@ void MainWindow::connectHeaderBar() {
     if (auto* mixer = findChild<MixerPanel*>()) {
         connect(mixer, &MixerPanel::openOrbiskSetup, this, openSetup);
     }
+    new SilentSoundWatch({.live = [this] { return live_->isLive(); },
+                          .verdict = [this] { return silentsound::now(core_); },
+                          .toast = [this](const QString& text, int msec) { showToast(text, msec); }},
+                         this);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
