@@ -2,7 +2,9 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -36,6 +39,7 @@
 #include "mixer/viewer_audio.h"
 #include "mixer/volume_value.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 namespace {
@@ -54,6 +58,24 @@ float levelAt(const QJsonArray& pair, int side) {
 }
 
 bool filterOn() { return QSettings().value(kShowKey).toString() != QLatin1String("all"); }
+
+// A heading in a menu: a separator first when the menu has entries, then the title upper-cased.
+void addSectionHeading(QMenu* menu, const QString& title) {
+    if (!menu->actions().isEmpty()) {
+        menu->addSeparator();
+    }
+    auto* heading = new QWidgetAction(menu);
+    auto* holder = new QWidget(menu);
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(12, 8, 12, 2);
+    box->setSpacing(0);
+    auto* label = new QLabel(title.toUpper(), holder);
+    label->setObjectName(QStringLiteral("SectionLabel"));
+    box->addWidget(label);
+    heading->setDefaultWidget(holder);
+    heading->setEnabled(false);
+    menu->addAction(heading);
+}
 
 }  // namespace
 
@@ -151,14 +173,21 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
             rebuild();
         });
     }
-    menu->addSeparator();
+    addSectionHeading(menu, tr("Show"));
     auto* shows = new QActionGroup(menu);
     const struct {
         QString text;
         const char* key;
-    } showRows[] = {{tr("This scene's audio"), "scene"}, {tr("All audio"), "all"}};
+        QString tip;
+    } showRows[] = {
+        {tr("This scene's audio"), "scene",
+         tr("The audio in the scene on air, nested scenes included (in Studio mode, the Program "
+            "scene, not the one in Preview). A mic or desktop audio in every scene is always "
+            "here. This is the default.")},
+        {tr("All audio"), "all", tr("Every source with sound, in every scene, whichever scene is on air.")}};
     for (const auto& row : showRows) {
         QAction* action = menu->addAction(row.text);
+        action->setToolTip(row.tip);
         action->setCheckable(true);
         const QString key = QString::fromLatin1(row.key);
         action->setChecked(filterOn() == (key == QLatin1String("scene")));
@@ -217,6 +246,14 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     noAudioLayout_->setSpacing(2);
     contentBox->addWidget(noAudioSection_);
     scrollArea_->setWidget(content);
+    for (QScrollBar* bar : {scrollArea_->verticalScrollBar(), scrollArea_->horizontalScrollBar()}) {
+        const Qt::Orientation axis = bar->orientation();
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { restoreScroll(); });
+        connect(bar, &QScrollBar::actionTriggered, this, [this] {
+            savedScroll_[0] = savedScroll_[1] = -1;
+        });
+        connect(bar, &QScrollBar::valueChanged, this, [this, axis] { checkScroll(axis); });
+    }
     emptyLabel_ = new QLabel(
         tr("No sources with sound yet. Microphones, music and media with audio show up here."),
         this);
@@ -229,9 +266,70 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     connect(&client_, &CoreClient::changed, this, &MixerPanel::onChanged);
     connect(&client_, &CoreClient::headphonesOnAirChanged, this,
             &MixerPanel::refreshStripValues);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        if (faderHeld_) {
+            rebuildPending_ = true;
+        } else {
+            rebuild();
+        }
+    });
     cutterPlusKnown_ = cutterPlus();
+    wheelguard::install(this);
     rebuild();
     askCutterPlus();
+}
+
+void MixerPanel::restoreScroll() {
+    if (savedScroll_[0] < 0 && savedScroll_[1] < 0) {
+        return;
+    }
+    restoring_ = true;
+    QScrollBar* bars[2] = {scrollArea_->verticalScrollBar(), scrollArea_->horizontalScrollBar()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (savedScroll_[axis] >= 0) {
+            bars[axis]->setValue(savedScroll_[axis]);
+        }
+    }
+    restoring_ = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        restoreMax_[axis] = bars[axis]->maximum();
+    }
+}
+
+void MixerPanel::checkScroll(Qt::Orientation orientation) {
+    const int axis = orientation == Qt::Vertical ? 0 : 1;
+    if (restoring_ || savedScroll_[axis] < 0) {
+        return;
+    }
+    QScrollBar* bar = axis == 0 ? scrollArea_->verticalScrollBar()
+                                : scrollArea_->horizontalScrollBar();
+    // The layout is still settling: the maximum the value was put back against has changed.
+    if (restoreMax_[axis] < 0 || restoreMax_[axis] != bar->maximum()) {
+        return;
+    }
+    if (bar->value() != savedScroll_[axis]) {
+        savedScroll_[axis] = -1;
+    }
+}
+
+void MixerPanel::refreshSceneCounts() {
+    for (auto it = sceneCounts_.constBegin(); it != sceneCounts_.constEnd(); ++it) {
+        QAction* entry = it.value();
+        if (entry == nullptr) {
+            continue;
+        }
+        const SceneUsage usage = sceneUsage(client_.readers(), it.key());
+        const QString text = tr("In %1 of %2 scenes").arg(usage.holding).arg(usage.scenes);
+        if (entry->text() == text) {
+            continue;
+        }
+        entry->setText(text);
+        if (MixerStrip* strip = strips_.value(it.key())) {
+            strip->nameLabel()->setToolTip(
+                QStringLiteral("%1\n%2")
+                    .arg(client_.readers().source(it.key()).value("name").toString(), text));
+        }
+    }
 }
 
 void MixerPanel::askCutterPlus() {
@@ -288,6 +386,8 @@ void MixerPanel::rebuild() {
     const QJsonObject collection = client_.readers().collection();
     const QString view = currentView();
     planKey_ = mixerPlanKey(plan, collection, view);
+    const int scrolled[2] = {scrollArea_->verticalScrollBar()->value(),
+                             scrollArea_->horizontalScrollBar()->value()};
     for (QBoxLayout* layout : {stripsLayout_, static_cast<QBoxLayout*>(noAudioLayout_)}) {
         while (QLayoutItem* item = layout->takeAt(0)) {
             if (QWidget* widget = item->widget()) {
@@ -299,6 +399,7 @@ void MixerPanel::rebuild() {
     }
     strips_.clear();
     order_.clear();
+    sceneCounts_.clear();
 
     const bool strips = view == QLatin1String("vertical");
     stripsLayout_->setDirection(strips ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -351,7 +452,17 @@ void MixerPanel::rebuild() {
         }
     }
     stripsLayout_->addStretch();
+    refreshSceneCounts();
     applySceneFilter();
+    savedScroll_[0] = scrolled[0];
+    savedScroll_[1] = scrolled[1];
+    restoreMax_[0] = -1;
+    if (QWidget* content = scrollArea_->widget(); content != nullptr && content->layout()) {
+        content->layout()->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scrollArea_, &request);
+    restoreScroll();
 }
 
 void MixerPanel::wireStrip(MixerStrip* strip) {
@@ -421,6 +532,11 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
     connect(more->addAction(ThemeManager::instance().icon(QStringLiteral("wand-sparkles")),
                             tr("Filters…")),
             &QAction::triggered, this, [this, id] { emit openSourceSettings(id, true); });
+    more->addSeparator();
+    QAction* scenes = more->addAction(ThemeManager::instance().icon(QStringLiteral("clapperboard")),
+                                      QString());
+    scenes->setEnabled(false);
+    sceneCounts_.insert(id, scenes);
     more->addSeparator();
     strip->addRoutingEntries(more);
     connect(strip, &MixerStrip::visibilityChosen, this, [this, id](const QString& key) {
@@ -541,6 +657,7 @@ void MixerPanel::refreshStripValues() {
             MixerStrip::showMuteState(mute, muted);
         }
     }
+    refreshSceneCounts();
 }
 
 void MixerPanel::applySceneFilter() {
@@ -558,7 +675,7 @@ void MixerPanel::applySceneFilter() {
 }
 
 void MixerPanel::pollLevels() {
-    if (!isVisible()) {
+    if (!isVisible() || (resting_ && resting_())) {
         return;
     }
     ++levelTicks_;

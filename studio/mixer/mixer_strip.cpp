@@ -72,6 +72,7 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     status_->hide();
 
     auto* name = new QLabel(channel.name, this);
+    name_ = name;
     name->setToolTip(channel.name);
     name->setMinimumWidth(strips ? 0 : 60);
 

@@ -43,6 +43,7 @@ class MixerStrip : public QFrame {
     QToolButton* muteButton() const { return mute_; }
     MonitorButton* monitorButton() const { return monitor_; }
     QMenu* moreMenu() const { return more_; }
+    QLabel* nameLabel() const { return name_; }
     bool locked() const { return locked_; }
 
     // In strips, the "For viewers" submenu and the stem switch for the More menu.
@@ -69,6 +70,7 @@ class MixerStrip : public QFrame {
     QToolButton* mute_ = nullptr;
     MonitorButton* monitor_ = nullptr;
     QMenu* more_ = nullptr;
+    QLabel* name_ = nullptr;
 };
 
 }  // namespace tandra

@@ -43,6 +43,7 @@
 #include "theme/wheel_guard.h"
 #include "window/advanced_menu.h"
 #include "window/chrome/dock_corners.h"
+#include "window/chrome/resting_timers.h"
 #include "window/chrome/session_banner.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
@@ -285,6 +286,9 @@ void MainWindow::buildDocks() {
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     auto* mixer = new MixerPanel(core_);
+    // Out of sight with no output running, the meters look once a second and do nothing.
+    resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);
+    mixer->setRestingCheck([mixer] { return resting::isResting(mixer); });
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });

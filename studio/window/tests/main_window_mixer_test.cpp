@@ -1,0 +1,48 @@
+// The mixer in the main window: its meters look once a second while the window is minimized and
+// no output runs, and at the full rate again once it is shown.
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/core_client.h"
+#include "mixer/mixer_panel.h"
+#include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
+#include "window/chrome/resting_timers.h"
+#include "window/main_window.h"
+
+namespace tandra {
+namespace {
+
+TEST(MainWindowMixer, TheMetersRestWhileTheWindowIsMinimized) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().clear();
+    resting::setOutputsQuestion([] { return false; });
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    {
+        MainWindow window(client, "Test", QString());
+        window.show();
+        auto* mixer = window.findChild<MixerPanel*>();
+        ASSERT_NE(mixer, nullptr);
+        QTimer* timer = mixer->levelTimer();
+        ASSERT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 33);
+        window.setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(testing_support::eventually([&] { return timer->interval() == 1000; }));
+        window.setWindowState(Qt::WindowNoState);
+        window.show();
+        EXPECT_TRUE(testing_support::eventually([&] { return timer->interval() == 33; }));
+    }
+    resting::setOutputsQuestion({});
+}
+
+}  // namespace
+}  // namespace tandra
