@@ -25,6 +25,7 @@
 #include "mixer/channel_meter.h"
 #include "mixer/setup/cutter_plus.h"
 #include "mixer/device_combo.h"
+#include "mixer/drag_reorder.h"
 #include "mixer/fader.h"
 #include "mixer/fit_label.h"
 #include "mixer/gain_law.h"
@@ -93,6 +94,15 @@ QString MixerPanel::currentView() {
 
 MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), client_(client) {
     setObjectName("Panel");
+    dragReorder_ = new DragReorder(this, Qt::Vertical);
+    connect(dragReorder_, &DragReorder::moved, this,
+            [this](const QString& id, const QString&, int index) { moveChannel(id, index); });
+    connect(dragReorder_, &DragReorder::dragFinished, this, [this] {
+        if (rebuildPending_ && !faderHeld_) {
+            rebuildPending_ = false;
+            QMetaObject::invokeMethod(this, &MixerPanel::rebuild, Qt::QueuedConnection);
+        }
+    });
     levelTimer_ = new QTimer(this);
     levelTimer_->setInterval(kLevelPollMs);
     connect(levelTimer_, &QTimer::timeout, this, &MixerPanel::pollLevels);
@@ -267,7 +277,7 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     connect(&client_, &CoreClient::headphonesOnAirChanged, this,
             &MixerPanel::refreshStripValues);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
-        if (faderHeld_) {
+        if (holdsRebuild()) {
             rebuildPending_ = true;
         } else {
             rebuild();
@@ -341,7 +351,7 @@ void MixerPanel::askCutterPlus() {
                       return;
                   }
                   cutterPlusKnown_ = cutterPlus();
-                  if (faderHeld_) {
+                  if (holdsRebuild()) {
                       rebuildPending_ = true;
                   } else {
                       rebuild();
@@ -372,13 +382,17 @@ void MixerPanel::onChanged() {
         applySceneFilter();
         return;
     }
-    if (!faderHeld_) {
+    if (!holdsRebuild()) {
         rebuild();
         return;
     }
     rebuildPending_ = true;
     refreshStripValues();
     applySceneFilter();
+}
+
+bool MixerPanel::holdsRebuild() const {
+    return faderHeld_ || !dragReorder_->dragging().isEmpty();
 }
 
 void MixerPanel::rebuild() {
@@ -400,12 +414,15 @@ void MixerPanel::rebuild() {
     strips_.clear();
     order_.clear();
     sceneCounts_.clear();
+    dragReorder_->clear();
 
     const bool strips = view == QLatin1String("vertical");
     stripsLayout_->setDirection(strips ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     stripsLayout_->setContentsMargins(8, strips ? 4 : 0, 8, 8);
     stripsLayout_->setSpacing(strips ? 6 : 2);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dragReorder_->setDirection(strips ? Qt::Horizontal : Qt::Vertical);
+    dragReorder_->addZone(stripsLayout_, QString());
 
     const QList<MixerChannel> channels = mixerChannels(plan, collection);
     const QJsonArray silent = silentSources(collection);
@@ -434,6 +451,7 @@ void MixerPanel::rebuild() {
         strips_.insert(channel.id, strip);
         order_.append(channel.id);
         wireStrip(strip);
+        dragReorder_->track(strip, channel.id, stripsLayout_, {strip->nameLabel()});
     }
     noAudioSection_->setVisible(!silent.isEmpty());
     if (!silent.isEmpty()) {

@@ -23,6 +23,7 @@ namespace tandra {
 
 class CoreClient;
 class DeviceCombo;
+class DragReorder;
 class FitLabel;
 class MixerStrip;
 
@@ -66,6 +67,8 @@ class MixerPanel : public QWidget {
     };
 
     void onChanged();
+    // A held fader or a running drag keeps a rebuild back until it ends.
+    bool holdsRebuild() const;
     void rebuild();
     void refreshStripValues();
     void applySceneFilter();
@@ -108,6 +111,7 @@ class MixerPanel : public QWidget {
     int levelTicks_ = 0;
     bool cutterPlusKnown_ = false;
     std::function<bool()> resting_;
+    DragReorder* dragReorder_ = nullptr;
     // Per source, the More menu's "In %1 of %2 scenes".
     QHash<QString, QPointer<QAction>> sceneCounts_;
     // Scroll keeping over a rebuild: the values to put back (-1: none), the scroll bars' maxima
