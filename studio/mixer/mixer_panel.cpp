@@ -451,7 +451,7 @@ void MixerPanel::rebuild() {
         strips_.insert(channel.id, strip);
         order_.append(channel.id);
         wireStrip(strip);
-        dragReorder_->track(strip, channel.id, stripsLayout_, {strip->nameLabel()});
+        dragReorder_->track(strip, channel.id, stripsLayout_, strip->grips());
     }
     noAudioSection_->setVisible(!silent.isEmpty());
     if (!silent.isEmpty()) {

@@ -5,6 +5,7 @@
 // and takes volume on the meter. The panel wires the controls to the core.
 
 #include <QFrame>
+#include <QList>
 #include <QPointer>
 
 #include "mixer/mixer_rows.h"
@@ -44,6 +45,8 @@ class MixerStrip : public QFrame {
     MonitorButton* monitorButton() const { return monitor_; }
     QMenu* moreMenu() const { return more_; }
     QLabel* nameLabel() const { return name_; }
+    // What the channel is dragged by: its handle, its type icon and its name.
+    QList<QWidget*> grips() const;
     bool locked() const { return locked_; }
 
     // In strips, the "For viewers" submenu and the stem switch for the More menu.
@@ -71,6 +74,8 @@ class MixerStrip : public QFrame {
     MonitorButton* monitor_ = nullptr;
     QMenu* more_ = nullptr;
     QLabel* name_ = nullptr;
+    QLabel* handle_ = nullptr;
+    QLabel* typeIcon_ = nullptr;
 };
 
 }  // namespace tandra

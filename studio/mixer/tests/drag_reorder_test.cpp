@@ -105,6 +105,13 @@ TEST(DragReorder, AChannelDraggedByItsNameMovesInTheMixer) {
     ASSERT_TRUE(testing_support::eventually(
         [&] { return panel.channelIds() == QStringList{before[1], before[0]}; }));
     EXPECT_EQ(client.undoLabel(), "Reorder mixer");
+    // Its handle drags it as well.
+    MixerStrip* now = panel.strip(before[0]);
+    QWidget* handle = now->grips().first();
+    EXPECT_EQ(handle->accessibleName(), QStringLiteral("Reorder %1").arg(now->nameLabel()->text()));
+    MixerStrip* top = panel.strip(before[1]);
+    drag(handle, top->mapToGlobal(QPoint(10, 1)));
+    ASSERT_TRUE(testing_support::eventually([&] { return panel.channelIds() == before; }));
 }
 
 }  // namespace
