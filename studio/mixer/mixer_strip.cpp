@@ -72,7 +72,12 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     status_->setMaximumWidth(strips ? 96 : 180);
     status_->hide();
 
-    auto* name = new QLabel(channel.name, this);
+    // The name fits its width, elided when it must be; at first, in a strip, to 75 pixels.
+    auto* name = new FitLabel(this);
+    name->setTexts({channel.name});
+    if (strips) {
+        name->setText(name->fontMetrics().elidedText(channel.name, Qt::ElideRight, 75));
+    }
     name_ = name;
     handle_ = new QLabel(this);
     handle_->setObjectName("DragHandle");

@@ -14,6 +14,7 @@
 #include <QWidgetAction>
 
 #include "core/core_client.h"
+#include "mixer/fit_label.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/mixer_strip.h"
 #include "mixer/tests/mixer_test_collection.h"
@@ -100,6 +101,21 @@ TEST_F(MixerPanelMenus, TheMoreMenuCountsTheScenesThatHoldTheSource) {
         QAction* entry = now ? entryStartingWith(now->moreMenu(), "In ") : nullptr;
         return entry != nullptr && entry->text() == "In 1 of 3 scenes";
     }));
+}
+
+TEST_F(MixerPanelMenus, ALongNameIsElidedInAStripAndWholeInItsTooltip) {
+    QSettings().setValue("mixer/view", "vertical");
+    const QString name = "Microphone on the desk by the window, the one with the pop filter";
+    MixerPanel panel(client);
+    panel.show();
+    ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", name)}));
+    MixerStrip* strip = panel.strip(micId);
+    ASSERT_NE(strip, nullptr);
+    auto* label = qobject_cast<FitLabel*>(strip->nameLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->texts(), QStringList{name});
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(label->toolTip().startsWith(name + "\n"));
 }
 
 TEST_F(MixerPanelMenus, ARebuildLeavesTheScrollPositionWhereItWas) {
