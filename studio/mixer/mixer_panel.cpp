@@ -396,6 +396,9 @@ bool MixerPanel::holdsRebuild() const {
 }
 
 void MixerPanel::rebuild() {
+    if (rebuildCounter_) {
+        rebuildCounter_();
+    }
     const QJsonObject plan = client_.audioRouting(true);
     const QJsonObject collection = client_.readers().collection();
     const QString view = currentView();

@@ -54,6 +54,8 @@ class MixerPanel : public QWidget {
     // whether the panel rests now (out of sight, no output running): then a poll does nothing.
     QTimer* levelTimer() const { return levelTimer_; }
     void setRestingCheck(std::function<bool()> resting) { resting_ = std::move(resting); }
+    // Told of every rebuild of the channels (the window counts them under "mixer").
+    void setRebuildCounter(std::function<void()> counter) { rebuildCounter_ = std::move(counter); }
 
   signals:
     void openViewerMix();
@@ -111,6 +113,7 @@ class MixerPanel : public QWidget {
     int levelTicks_ = 0;
     bool cutterPlusKnown_ = false;
     std::function<bool()> resting_;
+    std::function<void()> rebuildCounter_;
     DragReorder* dragReorder_ = nullptr;
     // Per source, the More menu's "In %1 of %2 scenes".
     QHash<QString, QPointer<QAction>> sceneCounts_;

@@ -29,6 +29,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "mixer/mixer_panel.h"
 #include "panels/layers_panel.h"
+#include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/presentation/source_thumbnail.h"
@@ -289,6 +290,7 @@ void MainWindow::buildDocks() {
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);
     mixer->setRestingCheck([mixer] { return resting::isResting(mixer); });
+    mixer->setRebuildCounter([] { countRebuild("mixer"); });
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 
 #include "core/core_client.h"
 #include "mixer/mixer_panel.h"
+#include "panels/rebuild_counts.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "window/chrome/resting_timers.h"
@@ -42,6 +45,30 @@ TEST(MainWindowMixer, TheMetersRestWhileTheWindowIsMinimized) {
         EXPECT_TRUE(testing_support::eventually([&] { return timer->interval() == 33; }));
     }
     resting::setOutputsQuestion({});
+}
+
+TEST(MainWindowMixer, EachRebuildOfTheChannelsIsCounted) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().clear();
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    MainWindow window(client, "Test", QString());
+    const int before = rebuildCounts().value("mixer");
+    // A change that leaves the mixer's plan as it was does not rebuild it.
+    ASSERT_TRUE(client.transact(
+        "Scene", QJsonArray{QJsonObject{{"cmd", "create_scene"},
+                                        {"id", "0192f3a0-7a5e-7000-8000-00000000a0f1"},
+                                        {"name", "Other"}}}));
+    EXPECT_EQ(rebuildCounts().value("mixer"), before);
+    QSettings().setValue("mixer/view", "vertical");
+    ASSERT_TRUE(client.transact(
+        "Scene", QJsonArray{QJsonObject{{"cmd", "create_scene"},
+                                        {"id", "0192f3a0-7a5e-7000-8000-00000000a0f2"},
+                                        {"name", "More"}}}));
+    EXPECT_EQ(rebuildCounts().value("mixer"), before + 1);
 }
 
 }  // namespace
