@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "mixer/setup/cutter_plus.h"
 #include "mixer/setup/orbisk_setup_dialog.h"
 #include "mixer/setup/setup_flags.h"
 #include "mixer/tests/mixer_test_collection.h"
@@ -183,6 +184,26 @@ TEST_F(OrbiskSetup, TheLivePageAndTheSliderCountFollowTheChoices) {
     dialog.goTo(4);
     button(dialog, "Done")->click();
     EXPECT_EQ(audioOf(client, micId).value("visibility").toString(), "hidden_drop_vod");
+}
+
+TEST_F(OrbiskSetup, TheStemsPagesSayWhetherTheAccountHasCutterPlus) {
+    addMic();
+    for (const bool has : {false, true}) {
+        setCutterPlus(has);
+        OrbiskSetupDialog dialog(client, "alice", "quillet");
+        dialog.show();
+        dialog.goTo(3);
+        const QStringList captions = shownTexts(dialog, "Caption");
+        EXPECT_EQ(captions.contains("Cutter+ is on your Orbisk account."), has);
+        EXPECT_EQ(captions.contains("Cutter+ is a Orbisk feature. Stems are recorded once your "
+                                    "account has it, and these choices are kept until then."),
+                  !has);
+        dialog.goTo(4);
+        EXPECT_EQ(shownTexts(dialog, "Caption").contains(
+                      "Recorded once your Orbisk account has Cutter+."),
+                  !has);
+    }
+    setCutterPlus(false);
 }
 
 TEST_F(OrbiskSetup, SendingWithWhipIsSaidOnTheWelcomePage) {
