@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,6 +115,36 @@ TEST(DragReorder, AChannelDraggedByItsNameMovesInTheMixer) {
     MixerStrip* top = panel.strip(before[1]);
     drag(handle, top->mapToGlobal(QPoint(10, 1)));
     ASSERT_TRUE(testing_support::eventually([&] { return panel.channelIds() == before; }));
+}
+
+TEST(DragReorder, AChangeDuringADragWaitsForItsEnd) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().clear();
+    QSettings().setValue("mixer/view", "rows");
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic"),
+                                  soundSource(musicId, "tandra.audio_input", "Music")}));
+    MixerPanel panel(client);
+    panel.resize(480, 400);
+    panel.show();
+    ASSERT_TRUE(testing_support::exposed(&panel));
+    QPointer<MixerStrip> held = panel.strip(micId);
+    QWidget* grip = held->nameLabel();
+    const QPoint from = grip->mapToGlobal(grip->rect().center());
+    send(grip, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(grip, QEvent::MouseMove, from + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", musicId}, {"name", "Songs"}}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.strip(micId), held.data());
+    // Let go where it was: nothing moves, and the held-back rebuild runs.
+    send(grip, QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(testing_support::eventually([&] { return panel.strip(micId) != held.data(); }));
+    EXPECT_EQ(panel.strip(musicId)->nameLabel()->text(), "Songs");
 }
 
 }  // namespace
