@@ -62,8 +62,8 @@ int DragReorder::indexAt(const Row& dragged, const QPoint& global) const {
         }
         if (row.widget->isVisible()) {
             const QPoint centre = row.widget->mapToGlobal(row.widget->rect().center());
-            const bool past = direction_ == Qt::Horizontal ? centre.x() >= global.x()
-                                                           : centre.y() >= global.y();
+            const bool past =
+                direction_ == Qt::Horizontal ? centre.x() >= global.x() : centre.y() >= global.y();
             if (past) {
                 return index;
             }

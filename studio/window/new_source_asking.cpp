@@ -18,6 +18,7 @@ namespace {
 
 // The switches of the self-test and measurement modes.
 bool selfTestLaunch(const QStringList& arguments) {
+    // clang-format off
     static const QStringList switches{
         "--theme-studio-coverage", "--theme-studio-done", "--theme-studio-switch",
         "--theme-studio-switch-confirm", "--theme-studio", "--theme-studio-perf",
@@ -36,6 +37,7 @@ bool selfTestLaunch(const QStringList& arguments) {
         "--developer", "--gallery", "--drop", "--export", "--import", "--permissions",
         "--update-sheet", "--flatpak-update-selftest", "--fresh-log-check", "--over-preview",
         "--choose-again-check"};
+    // clang-format on
     for (const QString& argument : arguments) {
         if (switches.contains(argument)) {
             return true;

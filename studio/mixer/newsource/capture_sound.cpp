@@ -20,7 +20,8 @@ bool setCaptureSound(CoreClient& client, const QString& sourceId, bool on, const
         newSourceAudio().note(sourceId);
     }
     return client.transact(
-        label, QJsonArray{QJsonObject{{"cmd", "set_capture_sound"}, {"source", sourceId}, {"on", on}}});
+        label,
+        QJsonArray{QJsonObject{{"cmd", "set_capture_sound"}, {"source", sourceId}, {"on", on}}});
 }
 
 }  // namespace tandra

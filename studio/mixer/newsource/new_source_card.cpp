@@ -230,9 +230,10 @@ void NewSourceAudioCard::updateView() {
     if (current_.isEmpty()) {
         return;
     }
-    icon_->setPixmap(ThemeManager::instance()
-                         .icon(soundSourceIconName(plan_.value(QStringLiteral("type_id")).toString()))
-                         .pixmap(18, 18, QIcon::Normal, QIcon::Off));
+    icon_->setPixmap(
+        ThemeManager::instance()
+            .icon(soundSourceIconName(plan_.value(QStringLiteral("type_id")).toString()))
+            .pixmap(18, 18, QIcon::Normal, QIcon::Off));
     const QString name = plan_.value(QStringLiteral("name")).toString();
     title_->setText(QFontMetrics(title_->font())
                         .elidedText(tr("New source: %1").arg(name), Qt::ElideRight, 230));

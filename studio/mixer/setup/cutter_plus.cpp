@@ -12,10 +12,16 @@ std::atomic<bool> forcedFlag{false};
 
 }  // namespace
 
-bool cutterPlus() { return accountFlag.load() || forcedFlag.load(); }
+bool cutterPlus() {
+    return accountFlag.load() || forcedFlag.load();
+}
 
-void setCutterPlus(bool on) { accountFlag.exchange(on); }
+void setCutterPlus(bool on) {
+    accountFlag.exchange(on);
+}
 
-void forceCutterPlus() { forcedFlag.exchange(true); }
+void forceCutterPlus() {
+    forcedFlag.exchange(true);
+}
 
 }  // namespace tandra

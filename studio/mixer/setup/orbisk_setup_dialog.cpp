@@ -49,7 +49,7 @@ OrbiskSetupDialog::OrbiskSetupDialog(CoreClient& core, const QString& account,
     }
     main->addLayout(header);
     pages_ = new QStackedWidget(this);
-    buildPages(main);
+    buildPages();
     main->addWidget(pages_, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -86,7 +86,7 @@ OrbiskSetupDialog::OrbiskSetupDialog(CoreClient& core, const QString& account,
     goTo(0);
 }
 
-void OrbiskSetupDialog::buildPages(QVBoxLayout* /*main*/) {
+void OrbiskSetupDialog::buildPages() {
     const struct {
         QString title;
         QString body;
@@ -169,7 +169,7 @@ void OrbiskSetupDialog::updateSteps() {
         dot->style()->polish(dot);
     }
     backButton_->setVisible(page_ > 0);
-    nextButton_->setText(page_ == 0              ? tr("Get started")
+    nextButton_->setText(page_ == 0            ? tr("Get started")
                          : page_ == kPages - 1 ? tr("Done")
                                                : tr("Next"));
 }
@@ -191,20 +191,21 @@ void OrbiskSetupDialog::finish() {
 }
 
 void OrbiskSetupDialog::askCutterPlus() {
-    offThread(this, nullptr, [] { return cutterPlusStatus(); },
-              [this](const QJsonObject& status) {
-                  if (status.contains(QStringLiteral("error"))) {
-                      return;
-                  }
-                  setCutterPlus(status.value(QStringLiteral("cutter_plus")).toBool(false));
-                  if (cutterPlus() == cutterPlusKnown_) {
-                      return;
-                  }
-                  cutterPlusKnown_ = cutterPlus();
-                  if (page_ == 3 || page_ == 4) {
-                      rebuildPage(page_);
-                  }
-              });
+    offThread(
+        this, nullptr, [] { return cutterPlusStatus(); },
+        [this](const QJsonObject& status) {
+            if (status.contains(QStringLiteral("error"))) {
+                return;
+            }
+            setCutterPlus(status.value(QStringLiteral("cutter_plus")).toBool(false));
+            if (cutterPlus() == cutterPlusKnown_) {
+                return;
+            }
+            cutterPlusKnown_ = cutterPlus();
+            if (page_ == 3 || page_ == 4) {
+                rebuildPage(page_);
+            }
+        });
 }
 
 }  // namespace tandra

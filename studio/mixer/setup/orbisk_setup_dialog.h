@@ -43,15 +43,13 @@ class OrbiskSetupDialog : public QDialog {
     // Empties and fills one page again from the entries and the choices.
     void rebuildPage(int page);
     const QJsonArray& entries() const { return entries_; }
-    // The choice of an entry (the default one is put in when it has none).
-    SetupChoice& choice(const QString& source) { return choices_[source]; }
 
   signals:
     // Done was pressed; `changed`: a batch was sent and committed.
     void applied(bool changed);
 
   private:
-    void buildPages(QVBoxLayout* main);
+    void buildPages();
     void loadEntries();
     void finish();
     void updateSteps();
@@ -66,8 +64,8 @@ class OrbiskSetupDialog : public QDialog {
                        const QString& caption);
     QFrame* makeSourceRow(const QJsonObject& entry, QVBoxLayout** names, QHBoxLayout** row);
     QFrame* makeSegmented(const QJsonObject& entry, QHBoxLayout* row,
-                          const QList<std::pair<QString, QString>>& options,
-                          const QString& current, const QStringList& tooltips, bool enabled,
+                          const QList<std::pair<QString, QString>>& options, const QString& current,
+                          const QStringList& tooltips, bool enabled,
                           std::function<void(const QString&)> chosen);
 
     CoreClient& core_;

@@ -11,9 +11,9 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "mixer/newsource/sound_source_icon.h"
 #include "mixer/setup/orbisk_setup_dialog.h"
 #include "mixer/setup/setup_flags.h"
-#include "mixer/newsource/sound_source_icon.h"
 #include "mixer/viewer_audio.h"
 #include "theme/theme_manager.h"
 
@@ -115,10 +115,10 @@ void OrbiskSetupDialog::buildWelcome(QVBoxLayout* layout, const QStringList& nam
         const QString first = quillet.available
                                   ? tr("Orbisk is set to send with WHIP, which carries one mix.")
                                   : quillet.reason;
-        bannerBox->addWidget(label(
-            first + QLatin1Char(' ') +
-                tr("These choices are saved, and apply whenever Orbisk sends with Quillet."),
-            "Muted", true));
+        bannerBox->addWidget(
+            label(first + QLatin1Char(' ') +
+                      tr("These choices are saved, and apply whenever Orbisk sends with Quillet."),
+                  "Muted", true));
         layout->addWidget(banner);
     }
     auto* covers = new QFrame;
@@ -152,7 +152,8 @@ void OrbiskSetupDialog::buildWelcome(QVBoxLayout* layout, const QStringList& nam
 void OrbiskSetupDialog::buildRows(int page, QVBoxLayout* layout) {
     QHash<QString, QString> routeKinds;
     if (page == 3) {
-        routeKinds = setupRouteKinds(audioSetupPlan(core_, setupChoicesArray(entries_, choices_), true));
+        routeKinds =
+            setupRouteKinds(audioSetupPlan(core_, setupChoicesArray(entries_, choices_), true));
         cutterCaption_->setText(cutterPlusKnown_
                                     ? tr("Cutter+ is on your Orbisk account.")
                                     : tr("Cutter+ is a Orbisk feature. Stems are recorded once "
@@ -173,11 +174,11 @@ void OrbiskSetupDialog::buildRows(int page, QVBoxLayout* layout) {
         nameColumn->addWidget(caption);
         const SetupChoice now = choices_[source];
         if (page == 1) {
-            showCaption(caption, !send.isEmpty()
-                                     ? tr("Mixed into the “%1” send, which has one slider").arg(send)
-                                 : now.viewers == QLatin1String("not_sent")
-                                     ? tr("Stays on this computer")
-                                     : QString());
+            showCaption(caption,
+                        !send.isEmpty()
+                            ? tr("Mixed into the “%1” send, which has one slider").arg(send)
+                        : now.viewers == QLatin1String("not_sent") ? tr("Stays on this computer")
+                                                                   : QString());
             QFrame* control = makeSegmented(
                 entry, row,
                 {{QStringLiteral("slider"), tr("Own slider")},
@@ -204,10 +205,13 @@ void OrbiskSetupDialog::buildRows(int page, QVBoxLayout* layout) {
             QFrame* control = makeSegmented(
                 entry, row,
                 {{QStringLiteral("vod"), tr("In VOD")}, {QStringLiteral("live"), tr("Live only")}},
-                notSent ? QString() : now.inVod ? QStringLiteral("vod") : QStringLiteral("live"),
+                notSent     ? QString()
+                : now.inVod ? QStringLiteral("vod")
+                            : QStringLiteral("live"),
                 {tr("It's in the VOD."),
                  tr("Viewers hear it live; it's left out of the VOD (music, DMCA).")},
-                send.isEmpty() && !notSent, [this, source, send, music, caption](const QString& key) {
+                send.isEmpty() && !notSent,
+                [this, source, send, music, caption](const QString& key) {
                     SetupChoice& choice = choices_[source];
                     choice.inVod = key == QLatin1String("vod");
                     if (caption) {
@@ -228,8 +232,9 @@ void OrbiskSetupDialog::buildRows(int page, QVBoxLayout* layout) {
                 auto* stem = new QCheckBox(tr("Stem"));
                 stem->setAccessibleName(
                     tr("Record %1 as a stem").arg(entry.value(QStringLiteral("name")).toString()));
-                stem->setToolTip(tr("Record it as its own stem file for Cutter+, even though "
-                                    "viewers hear it mixed with others."));
+                stem->setToolTip(
+                    tr("Record it as its own stem file for Cutter+, even though "
+                       "viewers hear it mixed with others."));
                 stem->setChecked(now.stem);
                 connect(stem, &QCheckBox::toggled, this,
                         [this, source](bool on) { choices_[source].stem = on; });
@@ -255,9 +260,9 @@ void OrbiskSetupDialog::buildSummary(QVBoxLayout* layout) {
     addSummaryRow(layout, tr("Viewers hear"), summary.hear, QString());
     addSummaryRow(layout, tr("Has its own slider"), summary.sliders, QString());
     addSummaryRow(layout, tr("In your VOD"), summary.vod, QString());
-    addSummaryRow(layout, tr("Separate tracks for Cutter+"), summary.stems,
-                  cutterPlusKnown_ ? QString()
-                                   : tr("Recorded once your Orbisk account has Cutter+."));
+    addSummaryRow(
+        layout, tr("Separate tracks for Cutter+"), summary.stems,
+        cutterPlusKnown_ ? QString() : tr("Recorded once your Orbisk account has Cutter+."));
     if (!summary.staysHere.isEmpty()) {
         addSummaryRow(layout, tr("Stays on this computer"), summary.staysHere, QString());
     }
@@ -272,7 +277,8 @@ void OrbiskSetupDialog::addSummaryRow(QVBoxLayout* layout, const QString& title,
     box->setContentsMargins(14, 10, 14, 10);
     box->setSpacing(3);
     box->addWidget(label(title.toUpper(), "SectionLabel"));
-    box->addWidget(label(names.isEmpty() ? tr("Nothing") : setupJoinNames(names), "SetupValue", true));
+    box->addWidget(
+        label(names.isEmpty() ? tr("Nothing") : setupJoinNames(names), "SetupValue", true));
     if (!caption.isEmpty()) {
         box->addWidget(label(caption, "Caption", true));
     }
@@ -287,10 +293,10 @@ QFrame* OrbiskSetupDialog::makeSourceRow(const QJsonObject& entry, QVBoxLayout**
     auto* box = new QHBoxLayout(frame);
     box->setContentsMargins(12, 8, 10, 8);
     box->setSpacing(12);
-    box->addWidget(iconLabel(transitions ? QStringLiteral("film")
-                                         : soundSourceIconName(
-                                               entry.value(QStringLiteral("type_id")).toString()),
-                             18));
+    box->addWidget(iconLabel(
+        transitions ? QStringLiteral("film")
+                    : soundSourceIconName(entry.value(QStringLiteral("type_id")).toString()),
+        18));
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     auto* name = label(transitions ? tr("Transitions (stinger sounds)")

@@ -14,7 +14,10 @@ QString text(const char* source) {
 }
 
 QString routeKindOf(const QJsonObject& route) {
-    return route.value(QStringLiteral("route")).toObject().value(QStringLiteral("route")).toString();
+    return route.value(QStringLiteral("route"))
+        .toObject()
+        .value(QStringLiteral("route"))
+        .toString();
 }
 
 }  // namespace
@@ -99,7 +102,8 @@ StemState setupStemState(const QString& routeKind, bool transitions) {
         return {text("Not recorded"), text("Not sent, so there is nothing to record")};
     }
     if (routeKind == QLatin1String("own_slider")) {
-        return {text("Own track"), text("Has its own slider, so its own track is already its stem")};
+        return {text("Own track"),
+                text("Has its own slider, so its own track is already its stem")};
     }
     if (transitions) {
         return {text("Always"), text("Stinger sounds are always recorded as their own stem")};

@@ -32,7 +32,9 @@ QuilletAvailability quilletAvailability() {
     return kept;
 }
 
-QString orbiskProtocolKey() { return QStringLiteral("destinations/orbisk/protocol"); }
+QString orbiskProtocolKey() {
+    return QStringLiteral("destinations/orbisk/protocol");
+}
 
 QString setupSeenKey(const QString& account) {
     return QStringLiteral("account/quillet_setup_seen/") +
@@ -50,8 +52,7 @@ void markSetupSeen(QSettings& settings, const QString& account) {
     settings.setValue(setupSeenKey(account), true);
 }
 
-bool shouldOfferSetup(const QSettings& settings, const QString& account,
-                      const QString& protocol) {
+bool shouldOfferSetup(const QSettings& settings, const QString& account, const QString& protocol) {
     return !account.trimmed().isEmpty() && protocol == QLatin1String("quillet") &&
            !setupSeen(settings, account);
 }

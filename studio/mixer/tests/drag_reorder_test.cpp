@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
@@ -105,8 +105,9 @@ TEST(DragReorder, AChannelDraggedByItsNameMovesInTheMixer) {
     MixerStrip* first = panel.strip(before[0]);
     MixerStrip* second = panel.strip(before[1]);
     drag(first->nameLabel(), second->mapToGlobal(QPoint(10, second->height() - 2)));
-    ASSERT_TRUE(testing_support::eventually(
-        [&] { return panel.channelIds() == QStringList{before[1], before[0]}; }));
+    ASSERT_TRUE(testing_support::eventually([&] {
+        return panel.channelIds() == QStringList{before[1], before[0]};
+    }));
     EXPECT_EQ(client.undoLabel(), "Reorder mixer");
     // Its handle drags it as well.
     MixerStrip* now = panel.strip(before[0]);

@@ -76,7 +76,8 @@ TEST_F(MixerPanelMenus, TheViewMenuHeadsItsShowChoicesAndExplainsThem) {
     ASSERT_NE(all, nullptr);
     EXPECT_TRUE(scene->isChecked());
     EXPECT_TRUE(scene->toolTip().endsWith("This is the default."));
-    EXPECT_EQ(all->toolTip(), "Every source with sound, in every scene, whichever scene is on air.");
+    EXPECT_EQ(all->toolTip(),
+              "Every source with sound, in every scene, whichever scene is on air.");
     EXPECT_TRUE(menu->toolTipsVisible());
 }
 
@@ -122,9 +123,9 @@ TEST_F(MixerPanelMenus, ARebuildLeavesTheScrollPositionWhereItWas) {
     QSettings().setValue("mixer/view", "rows");
     QList<QJsonObject> creations;
     for (int i = 0; i < 14; ++i) {
-        creations.append(soundSource(
-            QStringLiteral("0192f3a0-7a5e-7000-8000-0000000f%1").arg(i + 0x100, 4, 16, QLatin1Char('0')),
-            "tandra.audio_input", QStringLiteral("Mic %1").arg(i)));
+        creations.append(soundSource(QStringLiteral("0192f3a0-7a5e-7000-8000-0000000f%1")
+                                         .arg(i + 0x100, 4, 16, QLatin1Char('0')),
+                                     "tandra.audio_input", QStringLiteral("Mic %1").arg(i)));
     }
     // A collection of its own: the two scenes' layers take the first layer numbers.
     CoreClient own;

@@ -16,23 +16,23 @@ TEST(SilentSoundWatch, WarnsOnceAfterTenSilentSecondsOfALiveStream) {
     bool silent = true;
     qint64 now = 0;
     QStringList toasts;
-    SilentSoundWatch watch(
-        {.live = [&] { return live; },
-         .verdict =
-             [&] {
-                 silentsound::Verdict verdict;
-                 verdict.silent = silent;
-                 if (silent) {
-                     verdict.waiting = {{"Game audio", "Spotify"}};
-                 }
-                 return verdict;
-             },
-         .toast = [&](const QString& text, int msec) {
-             EXPECT_EQ(msec, 15000);
-             toasts.append(text);
-         },
-         .clock = [&] { return now; }},
-        nullptr);
+    SilentSoundWatch watch({.live = [&] { return live; },
+                            .verdict =
+                                [&] {
+                                    silentsound::Verdict verdict;
+                                    verdict.silent = silent;
+                                    if (silent) {
+                                        verdict.waiting = {{"Game audio", "Spotify"}};
+                                    }
+                                    return verdict;
+                                },
+                            .toast =
+                                [&](const QString& text, int msec) {
+                                    EXPECT_EQ(msec, 15000);
+                                    toasts.append(text);
+                                },
+                            .clock = [&] { return now; }},
+                           nullptr);
     for (now = 0; now <= 9000; now += 1000) {
         watch.check();
     }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "core/core_client.h"
-#include "mixer/setup/cutter_plus.h"
 #include "mixer/mixer_panel.h"
+#include "mixer/setup/cutter_plus.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 

@@ -199,8 +199,8 @@ TEST_F(OrbiskSetup, TheStemsPagesSayWhetherTheAccountHasCutterPlus) {
                                     "account has it, and these choices are kept until then."),
                   !has);
         dialog.goTo(4);
-        EXPECT_EQ(shownTexts(dialog, "Caption").contains(
-                      "Recorded once your Orbisk account has Cutter+."),
+        EXPECT_EQ(shownTexts(dialog, "Caption")
+                      .contains("Recorded once your Orbisk account has Cutter+."),
                   !has);
     }
     setCutterPlus(false);

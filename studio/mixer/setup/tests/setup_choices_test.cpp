@@ -25,10 +25,14 @@ TEST(SetupChoices, EachChoiceStandsForOneVisibility) {
         bool inVod;
         const char* key;
     } rows[] = {
-        {"not_sent", true, "not_sent"},          {"not_sent", false, "not_sent"},
-        {"no_slider", true, "hidden_keep_vod"},  {"no_slider", false, "hidden_drop_vod"},
-        {"slider", true, "public"},              {"slider", false, "public_drop_vod"},
-        {"", true, "public"},                    {"", false, "public_drop_vod"},
+        {"not_sent", true, "not_sent"},
+        {"not_sent", false, "not_sent"},
+        {"no_slider", true, "hidden_keep_vod"},
+        {"no_slider", false, "hidden_drop_vod"},
+        {"slider", true, "public"},
+        {"slider", false, "public_drop_vod"},
+        {"", true, "public"},
+        {"", false, "public_drop_vod"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(visibilityKey({.viewers = row.viewers, .inVod = row.inVod}), row.key)
@@ -57,10 +61,11 @@ TEST(SetupChoices, TheChoicesGoOutInEntryOrderWithTheDefaultForAMissingOne) {
     const QJsonArray entries{QJsonObject{{"source", "a"}}, QJsonObject{{"source", "b"}}};
     const QJsonArray list = setupChoicesArray(entries, choices);
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list.at(0).toObject(), (QJsonObject{{"source", "a"}, {"viewers", ""},
-                                                  {"in_vod", true}, {"stem", true}}));
-    EXPECT_EQ(list.at(1).toObject(), (QJsonObject{{"source", "b"}, {"viewers", "not_sent"},
-                                                  {"in_vod", false}, {"stem", false}}));
+    EXPECT_EQ(list.at(0).toObject(),
+              (QJsonObject{{"source", "a"}, {"viewers", ""}, {"in_vod", true}, {"stem", true}}));
+    EXPECT_EQ(list.at(1).toObject(),
+              (QJsonObject{
+                  {"source", "b"}, {"viewers", "not_sent"}, {"in_vod", false}, {"stem", false}}));
     EXPECT_TRUE(choices.contains("a"));
 }
 
@@ -71,9 +76,9 @@ TEST(SetupChoices, TheSliderCountSaysHowManyShareOther) {
                                            route("b", "other", true, false)}}};
     EXPECT_EQ(setupSliderCount(plan),
               "8 of 8 viewer sliders used. 1 more shares the “Other” slider.");
-    plan.insert("routes", QJsonArray{route("a", "other", true, false),
-                                     route("b", "other", true, false),
-                                     route("c", "other", true, false)});
+    plan.insert("routes",
+                QJsonArray{route("a", "other", true, false), route("b", "other", true, false),
+                           route("c", "other", true, false)});
     EXPECT_EQ(setupSliderCount(plan),
               "8 of 8 viewer sliders used. 3 more share the “Other” slider.");
 }
@@ -93,7 +98,8 @@ TEST(SetupChoices, TheStemsPageFixesWhatHasNothingToChoose) {
     EXPECT_EQ(setupStemState("not_sent", false).note, "Not sent, so there is nothing to record");
     EXPECT_EQ(setupStemState("own_slider", false).state, "Own track");
     EXPECT_EQ(setupStemState("other", true).state, "Always");
-    EXPECT_EQ(setupStemState("", true).note, "Stinger sounds are always recorded as their own stem");
+    EXPECT_EQ(setupStemState("", true).note,
+              "Stinger sounds are always recorded as their own stem");
     EXPECT_TRUE(setupStemState("send", false).state.isEmpty());
     EXPECT_TRUE(setupStemState("", false).state.isEmpty());
 }
@@ -108,17 +114,14 @@ TEST(SetupChoices, TheSummaryListsWhoHearsWhatInRouteOrder) {
         QJsonObject{{"source", "t"}, {"kind", "transitions"}, {"name", ""}},
     };
     const QJsonObject plan{
-        {"routes", QJsonArray{route("m", "own_slider", true, false),
-                              route("g", "other", true, true),
-                              route("s", "send", false, false),
-                              route("b", "no_slider", true, false),
-                              route("x", "not_sent", false, false),
-                              route("t", "no_slider", true, true),
-                              route("gone", "own_slider", true, false)}}};
+        {"routes",
+         QJsonArray{route("m", "own_slider", true, false), route("g", "other", true, true),
+                    route("s", "send", false, false), route("b", "no_slider", true, false),
+                    route("x", "not_sent", false, false), route("t", "no_slider", true, true),
+                    route("gone", "own_slider", true, false)}}};
     const SetupSummary summary = setupSummary(entries, plan);
     EXPECT_EQ(summary.hear, (QStringList{"Mic", "Game", "Spotify", "Bell", "Transitions"}));
-    EXPECT_EQ(summary.sliders,
-              (QStringList{"Mic", "Game (shares Other)", "Spotify (in a send)"}));
+    EXPECT_EQ(summary.sliders, (QStringList{"Mic", "Game (shares Other)", "Spotify (in a send)"}));
     EXPECT_EQ(summary.vod, (QStringList{"Mic", "Game", "Bell", "Transitions"}));
     EXPECT_EQ(summary.stems, (QStringList{"Mic", "Game", "Transitions"}));
     EXPECT_EQ(summary.staysHere, QStringList{"Secret"});
