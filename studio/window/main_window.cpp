@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -52,6 +53,7 @@
 #include "window/new_source_asking.h"
 #include "window/orbisk_setup_opening.h"
 #include "window/silent_sound_watch.h"
+#include "window/source_layer_reveal.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -292,6 +294,27 @@ void MainWindow::buildDocks() {
     mixer->setRestingCheck([mixer] { return resting::isResting(mixer); });
     mixer->setRebuildCounter([] { countRebuild("mixer"); });
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
+    // The mixer's "Settings…" and "Filters…": the source's first layer in the edited scene, in
+    // the inspector, its filters unfolded for the second.
+    connect(mixer, &MixerPanel::openSourceSettings, this,
+            [this, inspector](const QString& sourceId, bool filters) {
+                const QString layer = sourceLayerIn(core_.readers(), sourceId);
+                if (layer.isEmpty()) {
+                    showToast(tr("“%1” has no layer in this scene: here's where it's used.")
+                                  .arg(core_.readers().displayName(sourceId)),
+                              5000);
+                    return;
+                }
+                mainPreview_->setSelectedItem(layer);
+                inspector->showItem(layer);
+                if (auto* dock = qobject_cast<QDockWidget*>(inspector->parentWidget())) {
+                    dock->show();
+                    dock->raise();
+                }
+                if (filters) {
+                    QTimer::singleShot(0, inspector, [inspector] { inspector->revealSection(); });
+                }
+            });
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());

@@ -11,12 +11,15 @@
 #include <QTimer>
 
 #include "core/core_client.h"
+#include "inspector/inspector_panel.h"
 #include "mixer/mixer_panel.h"
 #include "panels/rebuild_counts.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
+#include "testing/studio_fixture.h"
 #include "window/chrome/resting_timers.h"
 #include "window/main_window.h"
+#include "window/toast.h"
 
 namespace tandra {
 namespace {
@@ -69,6 +72,45 @@ TEST(MainWindowMixer, EachRebuildOfTheChannelsIsCounted) {
                                         {"id", "0192f3a0-7a5e-7000-8000-00000000a0f2"},
                                         {"name", "More"}}}));
     EXPECT_EQ(rebuildCounts().value("mixer"), before + 1);
+}
+
+TEST(MainWindowMixer, SettingsOfAChannelShowItsLayerInTheInspector) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().clear();
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    const QString mic = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f201");
+    const QString loose = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f202");
+    const QString layer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d201");
+    auto sound = [](const QString& id, const QString& name) {
+        return QJsonObject{{"cmd", "create_source"},
+                           {"id", id},
+                           {"type_id", "tandra.audio_input"},
+                           {"name", name},
+                           {"props", QJsonObject{{"values", QJsonObject{}}}}};
+    };
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client.transact(
+        "Sound", QJsonArray{sound(mic, "Mic"), sound(loose, "Loose"),
+                            QJsonObject{{"cmd", "add_audio"}, {"source", mic}},
+                            QJsonObject{{"cmd", "add_audio"}, {"source", loose}},
+                            testing_support::fullLayer(client.readers().programScene(), canvas,
+                                                       layer, mic)}));
+    MainWindow window(client, "Test", QString());
+    window.show();
+    auto* mixer = window.findChild<MixerPanel*>();
+    auto* inspector = window.findChild<InspectorPanel*>();
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_NE(inspector, nullptr);
+    emit mixer->openSourceSettings(mic, true);
+    EXPECT_EQ(inspector->selectedItem(), layer);
+    // A source no layer of the scene shows is said so.
+    emit mixer->openSourceSettings(loose, false);
+    EXPECT_EQ(window.toast()->text(), "“Loose” has no layer in this scene: here's where it's used.");
+    EXPECT_EQ(inspector->selectedItem(), layer);
 }
 
 }  // namespace
