@@ -109,7 +109,8 @@ TEST(MainWindowMixer, SettingsOfAChannelShowItsLayerInTheInspector) {
     EXPECT_EQ(inspector->selectedItem(), layer);
     // A source no layer of the scene shows is said so.
     emit mixer->openSourceSettings(loose, false);
-    EXPECT_EQ(window.toast()->text(), "“Loose” has no layer in this scene: here's where it's used.");
+    EXPECT_EQ(window.toast()->text(),
+              "“Loose” has no layer in this scene: here's where it's used.");
     EXPECT_EQ(inspector->selectedItem(), layer);
 }
 
