@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/effect_previews.h"
 #include "mixer/mixer_panel.h"
+#include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
@@ -379,10 +381,36 @@ void MainWindow::connectHeaderBar() {
     if (auto* mixer = findChild<MixerPanel*>()) {
         connect(mixer, &MixerPanel::openOrbiskSetup, this, openSetup);
     }
+    migrateOrbiskToQuillet();
     new SilentSoundWatch({.live = [this] { return live_->isLive(); },
                           .verdict = [this] { return silentsound::now(core_); },
                           .toast = [this](const QString& text, int msec) { showToast(text, msec); }},
                          this);
+}
+
+void MainWindow::migrateOrbiskToQuillet() {
+    const QuilletAvailability quillet = quilletAvailability();
+    QSettings settings;
+    const QuilletMigration migration = migrateToQuillet(settings, quillet.available);
+    if (migration.switched) {
+        qInfo().noquote() << (migration.previous.isEmpty()
+                                  ? QStringLiteral("orbisk: sends with Quillet (no protocol was set)")
+                                  : QStringLiteral("orbisk: sends with Quillet instead of %1")
+                                        .arg(migration.previous));
+    }
+    if (migration.announceSwitch) {
+        QTimer::singleShot(1500, this, [this] {
+            showToast(tr("Orbisk streams now use Quillet: viewers can mix your sources "
+                         "themselves."),
+                      6000);
+        });
+    }
+    if (migration.announceUnavailable) {
+        QTimer::singleShot(1500, this, [this, reason = quillet.reason] {
+            showToast(reason.isEmpty() ? tr("Quillet can't be used on this computer.") : reason,
+                      6000);
+        });
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -36,6 +36,40 @@ QString orbiskProtocolKey() {
     return QStringLiteral("destinations/orbisk/protocol");
 }
 
+QString quilletMigratedKey() {
+    return QStringLiteral("destinations/orbisk/quillet_migrated");
+}
+
+QString quilletUnavailableNotedKey() {
+    return QStringLiteral("destinations/orbisk/quillet_unavailable_noted");
+}
+
+QuilletMigration migrateToQuillet(QSettings& settings, bool quilletAvailable) {
+    QuilletMigration migration;
+    if (settings.value(quilletMigratedKey(), false).toBool()) {
+        return migration;
+    }
+    const bool hadUser =
+        settings.value(QStringLiteral("account/signed_in_before"), false).toBool() ||
+        settings.contains(orbiskProtocolKey());
+    if (quilletAvailable) {
+        migration.previous = settings.value(orbiskProtocolKey()).toString();
+        if (migration.previous != QLatin1String("quillet")) {
+            settings.setValue(orbiskProtocolKey(), QStringLiteral("quillet"));
+            migration.switched = true;
+            migration.announceSwitch = hadUser;
+        }
+        settings.setValue(quilletMigratedKey(), true);
+        return migration;
+    }
+    if (!hadUser || settings.value(quilletUnavailableNotedKey(), false).toBool()) {
+        return migration;
+    }
+    migration.announceUnavailable = true;
+    settings.setValue(quilletUnavailableNotedKey(), true);
+    return migration;
+}
+
 QString setupSeenKey(const QString& account) {
     return QStringLiteral("account/quillet_setup_seen/") +
            QString::fromLatin1(QUrl::toPercentEncoding(account.trimmed().toLower()));

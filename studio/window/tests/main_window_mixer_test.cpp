@@ -114,5 +114,28 @@ TEST(MainWindowMixer, SettingsOfAChannelShowItsLayerInTheInspector) {
     EXPECT_EQ(inspector->selectedItem(), layer);
 }
 
+TEST(MainWindowMixer, AServiceUserIsToldOnceThatOrbiskNowUsesQuillet) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().clear();
+    QSettings().setValue("destinations/orbisk/protocol", "whip");
+    QSettings().setValue("account/signed_in_before", true);
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    {
+        MainWindow window(client, "Test", QString());
+        window.show();
+        EXPECT_EQ(QSettings().value("destinations/orbisk/protocol").toString(), "quillet");
+        EXPECT_TRUE(testing_support::eventually([&] {
+            return window.toast()->text() ==
+                   "Orbisk streams now use Quillet: viewers can mix your sources themselves.";
+        }));
+    }
+    // Told once: the switch is stored as done.
+    EXPECT_TRUE(QSettings().value("destinations/orbisk/quillet_migrated").toBool());
+}
+
 }  // namespace
 }  // namespace tandra

@@ -60,5 +60,63 @@ TEST_F(SetupFlags, TheCoreSaysQuilletCanBeUsed) {
     EXPECT_TRUE(quillet.reason.isEmpty());
 }
 
+TEST_F(SetupFlags, AFreshInstallSwitchesToQuilletQuietly) {
+    QSettings settings;
+    const QuilletMigration migration = migrateToQuillet(settings, true);
+    EXPECT_TRUE(migration.switched);
+    EXPECT_TRUE(migration.previous.isEmpty());
+    EXPECT_FALSE(migration.announceSwitch);
+    EXPECT_FALSE(migration.announceUnavailable);
+    EXPECT_EQ(settings.value(orbiskProtocolKey()).toString(), "quillet");
+    EXPECT_TRUE(settings.value(quilletMigratedKey()).toBool());
+}
+
+TEST_F(SetupFlags, AServiceUserOnWhipIsSwitchedOnceAndTold) {
+    QSettings settings;
+    settings.setValue(orbiskProtocolKey(), "whip");
+    settings.setValue("account/signed_in_before", true);
+    const QuilletMigration first = migrateToQuillet(settings, true);
+    EXPECT_TRUE(first.switched);
+    EXPECT_EQ(first.previous, "whip");
+    EXPECT_TRUE(first.announceSwitch);
+    EXPECT_EQ(settings.value(orbiskProtocolKey()).toString(), "quillet");
+    settings.setValue(orbiskProtocolKey(), "whip");
+    const QuilletMigration second = migrateToQuillet(settings, true);
+    EXPECT_FALSE(second.switched);
+    EXPECT_FALSE(second.announceSwitch);
+    EXPECT_TRUE(second.previous.isEmpty());
+    EXPECT_EQ(settings.value(orbiskProtocolKey()).toString(), "whip");
+}
+
+TEST_F(SetupFlags, AlreadyOnQuilletOnlyTheMigrationIsStored) {
+    QSettings settings;
+    settings.setValue(orbiskProtocolKey(), "quillet");
+    const QuilletMigration migration = migrateToQuillet(settings, true);
+    EXPECT_FALSE(migration.switched);
+    EXPECT_FALSE(migration.announceSwitch);
+    EXPECT_TRUE(settings.value(quilletMigratedKey()).toBool());
+}
+
+TEST_F(SetupFlags, WithoutQuilletAServiceUserIsToldOnceAndTheSwitchWaits) {
+    QSettings settings;
+    settings.setValue("account/signed_in_before", true);
+    EXPECT_TRUE(migrateToQuillet(settings, false).announceUnavailable);
+    EXPECT_TRUE(settings.value(quilletUnavailableNotedKey()).toBool());
+    const QuilletMigration again = migrateToQuillet(settings, false);
+    EXPECT_FALSE(again.announceUnavailable);
+    EXPECT_FALSE(again.switched);
+    EXPECT_FALSE(settings.contains(quilletMigratedKey()));
+    // The first start with Quillet runs the switch.
+    EXPECT_TRUE(migrateToQuillet(settings, true).switched);
+}
+
+TEST_F(SetupFlags, WithoutQuilletAFreshInstallStoresNothing) {
+    QSettings settings;
+    const QuilletMigration migration = migrateToQuillet(settings, false);
+    EXPECT_FALSE(migration.announceUnavailable);
+    EXPECT_FALSE(migration.switched);
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+}
+
 }  // namespace
 }  // namespace tandra
