@@ -28,6 +28,17 @@ class QVBoxLayout;
 namespace tandra {
 
 class CoreClient;
+class DragReorder;
+
+// The settings of a plug-in filter, built from the plug-in's own schema by whoever reaches the
+// plug-in host: its widget (a child of the card) and a quiet re-read of its values.
+struct PluginFilterSettings {
+    QWidget* widget{nullptr};
+    std::function<void()> refreshValues{};
+};
+// Makes them for (client, filter id, "plugin." type id, card, owner id); may make none.
+using PluginFilterSettingsMaker = std::function<PluginFilterSettings(
+    CoreClient*, const QString&, const QString&, QWidget*, const QString&)>;
 
 class FiltersSection : public QWidget {
     Q_OBJECT
@@ -70,6 +81,11 @@ class FiltersSection : public QWidget {
                              const QString& label);
     void flushQueuedEdits();
 
+    // The drag reordering of the cards; a refresh asked for during a drag runs after the drop.
+    DragReorder* reorder() const { return reorder_; }
+    // Who builds plug-in filters' settings on every card made after this; empty: none are built.
+    static void setPluginSettingsMaker(PluginFilterSettingsMaker maker);
+
   private:
     struct QueuedEdit {
         QString filterId;
@@ -86,6 +102,8 @@ class FiltersSection : public QWidget {
     };
 
     void fillAddMenu();
+    void addPluginSettings(QVBoxLayout* layout, const QString& filterId, const QString& typeId,
+                           QWidget* card);
     void rebuild();
     QWidget* card(const QJsonObject& filter);
     void runRefreshers();
@@ -111,6 +129,8 @@ class FiltersSection : public QWidget {
     KeyColorProbe keyColor_;
     AmbientProbe ambient_;
     QVBoxLayout* cards_ = nullptr;
+    DragReorder* reorder_ = nullptr;
+    bool refreshPending_ = false;
     QString filtersKey_;
     QList<Refresher> collecting_;
     QList<CardEntry> entries_;
