@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "inspector/media_form.h"
+#include "inspector/reveal.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
 
@@ -99,6 +100,35 @@ QFileDialog* FieldRow::fileDialog() const {
 
 QPushButton* FieldRow::playlistButton() const {
     return playlist_;
+}
+
+QAbstractButton* FieldRow::revealButton() const {
+    return reveal_;
+}
+
+void FieldRow::addRevealButton(QWidget* row, QHBoxLayout* layout) {
+    const QString icon = QStringLiteral("folder-open");
+    if (field_.revealIcon) {
+        auto* button = new QToolButton(row);
+        button->setIcon(ThemeManager::instance().icon(icon));
+        button->setIconSize(QSize(14, 14));
+        button->setAutoRaise(true);
+        button->setToolTip(revealActionText());
+        button->setEnabled(!field_.shown.toString().isEmpty());
+        connect(&ThemeManager::instance(), &ThemeManager::themeChanged, button,
+                [button, icon] { button->setIcon(ThemeManager::instance().icon(icon)); });
+        reveal_ = button;
+    } else {
+        auto* button =
+            new QPushButton(ThemeManager::instance().icon(icon), revealActionText(), row);
+        button->setToolTip(tr("Open the folder this file is in, with the file selected"));
+        reveal_ = button;
+    }
+    reveal_->setObjectName(QStringLiteral("reveal"));
+    // The file stored now: a refresh keeps the row's value current.
+    connect(reveal_, &QAbstractButton::clicked, this,
+            [this] { revealFor(reveal_, field_.shown.toString()); });
+    layout->addWidget(reveal_);
 }
 
 int FieldRow::sliderStep() const {
@@ -285,6 +315,7 @@ void FieldRow::build(QWidget* host) {
                 connect(playlist_, &QPushButton::clicked, this, &FieldRow::choosePlaylist);
                 layout->addWidget(playlist_);
             }
+            addRevealButton(row, layout);
             widget_ = row;
             break;
         }
@@ -410,6 +441,9 @@ void FieldRow::show() {
             if (fileLabel_) {
                 fileLabel_->setText(fileLabelText(field_.shown.toString()));
                 fileLabel_->setToolTip(field_.shown.toString());
+            }
+            if (reveal_ && field_.revealIcon) {
+                reveal_->setEnabled(!field_.shown.toString().isEmpty());
             }
             break;
         case FormField::Kind::Text:

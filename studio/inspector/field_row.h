@@ -12,12 +12,14 @@
 
 #include "inspector/form_field.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QDoubleSpinBox;
 class QFileDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -64,6 +66,8 @@ class FieldRow : public QObject {
     QFileDialog* fileDialog() const;
     // A media file row's "Playlist…" button.
     QPushButton* playlistButton() const;
+    // A file row's button that shows the file in the file manager.
+    QAbstractButton* revealButton() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +77,7 @@ class FieldRow : public QObject {
     void pickColour();
     void chooseFile();
     void choosePlaylist();
+    void addRevealButton(QWidget* row, QHBoxLayout* layout);
     void numberChanged(double value);
     int sliderStep() const;
 
@@ -91,6 +96,7 @@ class FieldRow : public QObject {
     QPointer<QLabel> fileLabel_;
     QPointer<QPushButton> choose_;
     QPointer<QPushButton> playlist_;
+    QPointer<QAbstractButton> reveal_;
     QPointer<QFileDialog> fileDialog_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;

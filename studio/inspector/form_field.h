@@ -52,6 +52,8 @@ struct FormField {
     QString fileFilter{};
     // A file row with a second button that chooses further files to play after it ("files").
     bool playlist = false;
+    // A file row's reveal button is a bare icon (a filter card's) rather than a labelled button.
+    bool revealIcon = false;
 };
 
 }  // namespace tandra

@@ -119,6 +119,11 @@ class FiltersSection : public QWidget {
     void addGradeRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
     void addAmbientRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
     void followMenu(QMenu* menu, const QString& filterId);
+    // Runs the refreshers of that filter's card: its rows show what is stored again.
+    void refreshCard(const QString& filterId);
+    // By value: a dialog runs in between, and the row that asked may not outlive it.
+    void chooseKeyColor(QString filterId, QString word);
+    void chooseShader(QString filterId, QString shader, QString label);
     void changeDevelopLook(const QString& filterId, const QString& look);
     void pickTint(const QString& filterId, const QString& part, const QString& label);
 
