@@ -250,6 +250,9 @@ void InspectorPanel::tearDown() {
     nameField_ = nullptr;
     placementRows_.clear();
     sizeRows_.clear();
+    turnRows_.clear();
+    resetTurn_ = nullptr;
+    aspectLink_ = nullptr;
     glideClipRows_.clear();
     outputRows_.clear();
     applicationPicker_ = nullptr;
@@ -429,7 +432,7 @@ QLabel* InspectorPanel::statusLine() const {
 }
 
 FieldRow* InspectorPanel::placementRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_ + turnRows_) {
         if (row && row->field().key == key) {
             return row;
         }

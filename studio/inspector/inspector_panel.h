@@ -7,8 +7,10 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QToolButton>
 #include <QWidget>
 
 #include "inspector/camera_lists.h"
@@ -70,6 +72,9 @@ class InspectorPanel : public QWidget {
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
     FieldRow* placementRow(const QString& key) const;
+    // The Size row's aspect link and the 3D row's "Reset 3D" while they show.
+    QToolButton* aspectLink() const { return aspectLink_; }
+    QPushButton* resetTurnButton() const { return resetTurn_; }
     FieldRow* cropRow(const QString& key) const;
     FieldRow* noAudioRow() const;
     QLabel* soundCaption() const;
@@ -104,6 +109,11 @@ class InspectorPanel : public QWidget {
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
     void addPlacementButtons(QFormLayout* block, const QStringList& ids);
     void addSizeRows(QFormLayout* block, const QJsonObject& item);
+    // Skew, then the 3D turn with "Reset 3D"; each edit one step.
+    void addTurnRows(QFormLayout* block, const QJsonObject& item);
+    void refreshTurn(const QJsonObject& item);
+    void sendTurn(const QString& key, double shown);
+    void setKeepAspect(bool keep);
     void addGlideClipRows();
     void addOutputSections(const QJsonObject& node);
     void addReceiverRows(const QJsonObject& node);
@@ -152,6 +162,9 @@ class InspectorPanel : public QWidget {
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
     QList<QPointer<FieldRow>> sizeRows_;
+    QList<QPointer<FieldRow>> turnRows_;
+    QPointer<QPushButton> resetTurn_;
+    QPointer<QToolButton> aspectLink_;
     QList<QPointer<FieldRow>> glideClipRows_;
     // The source's own recording and NDI sender.
     QList<QPointer<FieldRow>> outputRows_;

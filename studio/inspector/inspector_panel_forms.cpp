@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -245,6 +246,9 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
             addSizeRows(block, items.first());
         }
     }
+    if (ids.size() == 1) {
+        addTurnRows(block, items.first());
+    }
     addPlacementButtons(block, ids);
 }
 
@@ -275,11 +279,35 @@ void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
                                                                 {"item", itemId_},
                                                                 {"transform", edit.transform}}});
     };
-    for (const FormField& field : sizeRows(item, contentSizeOf(item), frameHeight(itemId_))) {
+    const QList<FormField> fields = sizeRows(item, contentSizeOf(item), frameHeight(itemId_));
+    for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         row->widget()->setToolTip(field.tooltip);
-        addRow(block, row);
+        row->numberBox()->setAccessibleName(field.label);
         sizeRows_ << row;
+    }
+    if (sizeRows_.size() == 2) {
+        // Width, the aspect link, Height: one row.
+        sizeRows_[0]->numberBox()->setPrefix(tr("W ", "width"));
+        sizeRows_[1]->numberBox()->setPrefix(tr("H ", "height"));
+        auto* link = new QToolButton(block->parentWidget());
+        link->setObjectName(QStringLiteral("AspectLink"));
+        link->setCheckable(true);
+        link->setAutoRaise(true);
+        link->setIcon(ThemeManager::instance().icon(QStringLiteral("link")));
+        link->setIconSize(QSize(16, 16));
+        link->setToolTip(tr("Keep the aspect ratio"));
+        link->setAccessibleName(tr("Keep the aspect ratio"));
+        connect(link, &QToolButton::toggled, this, &InspectorPanel::setKeepAspect);
+        aspectLink_ = link;
+        auto* pair = new QWidget(block->parentWidget());
+        auto* layout = new QHBoxLayout(pair);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        layout->addWidget(sizeRows_[0]->widget(), 1);
+        layout->addWidget(link);
+        layout->addWidget(sizeRows_[1]->widget(), 1);
+        block->addRow(tr("Size"), pair);
     }
 }
 
@@ -576,10 +604,14 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         debounce_->typed(itemId, sourceId, text, field.key);
     };
     hooks.left = [this] { debounce_->flush(); };
+    const bool deviceLists = isDeviceAudioSource(node) || isCameraSource(node);
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         addRow(block, row);
         sourceRows_ << row;
+        if (deviceLists && (field.key == "device" || field.key == "audio_device")) {
+            widenPopup(row->choiceBox());
+        }
     }
     if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
         auto* notice = new QLabel(microphonesHiddenText(), block->parentWidget());
@@ -711,6 +743,7 @@ void InspectorPanel::refresh() {
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
     refreshRows(sizeRows_, sizeRows(item, contentSizeOf(item), frameHeight(itemId_)));
+    refreshTurn(item);
     refreshRows(cropRows_, cropForm(item));
     if (noAudioRow_) {
         noAudioRow_->refresh(tandra::noAudioRow(node));
