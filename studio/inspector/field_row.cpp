@@ -20,8 +20,8 @@
 
 #include <cmath>
 
+#include "inspector/chrome/reveal.h"
 #include "inspector/media_form.h"
-#include "inspector/reveal.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
 
@@ -531,6 +531,22 @@ void FieldRow::refresh(const FormField& now) {
         return;
     }
     show();
+}
+
+void FieldRow::refill(const FormField& now) {
+    // The same entries are left alone: an open list keeps its place.
+    if (choice_ && now.choices != field_.choices) {
+        const QSignalBlocker quiet(choice_);
+        choice_->clear();
+        for (const FormChoice& choice : now.choices) {
+            choice_->addItem(choice.label, choice.data.toVariant());
+            if (!choice.tooltip.isEmpty()) {
+                choice_->setItemData(choice_->count() - 1, choice.tooltip, Qt::ToolTipRole);
+            }
+        }
+        field_.choices = now.choices;
+    }
+    refresh(now);
 }
 
 bool FieldRow::eventFilter(QObject* watched, QEvent* event) {

@@ -50,6 +50,8 @@ class FieldRow : public QObject {
     const FormField& field() const { return field_; }
     // Shows the newer description's value without sending; a text the user is typing in stays.
     void refresh(const FormField& now);
+    // A choice row takes the newer description's entries as well (a list asked for again).
+    void refill(const FormField& now);
 
     QPlainTextEdit* textBox() const;
     QLineEdit* lineBox() const;

@@ -13,6 +13,8 @@ struct FormChoice {
     QJsonValue data;
     QString icon{};
     QString tooltip{};
+
+    friend bool operator==(const FormChoice&, const FormChoice&) = default;
 };
 
 struct FormField {

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
+
 #include "inspector/camera_lists.h"
 #include "inspector/filters/filters_section.h"
 #include "inspector/form_field.h"
@@ -46,6 +48,10 @@ class InspectorPanel : public QWidget {
 
     void showItem(const QString& itemId);
     void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+    // Opens the window of a dynamic source's library (the source's id, the window to sit on);
+    // without one the Library button is greyed.
+    using LibraryOpener = std::function<void(const QString& sourceId, QWidget* parent)>;
+    void setLibraryOpener(LibraryOpener opener) { libraryOpener_ = std::move(opener); }
 
     QString selectedItem() const { return itemId_; }
     QString formKey() const { return formKey_; }
@@ -92,6 +98,10 @@ class InspectorPanel : public QWidget {
     int rebuildCount() const { return rebuilds_; }
 
   private:
+    // A form block of the page: a form layout on a widget of its own, added to `into`.
+    static QFormLayout* formBlock(QVBoxLayout* into);
+    // A described row added with its label (a toggle spans the block), shown as it says.
+    static void addFieldRow(QFormLayout* block, FieldRow* row);
     void onStateChanged();
     void onSelectionChanged();
     void rebuild();
@@ -118,7 +128,13 @@ class InspectorPanel : public QWidget {
     void addOutputSections(const QJsonObject& node);
     void addReceiverRows(const QJsonObject& node);
     void addApplicationAudioRows(const QJsonObject& node);
-    QList<FormField> receiverForm(const QJsonObject& node) const;
+    // `waitMs`: how long NDI discovery may look for senders (0 at builds and refreshes);
+    // `seen` (optional) gets the senders it saw.
+    QList<FormField> receiverForm(const QJsonObject& node, quint32 waitMs = 0,
+                                  QJsonArray* seen = nullptr) const;
+    // The receiver rows' lists asked again (NDI discovery looking `waitMs`).
+    void refillReceiverLists(quint32 waitMs);
+    void addDynamicRows(const QJsonObject& node);
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;
@@ -154,6 +170,12 @@ class InspectorPanel : public QWidget {
     bool listsArrived_ = false;
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
+    LibraryOpener libraryOpener_;
+    // The NDI rows' note shown while discovery sees no sender.
+    QPointer<QLabel> ndiHint_;
+    // The NDI rows' offer of the sender the core suggests instead of the stored one.
+    QPointer<QToolButton> ndiUse_;
+    QString ndiSuggestion_;
     // The core's audio endpoints, read once per rebuild of a device source's form.
     QJsonArray devices_;
     // A camera's devices, sounds, modes and rates, asked of the core at each build.

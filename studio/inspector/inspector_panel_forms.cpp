@@ -22,6 +22,7 @@
 #include "inspector/audio/source_status_line.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
+#include "inspector/chrome/fold_captions.h"
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
@@ -42,21 +43,11 @@
 #include "mixer/apps/application_audio_picker.h"
 #include "panels/layer_transforms.h"
 #include "preview/geometry/scene_geometry.h"
+#include "theme/fold_sections.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
-
-QFormLayout* formBlock(QVBoxLayout* into) {
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("FormBlock"));
-    auto* layout = new QFormLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(12);
-    layout->setVerticalSpacing(8);
-    into->addWidget(block);
-    return layout;
-}
 
 // A row is shown or not as its description says, with its label.
 void showRow(FieldRow* row) {
@@ -92,6 +83,21 @@ void refreshRows(const QList<QPointer<FieldRow>>& rows, const QList<FormField>& 
 }
 
 }  // namespace
+
+QFormLayout* InspectorPanel::formBlock(QVBoxLayout* into) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("FormBlock"));
+    auto* layout = new QFormLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(8);
+    into->addWidget(block);
+    return layout;
+}
+
+void InspectorPanel::addFieldRow(QFormLayout* block, FieldRow* row) {
+    addRow(block, row);
+}
 
 void InspectorPanel::buildSingle(const QJsonObject& item) {
     const QJsonObject content = item.value("content").toObject();
@@ -460,45 +466,6 @@ void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
     poll->start();
 }
 
-QList<FormField> InspectorPanel::receiverForm(const QJsonObject& node) const {
-    const QString type = node.value("type_id").toString();
-    if (type == "tandra.spout") {
-        return spoutRows(node, spoutSenders());
-    }
-    if (type == "tandra.ndi") {
-        // What the sender says of its channels needs a core entry not there yet: the plain
-        // pairs are offered.
-        return ndiRows(node, ndiSenders(0), QJsonObject());
-    }
-    const QJsonValue all = client_.readers().collection().value("sources");
-    QJsonObject byId = all.toObject();
-    for (const QJsonValue& value : all.toArray()) {
-        byId.insert(value.toObject().value("id").toString(), value);
-    }
-    return mirrorRows(node, byId,
-                      [this](const QString& id) { return client_.readers().displayName(id); });
-}
-
-void InspectorPanel::addReceiverRows(const QJsonObject& node) {
-    form_->addWidget(sectionLabel(tr("Source")));
-    QFormLayout* block = formBlock(form_);
-    FieldRowHooks hooks;
-    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
-        const ReceiverEdit edit = receiverEdit(field.key, shown);
-        if (!edit.label.isEmpty()) {
-            setSourceProperty(field.key, edit.value, edit.label);
-        }
-    };
-    for (const FormField& field : receiverForm(node)) {
-        auto* row = new FieldRow(field, hooks, block->parentWidget());
-        if (!field.tooltip.isEmpty()) {
-            row->widget()->setToolTip(field.tooltip);
-        }
-        addRow(block, row);
-        sourceRows_ << row;
-    }
-}
-
 QString InspectorPanel::itemScene() const {
     const QString scene = client_.readers().editScene();
     QStringList path;
@@ -551,18 +518,23 @@ void InspectorPanel::addGlideClipRows() {
 
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
     capture::CaptureLists& captures = capture::CaptureLists::instance();
-    if (isCaptureSource(node) && !std::exchange(listsArrived_, false)) {
+    const bool arrived = std::exchange(listsArrived_, false);
+    if ((isCaptureSource(node) || isCameraSource(node)) && !arrived) {
         // The list is filled on demand: each new form asks for a fresh listing, which builds the
-        // form again once it arrives.
+        // form again once it arrives (a camera's only when its devices differ from those shown).
         captures.refresh();
     }
     devices_ = isDeviceAudioSource(node) ? audioDevices()
                : isCaptureSource(node)   ? captureTargetList(node, captures.lists())
                : isTextLike(node)        ? fontFamilies()
                                          : QJsonArray();
-    camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
+    camera_ = isCameraSource(node) ? cameraLists(node, captures.camerasNow()) : CameraLists();
     if (isReceiverType(node.value("type_id").toString())) {
         addReceiverRows(node);
+        return;
+    }
+    if (node.value("type_id").toString() == "tandra.dynamic") {
+        addDynamicRows(node);
         return;
     }
     if (isApplicationAudioSource(node)) {
@@ -764,14 +736,21 @@ void InspectorPanel::refresh() {
     if (!outputRows_.isEmpty()) {
         refreshRows(outputRows_, recordingForm(node) + ndiOutputForm(node, true));
     }
-    refreshRows(sourceRows_, isReceiverType(node.value("type_id").toString())
-                                 ? receiverForm(node)
-                                 : sourceForm(node, frameHeight(itemId_), devices_, camera_));
+    if (isReceiverType(node.value("type_id").toString())) {
+        // The senders and channels are asked again: a list changes only when they did.
+        refillReceiverLists(0);
+    } else {
+        refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
+    }
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());
     if (filters_) {
         filters_->refresh();
+    }
+    // A folded section still says what it holds.
+    for (const FoldCaption& caption : foldCaptions(item, node)) {
+        folds_->setCaption(caption.key, caption.text);
     }
     sections_.refresh();
     // Rows that changed size or wrapped text fit the form again.

@@ -18,9 +18,9 @@
 #include <QWheelEvent>
 
 #include "core/core_client.h"
+#include "inspector/chrome/reveal.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
-#include "inspector/reveal.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
 #include "testing/qt_eventually.h"

@@ -15,11 +15,11 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "inspector/chrome/reveal.h"
 #include "inspector/field_row.h"
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filter_values.h"
 #include "inspector/filters/filters_section.h"
-#include "inspector/reveal.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
 #include "sources/typed_values.h"

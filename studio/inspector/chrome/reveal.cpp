@@ -1,4 +1,4 @@
-#include "inspector/reveal.h"
+#include "inspector/chrome/reveal.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
