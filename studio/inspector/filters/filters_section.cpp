@@ -12,6 +12,7 @@
 #include "inspector/filters/drag_reorder.h"
 #include "inspector/filters/filter_keys.h"
 #include "inspector/form_fit.h"
+#include "panels/rebuild_counts.h"
 #include "sources/plugin_types.h"
 #include "theme/theme_manager.h"
 
@@ -228,6 +229,7 @@ void FiltersSection::rebuild() {
         collecting_.clear();
         QWidget* built = card(one);
         alignFormLabels(built);
+        countRebuild("filter-card");
         kept << CardEntry{id, key, built, collecting_};
         collecting_.clear();
     }

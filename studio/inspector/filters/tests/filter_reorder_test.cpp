@@ -20,6 +20,7 @@
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filters_section.h"
 #include "inspector/tests/inspector_fixture.h"
+#include "panels/rebuild_counts.h"
 #include "sources/plugin_types.h"
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
@@ -116,8 +117,10 @@ TEST(DragReorder, ACardDroppedLastIsOneReorderAndAChangeWaitsForTheDrop) {
     const QString blur = addNamed(client, redSource, "tandra.filter.blur", "Blur");
     addNamed(client, redSource, "tandra.filter.glow", "Glow");
     const QString outline = addNamed(client, redSource, "tandra.filter.outline", "Outline");
+    const int built = rebuildCounts().value("filter-card");
     FiltersSection section(&client, redSource);
     QObject::connect(&client, &CoreClient::changed, &section, &FiltersSection::refresh);
+    EXPECT_EQ(rebuildCounts().value("filter-card"), built + 3);
     section.resize(360, 900);
     section.show();
     ASSERT_TRUE(testing_support::exposed(&section));
@@ -145,8 +148,9 @@ TEST(DragReorder, ACardDroppedLastIsOneReorderAndAChangeWaitsForTheDrop) {
     EXPECT_EQ(names(client), (QStringList{"Glow", "Outline", "Blur", "Shadow"}));
     EXPECT_EQ(client.undoLabel(), "Reorder filters");
     EXPECT_NE(section.cardOf(gain), nullptr);
-    // The dragged card is the same widget, now in its new place.
+    // The dragged card is the same widget, now in its new place: only the new card was built.
     EXPECT_EQ(section.cardOf(blur), blurCard.data());
+    EXPECT_EQ(rebuildCounts().value("filter-card"), built + 4);
     EXPECT_TRUE(testing_support::eventually([&] {
         return shownOrder(section, client) == QStringList{"Glow", "Outline", "Blur", "Shadow"};
     }));
