@@ -147,6 +147,11 @@ void InspectorPanel::setKeyColorFinder(FiltersSection::KeyColorProbe finder) {
     rebuild();
 }
 
+void InspectorPanel::setAmbientProbe(FiltersSection::AmbientProbe probe) {
+    ambientProbe_ = std::move(probe);
+    rebuild();
+}
+
 QJsonObject InspectorPanel::findItem(const QString& itemId) const {
     return findEditedLayer(client_.readers(), itemId);
 }

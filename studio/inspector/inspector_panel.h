@@ -48,6 +48,8 @@ class InspectorPanel : public QWidget {
 
     void showItem(const QString& itemId);
     void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+    // What an ambient filter follows now, for the filter cards' status line.
+    void setAmbientProbe(FiltersSection::AmbientProbe probe);
     // Opens the window of a dynamic source's library (the source's id, the window to sit on);
     // without one the Library button is greyed.
     using LibraryOpener = std::function<void(const QString& sourceId, QWidget* parent)>;
@@ -170,6 +172,7 @@ class InspectorPanel : public QWidget {
     bool listsArrived_ = false;
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
+    FiltersSection::AmbientProbe ambientProbe_;
     LibraryOpener libraryOpener_;
     // The NDI rows' note shown while discovery sees no sender.
     QPointer<QLabel> ndiHint_;
