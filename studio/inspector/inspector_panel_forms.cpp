@@ -451,6 +451,17 @@ void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
     });
     form_->addWidget(picker);
     applicationPicker_ = picker;
+    // Under the chooser: whether the app's own volume in the system's mixer reaches viewers.
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        setSourceProperty(field.key, typedBool(shown.toBool()),
+                          ignoreAppVolumeLabel(shown.toBool()));
+    };
+    auto* ignore = new FieldRow(ignoreAppVolumeRow(node), hooks, block->parentWidget());
+    ignore->widget()->setToolTip(ignore->field().tooltip);
+    addRow(block, ignore);
+    sourceRows_ << ignore;
     // The capture's state comes with the audio levels, twice a second while the form shows it.
     auto* poll = new QTimer(picker);
     poll->setInterval(500);
@@ -740,6 +751,8 @@ void InspectorPanel::refresh() {
     if (isReceiverType(node.value("type_id").toString())) {
         // The senders and channels are asked again: a list changes only when they did.
         refillReceiverLists(0);
+    } else if (isApplicationAudioSource(node)) {
+        refreshRows(sourceRows_, {ignoreAppVolumeRow(node)});
     } else {
         refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
     }
