@@ -589,10 +589,43 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     };
     hooks.left = [this] { debounce_->flush(); };
     const bool deviceLists = isDeviceAudioSource(node) || isCameraSource(node);
+    const bool display = node.value("type_id").toString() == "tandra.display_capture";
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
-        addRow(block, row);
         sourceRows_ << row;
+        if (isCaptureSource(node) && field.choices.size() > 0 &&
+            (field.key == "display" || field.key == "window")) {
+            // The target list and a button that lists the targets again (or, where the desktop's
+            // dialog picks, asks it again).
+            auto* line = new QWidget(block->parentWidget());
+            auto* layout = new QHBoxLayout(line);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(6);
+            layout->addWidget(row->widget(), 1);
+            auto* again = new QToolButton(line);
+            again->setObjectName(QStringLiteral("RefreshTargets"));
+            again->setIcon(ThemeManager::instance().icon(QStringLiteral("refresh-cw")));
+            again->setIconSize(QSize(14, 14));
+            again->setAutoRaise(true);
+            const bool dialog = captures.lists().chooser != 0;
+            again->setToolTip(dialog ? (display ? tr("Choose the screen again in the system dialog")
+                                                : tr("Choose the window again in the system dialog"))
+                              : display ? tr("Look for displays again")
+                                        : tr("Look for windows again"));
+            const FormField target = field;
+            connect(again, &QToolButton::clicked, this, [hooks, target, dialog] {
+                if (dialog) {
+                    hooks.commit(target, QStringLiteral("@choose"));
+                } else {
+                    capture::CaptureLists::instance().refresh();
+                }
+            });
+            layout->addWidget(again);
+            block->addRow(field.label, line);
+            block->setRowVisible(line, !field.hidden);
+            continue;
+        }
+        addRow(block, row);
         if (deviceLists && (field.key == "device" || field.key == "audio_device")) {
             widenPopup(row->choiceBox());
         }
