@@ -264,6 +264,8 @@ void InspectorPanel::tearDown() {
     aspectLink_ = nullptr;
     ndiHint_ = nullptr;
     ndiUse_ = nullptr;
+    liveStatus_ = nullptr;
+    reconnect_ = nullptr;
     glideClipRows_.clear();
     outputRows_.clear();
     applicationPicker_ = nullptr;

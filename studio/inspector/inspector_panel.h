@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -22,10 +23,10 @@
 #include "inspector/sections/layer_sections.h"
 
 class QFormLayout;
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 
 namespace tandra {
@@ -48,6 +49,13 @@ class InspectorPanel : public QWidget {
 
     void showItem(const QString& itemId);
     void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+    // The status text of a live source (a camera, a capture, a receiver) for its Status row.
+    using StatusTextHook = std::function<QString(const QString& sourceId)>;
+    void setStatusTextHook(StatusTextHook hook);
+    // Runs the live-status refresh once within 100 ms (after rendered preview frames).
+    void scheduleLiveStatus();
+    void refreshLiveStatus();
+    QLabel* liveStatus() const { return liveStatus_; }
     // What an ambient filter follows now, for the filter cards' status line.
     void setAmbientProbe(FiltersSection::AmbientProbe probe);
     // Opens the window of a dynamic source's library (the source's id, the window to sit on);
@@ -137,6 +145,9 @@ class InspectorPanel : public QWidget {
     // The receiver rows' lists asked again (NDI discovery looking `waitMs`).
     void refillReceiverLists(quint32 waitMs);
     void addDynamicRows(const QJsonObject& node);
+    // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).
+    QWidget* addStatusRow(QFormLayout* block, QToolButton* button = nullptr);
+    void addCameraStatusRow(QFormLayout* block);
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;
@@ -174,6 +185,10 @@ class InspectorPanel : public QWidget {
     FiltersSection::KeyColorProbe keyColorFinder_;
     FiltersSection::AmbientProbe ambientProbe_;
     LibraryOpener libraryOpener_;
+    StatusTextHook statusTextHook_;
+    QTimer* liveTimer_ = nullptr;
+    QPointer<QLabel> liveStatus_;
+    QPointer<QToolButton> reconnect_;
     // The NDI rows' note shown while discovery sees no sender.
     QPointer<QLabel> ndiHint_;
     // The NDI rows' offer of the sender the core suggests instead of the stored one.

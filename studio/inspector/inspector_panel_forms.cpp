@@ -630,6 +630,11 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
             widenPopup(row->choiceBox());
         }
     }
+    if (isCameraSource(node)) {
+        addCameraStatusRow(block);
+    } else if (isCaptureSource(node)) {
+        addStatusRow(block);
+    }
     if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
         auto* notice = new QLabel(microphonesHiddenText(), block->parentWidget());
         notice->setObjectName(QStringLiteral("MicrophonesHidden"));
@@ -795,6 +800,7 @@ void InspectorPanel::refresh() {
     if (filters_) {
         filters_->refresh();
     }
+    refreshLiveStatus();
     // A folded section still says what it holds.
     for (const FoldCaption& caption : foldCaptions(item, node)) {
         folds_->setCaption(caption.key, caption.text);

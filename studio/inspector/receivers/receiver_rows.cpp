@@ -96,15 +96,6 @@ void InspectorPanel::refillReceiverLists(quint32 waitMs) {
     if (ndiHint_) {
         ndiHint_->setVisible(noneFound && !ndiHint_->text().isEmpty());
     }
-    // The sender the core would use instead of the stored one, offered while there is one.
-    const QJsonObject values = recordValues(node);
-    ndiSuggestion_ = ndiSenderInfo(storedText(values, "ndi_name"), storedText(values, "bandwidth"))
-                         .value("suggest")
-                         .toString();
-    if (ndiUse_) {
-        ndiUse_->setToolTip(tr("Use “%1” instead").arg(ndiSuggestion_));
-        ndiUse_->setVisible(!ndiSuggestion_.isEmpty());
-    }
 }
 
 void InspectorPanel::addReceiverRows(const QJsonObject& node) {
@@ -182,12 +173,14 @@ void InspectorPanel::addReceiverRows(const QJsonObject& node) {
             setSourceProperty(QStringLiteral("ndi_name"), typedText(name), tr("NDI sender"));
         });
         ndiUse_ = use;
-        block->addRow(use);
+        addStatusRow(block, use);
         auto* about = noteLabel(host, QStringLiteral("Muted"), ndiAboutText());
         about->setTextFormat(Qt::RichText);
         about->setOpenExternalLinks(true);
         block->addRow(about);
         refillReceiverLists(0);
+    } else if (type == "tandra.spout") {
+        addStatusRow(block);
     }
 }
 

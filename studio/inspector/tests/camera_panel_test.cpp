@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QSignalSpy>
 
 #include "capture/capture_lists.h"
@@ -110,6 +112,31 @@ TEST(CameraRows, TheDevicesComeFromTheSharedListingAndANewOneShowsWhenListed) {
     EXPECT_TRUE(testing_support::eventually(
         [&] { return listed().contains("v4l:/dev/tandra-test-b"); }));
     lists.setSources({}, false);
+}
+
+TEST(CameraRows, ReconnectShowsWhenTheStatusAsksForItAndSaysWhatFailed) {
+    CoreClient client;
+    ASSERT_TRUE(openWithCamera(client));
+    InspectorPanel panel(client);
+    QString status = QStringLiteral("Capturing 1280 × 720");
+    panel.setStatusTextHook([&](const QString&) { return status; });
+    panel.show();
+    panel.showItem(cameraLayer);
+    QLabel* label = panel.liveStatus();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Capturing 1280 × 720");
+    auto* reconnect = panel.findChild<QToolButton*>("CameraReconnect");
+    ASSERT_NE(reconnect, nullptr);
+    EXPECT_FALSE(reconnect->isVisibleTo(&panel));
+    status = QStringLiteral("Another device with this name is connected. Reconnect to use it");
+    panel.refreshLiveStatus();
+    EXPECT_TRUE(reconnect->isVisibleTo(&panel));
+    EXPECT_EQ(reconnect->toolTip(), "Use the matching device that's connected now");
+    // No device of it is connected here: the core's answer shows in the status line.
+    reconnect->click();
+    ASSERT_NE(panel.liveStatus(), nullptr);
+    EXPECT_FALSE(panel.liveStatus()->text().isEmpty());
+    EXPECT_NE(panel.liveStatus()->text(), status);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
@@ -151,8 +152,10 @@ TEST_F(ReceiverRows, TheSenderTheCoreSuggestsIsOfferedAndTakenAsOneStep) {
     ASSERT_NE(use, nullptr);
     EXPECT_FALSE(use->isVisibleTo(&panel));
     info_ = QJsonObject{{"connected", false}, {"suggest", "NEW (Cam)"}};
-    refreshOf(panel)->click();
-    ASSERT_TRUE(use->isVisibleTo(&panel));
+    // The live-status refresh after drawn preview frames asks again.
+    panel.scheduleLiveStatus();
+    panel.scheduleLiveStatus();
+    ASSERT_TRUE(testing_support::eventually([&] { return use->isVisibleTo(&panel); }));
     EXPECT_EQ(use->text(), "Use this one");
     EXPECT_EQ(use->toolTip(), "Use “NEW (Cam)” instead");
     info_ = QJsonObject{};
@@ -180,6 +183,21 @@ TEST_F(ReceiverRows, TheSpoutListIsAskedAgainByItsButton) {
     EXPECT_EQ(panel.sourceRow("sender")->choiceBox()->currentText(), "Game (not running)");
     EXPECT_EQ(client.undoLabel(), undo);
     EXPECT_EQ(ndiHint(panel), nullptr);
+}
+
+TEST_F(ReceiverRows, TheStatusRowShowsTheWindowsTextForTheSource) {
+    CoreClient client;
+    ASSERT_TRUE(openWith(client, "tandra.spout"));
+    InspectorPanel panel(client);
+    QStringList asked;
+    panel.setStatusTextHook([&](const QString& id) {
+        asked << id;
+        return QStringLiteral("Waiting for the app to share its picture");
+    });
+    panel.showItem(receiverLayer);
+    ASSERT_NE(panel.liveStatus(), nullptr);
+    EXPECT_EQ(panel.liveStatus()->text(), "Waiting for the app to share its picture");
+    EXPECT_TRUE(asked.contains(receiverSource));
 }
 
 TEST(DynamicRows, TheLibraryButtonOpensTheSourcesLibrary) {
