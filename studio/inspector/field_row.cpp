@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "inspector/chrome/reveal.h"
 #include "inspector/media_form.h"
@@ -27,6 +29,23 @@
 
 namespace tandra {
 namespace {
+
+// A list that is asked for again each time it opens, when its row was given a way to.
+class FreshCombo : public QComboBox {
+  public:
+    FreshCombo(std::function<void()> refill, QWidget* parent)
+        : QComboBox(parent), refill_(std::move(refill)) {}
+
+    void showPopup() override {
+        if (refill_) {
+            refill_();
+        }
+        QComboBox::showPopup();
+    }
+
+  private:
+    std::function<void()> refill_;
+};
 
 bool sameNumber(const QJsonValue& a, double b) {
     return a.isDouble() && std::abs(a.toDouble() - b) < 1e-9;
@@ -176,7 +195,7 @@ void FieldRow::build(QWidget* host) {
             break;
         }
         case FormField::Kind::Choice: {
-            choice_ = new QComboBox(host);
+            choice_ = new FreshCombo(hooks_.opening, host);
             choice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             for (const FormChoice& choice : field_.choices) {
                 choice_->addItem(choice.label, choice.data.toVariant());

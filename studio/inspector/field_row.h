@@ -37,6 +37,8 @@ struct FieldRowHooks {
     // A keystroke in a text box, and the box losing focus.
     std::function<void(const FormField&, const QString& text)> typed;
     std::function<void()> left;
+    // A choice row's list is about to open: the list may be asked for again first.
+    std::function<void()> opening;
 };
 
 class FieldRow : public QObject {

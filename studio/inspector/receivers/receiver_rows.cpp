@@ -121,6 +121,8 @@ void InspectorPanel::addReceiverRows(const QJsonObject& node) {
             setSourceProperty(field.key, edit.value, edit.label);
         }
     };
+    // The lists are asked for again when one opens.
+    hooks.opening = [this] { refillReceiverLists(0); };
     for (const FormField& field : receiverForm(node)) {
         auto* row = new FieldRow(field, hooks, host);
         if (!field.tooltip.isEmpty()) {

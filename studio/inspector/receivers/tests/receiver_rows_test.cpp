@@ -114,6 +114,14 @@ TEST_F(ReceiverRows, NoSenderSeenShowsTheNoteAndTheButtonLooksLongerForThem) {
               (QStringList{"Choose a sender…", "Cam on STUDIO"}));
     EXPECT_FALSE(panel.sourceRow("ndi_name")->choiceBox()->property("tandraNoneFound").toBool());
     EXPECT_FALSE(ndiHint(panel)->isVisibleTo(&panel));
+    // Opening the list asks again, at once.
+    senders_.append(QJsonObject{{"name", "DESK (Screen)"}, {"machine", "DESK"},
+                                {"label", "Screen"}});
+    panel.sourceRow("ndi_name")->choiceBox()->showPopup();
+    EXPECT_EQ(texts(panel.sourceRow("ndi_name")->choiceBox()),
+              (QStringList{"Choose a sender…", "Cam on STUDIO", "Screen on DESK"}));
+    EXPECT_EQ(waits_.last(), 0u);
+    panel.sourceRow("ndi_name")->choiceBox()->hidePopup();
     // Nothing was chosen: nothing was asked of a sender, nothing was sent.
     EXPECT_TRUE(asked_.isEmpty());
 }
