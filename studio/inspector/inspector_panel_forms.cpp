@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,13 +246,53 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
                                     : tr("%1 (%n layers)", nullptr, layers).arg(field.undoLabel),
                          commands);
     };
+    // Across and down side by side: Position, (Size), Scale; then Rotation.
+    const QHash<QString, QString> names{{"x", tr("Position across")},
+                                        {"y", tr("Position down")},
+                                        {"scale_x", tr("Scale across")},
+                                        {"scale_y", tr("Scale down")}};
+    QHash<QString, FieldRow*> rows;
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
-        addRow(block, row);
         placementRows_ << row;
-        if (field.key == "y" && ids.size() == 1) {
-            addSizeRows(block, items.first());
+        rows.insert(field.key, row);
+        if (row->numberBox() != nullptr && names.contains(field.key)) {
+            row->numberBox()->setAccessibleName(names.value(field.key));
         }
+    }
+    const auto pair = [&](const QString& label, FieldRow* first, FieldRow* second,
+                          QWidget* middle) {
+        auto* line = new QWidget(block->parentWidget());
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(middle != nullptr ? 2 : 6);
+        layout->addWidget(first->widget(), 1);
+        if (middle != nullptr) {
+            middle->setParent(line);
+            layout->addWidget(middle);
+        }
+        layout->addWidget(second->widget(), 1);
+        block->addRow(label, line);
+    };
+    if (rows.contains("x") && rows.contains("y")) {
+        pair(tr("Position"), rows.value("x"), rows.value("y"), nullptr);
+    }
+    if (ids.size() == 1) {
+        addSizeRows(block, items.first());
+    }
+    if (rows.contains("scale_x") && rows.contains("scale_y")) {
+        rows.value("scale_x")->numberBox()->setPrefix(tr("W ", "width"));
+        rows.value("scale_y")->numberBox()->setPrefix(tr("H ", "height"));
+        // Under the size row's link: the two scale boxes line up with width and height.
+        QWidget* blank = nullptr;
+        if (aspectLink_) {
+            blank = new QWidget;
+            blank->setFixedWidth(aspectLink_->sizeHint().width());
+        }
+        pair(tr("Scale"), rows.value("scale_x"), rows.value("scale_y"), blank);
+    }
+    if (FieldRow* rotation = rows.value("rotation")) {
+        addRow(block, rotation);
     }
     if (ids.size() == 1) {
         addTurnRows(block, items.first());

@@ -6,6 +6,8 @@
 #include "testing/qt_printers.h"
 
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QPushButton>
@@ -170,6 +172,51 @@ TEST(TurnRows, TheAspectLinkSendsItsStateAndARefreshSendsNothing) {
     // The refresh puts the link back quietly: nothing more is sent.
     EXPECT_EQ(panel.aspectLink()->isChecked(), kept);
     EXPECT_EQ(placed.client.undoLabel(), before);
+}
+
+// The label of the form row that holds the widget (directly or in a row of boxes).
+QString rowLabelOf(QWidget* widget) {
+    for (QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
+        QWidget* block = at->parentWidget();
+        if (auto* form = block != nullptr ? qobject_cast<QFormLayout*>(block->layout()) : nullptr) {
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(at))) {
+                return label->text();
+            }
+        }
+    }
+    return {};
+}
+
+TEST(TurnRows, AcrossAndDownShareARowUnderTheirNames) {
+    Placed placed;
+    const testing_support::TwoScenes ids = testing_support::openWithText(placed.client);
+    placed.scene = ids.one;
+    ASSERT_TRUE(testing_support::addFreeLayer(placed.client, ids.one, placed.layer,
+                                              testing_support::redSource, 7, {0.1, 0.1}, 0.5));
+    InspectorPanel panel(placed.client);
+    panel.showItem(placed.layer);
+    struct Row {
+        const char* key;
+        const char* label;
+        const char* name;
+        const char* prefix;
+    };
+    const Row rows[] = {{"x", "Position", "Position across", ""},
+                        {"y", "Position", "Position down", ""},
+                        {"width", "Size", "Width", "W "},
+                        {"height", "Size", "Height", "H "},
+                        {"scale_x", "Scale", "Scale across", "W "},
+                        {"scale_y", "Scale", "Scale down", "H "},
+                        {"rotation", "Rotation", "", ""},
+                        {"skew", "Skew", "", ""},
+                        {"yaw", "3D", "Yaw", "Yaw "}};
+    for (const Row& row : rows) {
+        FieldRow* field = panel.placementRow(row.key);
+        ASSERT_NE(field, nullptr) << row.key;
+        EXPECT_EQ(rowLabelOf(field->widget()), row.label) << row.key;
+        EXPECT_EQ(field->numberBox()->accessibleName(), row.name) << row.key;
+        EXPECT_EQ(field->numberBox()->prefix(), row.prefix) << row.key;
+    }
 }
 
 }  // namespace
