@@ -247,10 +247,10 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
                          commands);
     };
     // Across and down side by side: Position, (Size), Scale; then Rotation.
-    const QHash<QString, QString> names{{"x", tr("Position across")},
-                                        {"y", tr("Position down")},
-                                        {"scale_x", tr("Scale across")},
-                                        {"scale_y", tr("Scale down")}};
+    const QHash<QString, QString> names{{QStringLiteral("x"), tr("Position across")},
+                                        {QStringLiteral("y"), tr("Position down")},
+                                        {QStringLiteral("scale_x"), tr("Scale across")},
+                                        {QStringLiteral("scale_y"), tr("Scale down")}};
     QHash<QString, FieldRow*> rows;
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());

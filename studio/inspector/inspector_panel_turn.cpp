@@ -34,10 +34,10 @@ void InspectorPanel::addTurnRows(QFormLayout* block, const QJsonObject& item) {
     layout->setVerticalSpacing(6);
     // The 3D boxes say what they turn in front of their numbers.
     const QHash<QString, QString> prefixes{
-        {"yaw", tr("Yaw ", "3D turn about the vertical axis")},
-        {"pitch", tr("Pitch ", "3D tilt about the horizontal axis")},
-        {"roll", tr("Roll ", "3D turn about the line of sight")},
-        {"fov", tr("Persp. ", "3D perspective: field of view")}};
+        {QStringLiteral("yaw"), tr("Yaw ", "3D turn about the vertical axis")},
+        {QStringLiteral("pitch"), tr("Pitch ", "3D tilt about the horizontal axis")},
+        {QStringLiteral("roll"), tr("Roll ", "3D turn about the line of sight")},
+        {QStringLiteral("fov"), tr("Persp. ", "3D perspective: field of view")}};
     int cell = 0;
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, host);

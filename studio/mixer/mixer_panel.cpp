@@ -25,7 +25,7 @@
 #include "mixer/channel_meter.h"
 #include "mixer/setup/cutter_plus.h"
 #include "mixer/device_combo.h"
-#include "mixer/drag_reorder.h"
+#include "theme/drag_reorder.h"
 #include "mixer/fader.h"
 #include "mixer/fit_label.h"
 #include "mixer/gain_law.h"
@@ -392,7 +392,7 @@ void MixerPanel::onChanged() {
 }
 
 bool MixerPanel::holdsRebuild() const {
-    return faderHeld_ || !dragReorder_->dragging().isEmpty();
+    return faderHeld_ || !dragReorder_->draggedId().isEmpty();
 }
 
 void MixerPanel::rebuild() {
@@ -424,7 +424,7 @@ void MixerPanel::rebuild() {
     stripsLayout_->setContentsMargins(8, strips ? 4 : 0, 8, 8);
     stripsLayout_->setSpacing(strips ? 6 : 2);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dragReorder_->setDirection(strips ? Qt::Horizontal : Qt::Vertical);
+    dragReorder_->setOrientation(strips ? Qt::Horizontal : Qt::Vertical);
     dragReorder_->addZone(stripsLayout_, QString());
 
     const QList<MixerChannel> channels = mixerChannels(plan, collection);

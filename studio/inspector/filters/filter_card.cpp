@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "inspector/filters/drag_handle.h"
-#include "inspector/filters/drag_reorder.h"
+#include "theme/drag_reorder.h"
 #include "inspector/field_row.h"
 #include "inspector/filters/filter_form.h"
 #include "inspector/filters/filters_section.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/core_client.h"
-#include "inspector/filters/drag_reorder.h"
+#include "theme/drag_reorder.h"
 #include "inspector/filters/filter_keys.h"
 #include "inspector/form_fit.h"
 #include "panels/rebuild_counts.h"

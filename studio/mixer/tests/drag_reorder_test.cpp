@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
-#include "mixer/drag_reorder.h"
+#include "theme/drag_reorder.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/mixer_strip.h"
 #include "mixer/tests/mixer_test_collection.h"
@@ -69,7 +69,7 @@ TEST(DragReorder, TheReleaseNamesTheIndexAmongTheOtherRows) {
     EXPECT_EQ(moved.at(0).at(1).toString(), "zone");
     EXPECT_EQ(moved.at(0).at(2).toInt(), 2);
     EXPECT_EQ(finished.size(), 1);
-    EXPECT_TRUE(reorder.dragging().isEmpty());
+    EXPECT_TRUE(reorder.draggedId().isEmpty());
     drag(rows[2], rows[0]->mapToGlobal(QPoint(5, 1)));
     ASSERT_EQ(moved.size(), 2);
     EXPECT_EQ(moved.at(1).at(2).toInt(), 0);

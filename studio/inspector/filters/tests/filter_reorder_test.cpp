@@ -16,7 +16,7 @@
 
 #include "core/core_client.h"
 #include "inspector/filters/drag_handle.h"
-#include "inspector/filters/drag_reorder.h"
+#include "theme/drag_reorder.h"
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filters_section.h"
 #include "inspector/tests/inspector_fixture.h"

@@ -1,4 +1,4 @@
-#include "inspector/filters/drag_reorder.h"
+#include "theme/drag_reorder.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -34,6 +34,38 @@ void DragReorder::addRow(QObject* object, const QString& id, QObject* handle) {
         handle->installEventFilter(this);
         connect(handle, &QObject::destroyed, this, [this, handle] { handles_.remove(handle); });
     }
+}
+
+void DragReorder::addZone(QBoxLayout* layout, const QString& key) {
+    if (layout == nullptr || containers_.contains(layout)) {
+        return;
+    }
+    containers_.insert(layout, key);
+    connect(layout, &QObject::destroyed, this, [this, layout] { containers_.remove(layout); });
+}
+
+void DragReorder::clear() {
+    for (auto it = handles_.cbegin(); it != handles_.cend(); ++it) {
+        it.key()->removeEventFilter(this);
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    }
+    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it) {
+        it.key()->removeEventFilter(this);
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    }
+    for (auto it = containers_.cbegin(); it != containers_.cend(); ++it) {
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    }
+    handles_.clear();
+    rows_.clear();
+    containers_.clear();
+    pressed_ = nullptr;
+    dragged_ = nullptr;
+    startIndex_ = -1;
+}
+
+QString DragReorder::draggedId() const {
+    return dragged_ != nullptr ? rows_.value(dragged_.data()).id : QString();
 }
 
 void DragReorder::track(QWidget* row, const QString& rowId, QBoxLayout* layout,

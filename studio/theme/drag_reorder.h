@@ -1,5 +1,6 @@
 #pragma once
-// Rows of box layouts that the user reorders by dragging their handles. A drop moves no row for
+// Rows of box layouts that the user reorders by dragging their handles (filter cards, mixer
+// channels). A drop moves no row for
 // good: the row goes back to where it was and `moved` says where it was dropped, so the owner sends
 // the edit and the rows come back in the new order from the snapshot. Alt+Up/Alt+Left and
 // Alt+Down/Alt+Right on a row ask for the same move one place at a time.
@@ -30,8 +31,16 @@ class DragReorder : public QObject {
     void track(QWidget* row, const QString& rowId, QBoxLayout* layout,
                const QList<QWidget*>& handles);
 
+    // Registers a layout as a container named `key` (what `moved` names it by).
+    void addZone(QBoxLayout* layout, const QString& key);
+    // Ends a drag under way without a move and forgets every row, handle and container.
+    void clear();
+    void setOrientation(Qt::Orientation orientation) { orientation_ = orientation; }
+
     // The row being dragged now; null when no drag is under way.
     QWidget* draggedRow() const { return dragged_; }
+    // The id of the row being dragged; empty when none is.
+    QString draggedId() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
