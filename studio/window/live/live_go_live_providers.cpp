@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include "core/core_client.h"
-#include "mixer/scene_filter.h"
 #include "window/live/destinations.h"
 #include "window/live/go_live_providers.h"
 #include "window/live/platform_dialog.h"
@@ -49,9 +48,7 @@ void LiveControl::installGoLiveProviders() {
 }
 
 silentsound::Verdict LiveControl::silentSound() const {
-    const QJsonArray sources = core_.readers().collection().value(QStringLiteral("sources")).toArray();
-    return silentsound::judge(
-        silentsound::collect(sources, onAirSources(core_.readers()), core_.audioLevels()));
+    return silentsound::now(core_);
 }
 
 QString LiveControl::silentHint() const {
