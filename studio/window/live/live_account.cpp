@@ -5,21 +5,29 @@
 #include "window/live/live_control.h"
 #include "window/live/live_control_shared.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QSettings>
+#include <QTimer>
 
 #include "core/core_jobs.h"
+#include "mixer/setup/orbisk_setup_dialog.h"
+#include "mixer/setup/setup_flags.h"
 #include "window/chrome/session_banner.h"
 #include "window/live/account_dialog.h"
 #include "window/live/destinations.h"
 #include "window/live/destinations_menu.h"
+#include "window/live/live_recovery.h"
 #include "window/live/session_watch.h"
 #include "window/main_window.h"
+#include "window/orbisk_setup_opening.h"
 
 namespace tandra {
 namespace {
 
 const QString kSignedInBefore = QStringLiteral("account/signed_in_before");
+// About ten minutes of a window that stays busy.
+constexpr int kAudioSetupTries = 400;
 
 }  // namespace
 
@@ -53,6 +61,9 @@ void LiveControl::openAccount() {
             if (!name.isEmpty() && accountName_.isEmpty()) {
                 accountName_ = name;
                 refreshDestinations();
+                if (!liverecovery::isCrashRestart()) {
+                    offerAudioSetup(name);
+                }
             }
         });
 }
@@ -85,7 +96,44 @@ bool LiveControl::connectAccount() {
     qInfo().noquote() << QStringLiteral("orbisk: signed in as @%1").arg(accountName_);
     destinations::setOn(QStringLiteral("orbisk"), true);
     refreshDestinations();
+    offerAudioSetup(accountName_);
     return true;
+}
+
+void LiveControl::offerAudioSetup(const QString& account) {
+    QSettings settings;
+    if (!shouldOfferSetup(settings, account, QStringLiteral("quillet"))) {
+        return;
+    }
+    tryAudioSetupOffer(account, 0);
+}
+
+void LiveControl::tryAudioSetupOffer(const QString& account, int attempt) {
+    QTimer::singleShot(attempt == 0 ? 700 : 1500, this, [this, account, attempt] {
+        if (accountName_.compare(account, Qt::CaseInsensitive) != 0) {
+            return;
+        }
+        QSettings settings;
+        if (!shouldOfferSetup(settings, account, QStringLiteral("quillet")) ||
+            window_.findChild<OrbiskSetupDialog*>()) {
+            return;
+        }
+        const bool busy = !window_.isVisible() || QApplication::activeModalWidget() != nullptr ||
+                          QApplication::activePopupWidget() != nullptr;
+        if (isLiveOrStarting()) {
+            tryAudioSetupOffer(account, attempt + 1);
+            return;
+        }
+        if (busy) {
+            if (attempt < kAudioSetupTries) {
+                tryAudioSetupOffer(account, attempt + 1);
+            }
+            return;
+        }
+        qInfo().noquote() << "orbisk: offering the audio setup";
+        showOrbiskSetup(window_, core_, account,
+                        [this](const QString& text, int msec) { window_.showToast(text, msec); });
+    });
 }
 
 void LiveControl::signInFromBanner() {

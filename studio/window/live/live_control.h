@@ -115,6 +115,9 @@ class LiveControl : public QObject {
     bool connectAccount();
     // The sign-in dialog from the sign-in banner: the destinations stay as they are.
     void signInFromBanner();
+    // Offers the Orbisk audio set-up to a named account that hasn't seen it, once the window is
+    // free: tried after 700 ms, then every 1.5 s (without end while live, else 400 times).
+    void offerAudioSetup(const QString& account);
     // "Sign out of Orbisk": the window forgets the name at once; the core's sign-out runs on the
     // pool and its error, if any, is only logged.
     void signOut();
@@ -195,6 +198,7 @@ class LiveControl : public QObject {
     void showEnding(int seconds);
     void runDestinationsMenu(QToolButton* button);
     void openGoLiveWindow();
+    void tryAudioSetupOffer(const QString& account, int attempt);
     // The warning that a start failed, or that a platform needs its stream key ("Open %1…"
     // opens its settings, where the key is typed).
     void askForKeys(const QString& error, const QJsonArray& needsKey, bool liveElsewhere);

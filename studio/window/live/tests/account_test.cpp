@@ -31,6 +31,7 @@
 #include "testing/when_modal.h"
 #include "window/chrome/session_banner.h"
 #include "window/header_bar.h"
+#include "mixer/setup/orbisk_setup_dialog.h"
 #include "window/live/account_dialog.h"
 #include "window/live/account_service.h"
 #include "window/live/destinations.h"
@@ -371,6 +372,14 @@ TEST_F(AccountWindowTest, SigningInFromTheMenuSwitchesTheServiceOn) {
     EXPECT_EQ(button_->toolTip(), "Choose where Go live sends the stream");
     EXPECT_TRUE(eventually([&] { return account_.signOuts() == 1; }));
     EXPECT_EQ(destinations::on(), QStringList({"orbisk"})) << "the service stays switched on";
+}
+
+TEST_F(AccountWindowTest, SignedInTheAudioSetUpIsOfferedOnceTheWindowIsFree) {
+    QSettings().setValue("destinations/on", QStringList{});
+    answerSignIn("maker");
+    ASSERT_TRUE(pick("Connect your Orbisk account…"));
+    ASSERT_TRUE(eventually([&] { return window_->findChild<OrbiskSetupDialog*>() != nullptr; }));
+    window_->findChild<OrbiskSetupDialog*>()->close();
 }
 
 TEST_F(AccountWindowTest, ACancelledSignInChangesNothing) {
