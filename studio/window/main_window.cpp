@@ -38,6 +38,8 @@
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "sources/manager/layer_opening.h"
+#include "sources/manager/sources_manager.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -337,9 +339,19 @@ void MainWindow::connectHeaderBar() {
     });
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
             &HeaderBar::graphicsCardsRequested);
+    connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
+            [this] { showSourcesManager(QString(), -1); });
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
+}
+
+void MainWindow::showSourcesManager(const QString& sourceId, int tab) {
+    SourcesManager::Callbacks callbacks;
+    callbacks.openLayer = [this](const QString& scene, const QString& item) {
+        openLayerInPreview(core_, this, scene, item);
+    };
+    SourcesManager::open(core_, this, callbacks, sourceId, tab);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
