@@ -1,0 +1,39 @@
+#pragma once
+// The sheet between opening one of the program's own package files and applying it: what the
+// core's inspection says the file is and holds, what a settings profile would change, what to
+// know first, where a collection's media goes, and why it can't be applied. Applies nothing.
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tandra {
+
+class CoreClient;
+
+class ImportSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    // The ids of the installed themes a theme package may build on.
+    using ThemeIds = std::function<QStringList()>;
+    static void setInstalledThemes(ThemeIds themes);
+
+    ImportSheet(CoreClient& core, const QString& path, QWidget* parent = nullptr);
+
+    const QJsonObject& info() const { return info_; }
+    const QJsonObject& profile() const { return profile_; }
+    const QString& mediaDir() const { return mediaDir_; }
+    bool canApply() const { return canApply_; }
+
+private:
+    QJsonObject info_;
+    QJsonObject profile_;
+    QString mediaDir_;
+    bool canApply_ = false;
+};
+
+}  // namespace tandra
