@@ -8,6 +8,7 @@
 
 #include "core/core_client.h"
 #include "diagnostics/own_files.h"
+#include "sources/packages/package_channel.h"
 #include "sources/source_names.h"
 
 namespace tandra {
@@ -86,7 +87,10 @@ bool TandraFiles::open(const QString& path) {
             toast_(tr("“%1” isn't a collection: it holds no collection.json.").arg(name), 8000);
             break;
         case Kind::Package:
-            // Packages are opened through the import sheet, which this build does not have.
+            if (packagesAvailable()) {
+                return openPackage(absolute);
+            }
+            // Without the core's package entry nothing could inspect or apply it.
             toast_(tr("Studio can't open “%1” yet.").arg(name), 6000);
             break;
         case Kind::Other:

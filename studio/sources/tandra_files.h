@@ -1,9 +1,11 @@
 #pragma once
 // Opening a file the user hands the main window (dropped, given at start, passed on by a later
 // launch): a collection folder switches the studio to it, a picture or a media file becomes a
-// source with a layer in the edited scene. The program's own packages need the import sheet,
-// which this build lacks: they, and every other kind, are refused with a toast.
+// source with a layer in the edited scene. The program's own packages are shown in the
+// inspection sheet and applied when the user confirms; while the core has no package entry they
+// are refused with a toast, as every other kind is.
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -35,7 +37,16 @@ class TandraFiles : public QObject {
     // Opens the file as its kind asks; true when it was taken.
     bool open(const QString& path);
 
+    // Applies one inspected package on this thread and answers the core's reply (or the one made
+    // up for a settings profile or a kind it doesn't know).
+    QJsonObject applyNow(const QString& path, const QJsonObject& info, const QString& mediaDir,
+                         const QJsonObject& profile);
+    // Tells the user how applying went and does what follows it; true when it went.
+    bool finishImport(const QJsonObject& info, const QJsonObject& reply);
+
   private:
+    bool openPackage(const QString& path);
+    void applyProfile(const QJsonObject& profile);
     // One undoable batch: the source showing the file and its layer on top of the edited scene.
     bool addFileSource(const QString& path, const QString& typeId);
 

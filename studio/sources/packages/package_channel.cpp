@@ -30,6 +30,21 @@ void setPackageChannel(PackageChannel replacement) {
     channel() = std::move(replacement);
 }
 
+namespace {
+
+using BundleEntry = char*(TandraCore*, const char*);
+
+BundleEntry* bundleEntry() {
+    static BundleEntry* const entry = optionalCoreEntry<BundleEntry>("core_bundle_request");
+    return entry;
+}
+
+}  // namespace
+
+bool packagesAvailable() {
+    return channel() || bundleEntry() != nullptr;
+}
+
 QString packagesUnavailableText() {
     return text("Opening and writing packages is not available yet");
 }
@@ -38,8 +53,7 @@ QJsonObject coreBundleRequest(TandraCore* core, const QJsonObject& request) {
     if (channel()) {
         return channel()(core, request);
     }
-    using Entry = char*(TandraCore*, const char*);
-    static Entry* const entry = optionalCoreEntry<Entry>("core_bundle_request");
+    BundleEntry* entry = bundleEntry();
     if (entry == nullptr) {
         return QJsonObject{{"error", packagesUnavailableText()}};
     }

@@ -21,6 +21,9 @@ QJsonObject coreBundleRequest(TandraCore* core, const QJsonObject& request);
 using PackageChannel = std::function<QJsonObject(TandraCore* core, const QJsonObject& request)>;
 void setPackageChannel(PackageChannel channel);
 
+// Whether package requests reach anything: the core's entry, or a stand-in.
+bool packagesAvailable();
+
 // The sentence a missing package entry answers with.
 QString packagesUnavailableText();
 
