@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "core/core_jobs.h"
 #include "sources/packages/package_channel.h"
 #include "theme/theme_manager.h"
 
@@ -45,7 +46,8 @@ void ImportSheet::setInstalledThemes(ThemeIds themes) {
     installedThemes() = std::move(themes);
 }
 
-ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent) : QDialog(parent) {
+ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
+    : QDialog(parent), handle_(core.handle()), path_(path) {
     const QString fileName = QFileInfo(path).fileName();
     setWindowTitle(tr("Open %1").arg(fileName));
     setMinimumWidth(560);
@@ -53,8 +55,61 @@ ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(12);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
+    auto* reading = label(tr("Reading \u201C%1\u201D\u2026").arg(fileName), "DialogTitle");
+    reading->setProperty("reading", true);
+    layout->addWidget(reading);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setProperty("reading", true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
 
-    info_ = coreBundleRequest(core.handle(), {{"op", "inspect"}, {"path", path}});
+void ImportSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    // The settings are read here; the pool only carries the requests.
+    const QJsonObject settings = settingsSnapshot();
+    const QString path = path_;
+    TandraCore* handle = handle_;
+    offThread(
+        this, handle,
+        [handle, path, settings] {
+            const QJsonObject info = coreBundleRequest(handle, {{"op", "inspect"}, {"path", path}});
+            QJsonObject profile;
+            if (info.value("ok") == QJsonValue(true) &&
+                info.value("kind").toString() == QLatin1String("tandra.profile")) {
+                profile = coreBundleRequest(
+                    handle, {{"op", "read_profile"}, {"path", path}, {"settings", settings}});
+            }
+            return QJsonObject{{"info", info}, {"profile", profile}};
+        },
+        [this](const QJsonObject& answer) {
+            present(answer.value("info").toObject(), answer.value("profile").toObject());
+        });
+}
+
+void ImportSheet::present(const QJsonObject& info, const QJsonObject& profileRead) {
+    // The reading line and its Cancel give way to the sheet.
+    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* inner = item->layout()) {
+            while (QLayoutItem* child = inner->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    const QString fileName = QFileInfo(path_).fileName();
+    info_ = info;
+    ready_ = true;
     const QString kind = info_.value("kind").toString();
     auto* heading = label(QString(), "DialogTitle");
     layout->addWidget(heading);
@@ -74,6 +129,7 @@ ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
         buttons->addWidget(cancel);
         layout->addLayout(buttons);
         delete apply;
+        adjustSize();
         return;
     }
     const QString name = info_.value("name").toString();
@@ -145,8 +201,7 @@ ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
         layout->addWidget(plain(description, "Description"));
     }
     if (kind == QLatin1String("tandra.profile")) {
-        const QJsonObject read = coreBundleRequest(
-            core.handle(), {{"op", "read_profile"}, {"path", path}, {"settings", settingsSnapshot()}});
+        const QJsonObject& read = profileRead;
         profile_ = read.value("profile").toObject();
         layout->addWidget(plain(tr("WHAT CHANGES"), "SectionLabel"));
         QStringList lines;

@@ -1,7 +1,8 @@
 #pragma once
 // The sheet between opening one of the program's own package files and applying it: what the
 // core's inspection says the file is and holds, what a settings profile would change, what to
-// know first, where a collection's media goes, and why it can't be applied. Applies nothing.
+// know first, where a collection's media goes, and why it can't be applied. Applies nothing. The
+// core reads the file on the pool once the sheet is shown; until then it says it is reading.
 
 #include <QDialog>
 #include <QJsonObject>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+
+struct TandraCore;
 
 namespace tandra {
 
@@ -28,8 +31,19 @@ public:
     const QJsonObject& profile() const { return profile_; }
     const QString& mediaDir() const { return mediaDir_; }
     bool canApply() const { return canApply_; }
+    // Whether the core's reading has come back and the sheet shows it.
+    bool ready() const { return ready_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void present(const QJsonObject& info, const QJsonObject& profileRead);
+
+    TandraCore* handle_ = nullptr;
+    QString path_;
+    bool started_ = false;
+    bool ready_ = false;
     QJsonObject info_;
     QJsonObject profile_;
     QString mediaDir_;

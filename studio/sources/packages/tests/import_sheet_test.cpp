@@ -13,6 +13,7 @@
 #include "core/core_client.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 
 namespace tandra {
@@ -29,6 +30,12 @@ protected:
     void TearDown() override {
         setPackageChannel({});
         ImportSheet::setInstalledThemes({});
+    }
+
+    // Shows the sheet and waits for the core's reading to come back.
+    static void readIn(ImportSheet& sheet) {
+        sheet.show();
+        ASSERT_TRUE(testing_support::eventually([&] { return sheet.ready(); }));
     }
 
     QStringList texts(const ImportSheet& sheet, const char* objectName) const {
@@ -55,6 +62,7 @@ protected:
 TEST_F(Sheet, AFileTheCoreCantReadGetsTheErrorSheet) {
     reply = {{"ok", false}, {"error", "It is not a package."}};
     ImportSheet sheet(core, "/tmp/show.tandrascenes");
+    readIn(sheet);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Open show.tandrascenes"));
     EXPECT_EQ(texts(sheet, "DialogTitle"), QStringList{"Can't open \u201Cshow.tandrascenes\u201D"});
     EXPECT_EQ(texts(sheet, "ErrorText"), QStringList{"It is not a package."});
@@ -83,6 +91,7 @@ TEST_F(Sheet, ACollectionShowsWhatItHoldsAndWhereItsMediaGoes) {
              {"media_files", 4},
              {"preview_png", QString::fromLatin1(png.toBase64())}};
     ImportSheet sheet(core, "/tmp/friday.tandrascenes");
+    readIn(sheet);
     EXPECT_EQ(texts(sheet, "DialogTitle"), QStringList{"Import \u201CFriday\u201D"});
     EXPECT_EQ(texts(sheet, "Contents"), QStringList{"3 scenes \u00B7 12 sources"});
     EXPECT_TRUE(texts(sheet, "Muted").contains("2 KB \u00B7 made with Tandra Studio 1.2"));
@@ -102,6 +111,7 @@ TEST_F(Sheet, AProfileListsWhatItWouldChange) {
     profileReply = {{"profile", QJsonObject{{"video/fps", 30}}},
                     {"changes", QJsonArray{"Frame rate: 60 to 30", "Theme: dark"}}};
     ImportSheet sheet(core, "/tmp/night.tandraprofile");
+    readIn(sheet);
     EXPECT_EQ(texts(sheet, "DialogTitle"), QStringList{"Apply \u201CNight\u201D"});
     EXPECT_EQ(texts(sheet, "Changes"), QStringList{"\u2022 Frame rate: 60 to 30\n\u2022 Theme: dark"});
     EXPECT_EQ(sheet.profile(), (QJsonObject{{"video/fps", 30}}));
@@ -110,6 +120,7 @@ TEST_F(Sheet, AProfileListsWhatItWouldChange) {
     EXPECT_TRUE(requests[1].value("settings").isObject());
     profileReply = {};
     ImportSheet same(core, "/tmp/night.tandraprofile");
+    readIn(same);
     EXPECT_EQ(texts(same, "Changes"), QStringList{"Nothing: these are the settings you have."});
 }
 
@@ -117,33 +128,49 @@ TEST_F(Sheet, AThemeOnAMissingBaseOrARefusedFileCanOnlyBeClosed) {
     reply = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Sunset"}, {"theme_extends", "dusk"}};
     ImportSheet::setInstalledThemes([] { return QStringList{"Dusk"}; });
     ImportSheet missing(core, "/tmp/sunset.tandratheme");
+    readIn(missing);
     EXPECT_FALSE(missing.canApply());
     EXPECT_EQ(buttons(missing), QStringList{"Close"});
     ASSERT_EQ(texts(missing, "ErrorText").size(), 1);
     EXPECT_TRUE(texts(missing, "ErrorText")[0].contains("\u201Cdusk\u201D"));
     ImportSheet::setInstalledThemes([] { return QStringList{"dusk"}; });
     ImportSheet installed(core, "/tmp/sunset.tandratheme");
+    readIn(installed);
     EXPECT_TRUE(installed.canApply());
     reply.insert("refused", "Made for a newer Studio.");
     ImportSheet refused(core, "/tmp/sunset.tandratheme");
+    readIn(refused);
     EXPECT_EQ(texts(refused, "ErrorText"), QStringList{"Made for a newer Studio."});
 }
 
 TEST_F(Sheet, APluginSaysWhenItWasPackedAndAnUnknownKindImports) {
     reply = {{"ok", true}, {"kind", "tandra.plugin"}, {"name", "Waves"}, {"file_bytes", 10}};
     ImportSheet plugin(core, "/tmp/waves.tandraplugin");
+    readIn(plugin);
     EXPECT_EQ(texts(plugin, "DialogTitle"), QStringList{"Install \u201CWaves\u201D"});
     EXPECT_TRUE(texts(plugin, "Muted").contains("10 bytes"));
     reply = {{"ok", true}, {"kind", "tandra.robot"}, {"name", "R"}};
     ImportSheet robot(core, "/tmp/r.tandrascenes");
+    readIn(robot);
     EXPECT_EQ(texts(robot, "DialogTitle"), QStringList{"Import \u201CR\u201D"});
     EXPECT_TRUE(texts(robot, "SectionLabel").contains("TANDRA.ROBOT"));
     EXPECT_TRUE(texts(robot, "Muted").contains("0 bytes \u00B7 made with Tandra Studio "));
 }
 
+TEST_F(Sheet, TheSheetSaysItIsReadingUntilTheCoreAnswers) {
+    reply = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Dusk"}};
+    ImportSheet sheet(core, "/tmp/dusk.tandratheme");
+    EXPECT_FALSE(sheet.ready());
+    EXPECT_TRUE(requests.isEmpty());  // nothing is read before the sheet shows
+    EXPECT_EQ(texts(sheet, "DialogTitle"), QStringList{"Reading \u201Cdusk.tandratheme\u201D\u2026"});
+    readIn(sheet);
+    EXPECT_EQ(texts(sheet, "DialogTitle"), QStringList{"Install \u201CDusk\u201D"});
+}
+
 TEST_F(Sheet, WithoutThePackageEntryTheSheetSaysSo) {
     setPackageChannel({});
     ImportSheet sheet(core, "/tmp/show.tandrascenes");
+    readIn(sheet);
     EXPECT_EQ(texts(sheet, "ErrorText"), QStringList{packagesUnavailableText()});
     EXPECT_FALSE(sheet.canApply());
 }

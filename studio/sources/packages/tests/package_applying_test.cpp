@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/core_client.h"
+#include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
 #include "sources/tandra_files.h"
 #include "testing/qt_eventually.h"
@@ -27,16 +29,30 @@ namespace {
 using testing_support::eventually;
 using testing_support::whenModal;
 
-// Presses the button of that text on the sheet once it shows.
+// Presses the button of that text on the sheet once the core's reading is in.
 void answerSheet(const QString& button) {
     whenModal([button](QDialog* dialog) {
-        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-            if (b->text() == button) {
-                b->click();
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, button, sheet = QPointer<QDialog>(dialog)] {
+            auto* read = qobject_cast<ImportSheet*>(sheet.data());
+            if (read != nullptr && !read->ready()) {
                 return;
             }
-        }
-        dialog->reject();
+            poll->stop();
+            poll->deleteLater();
+            if (read == nullptr) {
+                return;
+            }
+            for (QPushButton* b : read->findChildren<QPushButton*>()) {
+                if (b->text() == button) {
+                    b->click();
+                    return;
+                }
+            }
+            read->reject();
+        });
+        poll->start();
     });
 }
 
