@@ -2,6 +2,7 @@
 
 #include "core/core_client.h"
 #include "sources/layer_placement.h"
+#include "sources/new_source_values.h"
 #include "sources/scenes_choice/add_to_scenes_dialog.h"
 
 namespace tandra {
@@ -23,6 +24,20 @@ bool addExistingToScenes(QWidget* parent, CoreClient& core, const QString& label
     }
     return core.transact(scenesLabel(label, static_cast<int>(chosen.size())),
                          placementCommands(core, kind, id, chosen));
+}
+
+bool addNewSourceToScenes(QWidget* parent, CoreClient& core, const QString& label,
+                          const QString& typeId, const QString& name, const QJsonObject& values,
+                          bool withSound) {
+    // The fresh id only asks the scenes their question: no scene holds it yet.
+    const AddToScenesRequest request{
+        name, typeId, QJsonObject{{"kind", "source"}, {"source", CoreClient::newId()}}, true};
+    const QStringList chosen = chooseScenes(parent, core, request, -1);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    return core.transact(scenesLabel(label, static_cast<int>(chosen.size())),
+                         newSourceValues(core, typeId, name, values, withSound, chosen));
 }
 
 bool addSourceToScenes(QWidget* parent, CoreClient& core, const QString& sourceId) {

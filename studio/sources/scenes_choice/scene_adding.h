@@ -19,6 +19,11 @@ QString scenesLabel(const QString& label, int scenes);
 bool addExistingToScenes(QWidget* parent, CoreClient& core, const QString& label,
                          const QString& kind, const QString& id);
 
+// From the layers panel's add menu: a new source of the type, made and placed in one step.
+bool addNewSourceToScenes(QWidget* parent, CoreClient& core, const QString& label,
+                          const QString& typeId, const QString& name, const QJsonObject& values,
+                          bool withSound);
+
 // From the mixer: "Add %1" or "Add %1 to %2 scenes".
 bool addSourceToScenes(QWidget* parent, CoreClient& core, const QString& sourceId);
 

@@ -149,6 +149,19 @@ TEST_F(SceneAdding, NestingASceneCantGoIntoItselfAndCancellingSendsNothing) {
     EXPECT_EQ(client.undoLabel(), before);
 }
 
+TEST_F(SceneAdding, ANewSourceIsMadeAndPlacedInTheChosenScenesAsOneStep) {
+    whenModal([&](QDialog* dialog) {
+        dialog->findChildren<QToolButton*>()[1]->click();  // All scenes
+        QPushButton* add = buttonOf(dialog, "Add to 2 scenes");
+        ASSERT_NE(add, nullptr);
+        add->click();
+    });
+    const int before = static_cast<int>(client.readers().collection().value("sources").toArray().size());
+    EXPECT_TRUE(addNewSourceToScenes(nullptr, client, "Add Fill", "tandra.color", "Fill", {}, false));
+    EXPECT_EQ(client.readers().collection().value("sources").toArray().size(), before + 1);
+    EXPECT_EQ(client.undoLabel(), QStringLiteral("Add Fill to 2 scenes"));
+}
+
 TEST(SceneChoiceAlone, OneSceneFromTheEditorAsksNothing) {
     CoreClient client;
     QString error;
