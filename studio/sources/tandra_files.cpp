@@ -9,17 +9,11 @@
 #include "core/core_client.h"
 #include "diagnostics/own_files.h"
 #include "sources/packages/package_channel.h"
+#include "sources/source_files.h"
 #include "sources/source_names.h"
 
 namespace tandra {
 namespace {
-
-// What the renderer draws as a picture and what it plays as media, by lower-case suffix.
-const QStringList kPictureSuffixes = {"png",  "jpg", "jpeg", "gif", "bmp",
-                                      "webp", "tga", "tif",  "tiff"};
-const QStringList kMediaSuffixes = {"mp4", "m4v", "mov",  "mkv",  "webm", "avi",  "flv",
-                                    "ts",  "mts", "m2ts", "mpg",  "mpeg", "wmv",  "mp3",
-                                    "m4a", "aac", "wav",  "flac", "ogg",  "opus", "wma"};
 
 // The next free layer number of the scene, over every canvas's layout of it.
 qint64 nextSceneItemNumber(const QJsonObject& scene) {
@@ -61,10 +55,10 @@ TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
                    : Kind::Folder;
     }
     const QString suffix = info.suffix().toLower();
-    if (kPictureSuffixes.contains(suffix)) {
+    if (pictureExtensions().contains(suffix)) {
         return Kind::Picture;
     }
-    if (kMediaSuffixes.contains(suffix)) {
+    if (mediaExtensions().contains(suffix)) {
         return Kind::Media;
     }
     return Kind::Other;

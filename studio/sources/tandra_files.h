@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 namespace tandra {
@@ -37,6 +38,26 @@ class TandraFiles : public QObject {
     // Opens the file as its kind asks; true when it was taken.
     bool open(const QString& path);
 
+    // What only the main window knows, for exports: the open collection's name and the selected
+    // layer. Either may be empty.
+    struct WindowFacts {
+        std::function<QString()> collectionName{};
+        std::function<QString()> selectedItem{};
+    };
+    void setWindowFacts(WindowFacts facts) { facts_ = std::move(facts); }
+
+    // The header bar's File menu: "Import…" and the "Export" submenu.
+    void fillMenu(QMenu* menu);
+    // The export a menu entry asks for: the file asked, the package written on the pool, told.
+    void exportAsked(const QString& kind, const QString& id);
+    // The same on this thread, without a dialog or a report; the core's reply.
+    QJsonObject exportNow(const QString& kind, const QString& path, const QString& id);
+    // The core's export request for that kind.
+    QJsonObject buildExport(const QString& kind, const QString& path, const QString& id) const;
+    void exportFinished(const QString& path, const QJsonObject& reply);
+    // What the selected layer of the scene on air shows (a source or scene id), or empty.
+    QString selectedLayerContent() const;
+
     // Applies one inspected package on this thread and answers the core's reply (or the one made
     // up for a settings profile or a kind it doesn't know).
     QJsonObject applyNow(const QString& path, const QJsonObject& info, const QString& mediaDir,
@@ -51,6 +72,7 @@ class TandraFiles : public QObject {
     bool addFileSource(const QString& path, const QString& typeId);
 
     CoreClient& core_;
+    WindowFacts facts_;
     ToastFunction toast_;
     CollectionOpener openCollection_;
 };

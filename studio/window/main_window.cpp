@@ -146,6 +146,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     files_ = new TandraFiles(
         core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
         [this](const QString& folder) { return openCollection(folder); });
+    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
     connectHeaderBar();
     setCollectionName(collectionName_);
     watchForNotices();
@@ -339,6 +340,7 @@ void MainWindow::connectHeaderBar() {
     });
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
             &HeaderBar::graphicsCardsRequested);
+    connect(headerBar_, &HeaderBar::fileMenuRequested, files_, &TandraFiles::fillMenu);
     connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
             [this] { showSourcesManager(QString(), -1); });
     markUnavailableControls(*headerBar_);
