@@ -266,6 +266,14 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
             swatchIcon(button, colourFromValue(value));
         });
         widget = button;
+    } else if (type == QLatin1String("noderef")) {
+        widget = nodePicker(prop);
+    } else if (type == QLatin1String("deviceref")) {
+        widget = devicePicker(prop);
+    } else if (type == QLatin1String("path")) {
+        widget = pathPicker(prop);
+    } else if (type == QLatin1String("list")) {
+        widget = listEditor(prop);
     } else if (type == QLatin1String("readout")) {
         auto* readout = new QLabel(QStringLiteral("\u2014"));
         readout->setObjectName(QStringLiteral("Caption"));

@@ -49,6 +49,10 @@ public:
 private:
     void build(const QJsonArray& props, QFormLayout* form);
     QWidget* makeControl(const QJsonObject& prop);
+    QWidget* nodePicker(const QJsonObject& prop);
+    QWidget* devicePicker(const QJsonObject& prop);
+    QWidget* pathPicker(const QJsonObject& prop);
+    QWidget* listEditor(const QJsonObject& prop);
     void checkForNewSchema();
 
     QJsonObject windowContext_;

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 
 #include "core/core_client.h"
@@ -164,6 +165,52 @@ TEST_F(PluginSectionTest, AWindowThatRefusesAnEditSendsNothingToTheCore) {
     ASSERT_EQ(requests.size(), 1);
     section.syncWindowValues();
     EXPECT_EQ(requests.size(), 1);
+}
+
+TEST_F(PluginSectionTest, PickersListWhatMayBeChosenAndWriteTheChoice) {
+    answer = [](const QJsonObject&) {
+        return QJsonObject{
+            {"name", "Wave"},
+            {"plugin", QJsonObject{{"name", "Demo"}, {"version", "1.0"}}},
+            {"schema",
+             QJsonObject{{"props",
+                          QJsonArray{QJsonObject{{"key", "follow"}, {"type", "noderef"}, {"label", "Follow"},
+                                                 {"kinds", QJsonArray{"scene", "source"}}},
+                                     QJsonObject{{"key", "mic"}, {"type", "deviceref"}, {"label", "Mic"}},
+                                     QJsonObject{{"key", "folder"}, {"type", "path"}, {"label", "Folder"},
+                                                 {"path_kind", "directory"}},
+                                     QJsonObject{{"key", "words"}, {"type", "list"}, {"label", "Words"}}}}}}};
+    };
+    ASSERT_TRUE(client.transact(
+        "Values", QJsonArray{QJsonObject{{"cmd", "set_property"}, {"node", wave}, {"key", "mic"},
+                                         {"value", QJsonObject{{"t", "text"}, {"v", "usb-mic-9"}}}},
+                             QJsonObject{{"cmd", "set_property"}, {"node", wave}, {"key", "words"},
+                                         {"value", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "b"}}}}}}));
+    PluginSection section(client, wave, "plugin.demo/wave");
+    auto* follow = qobject_cast<QComboBox*>(section.control("follow"));
+    ASSERT_NE(follow, nullptr);
+    QStringList shown;
+    for (int i = 0; i < follow->count(); ++i) {
+        shown.append(follow->itemText(i));
+    }
+    EXPECT_EQ(shown, (QStringList{"None", "Scene: One", "Scene: Two", "Red", "Blue"}));  // not itself
+    follow->setCurrentIndex(1);
+    emit follow->activated(1);
+    EXPECT_EQ(client.readers().source(wave).value("props").toObject().value("values").toObject()
+                  .value("follow").toObject().value("v").toString(),
+              follow->itemData(1).toString());
+    auto* mic = qobject_cast<QComboBox*>(section.control("mic"));
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->itemText(0), QStringLiteral("Default input"));
+    EXPECT_EQ(mic->currentText(), QStringLiteral("usb-mic-9 (not connected)"));
+    auto* words = section.control("words")->findChild<QListWidget*>();
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(words->count(), 2);
+    words->item(1)->setText("c");
+    EXPECT_EQ(client.readers().source(wave).value("props").toObject().value("values").toObject()
+                  .value("words").toObject().value("v").toArray(),
+              (QJsonArray{"a", "c"}));
+    EXPECT_NE(section.control("folder")->findChild<QLineEdit*>(), nullptr);
 }
 
 }  // namespace
