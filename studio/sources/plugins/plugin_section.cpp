@@ -274,6 +274,10 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
         widget = pathPicker(prop);
     } else if (type == QLatin1String("list")) {
         widget = listEditor(prop);
+    } else if (type == QLatin1String("secret")) {
+        widget = secretControl(prop);
+    } else if (type == QLatin1String("button")) {
+        widget = buttonControl(prop);
     } else if (type == QLatin1String("readout")) {
         auto* readout = new QLabel(QStringLiteral("\u2014"));
         readout->setObjectName(QStringLiteral("Caption"));

@@ -41,6 +41,7 @@ public:
     void syncWindowValues();
 
     QString statusText() const;
+    QString runStateText() const;
     int loadAttempts() const { return loadAttempts_; }
     bool retrying() const;
     QWidget* control(const QString& key) const { return controlsByKey_.value(key); }
@@ -53,6 +54,9 @@ private:
     QWidget* devicePicker(const QJsonObject& prop);
     QWidget* pathPicker(const QJsonObject& prop);
     QWidget* listEditor(const QJsonObject& prop);
+    QWidget* secretControl(const QJsonObject& prop);
+    QWidget* buttonControl(const QJsonObject& prop);
+    QString secretHandle(const QString& key) const;
     void checkForNewSchema();
 
     QJsonObject windowContext_;

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QSpinBox>
 
@@ -211,6 +212,50 @@ TEST_F(PluginSectionTest, PickersListWhatMayBeChosenAndWriteTheChoice) {
                   .value("words").toObject().value("v").toArray(),
               (QJsonArray{"a", "c"}));
     EXPECT_NE(section.control("folder")->findChild<QLineEdit*>(), nullptr);
+}
+
+TEST_F(PluginSectionTest, ASecretIsKeptByTheCoreAndTheCollectionHoldsItsHandle) {
+    bool saved = false;
+    answer = [&](const QJsonObject& asked) {
+        const QString op = asked.value("op").toString();
+        if (op == QLatin1String("secret_set")) {
+            saved = !asked.value("value").toString().isEmpty();
+            return QJsonObject{{"handle", "h-1"}};
+        }
+        if (op == QLatin1String("secret_saved")) {
+            return QJsonObject{{"saved", saved}};
+        }
+        if (op == QLatin1String("press")) {
+            return QJsonObject{{"error", "the plugin isn't running"}};
+        }
+        return QJsonObject{
+            {"name", "Wave"},
+            {"plugin", QJsonObject{{"name", "Demo"}, {"version", "1.0"}}},
+            {"schema", QJsonObject{{"props", QJsonArray{QJsonObject{{"key", "token"}, {"type", "secret"}, {"label", "Token"}},
+                                                        QJsonObject{{"key", "go"}, {"type", "button"}, {"label", "Go & See"}}}}}}};
+    };
+    PluginSection section(client, wave, "plugin.demo/wave");
+    auto* field = section.control("token")->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Not set"));
+    emit field->editingFinished();  // empty: nothing is sent
+    for (const QJsonObject& asked : requests) {
+        EXPECT_NE(asked.value("op").toString(), QStringLiteral("secret_set"));
+    }
+    field->setText("s3cret");
+    emit field->editingFinished();
+    EXPECT_TRUE(field->text().isEmpty());
+    const QJsonObject stored = client.readers().source(wave).value("props").toObject().value("values")
+                                   .toObject().value("token").toObject();
+    EXPECT_EQ(stored, (QJsonObject{{"t", "opaque"}, {"v", QJsonObject{{"secret", "h-1"}}}}));
+    EXPECT_FALSE(QJsonDocument(client.readers().source(wave)).toJson().contains("s3cret"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Saved in the keychain"));
+    auto* go = qobject_cast<QPushButton*>(section.control("go"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->text(), QStringLiteral("Go && See"));
+    go->click();
+    EXPECT_EQ(section.runStateText(), QStringLiteral("the plugin isn't running"));
+    EXPECT_EQ(requests.last().value("source").toString(), wave);
 }
 
 }  // namespace
