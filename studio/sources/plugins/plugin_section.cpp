@@ -71,9 +71,13 @@ PluginSection::PluginSection(CoreClient& core, const QString& nodeId, const QStr
     connect(reloadTimer_, &QTimer::timeout, this, &PluginSection::loadSchema);
     statusTimer_ = new QTimer(this);
     statusTimer_->setInterval(1000);
-    connect(statusTimer_, &QTimer::timeout, this, &PluginSection::checkForNewSchema);
+    connect(statusTimer_, &QTimer::timeout, this, &PluginSection::updateStatus);
+    readoutTimer_ = new QTimer(this);
+    readoutTimer_->setInterval(1000);
+    connect(readoutTimer_, &QTimer::timeout, this, &PluginSection::updateReadouts);
     loadSchema();
     layout_->addWidget(runStateLabel_);
+    updateStatus();
     if (windowContext_.isEmpty()) {
         statusTimer_->start();
     } else {
@@ -127,6 +131,12 @@ void PluginSection::loadSchema() {
     }
     body_ = body;
     layout_->insertWidget(layout_->indexOf(statusLabel_) + 1, body);
+    if (readouts_.isEmpty()) {
+        readoutTimer_->stop();
+    } else {
+        updateReadouts();
+        readoutTimer_->start();
+    }
     refresh();
 }
 
@@ -400,23 +410,6 @@ void PluginSection::syncWindowValues() {
         windowValues_.insert(it.key(), it.value());
     }
     refresh();
-}
-
-void PluginSection::checkForNewSchema() {
-    if (!windowContext_.isEmpty() || pluginVersion_.isEmpty() || reloadTimer_->isActive()) {
-        return;
-    }
-    const QJsonObject answer = pluginRequest({{"op", "schema"}, {"type_id", typeId_}});
-    const QString version = answer.value("plugin").toObject().value("version").toString();
-    if (!version.isEmpty() && version != pluginVersion_) {
-        loadAttempts_ = 0;
-        loadSchema();
-        return;
-    }
-    const QJsonValue schema = answer.value("schema");
-    if (schema.isObject() && schema.toObject().value("props").toArray() != schemaProps_) {
-        loadSchema();
-    }
 }
 
 }  // namespace tandra

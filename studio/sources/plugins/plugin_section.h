@@ -57,7 +57,8 @@ private:
     QWidget* secretControl(const QJsonObject& prop);
     QWidget* buttonControl(const QJsonObject& prop);
     QString secretHandle(const QString& key) const;
-    void checkForNewSchema();
+    void updateStatus();
+    void updateReadouts();
 
     QJsonObject windowContext_;
     QJsonObject windowValues_;
@@ -72,6 +73,7 @@ private:
     QPointer<QWidget> body_;
     QTimer* reloadTimer_ = nullptr;
     QTimer* statusTimer_ = nullptr;
+    QTimer* readoutTimer_ = nullptr;
     int loadAttempts_ = 0;
     QString pluginVersion_;
     QJsonArray schemaProps_;

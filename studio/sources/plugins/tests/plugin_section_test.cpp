@@ -75,6 +75,9 @@ TEST_F(PluginSectionTest, AStartingPluginIsAskedAgainUntilItsSchemaComes) {
     int loading = 3;
     const auto ready = answer;
     answer = [&, ready](const QJsonObject& asked) {
+        if (asked.value("op") != QLatin1String("schema")) {
+            return QJsonObject{};
+        }
         return loading-- > 0 ? QJsonObject{{"loading", true}} : ready(asked);
     };
     PluginSection section(client, wave, "plugin.demo/wave");
@@ -151,7 +154,9 @@ TEST_F(PluginSectionTest, AWindowThatRefusesAnEditSendsNothingToTheCore) {
                                                                     : QJsonObject{};
     };
     PluginSection section(client, wave, "plugin.demo/wave", nullptr, context);
-    EXPECT_TRUE(requests.isEmpty());  // a window asks for no schema
+    for (const QJsonObject& asked : requests) {  // a window asks for no schema
+        EXPECT_NE(asked.value("op").toString(), QStringLiteral("schema"));
+    }
     const QString before = client.undoLabel();
     qobject_cast<QSpinBox*>(section.control("count"))->setValue(9);
     EXPECT_EQ(client.undoLabel(), before);
@@ -256,6 +261,28 @@ TEST_F(PluginSectionTest, ASecretIsKeptByTheCoreAndTheCollectionHoldsItsHandle) 
     go->click();
     EXPECT_EQ(section.runStateText(), QStringLiteral("the plugin isn't running"));
     EXPECT_EQ(requests.last().value("source").toString(), wave);
+}
+
+TEST_F(PluginSectionTest, TheCaptionSaysHowThePluginRuns) {
+    QJsonObject status{{"none", true}};
+    const auto ready = answer;
+    answer = [&, ready](const QJsonObject& asked) {
+        return asked.value("op") == QLatin1String("status") ? status : ready(asked);
+    };
+    PluginSection section(client, wave, "plugin.demo/wave");
+    EXPECT_EQ(section.runStateText(), QStringLiteral("Not running: it runs while the layer is in a scene."));
+    status = {{"status", QJsonObject{{"phase", QJsonObject{{"state", "running"}}},
+                                     {"size", QJsonArray{1280, 720}},
+                                     {"stats", QJsonObject{{"frames", 300}, {"late", 2}}},
+                                     {"latency_us_mean", 4250},
+                                     {"restarts", 1}}}};
+    ASSERT_TRUE(eventually([&] { return section.runStateText().startsWith("Running"); }));
+    EXPECT_EQ(section.runStateText(),
+              QStringLiteral("Running \u00B7 1280\u00D7720 \u00B7 waiting for its textures\n300 frames, 2 late "
+                             "\u00B7 4.3 ms from request to ready\nRestarted 1 time(s) this session."));
+    PluginSection filter(client, "0192f3a0-7a5e-7000-8000-00000000f0f1", "plugin.demo/wave", nullptr, {}, wave);
+    status = {{"status", QJsonObject{{"phase", QJsonObject{{"state", "missing"}, {"why", "gone"}}}}}};
+    ASSERT_TRUE(eventually([&] { return filter.runStateText() == "Stopped (gone)."; }));
 }
 
 }  // namespace
