@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "core/core_client.h"
+#include "sources/plugins/plugin_presets.h"
 #include "sources/plugins/plugin_values.h"
 #include "sources/typed_values.h"
 
@@ -126,6 +127,14 @@ void PluginSection::loadSchema() {
     auto* form = new QFormLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
     build(schemaProps_, form);
+    presetEnumKeys_.clear();
+    for (auto it = propsByKey_.begin(); it != propsByKey_.end(); ++it) {
+        if (it.value().value("type").toString() == QLatin1String("enum") &&
+            it.value().value("presets").isObject()) {
+            presetEnumKeys_.append(it.key());
+        }
+    }
+    std::sort(presetEnumKeys_.begin(), presetEnumKeys_.end());
     if (body_) {
         body_->deleteLater();
     }
@@ -265,7 +274,7 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, [this, key, label, button] {
             const QColor chosen = QColorDialog::getColor(
-                colourFromValue(currentValue(key, propsByKey_.value(key))), this, label,
+                colourFromValue(effectiveValue(key, propsByKey_.value(key))), this, label,
                 QColorDialog::ShowAlphaChannel);
             if (chosen.isValid()) {
                 swatchIcon(button, chosen);
@@ -326,11 +335,46 @@ QJsonObject PluginSection::currentValue(const QString& key, const QJsonObject& p
 
 void PluginSection::refresh() {
     for (auto it = updaters_.begin(); it != updaters_.end(); ++it) {
-        it.value()(currentValue(it.key(), propsByKey_.value(it.key())));
+        it.value()(effectiveValue(it.key(), propsByKey_.value(it.key())));
     }
 }
 
+QJsonObject PluginSection::effectiveValue(const QString& key, const QJsonObject& prop) const {
+    for (const QString& selectorKey : presetEnumKeys_) {
+        const QJsonObject selector = propsByKey_.value(selectorKey);
+        const QString option = currentValue(selectorKey, selector).value("v").toString();
+        const QJsonValue preset = selector.value("presets").toObject().value(option);
+        if (preset.isObject() && preset.toObject().value(key).isObject()) {
+            return preset.toObject().value(key).toObject();
+        }
+    }
+    return currentValue(key, prop);
+}
+
+QJsonObject PluginSection::presetBatch(const QString& key, const QJsonObject& value) const {
+    if (presetEnumKeys_.contains(key)) {
+        return presetValuesFor(propsByKey_.value(key), value.value("v").toString());
+    }
+    QJsonObject batch;
+    for (const QString& selectorKey : presetEnumKeys_) {
+        const QJsonObject selector = propsByKey_.value(selectorKey);
+        const QString option = currentValue(selectorKey, selector).value("v").toString();
+        const QJsonObject edit = presetEditBatch(selector, option, key, value);
+        for (auto it = edit.begin(); it != edit.end(); ++it) {
+            if (!batch.contains(it.key()) || it.key() == key) {
+                batch.insert(it.key(), it.value());
+            }
+        }
+    }
+    return batch;
+}
+
 void PluginSection::writeValue(const QString& key, const QJsonObject& value, const QString& label) {
+    const QJsonObject batch = presetBatch(key, value);
+    if (!batch.isEmpty()) {
+        writeBatch(key, value, label, batch);
+        return;
+    }
     if (!windowContext_.isEmpty()) {
         const QJsonObject answer = pluginRequest({{"op", "window_values"},
                                                   {"instance", windowContext_.value("instance")},
@@ -358,6 +402,37 @@ void PluginSection::writeValue(const QString& key, const QJsonObject& value, con
                                           {"key", key},
                                           {"value", value}}},
                    QStringLiteral("filter:%1:%2").arg(nodeId_, key));
+}
+
+void PluginSection::writeBatch(const QString& key, const QJsonObject& value, const QString& label,
+                               const QJsonObject& batch) {
+    if (!windowContext_.isEmpty()) {
+        const QJsonObject answer = pluginRequest({{"op", "window_values"},
+                                                  {"instance", windowContext_.value("instance")},
+                                                  {"window", windowContext_.value("key")},
+                                                  {"values", QJsonObject{{key, value}}}});
+        if (answer.value("ok") != QJsonValue(true)) {
+            return;
+        }
+        for (auto it = batch.begin(); it != batch.end(); ++it) {
+            if (it.value().isObject()) {
+                windowValues_.insert(it.key(), it.value());
+            } else {
+                windowValues_.remove(it.key());
+            }
+        }
+    }
+    QJsonArray commands = setPropertyCommands(nodeId_, batch);
+    if (!ownerSourceId_.isEmpty()) {
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            const QJsonObject command = commands.at(i).toObject();
+            commands[i] = QJsonObject{{"cmd", "set_filter_property"},
+                                      {"filter", nodeId_},
+                                      {"key", command.value("key")},
+                                      {"value", command.value("value")}};
+        }
+    }
+    core_.transact(tr("Change %1").arg(label.toLower()), commands);
 }
 
 void PluginSection::setWindow(const QJsonObject& context) {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     void refresh();
     void writeValue(const QString& key, const QJsonObject& value, const QString& label);
     QJsonObject currentValue(const QString& key, const QJsonObject& prop) const;
+    // What a control shows: the selected preset's value where one governs the key.
+    QJsonObject effectiveValue(const QString& key, const QJsonObject& prop) const;
+    // The values an edit brings along through preset selectors; empty for a plain edit.
+    QJsonObject presetBatch(const QString& key, const QJsonObject& value) const;
     QJsonObject nodeRecord() const;
     void setWindow(const QJsonObject& context);
     void syncWindowValues();
@@ -57,6 +62,8 @@ private:
     QWidget* secretControl(const QJsonObject& prop);
     QWidget* buttonControl(const QJsonObject& prop);
     QString secretHandle(const QString& key) const;
+    void writeBatch(const QString& key, const QJsonObject& value, const QString& label,
+                    const QJsonObject& batch);
     void updateStatus();
     void updateReadouts();
 
@@ -81,6 +88,7 @@ private:
     QHash<QString, QJsonObject> propsByKey_;
     QHash<QString, QWidget*> controlsByKey_;
     QHash<QString, QPointer<QLabel>> readouts_;
+    QStringList presetEnumKeys_;
 };
 
 }  // namespace tandra
