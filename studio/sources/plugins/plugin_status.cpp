@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "sources/plugins/plugin_look.h"
 #include "sources/plugins/plugin_section.h"
 #include "sources/plugins/plugin_values.h"
 
@@ -85,9 +86,7 @@ void PluginSection::updateReadouts() {
         if (it.value().isNull()) {
             continue;
         }
-        const QJsonValue value = shown.value(it.key());
-        it.value()->setText(value.isString() && !value.toString().isEmpty() ? value.toString()
-                                                                            : QStringLiteral("\u2014"));
+        it.value()->setText(readoutText(shown, it.key()));
     }
 }
 
