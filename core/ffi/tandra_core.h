@@ -1008,6 +1008,39 @@ TANDRA_API char* core_vcam_stop(TandraCore* core);
  * Wayland desktop or without a display. Null for a null core. */
 TANDRA_API char* core_hotkeys_status(TandraCore* core);
 
+/* ---- The streaming-service account ----
+ * The account belongs to the process, not to a core: these take no handle, run on any thread, and
+ * sign-in, code, sign-out and the Cutter+ status block for their network request. A null or
+ * non-UTF-8 text counts as empty. The status object is {"restoring","signed_in","signed_out_at",
+ * "signed_out_reason","store_error","username"}; a failure is {"error","kind"} with kind
+ * "rejected", "signed_out", "network" or "storage". */
+
+/* Opens the account under `api_base` (null or empty: the service's own address); the first call's
+ * address holds for the process. Answers the status object. */
+TANDRA_API char* core_account_open(const char* api_base);
+
+/* The status object, or {"error":"not open","signed_in":false} before core_account_open. */
+TANDRA_API char* core_account_status(void);
+
+/* {"done":true,"username"}, {"second_factor":{"challenge","passkeys","totp"}} (pass the challenge
+ * to core_account_verify_code) or the failure; {"error":"the account isn't open"} before
+ * core_account_open. */
+TANDRA_API char* core_account_sign_in(const char* username, const char* password);
+
+/* Completes a sign-in with an authenticator's six digits, or a backup code when `use_backup_code`
+ * is non-zero; `remember_device` non-zero asks the service to trust this computer.
+ * {"done":true,"username"} or the failure. */
+TANDRA_API char* core_account_verify_code(const char* challenge, const char* code,
+                                          int32_t use_backup_code, int32_t remember_device);
+
+/* Signs out (the saved sign-in is removed, the device's trust kept): {"done":true} or the
+ * failure. */
+TANDRA_API char* core_account_sign_out(void);
+
+/* {"cutter_plus":bool}, with "error" when the service could not say; {"cutter_plus":false,
+ * "error":"not opened"} before core_account_open, {"cutter_plus":false} when signed out. */
+TANDRA_API char* core_cutter_plus_status(void);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

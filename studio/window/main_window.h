@@ -164,6 +164,9 @@ class MainWindow : public QMainWindow {
     void buildDocks();
     bool restoreWindowLayout();
     void connectHeaderBar();
+    // Once per computer the Orbisk destination switches to Quillet; a user who had the service
+    // is told, as is one whose computer cannot use Quillet.
+    void migrateOrbiskToQuillet();
     // Desktop notices of what happens to the production: the notice window, and the program
     // scene's changes within one collection.
     void watchForNotices();
