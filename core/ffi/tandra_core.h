@@ -231,6 +231,18 @@ TANDRA_API char* core_source_cleanup_preview(TandraCore* core, const char* reque
  * ItemContent); "[]" for a null handle. */
 TANDRA_API char* core_scenes_for_content(TandraCore* core, const char* content_json);
 
+/* The sources window's report: what core_sources_overview answers. */
+TANDRA_API char* core_sources_report(TandraCore* core);
+
+/* The sources window's dry run: what core_source_cleanup_preview answers, except that ids of a
+ * "merge" that name no source are left out, so that they change nothing in the answer. */
+TANDRA_API char* core_source_impact(TandraCore* core, const char* request_json);
+
+/* Per scene of the scene list {"blocked"?,"layers","name","scene"} for a layer content
+ * {"kind":"source","source":id} or {"kind":"scene","scene":id}: what core_scenes_for_content
+ * answers. */
+TANDRA_API char* core_layer_targets(TandraCore* core, const char* content_json);
+
 /* ---- Copy, paste and replace planners: read the published snapshot, change nothing ---- */
 
 /* {"style": layer style record} of the listed parts ("border", "border_shape", "corners",

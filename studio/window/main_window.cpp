@@ -43,6 +43,8 @@
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
 #include "settings/plugin_update_count.h"
+#include "sources/manager/layer_opening.h"
+#include "sources/manager/sources_manager.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -157,6 +159,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     files_ = new TandraFiles(
         core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
         [this](const QString& folder) { return openCollection(folder); });
+    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
     connectHeaderBar();
     setCollectionName(collectionName_);
     watchForNotices();
@@ -375,6 +378,9 @@ void MainWindow::connectHeaderBar() {
     });
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
             &HeaderBar::graphicsCardsRequested);
+    connect(headerBar_, &HeaderBar::fileMenuRequested, files_, &TandraFiles::fillMenu);
+    connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
+            [this] { showSourcesManager(QString(), -1); });
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
@@ -431,6 +437,14 @@ void MainWindow::migrateOrbiskToQuillet() {
                       6000);
         });
     }
+}
+
+void MainWindow::showSourcesManager(const QString& sourceId, int tab) {
+    SourcesManager::Callbacks callbacks;
+    callbacks.openLayer = [this](const QString& scene, const QString& item) {
+        openLayerInPreview(core_, this, scene, item);
+    };
+    SourcesManager::open(core_, this, callbacks, sourceId, tab);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -160,6 +160,8 @@ class MainWindow : public QMainWindow {
 
   public:
     void saveWindowLayout();
+    // The "Sources & Scenes" window on that tab (negative: as it is), with the source selected.
+    void showSourcesManager(const QString& sourceId, int tab);
 
   private:
     void buildDocks();
