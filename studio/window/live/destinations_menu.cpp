@@ -16,9 +16,11 @@
 #include "core/core_string.h"
 #include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
+#include "mixer/setup/setup_flags.h"
 #include "window/live/destinations.h"
 #include "window/live/platform_dialog.h"
 #include "window/main_window.h"
+#include "window/orbisk_setup_opening.h"
 
 namespace tandra {
 namespace {
@@ -98,6 +100,20 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
         service->setChecked(before.contains(QStringLiteral("orbisk")));
         connect(service, &QAction::toggled, this,
                 [this](bool on) { setOn(QStringLiteral("orbisk"), on); });
+        const QuilletAvailability quillet = quilletAvailability();
+        if (!quillet.available) {
+            QAction* unavailable = menu->addAction(tr("Quillet isn't available here"));
+            unavailable->setEnabled(false);
+            unavailable->setToolTip(quillet.reason);
+            menu->setToolTipsVisible(true);
+        }
+        QAction* setup = menu->addAction(tr("Set up audio for Orbisk…"));
+        setup->setObjectName(QStringLiteral("OrbiskAudioSetup"));
+        connect(setup, &QAction::triggered, this, [this, menu, accountName] {
+            menu->close();
+            showOrbiskSetup(window_, core_, accountName,
+                            [this](const QString& text, int msec) { window_.showToast(text, msec); });
+        });
         if (!storeError_.isEmpty()) {
             menu->addAction(tr("Kept for this session only: %1").arg(storeError_))->setEnabled(false);
         }

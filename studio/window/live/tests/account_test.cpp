@@ -362,7 +362,9 @@ TEST_F(AccountWindowTest, SigningInFromTheMenuSwitchesTheServiceOn) {
     account_.setStatus({{"signed_in", true}, {"username", "maker"}, {"store_error", "no keyring"}});
     QStringList lines;
     ASSERT_TRUE(useMenu([&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
-    EXPECT_EQ(lines.mid(1, 2), QStringList({"@maker", "Kept for this session only: no keyring [off]"}));
+    EXPECT_EQ(lines.value(1), "@maker");
+    EXPECT_TRUE(lines.contains("Set up audio for Orbisk…"));
+    EXPECT_TRUE(lines.contains("Kept for this session only: no keyring [off]"));
     EXPECT_EQ(lines.last(), "Sign out of Orbisk");
 
     // Signing out forgets the name at once and tells the account on the pool.
@@ -378,6 +380,13 @@ TEST_F(AccountWindowTest, SignedInTheAudioSetUpIsOfferedOnceTheWindowIsFree) {
     QSettings().setValue("destinations/on", QStringList{});
     answerSignIn("maker");
     ASSERT_TRUE(pick("Connect your Orbisk account…"));
+    ASSERT_TRUE(eventually([&] { return window_->findChild<OrbiskSetupDialog*>() != nullptr; }));
+    window_->findChild<OrbiskSetupDialog*>()->close();
+}
+
+TEST_F(AccountWindowTest, TheMenuOpensTheAudioSetUp) {
+    account_.setStatus({{"signed_in", true}, {"username", "maker"}});
+    ASSERT_TRUE(pick("Set up audio for Orbisk…"));
     ASSERT_TRUE(eventually([&] { return window_->findChild<OrbiskSetupDialog*>() != nullptr; }));
     window_->findChild<OrbiskSetupDialog*>()->close();
 }

@@ -30,6 +30,7 @@
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
+#include "mixer/setup/setup_flags.h"
 #include "window/live/destinations.h"
 #include "window/live/destinations_menu.h"
 #include "window/live/live_control.h"
@@ -102,8 +103,12 @@ TEST_F(DestinationsMenuTest, SignedInItOffersTheServiceAndSigningOut) {
     QMenu menu;
     window_->live()->destinationsMenu()->fill(&menu, "maker");
     const QStringList lines = testing_support::menuLines(&menu);
-    EXPECT_EQ(lines.mid(0, 5), QStringList({"", "@maker", "Kept for this session only: no keyring [off]",
-                                            "---", ""}));
+    QStringList expected{"", "@maker"};
+    if (!quilletAvailability().available) {
+        expected << "Quillet isn't available here [off]";
+    }
+    expected << "Set up audio for Orbisk…" << "Kept for this session only: no keyring [off]" << "---" << "";
+    EXPECT_EQ(lines.mid(0, expected.size()), expected);
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"---", "Sign out of Orbisk"}));
     EXPECT_TRUE(testing_support::menuEntry(&menu, "@maker")->isChecked());
     menu.findChild<QAction*>("SignOut")->trigger();
