@@ -189,7 +189,7 @@ void LayersPanel::onCoreChanged() {
 void LayersPanel::rebuild() {
     rebuildTimer_.stop();
     ++rebuildCount_;
-    countRebuild("layers");
+    countRebuild(rebuildKeys::layers);
     const StateReaders& state = core_.readers();
     const QString scene = editScene();
     const QJsonArray items = editItems();

@@ -8,6 +8,9 @@
 #include "panels/layer_copy_entries.h"
 #include "panels/layer_transforms.h"
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
+#include "preview/projectors/projector_menu.h"
+#include "preview/projectors/screenshot_actions.h"
 
 namespace tandra {
 
@@ -27,6 +30,15 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
 
     connect(menu->addAction(kind == QLatin1String("divider") ? tr("Name divider…") : tr("Rename…")),
             &QAction::triggered, this, [this, itemId] { renameLayer(itemId); });
+    const QString sourceId = kind == QLatin1String("source")
+                                 ? item.value("content").toObject().value("source").toString()
+                                 : QString();
+    const QString typeId = sourceId.isEmpty()
+                               ? QString()
+                               : core_.readers().source(sourceId).value("type_id").toString();
+    if (typeId == QLatin1String("tandra.timer")) {
+        layermenu::addTimerMenu(menu, core_, sourceId, this);
+    }
     menu->addSeparator();
     connect(
         menu->addAction(visible ? (count < 2 ? tr("Hide") : tr("Hide %n layers", nullptr, count))
@@ -167,6 +179,20 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
     for (int mode = 0; mode < 3; ++mode) {
         connect(paste->addAction(modes[mode]), &QAction::triggered, this,
                 [this, mode] { emit pasteLayerRequested(mode); });
+    }
+    if (kind == QLatin1String("scene")) {
+        const QString sceneId = item.value("content").toObject().value("scene").toString();
+        screenshots::addAction(menu, screenshots::sceneTarget(sceneId),
+                               tr("Screenshot this scene"));
+        addProjectorMenu(menu, ProjectorKind::Scene, sceneId, QString());
+    } else if (kind == QLatin1String("source")) {
+        if (screenshots::hasPicture(typeId)) {
+            screenshots::addAction(menu, screenshots::sourceTarget(sourceId),
+                                   tr("Screenshot this source"));
+        }
+        if (layermenu::isLiveSourceType(typeId)) {
+            addProjectorMenu(menu, ProjectorKind::Source, sourceId, QString());
+        }
     }
     menu->addSeparator();
     connect(menu->addAction(count < 2 ? tr("Remove") : tr("Remove %n layers", nullptr, count)),

@@ -12,6 +12,8 @@
 #include "panels/reorder_list.h"
 #include "panels/scene_batches.h"
 #include "panels/web_mark_delegate.h"
+#include "preview/projectors/projector_menu.h"
+#include "preview/projectors/screenshot_actions.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -208,25 +210,30 @@ void ScenesPanel::rename(QListWidgetItem* row) {
 void ScenesPanel::onContextMenu(const QPoint& pos) {
     const QListWidgetItem* row = list_->itemAt(pos);
     QMenu menu(this);
-    fillSceneMenu(&menu, row && !row->data(kDividerRole).toBool() ? row->data(kIdRole).toString()
-                                                                  : QString());
+    fillSceneMenu(&menu, row ? row->data(kIdRole).toString() : QString());
     if (!menu.isEmpty()) {
         menu.exec(list_->viewport()->mapToGlobal(pos));
     }
 }
 
 void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
-    connect(menu->addAction(tr("Add scene")), &QAction::triggered, this,
-            [this, sceneId] { addScene(sceneId); });
+    ThemeManager& theme = ThemeManager::instance();
+    connect(menu->addAction(theme.icon(QStringLiteral("plus")), tr("Add scene")),
+            &QAction::triggered, this, [this, sceneId] { addScene(sceneId); });
+    connect(menu->addAction(theme.icon(QStringLiteral("minus")), tr("Add divider")),
+            &QAction::triggered, this, [this, sceneId] { addDivider(sceneId); });
     if (sceneId.isEmpty()) {
         return;
     }
     const StateReaders& state = core_.readers();
-    menu->addSeparator();
-    if (sceneId != state.editScene()) {
-        connect(menu->addAction(tr("Add to current scene")), &QAction::triggered, this,
-                [this, sceneId] { addToCurrentScene(sceneId); });
+    if (state.isDivider(sceneId)) {
+        connect(menu->addAction(tr("Name divider…")), &QAction::triggered, this,
+                [this, sceneId] { nameDivider(sceneId); });
+        connect(menu->addAction(theme.icon(QStringLiteral("trash-2")), tr("Delete divider")),
+                &QAction::triggered, this, [this, sceneId] { deleteDivider(sceneId); });
+        return;
     }
+    menu->addSeparator();
     connect(menu->addAction(tr("Rename…")), &QAction::triggered, this, [this, sceneId] {
         for (int i = 0; i < list_->count(); ++i) {
             if (list_->item(i)->data(kIdRole).toString() == sceneId) {
@@ -234,16 +241,26 @@ void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
             }
         }
     });
-    connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,
-            [this, sceneId] { duplicateScene(sceneId); });
-    menu->addSeparator();
+    connect(menu->addAction(theme.icon(QStringLiteral("copy")), tr("Duplicate")),
+            &QAction::triggered, this, [this, sceneId] { duplicateScene(sceneId); });
+    connect(menu->addAction(theme.icon(QStringLiteral("refresh-cw")), tr("Refresh this scene")),
+            &QAction::triggered, this, [this, sceneId] { refreshScene(sceneId); });
+    const QJsonObject target = screenshots::sceneTarget(sceneId);
+    screenshots::addAction(menu, target, tr("Screenshot this scene"));
+    screenshots::addHotkeyEntry(menu, core_, target, tr("Screenshot hotkey for this scene"),
+                                tr("Screenshot: %1").arg(state.displayName(sceneId)), this);
+    addProjectorMenu(menu, ProjectorKind::Scene, sceneId, QString());
+    if (sceneId != state.editScene()) {
+        connect(menu->addAction(theme.icon(QStringLiteral("layers")), tr("Add to current scene")),
+                &QAction::triggered, this, [this, sceneId] { addToCurrentScene(sceneId); });
+    }
     addTransitionMenus(menu, sceneId);
     menu->addSeparator();
     int scenes = 0;
     for (const QString& id : state.sceneOrder()) {
         scenes += state.isDivider(id) ? 0 : 1;
     }
-    QAction* remove = menu->addAction(tr("Delete"));
+    QAction* remove = menu->addAction(theme.icon(QStringLiteral("trash-2")), tr("Delete"));
     // The last scene stays: a collection always has one to show.
     remove->setEnabled(scenes > 1);
     connect(remove, &QAction::triggered, this, [this, sceneId] { deleteScene(sceneId); });

@@ -37,6 +37,23 @@ class ScenesPanel : public QWidget {
     bool deleteScene(const QString& sceneId);
     // The scene as a layer on top of the edited scene.
     bool addToCurrentScene(const QString& sceneId);
+    // A divider line right after that row (at the end when none), named later.
+    bool addDivider(const QString& afterId);
+    // Asks the divider's name (empty: a plain line) and sends it when it changed.
+    bool nameDivider(const QString& dividerId);
+    bool deleteDivider(const QString& dividerId);
+    // Reloads the scene's web pages and reconnects its devices that lost their device, nested
+    // scenes included (each source once).
+    void refreshScene(const QString& sceneId);
+    // A source's status line (the preview's), which tells a device that wants reconnecting.
+    void setDeviceStatusReader(std::function<QString(const QString&)> reader) {
+        deviceStatus_ = std::move(reader);
+    }
+    // Asks a name (title, prompt, text to start from); *ok false when cancelled. Tests put a
+    // function of their own here.
+    using NameAsker = std::function<QString(const QString& title, const QString& prompt,
+                                            const QString& start, bool* ok)>;
+    void setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
     // The context menu of a scene row (or of the empty list, with an empty id), its entries
     // bound to the id it was opened on.
     void fillSceneMenu(QMenu* menu, const QString& sceneId);
@@ -88,6 +105,8 @@ class ScenesPanel : public QWidget {
     QTimer* webPoll_ = nullptr;
     QMap<QString, QString> webWarnings_;
     bool webWarningsShown_ = false;
+    std::function<QString(const QString&)> deviceStatus_;
+    NameAsker askName_;
 };
 
 }  // namespace tandra

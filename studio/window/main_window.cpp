@@ -27,8 +27,10 @@
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/effect_previews.h"
+#include "inspector/sections/timer_layer_menu.h"
 #include "mixer/mixer_panel.h"
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/presentation/source_thumbnail.h"
@@ -38,6 +40,7 @@
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "settings/screenshot_hotkey.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -135,6 +138,9 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     buildDocks();
     ProjectorWindow::setContext(&core_, [this] { return renderer(); });
     screenshots::setHandler([this](const QJsonObject& request) { takeScreenshot(request); });
+    // The menus of the previews and docks reach the hotkey rules and the timer's entries here.
+    screenshots::setHotkeyEntryBuilder(&screenshots::addHotkeyAction);
+    layermenu::setTimerMenuBuilder(&timers::addLayerMenu);
     docks_->setTabFilter(this);
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
@@ -178,6 +184,8 @@ MainWindow::~MainWindow() {
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();
     screenshots::setHandler({});
+    screenshots::setHotkeyEntryBuilder({});
+    layermenu::setTimerMenuBuilder({});
     setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
@@ -256,8 +264,7 @@ void MainWindow::buildDocks() {
     layersPanel_ = new LayersPanel(core_);
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
     connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
-    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this,
-            &MainWindow::pasteTransform);
+    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this, &MainWindow::pasteTransform);
     connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
         layerPasteMode_ = mode;
         pasteLayer();

@@ -33,7 +33,7 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
             fillVerticalShowsMenu(&menu, core_);
             addRemoveVerticalLayout(&menu, core_, editedScene());
         } else {
-            screenshots::addMenuItems(&menu, core_, true);
+            screenshots::addMenuItems(&menu, core_, this, true);
             menu.addSeparator();
             addProjectorMenu(&menu, shown, QString(), QString());
         }
@@ -65,7 +65,7 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
         if (!menu.actions().isEmpty()) {
             menu.addSeparator();
         }
-        screenshots::addMenuItems(&menu, core_, true);
+        screenshots::addMenuItems(&menu, core_, this, true);
         addProjectorMenu(&menu, shown, QString(), studioMode ? tr("preview") : tr("program"));
     }
     if (!menu.actions().isEmpty()) {
