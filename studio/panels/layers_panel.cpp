@@ -1,4 +1,5 @@
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -130,7 +131,10 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
         }
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, &LayersPanel::onDoubleClicked);
-    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), list_);
+    // "Replace source…" of every layer menu opens this dock's add menu for the layer.
+    layermenu::setReplaceSourceHandler(this,
+                                       [this](const QString& layerId) { showAddMenu(layerId); });
+    auto* rename = new QShortcut(renameShortcut(), list_);
     rename->setContext(Qt::WidgetWithChildrenShortcut);
     connect(rename, &QShortcut::activated, this, [this] {
         const QListWidgetItem* row = list_->currentItem();

@@ -30,6 +30,10 @@ class QToolButton;
 
 namespace tandra {
 
+namespace layermenu {
+struct ClipboardState;
+}
+
 class AddSourceMenu;
 class ApplicationAudioPopup;
 class CoreClient;
@@ -147,6 +151,10 @@ class LayersPanel : public QWidget {
     QStringList rowPath(const QString& itemId) const;
     // "Copy filters" and "Paste filters" of the layer menu.
     void addFilterEntries(QMenu* menu, const QJsonObject& item);
+    // "Paste layer" with its modes, as the window's clipboard holds a layer.
+    void addPasteLayerMenu(QMenu* menu, const layermenu::ClipboardState& clipboard);
+    // "Show transition" and "Hide transition": at once, an effect, or one from the pack.
+    void addLayerTransitionMenus(QMenu* menu, const QJsonObject& item);
     // How the linked twin on the other canvas follows a layer into another scene; an empty
     // record when it cannot.
     TwinMove twinMove(const QJsonObject& record, const QString& fromScene,

@@ -37,6 +37,7 @@
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "preview/widget/layer_menu_filler.h"
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
@@ -141,6 +142,17 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     // The menus of the previews and docks reach the hotkey rules and the timer's entries here.
     screenshots::setHotkeyEntryBuilder(&screenshots::addHotkeyAction);
     layermenu::setTimerMenuBuilder(&timers::addLayerMenu);
+    layermenu::setClipboardReader([this] {
+        return layermenu::ClipboardState{!keptTransform_.isEmpty(), !copiedLayerSource_.isEmpty(),
+                                         copiedLayerSource_.value("name").toString(),
+                                         StateReaders::isDeviceSource(copiedLayerSource_)};
+    });
+    setLayerMenuFiller(
+        [panel = QPointer<LayersPanel>(layersPanel_)](QMenu* menu, const QString& layerId) {
+            if (panel) {
+                panel->fillLayerMenu(menu, layerId);
+            }
+        });
     docks_->setTabFilter(this);
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
@@ -186,6 +198,8 @@ MainWindow::~MainWindow() {
     screenshots::setHandler({});
     screenshots::setHotkeyEntryBuilder({});
     layermenu::setTimerMenuBuilder({});
+    layermenu::setClipboardReader({});
+    setLayerMenuFiller({});
     setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.

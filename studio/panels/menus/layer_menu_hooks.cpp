@@ -1,6 +1,14 @@
 #include "panels/menus/layer_menu_hooks.h"
 
-namespace tandra::layermenu {
+#include <QPointer>
+
+namespace tandra {
+
+QKeySequence renameShortcut() {
+    return QKeySequence(Qt::Key_F2);
+}
+
+namespace layermenu {
 namespace {
 
 TimerMenuBuilder& timerBuilder() {
@@ -8,7 +16,51 @@ TimerMenuBuilder& timerBuilder() {
     return builder;
 }
 
+ClipboardReader& clipboardReader() {
+    static ClipboardReader reader;
+    return reader;
+}
+
+struct ReplaceHook {
+    QPointer<QObject> guard;
+    std::function<void(const QString&)> handler;
+};
+
+ReplaceHook& replaceHook() {
+    static ReplaceHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void setClipboardReader(ClipboardReader reader) {
+    clipboardReader() = std::move(reader);
+}
+
+ClipboardState clipboardState() {
+    const ClipboardReader reader = clipboardReader();
+    return reader ? reader() : ClipboardState{};
+}
+
+void setReplaceSourceHandler(QObject* guard, std::function<void(const QString&)> handler) {
+    ReplaceHook& hook = replaceHook();
+    hook.guard = handler ? guard : nullptr;
+    hook.handler = std::move(handler);
+}
+
+bool replaceSourceAvailable() {
+    const ReplaceHook& hook = replaceHook();
+    return hook.handler && !hook.guard.isNull();
+}
+
+void replaceSource(const QString& layerId) {
+    if (!replaceSourceAvailable()) {
+        return;
+    }
+    // A copy: the handler may register another one.
+    const std::function<void(const QString&)> handler = replaceHook().handler;
+    handler(layerId);
+}
 
 void setTimerMenuBuilder(TimerMenuBuilder builder) {
     timerBuilder() = std::move(builder);
@@ -44,4 +96,5 @@ bool isLiveSourceType(const QString& typeId) {
     return typeId.startsWith(QLatin1String("plugin.")) || typeId.startsWith(QLatin1String("obs."));
 }
 
-}  // namespace tandra::layermenu
+}  // namespace layermenu
+}  // namespace tandra

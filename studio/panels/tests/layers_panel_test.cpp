@@ -292,7 +292,7 @@ TEST(LayersPanel, TheLayerMenuActsOnTheLayerItWasOpenedOn) {
     QMenu menu;
     f.panel.fillLayerMenu(&menu, testing_support::redLayer);
     f.panel.select(color);
-    entry(&menu, {"Lock"})->trigger();
+    entry(&menu, {"Locked in the preview"})->trigger();
     const QJsonArray items = f.client.readers().editItems(f.ids.one);
     EXPECT_TRUE(
         items.at(indexIn(items, testing_support::redLayer)).toObject().value("locked").toBool());

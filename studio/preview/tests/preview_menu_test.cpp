@@ -12,9 +12,10 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "preview/widget/preview_widget.h"
 #include "preview/canvases/program_monitor.h"
 #include "preview/projectors/screenshot_actions.h"
+#include "preview/widget/layer_menu_filler.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 
@@ -149,6 +150,22 @@ TEST_F(PreviewMenu, ScreenshotEntriesHandTheirPictureToTheHandlerAndAreOffWithou
     ASSERT_TRUE(pickFromPopup([&] { rightClick(preview, overLayer()); }, "Screenshot preview"));
     EXPECT_EQ(taken, (QList<QJsonObject>{QJsonObject{{"kind", "program"}},
                                          QJsonObject{{"kind", "scene"}, {"scene", ids.one}}}));
+}
+
+// Over a layer the layers dock's own entries come first, through the filler the window installs.
+TEST_F(PreviewMenu, OverALayerTheLayerMenuComesFirst) {
+    screenshots::setHandler([](const QJsonObject&) {});
+    QStringList asked;
+    setLayerMenuFiller([&](QMenu* menu, const QString& layer) {
+        asked << layer;
+        menu->addAction("Rename…");
+    });
+    const QStringList lines = popupLines([&] { rightClick(preview, overLayer()); });
+    setLayerMenuFiller({});
+    EXPECT_EQ(asked, QStringList{topLayer});
+    EXPECT_EQ(lines,
+              (QStringList{"Rename…", "---", "Screenshot", "Fullscreen projector (program) [off]",
+                           "Windowed projector (program) [off]"}));
 }
 
 // The program's hotkey entry comes after the screenshot entries, through the builder the window

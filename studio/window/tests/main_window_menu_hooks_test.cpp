@@ -15,6 +15,7 @@
 #include "panels/menus/layer_menu_hooks.h"
 #include "panels/scenes_panel.h"
 #include "preview/projectors/screenshot_actions.h"
+#include "preview/widget/layer_menu_filler.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "window/main_window.h"
@@ -58,8 +59,19 @@ TEST(MainWindowMenuHooks, TheDocksMenusGetTheTimerAndHotkeyEntries) {
         QMenu preview;
         screenshots::addMenuItems(&preview, client, &window, false);
         EXPECT_NE(menuEntry(&preview, "Screenshot hotkey…"), nullptr);
+
+        // The previews' layer menus are the dock's.
+        QMenu overLayer;
+        fillLayerMenuFor(&overLayer, testing_support::redLayer);
+        EXPECT_NE(menuEntry(&overLayer, "Rename…"), nullptr);
+        EXPECT_NE(menuEntry(&overLayer, "Timer"), nullptr);
+        // Nothing copied yet.
+        EXPECT_NE(menuEntry(&overLayer, "Paste layer"), nullptr);
     }
     EXPECT_FALSE(layermenu::hasTimerMenu());
+    QMenu noLayer;
+    fillLayerMenuFor(&noLayer, testing_support::redLayer);
+    EXPECT_TRUE(noLayer.isEmpty());
     QMenu after;
     screenshots::addHotkeyEntry(&after, client, screenshots::programTarget(), "Screenshot hotkey",
                                 "Screenshot (program)", nullptr);

@@ -87,12 +87,13 @@ TEST_F(LayerMenuEntries, ATimerLayerGetsTheTimerSubmenuOfTheInstalledBuilder) {
     QMenu menu;
     panel.fillLayerMenu(&menu, testing_support::redLayer);
     EXPECT_EQ(asked, QStringList{testing_support::redSource});
-    // Right under "Rename…", before the visibility entries.
+    // Under "Rename…" and "Replace source…", before the visibility entries.
     const QStringList lines = menuLines(&menu);
-    ASSERT_GE(lines.size(), 3);
+    ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.at(0), "Rename…");
-    EXPECT_EQ(lines.at(1), "Timer");
-    EXPECT_EQ(lines.at(2), "> Start or pause");
+    EXPECT_EQ(lines.at(1), "Replace source…");
+    EXPECT_EQ(lines.at(2), "Timer");
+    EXPECT_EQ(lines.at(3), "> Start or pause");
     // A colour layer has none.
     client.readers();
     panel.rebuild();
