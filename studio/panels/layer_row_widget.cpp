@@ -39,7 +39,8 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     if (row.sceneState >= 0) {
         expand_ = rowButton(
             row.sceneState == 1 ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"),
-            row.sceneState == 1 ? tr("Hide this scene's layers") : tr("Show this scene's layers"));
+            row.sceneState == 1 ? tr("Hide this scene's layers")
+                                : tr("Show this scene's layers here, to edit them in place"));
         connect(expand_, &QToolButton::clicked, this, &LayerRowWidget::expandClicked);
         layout->addWidget(expand_);
     } else if (row.depth > 0) {
@@ -57,6 +58,15 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     if (!row.visible) {
         name_->setObjectName(QStringLiteral("Muted"));
     }
+    if (row.clipBase) {
+        QFont underlined = name_->font();
+        underlined.setUnderline(true);
+        name_->setFont(underlined);
+        name_->setToolTip(tr("Layers above are clipped to this one"));
+    }
+    if (row.fullCanvas) {
+        name_->setToolTip(tr("Fills the whole canvas"));
+    }
     layout->addWidget(name_, 1);
     if (row.typeId == QLatin1String("tandra.browser")) {
         webBadge_ = new QLabel;
@@ -65,7 +75,9 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
         webBadge_->hide();
         layout->addWidget(webBadge_);
     }
-    lock_ = rowButton(QStringLiteral("lock"), row.locked ? tr("Unlock") : tr("Lock"));
+    lock_ = rowButton(row.locked ? QStringLiteral("lock") : QStringLiteral("lock-open"),
+                      row.locked ? tr("Unlock (allow moving in the preview)")
+                                 : tr("Lock (stop accidental moves)"));
     lock_->setVisible(row.locked);
     connect(lock_, &QToolButton::clicked, this, &LayerRowWidget::lockClicked);
     layout->addWidget(lock_);

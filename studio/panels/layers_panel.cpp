@@ -2,6 +2,7 @@
 #include "panels/menus/layer_menu_hooks.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QInputDialog>
@@ -409,7 +410,12 @@ void LayersPanel::onContextMenu(const QPoint& pos) {
 
 void LayersPanel::showAddMenu(const QString& replaceLayer) {
     replaceTarget_ = replaceLayer;
-    addMenu_->popup(addButton_->mapToGlobal(QPoint(0, addButton_->height())));
+    // Adding opens above the button; replacing where the pointer is.
+    if (!replaceLayer.isEmpty()) {
+        addMenu_->popup(QCursor::pos());
+        return;
+    }
+    addMenu_->popup(addButton_->mapToGlobal(QPoint(0, -addMenu_->sizeHint().height())));
 }
 
 bool LayersPanel::addSource(const AddRequest& request) {

@@ -60,6 +60,8 @@ class LayersPanel : public QWidget {
     AddSourceMenu* addMenu() const { return addMenu_; }
     const QList<LayerRow>& rows() const { return rows_; }
     QString currentId() const { return currentId_; }
+    // The layer whose source the next pick of the add menu replaces; empty to add.
+    QString replaceTarget() const { return replaceTarget_; }
     const QSet<QString>& expandedScenes() const { return expanded_; }
     // How many times the rows were built, for tests of the coalescing.
     int rebuildCount() const { return rebuildCount_; }
@@ -136,6 +138,10 @@ class LayersPanel : public QWidget {
     // The layer (now the selected one) asked for the window's transform clipboard.
     void copyTransformRequested(QString itemId);
     void pasteTransformRequested(QString itemId);
+    // "Sources && Scenes…" of the add menu.
+    void sourcesManagerRequested();
+    // A plug-in package picked to install, opened as any file of the studio's own kinds.
+    void openTandraFileRequested(QString path);
 
   private:
     void onCoreChanged();

@@ -163,6 +163,11 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
         core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
         [this](const QString& folder) { return openCollection(folder); });
     connectHeaderBar();
+    // The add menu's requests go where the header bar's and the window's files go.
+    connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
+            &HeaderBar::sourcesManagerRequested);
+    connect(layersPanel_, &LayersPanel::openTandraFileRequested, this,
+            [this](const QString& path) { files_->open(path); });
     setCollectionName(collectionName_);
     watchForNotices();
 

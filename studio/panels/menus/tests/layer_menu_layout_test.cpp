@@ -5,6 +5,7 @@
 
 #include "testing/qt_printers.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 
 #include "core/core_client.h"
 #include "panels/layer_batches.h"
+#include "panels/layer_rows.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
 #include "testing/popup_menu.h"
@@ -327,6 +329,36 @@ TEST_F(LayerMenuLayout, TheTransitionsAtOnceAnEffectOrAPack) {
         EXPECT_TRUE(entries.last()->isChecked());
         EXPECT_FALSE(entries.first()->isChecked());
     }
+}
+
+// The rows know the clip group and the whole-canvas placement they show.
+TEST_F(LayerMenuLayout, TheRowsMarkClipBasesAndWholeCanvasLayers) {
+    Layers f;
+    QJsonArray items = f.client.readers().editItems(f.ids.one);
+    // The layer over the divider clips to the one under it.
+    qsizetype divider = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).toObject().value("id").toString() == dividerLayer) {
+            divider = i;
+        }
+    }
+    ASSERT_GT(divider, 0);
+    ASSERT_LT(divider, items.size() - 1);
+    const QJsonObject above = items.at(divider + 1).toObject();
+    const QString under = items.at(divider - 1).toObject().value("id").toString();
+    const Batch clip = clipBatch(above, true);
+    ASSERT_TRUE(f.client.transact(clip.label, clip.commands));
+    f.panel->rebuild();
+    QHash<QString, LayerRow> rows;
+    for (const LayerRow& row : f.panel->rows()) {
+        rows.insert(row.id, row);
+    }
+    EXPECT_TRUE(rows.value(above.value("id").toString()).clipped);
+    EXPECT_FALSE(rows.value(above.value("id").toString()).clipBase);
+    EXPECT_TRUE(rows.value(under).clipBase);
+    EXPECT_FALSE(rows.value(under).clipped);
+    EXPECT_TRUE(rows.value(testing_support::redLayer).fullCanvas);
+    EXPECT_FALSE(rows.value(greenLayer).fullCanvas);
 }
 
 }  // namespace
