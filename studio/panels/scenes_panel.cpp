@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@
 #include "panels/reorder_list.h"
 #include "panels/scene_batches.h"
 #include "panels/web_mark_delegate.h"
+#include "panels/web_marks.h"
 #include "preview/projectors/projector_menu.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "theme/theme_manager.h"
@@ -57,11 +60,35 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     addButton_->setIcon(ThemeManager::instance().icon(QStringLiteral("plus")));
     addButton_->setToolTip(tr("Add scene"));
     buttons->addWidget(addButton_);
+    deleteButton_ = new QToolButton;
+    deleteButton_->setAutoRaise(true);
+    deleteButton_->setIconSize(QSize(16, 16));
+    deleteButton_->setIcon(ThemeManager::instance().icon(QStringLiteral("trash-2")));
+    deleteButton_->setToolTip(tr("Delete scene"));
+    buttons->addWidget(deleteButton_);
     buttons->addStretch(1);
     layout->addWidget(toolbar, 0);
     connect(addButton_, &QToolButton::clicked, this, [this] {
         const QListWidgetItem* current = list_->currentItem();
         addScene(current ? current->data(kIdRole).toString() : QString());
+    });
+    connect(deleteButton_, &QToolButton::clicked, this, [this] {
+        const QListWidgetItem* current = list_->currentItem();
+        if (!current) {
+            return;
+        }
+        const QString id = current->data(kIdRole).toString();
+        if (current->data(kDividerRole).toBool()) {
+            deleteDivider(id);
+        } else {
+            deleteScene(id);
+        }
+    });
+    // A divider names itself on a double-click; a scene row opens its name editor instead.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* row) {
+        if (row->data(kDividerRole).toBool()) {
+            nameDivider(row->data(kIdRole).toString());
+        }
     });
     connect(list_, &QListWidget::customContextMenuRequested, this, &ScenesPanel::onContextMenu);
     connect(list_, &QListWidget::itemClicked, this, &ScenesPanel::switchTo);
@@ -128,9 +155,63 @@ void ScenesPanel::rebuild() {
             current = i;
         }
     }
+    markRows();
     list_->setCurrentRow(current);
+    deleteButton_->setEnabled(state.collection().value("scenes").toArray().size() > 1 ||
+                              !state.collection().value("scene_dividers").toArray().isEmpty());
     rebuilding_ = false;
     updateWebMarks();
+}
+
+namespace {
+
+QIcon dotIcon(const QColor& colour) {
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(4, 4, 8, 8));
+    return QIcon(dot);
+}
+
+}  // namespace
+
+void ScenesPanel::markRows() {
+    const StateReaders& state = core_.readers();
+    const QString program = state.programScene();
+    const QString preview = state.previewScene();
+    ThemeManager& theme = ThemeManager::instance();
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem* row = list_->item(i);
+        if (row->data(kDividerRole).toBool()) {
+            row->setToolTip(tr("Divider (double-click to name it)"));
+            continue;
+        }
+        const QString id = row->data(kIdRole).toString();
+        const bool onAir = id == program;
+        const bool inPreview = !onAir && !preview.isEmpty() && id == preview;
+        const QString base = sceneRowTooltip(onAir, inPreview, !preview.isEmpty());
+        row->setData(WebMarkDelegate::kBaseTooltipRole, base);
+        row->setToolTip(sceneWebTooltip(base, row->data(WebMarkDelegate::kWarningRole).toString()));
+        row->setIcon(inPreview ? dotIcon(theme.color(QStringLiteral("color.accent.strong")))
+                     : onAir   ? dotIcon(theme.color(QStringLiteral("color.live")))
+                               : theme.icon(QStringLiteral("clapperboard")));
+        QFont font = row->font();
+        font.setWeight(onAir || inPreview ? QFont::DemiBold : QFont::Normal);
+        row->setFont(font);
+    }
+}
+
+QString ScenesPanel::sceneRowTooltip(bool onAir, bool inPreview, bool studioMode) {
+    if (onAir) {
+        return tr("On air");
+    }
+    if (inPreview) {
+        return tr("In preview: Take puts it on air");
+    }
+    return studioMode ? tr("Click to preview this scene") : tr("Click to switch to this scene");
 }
 
 void ScenesPanel::fill(const QList<Row>& rows) {
@@ -278,6 +359,19 @@ bool ScenesPanel::duplicateScene(const QString& sceneId) {
 
 bool ScenesPanel::deleteScene(const QString& sceneId) {
     const StateReaders& state = core_.readers();
+    if (state.scene(sceneId).isEmpty()) {
+        return false;
+    }
+    const QString title = tr("Delete scene");
+    const QString question =
+        deleteSceneQuestion(state.displayName(sceneId), placementCount(state, sceneId));
+    const bool yes =
+        confirm_ ? confirm_(title, question)
+                 : QMessageBox::question(this, title, question,
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!yes) {
+        return false;
+    }
     QJsonArray commands;
     // Off air first: another scene takes its place on the canvases that show it.
     QString other;

@@ -30,10 +30,18 @@ class ScenesPanel : public QWidget {
     void rebuild();
     QListWidget* list() const { return list_; }
     QToolButton* addButton() const { return addButton_; }
+    // Deletes the current row: a divider at once, a scene once the user says yes.
+    QToolButton* deleteButton() const { return deleteButton_; }
+    // A scene row's own tooltip: on air, in preview, or what a click does.
+    static QString sceneRowTooltip(bool onAir, bool inPreview, bool studioMode);
+    // Asks a yes-or-no question (title, text); tests put a function of their own here.
+    using Confirm = std::function<bool(const QString& title, const QString& text)>;
+    void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
 
     // The scene entries; each is one undoable batch and acts on the scene it names.
     bool addScene(const QString& afterId);
     bool duplicateScene(const QString& sceneId);
+    // Asks first: what goes with the scene, and that it can be undone.
     bool deleteScene(const QString& sceneId);
     // The scene as a layer on top of the edited scene.
     bool addToCurrentScene(const QString& sceneId);
@@ -93,10 +101,14 @@ class ScenesPanel : public QWidget {
     void rename(QListWidgetItem* row);
 
     void onContextMenu(const QPoint& pos);
+    // The marks of the scene on air and in preview, the rows' icons and tooltips.
+    void markRows();
 
     CoreClient& core_;
     QListWidget* list_;
     QToolButton* addButton_;
+    QToolButton* deleteButton_ = nullptr;
+    Confirm confirm_;
     bool rebuilding_ = false;
     bool rebuildWaiting_ = false;
     std::function<bool()> editing_;
