@@ -56,7 +56,7 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     name_ = new QLabel(row.text);
     name_->setTextFormat(Qt::PlainText);
     if (!row.visible) {
-        name_->setObjectName(QStringLiteral("Muted"));
+        name_->setObjectName(QStringLiteral("Caption"));
     }
     if (row.clipBase) {
         QFont underlined = name_->font();

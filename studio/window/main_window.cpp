@@ -147,6 +147,15 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                                          copiedLayerSource_.value("name").toString(),
                                          StateReaders::isDeviceSource(copiedLayerSource_)};
     });
+    // "Refresh this scene" reconnects the devices whose status asks for it: the mixer's line.
+    scenesPanel_->setDeviceStatusReader([this](const QString& sourceId) {
+        for (const QJsonValue& value : core_.audioLevels()) {
+            if (value.toObject().value("source").toString() == sourceId) {
+                return value.toObject().value("error").toString();
+            }
+        }
+        return QString();
+    });
     setLayerMenuFiller(
         [panel = QPointer<LayersPanel>(layersPanel_)](QMenu* menu, const QString& layerId) {
             if (panel) {

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include "core/core_client.h"
 #include "core/state_readers.h"
 
 namespace tandra {
@@ -61,7 +62,7 @@ void sceneSources(const StateReaders& state, const QString& sceneId, QStringList
 }
 
 bool needsReconnect(const QString& status) {
-    return status.endsWith(QLatin1String("Reconnect to use it"));
+    return CoreClient::offersReconnect(status);
 }
 
 void setWebPageReloader(std::function<void(const QString&)> reloader) {

@@ -21,7 +21,7 @@ void collectSceneSources(const StateReaders& state, const QJsonArray& items, QSt
 // The scene's web pages and devices, from every layout it has.
 void sceneSources(const StateReaders& state, const QString& sceneId, QStringList* webPages,
                   QStringList* devices);
-// A device's status line says it wants reconnecting.
+// A device's status line says it wants reconnecting (it ends "Reconnect to use it").
 bool needsReconnect(const QString& status);
 
 // Replaces the handler that reloads a web page by its source id; an empty function clears it.

@@ -364,6 +364,7 @@ TEST_F(LayerMenuEntries, RefreshingASceneReloadsItsPagesAndReconnectsLostDevices
 
 TEST_F(LayerMenuEntries, AStatusThatAsksForAReconnect) {
     EXPECT_TRUE(needsReconnect("Unplugged. Reconnect to use it"));
+    EXPECT_TRUE(needsReconnect("Unplugged. Reconnect to use it \n"));
     EXPECT_FALSE(needsReconnect("Reconnect to use it, later"));
     EXPECT_FALSE(needsReconnect(""));
 }

@@ -9,13 +9,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <memory>
 
 #include "core/core_client.h"
 #include "panels/layer_batches.h"
+#include "panels/layer_row_widget.h"
 #include "panels/layer_rows.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
@@ -359,6 +362,27 @@ TEST_F(LayerMenuLayout, TheRowsMarkClipBasesAndWholeCanvasLayers) {
     EXPECT_FALSE(rows.value(under).clipped);
     EXPECT_TRUE(rows.value(testing_support::redLayer).fullCanvas);
     EXPECT_FALSE(rows.value(greenLayer).fullCanvas);
+    // What the row widgets say.
+    LayerRow base = rows.value(under);
+    base.fullCanvas = false;
+    const LayerRowWidget baseRow(base);
+    const QLabel* baseName = baseRow.findChild<QLabel*>();
+    ASSERT_NE(baseName, nullptr);
+    EXPECT_EQ(baseName->toolTip(), "Layers above are clipped to this one");
+    EXPECT_TRUE(baseName->font().underline());
+    LayerRow hidden = rows.value(testing_support::redLayer);
+    hidden.visible = false;
+    const LayerRowWidget hiddenRow(hidden);
+    const QLabel* hiddenName = hiddenRow.findChild<QLabel*>();
+    ASSERT_NE(hiddenName, nullptr);
+    EXPECT_EQ(hiddenName->toolTip(), "Fills the whole canvas");
+    EXPECT_EQ(hiddenName->objectName(), "Caption");
+    QStringList tips;
+    for (const QToolButton* button : hiddenRow.findChildren<QToolButton*>()) {
+        tips << button->toolTip();
+    }
+    EXPECT_TRUE(tips.contains("Lock (stop accidental moves)")) << tips.join("|").toStdString();
+    EXPECT_TRUE(tips.contains("Show"));
 }
 
 }  // namespace
