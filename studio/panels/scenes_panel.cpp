@@ -68,9 +68,11 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     buttons->addWidget(deleteButton_);
     buttons->addStretch(1);
     layout->addWidget(toolbar, 0);
+    // A scene or a divider, after the current row.
     connect(addButton_, &QToolButton::clicked, this, [this] {
-        const QListWidgetItem* current = list_->currentItem();
-        addScene(current ? current->data(kIdRole).toString() : QString());
+        QMenu menu(this);
+        fillAddMenu(&menu);
+        menu.exec(addButton_->mapToGlobal(QPoint(0, addButton_->height())));
     });
     connect(deleteButton_, &QToolButton::clicked, this, [this] {
         const QListWidgetItem* current = list_->currentItem();
@@ -286,6 +288,16 @@ void ScenesPanel::rename(QListWidgetItem* row) {
         shown_.clear();
         rebuild();
     }
+}
+
+void ScenesPanel::fillAddMenu(QMenu* menu) {
+    const QListWidgetItem* current = list_->currentItem();
+    const QString after = current ? current->data(kIdRole).toString() : QString();
+    ThemeManager& theme = ThemeManager::instance();
+    connect(menu->addAction(theme.icon(QStringLiteral("clapperboard")), tr("New Scene")),
+            &QAction::triggered, this, [this, after] { addScene(after); });
+    connect(menu->addAction(theme.icon(QStringLiteral("minus")), tr("New Divider")),
+            &QAction::triggered, this, [this, after] { addDivider(after); });
 }
 
 void ScenesPanel::onContextMenu(const QPoint& pos) {

@@ -62,6 +62,8 @@ class ScenesPanel : public QWidget {
     using NameAsker = std::function<QString(const QString& title, const QString& prompt,
                                             const QString& start, bool* ok)>;
     void setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+    // The add button's menu: "New Scene" and "New Divider", each after the current row.
+    void fillAddMenu(QMenu* menu);
     // The context menu of a scene row (or of the empty list, with an empty id), its entries
     // bound to the id it was opened on.
     void fillSceneMenu(QMenu* menu, const QString& sceneId);

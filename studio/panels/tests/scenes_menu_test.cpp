@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "panels/scene_batches.h"
 #include "panels/scenes_panel.h"
+#include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -36,14 +37,20 @@ TEST(ScenesMenu, ThePlusAddsASceneAfterTheCurrentOne) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     ScenesPanel panel(client);
-    panel.addButton()->click();
+    EXPECT_EQ(testing_support::popupLines([&] { panel.addButton()->click(); }),
+              (QStringList{"New Scene", "New Divider"}));
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Scene"));
     EXPECT_EQ(client.undoLabel(), "Add scene");
     const QStringList order = client.readers().sceneOrder();
     ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order.at(0), ids.one);
     EXPECT_EQ(client.readers().displayName(order.at(1)), "Scene");
-    panel.addButton()->click();
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Scene"));
     EXPECT_EQ(client.readers().displayName(client.readers().sceneOrder().at(1)), "Scene 2");
+    // A divider goes after the current row too.
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Divider"));
+    EXPECT_EQ(client.undoLabel(), "Add divider");
+    EXPECT_TRUE(client.readers().isDivider(client.readers().sceneOrder().at(1)));
 }
 
 TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {
