@@ -21,7 +21,7 @@
 #include "mixer/apps/application_lists.h"
 #include "panels/add_request.h"
 #include "panels/layer_batches.h"
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 #include "panels/web_marks.h"
 
 class QLabel;

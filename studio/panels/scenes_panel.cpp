@@ -12,6 +12,7 @@
 
 #include "core/core_client.h"
 #include "panels/reorder_list.h"
+#include "panels/rows/divider_row.h"
 #include "panels/scene_batches.h"
 #include "panels/web_mark_delegate.h"
 #include "panels/web_marks.h"
@@ -228,20 +229,32 @@ void ScenesPanel::fill(const QList<Row>& rows) {
                 continue;
             }
             show(list_->item(static_cast<int>(i)), rows.at(i));
+            showDivider(list_->item(static_cast<int>(i)), rows.at(i));
             continue;
         }
         auto* row = new QListWidgetItem;
         show(row, rows.at(i));
         list_->addItem(row);
+        showDivider(row, rows.at(i));
     }
     shown_ = rows;
+}
+
+void ScenesPanel::showDivider(QListWidgetItem* row, const Row& shown) {
+    if (shown.divider) {
+        list_->setItemWidget(row, new DividerRow(shown.text));
+    } else if (list_->itemWidget(row) != nullptr) {
+        list_->removeItemWidget(row);
+    }
 }
 
 void ScenesPanel::show(QListWidgetItem* row, const Row& shown) {
     // A list row shows its text as given: a name is never read as markup.
     static const Qt::ItemFlags kFresh = QListWidgetItem().flags();
     row->setData(kIdRole, shown.id);
-    row->setText(shown.text);
+    // A divider's name is drawn by its row widget.
+    row->setText(shown.divider ? QString() : shown.text);
+    row->setSizeHint(shown.divider ? QSize(0, 22) : QSize());
     row->setData(WebMarkDelegate::kWarningRole, QVariant());
     row->setData(WebMarkDelegate::kBaseTooltipRole, QString());
     row->setToolTip(QString());

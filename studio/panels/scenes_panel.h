@@ -99,6 +99,8 @@ class ScenesPanel : public QWidget {
     };
     void fill(const QList<Row>& rows);
     static void show(QListWidgetItem* row, const Row& shown);
+    // A divider's row widget, made anew for its name; other rows have none.
+    void showDivider(QListWidgetItem* row, const Row& shown);
     void switchTo(QListWidgetItem* row);
     void rename(QListWidgetItem* row);
 

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "core/state_readers.h"
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 
 namespace tandra {
 namespace {

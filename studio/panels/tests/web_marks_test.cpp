@@ -12,8 +12,8 @@
 #include <QTimer>
 
 #include "core/core_client.h"
-#include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/rows/layer_row_widget.h"
 #include "panels/scenes_panel.h"
 #include "panels/web_mark_delegate.h"
 #include "panels/web_marks.h"

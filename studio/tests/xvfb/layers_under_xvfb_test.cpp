@@ -17,8 +17,8 @@
 
 #include "core/core_client.h"
 #include "panels/add_source_menu.h"
-#include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/rows/layer_row_widget.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"

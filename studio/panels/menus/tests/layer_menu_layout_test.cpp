@@ -18,10 +18,10 @@
 
 #include "core/core_client.h"
 #include "panels/layer_batches.h"
-#include "panels/layer_row_widget.h"
-#include "panels/layer_rows.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
+#include "panels/rows/layer_row_widget.h"
+#include "panels/rows/layer_rows.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

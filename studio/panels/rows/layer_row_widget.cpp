@@ -1,10 +1,11 @@
-#include "panels/layer_row_widget.h"
+#include "panels/rows/layer_row_widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
+#include "panels/rows/divider_row.h"
 #include "panels/web_marks.h"
 #include "theme/theme_manager.h"
 
@@ -29,10 +30,7 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     layout->setContentsMargins(6 + 16 * row.depth, 0, 4, 0);
     layout->setSpacing(4);
     if (row.typeId == QLatin1String("divider")) {
-        name_ = new QLabel(row.text.isEmpty() ? QStringLiteral("—") : row.text);
-        name_->setObjectName(QStringLiteral("Muted"));
-        name_->setTextFormat(Qt::PlainText);
-        layout->addWidget(name_, 1);
+        layout->addWidget(new DividerRow(row.text), 1);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         return;
     }
