@@ -14,6 +14,7 @@
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
+#include "panels/menus/menu_section_labels.h"
 #include "sources/source_names.h"
 #include "sources/source_types.h"
 #include "theme/theme_manager.h"
@@ -282,13 +283,7 @@ void AddSourceMenu::addClipWall() {
 }
 
 void AddSourceMenu::addSectionLabel(QMenu* menu, const QString& title) {
-    auto* action = new QWidgetAction(menu);
-    auto* label = new QLabel(title.toUpper());
-    label->setObjectName(QStringLiteral("SectionLabel"));
-    label->setContentsMargins(12, 8, 12, 2);
-    action->setDefaultWidget(label);
-    action->setText(title);
-    menu->addAction(action);
+    addPlainSectionLabel(menu, title);
 }
 
 QMenu* AddSourceMenu::liveSubmenu(const QString& title, void (AddSourceMenu::*fill)(QMenu*)) {

@@ -8,14 +8,17 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QWidgetAction>
 
 #include "core/core_client.h"
 #include "panels/add_request.h"
 #include "panels/add_source_menu.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
+#include "panels/menus/menu_section_labels.h"
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
@@ -40,7 +43,7 @@ TEST_F(AddMenuEntries, ACopiedLayerIsPastedFromTheTop) {
     AddSourceMenu* menu = panel.addMenu();
     emit menu->aboutToShow();
     // Nothing copied: the menu starts with its first heading.
-    EXPECT_EQ(menuLines(menu).value(0), "Capture");
+    EXPECT_EQ(menuLines(menu).value(0), "Capture [off]");
     layermenu::setClipboardReader([] {
         return layermenu::ClipboardState{false, true, "Desk cam", true};
     });
@@ -62,7 +65,7 @@ TEST_F(AddMenuEntries, ACopiedLayerIsPastedFromTheTop) {
     EXPECT_EQ(lines.count("Paste layer (Desk cam)"), 1);
     layermenu::setClipboardReader({});
     emit menu->aboutToShow();
-    EXPECT_EQ(menuLines(menu).value(0), "Capture");
+    EXPECT_EQ(menuLines(menu).value(0), "Capture [off]");
 }
 
 TEST_F(AddMenuEntries, ReplacingNamesTheLayerItReplaces) {
@@ -74,7 +77,7 @@ TEST_F(AddMenuEntries, ReplacingNamesTheLayerItReplaces) {
     menu->close();
     panel.showAddMenu();
     ASSERT_TRUE(eventually([&] { return menu->isVisible(); }));
-    EXPECT_EQ(menuLines(menu).value(0), "Capture");
+    EXPECT_EQ(menuLines(menu).value(0), "Capture [off]");
     menu->close();
 }
 
@@ -148,6 +151,29 @@ TEST_F(AddMenuEntries, TheServicesOverlaysArriveOffTheGuiThread) {
     EXPECT_EQ(create.value("name"), "Alerts & goals");
     EXPECT_EQ(create.value("props").toObject().value("values").toObject().value("url"),
               (QJsonObject{{"t", "text"}, {"v", "https://overlays.example/alerts"}}));
+}
+
+TEST_F(AddMenuEntries, SectionHeadings) {
+    QMenu menu;
+    addPlainSectionLabel(&menu, "Audio");
+    addPlainSectionLabel(&menu, "Media");
+    // The first has no separator above it; a heading is no entry.
+    EXPECT_EQ(menuLines(&menu), (QStringList{"Audio [off]", "---", "Media [off]"}));
+    auto* plain = qobject_cast<QWidgetAction*>(menu.actions().first());
+    ASSERT_NE(plain, nullptr);
+    auto* label = qobject_cast<QLabel*>(plain->defaultWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "AUDIO");
+    EXPECT_EQ(label->objectName(), "SectionLabel");
+    QMenu other;
+    QWidgetAction* first = addMenuSectionLabel(&other, "Show events");
+    QWidgetAction* second = addMenuSectionLabel(&other, "Games", "The ones running now");
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_EQ(menuLines(&other), (QStringList{"Show events", "---", "Games"}));
+    const QList<QLabel*> labels = second->defaultWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels.at(0)->text(), "GAMES");
+    EXPECT_EQ(labels.at(1)->objectName(), "Muted");
 }
 
 TEST_F(AddMenuEntries, PlaylistAndClipWallRequests) {
