@@ -29,9 +29,11 @@
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/effect_previews.h"
+#include "inspector/sections/timer_layer_menu.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
@@ -39,9 +41,11 @@
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "preview/widget/layer_menu_filler.h"
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
 #include "sources/tandra_files.h"
@@ -145,6 +149,29 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     buildDocks();
     ProjectorWindow::setContext(&core_, [this] { return renderer(); });
     screenshots::setHandler([this](const QJsonObject& request) { takeScreenshot(request); });
+    // The menus of the previews and docks reach the hotkey rules and the timer's entries here.
+    screenshots::setHotkeyEntryBuilder(&screenshots::addHotkeyAction);
+    layermenu::setTimerMenuBuilder(&timers::addLayerMenu);
+    layermenu::setClipboardReader([this] {
+        return layermenu::ClipboardState{!keptTransform_.isEmpty(), !copiedLayerSource_.isEmpty(),
+                                         copiedLayerSource_.value("name").toString(),
+                                         StateReaders::isDeviceSource(copiedLayerSource_)};
+    });
+    // "Refresh this scene" reconnects the devices whose status asks for it: the mixer's line.
+    scenesPanel_->setDeviceStatusReader([this](const QString& sourceId) {
+        for (const QJsonValue& value : core_.audioLevels()) {
+            if (value.toObject().value("source").toString() == sourceId) {
+                return value.toObject().value("error").toString();
+            }
+        }
+        return QString();
+    });
+    setLayerMenuFiller(
+        [panel = QPointer<LayersPanel>(layersPanel_)](QMenu* menu, const QString& layerId) {
+            if (panel) {
+                panel->fillLayerMenu(menu, layerId);
+            }
+        });
     docks_->setTabFilter(this);
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
@@ -156,6 +183,11 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
         [this](const QString& folder) { return openCollection(folder); });
     files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
     connectHeaderBar();
+    // The add menu's requests go where the header bar's and the window's files go.
+    connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
+            &HeaderBar::sourcesManagerRequested);
+    connect(layersPanel_, &LayersPanel::openTandraFileRequested, this,
+            [this](const QString& path) { files_->open(path); });
     setCollectionName(collectionName_);
     watchForNotices();
 
@@ -189,6 +221,10 @@ MainWindow::~MainWindow() {
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();
     screenshots::setHandler({});
+    screenshots::setHotkeyEntryBuilder({});
+    layermenu::setTimerMenuBuilder({});
+    layermenu::setClipboardReader({});
+    setLayerMenuFiller({});
     setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
@@ -267,8 +303,7 @@ void MainWindow::buildDocks() {
     layersPanel_ = new LayersPanel(core_);
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
     connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
-    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this,
-            &MainWindow::pasteTransform);
+    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this, &MainWindow::pasteTransform);
     connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
         layerPasteMode_ = mode;
         pasteLayer();
@@ -297,7 +332,7 @@ void MainWindow::buildDocks() {
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);
     mixer->setRestingCheck([mixer] { return resting::isResting(mixer); });
-    mixer->setRebuildCounter([] { countRebuild("mixer"); });
+    mixer->setRebuildCounter([] { countRebuild(rebuildKeys::mixer); });
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
     // The mixer's "Settings…" and "Filters…": the source's first layer in the edited scene, in
     // the inspector, its filters unfolded for the second.
