@@ -31,6 +31,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* timer = new TimerSection(core, shown);
         timer_ = timer;
         form->addWidget(timer);
+    } else if (type == QLatin1String("tandra.visualizer")) {
+        auto* visualizer = new VisualizerSection(core, shown);
+        visualizer_ = visualizer;
+        form->addWidget(visualizer);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -77,6 +81,9 @@ void LayerSections::refresh() {
     if (text_) {
         text_->refresh();
     }
+    if (visualizer_) {
+        visualizer_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -95,6 +102,7 @@ void LayerSections::clear() {
     slideshow_ = nullptr;
     timer_ = nullptr;
     text_ = nullptr;
+    visualizer_ = nullptr;
 }
 
 }  // namespace tandra

@@ -15,6 +15,7 @@
 #include "inspector/sections/slideshow_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
+#include "inspector/sections/visualizer_section.h"
 
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -48,6 +49,7 @@ class LayerSections {
     SlideshowSection* slideshow() const { return slideshow_; }
     TimerSection* timer() const { return timer_; }
     TextSection* text() const { return text_; }
+    VisualizerSection* visualizer() const { return visualizer_; }
 
   private:
     ThumbnailRenderer render_;
@@ -57,6 +59,7 @@ class LayerSections {
     QPointer<SlideshowSection> slideshow_;
     QPointer<TimerSection> timer_;
     QPointer<TextSection> text_;
+    QPointer<VisualizerSection> visualizer_;
 };
 
 }  // namespace tandra
