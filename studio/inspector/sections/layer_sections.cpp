@@ -1,5 +1,7 @@
 #include "inspector/sections/layer_sections.h"
 
+#include <QCoreApplication>
+#include <QFormLayout>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
@@ -35,6 +37,14 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* visualizer = new VisualizerSection(core, shown);
         visualizer_ = visualizer;
         form->addWidget(visualizer);
+    } else if (type == QLatin1String("tandra.media")) {
+        auto* row = new QWidget;
+        auto* rowForm = new QFormLayout(row);
+        rowForm->setContentsMargins(0, 0, 0, 0);
+        auto* media = new MediaControls(shown, media_hooks_);
+        rowForm->addRow(QCoreApplication::translate("tandra::MediaControls", "Playback"), media);
+        media_ = media;
+        form->addWidget(row);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -95,6 +105,12 @@ void LayerSections::flush() {
     }
 }
 
+void LayerSections::mediaChanged(const QString& sourceId) {
+    if (media_ && media_->sourceId() == sourceId) {
+        media_->refresh();
+    }
+}
+
 void LayerSections::clear() {
     look_ = nullptr;
     effects_ = nullptr;
@@ -103,6 +119,7 @@ void LayerSections::clear() {
     timer_ = nullptr;
     text_ = nullptr;
     visualizer_ = nullptr;
+    media_ = nullptr;
 }
 
 }  // namespace tandra

@@ -12,6 +12,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
+#include "inspector/sections/media_controls.h"
 #include "inspector/sections/slideshow_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
@@ -42,6 +43,11 @@ class LayerSections {
 
     // What draws the effect tiles' pictures (the preview's thumbnails); none draws none.
     void setThumbnailRenderer(ThumbnailRenderer render) { render_ = std::move(render); }
+    // What the playback controls of a media source ask and steer (the preview's players); none
+    // leaves them waiting for air.
+    void setMediaHooks(MediaHooks hooks) { media_hooks_ = std::move(hooks); }
+    // The player of that source changed: its controls read its status again.
+    void mediaChanged(const QString& sourceId);
 
     LookSection* look() const { return look_; }
     EffectsSection* effects() const { return effects_; }
@@ -50,9 +56,11 @@ class LayerSections {
     TimerSection* timer() const { return timer_; }
     TextSection* text() const { return text_; }
     VisualizerSection* visualizer() const { return visualizer_; }
+    MediaControls* media() const { return media_; }
 
   private:
     ThumbnailRenderer render_;
+    MediaHooks media_hooks_;
     QPointer<LookSection> look_;
     QPointer<EffectsSection> effects_;
     QPointer<BlurBoxSection> blur_;
@@ -60,6 +68,7 @@ class LayerSections {
     QPointer<TimerSection> timer_;
     QPointer<TextSection> text_;
     QPointer<VisualizerSection> visualizer_;
+    QPointer<MediaControls> media_;
 };
 
 }  // namespace tandra
