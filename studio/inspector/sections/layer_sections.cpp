@@ -45,6 +45,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         rowForm->addRow(QCoreApplication::translate("tandra::MediaControls", "Playback"), media);
         media_ = media;
         form->addWidget(row);
+    } else if (type == QLatin1String("tandra.aurora")) {
+        auto* aurora = new AuroraSection(core, shown, aurora_probe_);
+        aurora_ = aurora;
+        form->addWidget(aurora);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -94,6 +98,9 @@ void LayerSections::refresh() {
     if (visualizer_) {
         visualizer_->refresh();
     }
+    if (aurora_) {
+        aurora_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -120,6 +127,7 @@ void LayerSections::clear() {
     text_ = nullptr;
     visualizer_ = nullptr;
     media_ = nullptr;
+    aurora_ = nullptr;
 }
 
 }  // namespace tandra

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "inspector/sections/aurora_section.h"
 #include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
@@ -46,6 +47,8 @@ class LayerSections {
     // What the playback controls of a media source ask and steer (the preview's players); none
     // leaves them waiting for air.
     void setMediaHooks(MediaHooks hooks) { media_hooks_ = std::move(hooks); }
+    // What tells the aurora section the colours it glows with now (the preview's renderer).
+    void setAuroraProbe(AuroraProbe probe) { aurora_probe_ = std::move(probe); }
     // The player of that source changed: its controls read its status again.
     void mediaChanged(const QString& sourceId);
 
@@ -57,10 +60,12 @@ class LayerSections {
     TextSection* text() const { return text_; }
     VisualizerSection* visualizer() const { return visualizer_; }
     MediaControls* media() const { return media_; }
+    AuroraSection* aurora() const { return aurora_; }
 
   private:
     ThumbnailRenderer render_;
     MediaHooks media_hooks_;
+    AuroraProbe aurora_probe_;
     QPointer<LookSection> look_;
     QPointer<EffectsSection> effects_;
     QPointer<BlurBoxSection> blur_;
@@ -69,6 +74,7 @@ class LayerSections {
     QPointer<TextSection> text_;
     QPointer<VisualizerSection> visualizer_;
     QPointer<MediaControls> media_;
+    QPointer<AuroraSection> aurora_;
 };
 
 }  // namespace tandra
