@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
@@ -49,6 +50,18 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* aurora = new AuroraSection(core, shown, aurora_probe_);
         aurora_ = aurora;
         form->addWidget(aurora);
+    }
+    if (type == QLatin1String("tandra.text") || type == QLatin1String("tandra.timer") ||
+        type == QLatin1String("tandra.image")) {
+        // Its fold header: the label folds the section below it.
+        auto* heading = new QLabel(
+            QCoreApplication::translate("tandra::NeonSignSection", "Neon sign").toUpper());
+        heading->setObjectName(QStringLiteral("SectionLabel"));
+        heading->setProperty("inspectorFoldKey", QStringLiteral("neon"));
+        form->addWidget(heading);
+        auto* neon = new NeonSignSection(&core, shown);
+        neon_ = neon;
+        form->addWidget(neon);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -101,6 +114,9 @@ void LayerSections::refresh() {
     if (aurora_) {
         aurora_->refresh();
     }
+    if (neon_) {
+        neon_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -128,6 +144,7 @@ void LayerSections::clear() {
     visualizer_ = nullptr;
     media_ = nullptr;
     aurora_ = nullptr;
+    neon_ = nullptr;
 }
 
 }  // namespace tandra

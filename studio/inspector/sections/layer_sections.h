@@ -14,6 +14,7 @@
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
 #include "inspector/sections/media_controls.h"
+#include "inspector/sections/neon_sign_section.h"
 #include "inspector/sections/slideshow_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
@@ -61,6 +62,7 @@ class LayerSections {
     VisualizerSection* visualizer() const { return visualizer_; }
     MediaControls* media() const { return media_; }
     AuroraSection* aurora() const { return aurora_; }
+    NeonSignSection* neon() const { return neon_; }
 
   private:
     ThumbnailRenderer render_;
@@ -75,6 +77,7 @@ class LayerSections {
     QPointer<VisualizerSection> visualizer_;
     QPointer<MediaControls> media_;
     QPointer<AuroraSection> aurora_;
+    QPointer<NeonSignSection> neon_;
 };
 
 }  // namespace tandra
