@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "inspector/sections/aurora_section.h"
+#include "inspector/sections/aurora/aurora_section.h"
 #include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/look_section.h"
 #include "inspector/sections/media_controls.h"
-#include "inspector/sections/neon_sign_section.h"
+#include "inspector/sections/neon/neon_sign_section.h"
 #include "inspector/sections/slideshow_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"

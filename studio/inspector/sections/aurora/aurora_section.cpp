@@ -1,4 +1,4 @@
-#include "inspector/sections/aurora_section.h"
+#include "inspector/sections/aurora/aurora_section.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "core/core_client.h"
-#include "inspector/sections/follow_chooser.h"
+#include "inspector/sections/aurora/follow_chooser.h"
 #include "sources/typed_values.h"
 #include "theme/theme_manager.h"
 #include "widgets/band_strip.h"

@@ -1,4 +1,4 @@
-#include "inspector/sections/follow_chooser.h"
+#include "inspector/sections/aurora/follow_chooser.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
-#include "inspector/sections/neon_palettes_dialog.h"
+#include "inspector/sections/neon/neon_palettes_dialog.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "testing/when_modal.h"
 #include "widgets/color_swatch.h"

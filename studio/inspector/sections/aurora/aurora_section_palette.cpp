@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/core_client.h"
-#include "inspector/sections/aurora_section.h"
+#include "inspector/sections/aurora/aurora_section.h"
 #include "looks/gradient_library_dialog.h"
 #include "sources/source_types.h"
 #include "sources/typed_values.h"

@@ -9,7 +9,7 @@
 #include <QMenu>
 
 #include "core/core_client.h"
-#include "inspector/sections/follow_chooser.h"
+#include "inspector/sections/aurora/follow_chooser.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "sources/typed_values.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "inspector/sections/aurora_section.h"
+#include "inspector/sections/aurora/aurora_section.h"
 
 struct TandraRenderer;
 

@@ -1,4 +1,4 @@
-#include "inspector/sections/neon_sign_section.h"
+#include "inspector/sections/neon/neon_sign_section.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "inspector/sections/neon_palettes_dialog.h"
+#include "inspector/sections/neon/neon_palettes_dialog.h"
 #include "preview/geometry/source_kinds.h"
 #include "sources/typed_values.h"
 #include "widgets/color_swatch.h"

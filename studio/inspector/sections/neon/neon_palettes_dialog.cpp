@@ -1,4 +1,4 @@
-#include "inspector/sections/neon_palettes_dialog.h"
+#include "inspector/sections/neon/neon_palettes_dialog.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

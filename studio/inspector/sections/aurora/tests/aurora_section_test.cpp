@@ -21,7 +21,7 @@
 
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
-#include "inspector/sections/aurora_section.h"
+#include "inspector/sections/aurora/aurora_section.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "looks/aurora_looks.h"
 #include "looks/tests/config_folder.h"

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "core/core_client.h"
-#include "inspector/sections/aurora_section.h"
+#include "inspector/sections/aurora/aurora_section.h"
 #include "looks/aurora_looks.h"
 #include "widgets/modal_hold.h"
 

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "inspector/sections/aurora_section.h"
-#include "inspector/sections/follow_chooser.h"
+#include "inspector/sections/aurora/aurora_section.h"
+#include "inspector/sections/aurora/follow_chooser.h"
 #include "widgets/band_strip.h"
 #include "widgets/color_swatch.h"
 #include "widgets/swatch_row.h"

@@ -1,4 +1,4 @@
-#include "inspector/sections/renderer_aurora_probe.h"
+#include "inspector/sections/aurora/renderer_aurora_probe.h"
 
 #include <algorithm>
 #include <array>

@@ -17,8 +17,8 @@
 
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
-#include "inspector/sections/neon_palettes_dialog.h"
-#include "inspector/sections/neon_sign_section.h"
+#include "inspector/sections/neon/neon_palettes_dialog.h"
+#include "inspector/sections/neon/neon_sign_section.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "sources/typed_values.h"
 #include "testing/when_modal.h"

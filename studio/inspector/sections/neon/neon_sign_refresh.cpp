@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "core/core_client.h"
-#include "inspector/sections/neon_palettes_dialog.h"
-#include "inspector/sections/neon_sign_section.h"
+#include "inspector/sections/neon/neon_palettes_dialog.h"
+#include "inspector/sections/neon/neon_sign_section.h"
 #include "widgets/wrap_check_box.h"
 
 namespace tandra {
