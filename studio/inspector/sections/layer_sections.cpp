@@ -46,6 +46,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         rowForm->addRow(QCoreApplication::translate("tandra::MediaControls", "Playback"), media);
         media_ = media;
         form->addWidget(row);
+    } else if (type == QLatin1String("tandra.switcher")) {
+        auto* switcher = new SwitcherSection(core, shown);
+        switcher_ = switcher;
+        form->addWidget(switcher);
     } else if (type == QLatin1String("tandra.aurora")) {
         auto* aurora = new AuroraSection(core, shown, aurora_probe_);
         aurora_ = aurora;
@@ -117,6 +121,9 @@ void LayerSections::refresh() {
     if (neon_) {
         neon_->refresh();
     }
+    if (switcher_) {
+        switcher_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -145,6 +152,7 @@ void LayerSections::clear() {
     media_ = nullptr;
     aurora_ = nullptr;
     neon_ = nullptr;
+    switcher_ = nullptr;
 }
 
 }  // namespace tandra

@@ -16,6 +16,7 @@
 #include "inspector/sections/media_controls.h"
 #include "inspector/sections/neon/neon_sign_section.h"
 #include "inspector/sections/slideshow_section.h"
+#include "inspector/sections/switcher/switcher_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
 #include "inspector/sections/visualizer_section.h"
@@ -63,6 +64,7 @@ class LayerSections {
     MediaControls* media() const { return media_; }
     AuroraSection* aurora() const { return aurora_; }
     NeonSignSection* neon() const { return neon_; }
+    SwitcherSection* switcher() const { return switcher_; }
 
   private:
     ThumbnailRenderer render_;
@@ -78,6 +80,7 @@ class LayerSections {
     QPointer<MediaControls> media_;
     QPointer<AuroraSection> aurora_;
     QPointer<NeonSignSection> neon_;
+    QPointer<SwitcherSection> switcher_;
 };
 
 }  // namespace tandra
