@@ -59,7 +59,8 @@ QJsonObject proposedRule(const CoreClient& client, const QString& sourceId, cons
     const QJsonObject trigger =
         redemption ? QJsonObject{{"kind", "chat"}, {"event", "redemption"}, {"platform", "orbisk"}}
                    : QJsonObject{{"kind", "manual"}};
-    return {{"name", tr("%1: %2").arg(client.readers().displayName(sourceId), actionWords(op, ms))},
+    return {{QStringLiteral("name"),
+             tr("%1: %2").arg(client.readers().displayName(sourceId), actionWords(op, ms))},
             {"enabled", true},
             {"trigger", trigger},
             {"steps", QJsonArray{step}},
