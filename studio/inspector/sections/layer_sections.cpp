@@ -46,6 +46,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         rowForm->addRow(QCoreApplication::translate("tandra::MediaControls", "Playback"), media);
         media_ = media;
         form->addWidget(row);
+    } else if (type == QLatin1String("tandra.input_overlay")) {
+        auto* overlay = new InputOverlaySection(core, shown);
+        inputOverlay_ = overlay;
+        form->addWidget(overlay);
     } else if (type == QLatin1String("tandra.switcher")) {
         auto* switcher = new SwitcherSection(core, shown);
         switcher_ = switcher;
@@ -124,6 +128,9 @@ void LayerSections::refresh() {
     if (switcher_) {
         switcher_->refresh();
     }
+    if (inputOverlay_) {
+        inputOverlay_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -153,6 +160,7 @@ void LayerSections::clear() {
     aurora_ = nullptr;
     neon_ = nullptr;
     switcher_ = nullptr;
+    inputOverlay_ = nullptr;
 }
 
 }  // namespace tandra

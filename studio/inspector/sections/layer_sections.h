@@ -12,6 +12,7 @@
 #include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
+#include "inspector/sections/input_overlay/input_overlay_section.h"
 #include "inspector/sections/look_section.h"
 #include "inspector/sections/media_controls.h"
 #include "inspector/sections/neon/neon_sign_section.h"
@@ -65,6 +66,7 @@ class LayerSections {
     AuroraSection* aurora() const { return aurora_; }
     NeonSignSection* neon() const { return neon_; }
     SwitcherSection* switcher() const { return switcher_; }
+    InputOverlaySection* inputOverlay() const { return inputOverlay_; }
 
   private:
     ThumbnailRenderer render_;
@@ -81,6 +83,7 @@ class LayerSections {
     QPointer<AuroraSection> aurora_;
     QPointer<NeonSignSection> neon_;
     QPointer<SwitcherSection> switcher_;
+    QPointer<InputOverlaySection> inputOverlay_;
 };
 
 }  // namespace tandra
