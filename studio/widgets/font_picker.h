@@ -8,9 +8,9 @@
 #include <QString>
 #include <QToolButton>
 
-namespace tandra {
+#include "widgets/font_popup.h"
 
-class FontPopup;
+namespace tandra {
 
 class FontPicker : public QToolButton {
     Q_OBJECT

@@ -46,6 +46,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         rowForm->addRow(QCoreApplication::translate("tandra::MediaControls", "Playback"), media);
         media_ = media;
         form->addWidget(row);
+    } else if (type == QLatin1String("tandra.chat")) {
+        auto* chat = new ChatOverlaySection(core, shown);
+        chatOverlay_ = chat;
+        form->addWidget(chat);
     } else if (type == QLatin1String("tandra.input_overlay")) {
         auto* overlay = new InputOverlaySection(core, shown);
         inputOverlay_ = overlay;
@@ -131,6 +135,9 @@ void LayerSections::refresh() {
     if (inputOverlay_) {
         inputOverlay_->refresh();
     }
+    if (chatOverlay_) {
+        chatOverlay_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -161,6 +168,7 @@ void LayerSections::clear() {
     neon_ = nullptr;
     switcher_ = nullptr;
     inputOverlay_ = nullptr;
+    chatOverlay_ = nullptr;
 }
 
 }  // namespace tandra

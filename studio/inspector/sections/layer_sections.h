@@ -10,6 +10,7 @@
 
 #include "inspector/sections/aurora/aurora_section.h"
 #include "inspector/sections/blur_box_section.h"
+#include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/input_overlay/input_overlay_section.h"
@@ -67,6 +68,7 @@ class LayerSections {
     NeonSignSection* neon() const { return neon_; }
     SwitcherSection* switcher() const { return switcher_; }
     InputOverlaySection* inputOverlay() const { return inputOverlay_; }
+    ChatOverlaySection* chatOverlay() const { return chatOverlay_; }
 
   private:
     ThumbnailRenderer render_;
@@ -84,6 +86,7 @@ class LayerSections {
     QPointer<NeonSignSection> neon_;
     QPointer<SwitcherSection> switcher_;
     QPointer<InputOverlaySection> inputOverlay_;
+    QPointer<ChatOverlaySection> chatOverlay_;
 };
 
 }  // namespace tandra
