@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/core_client.h"
+#include "looks/chat_look_keys.h"
 #include "preview/geometry/source_kinds.h"
 #include "sources/typed_values.h"
 #include "theme/theme_manager.h"
@@ -345,8 +346,7 @@ void ChatOverlaySection::setProp(const QString& key, const QJsonObject& value, c
     QJsonArray commands{
         QJsonObject{{"cmd", "set_property"}, {"node", sourceId_}, {"key", key}, {"value", value}}};
     // A look of its own no longer matches the chat theme it was given.
-    const bool lookKey = key != QLatin1String("size") && key != QLatin1String("hide_platforms");
-    if (lookKey && !textOf(values(), "theme").isEmpty()) {
+    if (chatLookKeys().contains(key) && !textOf(values(), "theme").isEmpty()) {
         commands.append(QJsonObject{{"cmd", "set_property"},
                                     {"node", sourceId_},
                                     {"key", "theme"},
