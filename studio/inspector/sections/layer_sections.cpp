@@ -17,6 +17,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
     look->setProperty("inspectorFoldKey", QStringLiteral("look"));
     look_ = look;
     form->addWidget(look);
+    auto* transitions = new LayerTransitionsSection(core, item.value("id").toString());
+    transitions_ = transitions;
+    form->addWidget(transitions);
+    transitions->refresh();
     const QJsonObject content = item.value("content").toObject();
     const QString shown = content.value("kind").toString() == QLatin1String("scene")
                               ? content.value("scene").toString()
@@ -92,6 +96,10 @@ void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBox
     look->setSelection(ids);
     look_ = look;
     form->addWidget(look);
+    auto* transitions = new LayerTransitionsSection(core, ids.first());
+    transitions_ = transitions;
+    form->addWidget(transitions);
+    transitions->setSelection(ids);
 }
 
 void LayerSections::addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
@@ -107,6 +115,9 @@ void LayerSections::refresh() {
     }
     if (effects_) {
         effects_->refresh();
+    }
+    if (transitions_) {
+        transitions_->refresh();
     }
     if (blur_) {
         blur_->refresh();
@@ -169,6 +180,7 @@ void LayerSections::clear() {
     switcher_ = nullptr;
     inputOverlay_ = nullptr;
     chatOverlay_ = nullptr;
+    transitions_ = nullptr;
 }
 
 }  // namespace tandra

@@ -21,6 +21,7 @@
 #include "inspector/sections/switcher/switcher_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
+#include "inspector/sections/transitions/layer_transitions_section.h"
 #include "inspector/sections/visualizer_section.h"
 
 class QPlainTextEdit;
@@ -69,6 +70,7 @@ class LayerSections {
     SwitcherSection* switcher() const { return switcher_; }
     InputOverlaySection* inputOverlay() const { return inputOverlay_; }
     ChatOverlaySection* chatOverlay() const { return chatOverlay_; }
+    LayerTransitionsSection* transitions() const { return transitions_; }
 
   private:
     ThumbnailRenderer render_;
@@ -87,6 +89,7 @@ class LayerSections {
     QPointer<SwitcherSection> switcher_;
     QPointer<InputOverlaySection> inputOverlay_;
     QPointer<ChatOverlaySection> chatOverlay_;
+    QPointer<LayerTransitionsSection> transitions_;
 };
 
 }  // namespace tandra
