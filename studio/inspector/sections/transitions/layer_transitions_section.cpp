@@ -90,6 +90,14 @@ void LayerTransitionsSection::buildDirection(Direction& d, QWidget* host) {
     auto* panel = new QVBoxLayout(d.settingsPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(4);
+    d.presetCombo = new QComboBox(d.settingsPanel);
+    for (const TossPreset& preset : tossPresets()) {
+        d.presetCombo->addItem(preset.name);
+    }
+    d.presetCombo->addItem(tr("Custom"));
+    d.presetCombo->setToolTip(
+        tr("Ready-made tosses; change any setting below to make it your own"));
+    panel->addWidget(d.presetCombo);
     auto* timing = new QHBoxLayout;
     timing->setSpacing(4);
     d.durationSpin = new QSpinBox(d.settingsPanel);
@@ -127,12 +135,19 @@ void LayerTransitionsSection::buildDirection(Direction& d, QWidget* host) {
     panel->addLayout(delayRow);
     d.edgeCombo = new QComboBox(d.settingsPanel);
     panel->addWidget(d.edgeCombo);
+    d.paramsWidget = new QWidget(d.settingsPanel);
+    d.paramsForm = new QFormLayout(d.paramsWidget);
+    d.paramsForm->setContentsMargins(0, 0, 0, 0);
+    d.paramsWidget->hide();
+    panel->addWidget(d.paramsWidget);
 
     Direction* direction = &d;
     const QString label = directionLabel(isShow);
     const QString side = isShow ? QStringLiteral("1") : QStringLiteral("0");
     connect(d.effectCombo, &QComboBox::activated, this,
             [this, direction] { chooseEffect(*direction); });
+    connect(d.presetCombo, &QComboBox::activated, this,
+            [this, direction](int index) { applyPreset(*direction, index); });
     connect(d.reverseCheck, &QCheckBox::clicked, this, [this, direction, label](bool on) {
         editCopy(
             *direction,
@@ -216,7 +231,7 @@ void LayerTransitionsSection::setSelection(const QStringList& ids) {
 
 void LayerTransitionsSection::fillDirection(Direction& d, const QJsonObject& t) {
     const QSignalBlocker a(d.effectCombo), b(d.durationSpin), c(d.easeCombo), e(d.edgeCombo),
-        f(d.reverseCheck), g(d.delaySpin);
+        f(d.reverseCheck), g(d.delaySpin), h(d.presetCombo);
     const QString effect = t.value("effect").toString();
     const QJsonObject params = t.value("params").toObject();
     const bool isToss = effect == QLatin1String("toss");
@@ -253,6 +268,9 @@ void LayerTransitionsSection::fillDirection(Direction& d, const QJsonObject& t) 
                           ? QStringLiteral("random")
                           : t.value("edge").toString("left"));
     d.edgeCombo->setVisible(hasEdge(effect));
+    d.presetCombo->setVisible(isToss);
+    buildParams(d, effect);
+    fillParams(d, t);
 }
 
 void LayerTransitionsSection::showMixed(Direction& d) {

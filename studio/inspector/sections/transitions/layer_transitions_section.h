@@ -8,8 +8,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
 class QSpinBox;
 
 namespace tandra {
@@ -29,6 +34,12 @@ class LayerTransitionsSection : public QWidget {
         QSpinBox* delaySpin = nullptr;
         QComboBox* easeCombo = nullptr;
         QCheckBox* reverseCheck = nullptr;
+        QComboBox* presetCombo = nullptr;
+        QWidget* paramsWidget = nullptr;
+        QFormLayout* paramsForm = nullptr;
+        QString paramsEffect{};
+        QList<std::pair<QString, QDoubleSpinBox*>> paramEditors{};
+        QCheckBox* randomSpinCheck = nullptr;
     };
 
     LayerTransitionsSection(CoreClient& core, const QString& layerId, QWidget* parent = nullptr);
@@ -47,6 +58,12 @@ class LayerTransitionsSection : public QWidget {
     void buildDirection(Direction& direction, QWidget* host);
     void fillDirection(Direction& direction, const QJsonObject& transition);
     void showMixed(Direction& direction);
+    void buildParams(Direction& direction, const QString& effect);
+    void fillParams(Direction& direction, const QJsonObject& transition);
+    void editParam(const Direction& direction, const QString& key, const QString& label,
+                   double value);
+    void setRandomSpin(const Direction& direction, bool on);
+    void applyPreset(const Direction& direction, int index);
     void chooseEffect(const Direction& direction);
     void editCopy(const Direction& direction, const QString& label, const QString& coalesce,
                   const std::function<void(QJsonObject&)>& change);

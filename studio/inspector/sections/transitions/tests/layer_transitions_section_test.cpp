@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -118,6 +119,70 @@ TEST_F(LayerTransitionsTest, SeveralLayersShowMixedAndTakeOneBatch) {
     EXPECT_EQ(other.currentTransition(true).value("duration_ms").toInt(), 800);
     EXPECT_EQ(other.currentTransition(true).value("edge").toString(), "left");
     EXPECT_EQ(section.currentTransition(true).value("edge").toString(), "right");
+}
+
+QDoubleSpinBox* editor(const LayerTransitionsSection::Direction& d, const QString& key) {
+    for (const auto& [name, spin] : d.paramEditors) {
+        if (name == key) {
+            return spin;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(LayerTransitionsTest, ASlidesDistanceIsStoredOnlyPastItsEdge) {
+    store(redLayer, true, customTransition({}, "slide"));
+    LayerTransitionsSection section(client, redLayer);
+    section.refresh();
+    QDoubleSpinBox* distance = editor(section.showDirection(), "distance");
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->text(), "Past the edge");
+    EXPECT_EQ(distance->suffix(), " %");
+    distance->setValue(25);
+    EXPECT_DOUBLE_EQ(
+        section.currentTransition(true).value("params").toObject().value("distance").toDouble(),
+        0.25);
+    EXPECT_EQ(client.undoLabel(), "Show transition: Distance");
+    section.refresh();
+    EXPECT_EQ(editor(section.showDirection(), "distance"), distance);
+    distance->setValue(0);
+    EXPECT_FALSE(section.currentTransition(true).contains("params"));
+    choose(section.showDirection().effectCombo, "fade");
+    section.refresh();
+    EXPECT_TRUE(section.showDirection().paramEditors.isEmpty());
+    EXPECT_TRUE(section.showDirection().paramsWidget->isHidden());
+}
+
+TEST_F(LayerTransitionsTest, ATossTakesAPresetAndKeepsItsDistance) {
+    QJsonObject toss = customTransition({}, "toss");
+    QJsonObject params = toss.value("params").toObject();
+    params.insert("distance", 0.5);
+    toss.insert("params", params);
+    store(redLayer, true, toss);
+    LayerTransitionsSection section(client, redLayer);
+    section.refresh();
+    const LayerTransitionsSection::Direction& show = section.showDirection();
+    EXPECT_FALSE(show.presetCombo->isHidden());
+    EXPECT_EQ(show.presetCombo->currentText(), "Natural");
+    ASSERT_NE(show.randomSpinCheck, nullptr);
+    EXPECT_TRUE(show.randomSpinCheck->isChecked());
+    EXPECT_DOUBLE_EQ(editor(show, "spin")->value(), 14);
+    show.presetCombo->setCurrentIndex(1);
+    emit show.presetCombo->activated(1);
+    const QJsonObject stored = section.currentTransition(true);
+    EXPECT_EQ(stored.value("duration_ms").toInt(), 1100);
+    EXPECT_DOUBLE_EQ(stored.value("params").toObject().value("distance").toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(stored.value("params").toObject().value("scale").toDouble(), 1.25);
+    EXPECT_EQ(client.undoLabel(), "Show toss: Gentle");
+    section.refresh();
+    EXPECT_EQ(show.presetCombo->currentText(), "Gentle");
+    show.randomSpinCheck->click();
+    EXPECT_EQ(client.undoLabel(), "Show toss: same spin each time");
+    section.refresh();
+    EXPECT_EQ(show.presetCombo->currentText(), "Custom");
+    editor(show, "spin")->setValue(90);
+    EXPECT_DOUBLE_EQ(
+        section.currentTransition(true).value("params").toObject().value("spin").toDouble(), 90);
 }
 
 TEST_F(LayerTransitionsTest, TheInspectorBuildsItForOneLayerOrSeveral) {
