@@ -37,6 +37,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     }
     // Every background worker has ended before anything it reads does; one that a later close
     // step would start is refused and says so.
+    // The account's keeper leaves these workers first (another open core's take it over).
+    release(core->account_keeper);
     core->workers->stop_and_join();
     release(core->follower);
     if (core->model) {

@@ -14,6 +14,7 @@
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "services/account/account_keeper.h"
 #include "services/core_services.h"
 #include "services/follower/follower_thread.h"
 #include "workers/background_workers.h"
@@ -36,6 +37,9 @@ struct TandraCore {
     // The streaming service's stream-info follower and the events worker it runs; core_close
     // stops and joins them with the workers. None: its thread could not be started.
     std::unique_ptr<tandra::ServiceFollowerThread> follower;
+    // The offer of the workers to the streaming-service account's keeper; core_close takes it
+    // back before it joins the workers.
+    std::unique_ptr<tandra::AccountKeeperSeat> account_keeper;
     std::unique_ptr<tandra::ModelHandle> model;
     std::string load_report;  // "new", or the load report's JSON
     std::shared_ptr<tandra::CallbackSlot> callback_slot;

@@ -12,6 +12,7 @@
 #include "audio/application/native/install.h"
 #include "audio/control/core_audio.h"
 #include "live/core_outputs.h"
+#include "live/end_calls.h"
 #include "audio/control/program_meters.h"
 #include "audio/control/program_sound.h"
 #include "automation/stream_info/stream_info.h"
@@ -44,6 +45,7 @@
 #include "output/encoder_memory/encoder_memory.h"
 #include "output/encoder_memory/encoder_memory_file.h"
 #include "output/encoder_memory/inventory_cards.h"
+#include "services/account/account_keeper.h"
 #include "services/core_services.h"
 #include "services/follower/follower_thread.h"
 #include "services/start/streaming_service_start.h"
@@ -191,11 +193,12 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
     automation_folders_once();
 
-    // The streaming service's client from the stored sign-in (made once per process, under the
-    // API address the front end also uses), and the follower that keeps the stream information
-    // in step with the signed-in account's.
-    start_streaming_service(service_api_base(std::getenv("TANDRA_API")));
+    // The follower that keeps the stream information in step with the signed-in account's,
+    // through the service client the account puts in the holder when the front end opens it
+    // (core_account_open); this core's workers run the account's keeper while the core is open.
     core->follower = std::make_unique<ServiceFollowerThread>(service_holder(), FollowerRoads{});
+    live::set_service_end_call(held_service_end_call(service_holder()));
+    core->account_keeper = std::make_unique<AccountKeeperSeat>(core->workers);
 
     // The cards come from the kernel's list, which starts no driver thread as the GPU library's
     // listing would.

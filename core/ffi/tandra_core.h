@@ -231,6 +231,18 @@ TANDRA_API char* core_source_cleanup_preview(TandraCore* core, const char* reque
  * ItemContent); "[]" for a null handle. */
 TANDRA_API char* core_scenes_for_content(TandraCore* core, const char* content_json);
 
+/* The sources window's report: what core_sources_overview answers. */
+TANDRA_API char* core_sources_report(TandraCore* core);
+
+/* The sources window's dry run: what core_source_cleanup_preview answers, except that ids of a
+ * "merge" that name no source are left out, so that they change nothing in the answer. */
+TANDRA_API char* core_source_impact(TandraCore* core, const char* request_json);
+
+/* Per scene of the scene list {"blocked"?,"layers","name","scene"} for a layer content
+ * {"kind":"source","source":id} or {"kind":"scene","scene":id}: what core_scenes_for_content
+ * answers. */
+TANDRA_API char* core_layer_targets(TandraCore* core, const char* content_json);
+
 /* ---- Copy, paste and replace planners: read the published snapshot, change nothing ---- */
 
 /* {"style": layer style record} of the listed parts ("border", "border_shape", "corners",
@@ -995,6 +1007,39 @@ TANDRA_API char* core_vcam_stop(TandraCore* core);
  * {"available": false, "error": why}, "global hotkeys are not available on this system" on a
  * Wayland desktop or without a display. Null for a null core. */
 TANDRA_API char* core_hotkeys_status(TandraCore* core);
+
+/* ---- The streaming-service account ----
+ * The account belongs to the process, not to a core: these take no handle, run on any thread, and
+ * sign-in, code, sign-out and the Cutter+ status block for their network request. A null or
+ * non-UTF-8 text counts as empty. The status object is {"restoring","signed_in","signed_out_at",
+ * "signed_out_reason","store_error","username"}; a failure is {"error","kind"} with kind
+ * "rejected", "signed_out", "network" or "storage". */
+
+/* Opens the account under `api_base` (null or empty: the service's own address); the first call's
+ * address holds for the process. Answers the status object. */
+TANDRA_API char* core_account_open(const char* api_base);
+
+/* The status object, or {"error":"not open","signed_in":false} before core_account_open. */
+TANDRA_API char* core_account_status(void);
+
+/* {"done":true,"username"}, {"second_factor":{"challenge","passkeys","totp"}} (pass the challenge
+ * to core_account_verify_code) or the failure; {"error":"the account isn't open"} before
+ * core_account_open. */
+TANDRA_API char* core_account_sign_in(const char* username, const char* password);
+
+/* Completes a sign-in with an authenticator's six digits, or a backup code when `use_backup_code`
+ * is non-zero; `remember_device` non-zero asks the service to trust this computer.
+ * {"done":true,"username"} or the failure. */
+TANDRA_API char* core_account_verify_code(const char* challenge, const char* code,
+                                          int32_t use_backup_code, int32_t remember_device);
+
+/* Signs out (the saved sign-in is removed, the device's trust kept): {"done":true} or the
+ * failure. */
+TANDRA_API char* core_account_sign_out(void);
+
+/* {"cutter_plus":bool}, with "error" when the service could not say; {"cutter_plus":false,
+ * "error":"not opened"} before core_account_open, {"cutter_plus":false} when signed out. */
+TANDRA_API char* core_cutter_plus_status(void);
 
 /* ---- Test hooks ---- */
 

@@ -72,6 +72,17 @@ json::Value destination_status(const LiveDestination& destination,
         status["reconnect_attempt"] = json::Value(uint64_t{stream->reconnect_attempt});
         status["active_tracks"] = json::Value(uint64_t{stream->active_tracks});
         status["went_live"] = json::Value(stream->went_live);
+        status["frames_published"] = optional_number(stream->frames_published);
+        status["frames_dropped"] = optional_number(stream->frames_dropped);
+        json::Array rungs;
+        for (const bool active : stream->rungs_active) {
+            rungs.emplace_back(active);
+        }
+        status["rungs_active"] = json::Value(std::move(rungs));
+        status["trouble"] = optional_text(stream->trouble);
+        status["publish_rejects"] = json::Value(stream->publish_rejects);
+        status["sessions"] = json::Value(uint64_t{stream->sessions});
+        status["single_quality"] = json::Value(stream->single_quality);
         status["delay_held_bytes"] = optional_number(stream->delay_held_bytes);
         status["delay_starts_in"] =
             stream->delay_starts_in_ms
@@ -645,6 +656,17 @@ NamedLock<std::vector<std::weak_ptr<LiveControl>>>& enlisted() {
     return controls;
 }
 
+std::vector<std::shared_ptr<LiveControl>> enlisted_controls() {
+    std::vector<std::shared_ptr<LiveControl>> controls;
+    auto list = enlisted().strict();
+    for (const std::weak_ptr<LiveControl>& one : *list) {
+        if (std::shared_ptr<LiveControl> live = one.lock()) {
+            controls.push_back(std::move(live));
+        }
+    }
+    return controls;
+}
+
 }  // namespace
 
 void enlist_live_control(const std::shared_ptr<LiveControl>& live) {
@@ -658,23 +680,47 @@ void enlist_live_control(const std::shared_ptr<LiveControl>& live) {
 }
 
 bool end_live_for_closing_renderer(const clock::ClockShared& clock) {
-    std::vector<std::shared_ptr<LiveControl>> controls;
-    {
-        auto list = enlisted().strict();
-        for (const std::weak_ptr<LiveControl>& one : *list) {
-            if (std::shared_ptr<LiveControl> live = one.lock()) {
-                controls.push_back(std::move(live));
-            }
-        }
-    }
     bool ended = false;
-    for (const std::shared_ptr<LiveControl>& live : controls) {
+    for (const std::shared_ptr<LiveControl>& live : enlisted_controls()) {
         ended = end_live_on_renderer_close(*live, clock) || ended;
     }
     return ended;
 }
 
-bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock) {
+namespace {
+
+// Whether a destination of `live`, or a delay playing out, takes its pictures from `clock`.
+bool feeds_from(LiveControl& live, const clock::ClockShared& clock);
+
+}  // namespace
+
+std::string stop_live_fed_by(const clock::ClockShared& clock) {
+    std::string names;
+    for (const std::shared_ptr<LiveControl>& live : enlisted_controls()) {
+        if (!feeds_from(*live, clock)) {
+            continue;
+        }
+        const json::Value stopped = live_stop(*live, false);
+        if (const json::Value* canvases = stopped.find("canvases")) {
+            if (const json::Array* list = canvases->if_array()) {
+                for (const json::Value& one : *list) {
+                    const json::Value* name = one.find("destination");
+                    if (name != nullptr && name->if_string() != nullptr) {
+                        names += (names.empty() ? "" : ", ") + *name->if_string();
+                    }
+                }
+            }
+        }
+        if (names.empty()) {
+            names = "a stream playing out its delay";
+        }
+    }
+    return names.empty() ? std::string("not live") : "stopped " + names;
+}
+
+namespace {
+
+bool feeds_from(LiveControl& live, const clock::ClockShared& clock) {
     bool feeds = false;
     {
         auto list = live.more.strict();
@@ -689,7 +735,13 @@ bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clo
                               !tail_ended(*entry.tail));
         }
     }
-    if (!feeds) {
+    return feeds;
+}
+
+}  // namespace
+
+bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock) {
+    if (!feeds_from(live, clock)) {
         return false;
     }
     std::fputs("[tandra-live] the renderer is closing with a stream still going out: ending it\n",
@@ -771,6 +823,18 @@ json::Value live_reconnect_destination(LiveControl& live, std::string_view id) {
     return json::Value(json::Object{{"destination", json::Value(found->record.name)},
                                     {"destination_id", json::Value(found->record.id)},
                                     {"reconnecting", json::Value(true)}});
+}
+
+std::optional<json::Value> destination_status_now(const LiveDestination& destination) {
+    if (!destination.group || !destination.group->encode) {
+        return std::nullopt;
+    }
+    const std::optional<StreamFigures> figures =
+        linked_stream_figures(*destination.group->encode, destination.output);
+    if (!figures) {
+        return std::nullopt;
+    }
+    return destination_status(destination, figures);
 }
 
 json::Value live_status(LiveControl& live) {

@@ -131,6 +131,10 @@ bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clo
 void enlist_live_control(const std::shared_ptr<LiveControl>& live);
 // `end_live_on_renderer_close` on every enlisted live control; whether any ended a stream.
 bool end_live_for_closing_renderer(const clock::ClockShared& clock);
+// The renderer of `clock` can't be brought back: every stream it feeds, on every enlisted live
+// control, is ended at once (a delay playing out from it too). The result as a text: "stopped "
+// and the destinations' names, or "not live".
+std::string stop_live_fed_by(const clock::ClockShared& clock);
 // That destination's final status with "state": "stopped", or {"error":"not live"}.
 json::Value live_stop_destination(LiveControl& live, std::string_view id);
 // Asks every live destination's sink to reconnect now; how many took the request.
@@ -139,6 +143,9 @@ uint64_t live_reconnecting_count(LiveControl& live);
 // "reconnecting":true}, or the error "\"<id>\" isn't live" (also when its stream has ended or
 // was refused). A push drops its connection and connects again within its reconnect window.
 json::Value live_reconnect_destination(LiveControl& live, std::string_view id);
+// One live destination's status as `live_status` shows it, read from its group's encode; none
+// when nothing runs there any more.
+std::optional<json::Value> destination_status_now(const LiveDestination& destination);
 // The first destination's status with "canvases" (every destination's), or null.
 json::Value live_status(LiveControl& live);
 bool is_live(LiveControl& live);

@@ -327,4 +327,17 @@ json::Value recording_stop(clock::ClockShared& shared) {
     return output::stop_recording(shared);
 }
 
+std::string recording_stop_text(clock::ClockShared& shared) {
+    const json::Value stopped = recording_stop(shared);
+    const json::Value* error = stopped.find("error");
+    const json::Value* path = stopped.find("path");
+    const std::string file =
+        path != nullptr && path->if_string() != nullptr ? *path->if_string() : std::string();
+    if (error != nullptr && error->if_string() != nullptr) {
+        return file.empty() ? *error->if_string()
+                            : *error->if_string() + "; what was recorded is in " + file;
+    }
+    return "saved " + file;
+}
+
 }  // namespace tandra::live

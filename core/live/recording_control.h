@@ -4,6 +4,7 @@
 // pictures by the frame clock and the program mix by the audio engine. The recordings sit in the
 // clock's output slots (locks "output setup", "output change", "recording").
 
+#include <string>
 #include <string_view>
 
 #include "json/value.h"
@@ -28,6 +29,10 @@ json::Value recording_status(clock::ClockShared& shared, const ModelState* model
 
 // Stops both canvases' recordings: their final reports combined, or {"error":"not recording"}.
 json::Value recording_stop(clock::ClockShared& shared);
+
+// `recording_stop` told as a text for a log line: "not recording", "saved " and the file, or the
+// error that ended it early and where what was recorded is.
+std::string recording_stop_text(clock::ClockShared& shared);
 
 // Whether either canvas records.
 bool recording_running(clock::ClockShared& shared);

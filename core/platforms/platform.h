@@ -14,6 +14,7 @@ struct Rate {
     uint32_t height = 0;
     uint32_t fps = 0;
     uint32_t kbps = 0;
+    friend bool operator==(const Rate&, const Rate&) = default;
 };
 
 // Seconds between key frames: exactly `exact`, or at most `max` preferring `prefer`.
@@ -21,9 +22,36 @@ struct Keyframe {
     std::optional<uint32_t> exact;
     std::optional<uint32_t> max;
     std::optional<uint32_t> prefer;
+    friend bool operator==(const Keyframe&, const Keyframe&) = default;
 };
 
 enum class CanvasKind : uint8_t { main, vertical };
+
+// One documentation source behind a platform's or an ingest's values: where it was read, when
+// (YYYY-MM-DD), the date it carries itself, and what it says.
+struct CanvasSource {
+    std::string url;
+    std::string read;
+    std::optional<std::string> dated{};
+    std::string says;
+    friend bool operator==(const CanvasSource&, const CanvasSource&) = default;
+};
+
+// Another way into the same platform with limits of its own: each member it sets replaces the
+// platform's as a whole when the route is taken; `name` and `sources` replace nothing.
+struct Ingest {
+    std::string id;
+    std::string name;
+    std::optional<std::string> key_help{};
+    std::optional<std::string> notes{};
+    std::optional<uint32_t> max_height{};
+    std::optional<uint32_t> max_fps{};
+    std::optional<Keyframe> keyframe{};
+    std::optional<uint32_t> max_kbps{};
+    std::optional<std::vector<Rate>> kbps{};
+    std::optional<uint32_t> audio_kbps_max{};
+    std::vector<CanvasSource> sources{};
+};
 
 struct Platform {
     std::string id;  // stable lower-case key that destinations store
@@ -39,6 +67,9 @@ struct Platform {
     std::vector<CanvasKind> canvases{CanvasKind::main};
     bool key_per_stream = false;  // a new stream key for every broadcast
     bool key_optional = false;    // the stream key may be left empty
+    std::string key_help{};       // where the user finds the stream key
+    std::optional<std::string> notes{};
+    std::vector<Ingest> ingests{};  // alternative ingest routes, in catalogue order
 };
 
 }  // namespace tandra::platforms

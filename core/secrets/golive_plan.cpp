@@ -9,6 +9,8 @@
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "platforms/catalog.h"
+#include "platforms/ingest_limits.h"
+#include "platforms/platform_json.h"
 #include "platforms/stream_settings.h"
 
 namespace tandra {
@@ -37,12 +39,8 @@ Result<platforms::Platform> plan_target(const json::Value& request) {
     }
     const json::Value* ingest = request.find("ingest");
     const std::string* route = ingest == nullptr ? nullptr : ingest->if_string();
-    if (route != nullptr && !trim_white_space(*route).empty()) {
-        // The catalogue's platforms list no alternative ingest routes yet.
-        return fail(found->name + " has no ingest \"" + std::string(trim_white_space(*route)) +
-                    "\"");
-    }
-    return *found;
+    return platforms::platform_with_ingest(
+        *found, route == nullptr ? std::nullopt : std::optional<std::string_view>(*route));
 }
 
 Result<EncoderOverride> plan_override(const json::Value& request) {
@@ -57,22 +55,6 @@ Result<EncoderOverride> plan_override(const json::Value& request) {
     return *pinned;
 }
 
-json::Value settings_value(const platforms::StreamSettings& s) {
-    json::Object out;
-    out.emplace("width", s.width);
-    out.emplace("height", s.height);
-    out.emplace("fps", s.fps);
-    out.emplace("fps_divisor", s.fps_divisor);
-    out.emplace("video_kbps", s.video_kbps);
-    out.emplace("audio_kbps", s.audio_kbps);
-    out.emplace("keyframe_secs", s.keyframe_secs);
-    out.emplace("codec", s.codec);
-    out.emplace("recommended_kbps", s.recommended_kbps);
-    out.emplace("max_kbps", s.max_kbps);
-    out.emplace("manual_kbps", s.manual_kbps);
-    out.emplace("summary", s.summary);
-    return json::Value(std::move(out));
-}
 
 }  // namespace
 
@@ -94,7 +76,7 @@ Result<json::Value> golive_plan(std::string_view request_text) {
     if (vertical && !limits.fps) {
         limits.fps = std::min<uint32_t>(fps, 30);
     }
-    json::Value plan = settings_value(
+    json::Value plan = platforms::best_settings_to_json(
         platforms::stream_settings_with_override(target, width, height, fps, limits));
     json::Object& members = *plan.if_object();
     members.emplace("encoder_choice", credentials::encoder_choice_word(pinned.encoder));

@@ -24,7 +24,8 @@ QByteArray compact(const QJsonArray& array) {
 ListSources ListSources::system() {
     return {[] { return arrayFromCore(core_list_displays()); },
             [] { return arrayFromCore(core_window_list(nullptr, 0)); },
-            [] { return static_cast<int>(core_capture_chooser()); }};
+            [] { return static_cast<int>(core_capture_chooser()); },
+            [] { return arrayFromCore(core_capture_devices()); }};
 }
 
 QJsonArray arrayFromCore(char* text) {
@@ -77,6 +78,7 @@ void CaptureLists::refresh() {
             found.chooser = sources.chooser ? sources.chooser() : 0;
             found.displays = sources.displays ? sources.displays() : QJsonArray();
             found.windows = sources.windows ? sources.windows() : QJsonArray();
+            found.cameras = sources.cameras ? sources.cameras() : QJsonArray();
             const double ms = double(timer.nsecsElapsed()) / 1'000'000.0;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -88,6 +90,16 @@ void CaptureLists::refresh() {
                 Qt::QueuedConnection);
         },
         0);
+}
+
+QJsonArray CaptureLists::camerasNow() const {
+    if (loaded_) {
+        return lists_.cameras;
+    }
+    if (sources_.displays) {
+        return sources_.cameras ? sources_.cameras() : QJsonArray();
+    }
+    return ListSources::system().cameras();
 }
 
 void CaptureLists::refreshIfIdle() {
@@ -114,7 +126,8 @@ void CaptureLists::accept(int generation, Lists lists, double ms) {
     busy_ = false;
     listingMs_ = ms;
     const bool changed = !loaded_ || lists.displays != lists_.displays ||
-                         lists.windows != lists_.windows || lists.chooser != lists_.chooser;
+                         lists.windows != lists_.windows || lists.chooser != lists_.chooser ||
+                         lists.cameras != lists_.cameras;
     lists_ = std::move(lists);
     loaded_ = true;
     if (changed) {

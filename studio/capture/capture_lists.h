@@ -1,7 +1,7 @@
 #pragma once
-// The one shared copy of what screen captures can show: the displays, the open windows (games
-// among them) and who chooses a capture's target. Listings run on a pool thread and are kept on
-// the GUI thread until the next one.
+// The one shared copy of what captures can show: the displays, the open windows (games among
+// them), who chooses a capture's target, and the cameras and capture cards. Listings run on a pool
+// thread and are kept on the GUI thread until the next one.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,6 +16,8 @@ struct ListSources {
     std::function<QJsonArray()> windows{};
     // 0 the studio lists the targets, 1 the desktop's dialog chooses, 2 it offers screens only.
     std::function<int()> chooser{};
+    // The video capture devices: [{"about","id","identity","instance","kind","name"}].
+    std::function<QJsonArray()> cameras{};
 
     // The core's lists and chooser.
     static ListSources system();
@@ -26,6 +28,7 @@ struct Lists {
     QJsonArray displays{};
     QJsonArray windows{};
     int chooser{0};
+    QJsonArray cameras{};
 };
 
 // The array in a text the core returned (null: []); anything but an array gives []. A non-null
@@ -52,6 +55,8 @@ public:
 
     bool isLoaded() const { return loaded_; }
     const Lists& lists() const { return lists_; }
+    // The cameras of the kept listing; before the first one, those the sources list now.
+    QJsonArray camerasNow() const;
     bool ignoresPermission() const { return ignoresPermission_; }
     // How long the last accepted listing took on its thread; -1 before the first.
     double listingMs() const { return listingMs_; }

@@ -17,19 +17,19 @@ QJsonArray coreArray(char* text) {
 
 }  // namespace
 
-CameraLists cameraLists(const QJsonObject& source) {
+CameraLists cameraLists(const QJsonObject& source, const QJsonArray& devices) {
     const QJsonObject values = recordValues(source);
     CameraLists lists;
-    lists.devices = coreArray(core_capture_devices());
+    lists.devices = devices;
     lists.audio = audioDevices();
     // The modes of the device the stored one is found as, else of the stored text; the stored
     // path is a hint only while no identity is known.
-    const QList<CameraDevice> devices = cameraDevices(lists.devices);
+    const QList<CameraDevice> known = cameraDevices(lists.devices);
     const QJsonObject identity = values.value("device_identity").toObject().value("v").toObject();
     const QString stored = storedText(values, QStringLiteral("device"));
     const QString path = storedText(values, QStringLiteral("device_path"));
-    const int found = matchCaptureDevice(devices, identity, stored, path.toLower());
-    const QString device = found >= 0 ? devices[found].id : stored;
+    const int found = matchCaptureDevice(known, identity, stored, path.toLower());
+    const QString device = found >= 0 ? known[found].id : stored;
     if (device.isEmpty()) {
         return lists;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The camera rows' lists asked of the core: its video devices, its audio endpoints, the stored
-// device's modes and the rates offered at the stored size.
+// The camera rows' lists: the video devices (the shared capture listing's), the core's audio
+// endpoints, the stored device's modes and the rates offered at the stored size.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +18,7 @@ struct CameraLists {
     QJsonArray rates{};
 };
 
-CameraLists cameraLists(const QJsonObject& source);
+// `devices`: the video devices as the shared capture listing has them.
+CameraLists cameraLists(const QJsonObject& source, const QJsonArray& devices);
 
 }  // namespace tandra

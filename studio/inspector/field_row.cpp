@@ -19,13 +19,33 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
+#include "inspector/chrome/reveal.h"
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
+
+// A list that is asked for again each time it opens, when its row was given a way to.
+class FreshCombo : public QComboBox {
+  public:
+    FreshCombo(std::function<void()> refill, QWidget* parent)
+        : QComboBox(parent), refill_(std::move(refill)) {}
+
+    void showPopup() override {
+        if (refill_) {
+            refill_();
+        }
+        QComboBox::showPopup();
+    }
+
+  private:
+    std::function<void()> refill_;
+};
 
 bool sameNumber(const QJsonValue& a, double b) {
     return a.isDouble() && std::abs(a.toDouble() - b) < 1e-9;
@@ -101,6 +121,35 @@ QPushButton* FieldRow::playlistButton() const {
     return playlist_;
 }
 
+QAbstractButton* FieldRow::revealButton() const {
+    return reveal_;
+}
+
+void FieldRow::addRevealButton(QWidget* row, QHBoxLayout* layout) {
+    const QString icon = QStringLiteral("folder-open");
+    if (field_.revealIcon) {
+        auto* button = new QToolButton(row);
+        button->setIcon(ThemeManager::instance().icon(icon));
+        button->setIconSize(QSize(14, 14));
+        button->setAutoRaise(true);
+        button->setToolTip(revealActionText());
+        button->setEnabled(!field_.shown.toString().isEmpty());
+        connect(&ThemeManager::instance(), &ThemeManager::themeChanged, button,
+                [button, icon] { button->setIcon(ThemeManager::instance().icon(icon)); });
+        reveal_ = button;
+    } else {
+        auto* button =
+            new QPushButton(ThemeManager::instance().icon(icon), revealActionText(), row);
+        button->setToolTip(tr("Open the folder this file is in, with the file selected"));
+        reveal_ = button;
+    }
+    reveal_->setObjectName(QStringLiteral("reveal"));
+    // The file stored now: a refresh keeps the row's value current.
+    connect(reveal_, &QAbstractButton::clicked, this,
+            [this] { revealFor(reveal_, field_.shown.toString()); });
+    layout->addWidget(reveal_);
+}
+
 int FieldRow::sliderStep() const {
     return static_cast<int>(std::pow(10, field_.decimals));
 }
@@ -146,7 +195,7 @@ void FieldRow::build(QWidget* host) {
             break;
         }
         case FormField::Kind::Choice: {
-            choice_ = new QComboBox(host);
+            choice_ = new FreshCombo(hooks_.opening, host);
             choice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             for (const FormChoice& choice : field_.choices) {
                 choice_->addItem(choice.label, choice.data.toVariant());
@@ -285,6 +334,7 @@ void FieldRow::build(QWidget* host) {
                 connect(playlist_, &QPushButton::clicked, this, &FieldRow::choosePlaylist);
                 layout->addWidget(playlist_);
             }
+            addRevealButton(row, layout);
             widget_ = row;
             break;
         }
@@ -411,6 +461,9 @@ void FieldRow::show() {
                 fileLabel_->setText(fileLabelText(field_.shown.toString()));
                 fileLabel_->setToolTip(field_.shown.toString());
             }
+            if (reveal_ && field_.revealIcon) {
+                reveal_->setEnabled(!field_.shown.toString().isEmpty());
+            }
             break;
         case FormField::Kind::Text:
             if (text_ && !text_->hasFocus() && text_->toPlainText() != field_.shown.toString()) {
@@ -497,6 +550,22 @@ void FieldRow::refresh(const FormField& now) {
         return;
     }
     show();
+}
+
+void FieldRow::refill(const FormField& now) {
+    // The same entries are left alone: an open list keeps its place.
+    if (choice_ && now.choices != field_.choices) {
+        const QSignalBlocker quiet(choice_);
+        choice_->clear();
+        for (const FormChoice& choice : now.choices) {
+            choice_->addItem(choice.label, choice.data.toVariant());
+            if (!choice.tooltip.isEmpty()) {
+                choice_->setItemData(choice_->count() - 1, choice.tooltip, Qt::ToolTipRole);
+            }
+        }
+        field_.choices = now.choices;
+    }
+    refresh(now);
 }
 
 bool FieldRow::eventFilter(QObject* watched, QEvent* event) {

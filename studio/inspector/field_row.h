@@ -12,12 +12,14 @@
 
 #include "inspector/form_field.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QDoubleSpinBox;
 class QFileDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,6 +37,8 @@ struct FieldRowHooks {
     // A keystroke in a text box, and the box losing focus.
     std::function<void(const FormField&, const QString& text)> typed;
     std::function<void()> left;
+    // A choice row's list is about to open: the list may be asked for again first.
+    std::function<void()> opening;
 };
 
 class FieldRow : public QObject {
@@ -48,6 +52,8 @@ class FieldRow : public QObject {
     const FormField& field() const { return field_; }
     // Shows the newer description's value without sending; a text the user is typing in stays.
     void refresh(const FormField& now);
+    // A choice row takes the newer description's entries as well (a list asked for again).
+    void refill(const FormField& now);
 
     QPlainTextEdit* textBox() const;
     QLineEdit* lineBox() const;
@@ -64,6 +70,8 @@ class FieldRow : public QObject {
     QFileDialog* fileDialog() const;
     // A media file row's "Playlist…" button.
     QPushButton* playlistButton() const;
+    // A file row's button that shows the file in the file manager.
+    QAbstractButton* revealButton() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +81,7 @@ class FieldRow : public QObject {
     void pickColour();
     void chooseFile();
     void choosePlaylist();
+    void addRevealButton(QWidget* row, QHBoxLayout* layout);
     void numberChanged(double value);
     int sliderStep() const;
 
@@ -91,6 +100,7 @@ class FieldRow : public QObject {
     QPointer<QLabel> fileLabel_;
     QPointer<QPushButton> choose_;
     QPointer<QPushButton> playlist_;
+    QPointer<QAbstractButton> reveal_;
     QPointer<QFileDialog> fileDialog_;
     // A drag or a colour pick sent live steps that its end must settle.
     bool liveSent_ = false;

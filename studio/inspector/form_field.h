@@ -13,6 +13,8 @@ struct FormChoice {
     QJsonValue data;
     QString icon{};
     QString tooltip{};
+
+    friend bool operator==(const FormChoice&, const FormChoice&) = default;
 };
 
 struct FormField {
@@ -52,6 +54,8 @@ struct FormField {
     QString fileFilter{};
     // A file row with a second button that chooses further files to play after it ("files").
     bool playlist = false;
+    // A file row's reveal button is a bare icon (a filter card's) rather than a labelled button.
+    bool revealIcon = false;
 };
 
 }  // namespace tandra

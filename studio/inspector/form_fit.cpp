@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStyle>
@@ -154,6 +155,17 @@ bool wrappedHeightsStale(QWidget* widget) {
         }
     }
     return false;
+}
+
+void widenPopup(QComboBox* combo) {
+    if (combo == nullptr) {
+        return;
+    }
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    }
+    combo->view()->setMinimumWidth(std::min(widest + 48, 640));
 }
 
 }  // namespace tandra

@@ -3,6 +3,7 @@
 // number boxes and lists wide enough for what they show, and wrapped labels as tall as their text
 // needs at the width they have.
 
+class QComboBox;
 class QWidget;
 
 namespace tandra {
@@ -17,5 +18,9 @@ void alignFormLabels(QWidget* widget);
 void fitWrappedHeights(QWidget* widget);
 // Whether a wrapped label under the widget was never sized or was sized for another width or text.
 bool wrappedHeightsStale(QWidget* widget);
+
+// A device list's popup is at least as wide as its widest entry plus 48 pixels, at most 640, so a
+// long device name shows whole though the box itself stays as narrow as the form.
+void widenPopup(QComboBox* combo);
 
 }  // namespace tandra

@@ -12,6 +12,7 @@
 
 #include "capture/capture_lists.h"
 #include "core/core_client.h"
+#include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/field_row.h"
 #include "inspector/form_fit.h"
@@ -108,9 +109,12 @@ InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     connect(&client_, &CoreClient::layerSelectionChanged, this,
             &InspectorPanel::onSelectionChanged);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &InspectorPanel::rebuild);
-    // A capture's target list shows what the shared listing found last.
+    // A capture's target list and a camera's devices show what the shared listing found last.
     connect(&capture::CaptureLists::instance(), &capture::CaptureLists::changed, this, [this] {
-        if (isCaptureSource(currentNode()) && multiSelection().isEmpty()) {
+        const QJsonObject node = currentNode();
+        const bool cameras = isCameraSource(node) &&
+                             capture::CaptureLists::instance().lists().cameras != camera_.devices;
+        if ((isCaptureSource(node) || cameras) && multiSelection().isEmpty()) {
             listsArrived_ = true;
             rebuild();
             listsArrived_ = false;
@@ -140,6 +144,11 @@ void InspectorPanel::showItem(const QString& itemId) {
 
 void InspectorPanel::setKeyColorFinder(FiltersSection::KeyColorProbe finder) {
     keyColorFinder_ = std::move(finder);
+    rebuild();
+}
+
+void InspectorPanel::setAmbientProbe(FiltersSection::AmbientProbe probe) {
+    ambientProbe_ = std::move(probe);
     rebuild();
 }
 
@@ -250,6 +259,13 @@ void InspectorPanel::tearDown() {
     nameField_ = nullptr;
     placementRows_.clear();
     sizeRows_.clear();
+    turnRows_.clear();
+    resetTurn_ = nullptr;
+    aspectLink_ = nullptr;
+    ndiHint_ = nullptr;
+    ndiUse_ = nullptr;
+    liveStatus_ = nullptr;
+    reconnect_ = nullptr;
     glideClipRows_.clear();
     outputRows_.clear();
     applicationPicker_ = nullptr;
@@ -429,7 +445,7 @@ QLabel* InspectorPanel::statusLine() const {
 }
 
 FieldRow* InspectorPanel::placementRow(const QString& key) const {
-    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_) {
+    for (const QPointer<FieldRow>& row : placementRows_ + sizeRows_ + turnRows_) {
         if (row && row->field().key == key) {
             return row;
         }

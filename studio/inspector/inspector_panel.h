@@ -5,11 +5,16 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QToolButton>
 #include <QWidget>
+
+#include <functional>
 
 #include "inspector/camera_lists.h"
 #include "inspector/filters/filters_section.h"
@@ -18,10 +23,10 @@
 #include "inspector/sections/layer_sections.h"
 
 class QFormLayout;
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 
 namespace tandra {
@@ -44,6 +49,19 @@ class InspectorPanel : public QWidget {
 
     void showItem(const QString& itemId);
     void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+    // The status text of a live source (a camera, a capture, a receiver) for its Status row.
+    using StatusTextHook = std::function<QString(const QString& sourceId)>;
+    void setStatusTextHook(StatusTextHook hook);
+    // Runs the live-status refresh once within 100 ms (after rendered preview frames).
+    void scheduleLiveStatus();
+    void refreshLiveStatus();
+    QLabel* liveStatus() const { return liveStatus_; }
+    // What an ambient filter follows now, for the filter cards' status line.
+    void setAmbientProbe(FiltersSection::AmbientProbe probe);
+    // Opens the window of a dynamic source's library (the source's id, the window to sit on);
+    // without one the Library button is greyed.
+    using LibraryOpener = std::function<void(const QString& sourceId, QWidget* parent)>;
+    void setLibraryOpener(LibraryOpener opener) { libraryOpener_ = std::move(opener); }
 
     QString selectedItem() const { return itemId_; }
     QString formKey() const { return formKey_; }
@@ -70,6 +88,9 @@ class InspectorPanel : public QWidget {
     FieldRow* sourceRow(const QString& key) const;
     FieldRow* layerRow(const QString& key) const;
     FieldRow* placementRow(const QString& key) const;
+    // The Size row's aspect link and the 3D row's "Reset 3D" while they show.
+    QToolButton* aspectLink() const { return aspectLink_; }
+    QPushButton* resetTurnButton() const { return resetTurn_; }
     FieldRow* cropRow(const QString& key) const;
     FieldRow* noAudioRow() const;
     QLabel* soundCaption() const;
@@ -87,6 +108,10 @@ class InspectorPanel : public QWidget {
     int rebuildCount() const { return rebuilds_; }
 
   private:
+    // A form block of the page: a form layout on a widget of its own, added to `into`.
+    static QFormLayout* formBlock(QVBoxLayout* into);
+    // A described row added with its label (a toggle spans the block), shown as it says.
+    static void addFieldRow(QFormLayout* block, FieldRow* row);
     void onStateChanged();
     void onSelectionChanged();
     void rebuild();
@@ -104,11 +129,25 @@ class InspectorPanel : public QWidget {
     void addPlacementRows(const QList<QJsonObject>& items, const QStringList& ids);
     void addPlacementButtons(QFormLayout* block, const QStringList& ids);
     void addSizeRows(QFormLayout* block, const QJsonObject& item);
+    // Skew, then the 3D turn with "Reset 3D"; each edit one step.
+    void addTurnRows(QFormLayout* block, const QJsonObject& item);
+    void refreshTurn(const QJsonObject& item);
+    void sendTurn(const QString& key, double shown);
+    void setKeepAspect(bool keep);
     void addGlideClipRows();
     void addOutputSections(const QJsonObject& node);
     void addReceiverRows(const QJsonObject& node);
     void addApplicationAudioRows(const QJsonObject& node);
-    QList<FormField> receiverForm(const QJsonObject& node) const;
+    // `waitMs`: how long NDI discovery may look for senders (0 at builds and refreshes);
+    // `seen` (optional) gets the senders it saw.
+    QList<FormField> receiverForm(const QJsonObject& node, quint32 waitMs = 0,
+                                  QJsonArray* seen = nullptr) const;
+    // The receiver rows' lists asked again (NDI discovery looking `waitMs`).
+    void refillReceiverLists(quint32 waitMs);
+    void addDynamicRows(const QJsonObject& node);
+    // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).
+    QWidget* addStatusRow(QFormLayout* block, QToolButton* button = nullptr);
+    void addCameraStatusRow(QFormLayout* block);
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;
@@ -144,6 +183,17 @@ class InspectorPanel : public QWidget {
     bool listsArrived_ = false;
     int rebuilds_ = 0;
     FiltersSection::KeyColorProbe keyColorFinder_;
+    FiltersSection::AmbientProbe ambientProbe_;
+    LibraryOpener libraryOpener_;
+    StatusTextHook statusTextHook_;
+    QTimer* liveTimer_ = nullptr;
+    QPointer<QLabel> liveStatus_;
+    QPointer<QToolButton> reconnect_;
+    // The NDI rows' note shown while discovery sees no sender.
+    QPointer<QLabel> ndiHint_;
+    // The NDI rows' offer of the sender the core suggests instead of the stored one.
+    QPointer<QToolButton> ndiUse_;
+    QString ndiSuggestion_;
     // The core's audio endpoints, read once per rebuild of a device source's form.
     QJsonArray devices_;
     // A camera's devices, sounds, modes and rates, asked of the core at each build.
@@ -152,6 +202,9 @@ class InspectorPanel : public QWidget {
     QPointer<QLineEdit> nameField_;
     QList<QPointer<FieldRow>> placementRows_;
     QList<QPointer<FieldRow>> sizeRows_;
+    QList<QPointer<FieldRow>> turnRows_;
+    QPointer<QPushButton> resetTurn_;
+    QPointer<QToolButton> aspectLink_;
     QList<QPointer<FieldRow>> glideClipRows_;
     // The source's own recording and NDI sender.
     QList<QPointer<FieldRow>> outputRows_;

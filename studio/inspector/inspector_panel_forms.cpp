@@ -4,12 +4,14 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -21,6 +23,7 @@
 #include "inspector/audio/source_status_line.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
+#include "inspector/chrome/fold_captions.h"
 #include "inspector/capture_targets.h"
 #include "inspector/crop_form.h"
 #include "inspector/field_row.h"
@@ -41,21 +44,11 @@
 #include "mixer/apps/application_audio_picker.h"
 #include "panels/layer_transforms.h"
 #include "preview/geometry/scene_geometry.h"
+#include "theme/fold_sections.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
-
-QFormLayout* formBlock(QVBoxLayout* into) {
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("FormBlock"));
-    auto* layout = new QFormLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(12);
-    layout->setVerticalSpacing(8);
-    into->addWidget(block);
-    return layout;
-}
 
 // A row is shown or not as its description says, with its label.
 void showRow(FieldRow* row) {
@@ -91,6 +84,21 @@ void refreshRows(const QList<QPointer<FieldRow>>& rows, const QList<FormField>& 
 }
 
 }  // namespace
+
+QFormLayout* InspectorPanel::formBlock(QVBoxLayout* into) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("FormBlock"));
+    auto* layout = new QFormLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(8);
+    into->addWidget(block);
+    return layout;
+}
+
+void InspectorPanel::addFieldRow(QFormLayout* block, FieldRow* row) {
+    addRow(block, row);
+}
 
 void InspectorPanel::buildSingle(const QJsonObject& item) {
     const QJsonObject content = item.value("content").toObject();
@@ -135,7 +143,8 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
     }
     const QString owner = node.value("id").toString();
     if (!owner.isEmpty()) {
-        auto* filters = new FiltersSection(&client_, owner, keyColorFinder_);
+        auto* filters =
+            new FiltersSection(&client_, owner, keyColorFinder_, nullptr, ambientProbe_);
         filters->setProperty("inspectorFoldKey", QStringLiteral("filters"));
         filters_ = filters;
         form_->addWidget(filters);
@@ -237,13 +246,56 @@ void InspectorPanel::addPlacementRows(const QList<QJsonObject>& items, const QSt
                                     : tr("%1 (%n layers)", nullptr, layers).arg(field.undoLabel),
                          commands);
     };
+    // Across and down side by side: Position, (Size), Scale; then Rotation.
+    const QHash<QString, QString> names{{QStringLiteral("x"), tr("Position across")},
+                                        {QStringLiteral("y"), tr("Position down")},
+                                        {QStringLiteral("scale_x"), tr("Scale across")},
+                                        {QStringLiteral("scale_y"), tr("Scale down")}};
+    QHash<QString, FieldRow*> rows;
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
-        addRow(block, row);
         placementRows_ << row;
-        if (field.key == "y" && ids.size() == 1) {
-            addSizeRows(block, items.first());
+        rows.insert(field.key, row);
+        if (row->numberBox() != nullptr && names.contains(field.key)) {
+            row->numberBox()->setAccessibleName(names.value(field.key));
         }
+    }
+    const auto pair = [&](const QString& label, FieldRow* first, FieldRow* second,
+                          QWidget* middle) {
+        auto* line = new QWidget(block->parentWidget());
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(middle != nullptr ? 2 : 6);
+        layout->addWidget(first->widget(), 1);
+        if (middle != nullptr) {
+            middle->setParent(line);
+            layout->addWidget(middle);
+        }
+        layout->addWidget(second->widget(), 1);
+        block->addRow(label, line);
+    };
+    if (rows.contains("x") && rows.contains("y")) {
+        pair(tr("Position"), rows.value("x"), rows.value("y"), nullptr);
+    }
+    if (ids.size() == 1) {
+        addSizeRows(block, items.first());
+    }
+    if (rows.contains("scale_x") && rows.contains("scale_y")) {
+        rows.value("scale_x")->numberBox()->setPrefix(tr("W ", "width"));
+        rows.value("scale_y")->numberBox()->setPrefix(tr("H ", "height"));
+        // Under the size row's link: the two scale boxes line up with width and height.
+        QWidget* blank = nullptr;
+        if (aspectLink_) {
+            blank = new QWidget;
+            blank->setFixedWidth(aspectLink_->sizeHint().width());
+        }
+        pair(tr("Scale"), rows.value("scale_x"), rows.value("scale_y"), blank);
+    }
+    if (FieldRow* rotation = rows.value("rotation")) {
+        addRow(block, rotation);
+    }
+    if (ids.size() == 1) {
+        addTurnRows(block, items.first());
     }
     addPlacementButtons(block, ids);
 }
@@ -275,11 +327,35 @@ void InspectorPanel::addSizeRows(QFormLayout* block, const QJsonObject& item) {
                                                                 {"item", itemId_},
                                                                 {"transform", edit.transform}}});
     };
-    for (const FormField& field : sizeRows(item, contentSizeOf(item), frameHeight(itemId_))) {
+    const QList<FormField> fields = sizeRows(item, contentSizeOf(item), frameHeight(itemId_));
+    for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
         row->widget()->setToolTip(field.tooltip);
-        addRow(block, row);
+        row->numberBox()->setAccessibleName(field.label);
         sizeRows_ << row;
+    }
+    if (sizeRows_.size() == 2) {
+        // Width, the aspect link, Height: one row.
+        sizeRows_[0]->numberBox()->setPrefix(tr("W ", "width"));
+        sizeRows_[1]->numberBox()->setPrefix(tr("H ", "height"));
+        auto* link = new QToolButton(block->parentWidget());
+        link->setObjectName(QStringLiteral("AspectLink"));
+        link->setCheckable(true);
+        link->setAutoRaise(true);
+        link->setIcon(ThemeManager::instance().icon(QStringLiteral("link")));
+        link->setIconSize(QSize(16, 16));
+        link->setToolTip(tr("Keep the aspect ratio"));
+        link->setAccessibleName(tr("Keep the aspect ratio"));
+        connect(link, &QToolButton::toggled, this, &InspectorPanel::setKeepAspect);
+        aspectLink_ = link;
+        auto* pair = new QWidget(block->parentWidget());
+        auto* layout = new QHBoxLayout(pair);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        layout->addWidget(sizeRows_[0]->widget(), 1);
+        layout->addWidget(link);
+        layout->addWidget(sizeRows_[1]->widget(), 1);
+        block->addRow(tr("Size"), pair);
     }
 }
 
@@ -416,6 +492,17 @@ void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
     });
     form_->addWidget(picker);
     applicationPicker_ = picker;
+    // Under the chooser: whether the app's own volume in the system's mixer reaches viewers.
+    QFormLayout* block = formBlock(form_);
+    FieldRowHooks hooks;
+    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
+        setSourceProperty(field.key, typedBool(shown.toBool()),
+                          ignoreAppVolumeLabel(shown.toBool()));
+    };
+    auto* ignore = new FieldRow(ignoreAppVolumeRow(node), hooks, block->parentWidget());
+    ignore->widget()->setToolTip(ignore->field().tooltip);
+    addRow(block, ignore);
+    sourceRows_ << ignore;
     // The capture's state comes with the audio levels, twice a second while the form shows it.
     auto* poll = new QTimer(picker);
     poll->setInterval(500);
@@ -430,45 +517,6 @@ void InspectorPanel::addApplicationAudioRows(const QJsonObject& node) {
         }
     });
     poll->start();
-}
-
-QList<FormField> InspectorPanel::receiverForm(const QJsonObject& node) const {
-    const QString type = node.value("type_id").toString();
-    if (type == "tandra.spout") {
-        return spoutRows(node, spoutSenders());
-    }
-    if (type == "tandra.ndi") {
-        // What the sender says of its channels needs a core entry not there yet: the plain
-        // pairs are offered.
-        return ndiRows(node, ndiSenders(0), QJsonObject());
-    }
-    const QJsonValue all = client_.readers().collection().value("sources");
-    QJsonObject byId = all.toObject();
-    for (const QJsonValue& value : all.toArray()) {
-        byId.insert(value.toObject().value("id").toString(), value);
-    }
-    return mirrorRows(node, byId,
-                      [this](const QString& id) { return client_.readers().displayName(id); });
-}
-
-void InspectorPanel::addReceiverRows(const QJsonObject& node) {
-    form_->addWidget(sectionLabel(tr("Source")));
-    QFormLayout* block = formBlock(form_);
-    FieldRowHooks hooks;
-    hooks.commit = [this](const FormField& field, const QJsonValue& shown) {
-        const ReceiverEdit edit = receiverEdit(field.key, shown);
-        if (!edit.label.isEmpty()) {
-            setSourceProperty(field.key, edit.value, edit.label);
-        }
-    };
-    for (const FormField& field : receiverForm(node)) {
-        auto* row = new FieldRow(field, hooks, block->parentWidget());
-        if (!field.tooltip.isEmpty()) {
-            row->widget()->setToolTip(field.tooltip);
-        }
-        addRow(block, row);
-        sourceRows_ << row;
-    }
 }
 
 QString InspectorPanel::itemScene() const {
@@ -523,18 +571,23 @@ void InspectorPanel::addGlideClipRows() {
 
 void InspectorPanel::addSourceRows(const QJsonObject& node) {
     capture::CaptureLists& captures = capture::CaptureLists::instance();
-    if (isCaptureSource(node) && !std::exchange(listsArrived_, false)) {
+    const bool arrived = std::exchange(listsArrived_, false);
+    if ((isCaptureSource(node) || isCameraSource(node)) && !arrived) {
         // The list is filled on demand: each new form asks for a fresh listing, which builds the
-        // form again once it arrives.
+        // form again once it arrives (a camera's only when its devices differ from those shown).
         captures.refresh();
     }
     devices_ = isDeviceAudioSource(node) ? audioDevices()
                : isCaptureSource(node)   ? captureTargetList(node, captures.lists())
                : isTextLike(node)        ? fontFamilies()
                                          : QJsonArray();
-    camera_ = isCameraSource(node) ? cameraLists(node) : CameraLists();
+    camera_ = isCameraSource(node) ? cameraLists(node, captures.camerasNow()) : CameraLists();
     if (isReceiverType(node.value("type_id").toString())) {
         addReceiverRows(node);
+        return;
+    }
+    if (node.value("type_id").toString() == "tandra.dynamic") {
+        addDynamicRows(node);
         return;
     }
     if (isApplicationAudioSource(node)) {
@@ -576,10 +629,52 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         debounce_->typed(itemId, sourceId, text, field.key);
     };
     hooks.left = [this] { debounce_->flush(); };
+    const bool deviceLists = isDeviceAudioSource(node) || isCameraSource(node);
+    const bool display = node.value("type_id").toString() == "tandra.display_capture";
     for (const FormField& field : fields) {
         auto* row = new FieldRow(field, hooks, block->parentWidget());
-        addRow(block, row);
         sourceRows_ << row;
+        if (isCaptureSource(node) && field.choices.size() > 0 &&
+            (field.key == "display" || field.key == "window")) {
+            // The target list and a button that lists the targets again (or, where the desktop's
+            // dialog picks, asks it again).
+            auto* line = new QWidget(block->parentWidget());
+            auto* layout = new QHBoxLayout(line);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(6);
+            layout->addWidget(row->widget(), 1);
+            auto* again = new QToolButton(line);
+            again->setObjectName(QStringLiteral("RefreshTargets"));
+            again->setIcon(ThemeManager::instance().icon(QStringLiteral("refresh-cw")));
+            again->setIconSize(QSize(14, 14));
+            again->setAutoRaise(true);
+            const bool dialog = captures.lists().chooser != 0;
+            again->setToolTip(dialog ? (display ? tr("Choose the screen again in the system dialog")
+                                                : tr("Choose the window again in the system dialog"))
+                              : display ? tr("Look for displays again")
+                                        : tr("Look for windows again"));
+            const FormField target = field;
+            connect(again, &QToolButton::clicked, this, [hooks, target, dialog] {
+                if (dialog) {
+                    hooks.commit(target, QStringLiteral("@choose"));
+                } else {
+                    capture::CaptureLists::instance().refresh();
+                }
+            });
+            layout->addWidget(again);
+            block->addRow(field.label, line);
+            block->setRowVisible(line, !field.hidden);
+            continue;
+        }
+        addRow(block, row);
+        if (deviceLists && (field.key == "device" || field.key == "audio_device")) {
+            widenPopup(row->choiceBox());
+        }
+    }
+    if (isCameraSource(node)) {
+        addCameraStatusRow(block);
+    } else if (isCaptureSource(node)) {
+        addStatusRow(block);
     }
     if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
         auto* notice = new QLabel(microphonesHiddenText(), block->parentWidget());
@@ -711,6 +806,7 @@ void InspectorPanel::refresh() {
     }
     refreshRows(placementRows_, placementForm({item}, frameHeight(itemId_)));
     refreshRows(sizeRows_, sizeRows(item, contentSizeOf(item), frameHeight(itemId_)));
+    refreshTurn(item);
     refreshRows(cropRows_, cropForm(item));
     if (noAudioRow_) {
         noAudioRow_->refresh(tandra::noAudioRow(node));
@@ -731,14 +827,24 @@ void InspectorPanel::refresh() {
     if (!outputRows_.isEmpty()) {
         refreshRows(outputRows_, recordingForm(node) + ndiOutputForm(node, true));
     }
-    refreshRows(sourceRows_, isReceiverType(node.value("type_id").toString())
-                                 ? receiverForm(node)
-                                 : sourceForm(node, frameHeight(itemId_), devices_, camera_));
+    if (isReceiverType(node.value("type_id").toString())) {
+        // The senders and channels are asked again: a list changes only when they did.
+        refillReceiverLists(0);
+    } else if (isApplicationAudioSource(node)) {
+        refreshRows(sourceRows_, {ignoreAppVolumeRow(node)});
+    } else {
+        refreshRows(sourceRows_, sourceForm(node, frameHeight(itemId_), devices_, camera_));
+    }
     const bool locked = item.value("locked").toBool(false);
     setPlacementLocked(locked,
                        locked ? tr("Locked: this layer can't be moved or resized.") : QString());
     if (filters_) {
         filters_->refresh();
+    }
+    refreshLiveStatus();
+    // A folded section still says what it holds.
+    for (const FoldCaption& caption : foldCaptions(item, node)) {
+        folds_->setCaption(caption.key, caption.text);
     }
     sections_.refresh();
     // Rows that changed size or wrapped text fit the form again.

@@ -137,4 +137,76 @@ QJsonArray placementCommands(const QList<QJsonObject>& items, int index, double 
     return commands;
 }
 
+QList<FormField> turnForm(const QJsonObject& item) {
+    const QJsonObject transform = freeTransform(item);
+    if (transform.isEmpty()) {
+        return {};
+    }
+    const QJsonObject turn = transform.value("three_d").toObject();
+    const auto degrees = [](const QString& key, const QString& label, double minimum,
+                            double maximum, double value, int decimals, const QString& tooltip) {
+        FormField field;
+        field.key = key;
+        field.kind = FormField::Kind::Number;
+        field.label = label;
+        field.typedKind = QStringLiteral("float");
+        field.minimum = minimum;
+        field.maximum = maximum;
+        field.decimals = decimals;
+        field.suffix = QStringLiteral("°");
+        field.shown = value;
+        field.undoLabel = tr("Edit layout");
+        field.tooltip = tooltip;
+        return field;
+    };
+    return {
+        degrees("skew", tr("Skew"), -89, 89, transform.value("skew").toDouble(), 1,
+                tr("Leans the layer's sides: positive leans its bottom edge right. 0° is no skew.")),
+        degrees("yaw", tr("Yaw"), -360, 360, turn.value("yaw").toDouble(), 1,
+                tr("Turns the layer in 3D about its anchor point, around the vertical axis: "
+                   "positive brings its right side nearer.")),
+        degrees("pitch", tr("Pitch"), -360, 360, turn.value("pitch").toDouble(), 1,
+                tr("Tilts the layer in 3D about its anchor point, around the horizontal axis: "
+                   "positive tips its top away.")),
+        degrees("roll", tr("Roll"), -360, 360, turn.value("roll").toDouble(), 1,
+                tr("Turns the tilted layer around the line of sight, clockwise on screen.")),
+        degrees("fov", tr("Perspective"), 1, 170, turn.value("fov").toDouble(45), 0,
+                tr("How strong the perspective is (the camera's field of view): low is nearly "
+                   "flat, high is a wide lens.")),
+    };
+}
+
+bool editTurn(QJsonObject& transform, const QString& key, double shown) {
+    if (transform.isEmpty()) {
+        return false;
+    }
+    if (key == "skew") {
+        return editTransform(transform, 5, shown, 1);
+    }
+    if (key != "yaw" && key != "pitch" && key != "roll" && key != "fov") {
+        return false;
+    }
+    QJsonObject turn = transform.value("three_d").toObject();
+    const double neutral = key == "fov" ? 45 : 0;
+    if (std::abs(shown - neutral) < 1e-9) {
+        turn.remove(key);
+    } else {
+        turn.insert(key, shown);
+    }
+    if (turn.isEmpty()) {
+        transform.remove("three_d");
+    } else {
+        transform.insert("three_d", turn);
+    }
+    return true;
+}
+
+bool resetTurn(QJsonObject& transform) {
+    if (transform.value("three_d").toObject().isEmpty()) {
+        return false;
+    }
+    transform.remove("three_d");
+    return true;
+}
+
 }  // namespace tandra

@@ -26,4 +26,13 @@ bool editTransform(QJsonObject& transform, int index, double shown, double frame
 QJsonArray placementCommands(const QList<QJsonObject>& items, int index, double shown,
                              double frameHeight);
 
+// Skew and the 3D turn of the layer's free transform, in degrees: "skew", "yaw", "pitch", "roll"
+// and "fov" (45 when none is kept); empty for a layer without a free transform.
+QList<FormField> turnForm(const QJsonObject& item);
+// The transform with that turn value set; a value at its neutral (0, a perspective of 45) is
+// removed, and a 3D turn left empty goes. False for another key or no free transform.
+bool editTurn(QJsonObject& transform, const QString& key, double shown);
+// The transform laid flat: its 3D turn (with its depth) gone; false when it had none.
+bool resetTurn(QJsonObject& transform);
+
 }  // namespace tandra

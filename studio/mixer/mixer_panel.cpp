@@ -2,7 +2,9 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -13,13 +15,17 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 
 #include "core/core_client.h"
+#include "core/core_jobs.h"
 #include "mixer/capture_status.h"
 #include "mixer/channel_meter.h"
+#include "mixer/setup/cutter_plus.h"
 #include "mixer/device_combo.h"
+#include "theme/drag_reorder.h"
 #include "mixer/fader.h"
 #include "mixer/fit_label.h"
 #include "mixer/gain_law.h"
@@ -31,8 +37,10 @@
 #include "mixer/monitoring.h"
 #include "mixer/scene_filter.h"
 #include "mixer/transitions_channel.h"
+#include "mixer/viewer_audio.h"
 #include "mixer/volume_value.h"
 #include "theme/theme_manager.h"
+#include "theme/wheel_guard.h"
 
 namespace tandra {
 namespace {
@@ -52,6 +60,24 @@ float levelAt(const QJsonArray& pair, int side) {
 
 bool filterOn() { return QSettings().value(kShowKey).toString() != QLatin1String("all"); }
 
+// A heading in a menu: a separator first when the menu has entries, then the title upper-cased.
+void addSectionHeading(QMenu* menu, const QString& title) {
+    if (!menu->actions().isEmpty()) {
+        menu->addSeparator();
+    }
+    auto* heading = new QWidgetAction(menu);
+    auto* holder = new QWidget(menu);
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(12, 8, 12, 2);
+    box->setSpacing(0);
+    auto* label = new QLabel(title.toUpper(), holder);
+    label->setObjectName(QStringLiteral("SectionLabel"));
+    box->addWidget(label);
+    heading->setDefaultWidget(holder);
+    heading->setEnabled(false);
+    menu->addAction(heading);
+}
+
 }  // namespace
 
 QString MixerPanel::currentView() {
@@ -68,6 +94,15 @@ QString MixerPanel::currentView() {
 
 MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), client_(client) {
     setObjectName("Panel");
+    dragReorder_ = new DragReorder(this, Qt::Vertical);
+    connect(dragReorder_, &DragReorder::moved, this,
+            [this](const QString& id, const QString&, int index) { moveChannel(id, index); });
+    connect(dragReorder_, &DragReorder::dragFinished, this, [this] {
+        if (rebuildPending_ && !faderHeld_) {
+            rebuildPending_ = false;
+            QMetaObject::invokeMethod(this, &MixerPanel::rebuild, Qt::QueuedConnection);
+        }
+    });
     levelTimer_ = new QTimer(this);
     levelTimer_->setInterval(kLevelPollMs);
     connect(levelTimer_, &QTimer::timeout, this, &MixerPanel::pollLevels);
@@ -148,14 +183,21 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
             rebuild();
         });
     }
-    menu->addSeparator();
+    addSectionHeading(menu, tr("Show"));
     auto* shows = new QActionGroup(menu);
     const struct {
         QString text;
         const char* key;
-    } showRows[] = {{tr("This scene's audio"), "scene"}, {tr("All audio"), "all"}};
+        QString tip;
+    } showRows[] = {
+        {tr("This scene's audio"), "scene",
+         tr("The audio in the scene on air, nested scenes included (in Studio mode, the Program "
+            "scene, not the one in Preview). A mic or desktop audio in every scene is always "
+            "here. This is the default.")},
+        {tr("All audio"), "all", tr("Every source with sound, in every scene, whichever scene is on air.")}};
     for (const auto& row : showRows) {
         QAction* action = menu->addAction(row.text);
+        action->setToolTip(row.tip);
         action->setCheckable(true);
         const QString key = QString::fromLatin1(row.key);
         action->setChecked(filterOn() == (key == QLatin1String("scene")));
@@ -214,6 +256,14 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     noAudioLayout_->setSpacing(2);
     contentBox->addWidget(noAudioSection_);
     scrollArea_->setWidget(content);
+    for (QScrollBar* bar : {scrollArea_->verticalScrollBar(), scrollArea_->horizontalScrollBar()}) {
+        const Qt::Orientation axis = bar->orientation();
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { restoreScroll(); });
+        connect(bar, &QScrollBar::actionTriggered, this, [this] {
+            savedScroll_[0] = savedScroll_[1] = -1;
+        });
+        connect(bar, &QScrollBar::valueChanged, this, [this, axis] { checkScroll(axis); });
+    }
     emptyLabel_ = new QLabel(
         tr("No sources with sound yet. Microphones, music and media with audio show up here."),
         this);
@@ -226,7 +276,87 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     connect(&client_, &CoreClient::changed, this, &MixerPanel::onChanged);
     connect(&client_, &CoreClient::headphonesOnAirChanged, this,
             &MixerPanel::refreshStripValues);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        if (holdsRebuild()) {
+            rebuildPending_ = true;
+        } else {
+            rebuild();
+        }
+    });
+    cutterPlusKnown_ = cutterPlus();
+    wheelguard::install(this);
     rebuild();
+    askCutterPlus();
+}
+
+void MixerPanel::restoreScroll() {
+    if (savedScroll_[0] < 0 && savedScroll_[1] < 0) {
+        return;
+    }
+    restoring_ = true;
+    QScrollBar* bars[2] = {scrollArea_->verticalScrollBar(), scrollArea_->horizontalScrollBar()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (savedScroll_[axis] >= 0) {
+            bars[axis]->setValue(savedScroll_[axis]);
+        }
+    }
+    restoring_ = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        restoreMax_[axis] = bars[axis]->maximum();
+    }
+}
+
+void MixerPanel::checkScroll(Qt::Orientation orientation) {
+    const int axis = orientation == Qt::Vertical ? 0 : 1;
+    if (restoring_ || savedScroll_[axis] < 0) {
+        return;
+    }
+    QScrollBar* bar = axis == 0 ? scrollArea_->verticalScrollBar()
+                                : scrollArea_->horizontalScrollBar();
+    // The layout is still settling: the maximum the value was put back against has changed.
+    if (restoreMax_[axis] < 0 || restoreMax_[axis] != bar->maximum()) {
+        return;
+    }
+    if (bar->value() != savedScroll_[axis]) {
+        savedScroll_[axis] = -1;
+    }
+}
+
+void MixerPanel::refreshSceneCounts() {
+    for (auto it = sceneCounts_.constBegin(); it != sceneCounts_.constEnd(); ++it) {
+        QAction* entry = it.value();
+        if (entry == nullptr) {
+            continue;
+        }
+        const SceneUsage usage = sceneUsage(client_.readers(), it.key());
+        const QString text = tr("In %1 of %2 scenes").arg(usage.holding).arg(usage.scenes);
+        if (entry->text() == text) {
+            continue;
+        }
+        entry->setText(text);
+        if (MixerStrip* strip = strips_.value(it.key())) {
+            strip->nameLabel()->setToolTip(
+                QStringLiteral("%1\n%2")
+                    .arg(client_.readers().source(it.key()).value("name").toString(), text));
+        }
+    }
+}
+
+void MixerPanel::askCutterPlus() {
+    // The status may wait on the service; it needs no core handle.
+    offThread(this, nullptr, [] { return cutterPlusStatus(); },
+              [this](const QJsonObject& status) {
+                  setCutterPlus(status.value(QStringLiteral("cutter_plus")).toBool(false));
+                  if (cutterPlus() == cutterPlusKnown_) {
+                      return;
+                  }
+                  cutterPlusKnown_ = cutterPlus();
+                  if (holdsRebuild()) {
+                      rebuildPending_ = true;
+                  } else {
+                      rebuild();
+                  }
+              });
 }
 
 void MixerPanel::showLayoutButton() {
@@ -252,7 +382,7 @@ void MixerPanel::onChanged() {
         applySceneFilter();
         return;
     }
-    if (!faderHeld_) {
+    if (!holdsRebuild()) {
         rebuild();
         return;
     }
@@ -261,11 +391,20 @@ void MixerPanel::onChanged() {
     applySceneFilter();
 }
 
+bool MixerPanel::holdsRebuild() const {
+    return faderHeld_ || !dragReorder_->draggedId().isEmpty();
+}
+
 void MixerPanel::rebuild() {
+    if (rebuildCounter_) {
+        rebuildCounter_();
+    }
     const QJsonObject plan = client_.audioRouting(true);
     const QJsonObject collection = client_.readers().collection();
     const QString view = currentView();
     planKey_ = mixerPlanKey(plan, collection, view);
+    const int scrolled[2] = {scrollArea_->verticalScrollBar()->value(),
+                             scrollArea_->horizontalScrollBar()->value()};
     for (QBoxLayout* layout : {stripsLayout_, static_cast<QBoxLayout*>(noAudioLayout_)}) {
         while (QLayoutItem* item = layout->takeAt(0)) {
             if (QWidget* widget = item->widget()) {
@@ -277,12 +416,16 @@ void MixerPanel::rebuild() {
     }
     strips_.clear();
     order_.clear();
+    sceneCounts_.clear();
+    dragReorder_->clear();
 
     const bool strips = view == QLatin1String("vertical");
     stripsLayout_->setDirection(strips ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     stripsLayout_->setContentsMargins(8, strips ? 4 : 0, 8, 8);
     stripsLayout_->setSpacing(strips ? 6 : 2);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dragReorder_->setOrientation(strips ? Qt::Horizontal : Qt::Vertical);
+    dragReorder_->addZone(stripsLayout_, QString());
 
     const QList<MixerChannel> channels = mixerChannels(plan, collection);
     const QJsonArray silent = silentSources(collection);
@@ -311,6 +454,7 @@ void MixerPanel::rebuild() {
         strips_.insert(channel.id, strip);
         order_.append(channel.id);
         wireStrip(strip);
+        dragReorder_->track(strip, channel.id, stripsLayout_, strip->grips());
     }
     noAudioSection_->setVisible(!silent.isEmpty());
     if (!silent.isEmpty()) {
@@ -329,7 +473,17 @@ void MixerPanel::rebuild() {
         }
     }
     stripsLayout_->addStretch();
+    refreshSceneCounts();
     applySceneFilter();
+    savedScroll_[0] = scrolled[0];
+    savedScroll_[1] = scrolled[1];
+    restoreMax_[0] = -1;
+    if (QWidget* content = scrollArea_->widget(); content != nullptr && content->layout()) {
+        content->layout()->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scrollArea_, &request);
+    restoreScroll();
 }
 
 void MixerPanel::wireStrip(MixerStrip* strip) {
@@ -399,6 +553,11 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
     connect(more->addAction(ThemeManager::instance().icon(QStringLiteral("wand-sparkles")),
                             tr("Filters…")),
             &QAction::triggered, this, [this, id] { emit openSourceSettings(id, true); });
+    more->addSeparator();
+    QAction* scenes = more->addAction(ThemeManager::instance().icon(QStringLiteral("clapperboard")),
+                                      QString());
+    scenes->setEnabled(false);
+    sceneCounts_.insert(id, scenes);
     more->addSeparator();
     strip->addRoutingEntries(more);
     connect(strip, &MixerStrip::visibilityChosen, this, [this, id](const QString& key) {
@@ -519,6 +678,7 @@ void MixerPanel::refreshStripValues() {
             MixerStrip::showMuteState(mute, muted);
         }
     }
+    refreshSceneCounts();
 }
 
 void MixerPanel::applySceneFilter() {
@@ -536,7 +696,7 @@ void MixerPanel::applySceneFilter() {
 }
 
 void MixerPanel::pollLevels() {
-    if (!isVisible()) {
+    if (!isVisible() || (resting_ && resting_())) {
         return;
     }
     ++levelTicks_;

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QAction;
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -20,6 +23,7 @@ namespace tandra {
 
 class CoreClient;
 class DeviceCombo;
+class DragReorder;
 class FitLabel;
 class MixerStrip;
 
@@ -43,6 +47,15 @@ class MixerPanel : public QWidget {
     void moveChannel(const QString& sourceId, int index);
     // Runs one level poll now (the timer runs it every 33 ms).
     void pollLevels();
+    // Reads the account's Cutter+ status off the GUI thread (the panel does at its start) and
+    // stores it; the channels are built again when it changed what they were built with.
+    void askCutterPlus();
+    // The level poll's timer, for the window to slow while the panel rests, and the question
+    // whether the panel rests now (out of sight, no output running): then a poll does nothing.
+    QTimer* levelTimer() const { return levelTimer_; }
+    void setRestingCheck(std::function<bool()> resting) { resting_ = std::move(resting); }
+    // Told of every rebuild of the channels (the window counts them under "mixer").
+    void setRebuildCounter(std::function<void()> counter) { rebuildCounter_ = std::move(counter); }
 
   signals:
     void openViewerMix();
@@ -56,6 +69,8 @@ class MixerPanel : public QWidget {
     };
 
     void onChanged();
+    // A held fader or a running drag keeps a rebuild back until it ends.
+    bool holdsRebuild() const;
     void rebuild();
     void refreshStripValues();
     void applySceneFilter();
@@ -69,6 +84,9 @@ class MixerPanel : public QWidget {
     void editMonitorSends(const QString& sourceId);
     void refreshMonitorDevice();
     void showMonitorBusErrors();
+    void refreshSceneCounts();
+    void restoreScroll();
+    void checkScroll(Qt::Orientation axis);
     void sendMonitoring(MixerStrip* strip, const QString& field, const QString& key,
                         const QString& label);
 
@@ -93,6 +111,17 @@ class MixerPanel : public QWidget {
     QString askingId_;
     QTimer* levelTimer_ = nullptr;
     int levelTicks_ = 0;
+    bool cutterPlusKnown_ = false;
+    std::function<bool()> resting_;
+    std::function<void()> rebuildCounter_;
+    DragReorder* dragReorder_ = nullptr;
+    // Per source, the More menu's "In %1 of %2 scenes".
+    QHash<QString, QPointer<QAction>> sceneCounts_;
+    // Scroll keeping over a rebuild: the values to put back (-1: none), the scroll bars' maxima
+    // when they were last put back (-1: not yet), and whether they are being put back now.
+    int savedScroll_[2] = {-1, -1};
+    int restoreMax_[2] = {-1, -1};
+    bool restoring_ = false;
 };
 
 }  // namespace tandra

@@ -18,6 +18,7 @@
 #include "mixer/visibility_combo.h"
 #include "mixer/vod_badge.h"
 #include "mixer/volume_value.h"
+#include "mixer/newsource/sound_source_icon.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -71,7 +72,21 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     status_->setMaximumWidth(strips ? 96 : 180);
     status_->hide();
 
-    auto* name = new QLabel(channel.name, this);
+    // The name fits its width, elided when it must be; at first, in a strip, to 75 pixels.
+    auto* name = new FitLabel(this);
+    name->setTexts({channel.name});
+    if (strips) {
+        name->setText(name->fontMetrics().elidedText(channel.name, Qt::ElideRight, 75));
+    }
+    name_ = name;
+    handle_ = new QLabel(this);
+    handle_->setObjectName("DragHandle");
+    handle_->setPixmap(ThemeManager::instance().icon(QStringLiteral("grip-vertical")).pixmap(12, 16));
+    handle_->setAccessibleName(tr("Reorder %1").arg(channel.name));
+    handle_->setToolTip(tr("Drag to reorder"));
+    typeIcon_ = new QLabel(this);
+    typeIcon_->setPixmap(
+        ThemeManager::instance().icon(soundSourceIconName(channel.typeId)).pixmap(16, 16));
     name->setToolTip(channel.name);
     name->setMinimumWidth(strips ? 0 : 60);
 
@@ -104,7 +119,12 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
         auto* box = new QVBoxLayout(this);
         box->setContentsMargins(8, 2, 8, 6);
         box->setSpacing(6);
-        box->addWidget(name);
+        box->addWidget(handle_, 0, Qt::AlignHCenter);
+        auto* title = new QHBoxLayout;
+        title->setSpacing(5);
+        title->addWidget(typeIcon_);
+        title->addWidget(name, 1);
+        box->addLayout(title);
         box->addWidget(caption, 0, Qt::AlignHCenter);
         box->addWidget(badge, 0, Qt::AlignHCenter);
         box->addWidget(status_, 0, Qt::AlignHCenter);
@@ -138,6 +158,8 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
     left->setSpacing(5);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
+    top->addWidget(handle_);
+    top->addWidget(typeIcon_);
     top->addWidget(name, 1);
     top->addWidget(status_);
     top->addWidget(peak_, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -210,6 +232,8 @@ void MixerStrip::showFaderValue(const QJsonValue& gain) {
     fader_->setToolTip(tip);
     volume_->setValue(gain);
 }
+
+QList<QWidget*> MixerStrip::grips() const { return {handle_, typeIcon_, name_}; }
 
 void MixerStrip::showMuteState(QToolButton* button, bool muted) {
     button->setIcon(ThemeManager::instance().icon(

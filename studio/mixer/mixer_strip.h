@@ -5,6 +5,7 @@
 // and takes volume on the meter. The panel wires the controls to the core.
 
 #include <QFrame>
+#include <QList>
 #include <QPointer>
 
 #include "mixer/mixer_rows.h"
@@ -43,6 +44,9 @@ class MixerStrip : public QFrame {
     QToolButton* muteButton() const { return mute_; }
     MonitorButton* monitorButton() const { return monitor_; }
     QMenu* moreMenu() const { return more_; }
+    QLabel* nameLabel() const { return name_; }
+    // What the channel is dragged by: its handle, its type icon and its name.
+    QList<QWidget*> grips() const;
     bool locked() const { return locked_; }
 
     // In strips, the "For viewers" submenu and the stem switch for the More menu.
@@ -69,6 +73,9 @@ class MixerStrip : public QFrame {
     QToolButton* mute_ = nullptr;
     MonitorButton* monitor_ = nullptr;
     QMenu* more_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* handle_ = nullptr;
+    QLabel* typeIcon_ = nullptr;
 };
 
 }  // namespace tandra

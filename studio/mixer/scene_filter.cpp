@@ -31,7 +31,35 @@ void walk(const StateReaders& state, const QString& canvasId, const QString& sce
     }
 }
 
+bool holds(const QJsonArray& items, const QString& sourceId) {
+    for (const auto& value : items) {
+        const QJsonObject content = value.toObject().value("content").toObject();
+        if (content.value("kind").toString() == QLatin1String("source") &&
+            content.value("source").toString() == sourceId) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+SceneUsage sceneUsage(const StateReaders& state, const QString& sourceId) {
+    SceneUsage usage;
+    const QString vertical = state.verticalCanvas().value("id").toString();
+    for (const QString& scene : state.sceneOrder()) {
+        if (state.isDivider(scene)) {
+            continue;
+        }
+        ++usage.scenes;
+        if (holds(state.mainItems(scene), sourceId) ||
+            (!vertical.isEmpty() && state.hasLayout(scene, vertical) &&
+             holds(state.layoutItems(vertical, scene), sourceId))) {
+            ++usage.holding;
+        }
+    }
+    return usage;
+}
 
 QSet<QString> onAirSources(const StateReaders& state) {
     QSet<QString> sources;

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include "core/core_client.h"
+#include "mixer/scene_filter.h"
+
 namespace tandra::silentsound {
 namespace {
 
@@ -146,6 +149,12 @@ bool SilenceHold::update(bool silent, qint64 nowMs) {
         return true;
     }
     return false;
+}
+
+Verdict now(const CoreClient& client) {
+    const StateReaders& state = client.readers();
+    return judge(collect(state.collection().value(QStringLiteral("sources")).toArray(),
+                         onAirSources(state), client.audioLevels()));
 }
 
 }  // namespace tandra::silentsound

@@ -9,6 +9,10 @@
 #include <QSet>
 #include <QString>
 
+namespace tandra {
+class CoreClient;
+}
+
 namespace tandra::silentsound {
 
 struct SourceSound {
@@ -22,7 +26,7 @@ struct SourceSound {
 
 struct Verdict {
     bool silent = false;
-    QList<QPair<QString, QString>> waiting;  // (source name, application name)
+    QList<QPair<QString, QString>> waiting{};  // (source name, application name)
 };
 
 bool isAppCapture(const QJsonObject& source);
@@ -32,6 +36,9 @@ QList<SourceSound> collect(const QJsonArray& sources, const QSet<QString>& reach
                            const QJsonArray& states);
 Verdict judge(const QList<SourceSound>& sounds);
 QString message(const Verdict& verdict);
+// The verdict of the collection now: the sources placed in the scenes on air (nested scenes
+// followed, hidden layers too) with the engine's level list.
+Verdict now(const CoreClient& client);
 QString hint();
 
 // Warns once per unbroken silent stretch of more than 9999 ms.

@@ -35,6 +35,25 @@ QJsonArray viewerAudioCommands(const CoreClient& client, const QJsonArray& route
     return answer.isArray() ? answer.array() : QJsonArray();
 }
 
+QJsonArray audioSetupEntries(const CoreClient& client) {
+    if (client.handle() == nullptr) {
+        return {};
+    }
+    return parseObject(takeCoreString(core_audio_setup_entries(client.handle())))
+        .value(QStringLiteral("entries"))
+        .toArray();
+}
+
+QJsonObject audioSetupPlan(const CoreClient& client, const QJsonArray& choices, bool stems) {
+    if (client.handle() == nullptr) {
+        return {};
+    }
+    const QByteArray picks = QJsonDocument(choices).toJson(QJsonDocument::Compact);
+    const QJsonObject plan = parseObject(takeCoreString(
+        core_audio_setup_preview(client.handle(), picks.constData(), stems ? 1 : 0)));
+    return plan.contains(QStringLiteral("error")) ? QJsonObject() : plan;
+}
+
 QJsonObject viewerMixPlan(const CoreClient& client, bool stems, int rungs, int kbps) {
     ViewerMixEntry* entry = viewerMixEntry();
     if (client.handle() == nullptr || entry == nullptr) {

@@ -14,6 +14,15 @@ class CoreClient;
 // without a core, on an error or when nothing would change.
 QJsonArray viewerAudioCommands(const CoreClient& client, const QJsonArray& routes);
 
+// The set-up entries of the streaming service's audio set-up, one per mixer channel in its order:
+// {"source", "kind", "name", "type_id", "send", "music", "current", "suggested"}; empty without a
+// core or on an error.
+QJsonArray audioSetupEntries(const CoreClient& client);
+// The routing plan the collection would have with the choices ({"source", "viewers", "in_vod",
+// "stem"}) applied, its stems counted when `stems`: {"routes", "sliders_used", "stems"}. Empty
+// without a core or on an error; nothing is changed.
+QJsonObject audioSetupPlan(const CoreClient& client, const QJsonArray& choices, bool stems);
+
 // The viewer-mix plan of the open collection with that rung count and bitrate (0: automatic):
 // {"tracks", "routes", "sliders_used", "slider_limit", ..., "rungs", "bitrate"}. Empty without a
 // core, when the core answers an error or when it has no such plan.

@@ -35,6 +35,7 @@
 #include "widgets/spin_scrubber.h"
 #include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
+#include "window/new_source_asking.h"
 
 namespace tandra {
 namespace {
@@ -172,6 +173,7 @@ int runStudio(int argc, char** argv) {
         splash::showStatus(QObject::tr("Getting your sources ready…"));
     }
     previewstartup::applyBeforeWindow(app.arguments().mid(1));
+    setNewSourceAskingForLaunch(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
     repaints::install();

@@ -29,13 +29,7 @@ PluginHostRequest& hostRequest() {
 }
 
 QJsonArray listedPlugins() {
-    const QByteArray request = R"({"op":"list"})";
-    QByteArray answer;
-    if (hostRequest()) {
-        answer = hostRequest()(request);
-    } else {
-        answer = takeCoreString(core_plugin_request(request.constData()));
-    }
+    QByteArray answer = pluginHostAnswer(R"({"op":"list"})");
     if (answer.isNull()) {
         answer = "{}";
     }
@@ -47,6 +41,13 @@ QString text(const QJsonObject& object, const char* key) {
 }
 
 }  // namespace
+
+QByteArray pluginHostAnswer(const QByteArray& request) {
+    if (hostRequest()) {
+        return hostRequest()(request);
+    }
+    return takeCoreString(core_plugin_request(request.constData()));
+}
 
 QList<PluginTypeInfo> pluginSourceTypes(bool refresh) {
     KeptTypes& types = kept();

@@ -37,5 +37,7 @@ std::optional<PluginTypeInfo> pluginTypeInfo(const QString& typeId);
 // their own; the replacement also forgets the kept list.
 using PluginHostRequest = std::function<QByteArray(const QByteArray& request)>;
 void setPluginHostRequest(PluginHostRequest request);
+// One request to the plug-in host through that request; null when it answered nothing.
+QByteArray pluginHostAnswer(const QByteArray& request);
 
 }  // namespace tandra

@@ -188,6 +188,14 @@ bool isVisualType(const QString& typeId) {
     return !isSoundOnly(typeId);
 }
 
+bool isLiveSourceType(const QString& typeId) {
+    static const QStringList live = {
+        "tandra.spout",          "tandra.ndi",          "tandra.media",
+        "tandra.camera",         "tandra.display_capture", "tandra.window_capture",
+        "tandra.game_capture",   "tandra.browser",      "tandra.chat"};
+    return live.contains(typeId) || typeId.startsWith(QLatin1String("plugin."));
+}
+
 bool isCroppableType(const QString& typeId) {
     if (const BuiltIn* entry = builtIn(typeId)) {
         return (entry->classes & kCrop) != 0;

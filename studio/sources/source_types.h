@@ -29,6 +29,9 @@ bool isCroppableType(const QString& typeId);
 // pages, chat, plug-ins).
 bool isFeedType(const QString& typeId);
 bool isPluginType(const QString& typeId);
+// Sources of the type show something that runs and can be watched: devices, feeds, files,
+// captures, web pages, chat, and every plug-in type.
+bool isLiveSourceType(const QString& typeId);
 // A source made and managed by another source: its "owner" is not empty.
 bool isOwnedSource(const QJsonObject& source);
 // What a layer shows: "scene" for a nested scene, the shown source's type, else empty.

@@ -8,17 +8,12 @@
 
 #include "core/core_client.h"
 #include "diagnostics/own_files.h"
+#include "sources/packages/package_channel.h"
+#include "sources/source_files.h"
 #include "sources/source_names.h"
 
 namespace tandra {
 namespace {
-
-// What the renderer draws as a picture and what it plays as media, by lower-case suffix.
-const QStringList kPictureSuffixes = {"png",  "jpg", "jpeg", "gif", "bmp",
-                                      "webp", "tga", "tif",  "tiff"};
-const QStringList kMediaSuffixes = {"mp4", "m4v", "mov",  "mkv",  "webm", "avi",  "flv",
-                                    "ts",  "mts", "m2ts", "mpg",  "mpeg", "wmv",  "mp3",
-                                    "m4a", "aac", "wav",  "flac", "ogg",  "opus", "wma"};
 
 // The next free layer number of the scene, over every canvas's layout of it.
 qint64 nextSceneItemNumber(const QJsonObject& scene) {
@@ -60,10 +55,10 @@ TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
                    : Kind::Folder;
     }
     const QString suffix = info.suffix().toLower();
-    if (kPictureSuffixes.contains(suffix)) {
+    if (pictureExtensions().contains(suffix)) {
         return Kind::Picture;
     }
-    if (kMediaSuffixes.contains(suffix)) {
+    if (mediaExtensions().contains(suffix)) {
         return Kind::Media;
     }
     return Kind::Other;
@@ -86,7 +81,10 @@ bool TandraFiles::open(const QString& path) {
             toast_(tr("“%1” isn't a collection: it holds no collection.json.").arg(name), 8000);
             break;
         case Kind::Package:
-            // Packages are opened through the import sheet, which this build does not have.
+            if (packagesAvailable()) {
+                return openPackage(absolute);
+            }
+            // Without the core's package entry nothing could inspect or apply it.
             toast_(tr("Studio can't open “%1” yet.").arg(name), 6000);
             break;
         case Kind::Other:

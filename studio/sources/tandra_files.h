@@ -1,14 +1,17 @@
 #pragma once
 // Opening a file the user hands the main window (dropped, given at start, passed on by a later
 // launch): a collection folder switches the studio to it, a picture or a media file becomes a
-// source with a layer in the edited scene. The program's own packages need the import sheet,
-// which this build lacks: they, and every other kind, are refused with a toast.
+// source with a layer in the edited scene. The program's own packages are shown in the
+// inspection sheet and applied when the user confirms; while the core has no package entry they
+// are refused with a toast, as every other kind is.
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 namespace tandra {
@@ -35,11 +38,41 @@ class TandraFiles : public QObject {
     // Opens the file as its kind asks; true when it was taken.
     bool open(const QString& path);
 
+    // What only the main window knows, for exports: the open collection's name and the selected
+    // layer. Either may be empty.
+    struct WindowFacts {
+        std::function<QString()> collectionName{};
+        std::function<QString()> selectedItem{};
+    };
+    void setWindowFacts(WindowFacts facts) { facts_ = std::move(facts); }
+
+    // The header bar's File menu: "Import…" and the "Export" submenu.
+    void fillMenu(QMenu* menu);
+    // The export a menu entry asks for: the file asked, the package written on the pool, told.
+    void exportAsked(const QString& kind, const QString& id);
+    // The same on this thread, without a dialog or a report; the core's reply.
+    QJsonObject exportNow(const QString& kind, const QString& path, const QString& id);
+    // The core's export request for that kind.
+    QJsonObject buildExport(const QString& kind, const QString& path, const QString& id) const;
+    void exportFinished(const QString& path, const QJsonObject& reply);
+    // What the selected layer of the scene on air shows (a source or scene id), or empty.
+    QString selectedLayerContent() const;
+
+    // Applies one inspected package on this thread and answers the core's reply (or the one made
+    // up for a settings profile or a kind it doesn't know).
+    QJsonObject applyNow(const QString& path, const QJsonObject& info, const QString& mediaDir,
+                         const QJsonObject& profile);
+    // Tells the user how applying went and does what follows it; true when it went.
+    bool finishImport(const QJsonObject& info, const QJsonObject& reply);
+
   private:
+    bool openPackage(const QString& path);
+    void applyProfile(const QJsonObject& profile);
     // One undoable batch: the source showing the file and its layer on top of the edited scene.
     bool addFileSource(const QString& path, const QString& typeId);
 
     CoreClient& core_;
+    WindowFacts facts_;
     ToastFunction toast_;
     CollectionOpener openCollection_;
 };

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -28,7 +30,9 @@
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/effect_previews.h"
 #include "mixer/mixer_panel.h"
+#include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
+#include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
 #include "preview/presentation/source_thumbnail.h"
@@ -38,16 +42,22 @@
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
+#include "sources/manager/layer_opening.h"
+#include "sources/manager/sources_manager.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 #include "window/advanced_menu.h"
 #include "window/chrome/dock_corners.h"
+#include "window/chrome/resting_timers.h"
 #include "window/chrome/session_banner.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
 #include "window/live/live_control.h"
 #include "window/new_source_asking.h"
+#include "window/orbisk_setup_opening.h"
+#include "window/silent_sound_watch.h"
+#include "window/source_layer_reveal.h"
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
@@ -144,6 +154,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     files_ = new TandraFiles(
         core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
         [this](const QString& folder) { return openCollection(folder); });
+    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
     connectHeaderBar();
     setCollectionName(collectionName_);
     watchForNotices();
@@ -283,7 +294,32 @@ void MainWindow::buildDocks() {
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     auto* mixer = new MixerPanel(core_);
+    // Out of sight with no output running, the meters look once a second and do nothing.
+    resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);
+    mixer->setRestingCheck([mixer] { return resting::isResting(mixer); });
+    mixer->setRebuildCounter([] { countRebuild("mixer"); });
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
+    // The mixer's "Settings…" and "Filters…": the source's first layer in the edited scene, in
+    // the inspector, its filters unfolded for the second.
+    connect(mixer, &MixerPanel::openSourceSettings, this,
+            [this, inspector](const QString& sourceId, bool filters) {
+                const QString layer = sourceLayerIn(core_.readers(), sourceId);
+                if (layer.isEmpty()) {
+                    showToast(tr("“%1” has no layer in this scene: here's where it's used.")
+                                  .arg(core_.readers().displayName(sourceId)),
+                              5000);
+                    return;
+                }
+                mainPreview_->setSelectedItem(layer);
+                inspector->showItem(layer);
+                if (auto* dock = qobject_cast<QDockWidget*>(inspector->parentWidget())) {
+                    dock->show();
+                    dock->raise();
+                }
+                if (filters) {
+                    QTimer::singleShot(0, inspector, [inspector] { inspector->revealSection(); });
+                }
+            });
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
@@ -337,9 +373,58 @@ void MainWindow::connectHeaderBar() {
     });
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
             &HeaderBar::graphicsCardsRequested);
+    connect(headerBar_, &HeaderBar::fileMenuRequested, files_, &TandraFiles::fillMenu);
+    connect(headerBar_, &HeaderBar::sourcesManagerRequested, this,
+            [this] { showSourcesManager(QString(), -1); });
     markUnavailableControls(*headerBar_);
     live_ = new LiveControl(*this, core_, *headerBar_);
     connect(headerBar_, &HeaderBar::liveRecoveryToggled, live_, &LiveControl::recoveryToggled);
+    auto openSetup = [this] {
+        showOrbiskSetup(*this, core_, live_->accountName(),
+                        [this](const QString& text, int msec) { showToast(text, msec); });
+    };
+    connect(headerBar_, &HeaderBar::orbiskSetupRequested, this, openSetup);
+    if (auto* mixer = findChild<MixerPanel*>()) {
+        connect(mixer, &MixerPanel::openOrbiskSetup, this, openSetup);
+    }
+    migrateOrbiskToQuillet();
+    new SilentSoundWatch({.live = [this] { return live_->isLive(); },
+                          .verdict = [this] { return silentsound::now(core_); },
+                          .toast = [this](const QString& text, int msec) { showToast(text, msec); }},
+                         this);
+}
+
+void MainWindow::migrateOrbiskToQuillet() {
+    const QuilletAvailability quillet = quilletAvailability();
+    QSettings settings;
+    const QuilletMigration migration = migrateToQuillet(settings, quillet.available);
+    if (migration.switched) {
+        qInfo().noquote() << (migration.previous.isEmpty()
+                                  ? QStringLiteral("orbisk: sends with Quillet (no protocol was set)")
+                                  : QStringLiteral("orbisk: sends with Quillet instead of %1")
+                                        .arg(migration.previous));
+    }
+    if (migration.announceSwitch) {
+        QTimer::singleShot(1500, this, [this] {
+            showToast(tr("Orbisk streams now use Quillet: viewers can mix your sources "
+                         "themselves."),
+                      6000);
+        });
+    }
+    if (migration.announceUnavailable) {
+        QTimer::singleShot(1500, this, [this, reason = quillet.reason] {
+            showToast(reason.isEmpty() ? tr("Quillet can't be used on this computer.") : reason,
+                      6000);
+        });
+    }
+}
+
+void MainWindow::showSourcesManager(const QString& sourceId, int tab) {
+    SourcesManager::Callbacks callbacks;
+    callbacks.openLayer = [this](const QString& scene, const QString& item) {
+        openLayerInPreview(core_, this, scene, item);
+    };
+    SourcesManager::open(core_, this, callbacks, sourceId, tab);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -157,11 +157,16 @@ class MainWindow : public QMainWindow {
 
   public:
     void saveWindowLayout();
+    // The "Sources & Scenes" window on that tab (negative: as it is), with the source selected.
+    void showSourcesManager(const QString& sourceId, int tab);
 
   private:
     void buildDocks();
     bool restoreWindowLayout();
     void connectHeaderBar();
+    // Once per computer the Orbisk destination switches to Quillet; a user who had the service
+    // is told, as is one whose computer cannot use Quillet.
+    void migrateOrbiskToQuillet();
     // Desktop notices of what happens to the production: the notice window, and the program
     // scene's changes within one collection.
     void watchForNotices();

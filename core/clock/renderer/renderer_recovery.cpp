@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/named_lock.h"
 #include "clock/delivery/output_activity.h"
 #include "clock/supervisor/graphics_hooks.h"
 #include "clock/supervisor/present_targets.h"
@@ -22,10 +23,24 @@ constexpr Milliseconds past_budget_pause{250};
 constexpr uint32_t test_frame_width = 64;
 constexpr uint32_t test_frame_height = 36;
 
-// The stream and the recording are started and stopped by the live control, which is not
-// connected to this clock yet; the log says so rather than claiming they were stopped.
+// Without the live control's stops the log says so rather than claiming they were stopped.
 std::string not_connected() {
     return "not connected to the program clock";
+}
+
+NamedLock<OutputStops>& output_stops() {
+    static NamedLock<OutputStops> stops{"output stops"};
+    return stops;
+}
+
+using OutputStop = std::function<std::string(clock::ClockShared&)>;
+
+// The stop as it is set when the supervisor calls it.
+std::function<std::string()> stop_of(clock::ClockShared& shared, OutputStop OutputStops::*which) {
+    return [&shared, which] {
+        const OutputStop stop = (*output_stops().strict()).*which;
+        return stop ? stop(shared) : not_connected();
+    };
 }
 
 // A device belongs to this thread and goes before another is made on the card. A renderer that
@@ -131,12 +146,14 @@ SupervisorServices services_of(
 
 }  // namespace
 
+void set_output_stops(OutputStops stops) { *output_stops().strict() = std::move(stops); }
+
 SupervisorServices watchdog_services(clock::ClockShared& shared) {
     SupervisorServices services;
     services.on_air_description = [&shared] { return clock::describe_outputs(shared); };
     services.graphics_hooks = loaded_graphics_hooks;
-    services.stop_stream = not_connected;
-    services.stop_recording = not_connected;
+    services.stop_stream = stop_of(shared, &OutputStops::stream);
+    services.stop_recording = stop_of(shared, &OutputStops::recording);
     services.notify_remote_control = [&shared] {
         const std::function<void()> wake = *shared.remote_wake.lenient();
         if (wake) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clock/renderer/renderer_handle.h"
+#include "ffi/account/account_thumbnails.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
@@ -48,6 +49,10 @@ live::LiveControl& live_control(TandraCore& core) {
             std::shared_ptr<orbisk::StreamingService> client = service_holder().get();
             return client && client->current_session() ? client : nullptr;
         };
+    }
+    if (!quillet::quillet_thumbnail_source()) {
+        // A signed-in stream's thumbnails go up with the account's session.
+        quillet::quillet_thumbnail_source() = [] { return signed_in_thumbnail_service(); };
     }
     if (!live.quillet_start) {
         live.quillet_start = [](live::LiveControl& control, const live::ProgramServices& services,

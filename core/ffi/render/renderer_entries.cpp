@@ -2,6 +2,7 @@
 // is in clock/renderer; here a core handle becomes the clock's model link, and nothing unwinds.
 
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -33,6 +34,8 @@
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "render/sources/media_control/media_control.h"
 #include "live/live_control.h"
+#include "live/recording_control.h"
+#include "clock/renderer/renderer_recovery.h"
 
 namespace {
 
@@ -87,11 +90,22 @@ int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint
     });
 }
 
+// A renderer that can't be brought back ends what its clock feeds through the live control.
+void connect_output_stops() {
+    static std::once_flag connected;
+    std::call_once(connected, [] {
+        tandra::set_output_stops(tandra::OutputStops{
+            [](clock::ClockShared& shared) { return tandra::live::stop_live_fed_by(shared); },
+            [](clock::ClockShared& shared) { return tandra::live::recording_stop_text(shared); }});
+    });
+}
+
 }  // namespace
 
 extern "C" {
 
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
+    connect_output_stops();
     // The GPU library reads its platform and runtime folder from the environment. Setting them
     // from the clock thread would change the environment while the caller's threads read it
     // (getenv is not safe beside setenv: the desktop program crashed painting its preview), so

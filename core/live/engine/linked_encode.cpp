@@ -156,6 +156,13 @@ StreamFigures stream_figures_of(const output::OutputSnapshot& snapshot) {
     figures.reconnect_attempt = s.reconnect_attempt;
     figures.active_tracks = s.active_tracks;
     figures.went_live = s.went_live;
+    figures.frames_published = s.frames_published;
+    figures.frames_dropped = s.frames_dropped;
+    figures.rungs_active = s.rungs_active;
+    figures.trouble = s.trouble;
+    figures.publish_rejects = s.publish_rejects;
+    figures.sessions = s.sessions;
+    figures.single_quality = s.single_quality;
     if (snapshot.delay) {
         figures.delay_held_bytes = snapshot.delay->held_bytes;
         figures.delay_starts_in_ms = snapshot.delay->sending_in_ms;

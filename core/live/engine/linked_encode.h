@@ -145,6 +145,16 @@ struct StreamFigures {
     bool went_live = false;
     std::optional<uint64_t> delay_held_bytes;
     std::optional<uint64_t> delay_starts_in_ms;
+    // A publication's own figures (WHIP, Quillet): pictures it published and dropped, each rung
+    // of its ladder being sent, the problem it reports, the frames the library refused, its
+    // sessions, and whether it fell back to one quality.
+    std::optional<uint64_t> frames_published{};
+    std::optional<uint64_t> frames_dropped{};
+    std::vector<bool> rungs_active{};
+    std::optional<std::string> trouble{};
+    uint64_t publish_rejects = 0;
+    uint32_t sessions = 0;
+    bool single_quality = false;
 };
 
 struct ReplayFigures {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "model/devices/capture_keys.h"
 #include "model/devices/capture_settings.h"
 
 namespace tandra {
@@ -12,22 +13,35 @@ namespace {
 
 using namespace capture_identities;
 
-// The settings that say what a source of a non-capture type plays, the first present one wins.
+// The settings that say what a source of a non-capture type plays, the first present one wins;
+// then the settings kept from an OBS import, read as the first own key (so an imported file and
+// a file chosen here compare alike).
 struct ContentKeys {
     std::string_view type_id;
     std::array<std::string_view, 2> keys;
+    std::array<std::string_view, 2> imported{};
 };
 constexpr ContentKeys content_keys[] = {
-    {"tandra.media", {"file", "files"}},
-    {"tandra.image", {"file", "files"}},
+    {"tandra.media", {"file", "files"}, {"local_file", "input"}},
+    {"tandra.image", {"file", "files"}, {"local_file", "input"}},
     {"tandra.slideshow", {"files", "folder"}},
-    {"tandra.browser", {"url", {}}},
+    {"tandra.browser", {"url", {}}, {"url", "local_file"}},
     {"tandra.ndi", {"ndi_name", {}}},
     {"tandra.spout", {"sender", {}}},
-    {"tandra.clip_wall", {"folder", {}}},
-    {"tandra.audio_output", {"device_path", "device"}},
+    {"tandra.clip_wall", {"folder", "files"}},
+    {"tandra.mirror", {"source", {}}},
+    {"tandra.audio_output", {"device_path", "device"}, {"window", "device_id"}},
     {"tandra.audio_application", {"application", {}}},
 };
+
+// What else tells NDI receivers of one sender apart: its audio channels and its bandwidth.
+std::string ndi_receiving(const Source& source) {
+    const auto text = [&](std::string_view key, std::string_view otherwise) {
+        std::optional<std::string> value = property_text(find_property(source.props, key));
+        return value ? *value : std::string(otherwise);
+    };
+    return "|" + text("audio_channels", "1-2") + "|" + text("bandwidth", "highest");
+}
 
 std::string identity_text(const CaptureIdentity& identity) {
     struct Texts {
@@ -131,6 +145,7 @@ std::optional<std::string> source_content_key(const Source& source) {
     if (row == std::end(content_keys)) {
         return std::nullopt;
     }
+    const std::string suffix = source.type_id == "tandra.ndi" ? ndi_receiving(source) : "";
     for (std::string_view key : row->keys) {
         const Value* value = key.empty() ? nullptr : find_property(source.props, key);
         if (value == nullptr || is_blank(*value)) {
@@ -143,7 +158,16 @@ std::optional<std::string> source_content_key(const Source& source) {
         if (plain_text(as_text)) {
             text = std::string(trim_white_space(text));
         }
-        return std::string(key) + ":" + text;
+        return std::string(key) + ":" + text + suffix;
+    }
+    const Value* kept = find_property(source.props, "obs_settings");
+    for (std::string_view key : row->imported) {
+        std::optional<std::string> text = key.empty() ? std::nullopt : obs_setting_text(kept, key);
+        if (text) {
+            const Value as_text = PropertyText{*text};
+            return std::string(row->keys.front()) + ":" +
+                   std::string(trim_white_space(*value_compare_key(&as_text))) + suffix;
+        }
     }
     return std::nullopt;
 }

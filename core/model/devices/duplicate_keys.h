@@ -13,9 +13,10 @@
 namespace tandra {
 
 // What the source captures or plays, as one text made from its type's content settings (the
-// device, window, display, sender, file, files, folder or address); none for a source that shows
-// nothing identifiable, such as a text or a colour. Two sources of one type with equal texts
-// show the same thing. Captures use their capture identity, so this agrees with the same-capture
+// device, window, display, sender, file, files, folder, address or mirrored source, else the
+// file, address, window or device kept from an OBS import; an NDI receiver adds its audio
+// channels and bandwidth); none for a source that shows nothing identifiable, such as a text or
+// a colour. Two sources of one type with equal texts show the same thing. Captures use their capture identity, so this agrees with the same-capture
 // checks; paths and addresses compare as `value_compare_key` does.
 std::optional<std::string> source_content_key(const Source& source);
 

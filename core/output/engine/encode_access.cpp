@@ -35,6 +35,15 @@ std::optional<OutputSnapshot> output_snapshot(EncodeShared& shared, uint64_t id)
     return output_entry_snapshot(*entry);
 }
 
+std::optional<OutputEntry> output_table_entry(EncodeShared& shared, uint64_t id) {
+    auto table = shared.outputs->strict();
+    auto found = table->find(id);
+    if (found == table->end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 std::optional<SinkSubscription> subscribe_output(EncodeShared& shared, uint64_t id) {
     std::shared_ptr<SinkStatusCell> status;
     {

@@ -15,6 +15,10 @@ std::optional<AudioInletRef> encode_audio_inlet(EncodeShared& shared);
 // The output's status as it is now; none when the encode is stopped or has no such output.
 std::optional<OutputSnapshot> output_snapshot(EncodeShared& shared, uint64_t id);
 
+// The output's entry as the table holds it (its status cell shared), for reading its status once
+// the encode has ended; none when the id is not in the table.
+std::optional<OutputEntry> output_table_entry(EncodeShared& shared, uint64_t id);
+
 // Hears the output's phase changes from now on; none when the id is not in the table.
 std::optional<SinkSubscription> subscribe_output(EncodeShared& shared, uint64_t id);
 

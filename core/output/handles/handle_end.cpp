@@ -34,10 +34,16 @@ std::optional<RetiredOutput> retire_handle_output(OutputHandle& handle) {
 
 EncodeStats finish_output(OutputHandle handle) {
     std::optional<OutputSnapshot> output;
+    std::optional<OutputEntry> entry;
     if (handle.output) {
         output = output_snapshot(*handle.encode.shared, *handle.output);
+        entry = output_table_entry(*handle.encode.shared, *handle.output);
     }
     EncodeStats stats = finish_encode_stats(std::move(handle.encode));
+    // Its sink has finished with the encode: its status now holds the whole of what it wrote.
+    if (output && entry && entry->status) {
+        output = output_entry_snapshot(*entry);
+    }
     std::optional<uint64_t> length;
     if (handle.output) {
         length = file_length(handle.file);

@@ -51,14 +51,15 @@ orbisk::ServiceResult<QuilletAdmission> request_quillet_admission(orbisk::Servic
 orbisk::ServiceResult<void> set_stream_title(orbisk::ServiceClient& client, const StreamTitle& title) {
     orbisk::ServiceResult<orbisk::ServiceAnswer> answer = client.call_service_api(
         "PUT", "/users/me/stream-info",
-        json::Value(json::Object{{"category", json::Value(title.category)},
+        json::Value(json::Object{{"categorySlug", json::Value(title.category)},
                                  {"title", json::Value(title.title)}}));
     if (!answer) {
         return std::unexpected(std::move(answer.error()));
     }
     if (answer->status < 200 || answer->status > 299) {
         return message_error(orbisk::service_error_message(answer->body)
-                                 .value_or("status " + std::to_string(answer->status)));
+                                 .value_or("couldn't set the title (status " +
+                                           std::to_string(answer->status) + ")"));
     }
     return {};
 }

@@ -63,6 +63,20 @@ TEST(GoLivePlan, ThePinnedEncoderAndBitrateShow) {
     EXPECT_EQ(*p.find("manual_kbps")->if_bool(), true);
 }
 
+TEST(GoLivePlan, AnIngestRoutePlansWithinItsOwnLimits) {
+    // Rumble's classic route tops out at 1080p; Studio's direct route takes 4K60 at 30 Mb/s.
+    const json::Value classic =
+        plan(R"({"platform":"rumble","ingest":"classic","width":3840,"height":2160})");
+    EXPECT_EQ(number(classic, "height"), 1080u);
+    EXPECT_EQ(number(classic, "video_kbps"), 4500u);
+    const json::Value direct =
+        plan(R"({"platform":"rumble","ingest":" studio_direct ","width":3840,"height":2160})");
+    EXPECT_EQ(number(direct, "height"), 2160u);
+    EXPECT_EQ(number(direct, "fps"), 60u);
+    EXPECT_EQ(number(direct, "video_kbps"), 30000u);
+    EXPECT_EQ(number(direct, "max_kbps"), 30000u);
+}
+
 TEST(GoLivePlan, FailuresAreTheStepsTexts) {
     EXPECT_EQ(golive_plan("{").error().message,
               "couldn't read the request: EOF while parsing an object at line 1 column 1");

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -135,32 +136,42 @@ HttpsServiceClient::HttpsServiceClient(HttpsServiceOptions options) : options_(s
 }
 
 std::optional<Session> HttpsServiceClient::current_session() {
+    if (options_.keeper) {
+        return options_.keeper->current_session();
+    }
     return options_.session ? options_.session() : std::nullopt;
 }
 
-ServiceResult<ServiceAnswer> HttpsServiceClient::send_once(std::string_view method,
-                                                           std::string_view path,
-                                                           const std::optional<std::string>& body,
-                                                           const std::string& token) {
-    const std::string address = options_.api_base + std::string(path);
+namespace {
+
+// One request: the answer whatever its status, or the transport's failure text (the address and
+// the path taken out, leaving the host).
+std::expected<ServiceAnswer, std::string> perform(const HttpsServiceOptions& options,
+                                                  std::string_view method, std::string_view path,
+                                                  const std::optional<std::string>& body,
+                                                  const std::vector<std::string>& header_lines) {
+    const std::string address = options.api_base + std::string(path);
     Easy curl(curl_easy_init());
     if (!curl) {
-        return call_error("couldn't reach Orbisk: the HTTP client could not start");
+        return std::unexpected(std::string("the HTTP client could not start"));
     }
     List headers;
-    List resolve = resolve_list(options_.resolve);
+    List resolve = resolve_list(options.resolve);
     const bool sends_body = body.has_value() && method != "GET" && method != "DELETE";
-    if (!append(headers, "Authorization: Bearer " + token) ||
-        !append(headers, "Accept: application/json") || !append(headers, "Expect:") ||
+    bool listed = true;
+    for (const std::string& line : header_lines) {
+        listed = listed && append(headers, line);
+    }
+    if (!listed || !append(headers, "Accept: application/json") || !append(headers, "Expect:") ||
         // No body: no content type either (the HTTP client would name a form).
         !append(headers, sends_body ? "Content-Type: application/json" : "Content-Type:")) {
-        return call_error("couldn't reach Orbisk: out of memory");
+        return std::unexpected(std::string("out of memory"));
     }
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    common_options(c, options_, address, resolve.get(), error_text);
+    common_options(c, options, address, resolve.get(), error_text);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(options_.time_limit.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(options.time_limit.count()));
     const std::string method_text(method);
     if (method == "GET") {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -183,32 +194,105 @@ ServiceResult<ServiceAnswer> HttpsServiceClient::send_once(std::string_view meth
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     const CURLcode done = curl_easy_perform(c);
-    if (done != CURLE_OK) {
-        const std::string cause =
-            sink.over ? std::string("the answer is too large")
-                      : scrubbed(error_text[0] != '\0' ? error_text : curl_easy_strerror(done),
-                                 address, path);
-        return call_error("couldn't reach Orbisk: " + cause);
+    if (done != CURLE_OK && !sink.over) {
+        return std::unexpected(
+            scrubbed(error_text[0] != '\0' ? error_text : curl_easy_strerror(done), address, path));
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     ServiceAnswer answer;
     answer.status = static_cast<uint16_t>(status);
-    if (auto parsed = json::parse_json_value(sink.body)) {
+    if (auto parsed = json::parse_json_value(sink.body); parsed && !sink.over) {
         answer.body = std::move(*parsed);
     }
     return answer;
 }
 
+}  // namespace
+
+std::expected<ServiceAnswer, std::string> post_service_json(const HttpsServiceOptions& options,
+                                                            std::string_view path,
+                                                            const json::Value& body,
+                                                            const HeaderList& headers) {
+    global_init();
+    std::vector<std::string> lines;
+    for (const auto& [name, value] : headers) {
+        lines.push_back(name + ": " + value);
+    }
+    return perform(options, "POST", path, json::to_compact_text(body), lines);
+}
+
+ServiceResult<ServiceAnswer> HttpsServiceClient::send_once(std::string_view method,
+                                                           std::string_view path,
+                                                           const std::optional<std::string>& body,
+                                                           const std::string& token) {
+    auto answer = perform(options_, method, path, body, {"Authorization: Bearer " + token});
+    if (!answer) {
+        return call_error("couldn't reach Orbisk: " + answer.error());
+    }
+    return std::move(*answer);
+}
+
+ServiceResult<ServiceAnswer> HttpsServiceClient::call_with_keeper(
+    std::string_view method, std::string_view path, const std::optional<std::string>& body) {
+    SessionKeeper& keeper = *options_.keeper;
+    // The path is left out of log lines: some carry what only the account may see.
+    const std::string label =
+        std::string(method) + " (path of " + std::to_string(path.size()) + " bytes)";
+    std::expected<Session, SessionError> fresh = keeper.ensure_fresh_session(300);
+    if (!fresh) {
+        return std::unexpected(to_service_error(fresh.error()));
+    }
+    Session session = std::move(*fresh);
+    unsigned waits = 0;
+    bool refreshed = false;
+    while (true) {
+        ServiceResult<ServiceAnswer> answer = send_once(method, path, body, session.access_token);
+        if (!answer || answer->status != 401) {
+            return answer;
+        }
+        switch (keeper.retry_decision_after_401(session, waits, refreshed)) {
+            case RetryDecision::wait: {
+                const int64_t left = std::max<int64_t>(0, session.expires_at - keeper.wall_seconds());
+                keeper.log(label + " answered 401 with a token valid for " + std::to_string(left) +
+                           "s more: asking again in 1500 ms before touching the session");
+                keeper.pause(std::chrono::milliseconds(1500));
+                std::optional<Session> now = keeper.current_session();
+                if (!now) {
+                    return call_error("signed out: not signed in");
+                }
+                session = std::move(*now);
+                ++waits;
+                break;
+            }
+            case RetryDecision::refresh: {
+                std::expected<Session, SessionError> renewed = keeper.force_refresh(session, label);
+                if (!renewed) {
+                    return std::unexpected(to_service_error(renewed.error()));
+                }
+                session = std::move(*renewed);
+                refreshed = true;
+                break;
+            }
+            case RetryDecision::give_up:
+                keeper.log(label + " still answered 401; the session is kept (not signed out)");
+                return answer;
+        }
+    }
+}
+
 ServiceResult<ServiceAnswer> HttpsServiceClient::call_service_api(std::string_view method,
                                                                   std::string_view path,
                                                                   std::optional<json::Value> body) {
+    const std::optional<std::string> text =
+        body ? std::optional<std::string>(json::to_compact_text(*body)) : std::nullopt;
+    if (options_.keeper) {
+        return call_with_keeper(method, path, text);
+    }
     std::optional<Session> session = current_session();
     if (!session) {
         return call_error("signed out: not signed in to Orbisk");
     }
-    const std::optional<std::string> text =
-        body ? std::optional<std::string>(json::to_compact_text(*body)) : std::nullopt;
     ServiceResult<ServiceAnswer> answer = send_once(method, path, text, session->access_token);
     if (!answer || answer->status != 401) {
         return answer;
@@ -385,7 +469,16 @@ std::shared_ptr<StreamingService> service_session_new(std::string api_base,
                                                       std::shared_ptr<SecretStore> store) {
     HttpsServiceOptions options;
     options.api_base = std::move(api_base);
-    options.session = session_in_store(std::move(store));
+    while (options.api_base.ends_with('/')) {
+        options.api_base.pop_back();
+    }
+    auto keeper = std::make_shared<SessionClient>(
+        [transport = options](std::string_view path, const json::Value& body,
+                              const HeaderList& headers) {
+            return post_service_json(transport, path, body, headers);
+        },
+        std::move(store));
+    options.keeper = std::move(keeper);
     return std::make_shared<HttpsServiceClient>(std::move(options));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The streaming service's client over HTTPS (libcurl): every call carries the signed-in
 // session's bearer token, a JSON body is sent as JSON, the answer's JSON body is read whatever
-// the status, and an answer 401 is asked once more with the session read afresh. The account's
+// the status, and an answer 401 is asked once more with the session read afresh (or, with a
+// session keeper, waited on, refreshed or handed back as the keeper decides). The account's
 // user id is asked once per sign-in and kept. Failures are handed to the caller, never logged
 // here (a poll that fails is not reported), and their texts name the service's host but never a
 // path or a token; the one line it writes, after a second 401, names the method and the path's
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "secrets/secret_store.h"
+#include "services/orbisk/session_client.h"
+#include "services/orbisk/session_keeper.h"
 #include "services/orbisk/streaming_service.h"
 
 namespace tandra::orbisk {
@@ -28,7 +31,18 @@ struct HttpsServiceOptions {
     std::vector<std::string> resolve{};   // "host:port:address" name answers, for tests
     std::chrono::seconds time_limit{30};  // one call, start to end
     std::string user_agent{};
+    // The signed-in session's keeper: when set, it gives the session (in place of `session`),
+    // refreshed first when its token is close to its end, and decides what follows a 401.
+    std::shared_ptr<SessionKeeper> keeper{};
 };
+
+// A POST of `body` as compact JSON to the API base + `path` without a session ("Content-Type:
+// application/json", then `headers` in order): the answer whatever its status (a body that is
+// not JSON, or over 10 MiB, is null), or the transport's failure text naming only the host.
+std::expected<ServiceAnswer, std::string> post_service_json(const HttpsServiceOptions& options,
+                                                            std::string_view path,
+                                                            const json::Value& body,
+                                                            const HeaderList& headers);
 
 // The session kept in `store`'s entry "session"; none when there is none or it can't be read.
 std::function<std::optional<Session>()> session_in_store(std::shared_ptr<SecretStore> store);
@@ -50,6 +64,8 @@ class HttpsServiceClient final : public StreamingService {
                                       const std::atomic<bool>& stop) override;
 
   private:
+    ServiceResult<ServiceAnswer> call_with_keeper(std::string_view method, std::string_view path,
+                                                  const std::optional<std::string>& body);
     ServiceResult<ServiceAnswer> send_once(std::string_view method, std::string_view path,
                                            const std::optional<std::string>& body,
                                            const std::string& token);
@@ -60,8 +76,9 @@ class HttpsServiceClient final : public StreamingService {
     std::string id_owner_;
 };
 
-// The service's session client under `api_base`, keeping its sign-in in `store`'s entry
-// "session" and trusting the system's certificate authorities.
+// The service's session client under `api_base` (trailing "/" removed): its session restored
+// from `store`'s entry "session", kept and refreshed there (see SessionClient), trusting the
+// system's certificate authorities.
 std::shared_ptr<StreamingService> service_session_new(std::string api_base,
                                                       std::shared_ptr<SecretStore> store);
 

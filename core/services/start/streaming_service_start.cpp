@@ -5,8 +5,6 @@
 
 #include "base/unicode.h"
 #include "net/service_calls/end_calls.h"
-#include "secrets/account_store.h"
-#include "services/orbisk/https_service_client.h"
 
 namespace tandra {
 
@@ -15,14 +13,6 @@ std::string service_api_base(const char* given) {
         return std::string(built_in_service_api);
     }
     return std::string(given);
-}
-
-std::shared_ptr<orbisk::StreamingService> account_service_client(const std::string& api_base) {
-    AccountStore& account = account_session_store(api_base);
-    // The process's account store is never destroyed while the process runs: the client only
-    // borrows it.
-    std::shared_ptr<SecretStore> store(account.store.get(), [](SecretStore*) {});
-    return orbisk::service_session_new(api_base, std::move(store));
 }
 
 std::shared_ptr<orbisk::StreamingService> start_streaming_service(const std::string& api_base,

@@ -1,7 +1,7 @@
 #pragma once
-// The streaming service's side of an open core: its session client, made from the sign-in the
-// account's store keeps, in the process's holder (set once; a later core finds it there), and the
-// end call the live control makes when a stream to the service stops.
+// The streaming service's side of the process: its session client in the process's holder (set
+// once, by the account; a core finds it there), and the end call the live control makes when a
+// stream to the service stops.
 
 #include <functional>
 #include <memory>
@@ -24,16 +24,12 @@ std::string service_api_base(const char* given);
 using ServiceClientMaker =
     std::function<std::shared_ptr<orbisk::StreamingService>(const std::string& api_base)>;
 
-// The session client over the account's store for that address (the desktop keyring, or memory:
-// TANDRA_ACCOUNT_STORE, or a keyring that can't be opened, which its store says).
-std::shared_ptr<orbisk::StreamingService> account_service_client(const std::string& api_base);
-
 // The client `holder` keeps; when it keeps none yet, the one `make` makes under `api_base`, put
 // there first (the address of later starts is then ignored). The live control's end call is set
-// to the holder's client.
-std::shared_ptr<orbisk::StreamingService> start_streaming_service(
-    const std::string& api_base, ServiceHolder& holder = service_holder(),
-    const ServiceClientMaker& make = account_service_client);
+// to the holder's client. The account (services/account) starts it with its own client.
+std::shared_ptr<orbisk::StreamingService> start_streaming_service(const std::string& api_base,
+                                                                  ServiceHolder& holder,
+                                                                  const ServiceClientMaker& make);
 
 // The end call of a stopped stream, made with the client `holder` keeps then: POST
 // "/streams/stop-quillet" for a Quillet stream, else "/streams/stop-whip", its answer dropped.

@@ -62,6 +62,30 @@ TEST(CaptureLists, TheFirstListingChangesAndArrivesEvenWhenEmpty) {
     EXPECT_GE(lists.listingMs(), 0.0);
 }
 
+TEST(CaptureLists, CamerasAreListedWithTheRestAndTheirChangeIsAChange) {
+    auto cameras = std::make_shared<QJsonArray>(QJsonArray{QJsonObject{{"id", "cam1"}}});
+    CaptureLists lists;
+    ListSources sources{[] { return QJsonArray(); }, {}, {}, [cameras] { return *cameras; }};
+    lists.setSources(sources, true);
+    // Before the first listing the sources are asked at once.
+    EXPECT_EQ(lists.camerasNow(), *cameras);
+    QSignalSpy changed(&lists, &CaptureLists::changed);
+    QSignalSpy arrived(&lists, &CaptureLists::arrived);
+    lists.refresh();
+    ASSERT_TRUE(waitFor(arrived, 1));
+    EXPECT_EQ(lists.lists().cameras, *cameras);
+    *cameras = QJsonArray{QJsonObject{{"id", "cam1"}}, QJsonObject{{"id", "cam2"}}};
+    // The kept listing answers until the next one.
+    EXPECT_EQ(lists.camerasNow().size(), 1);
+    lists.refresh();
+    ASSERT_TRUE(waitFor(arrived, 2));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(lists.camerasNow().size(), 2);
+    // Sources without cameras list none.
+    lists.setSources({[] { return QJsonArray(); }, {}, {}}, true);
+    EXPECT_TRUE(lists.camerasNow().isEmpty());
+}
+
 TEST(CaptureLists, TheSameListsAgainOnlyArrive) {
     Counted counted;
     CaptureLists lists;

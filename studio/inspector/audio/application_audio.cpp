@@ -1,5 +1,7 @@
 #include "inspector/audio/application_audio.h"
 
+#include <QCoreApplication>
+
 #include "inspector/typed_values.h"
 #include "sources/typed_values.h"
 
@@ -33,6 +35,32 @@ QJsonArray applicationRuleCommands(const QString& sourceId, const QString& mode,
         commands.append(setProperty(sourceId, "application", opaque(apps.first())));
     }
     return commands;
+}
+
+FormField ignoreAppVolumeRow(const QJsonObject& source) {
+    FormField field;
+    field.key = QStringLiteral("ignore_app_volume");
+    field.kind = FormField::Kind::Toggle;
+    field.label = QCoreApplication::translate("tandra::InspectorPanel",
+                                              "Ignore the app's Windows volume");
+    field.typedKind = QStringLiteral("bool");
+    const QJsonValue v =
+        source.value("props").toObject().value("values").toObject().value(field.key).toObject().value(
+            "v");
+    field.shown = v.toBool(false);
+    field.tooltip = QCoreApplication::translate(
+        "tandra::InspectorPanel",
+        "Viewers hear this app at its full level whatever its Windows volume (its Volume Mixer "
+        "slider), so you can turn it down for yourself alone. Muting the app in Windows still "
+        "silences it for viewers too.");
+    return field;
+}
+
+QString ignoreAppVolumeLabel(bool ignore) {
+    return ignore ? QCoreApplication::translate("tandra::InspectorPanel",
+                                                "Ignore the app's Windows volume")
+                  : QCoreApplication::translate("tandra::InspectorPanel",
+                                                "Follow the app's Windows volume");
 }
 
 }  // namespace tandra

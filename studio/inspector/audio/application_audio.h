@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "inspector/form_field.h"
+
 namespace tandra {
 
 // An output source that follows an application rather than a device.
@@ -16,5 +18,11 @@ QJsonArray applicationCommands(const QString& sourceId, const QJsonObject& ident
 // application as "application".
 QJsonArray applicationRuleCommands(const QString& sourceId, const QString& mode,
                                    const QJsonArray& apps);
+
+// "ignore_app_volume": viewers hear the application at its full level whatever its own volume
+// in the system's mixer (off when nothing is stored).
+FormField ignoreAppVolumeRow(const QJsonObject& source);
+// The undo label of turning it on or off.
+QString ignoreAppVolumeLabel(bool ignore);
 
 }  // namespace tandra

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "inspector/filters/drag_handle.h"
+#include "theme/drag_reorder.h"
 #include "inspector/field_row.h"
 #include "inspector/filters/filter_form.h"
 #include "inspector/filters/filters_section.h"
@@ -32,7 +34,36 @@ QToolButton* iconButton(const QString& icon, const QString& tip) {
     return button;
 }
 
+PluginFilterSettingsMaker& pluginSettingsMaker() {
+    static PluginFilterSettingsMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void FiltersSection::setPluginSettingsMaker(PluginFilterSettingsMaker maker) {
+    pluginSettingsMaker() = std::move(maker);
+}
+
+void FiltersSection::addPluginSettings(QVBoxLayout* layout, const QString& filterId,
+                                       const QString& typeId, QWidget* card) {
+    if (!pluginSettingsMaker()) {
+        return;
+    }
+    const PluginFilterSettings settings =
+        pluginSettingsMaker()(client_, filterId, typeId, card, ownerId_);
+    if (settings.widget == nullptr) {
+        return;
+    }
+    layout->addWidget(settings.widget);
+    QPointer<QWidget> widget = settings.widget;
+    const std::function<void()> refreshValues = settings.refreshValues;
+    collecting_ << [widget, refreshValues] {
+        if (widget && refreshValues) {
+            refreshValues();
+        }
+    };
+}
 
 QWidget* FiltersSection::card(const QJsonObject& filterRecord) {
     const QString id = filterRecord.value("id").toString();
@@ -44,6 +75,10 @@ QWidget* FiltersSection::card(const QJsonObject& filterRecord) {
     layout->setSpacing(6);
     auto* header = new QHBoxLayout;
     header->setSpacing(2);
+    auto* grip = new DragHandle(frame, Qt::Vertical, frame);
+    grip->setAccessibleName(tr("Reorder %1").arg(filterRecord.value("name").toString()));
+    header->addWidget(grip);
+    reorder_->track(frame, id, cards_, {grip});
     auto* onOff = new QCheckBox(filterRecord.value("name").toString(), frame);
     onOff->setObjectName(QStringLiteral("FilterOn"));
     onOff->setToolTip(tr("Turn this filter on or off"));
@@ -94,6 +129,11 @@ QWidget* FiltersSection::card(const QJsonObject& filterRecord) {
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(6);
     layout->addLayout(form);
+    if (type.startsWith(QLatin1String("plugin."))) {
+        // A plug-in's filter shows the plug-in's own settings instead of rows.
+        addPluginSettings(layout, id, type, frame);
+        return frame;
+    }
     addSpecialRows(form, filterRecord, frame);
     addKnobRows(form, filterRecord, frame);
     return frame;

@@ -116,6 +116,20 @@ void FiltersSection::addSpecialRows(QFormLayout* form, const QJsonObject& filter
             changeDevelopLook(id, shown.toString());
             return;
         }
+        if (type == "tandra.filter.chroma_key" && field.key == "key") {
+            chooseKeyColor(id, shown.toString());
+            return;
+        }
+        if (type == "tandra.filter.shader" && field.key == "shader") {
+            QString label = field.undoLabel;
+            for (const FormChoice& option : field.choices) {
+                if (option.data == shown) {
+                    label = label.arg(option.label);
+                }
+            }
+            chooseShader(id, shown.toString(), label);
+            return;
+        }
         QJsonValue value = typedValueFor(field, shown);
         if (field.typedKind == "node_ref") {
             value = QJsonObject{{"t", "node_ref"},

@@ -101,6 +101,7 @@ QList<FormField> chromaKeyRows(const QJsonObject& filter) {
                                   {"magenta", "Magenta"},
                                   {"custom", "Pick a color…"}},
                                  "green")};
+    rows.first().undoLabel = tr("Background color");
     if (propString(filter, "key", "green") == "custom") {
         rows << colour(filter, tr("Color"), "key_color", QColor(0, 255, 0),
                        tr("Choose the background color"));
@@ -176,7 +177,8 @@ QList<FormField> shaderRows(const QJsonObject& filter, const QJsonObject& info) 
     shader.kind = FormField::Kind::Choice;
     shader.label = tr("Shader");
     shader.typedKind = QStringLiteral("enum");
-    shader.undoLabel = shader.label;
+    // The picked shader's name fills it.
+    shader.undoLabel = tr("Shader: %1");
     for (const QJsonValue& value : info.value("builtins").toArray()) {
         const QJsonObject builtin = value.toObject();
         shader.choices << FormChoice{builtin.value("name").toString(),
@@ -203,6 +205,7 @@ QList<FormField> shaderRows(const QJsonObject& filter, const QJsonObject& info) 
         file.undoLabel = tr("Shader file");
         file.dialogTitle = tr("Shader file");
         file.fileFilter = tr("WGSL shaders (*.wgsl);;All files (*)");
+        file.revealIcon = true;
         rows << file;
     }
     for (const QJsonValue& value : info.value("params").toArray()) {
@@ -406,6 +409,7 @@ QList<FormField> maskRows(const QJsonObject& filter) {
     picture.undoLabel = tr("Mask picture");
     picture.dialogTitle = tr("Mask picture");
     picture.fileFilter = tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)");
+    picture.revealIcon = true;
     FormField kind = choice(filter, tr("Kind"), "kind",
                             {{"alpha", "Cut by its transparency"},
                              {"color", "Cut by its brightness"},

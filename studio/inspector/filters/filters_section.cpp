@@ -6,9 +6,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/core_client.h"
+#include "theme/drag_reorder.h"
 #include "inspector/filters/filter_keys.h"
 #include "inspector/form_fit.h"
+#include "panels/rebuild_counts.h"
+#include "sources/plugin_types.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -112,6 +117,15 @@ FiltersSection::FiltersSection(CoreClient* client, const QString& ownerId, KeyCo
     cards_ = new QVBoxLayout;
     cards_->setSpacing(8);
     outer->addLayout(cards_);
+    reorder_ = new DragReorder(this, Qt::Vertical);
+    reorder_->addRow(cards_, {}, nullptr);
+    connect(reorder_, &DragReorder::moved, this,
+            [this](const QString& rowId, const QString&, int index) { moveFilter(rowId, index); });
+    connect(reorder_, &DragReorder::dragFinished, this, [this] {
+        if (std::exchange(refreshPending_, false)) {
+            refresh();
+        }
+    });
     rebuild();
 }
 
@@ -138,6 +152,19 @@ void FiltersSection::fillAddMenu() {
     if (sound) {
         for (const MenuEntry& entry : kSoundFilters) {
             add(entry);
+        }
+        // The filter types of installed plug-ins follow the sound group, named as they name them.
+        const QList<PluginTypeInfo> plugins = pluginFilterTypes();
+        if (!plugins.isEmpty()) {
+            addMenu_->addSeparator();
+        }
+        for (const PluginTypeInfo& type : plugins) {
+            QAction* action = addMenu_->addAction(
+                ThemeManager::instance().icon(QStringLiteral("audio-lines")), type.name);
+            const QString typeId = type.typeId;
+            const QString name = type.name;
+            connect(action, &QAction::triggered, this,
+                    [this, typeId, name] { addFilter(typeId, name); });
         }
     }
 }
@@ -202,6 +229,7 @@ void FiltersSection::rebuild() {
         collecting_.clear();
         QWidget* built = card(one);
         alignFormLabels(built);
+        countRebuild("filter-card");
         kept << CardEntry{id, key, built, collecting_};
         collecting_.clear();
     }
@@ -251,6 +279,11 @@ void FiltersSection::runRefreshers() {
 }
 
 void FiltersSection::refresh() {
+    // The dragged card is never built anew under the pointer: the refresh waits for the drop.
+    if (reorder_ != nullptr && reorder_->draggedRow() != nullptr) {
+        refreshPending_ = true;
+        return;
+    }
     if (filtersKey(owner(), shaders_) != filtersKey_) {
         // A card is not rebuilt under its own dialog or menu: the rebuild waits for it.
         if (!popupWait_.holdBack([this] { refresh(); })) {

@@ -28,6 +28,17 @@ class QVBoxLayout;
 namespace tandra {
 
 class CoreClient;
+class DragReorder;
+
+// The settings of a plug-in filter, built from the plug-in's own schema by whoever reaches the
+// plug-in host: its widget (a child of the card) and a quiet re-read of its values.
+struct PluginFilterSettings {
+    QWidget* widget{nullptr};
+    std::function<void()> refreshValues{};
+};
+// Makes them for (client, filter id, "plugin." type id, card, owner id); may make none.
+using PluginFilterSettingsMaker = std::function<PluginFilterSettings(
+    CoreClient*, const QString&, const QString&, QWidget*, const QString&)>;
 
 class FiltersSection : public QWidget {
     Q_OBJECT
@@ -70,6 +81,11 @@ class FiltersSection : public QWidget {
                              const QString& label);
     void flushQueuedEdits();
 
+    // The drag reordering of the cards; a refresh asked for during a drag runs after the drop.
+    DragReorder* reorder() const { return reorder_; }
+    // Who builds plug-in filters' settings on every card made after this; empty: none are built.
+    static void setPluginSettingsMaker(PluginFilterSettingsMaker maker);
+
   private:
     struct QueuedEdit {
         QString filterId;
@@ -86,6 +102,8 @@ class FiltersSection : public QWidget {
     };
 
     void fillAddMenu();
+    void addPluginSettings(QVBoxLayout* layout, const QString& filterId, const QString& typeId,
+                           QWidget* card);
     void rebuild();
     QWidget* card(const QJsonObject& filter);
     void runRefreshers();
@@ -101,6 +119,11 @@ class FiltersSection : public QWidget {
     void addGradeRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
     void addAmbientRows(QFormLayout* form, const QJsonObject& filter, QWidget* card);
     void followMenu(QMenu* menu, const QString& filterId);
+    // Runs the refreshers of that filter's card: its rows show what is stored again.
+    void refreshCard(const QString& filterId);
+    // By value: a dialog runs in between, and the row that asked may not outlive it.
+    void chooseKeyColor(QString filterId, QString word);
+    void chooseShader(QString filterId, QString shader, QString label);
     void changeDevelopLook(const QString& filterId, const QString& look);
     void pickTint(const QString& filterId, const QString& part, const QString& label);
 
@@ -111,6 +134,8 @@ class FiltersSection : public QWidget {
     KeyColorProbe keyColor_;
     AmbientProbe ambient_;
     QVBoxLayout* cards_ = nullptr;
+    DragReorder* reorder_ = nullptr;
+    bool refreshPending_ = false;
     QString filtersKey_;
     QList<Refresher> collecting_;
     QList<CardEntry> entries_;

@@ -8,13 +8,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QSignalSpy>
 
+#include "capture/capture_lists.h"
 #include "core/core_client.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "testing/qt_eventually.h"
 
 namespace tandra {
 namespace {
@@ -73,6 +77,66 @@ TEST(CameraRows, AGoneDeviceStaysAndEachRowIsOneStep) {
     EXPECT_FALSE(storedBool(valuesOf(client, cameraSource), "deactivate_when_hidden", false));
     ASSERT_TRUE(client.undo());
     EXPECT_FALSE(valuesOf(client, cameraSource).contains("audio_device"));
+}
+
+TEST(CameraRows, TheDevicesComeFromTheSharedListingAndANewOneShowsWhenListed) {
+    auto devices = std::make_shared<QJsonArray>(QJsonArray{QJsonObject{
+        {"id", "v4l:/dev/tandra-test-a"}, {"name", "Desk cam"}, {"kind", "USB"}, {"instance", 0},
+        {"identity", QJsonObject{}}, {"about", ""}}});
+    capture::CaptureLists& lists = capture::CaptureLists::instance();
+    capture::ListSources fake;
+    fake.displays = [] { return QJsonArray(); };
+    fake.cameras = [devices] { return *devices; };
+    lists.setSources(fake, true);
+    CoreClient client;
+    ASSERT_TRUE(openWithCamera(client));
+    InspectorPanel panel(client);
+    panel.showItem(cameraLayer);
+    const auto listed = [&] {
+        QStringList out;
+        if (FieldRow* row = panel.sourceRow("device"); row != nullptr && row->choiceBox()) {
+            for (int i = 0; i < row->choiceBox()->count(); ++i) {
+                out << row->choiceBox()->itemData(i).toString();
+            }
+        }
+        return out;
+    };
+    // Shown at once, from the sources, before the first listing is kept.
+    EXPECT_TRUE(listed().contains("v4l:/dev/tandra-test-a"));
+    ASSERT_TRUE(testing_support::eventually([&] { return lists.isLoaded(); }));
+    // A card plugged in: the next listing brings it, and the form lists it.
+    devices->append(QJsonObject{{"id", "v4l:/dev/tandra-test-b"}, {"name", "Capture card"},
+                                {"kind", "PCIe"}, {"instance", 0}, {"identity", QJsonObject{}},
+                                {"about", ""}});
+    lists.refresh();
+    EXPECT_TRUE(testing_support::eventually(
+        [&] { return listed().contains("v4l:/dev/tandra-test-b"); }));
+    lists.setSources({}, false);
+}
+
+TEST(CameraRows, ReconnectShowsWhenTheStatusAsksForItAndSaysWhatFailed) {
+    CoreClient client;
+    ASSERT_TRUE(openWithCamera(client));
+    InspectorPanel panel(client);
+    QString status = QStringLiteral("Capturing 1280 × 720");
+    panel.setStatusTextHook([&](const QString&) { return status; });
+    panel.show();
+    panel.showItem(cameraLayer);
+    QLabel* label = panel.liveStatus();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Capturing 1280 × 720");
+    auto* reconnect = panel.findChild<QToolButton*>("CameraReconnect");
+    ASSERT_NE(reconnect, nullptr);
+    EXPECT_FALSE(reconnect->isVisibleTo(&panel));
+    status = QStringLiteral("Another device with this name is connected. Reconnect to use it");
+    panel.refreshLiveStatus();
+    EXPECT_TRUE(reconnect->isVisibleTo(&panel));
+    EXPECT_EQ(reconnect->toolTip(), "Use the matching device that's connected now");
+    // No device of it is connected here: the core's answer shows in the status line.
+    reconnect->click();
+    ASSERT_NE(panel.liveStatus(), nullptr);
+    EXPECT_FALSE(panel.liveStatus()->text().isEmpty());
+    EXPECT_NE(panel.liveStatus()->text(), status);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QToolButton>
+
+#include <atomic>
+#include <memory>
 
 #include "capture/capture_lists.h"
 #include "core/core_client.h"
@@ -113,6 +117,34 @@ TEST(CaptureRows, TheTargetListComesFromTheSharedListingAndFindsTheStoredWindow)
     EXPECT_EQ(target->currentData().toString(), storedWindow);
     EXPECT_EQ(target->currentText(), "Tandra test: draft · nothing");
     EXPECT_EQ(target->itemText(0), "Notes · notes");
+    lists.setSources({}, false);
+}
+
+TEST(CaptureRows, TheTargetListsRefreshButtonListsTheWindowsAgain) {
+    auto windows = std::make_shared<std::atomic<int>>(0);
+    capture::ListSources fake;
+    fake.displays = [] { return QJsonArray(); };
+    fake.windows = [windows] {
+        ++*windows;
+        return QJsonArray{
+            QJsonObject{{"title", "Notes"}, {"class", "notes"}, {"exe", "notes"}, {"path", ""}}};
+    };
+    fake.chooser = [] { return 0; };
+    capture::CaptureLists& lists = capture::CaptureLists::instance();
+    lists.setSources(fake, true);
+    CoreClient client;
+    ASSERT_TRUE(openWithWindowCapture(client));
+    InspectorPanel panel(client);
+    panel.showItem(captureLayer);
+    ASSERT_TRUE(testing_support::eventually([&] { return lists.isLoaded(); }));
+    QToolButton* again = panel.findChild<QToolButton*>("RefreshTargets");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->toolTip(), "Look for windows again");
+    const int before = windows->load();
+    const QString undo = client.undoLabel();
+    panel.findChild<QToolButton*>("RefreshTargets")->click();
+    EXPECT_TRUE(testing_support::eventually([&] { return windows->load() > before; }));
+    EXPECT_EQ(client.undoLabel(), undo);
     lists.setSources({}, false);
 }
 

@@ -5,6 +5,8 @@
 
 #include "testing/qt_printers.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -14,6 +16,7 @@
 
 #include "core/core_client.h"
 #include "inspector/filters/filters_section.h"
+#include "inspector/form_fit.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "testing/qt_eventually.h"
@@ -116,6 +119,20 @@ TEST(InspectorFolds, TheFormsLabelsShareAColumnAndWrappedTextsFitTheirWidth) {
         const QString now = wrapped->property("tandraWrappedSizedFor").toString();
         return now != before && now.startsWith(QString::number(wrapped->width()) + "|");
     }));
+}
+
+TEST(InspectorFolds, ADeviceListsPopupShowsItsLongestNameUpTo640Pixels) {
+    QComboBox combo;
+    combo.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    combo.addItem(QStringLiteral("Default microphone (follows your system)"));
+    combo.addItem(QStringLiteral("USB"));
+    widenPopup(&combo);
+    const int widest = combo.fontMetrics().horizontalAdvance(combo.itemText(0));
+    EXPECT_EQ(combo.view()->minimumWidth(), std::min(widest + 48, 640));
+    combo.addItem(QString(400, QChar('M')));
+    widenPopup(&combo);
+    EXPECT_EQ(combo.view()->minimumWidth(), 640);
+    widenPopup(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "core/core_client.h"
+#include "inspector/chrome/reveal.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
@@ -102,6 +104,33 @@ TEST(MediaRows, AFileChosenInTheFormsDialogIsOneUndoStep) {
     EXPECT_EQ(panel.sourceRow("file")->fileLabel()->text(), "second.mp4");
     ASSERT_TRUE(client.undo());
     EXPECT_EQ(panel.sourceRow("file")->fileLabel()->text(), "first.mp4");
+}
+
+TEST(MediaRows, TheFileRowShowsItsFileInTheFileManager) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = touch(dir, "first.mp4");
+    QStringList shown;
+    setRevealLauncher([&shown](const QString& path, bool folder) {
+        shown << QString(folder ? "open " : "select ") + QDir::fromNativeSeparators(path);
+        return true;
+    });
+    CoreClient client;
+    ASSERT_TRUE(openWithVideo(client, first));
+    InspectorPanel panel(client);
+    panel.showItem(videoLayer);
+    FieldRow* row = panel.sourceRow("file");
+    ASSERT_NE(row, nullptr);
+    QAbstractButton* reveal = row->revealButton();
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->text(), "Show in Explorer");
+    EXPECT_EQ(reveal->toolTip(), "Open the folder this file is in, with the file selected");
+    reveal->click();
+    // The file moved away since: its folder shows.
+    ASSERT_TRUE(QFile::remove(first));
+    reveal->click();
+    EXPECT_EQ(shown, (QStringList{"select " + first, "open " + dir.path()}));
+    setRevealLauncher({});
 }
 
 TEST(MediaRows, PlaylistChoiceKeepsTheFileFirstAndShowsThePlaylistRows) {

@@ -20,6 +20,7 @@
 
 #include "core/core_client.h"
 #include "mixer/newsource/segmented_control.h"
+#include "mixer/newsource/sound_source_icon.h"
 #include "mixer/viewer_audio.h"
 #include "theme/theme_manager.h"
 
@@ -27,22 +28,6 @@ namespace tandra {
 namespace {
 
 int dismissTime = 45000;
-
-QString typeIconName(const QString& typeId) {
-    if (typeId == QLatin1String("tandra.audio_input")) {
-        return QStringLiteral("mic");
-    }
-    if (typeId == QLatin1String("tandra.audio_output")) {
-        return QStringLiteral("volume-2");
-    }
-    if (typeId.contains(QLatin1String("application"))) {
-        return QStringLiteral("app-window");
-    }
-    if (typeId.contains(QLatin1String("media"))) {
-        return QStringLiteral("film");
-    }
-    return QStringLiteral("audio-lines");
-}
 
 }  // namespace
 
@@ -245,9 +230,10 @@ void NewSourceAudioCard::updateView() {
     if (current_.isEmpty()) {
         return;
     }
-    icon_->setPixmap(ThemeManager::instance()
-                         .icon(typeIconName(plan_.value(QStringLiteral("type_id")).toString()))
-                         .pixmap(18, 18, QIcon::Normal, QIcon::Off));
+    icon_->setPixmap(
+        ThemeManager::instance()
+            .icon(soundSourceIconName(plan_.value(QStringLiteral("type_id")).toString()))
+            .pixmap(18, 18, QIcon::Normal, QIcon::Off));
     const QString name = plan_.value(QStringLiteral("name")).toString();
     title_->setText(QFontMetrics(title_->font())
                         .elidedText(tr("New source: %1").arg(name), Qt::ElideRight, 230));

@@ -101,8 +101,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         {"Appearance…", "Appearance settings are not available yet"},
         {"Gallery…", "The gallery is not available yet"},
         {"Permissions…", "Permissions are not available yet"},
-        {"Sources && Scenes…", "Managing sources and scenes is not available yet"},
-        {"Set up audio for Orbisk…", "Setting up audio for Orbisk is not available yet"},
         {"Remote control…", "Remote control is not available yet"},
         {"NDI® output…", "NDI® output is not available yet"},
         {"Network cards…", "Choosing network cards is not available yet"},
@@ -120,7 +118,8 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 ASSERT_NE(holder, nullptr) << c.entry;
                 EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
             }
-            for (const char* wired : {"Graphics cards…", "About Tandra Studio", "Stream delay…"}) {
+            for (const char* wired : {"Graphics cards…", "About Tandra Studio", "Stream delay…",
+                                      "Set up audio for Orbisk…", "Sources && Scenes…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
                 EXPECT_TRUE(action->isEnabled()) << wired;

@@ -14,6 +14,8 @@
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/core_handle.h"
 #include "ffi/tests/live/live_road.h"
+#include "live/core_outputs.h"
+#include "live/running_destinations.h"
 #include "output/stream/connection/tests/scripted_rtmp_server.h"
 #include "output/stream/connection/tests/test_peers.h"
 #include "services/core_services.h"
@@ -91,6 +93,9 @@ TEST(GoingLiveRoad, OneEncodeGoesToAnRtmpServerAndAnSrtListenerAtOnce) {
         << json::to_compact_text(status);
     const std::string shown = json::to_compact_text(status);
     EXPECT_EQ(shown.find("program\""), std::string::npos) << "the status never shows the key";
+    // The automation triggers' reading: both destinations still run.
+    EXPECT_EQ(live::running_destinations(*air.core->outputs->live),
+              (std::vector<live::RunningDestination>{{"rtmp-1", true}, {"srt-1", true}}));
 
     const json::Value stopped = answer_of(core_live_stop(air.core.get()));
     const json::Value* canvases = stopped.find("canvases");

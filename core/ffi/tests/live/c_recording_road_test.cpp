@@ -62,6 +62,13 @@ TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
         return number_of(status, "frames") >= 90;
     })) << json::to_compact_text(status);
     EXPECT_EQ(text_of(status, "canvas"), "main");
+    // The file's writer counts what it has written while it runs: its pictures and their ticks.
+    EXPECT_TRUE(wait_for([&] {
+        status = answer_of(core_record_status(air.core.get()));
+        return number_of(status, "written_frames") > 0;
+    })) << json::to_compact_text(status);
+    EXPECT_GE(number_of(status, "written_ticks"), number_of(status, "written_frames"))
+        << json::to_compact_text(status);
 
     const json::Value stopped = answer_of(core_record_stop(air.core.get()));
     ASSERT_NE(stopped.find("error"), nullptr) << json::to_compact_text(stopped);
@@ -81,6 +88,9 @@ TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
     // A loaded machine's late pictures are held and encoded again: they are in the file too.
     EXPECT_EQ(frames, number_of(stopped, "frames") + number_of(stopped, "repeated"))
         << "every encoded picture is in the file: " << json::to_compact_text(stopped);
+    EXPECT_EQ(number_of(stopped, "written_frames"), frames)
+        << "the stop reports what the writer wrote: " << json::to_compact_text(stopped);
+    EXPECT_GE(number_of(stopped, "written_ticks"), frames) << json::to_compact_text(stopped);
 
     const std::vector<std::string> keys = ffprobe::lines_of(
         ffprobe::text(file, "-select_streams v:0 -show_entries frame=key_frame -of "

@@ -85,6 +85,25 @@ TEST(WhipRoad, AWhipDestinationPublishesTheProgramBesideAPush) {
         << json::to_compact_text(status);
     EXPECT_EQ(json::to_compact_text(status).find("road-token"), std::string::npos)
         << "the status never shows the token";
+    // Each destination's health carries every figure of its sink, null where it has none.
+    for (const json::Value& one : *status.find("canvases")->if_array()) {
+        for (const char* key :
+             {"state", "estimate_bps", "rtt_ms", "send_bps", "fps", "frames_published",
+              "frames_dropped", "rungs_active", "error", "note", "ingest", "network",
+              "network_note", "trouble", "loss", "active_tracks", "delay_secs", "bytes",
+              "video_frames", "dropped", "start_dropped", "keyframe_requests", "publish_rejects",
+              "reconnects", "reconnect_attempt", "sessions", "single_quality", "went_live",
+              "delay_held_bytes", "delay_starts_in"}) {
+            EXPECT_NE(one.find(key), nullptr) << key << ": " << json::to_compact_text(one);
+        }
+        if (text_of(one, "destination_id") == "whip-1") {
+            // The publication's own figures: the pictures it sent (one quality: no rungs).
+            EXPECT_GT(number_of(one, "frames_published"), 0u) << json::to_compact_text(one);
+            ASSERT_NE(one.find("rungs_active")->if_array(), nullptr);
+        } else {
+            EXPECT_TRUE(one.find("frames_published")->is_null()) << json::to_compact_text(one);
+        }
+    }
 
     // The publication reconnects when asked.
     EXPECT_EQ(json::to_compact_text(answer_of(core_live_reconnect(air.core.get(), "whip-1"))),

@@ -412,7 +412,7 @@ TEST(QuilletRoad, ASignedInAccountIsAdmittedTitledAndPublishesWhereTheServiceSay
         EXPECT_TRUE(relay.seen().session) << "the relay's WebTransport session never came up";
         EXPECT_TRUE(called(*service, "POST /streams/admission-quillet {}"));
         EXPECT_TRUE(called(*service,
-                           R"(PUT /users/me/stream-info {"category":"just-chatting","title":"Road test"})"));
+                           R"(PUT /users/me/stream-info {"categorySlug":"just-chatting","title":"Road test"})"));
         EXPECT_TRUE(called(*service, "GET /auth/profile"));
         EXPECT_FALSE(called(*service, "POST /streams/stop-quillet {}"));
         (void)answer_of(core_live_stop(air.core.get()));

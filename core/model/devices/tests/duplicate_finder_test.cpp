@@ -108,6 +108,39 @@ TEST_F(DuplicateFinder, SourcesShowingOneThingGroupByTypeAndIdentity) {
               (std::vector<std::string>{"capture_resolution", "audio"}));
 }
 
+TEST_F(DuplicateFinder, ImportedSettingsMirrorsAndNdiReceiversCountAsWhatTheyShow) {
+    const auto kept = [](std::string_view member, std::string_view text) {
+        json::Object settings;
+        settings.emplace(std::string(member), json::Value(std::string(text)));
+        return Value(PropertyOpaque{json::Value(std::move(settings))});
+    };
+    // A file kept from an OBS import and a file chosen here name one clip.
+    const Uuid imported = with("Imported clip", "tandra.media", "obs_settings",
+                               kept("local_file", "C:\\Clips\\A.mp4"));
+    const Uuid chosen = with("Clip", "tandra.media", "file", PropertyPath{"c:/clips/a.mp4"});
+    const Uuid page = with("Page", "tandra.browser", "obs_settings", kept("url", "https://x.tv"));
+    const Uuid page_too = with("Page too", "tandra.browser", "url", PropertyText{"https://x.tv"});
+    const Uuid target = with("Target", "tandra.color", "size", PropertyText{"x"});
+    const Uuid mirror = with("Mirror", "tandra.mirror", "source", PropertyNodeRef{target});
+    const Uuid mirror_too = with("Mirror too", "tandra.mirror", "source", PropertyNodeRef{target});
+    // One sender received at two bandwidths is two things; at the default one, one thing.
+    const Uuid low = with("Low", "tandra.ndi", "ndi_name", PropertyText{"DESK (Cam)"});
+    set_source_property(state, low, "bandwidth", PropertyText{"lowest"});
+    const Uuid high = with("High", "tandra.ndi", "ndi_name", PropertyText{"DESK (Cam)"});
+    const Uuid high_too = with("High too", "tandra.ndi", "ndi_name", PropertyText{"DESK (Cam)"});
+    set_source_property(state, high_too, "bandwidth", PropertyText{"highest"});
+
+    std::vector<std::vector<Uuid>> groups;
+    for (const SameThingGroup& group : find_duplicates(state).same_thing) {
+        groups.push_back(group.members);
+    }
+    const std::vector<std::vector<Uuid>> expected = {
+        {page, page_too}, {chosen, imported}, {mirror, mirror_too}, {high, high_too}};
+    EXPECT_EQ(groups, expected);
+    EXPECT_EQ(source_content_key(**state.sources.find(imported)), "file:c:/clips/a.mp4");
+    EXPECT_EQ(source_content_key(**state.sources.find(low)), "ndi_name:desk (cam)|1-2|lowest");
+}
+
 TEST_F(DuplicateFinder, DifferencesNameSettingsThenAudioThenFilters) {
     const auto filter = [](std::string name, std::string type_id, bool enabled, int64_t amount) {
         Filter f;

@@ -39,13 +39,21 @@ std::expected<MuxerSinkHandle, OutputError> start_muxer_sink(MuxerJob job) {
     handle.label = muxer_target_label(job.target);
     const MuxerTarget target = job.target;
     const std::chrono::milliseconds open_limit = job.open_limit;
+    std::optional<Sender<FileWriterReply>> file_reply;
+    if (is_file) {
+        auto [reply_sender, reply_receiver] = make_channel<FileWriterReply>(1);
+        file_reply = std::move(reply_sender);
+        handle.file_reply = std::move(reply_receiver);
+        handle.file = std::get<MuxerFile>(job.target).path;
+    }
 
     MuxerRun run{{std::move(job.target), handle.guard, job.open_limit, job.io_limit},
                  std::move(job.streams),
                  std::move(job.status),
                  std::move(channel.receiver),
                  std::move(started_sender),
-                 std::move(job.clock)};
+                 std::move(job.clock),
+                 std::move(file_reply)};
     handle.thread = NamedThread(
         is_file ? "tandra-out-file" : "tandra-out-stream",
         [](MuxerRun body) { run_muxer_sink(std::move(body)); }, std::move(run));
@@ -76,7 +84,27 @@ SinkStatus finish_muxer_sink(MuxerSinkHandle& handle) {
     if (handle.thread.joinable()) {
         handle.thread.join();
     }
+    complete_file_status(handle);
     return *lock_sink_status(*handle.status);
+}
+
+void complete_file_status(MuxerSinkHandle& handle) {
+    if (!handle.file_reply || !handle.status) {
+        return;
+    }
+    Receiver<FileWriterReply> replies = std::move(*handle.file_reply);
+    handle.file_reply.reset();
+    SinkStatusGuard status = lock_sink_status(*handle.status);
+    if (!status->finished) {
+        return;  // let go before it finished: its reply may never come
+    }
+    // The thread sent its reply before it finished: it is there already.
+    const OutputSnapshot done =
+        finish_file_report(snapshot_of(*status), handle.file, replies, std::chrono::seconds(1));
+    status->bytes = done.status.bytes;
+    status->written_frames = done.status.written_frames;
+    status->written_ticks = done.status.written_ticks;
+    status->error = done.status.error;
 }
 
 void abort_muxer_sink(MuxerSinkHandle& handle) {

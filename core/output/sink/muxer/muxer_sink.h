@@ -14,8 +14,10 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "output/errors/output_error.h"
 #include "output/sink/muxer/sink_format.h"
 #include "output/sink/packet/packet_channel.h"
+#include "output/stream_ops/file_report.h"
 #include "output/x264/x264_codec_parameters.h"
 
 struct AVCodecParameters;
@@ -73,6 +76,10 @@ struct MuxerSinkHandle {
     std::shared_ptr<SinkStatusCell> status;
     std::shared_ptr<InterruptGuard> guard;  // interrupt_abort cuts a blocked call short
     std::string label;                      // the destination as texts show it
+    // A file's closing reply from the writing thread (its counts of what it wrote), taken by
+    // `complete_file_status`; none for a network address.
+    std::optional<Receiver<FileWriterReply>> file_reply{};
+    std::filesystem::path file{};
 };
 
 // Starts the sink's thread and waits for its opening (at most the open limit and a little more).
@@ -80,8 +87,14 @@ struct MuxerSinkHandle {
 std::expected<MuxerSinkHandle, OutputError> start_muxer_sink(MuxerJob job);
 
 // Ends the packet channel, waits for the thread and gives the sink's final status (`finished`
-// set; for a file, `bytes` its size on disk).
+// set; for a file, `bytes` its size on disk and the timing pair its writer's closing reply gave).
 SinkStatus finish_muxer_sink(MuxerSinkHandle& handle);
+
+// For a file sink whose thread has finished: completes its status from the writer's closing reply
+// (`finish_file_report`): the size on disk (the bytes written when the file is gone), the pictures
+// written and the ticks of their time line, and the writer's error when the status has none. Once
+// only; a later call, or one for a network address, changes nothing.
+void complete_file_status(MuxerSinkHandle& handle);
 
 // Cuts the sink's blocked FFmpeg call short, from any thread; the sink then ends with an error.
 void abort_muxer_sink(MuxerSinkHandle& handle);

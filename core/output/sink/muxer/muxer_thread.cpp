@@ -1,6 +1,7 @@
 #include "output/sink/muxer/muxer_thread.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "base/saturate.h"
 #include "output/sink/muxer/muxer_output.h"
 #include "output/sink/muxer/send_rate.h"
 
@@ -27,10 +29,34 @@ void finish_status(const MuxerRun& run, std::optional<OutputError> error, bool r
         status->error = fmt_output_error(*error);
     }
     if (std::holds_alternative<MuxerFile>(run.deadlines.target)) {
+        if (run.file_reply) {
+            // What this writer wrote, for the sink's closing report: sent before `finished`, so
+            // whoever sees the sink finished finds the reply waiting.
+            FileWriterReply reply;
+            reply.bytes = status->bytes;
+            reply.written_frames = status->written_frames;
+            reply.written_ticks = status->written_ticks;
+            reply.error = status->error;
+            (void)run.file_reply->try_send(std::move(reply));
+        }
         status->bytes = size_on_disk(run.deadlines.target, status->bytes);
     }
     status->finished = true;
 }
+
+// The pictures of a file written so far and the span of their time line, in the ticks of the
+// video's own time base (one a frame for the encoder's pictures).
+struct WrittenVideo {
+    std::optional<std::pair<int64_t, int64_t>> span;  // first picture's start, latest one's end
+
+    uint64_t add(int64_t pts, int64_t duration) {
+        const int64_t end = saturating_add(pts, duration < 1 ? 1 : duration);
+        span = span ? std::pair{std::min(span->first, pts), std::max(span->second, end)}
+                    : std::pair{pts, end};
+        const int64_t ticks = saturating_sub(span->second, span->first);
+        return ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
+    }
+};
 
 // Writes packets until the channel ends; the write error that ended it, if one did.
 std::optional<OutputError> write_packets(MuxerRun& run, MuxerOutput& output,
@@ -41,6 +67,7 @@ std::optional<OutputError> write_packets(MuxerRun& run, MuxerOutput& output,
     // from then on, not only after its first second.
     bool cut_first_cluster = is_file && sink_format(run.deadlines.target).muxer == "matroska";
     SendRateWindow window;
+    WrittenVideo written;
     for (;;) {
         auto next = run.packets.recv();
         if (!next) {
@@ -52,6 +79,10 @@ std::optional<OutputError> write_packets(MuxerRun& run, MuxerOutput& output,
             continue;
         }
         AVPacket* raw = packet.packet.get();
+        // The picture's time in the encoder's own ticks, before the muxer's time base.
+        const bool timed_picture = is_file && packet.slot == 0 && raw->pts != AV_NOPTS_VALUE;
+        const int64_t picture_pts = raw->pts;
+        const int64_t picture_duration = raw->duration;
         raw->stream_index = static_cast<int>(packet.slot);
         av_packet_rescale_ts(raw, AVRational{packet.time_base.num, packet.time_base.den},
                              time_bases[packet.slot]);
@@ -79,6 +110,12 @@ std::optional<OutputError> write_packets(MuxerRun& run, MuxerOutput& output,
         ++status->packets;
         if (packet.slot == 0) {
             ++status->video_frames;
+            if (is_file) {
+                ++status->written_frames;
+            }
+        }
+        if (timed_picture) {
+            status->written_ticks = written.add(picture_pts, picture_duration);
         }
         if (!is_file) {
             update_send_rate(window, *status, run.clock());

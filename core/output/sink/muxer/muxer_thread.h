@@ -1,10 +1,12 @@
 #pragma once
 // The body of a muxer sink's thread: opens the output and tells the start, writes each packet of
-// the channel into its slot's stream and keeps the status, then writes the trailer (none after a
-// failed write), closes, and sets `finished` last.
+// the channel into its slot's stream and keeps the status (for a file also the pictures written
+// and the ticks of their time line), then writes the trailer (none after a failed write), closes,
+// sends a file's closing reply, and sets `finished` last.
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/channel.h"
@@ -24,6 +26,8 @@ struct MuxerRun {
     PacketReceiver packets;
     Sender<MuxerStartResult> started;  // the start message, sent once
     MuxerClock clock;
+    // Where a file's closing reply goes; none: nowhere.
+    std::optional<Sender<FileWriterReply>> file_reply{};
 };
 
 void run_muxer_sink(MuxerRun run);

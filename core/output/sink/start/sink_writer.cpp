@@ -25,6 +25,7 @@ class MuxerWriter final : public SinkWriter {
         if (handle_.thread.joinable()) {
             handle_.thread.join();  // its last act was the status
         }
+        complete_file_status(handle_);  // a recording's report: what its writer wrote
         return true;
     }
     void abort() override { abort_muxer_sink(handle_); }

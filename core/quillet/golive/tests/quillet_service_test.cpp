@@ -78,11 +78,15 @@ TEST(QuilletService, ARefusedOrEmptyAdmissionIsItsText) {
 
 TEST(QuilletService, TheTitleAndCategoryArePutAsGiven) {
     PathScript service;
-    service.answers["/users/me/stream-info"] = {answer(200, "{}"), answer(400, R"({"message":"Unknown category."})")};
+    service.answers["/users/me/stream-info"] = {answer(200, "{}"), answer(400, R"({"message":"Unknown category."})"),
+                                                answer(500, "{}")};
     EXPECT_TRUE(set_stream_title(service, StreamTitle{" Hi ", "just-chatting"}));
     EXPECT_EQ(service.calls.back(),
-              R"(PUT /users/me/stream-info {"category":"just-chatting","title":" Hi "})");
+              R"(PUT /users/me/stream-info {"categorySlug":"just-chatting","title":" Hi "})");
     EXPECT_EQ(set_stream_title(service, StreamTitle{"Hi", "nope"}).error().text, "Unknown category.");
+    // Without the service's own words the status is named.
+    EXPECT_EQ(set_stream_title(service, StreamTitle{"Hi", "chess"}).error().text,
+              "couldn't set the title (status 500)");
 }
 
 TEST(QuilletService, AReconnectAsksForANewAdmissionAndTellsARefusalFromOtherFailures) {

@@ -35,7 +35,7 @@ inline constexpr std::chrono::seconds long_bound{30};
 // when the last piece is "hold", stays open with a comment line every 0.2 s until the client goes;
 // "quiet": stays open sending nothing). Unlisted requests get 404
 // {"message": "no route"}. Every request is noted in requests.log as one JSON line: method,
-// path, authorization, accept, content type and body.
+// path, authorization, accept, content type, the trusted-device header and body.
 inline constexpr const char* service_script = R"PY(
 import http.server, json, os, socketserver, ssl, sys, threading, time
 
@@ -66,7 +66,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length).decode() if length else None
+        body = self.rfile.read(length).decode(errors="replace") if length else None
         with lock:
             with open(root + "/requests.log", "a") as log:
                 log.write(json.dumps({
@@ -74,6 +74,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     "authorization": self.headers.get("Authorization"),
                     "accept": self.headers.get("Accept"),
                     "content_type": self.headers.get("Content-Type"),
+                    "trusted_device": self.headers.get("x-trusted-device"),
                     "body": body}) + "\n")
         found = answer_for(self.command + " " + self.path)
         status, text = found if found else (404, '{"message": "no route"}')

@@ -4,11 +4,13 @@
 
 #include "testing/qt_printers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 
 #include "core/core_client.h"
 #include "inspector/audio/application_audio.h"
+#include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "mixer/apps/application_audio_picker.h"
@@ -58,6 +60,36 @@ TEST(ApplicationAudio, TheFormShowsTheChooserOfTheStoredApplication) {
     auto* picker = qobject_cast<ApplicationAudioPicker*>(panel.applicationPicker());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(panel.sourceRow("device"), nullptr);
+
+    // Under the chooser: whether the app's own volume reaches viewers, one step each way.
+    FieldRow* ignore = panel.sourceRow("ignore_app_volume");
+    ASSERT_NE(ignore, nullptr);
+    ASSERT_NE(ignore->toggle(), nullptr);
+    EXPECT_FALSE(ignore->toggle()->isChecked());
+    EXPECT_EQ(ignore->toggle()->text(), "Ignore the app's Windows volume");
+    ignore->toggle()->click();
+    const auto stored = [&] {
+        return client.readers().source(app).value("props").toObject().value("values").toObject()
+            .value("ignore_app_volume").toObject().value("v");
+    };
+    EXPECT_EQ(stored(), QJsonValue(true));
+    EXPECT_EQ(client.undoLabel(), "Ignore the app's Windows volume");
+    panel.sourceRow("ignore_app_volume")->toggle()->click();
+    EXPECT_EQ(stored(), QJsonValue(false));
+    EXPECT_EQ(client.undoLabel(), "Follow the app's Windows volume");
+    ASSERT_TRUE(client.undo());
+    EXPECT_TRUE(panel.sourceRow("ignore_app_volume")->toggle()->isChecked());
+}
+
+TEST(ApplicationAudio, TheVolumeSwitchIsOffUntilStored) {
+    EXPECT_FALSE(ignoreAppVolumeRow({}).shown.toBool());
+    const QJsonObject on{
+        {"props", QJsonObject{{"values", QJsonObject{{"ignore_app_volume",
+                                                      QJsonObject{{"t", "bool"}, {"v", true}}}}}}}};
+    const FormField row = ignoreAppVolumeRow(on);
+    EXPECT_TRUE(row.shown.toBool());
+    EXPECT_EQ(row.kind, FormField::Kind::Toggle);
+    EXPECT_TRUE(row.tooltip.startsWith("Viewers hear this app at its full level"));
 }
 
 }  // namespace

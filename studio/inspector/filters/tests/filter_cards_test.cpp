@@ -23,6 +23,7 @@
 #include "inspector/filters/filter_values.h"
 #include "inspector/filters/filters_section.h"
 #include "inspector/filters/knob_row.h"
+#include "inspector/inspector_panel.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "sources/typed_values.h"
 #include "testing/qt_eventually.h"
@@ -330,6 +331,24 @@ TEST(FilterCards, AnAmbientCardFollowsSourcesAndSaysWhatItSees) {
     auto* spread = card->findChild<QComboBox*>("field:spread");
     spread->activated(spread->findData("by_position"));
     EXPECT_EQ(rowLabels(section.cardOf(ambient)).last(), "Blend width");
+}
+
+TEST(FilterCards, ThePanelsAmbientProbeReachesItsFiltersSection) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    const QString ambient = addRaw(client, redSource, "tandra.filter.ambient");
+    InspectorPanel panel(client);
+    QStringList asked;
+    panel.setAmbientProbe([&](const QString& filterId, QColor* colour, double* progress) {
+        asked << filterId;
+        *colour = QColor(0x10, 0x20, 0x30);
+        *progress = 1;
+        return 1;
+    });
+    panel.show();
+    panel.showItem(testing_support::redLayer);
+    ASSERT_NE(panel.filtersSection(), nullptr);
+    EXPECT_TRUE(testing_support::eventually([&] { return asked.contains(ambient); }));
 }
 
 }  // namespace

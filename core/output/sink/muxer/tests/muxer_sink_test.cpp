@@ -125,6 +125,49 @@ TEST_F(MuxerSink, AnMp4RecordingHoldsTheWholeProgram) {
     EXPECT_EQ(probed.frame_rate, "30/1");
 }
 
+TEST_F(MuxerSink, AFileCountsThePicturesItWroteAndTheTicksOfTheirTimeLine) {
+    const std::filesystem::path file = folder / "counted.mp4";
+    auto handle = start_muxer_sink(job_for(MuxerFile{file}));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    feed(*handle, true);
+    {
+        // While it runs: every picture handed over is written and counted.
+        SinkStatusGuard status = lock_sink_status(*handle->status);
+        EXPECT_EQ(status->written_frames, program().video_frames);
+        EXPECT_EQ(status->written_ticks, program().video_frames);  // one tick a picture
+    }
+    const SinkStatus status = finish_muxer_sink(*handle);
+    EXPECT_FALSE(status.error) << *status.error;
+    EXPECT_EQ(status.written_frames, program().video_frames);
+    EXPECT_EQ(status.written_ticks, program().video_frames);
+    EXPECT_EQ(status.bytes, std::filesystem::file_size(file));
+    EXPECT_EQ(ffprobe::probe_file(file).video_frames, status.written_frames);
+}
+
+TEST_F(MuxerSink, AFileDeletedBeforeItsEndReportsTheBytesItsWriterWrote) {
+    const std::filesystem::path file = folder / "gone.mkv";
+    auto handle = start_muxer_sink(job_for(MuxerFile{file}));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    feed(*handle, true);
+    const uint64_t counted = lock_sink_status(*handle->status)->bytes;
+    std::filesystem::remove(file);
+    const SinkStatus status = finish_muxer_sink(*handle);
+    EXPECT_EQ(status.bytes, counted);
+    EXPECT_EQ(status.written_frames, program().video_frames);
+}
+
+TEST_F(MuxerSink, AStreamWritesNoFileCounts) {
+    LocalReceiver receiver(LocalReceiver::Kind::Tcp);
+    auto handle = start_muxer_sink(job_for(MuxerAddress{receiver.url("tcp")}));
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    feed(*handle, true);
+    const SinkStatus status = finish_muxer_sink(*handle);
+    EXPECT_EQ(status.video_frames, program().video_frames);
+    EXPECT_EQ(status.written_frames, 0u);
+    EXPECT_EQ(status.written_ticks, 0u);
+    receiver.stop();
+}
+
 TEST_F(MuxerSink, AnMp4RecordingIsCutIntoFragmentsOfASecondAtMost) {
     const std::filesystem::path file = folder / "program.mp4";
     auto handle = start_muxer_sink(job_for(MuxerFile{file}));

@@ -1,0 +1,35 @@
+#pragma once
+// Showing a file in the system's file manager: the file selected in its folder, or the nearest
+// folder that is still there, with a message for the button that asked when that is not the file.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tandra {
+
+// What a reveal of `path` shows: the native path of the file or folder (empty: nothing), whether
+// it is a folder to open rather than a file to select, and what to tell the user.
+struct RevealTarget {
+    QString shown{};
+    bool folder{false};
+    QString message{};
+};
+RevealTarget revealTarget(const QString& path);
+
+// Shows the path as `revealTarget` says; false when there is nothing to show or the file manager
+// could not be started. `message` (optional) gets the text to show at the button.
+bool revealPath(const QString& path, QString* message = nullptr);
+// "Show in Explorer": the label of the reveal action.
+QString revealActionText();
+// Reveals `path` for the button: a message is shown as a tool tip at its lower left corner.
+void revealFor(QWidget* button, const QString& path);
+
+// Starts the file manager on a native path (selecting it, or opening it when `folder`). Tests put
+// their own in; an empty function puts the system's back.
+using RevealLauncher = std::function<bool(const QString& shown, bool folder)>;
+void setRevealLauncher(RevealLauncher launcher);
+
+}  // namespace tandra

@@ -1,0 +1,186 @@
+// Opening a package over a stand-in for the core's package entry: the sheet first, then the
+// request of its kind, the toast or the message that follows, and nothing when it is cancelled.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/core_client.h"
+#include "sources/packages/import_sheet.h"
+#include "sources/packages/package_channel.h"
+#include "sources/tandra_files.h"
+#include "testing/qt_eventually.h"
+#include "testing/qt_printers.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::eventually;
+using testing_support::whenModal;
+
+// Presses the button of that text on the sheet once the core's reading is in.
+void answerSheet(const QString& button) {
+    whenModal([button](QDialog* dialog) {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, button, sheet = QPointer<QDialog>(dialog)] {
+            auto* read = qobject_cast<ImportSheet*>(sheet.data());
+            if (read != nullptr && !read->ready()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            if (read == nullptr) {
+                return;
+            }
+            for (QPushButton* b : read->findChildren<QPushButton*>()) {
+                if (b->text() == button) {
+                    b->click();
+                    return;
+                }
+            }
+            read->reject();
+        });
+        poll->start();
+    });
+}
+
+class PackageOpening : public testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        scenes = testing_support::openTwoScenes(client);
+        files = new TandraFiles(
+            client, &window, [this](const QString& text, int) { toasts.append(text); },
+            [this](const QString& folder) {
+                opened.append(folder);
+                return true;
+            });
+        setPackageChannel([this](TandraCore*, const QJsonObject& request) {
+            requests.append(request);
+            if (request.value("op") == QLatin1String("inspect")) {
+                return inspection;
+            }
+            return reply;
+        });
+    }
+    void TearDown() override {
+        setPackageChannel({});
+        QSettings().clear();
+    }
+
+    QString package(const QString& name) {
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir settings;
+    QTemporaryDir dir;
+    CoreClient client;
+    testing_support::TwoScenes scenes;
+    QWidget window;
+    TandraFiles* files = nullptr;
+    QStringList toasts;
+    QStringList opened;
+    QList<QJsonObject> requests;
+    QJsonObject inspection;
+    QJsonObject reply;
+};
+
+TEST_F(PackageOpening, APresetGoesIntoTheSceneOnAirAndSaysWhatWasLeftOut) {
+    inspection = {{"ok", true}, {"kind", "tandra.preset"}, {"name", "Lower third"}};
+    reply = {{"ok", true}, {"name", "X"}, {"notes", QJsonArray{"first", "second"}},
+             {"left_out", QJsonArray{QJsonObject{{"name", "clip.mp4"}, {"used_by", "Intro"}}}}};
+    answerSheet("Add to collection");
+    EXPECT_TRUE(files->open(package("third.tandrapreset")));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].value("op").toString(), QStringLiteral("drop_preset"));
+    EXPECT_EQ(requests[1].value("scene").toString(), scenes.one);
+    EXPECT_EQ(toasts, QStringList{"Added \u201CX\u201D: first; second; Missing: clip.mp4 (Intro)"});
+}
+
+TEST_F(PackageOpening, ACancelledSheetAppliesNothing) {
+    inspection = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Dusk"}};
+    answerSheet("Cancel");
+    EXPECT_FALSE(files->open(package("dusk.tandratheme")));
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(PackageOpening, AProfileResizesTheCanvasAndWritesOnlyItsOwnSettings) {
+    inspection = {{"ok", true}, {"kind", "tandra.profile"}, {"name", "Night"}};
+    reply = {{"profile",
+              QJsonObject{{"canvases", QJsonArray{QJsonObject{{"role", "main"},
+                                                              {"resolution", QJsonArray{1280, 720}}}}},
+                          {"settings", QJsonObject{{"video/fps", 30.0}, {"collection/current", "/elsewhere"}}}}},
+             {"changes", QJsonArray{"Frame rate"}}};
+    QSettings().setValue("collection/current", "/mine");
+    answerSheet("Apply settings");
+    EXPECT_TRUE(files->open(package("night.tandraprofile")));
+    EXPECT_EQ(client.undoLabel(), QStringLiteral("Settings profile: canvas 1280 \u00D7 720"));
+    EXPECT_EQ(client.readers().mainCanvas().value("resolution").toArray(), (QJsonArray{1280, 720}));
+    EXPECT_EQ(QSettings().value("video/fps").toLongLong(), 30);
+    EXPECT_EQ(QSettings().value("collection/current").toString(), QStringLiteral("/mine"));
+    EXPECT_EQ(toasts.last(),
+              QStringLiteral("Settings applied. Sign in or paste stream keys again where Studio asks."));
+}
+
+TEST_F(PackageOpening, ACollectionIsImportedOnThePoolAndOffered) {
+    inspection = {{"ok", true}, {"kind", "tandra.scenes"}, {"name", "Friday"}};
+    reply = {{"ok", true}, {"dir", "/collections/friday"}, {"name", "Friday"}};
+    answerSheet("Import");
+    QString said;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            said = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == "Open it") {
+                    button->click();
+                }
+            }
+        }
+    });
+    poll->start();
+    EXPECT_FALSE(files->open(package("friday.tandrascenes")));
+    EXPECT_EQ(toasts.value(0), QStringLiteral("Importing\u2026"));
+    ASSERT_TRUE(eventually([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(said, QStringLiteral("\u201CFriday\u201D was imported as a new collection."));
+    EXPECT_EQ(opened, QStringList{"/collections/friday"});
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].value("op").toString(), QStringLiteral("import_scenes"));
+    EXPECT_FALSE(requests[1].contains("media_dir"));
+}
+
+TEST_F(PackageOpening, AFailedApplyIsToldInAWarning) {
+    QString said;
+    whenModal([&](QDialog* dialog) {
+        said = qobject_cast<QMessageBox*>(dialog) ? qobject_cast<QMessageBox*>(dialog)->text() : QString();
+        dialog->reject();
+    });
+    EXPECT_FALSE(files->finishImport({{"kind", "tandra.theme"}, {"name", "Dusk"}},
+                                     {{"ok", false}, {"error", "The file is damaged."}}));
+    EXPECT_EQ(said, QStringLiteral("Couldn't import \u201CDusk\u201D:\nThe file is damaged."));
+    EXPECT_EQ(files->applyNow("x", {{"kind", "tandra.robot"}}, {}, {}).value("error").toString(),
+              QStringLiteral("Studio can't import this kind of file."));
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,123 @@
+// Exports over a stand-in for the core's package entry: file names, each kind's request, the
+// report of what was left out, and the File menu's entries.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "core/core_client.h"
+#include "sources/packages/package_channel.h"
+#include "sources/packages/package_export.h"
+#include "sources/tandra_files.h"
+#include "testing/qt_printers.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+
+namespace tandra {
+namespace {
+
+TEST(PackageExportNames, NamesAreCleanedAndGetTheirKindsSuffix) {
+    EXPECT_EQ(cleanFileName("Intro: Part 1/2"), QStringLiteral("Intro_ Part 1_2"));
+    EXPECT_EQ(cleanFileName("   "), QStringLiteral("Tandra"));
+    EXPECT_EQ(cleanFileName(""), QStringLiteral("Tandra"));
+    EXPECT_EQ(withExportSuffix("/x/show", "scenes"), QStringLiteral("/x/show.tandrascenes"));
+    EXPECT_EQ(withExportSuffix("/x/show.TandraScenes", "scenes"), QStringLiteral("/x/show.TandraScenes"));
+    EXPECT_EQ(withExportSuffix("/x/show.tandrapreset.bak", "layer"),
+              QStringLiteral("/x/show.tandrapreset.bak.tandrapreset"));
+    EXPECT_EQ(exportSuffix("robot"), QStringLiteral("tandrapreset"));
+    EXPECT_EQ(exportFilter("backup"), QStringLiteral("Tandra backup (*.tandrabackup)"));
+}
+
+class PackageExport : public testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        scenes = testing_support::openTwoScenes(client);
+        files = new TandraFiles(client, &window, [this](const QString& text, int) { toasts.append(text); },
+                                [](const QString&) { return true; });
+        files->setWindowFacts({[] { return QStringLiteral("Friday"); },
+                               [this] { return selected; }});
+        setPackageChannel([this](TandraCore*, const QJsonObject& request) {
+            requests.append(request);
+            return reply;
+        });
+    }
+    void TearDown() override { setPackageChannel({}); }
+
+    QTemporaryDir settings;
+    CoreClient client;
+    testing_support::TwoScenes scenes;
+    QWidget window;
+    TandraFiles* files = nullptr;
+    QString selected;
+    QStringList toasts;
+    QList<QJsonObject> requests;
+    QJsonObject reply{{"ok", true}, {"bytes", 1536}};
+};
+
+TEST_F(PackageExport, EachKindAsksTheCoreForItsOwnPackage) {
+    EXPECT_EQ(files->exportNow("scenes", "/x/a.tandrascenes", {}).value("ok"), QJsonValue(true));
+    EXPECT_EQ(requests.last().value("op").toString(), QStringLiteral("export_scenes"));
+    EXPECT_EQ(requests.last().value("name").toString(), QStringLiteral("Friday"));
+    EXPECT_TRUE(requests.last().value("settings").isObject());
+    files->exportNow("backup", "/x/b", {});
+    EXPECT_EQ(requests.last().value("name").toString(), QStringLiteral("Tandra Studio backup"));
+    files->exportNow("scene", "/x/c", {});
+    EXPECT_EQ(requests.last().value("scene").toString(), scenes.one);
+    selected = testing_support::redLayer;
+    files->exportNow("layer", "/x/d", {});
+    EXPECT_EQ(requests.last().value("layer").toString(), testing_support::redLayer);
+    EXPECT_EQ(files->selectedLayerContent(), testing_support::redSource);
+    files->exportNow("robot", "/x/e", {});
+    EXPECT_EQ(requests.last().value("op").toString(), QStringLiteral("unknown"));
+}
+
+TEST_F(PackageExport, WhatWasLeftOutIsToldAfterTheToast) {
+    QString text;
+    QString details;
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        text = box->text();
+        details = box->detailedText();
+        box->reject();
+    });
+    files->exportFinished("/x/show.tandrascenes",
+                          {{"ok", true}, {"bytes", 1536},
+                           {"left_out", QJsonArray{
+                                            QJsonObject{{"name", "a.mp4"}, {"used_by", "Intro"}, {"reason", "too_large"}},
+                                            QJsonObject{{"name", "b.png"}, {"used_by", "Logo"}, {"reason", "unreadable"}},
+                                            QJsonObject{{"name", "c.wav"}, {"used_by", "Song"}, {"reason", "missing"}}}}});
+    EXPECT_EQ(toasts.last(), QStringLiteral("Exported \u201Cshow.tandrascenes\u201D (2 KB)"));
+    EXPECT_EQ(text, QStringLiteral("Exported, but 3 files couldn't be included. They're listed in "
+                                   "the file, so whoever imports it is told."));
+    EXPECT_EQ(details, QStringLiteral("a.mp4 (Intro): over 2 GB\nb.png (Logo): couldn't be read\n"
+                                      "c.wav (Song): not found on this computer"));
+}
+
+TEST_F(PackageExport, TheFileMenuOffersImportAndEveryExport) {
+    QMenu menu;
+    files->fillMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Import\u2026"));
+    QMenu* exports = menu.actions()[1]->menu();
+    ASSERT_NE(exports, nullptr);
+    QStringList entries;
+    for (QAction* action : exports->actions()) {
+        entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        if (action->text() == QStringLiteral("Selected layer as preset\u2026")) {
+            EXPECT_FALSE(action->isEnabled());
+        }
+    }
+    EXPECT_EQ(entries, (QStringList{"Scene collection\u2026", "Settings profile\u2026", "|",
+                                    "Selected layer as preset\u2026", "Scene on air as preset\u2026",
+                                    "|", "Backup of everything\u2026"}));
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,94 @@
+#pragma once
+// The settings of one plug-in instance, built from the property schema the plug-in declares: the
+// schema fetched from the plug-in host (asked again while the plug-in starts), one control per
+// property, edits written as undoable commands (one coalesced step per control), and every
+// control showing the stored value or the property's default.
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QFormLayout;
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+
+namespace tandra {
+
+class CoreClient;
+
+class PluginSection : public QWidget {
+    Q_OBJECT
+
+public:
+    using Updater = std::function<void(const QJsonObject& value)>;
+
+    PluginSection(CoreClient& core, const QString& nodeId, const QString& typeId,
+                  QWidget* parent = nullptr, const QJsonObject& windowContext = {},
+                  const QString& ownerSourceId = {});
+
+    void loadSchema();
+    void refresh();
+    void writeValue(const QString& key, const QJsonObject& value, const QString& label);
+    QJsonObject currentValue(const QString& key, const QJsonObject& prop) const;
+    // What a control shows: the selected preset's value where one governs the key.
+    QJsonObject effectiveValue(const QString& key, const QJsonObject& prop) const;
+    // The values an edit brings along through preset selectors; empty for a plain edit.
+    QJsonObject presetBatch(const QString& key, const QJsonObject& value) const;
+    QJsonObject nodeRecord() const;
+    void setWindow(const QJsonObject& context);
+    void syncWindowValues();
+
+    QString statusText() const;
+    QString runStateText() const;
+    int loadAttempts() const { return loadAttempts_; }
+    bool retrying() const;
+    QWidget* control(const QString& key) const { return controlsByKey_.value(key); }
+    const QHash<QString, QJsonObject>& propsByKey() const { return propsByKey_; }
+
+private:
+    void build(const QJsonArray& props, QFormLayout* form);
+    QWidget* makeControl(const QJsonObject& prop);
+    QWidget* nodePicker(const QJsonObject& prop);
+    QWidget* devicePicker(const QJsonObject& prop);
+    QWidget* pathPicker(const QJsonObject& prop);
+    QWidget* listEditor(const QJsonObject& prop);
+    QWidget* secretControl(const QJsonObject& prop);
+    QWidget* buttonControl(const QJsonObject& prop);
+    QString secretHandle(const QString& key) const;
+    void writeBatch(const QString& key, const QJsonObject& value, const QString& label,
+                    const QJsonObject& batch);
+    void updateStatus();
+    void updateReadouts();
+
+    QJsonObject windowContext_;
+    QJsonObject windowValues_;
+    QString ownerSourceId_;
+    QJsonObject pushedValues_;
+    CoreClient& core_;
+    QString nodeId_;
+    QString typeId_;
+    QVBoxLayout* layout_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* runStateLabel_ = nullptr;
+    QPointer<QWidget> body_;
+    QTimer* reloadTimer_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    QTimer* readoutTimer_ = nullptr;
+    int loadAttempts_ = 0;
+    QString pluginVersion_;
+    QJsonArray schemaProps_;
+    QHash<QString, Updater> updaters_;
+    QHash<QString, QJsonObject> propsByKey_;
+    QHash<QString, QWidget*> controlsByKey_;
+    QHash<QString, QPointer<QLabel>> readouts_;
+    QStringList presetEnumKeys_;
+};
+
+}  // namespace tandra

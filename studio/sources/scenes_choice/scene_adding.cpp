@@ -1,0 +1,58 @@
+#include "sources/scenes_choice/scene_adding.h"
+
+#include "core/core_client.h"
+#include "sources/layer_placement.h"
+#include "sources/new_source_values.h"
+#include "sources/scenes_choice/add_to_scenes_dialog.h"
+
+namespace tandra {
+
+QString scenesLabel(const QString& label, int scenes) {
+    return scenes < 2 ? label : addToScenesText("%1 to %2 scenes").arg(label).arg(scenes);
+}
+
+bool addExistingToScenes(QWidget* parent, CoreClient& core, const QString& label,
+                         const QString& kind, const QString& id) {
+    const bool scene = kind == QLatin1String("scene");
+    const AddToScenesRequest request{
+        core.readers().displayName(id),
+        scene ? QStringLiteral("scene") : core.readers().source(id).value("type_id").toString(),
+        QJsonObject{{"kind", kind}, {kind, id}}, true};
+    const QStringList chosen = chooseScenes(parent, core, request, -1);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    return core.transact(scenesLabel(label, static_cast<int>(chosen.size())),
+                         placementCommands(core, kind, id, chosen));
+}
+
+bool addNewSourceToScenes(QWidget* parent, CoreClient& core, const QString& label,
+                          const QString& typeId, const QString& name, const QJsonObject& values,
+                          bool withSound) {
+    // The fresh id only asks the scenes their question: no scene holds it yet.
+    const AddToScenesRequest request{
+        name, typeId, QJsonObject{{"kind", "source"}, {"source", CoreClient::newId()}}, true};
+    const QStringList chosen = chooseScenes(parent, core, request, -1);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    return core.transact(scenesLabel(label, static_cast<int>(chosen.size())),
+                         newSourceValues(core, typeId, name, values, withSound, chosen));
+}
+
+bool addSourceToScenes(QWidget* parent, CoreClient& core, const QString& sourceId) {
+    const QString name = core.readers().displayName(sourceId);
+    const AddToScenesRequest request{name,
+                                     core.readers().source(sourceId).value("type_id").toString(),
+                                     QJsonObject{{"kind", "source"}, {"source", sourceId}}, false};
+    const QStringList chosen = chooseScenes(parent, core, request, -1);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    const QString label = chosen.size() == 1
+                              ? addToScenesText("Add %1").arg(name)
+                              : addToScenesText("Add %1 to %2 scenes").arg(name).arg(chosen.size());
+    return core.transact(label, placementCommands(core, "source", sourceId, chosen));
+}
+
+}  // namespace tandra

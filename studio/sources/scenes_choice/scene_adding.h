@@ -1,0 +1,30 @@
+#pragma once
+// Putting an existing source, a nested scene or a new source into several scenes as one
+// undoable edit: the scenes asked with chooseScenes, the commands from the placement rules, the
+// undo label saying how many scenes were reached.
+
+#include <QJsonObject>
+#include <QString>
+
+class QWidget;
+
+namespace tandra {
+
+class CoreClient;
+
+// The label itself below two scenes, else "%1 to %2 scenes".
+QString scenesLabel(const QString& label, int scenes);
+
+// From the scenes or layers panel: kind "source" or "scene". True when the core committed.
+bool addExistingToScenes(QWidget* parent, CoreClient& core, const QString& label,
+                         const QString& kind, const QString& id);
+
+// From the layers panel's add menu: a new source of the type, made and placed in one step.
+bool addNewSourceToScenes(QWidget* parent, CoreClient& core, const QString& label,
+                          const QString& typeId, const QString& name, const QJsonObject& values,
+                          bool withSound);
+
+// From the mixer: "Add %1" or "Add %1 to %2 scenes".
+bool addSourceToScenes(QWidget* parent, CoreClient& core, const QString& sourceId);
+
+}  // namespace tandra
