@@ -28,7 +28,9 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
+#include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
@@ -323,6 +325,14 @@ void MainWindow::buildDocks() {
             TandraRenderer* drawing = holder->load();
             return drawing ? sourceThumbnail(drawing, core, sourceId, request, size) : QImage();
         });
+    // Media controls and the aurora's colours read the main preview's renderer while it exists.
+    const auto mainRenderer = [main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        return main ? main->renderer() : nullptr;
+    };
+    inspector->sections().setMediaHooks(rendererMediaHooks(mainRenderer, core_.handle()));
+    inspector->sections().setAuroraProbe(rendererAuroraProbe(mainRenderer));
+    connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
+            [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
     connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
             &InspectorPanel::showItem);

@@ -83,10 +83,12 @@ TEST_F(FollowMenu, OffersSourcesWithAPictureAndScenesThatDoNotShowTheFollower) {
         [&stored](const QStringList& list) { stored = list; });
     const QStringList shown = texts(&menu);
     const QString two = sceneFollowText(sceneName(ids.two));
-    ASSERT_EQ(shown.size(), 4) << shown.join("|").toStdString();
+    // The sources, then the scenes under their heading (a separator and the heading's text).
+    ASSERT_EQ(shown.size(), 5) << shown.join("|").toStdString();
     EXPECT_EQ(shown.at(0), client.readers().source(blueSource).value("name").toString());
     EXPECT_EQ(shown.at(1), client.readers().source(redSource).value("name").toString());
-    EXPECT_EQ(shown.at(3), two);
+    EXPECT_EQ(shown.at(3), "Scenes");
+    EXPECT_EQ(shown.at(4), two);
     EXPECT_FALSE(shown.contains(sceneFollowText(sceneName(ids.one))));
     for (QAction* action : menu.actions()) {
         if (action->text() == two) {
