@@ -21,6 +21,7 @@
 #include "inspector/layer_lookup.h"
 #include "inspector/text_debounce.h"
 #include "inspector/width_watch.h"
+#include "panels/rebuild_counts.h"
 #include "theme/fold_header.h"
 #include "theme/fold_sections.h"
 #include "theme/theme_manager.h"
@@ -302,6 +303,7 @@ void InspectorPanel::rebuild() {
     debounce_->flush();
     sections_.flush();
     ++rebuilds_;
+    countRebuild(rebuildKeys::inspector);
     tearDown();
     const QStringList ids = multiSelection();
     const QJsonObject item = findItem(itemId_);

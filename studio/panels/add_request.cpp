@@ -172,6 +172,24 @@ AddRequest slideshowRequest(const StateReaders& state, const QStringList& paths)
                    {{"files", typedOpaque(QJsonArray::fromStringList(paths))}});
 }
 
+AddRequest pluginRequest(const StateReaders& state, const QString& typeId, const QString& name,
+                         bool withSound) {
+    return request(state, tr("Add %1").arg(name), typeId, name, {}, withSound);
+}
+
+AddRequest playlistRequest(const StateReaders& state, const QStringList& paths) {
+    const bool folder = paths.size() == 1 && QFileInfo(paths.first()).isDir();
+    return request(
+        state, tr("Add playlist"), QStringLiteral("tandra.media"),
+        folder ? QFileInfo(paths.first()).fileName() : tr("Playlist"),
+        {{"files", typedOpaque(QJsonArray::fromStringList(paths))}, {"loop", typedBool(true)}});
+}
+
+AddRequest clipWallRequest(const StateReaders& state, const QString& folder) {
+    return request(state, tr("Add clip wall"), QStringLiteral("tandra.clip_wall"), tr("Clip wall"),
+                   {{"folder", typedPath(folder)}});
+}
+
 AddRequest webPageRequest(const StateReaders& state, const QString& url, bool withSound) {
     const QJsonArray pixels = canvasPixels(state);
     return request(state, tr("Add web page"), QStringLiteral("tandra.browser"), tr("Web page"),

@@ -52,6 +52,13 @@ AddRequest inputOverlayRequest(const StateReaders& state, const QString& layoutP
 // is the longest start of the layout's name; else the folder's only PNG; else empty.
 QString inputOverlayTexture(const QString& layoutPath);
 AddRequest slideshowRequest(const StateReaders& state, const QStringList& paths);
+// A plug-in's source type, named after the type.
+AddRequest pluginRequest(const StateReaders& state, const QString& typeId, const QString& name,
+                         bool withSound);
+// Videos and sounds played in turn, looping; a single folder plays what it holds.
+AddRequest playlistRequest(const StateReaders& state, const QStringList& paths);
+// A wall of tiles playing the videos of a folder.
+AddRequest clipWallRequest(const StateReaders& state, const QString& folder);
 // A web page as large as the canvas; with sound when the page plays audio.
 AddRequest webPageRequest(const StateReaders& state, const QString& url, bool withSound);
 

@@ -46,6 +46,12 @@ QList<AudioDeviceEntry> outputDeviceList(const QJsonArray& devices) {
 AddSourceLists systemAddSourceLists(QWidget* parent) {
     AddSourceLists lists;
     lists.displays = [] { return coreArray(core_list_displays()); };
+    lists.serviceOverlays = [] {
+        const QJsonDocument answer = QJsonDocument::fromJson(
+            takeCoreString(core_stream_info_request("orbisk_overlays", "")));
+        return answer.isArray() ? QJsonObject{{"list", answer.array()}} : answer.object();
+    };
+    lists.pluginTypes = [] { return pluginSourceTypes(true); };
     lists.windows = [] { return coreArray(core_window_list(nullptr, 0)); };
     lists.cameras = [] {
         QJsonArray cameras;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "sources/plugin_types.h"
+
 class QWidget;
 
 namespace tandra {
@@ -38,6 +40,11 @@ struct AddSourceLists {
     // "unavailable", with notes}.
     std::function<QJsonObject()> inputStatus;
     std::function<bool()> askWebPageSound;
+    // The streaming service's overlays: {"list": [{"name", "url"}]} or {"error": text}. Slow: it
+    // runs off the GUI thread.
+    std::function<QJsonObject()> serviceOverlays;
+    // The source types installed plug-ins offer, asked afresh.
+    std::function<QList<PluginTypeInfo>()> pluginTypes;
 };
 
 // One audio device a picker offers.

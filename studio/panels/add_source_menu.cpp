@@ -2,14 +2,21 @@
 
 #include <QCursor>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidgetAction>
 
 #include "core/core_client.h"
+#include "core/core_jobs.h"
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
+#include "panels/menus/menu_section_labels.h"
+#include "sources/source_names.h"
+#include "sources/source_types.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -26,19 +33,25 @@ QString menuText(const QString& text) {
 AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* parent)
     : QMenu(parent), panel_(panel), lists_(std::move(lists)) {
     setObjectName(QStringLiteral("AddSourceMenu"));
+    setToolTipsVisible(true);
+    ThemeManager& theme = ThemeManager::instance();
+    // What the menu opens with depends on the moment: a copied layer to paste, or the layer it
+    // replaces.
+    connect(this, &QMenu::aboutToShow, this, &AddSourceMenu::fillTop);
     addSectionLabel(this, tr("Capture"));
-    liveSubmenu(tr("Display"), &AddSourceMenu::fillDisplays);
-    liveSubmenu(tr("Window"), &AddSourceMenu::fillWindows);
-    liveSubmenu(tr("Camera or capture card"), &AddSourceMenu::fillCameras);
+    liveSubmenu(tr("Display"), &AddSourceMenu::fillDisplays)->setIcon(theme.icon("monitor"));
+    liveSubmenu(tr("Window"), &AddSourceMenu::fillWindows)->setIcon(theme.icon("app-window"));
+    liveSubmenu(tr("Camera or capture card"), &AddSourceMenu::fillCameras)
+        ->setIcon(theme.icon("camera"));
     // Game capture by injection, Spout and NDI discovery: this system has none of them.
-    QAction* ndi = addAction(tr("NDI® source: not available on this system"));
+    QAction* ndi = addAction(theme.icon("cast"), tr("NDI® source: not available on this system"));
     ndi->setEnabled(false);
 
     addSectionLabel(this, tr("Audio"));
-    liveSubmenu(tr("Microphone or audio input"), &AddSourceMenu::fillMicrophones);
-    liveSubmenu(tr("Desktop audio"), &AddSourceMenu::fillOutputs);
-    connect(addAction(ThemeManager::instance().icon(QStringLiteral("volume-2")),
-                      tr("Application audio…")),
+    liveSubmenu(tr("Microphone or audio input"), &AddSourceMenu::fillMicrophones)
+        ->setIcon(theme.icon("mic"));
+    liveSubmenu(tr("Desktop audio"), &AddSourceMenu::fillOutputs)->setIcon(theme.icon("volume-2"));
+    connect(addAction(theme.icon(QStringLiteral("volume-2")), tr("Application audio…")),
             &QAction::triggered, this, [this] {
                 // The chooser opens where the pointer was, once this menu has closed.
                 const QPoint at = QCursor::pos();
@@ -47,48 +60,230 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
             });
 
     addSectionLabel(this, tr("Media"));
-    connect(addAction(tr("Image…")), &QAction::triggered, this, &AddSourceMenu::addPicture);
-    connect(addAction(tr("Video or sound file…")), &QAction::triggered, this,
+    connect(addAction(theme.icon("film"), tr("Video or sound file…")), &QAction::triggered, this,
             &AddSourceMenu::addMedia);
-    QMenu* slideshow = addMenu(tr("Slideshow"));
+    QMenu* playlist = addMenu(theme.icon("list-video"), tr("Playlist"));
+    connect(playlist->addAction(tr("From files…")), &QAction::triggered, this,
+            [this] { addPlaylist(false); });
+    connect(playlist->addAction(theme.icon("folder-open"), tr("From a folder…")),
+            &QAction::triggered, this, [this] { addPlaylist(true); });
+    connect(addAction(theme.icon("image"), tr("Image…")), &QAction::triggered, this,
+            &AddSourceMenu::addPicture);
+    QMenu* slideshow = addMenu(theme.icon("images"), tr("Image slideshow"));
     connect(slideshow->addAction(tr("From pictures…")), &QAction::triggered, this,
             [this] { addSlideshow(false); });
-    connect(slideshow->addAction(tr("From a folder…")), &QAction::triggered, this,
-            [this] { addSlideshow(true); });
-    connect(addAction(tr("Web page…")), &QAction::triggered, this, &AddSourceMenu::addWebPage);
-    connect(addAction(tr("Input overlay…")), &QAction::triggered, this,
-            &AddSourceMenu::addInputOverlay);
+    connect(slideshow->addAction(theme.icon("folder-open"), tr("From a folder…")),
+            &QAction::triggered, this, [this] { addSlideshow(true); });
+    connect(addAction(theme.icon("layout-grid"), tr("Clip wall")), &QAction::triggered, this,
+            &AddSourceMenu::addClipWall);
 
     addSectionLabel(this, tr("Graphics"));
-    addPlain(this, tr("Text"), QStringLiteral("text"));
-    addPlain(this, tr("Timer"), QStringLiteral("timer"));
-    addPlain(this, tr("Color"), QStringLiteral("color"));
-    addPlain(this, tr("Aurora"), QStringLiteral("aurora"));
-    addPlain(this, tr("Audio visualizer"), QStringLiteral("visualizer"));
-    addPlain(this, tr("Blur box"), QStringLiteral("blur_box"));
-    addPlain(this, tr("Chat overlay"), QStringLiteral("chat"));
-    addPlain(this, tr("Switcher"), QStringLiteral("switcher"));
+    addPlain(this, "type", tr("Text"), QStringLiteral("text"));
+    addPlain(this, "timer", tr("Timer"), QStringLiteral("timer"));
+    addPlain(this, "square", tr("Color"), QStringLiteral("color"));
+    addPlain(this, "rainbow", tr("Aurora"), QStringLiteral("aurora"));
+    addPlain(this, "audio-lines", tr("Audio visualizer"), QStringLiteral("visualizer"));
+    addPlain(this, "layers", tr("Switcher"), QStringLiteral("switcher"));
+    addPlain(this, "droplet", tr("Blur box"), QStringLiteral("blur_box"));
+    addPlain(this, "messages-square", tr("Chat overlay"), QStringLiteral("chat"));
+    connect(addAction(theme.icon("keyboard"), tr("Input overlay…")), &QAction::triggered, this,
+            &AddSourceMenu::addInputOverlay);
+    QMenu* overlays = addMenu(theme.icon("globe"), tr("Orbisk overlays"));
+    overlays->addAction(tr("Reading your overlays…"))->setEnabled(false);
+    connect(overlays, &QMenu::aboutToShow, this, [this, overlays] { readOverlays(overlays); });
+    connect(addAction(theme.icon("globe"), tr("Web page or overlay…")), &QAction::triggered, this,
+            &AddSourceMenu::addWebPage);
 
-    addSectionLabel(this, tr("Plugins"));
-    addAction(tr("No plugins installed"))->setEnabled(false);
+    QMenu* plugins = addMenu(theme.icon("puzzle"), tr("Plugins"));
+    plugins->setToolTipsVisible(true);
+    fillPlugins(plugins);
+    connect(plugins, &QMenu::aboutToShow, this, [this, plugins] {
+        plugins->clear();
+        fillPlugins(plugins);
+    });
 
     addSectionLabel(this, tr("Organize"));
-    liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes);
-    liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors);
-    liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);
-    connect(addAction(tr("Clean up unused sources…")), &QAction::triggered, this,
-            &AddSourceMenu::cleanUpRequested);
-    connect(addAction(tr("Divider")), &QAction::triggered, this, [this] { panel_.addDivider(); });
+    liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes)->setIcon(theme.icon("clapperboard"));
+    liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors)->setIcon(theme.icon("copy"));
+    liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting)->setIcon(theme.icon("copy"));
+    connect(addAction(theme.icon("square-stack"), tr("Sources && Scenes…")), &QAction::triggered,
+            &panel_, &LayersPanel::sourcesManagerRequested);
+    connect(addAction(theme.icon("trash-2"), tr("Clean up unused sources…")), &QAction::triggered,
+            this, &AddSourceMenu::cleanUpRequested);
+    connect(addAction(theme.icon("minus"), tr("Divider")), &QAction::triggered, this,
+            [this] { panel_.addDivider(); });
+}
+
+void AddSourceMenu::fillTop() {
+    for (QAction* action : std::as_const(top_)) {
+        removeAction(action);
+        action->deleteLater();
+    }
+    top_.clear();
+    QAction* first = actions().value(0);
+    const QString replaced = panel_.replaceTarget();
+    if (!replaced.isEmpty()) {
+        // The layer being replaced, named when it lies in the edited scene itself.
+        QString name;
+        const StateReaders& state = panel_.core().readers();
+        for (const QJsonValue& value : state.editItems(state.editScene())) {
+            const QJsonObject item = value.toObject();
+            if (item.value("id").toString() == replaced) {
+                const QJsonObject content = item.value("content").toObject();
+                const QString node = content.value("source").toString();
+                name = state.displayName(node.isEmpty() ? content.value("scene").toString() : node);
+            }
+        }
+        const QString title = name.isEmpty() ? tr("Replace with") : tr("Replace %1 with").arg(name);
+        auto* heading = new QWidgetAction(this);
+        heading->setText(title);
+        auto* label = new QLabel(title.toUpper());
+        label->setObjectName(QStringLiteral("SectionLabel"));
+        label->setContentsMargins(12, 8, 12, 2);
+        heading->setDefaultWidget(label);
+        heading->setEnabled(false);
+        insertAction(first, heading);
+        top_ << heading;
+        return;
+    }
+    const layermenu::ClipboardState clipboard = layermenu::clipboardState();
+    if (!clipboard.layer) {
+        return;
+    }
+    auto* paste = new QMenu(tr("Paste layer (%1)").arg(clipboard.layerName), this);
+    paste->setIcon(ThemeManager::instance().icon(QStringLiteral("clipboard-paste")));
+    paste->setToolTipsVisible(true);
+    QAction* separate = paste->addAction(tr("As a separate copy"));
+    separate->setEnabled(!clipboard.layerIsDevice);
+    separate->setToolTip(
+        clipboard.layerIsDevice
+            ? tr("%1 is a camera or capture card, which can only be open once: "
+                 "paste it linked, or as a mirror")
+                  .arg(clipboard.layerName)
+            : tr("A new, separate copy of %1, placed on top").arg(clipboard.layerName));
+    QAction* linked = paste->addAction(tr("Linked to the original"));
+    linked->setToolTip(tr("The same source again: change one, both change"));
+    QList<QAction*> modes{separate, linked};
+    if (clipboard.layerIsDevice) {
+        QAction* mirror = paste->addAction(tr("As a mirror"));
+        mirror->setToolTip(
+            tr("The same picture again, with its own filters (a device can only be open once)"));
+        modes << mirror;
+    }
+    for (int mode = 0; mode < modes.size(); ++mode) {
+        connect(modes[mode], &QAction::triggered, &panel_,
+                [panel = &panel_, mode] { emit panel->pasteLayerRequested(mode); });
+    }
+    QAction* entry = paste->menuAction();
+    insertAction(first, entry);
+    QAction* line = new QAction(this);
+    line->setSeparator(true);
+    insertAction(first, line);
+    top_ << entry << line;
+}
+
+void AddSourceMenu::fillPlugins(QMenu* menu) {
+    const QList<PluginTypeInfo> types =
+        lists_.pluginTypes ? lists_.pluginTypes() : QList<PluginTypeInfo>();
+    for (const PluginTypeInfo& type : types) {
+        const QString label =
+            type.name == type.pluginName
+                ? menuText(type.name)
+                : tr("%1 (%2)").arg(menuText(type.name), menuText(type.pluginName));
+        QAction* action = menu->addAction(sourceTypeIcon(type.typeId), label);
+        if (!type.unavailable.isEmpty()) {
+            action->setEnabled(false);
+            action->setToolTip(type.unavailable);
+            continue;
+        }
+        connect(action, &QAction::triggered, this, [this, type] {
+            panel_.addSource(
+                pluginRequest(panel_.core().readers(), type.typeId, type.name, type.audio));
+        });
+    }
+    if (types.isEmpty()) {
+        menu->addAction(tr("No plugins installed"))->setEnabled(false);
+    }
+    menu->addSeparator();
+    connect(menu->addAction(ThemeManager::instance().icon("download"), tr("Install a plugin…")),
+            &QAction::triggered, this, [this] {
+                const QString path = lists_.openFile
+                                         ? lists_.openFile(tr("Install a plugin"),
+                                                           tr("Tandra plugins (*.tandraplugin)"))
+                                         : QString();
+                if (!path.isEmpty()) {
+                    emit panel_.openTandraFileRequested(path);
+                }
+            });
+}
+
+void AddSourceMenu::readOverlays(QMenu* menu) {
+    menu->clear();
+    menu->addAction(tr("Reading your overlays…"))->setEnabled(false);
+    if (!lists_.serviceOverlays) {
+        showOverlays(menu, {});
+        return;
+    }
+    const QPointer<QMenu> shown(menu);
+    offThread(this, nullptr, lists_.serviceOverlays, [this, shown](const QJsonObject& answer) {
+        // The menu may have closed and gone meanwhile.
+        if (shown) {
+            showOverlays(shown, answer);
+        }
+    });
+}
+
+void AddSourceMenu::showOverlays(QMenu* menu, const QJsonObject& answer) {
+    menu->clear();
+    const QJsonArray list = answer.value("list").toArray();
+    if (answer.contains("error") || list.isEmpty()) {
+        menu->addAction(answer.contains("error") ? tr("Sign in to Orbisk to add your overlays")
+                                                 : tr("No Orbisk overlays yet"))
+            ->setEnabled(false);
+        return;
+    }
+    for (const QJsonValue& value : list) {
+        const QJsonObject overlay = value.toObject();
+        const QString name = overlay.value("name").toString();
+        const QString url = overlay.value("url").toString();
+        connect(menu->addAction(menuText(name)), &QAction::triggered, this, [this, name, url] {
+            const bool sound = lists_.askWebPageSound && lists_.askWebPageSound();
+            AddRequest request = webPageRequest(panel_.core().readers(), url, sound);
+            request.label = tr("Add %1").arg(name);
+            request.name = uniqueName(panel_.core().readers(), name);
+            panel_.addSource(request);
+        });
+    }
+}
+
+void AddSourceMenu::addPlaylist(bool folder) {
+    QStringList paths;
+    if (folder) {
+        const QString chosen = lists_.openFolder
+                                   ? lists_.openFolder(tr("Choose a folder of videos or music"))
+                                   : QString();
+        if (!chosen.isEmpty()) {
+            paths = {chosen};
+        }
+    } else if (lists_.openFiles) {
+        paths = lists_.openFiles(tr("Choose videos or sounds to play in order"), mediaFilter());
+    }
+    if (!paths.isEmpty()) {
+        panel_.addSource(playlistRequest(panel_.core().readers(), paths));
+    }
+}
+
+void AddSourceMenu::addClipWall() {
+    const QString folder =
+        lists_.openFolder ? lists_.openFolder(tr("Choose a folder of videos for the clip wall"))
+                          : QString();
+    if (!folder.isEmpty()) {
+        panel_.addSource(clipWallRequest(panel_.core().readers(), folder));
+    }
 }
 
 void AddSourceMenu::addSectionLabel(QMenu* menu, const QString& title) {
-    auto* action = new QWidgetAction(menu);
-    auto* label = new QLabel(title.toUpper());
-    label->setObjectName(QStringLiteral("SectionLabel"));
-    label->setContentsMargins(12, 8, 12, 2);
-    action->setDefaultWidget(label);
-    action->setText(title);
-    menu->addAction(action);
+    addPlainSectionLabel(menu, title);
 }
 
 QMenu* AddSourceMenu::liveSubmenu(const QString& title, void (AddSourceMenu::*fill)(QMenu*)) {
@@ -101,8 +296,10 @@ QMenu* AddSourceMenu::liveSubmenu(const QString& title, void (AddSourceMenu::*fi
     return menu;
 }
 
-void AddSourceMenu::addPlain(QMenu* menu, const QString& text, const QString& kind) {
-    connect(menu->addAction(text), &QAction::triggered, this,
+void AddSourceMenu::addPlain(QMenu* menu, const char* icon, const QString& text,
+                             const QString& kind) {
+    connect(menu->addAction(ThemeManager::instance().icon(QString::fromLatin1(icon)), text),
+            &QAction::triggered, this,
             [this, kind] { panel_.addSource(plainRequest(panel_.core().readers(), kind)); });
 }
 
@@ -256,10 +453,15 @@ void AddSourceMenu::addPicture() {
     }
 }
 
+QString AddSourceMenu::mediaFilter() {
+    return tr(
+        "Videos and sounds (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.flv *.ts *.mts *.m2ts "
+        "*.mpg *.mpeg *.wmv *.gif *.mp3 *.m4a *.aac *.wav *.flac *.ogg *.opus *.wma);;All "
+        "files (*)");
+}
+
 void AddSourceMenu::addMedia() {
-    const QString filter =
-        tr("Videos and sounds (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.flv *.ts *.mts *.m2ts *.mpg "
-           "*.mpeg *.wmv *.gif *.mp3 *.m4a *.aac *.wav *.flac *.ogg *.opus *.wma);;All files (*)");
+    const QString filter = mediaFilter();
     const QString path =
         lists_.openFile ? lists_.openFile(tr("Choose a video or sound"), filter) : QString();
     if (!path.isEmpty()) {

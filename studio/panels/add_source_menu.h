@@ -1,8 +1,10 @@
 #pragma once
 // The layers dock's add menu: one entry per kind of source under the headings "Capture",
-// "Audio", "Media", "Graphics", "Plugins" and "Organize". The submenus that list live things
-// (displays, windows, cameras, scenes, sources) are cleared and filled again each
-// time they are about to show. Each entry builds one add request and hands it to the panel.
+// "Audio", "Media", "Graphics" and "Organize", with the plug-ins' submenu, and on top the paste
+// entries of a copied layer or, when it replaces a layer's source, the heading naming it. The
+// submenus that list live things (displays, windows, cameras, scenes, sources) are cleared and
+// filled again each time they are about to show. Each entry builds one add request and hands it to
+// the panel.
 
 #include <QMenu>
 
@@ -35,7 +37,16 @@ class AddSourceMenu : public QMenu {
     void fillScenes(QMenu* menu);
     void fillMirrors(QMenu* menu);
     void fillExisting(QMenu* menu);
-    void addPlain(QMenu* menu, const QString& text, const QString& kind);
+    void addPlain(QMenu* menu, const char* icon, const QString& text, const QString& kind);
+    // The paste entries of a copied layer, or the heading of the layer being replaced.
+    void fillTop();
+    void fillPlugins(QMenu* menu);
+    // The service's overlays, read off the GUI thread each time the submenu opens.
+    void readOverlays(QMenu* menu);
+    void showOverlays(QMenu* menu, const QJsonObject& answer);
+    void addPlaylist(bool folder);
+    void addClipWall();
+    static QString mediaFilter();
     void addPicture();
     void addMedia();
     void addSlideshow(bool folder);
@@ -44,6 +55,7 @@ class AddSourceMenu : public QMenu {
 
     LayersPanel& panel_;
     AddSourceLists lists_;
+    QList<QAction*> top_;
 };
 
 }  // namespace tandra

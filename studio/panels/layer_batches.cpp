@@ -158,6 +158,23 @@ Batch itemTransitionBatch(const QJsonObject& item, bool show, const QString& eff
     return {tr("%1 transition: %2").arg(word, effectLabel), {command}};
 }
 
+Batch itemPackTransitionBatch(const QJsonObject& item, bool show, const QString& packId,
+                              const QString& packName) {
+    const QString word = show ? tr("Show") : tr("Hide");
+    QJsonObject transition =
+        item.value("transitions").toObject().value(show ? "show" : "hide").toObject();
+    if (transition.isEmpty()) {
+        transition.insert("duration_ms", 300);
+    }
+    transition.insert("effect", "pack");
+    transition.insert("pack", QJsonObject{{"id", packId}});
+    return {tr("%1 transition: %2").arg(word, packName),
+            {QJsonObject{{"cmd", "set_item_transition"},
+                         {"item", item.value("id")},
+                         {"show", show},
+                         {"transition", transition}}}};
+}
+
 Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
                    int index, const QJsonArray& layoutFirst) {
     const QJsonObject item{

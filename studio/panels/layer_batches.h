@@ -50,6 +50,10 @@ Batch clipBatch(const QJsonObject& item, bool clipped);
 // of it when the layer had none), or none at all ("at once") for an empty effect.
 Batch itemTransitionBatch(const QJsonObject& item, bool show, const QString& effect,
                           const QString& effectLabel);
+// The layer's show (or hide) transition played from the pack `packId` (its current settings
+// kept, 300 ms when it had none), labelled with the pack's name.
+Batch itemPackTransitionBatch(const QJsonObject& item, bool show, const QString& packId,
+                              const QString& packName);
 // A divider above the current row: `index` is the place in the layout (-1: on top).
 Batch dividerBatch(const QString& itemId, const QString& sceneId, const QString& canvasId,
                    int index, const QJsonArray& layoutFirst = {});

@@ -1,6 +1,8 @@
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QInputDialog>
@@ -21,10 +23,10 @@
 #include "panels/add_source_menu.h"
 #include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
-#include "panels/layer_row_widget.h"
 #include "panels/rebuild_counts.h"
 #include "panels/reorder_list.h"
 #include "panels/replace_source.h"
+#include "panels/rows/layer_row_widget.h"
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
 #include "sources/duplicate_capture.h"
@@ -130,7 +132,10 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
         }
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, &LayersPanel::onDoubleClicked);
-    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), list_);
+    // "Replace source…" of every layer menu opens this dock's add menu for the layer.
+    layermenu::setReplaceSourceHandler(this,
+                                       [this](const QString& layerId) { showAddMenu(layerId); });
+    auto* rename = new QShortcut(renameShortcut(), list_);
     rename->setContext(Qt::WidgetWithChildrenShortcut);
     connect(rename, &QShortcut::activated, this, [this] {
         const QListWidgetItem* row = list_->currentItem();
@@ -189,7 +194,7 @@ void LayersPanel::onCoreChanged() {
 void LayersPanel::rebuild() {
     rebuildTimer_.stop();
     ++rebuildCount_;
-    countRebuild("layers");
+    countRebuild(rebuildKeys::layers);
     const StateReaders& state = core_.readers();
     const QString scene = editScene();
     const QJsonArray items = editItems();
@@ -405,7 +410,12 @@ void LayersPanel::onContextMenu(const QPoint& pos) {
 
 void LayersPanel::showAddMenu(const QString& replaceLayer) {
     replaceTarget_ = replaceLayer;
-    addMenu_->popup(addButton_->mapToGlobal(QPoint(0, addButton_->height())));
+    // Adding opens above the button; replacing where the pointer is.
+    if (!replaceLayer.isEmpty()) {
+        addMenu_->popup(QCursor::pos());
+        return;
+    }
+    addMenu_->popup(addButton_->mapToGlobal(QPoint(0, -addMenu_->sizeHint().height())));
 }
 
 bool LayersPanel::addSource(const AddRequest& request) {

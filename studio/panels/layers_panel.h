@@ -21,7 +21,7 @@
 #include "mixer/apps/application_lists.h"
 #include "panels/add_request.h"
 #include "panels/layer_batches.h"
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 #include "panels/web_marks.h"
 
 class QLabel;
@@ -29,6 +29,10 @@ class QMenu;
 class QToolButton;
 
 namespace tandra {
+
+namespace layermenu {
+struct ClipboardState;
+}
 
 class AddSourceMenu;
 class ApplicationAudioPopup;
@@ -56,6 +60,8 @@ class LayersPanel : public QWidget {
     AddSourceMenu* addMenu() const { return addMenu_; }
     const QList<LayerRow>& rows() const { return rows_; }
     QString currentId() const { return currentId_; }
+    // The layer whose source the next pick of the add menu replaces; empty to add.
+    QString replaceTarget() const { return replaceTarget_; }
     const QSet<QString>& expandedScenes() const { return expanded_; }
     // How many times the rows were built, for tests of the coalescing.
     int rebuildCount() const { return rebuildCount_; }
@@ -132,6 +138,10 @@ class LayersPanel : public QWidget {
     // The layer (now the selected one) asked for the window's transform clipboard.
     void copyTransformRequested(QString itemId);
     void pasteTransformRequested(QString itemId);
+    // "Sources && Scenes…" of the add menu.
+    void sourcesManagerRequested();
+    // A plug-in package picked to install, opened as any file of the studio's own kinds.
+    void openTandraFileRequested(QString path);
 
   private:
     void onCoreChanged();
@@ -147,6 +157,10 @@ class LayersPanel : public QWidget {
     QStringList rowPath(const QString& itemId) const;
     // "Copy filters" and "Paste filters" of the layer menu.
     void addFilterEntries(QMenu* menu, const QJsonObject& item);
+    // "Paste layer" with its modes, as the window's clipboard holds a layer.
+    void addPasteLayerMenu(QMenu* menu, const layermenu::ClipboardState& clipboard);
+    // "Show transition" and "Hide transition": at once, an effect, or one from the pack.
+    void addLayerTransitionMenus(QMenu* menu, const QJsonObject& item);
     // How the linked twin on the other canvas follows a layer into another scene; an empty
     // record when it cannot.
     TwinMove twinMove(const QJsonObject& record, const QString& fromScene,

@@ -1,6 +1,10 @@
 #include "panels/scene_batches.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "core/state_readers.h"
 #include "sources/source_names.h"
@@ -33,15 +37,76 @@ Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId, con
     if (state.scene(sceneId).isEmpty()) {
         return {};
     }
-    QJsonObject command{
-        {"cmd", "duplicate_scene"},
-        {"scene", sceneId},
-        {"id", newId},
-        {"name", uniqueName(state, tr("%1 copy").arg(state.displayName(sceneId)))}};
+    QJsonObject command{{"cmd", "duplicate_scene"},
+                        {"scene", sceneId},
+                        {"id", newId},
+                        {"name", copyName(state, state.displayName(sceneId))}};
     if (const int at = placeAfter(state, sceneId); at >= 0) {
         command.insert("index", at);
     }
-    return {tr("Duplicate scene"), {command}};
+    return {tr("Duplicate %1").arg(state.displayName(sceneId)), {command}};
+}
+
+QString copyName(const StateReaders& state, const QString& base) {
+    QSet<QString> taken;
+    for (const char* kind : {"sources", "scenes"}) {
+        for (const QJsonValue& node : state.collection().value(QLatin1String(kind)).toArray()) {
+            taken.insert(node.toObject().value("name").toString().toCaseFolded());
+        }
+    }
+    static const QRegularExpression copied(QStringLiteral(R"(^(.*) \(copy(?: (\d+))?\)$)"));
+    const QString trimmed = base.trimmed();
+    const QRegularExpressionMatch match = copied.match(trimmed);
+    QString stem = trimmed;
+    qint64 n = 1;
+    if (match.hasMatch() && !match.captured(1).trimmed().isEmpty()) {
+        stem = match.captured(1);
+        n = 2;
+        if (match.hasCaptured(2)) {
+            bool ok = false;
+            const int number = match.captured(2).toInt(&ok);
+            n = (ok ? number : 0) + qint64{1};
+        }
+    }
+    for (;; ++n) {
+        const QString candidate =
+            n == 1 ? tr("%1 (copy)").arg(stem) : tr("%1 (copy %2)").arg(stem).arg(n);
+        if (!taken.contains(candidate.toCaseFolded())) {
+            return candidate;
+        }
+    }
+}
+
+int placementCount(const StateReaders& state, const QString& sceneId) {
+    int count = 0;
+    for (const QJsonValue& value : state.collection().value("scenes").toArray()) {
+        const QJsonObject layouts = value.toObject().value("layouts").toObject();
+        for (auto layout = layouts.begin(); layout != layouts.end(); ++layout) {
+            for (const QJsonValue& item : layout->toObject().value("items").toArray()) {
+                const QJsonObject content = item.toObject().value("content").toObject();
+                if (content.value("kind").toString() == QLatin1String("scene") &&
+                    content.value("scene").toString() == sceneId) {
+                    ++count;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+QString deleteSceneQuestion(const QString& name, int placements) {
+    QString text = tr("Delete the scene \"%1\"?").arg(name);
+    if (placements == 1) {
+        text += QStringLiteral("\n\n") +
+                tr("It's placed inside another scene once; that placement is removed too.");
+    } else if (placements > 1) {
+        text += QStringLiteral("\n\n") +
+                tr("It's placed inside other scenes %1 times; those placements are removed too.")
+                    .arg(placements);
+    }
+    return text + QStringLiteral("\n\n") +
+           tr("Sources that nothing else uses (no other scene, automation or detector) are "
+              "deleted with it. You can undo this.");
 }
 
 Batch sceneMoveBatch(const QStringList& order, const QString& sceneId, const QString& targetId,

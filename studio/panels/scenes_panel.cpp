@@ -4,14 +4,20 @@
 #include <QJsonObject>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
 #include "panels/reorder_list.h"
+#include "panels/rows/divider_row.h"
 #include "panels/scene_batches.h"
 #include "panels/web_mark_delegate.h"
+#include "panels/web_marks.h"
+#include "preview/projectors/projector_menu.h"
+#include "preview/projectors/screenshot_actions.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -55,11 +61,37 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     addButton_->setIcon(ThemeManager::instance().icon(QStringLiteral("plus")));
     addButton_->setToolTip(tr("Add scene"));
     buttons->addWidget(addButton_);
+    deleteButton_ = new QToolButton;
+    deleteButton_->setAutoRaise(true);
+    deleteButton_->setIconSize(QSize(16, 16));
+    deleteButton_->setIcon(ThemeManager::instance().icon(QStringLiteral("trash-2")));
+    deleteButton_->setToolTip(tr("Delete scene"));
+    buttons->addWidget(deleteButton_);
     buttons->addStretch(1);
     layout->addWidget(toolbar, 0);
+    // A scene or a divider, after the current row.
     connect(addButton_, &QToolButton::clicked, this, [this] {
+        QMenu menu(this);
+        fillAddMenu(&menu);
+        menu.exec(addButton_->mapToGlobal(QPoint(0, addButton_->height())));
+    });
+    connect(deleteButton_, &QToolButton::clicked, this, [this] {
         const QListWidgetItem* current = list_->currentItem();
-        addScene(current ? current->data(kIdRole).toString() : QString());
+        if (!current) {
+            return;
+        }
+        const QString id = current->data(kIdRole).toString();
+        if (current->data(kDividerRole).toBool()) {
+            deleteDivider(id);
+        } else {
+            deleteScene(id);
+        }
+    });
+    // A divider names itself on a double-click; a scene row opens its name editor instead.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* row) {
+        if (row->data(kDividerRole).toBool()) {
+            nameDivider(row->data(kIdRole).toString());
+        }
     });
     connect(list_, &QListWidget::customContextMenuRequested, this, &ScenesPanel::onContextMenu);
     connect(list_, &QListWidget::itemClicked, this, &ScenesPanel::switchTo);
@@ -126,9 +158,63 @@ void ScenesPanel::rebuild() {
             current = i;
         }
     }
+    markRows();
     list_->setCurrentRow(current);
+    deleteButton_->setEnabled(state.collection().value("scenes").toArray().size() > 1 ||
+                              !state.collection().value("scene_dividers").toArray().isEmpty());
     rebuilding_ = false;
     updateWebMarks();
+}
+
+namespace {
+
+QIcon dotIcon(const QColor& colour) {
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(4, 4, 8, 8));
+    return QIcon(dot);
+}
+
+}  // namespace
+
+void ScenesPanel::markRows() {
+    const StateReaders& state = core_.readers();
+    const QString program = state.programScene();
+    const QString preview = state.previewScene();
+    ThemeManager& theme = ThemeManager::instance();
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem* row = list_->item(i);
+        if (row->data(kDividerRole).toBool()) {
+            row->setToolTip(tr("Divider (double-click to name it)"));
+            continue;
+        }
+        const QString id = row->data(kIdRole).toString();
+        const bool onAir = id == program;
+        const bool inPreview = !onAir && !preview.isEmpty() && id == preview;
+        const QString base = sceneRowTooltip(onAir, inPreview, !preview.isEmpty());
+        row->setData(WebMarkDelegate::kBaseTooltipRole, base);
+        row->setToolTip(sceneWebTooltip(base, row->data(WebMarkDelegate::kWarningRole).toString()));
+        row->setIcon(inPreview ? dotIcon(theme.color(QStringLiteral("color.accent.strong")))
+                     : onAir   ? dotIcon(theme.color(QStringLiteral("color.live")))
+                               : theme.icon(QStringLiteral("clapperboard")));
+        QFont font = row->font();
+        font.setWeight(onAir || inPreview ? QFont::DemiBold : QFont::Normal);
+        row->setFont(font);
+    }
+}
+
+QString ScenesPanel::sceneRowTooltip(bool onAir, bool inPreview, bool studioMode) {
+    if (onAir) {
+        return tr("On air");
+    }
+    if (inPreview) {
+        return tr("In preview: Take puts it on air");
+    }
+    return studioMode ? tr("Click to preview this scene") : tr("Click to switch to this scene");
 }
 
 void ScenesPanel::fill(const QList<Row>& rows) {
@@ -143,20 +229,32 @@ void ScenesPanel::fill(const QList<Row>& rows) {
                 continue;
             }
             show(list_->item(static_cast<int>(i)), rows.at(i));
+            showDivider(list_->item(static_cast<int>(i)), rows.at(i));
             continue;
         }
         auto* row = new QListWidgetItem;
         show(row, rows.at(i));
         list_->addItem(row);
+        showDivider(row, rows.at(i));
     }
     shown_ = rows;
+}
+
+void ScenesPanel::showDivider(QListWidgetItem* row, const Row& shown) {
+    if (shown.divider) {
+        list_->setItemWidget(row, new DividerRow(shown.text));
+    } else if (list_->itemWidget(row) != nullptr) {
+        list_->removeItemWidget(row);
+    }
 }
 
 void ScenesPanel::show(QListWidgetItem* row, const Row& shown) {
     // A list row shows its text as given: a name is never read as markup.
     static const Qt::ItemFlags kFresh = QListWidgetItem().flags();
     row->setData(kIdRole, shown.id);
-    row->setText(shown.text);
+    // A divider's name is drawn by its row widget.
+    row->setText(shown.divider ? QString() : shown.text);
+    row->setSizeHint(shown.divider ? QSize(0, 22) : QSize());
     row->setData(WebMarkDelegate::kWarningRole, QVariant());
     row->setData(WebMarkDelegate::kBaseTooltipRole, QString());
     row->setToolTip(QString());
@@ -205,28 +303,43 @@ void ScenesPanel::rename(QListWidgetItem* row) {
     }
 }
 
+void ScenesPanel::fillAddMenu(QMenu* menu) {
+    const QListWidgetItem* current = list_->currentItem();
+    const QString after = current ? current->data(kIdRole).toString() : QString();
+    ThemeManager& theme = ThemeManager::instance();
+    connect(menu->addAction(theme.icon(QStringLiteral("clapperboard")), tr("New Scene")),
+            &QAction::triggered, this, [this, after] { addScene(after); });
+    connect(menu->addAction(theme.icon(QStringLiteral("minus")), tr("New Divider")),
+            &QAction::triggered, this, [this, after] { addDivider(after); });
+}
+
 void ScenesPanel::onContextMenu(const QPoint& pos) {
     const QListWidgetItem* row = list_->itemAt(pos);
     QMenu menu(this);
-    fillSceneMenu(&menu, row && !row->data(kDividerRole).toBool() ? row->data(kIdRole).toString()
-                                                                  : QString());
+    fillSceneMenu(&menu, row ? row->data(kIdRole).toString() : QString());
     if (!menu.isEmpty()) {
         menu.exec(list_->viewport()->mapToGlobal(pos));
     }
 }
 
 void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
-    connect(menu->addAction(tr("Add scene")), &QAction::triggered, this,
-            [this, sceneId] { addScene(sceneId); });
+    ThemeManager& theme = ThemeManager::instance();
+    connect(menu->addAction(theme.icon(QStringLiteral("plus")), tr("Add scene")),
+            &QAction::triggered, this, [this, sceneId] { addScene(sceneId); });
+    connect(menu->addAction(theme.icon(QStringLiteral("minus")), tr("Add divider")),
+            &QAction::triggered, this, [this, sceneId] { addDivider(sceneId); });
     if (sceneId.isEmpty()) {
         return;
     }
     const StateReaders& state = core_.readers();
-    menu->addSeparator();
-    if (sceneId != state.editScene()) {
-        connect(menu->addAction(tr("Add to current scene")), &QAction::triggered, this,
-                [this, sceneId] { addToCurrentScene(sceneId); });
+    if (state.isDivider(sceneId)) {
+        connect(menu->addAction(tr("Name divider…")), &QAction::triggered, this,
+                [this, sceneId] { nameDivider(sceneId); });
+        connect(menu->addAction(theme.icon(QStringLiteral("trash-2")), tr("Delete divider")),
+                &QAction::triggered, this, [this, sceneId] { deleteDivider(sceneId); });
+        return;
     }
+    menu->addSeparator();
     connect(menu->addAction(tr("Rename…")), &QAction::triggered, this, [this, sceneId] {
         for (int i = 0; i < list_->count(); ++i) {
             if (list_->item(i)->data(kIdRole).toString() == sceneId) {
@@ -234,16 +347,26 @@ void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
             }
         }
     });
-    connect(menu->addAction(tr("Duplicate")), &QAction::triggered, this,
-            [this, sceneId] { duplicateScene(sceneId); });
-    menu->addSeparator();
+    connect(menu->addAction(theme.icon(QStringLiteral("copy")), tr("Duplicate")),
+            &QAction::triggered, this, [this, sceneId] { duplicateScene(sceneId); });
+    connect(menu->addAction(theme.icon(QStringLiteral("refresh-cw")), tr("Refresh this scene")),
+            &QAction::triggered, this, [this, sceneId] { refreshScene(sceneId); });
+    const QJsonObject target = screenshots::sceneTarget(sceneId);
+    screenshots::addAction(menu, target, tr("Screenshot this scene"));
+    screenshots::addHotkeyEntry(menu, core_, target, tr("Screenshot hotkey for this scene"),
+                                tr("Screenshot: %1").arg(state.displayName(sceneId)), this);
+    addProjectorMenu(menu, ProjectorKind::Scene, sceneId, QString());
+    if (sceneId != state.editScene()) {
+        connect(menu->addAction(theme.icon(QStringLiteral("layers")), tr("Add to current scene")),
+                &QAction::triggered, this, [this, sceneId] { addToCurrentScene(sceneId); });
+    }
     addTransitionMenus(menu, sceneId);
     menu->addSeparator();
     int scenes = 0;
     for (const QString& id : state.sceneOrder()) {
         scenes += state.isDivider(id) ? 0 : 1;
     }
-    QAction* remove = menu->addAction(tr("Delete"));
+    QAction* remove = menu->addAction(theme.icon(QStringLiteral("trash-2")), tr("Delete"));
     // The last scene stays: a collection always has one to show.
     remove->setEnabled(scenes > 1);
     connect(remove, &QAction::triggered, this, [this, sceneId] { deleteScene(sceneId); });
@@ -261,6 +384,19 @@ bool ScenesPanel::duplicateScene(const QString& sceneId) {
 
 bool ScenesPanel::deleteScene(const QString& sceneId) {
     const StateReaders& state = core_.readers();
+    if (state.scene(sceneId).isEmpty()) {
+        return false;
+    }
+    const QString title = tr("Delete scene");
+    const QString question =
+        deleteSceneQuestion(state.displayName(sceneId), placementCount(state, sceneId));
+    const bool yes =
+        confirm_ ? confirm_(title, question)
+                 : QMessageBox::question(this, title, question,
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!yes) {
+        return false;
+    }
     QJsonArray commands;
     // Off air first: another scene takes its place on the canvases that show it.
     QString other;

@@ -30,13 +30,40 @@ class ScenesPanel : public QWidget {
     void rebuild();
     QListWidget* list() const { return list_; }
     QToolButton* addButton() const { return addButton_; }
+    // Deletes the current row: a divider at once, a scene once the user says yes.
+    QToolButton* deleteButton() const { return deleteButton_; }
+    // A scene row's own tooltip: on air, in preview, or what a click does.
+    static QString sceneRowTooltip(bool onAir, bool inPreview, bool studioMode);
+    // Asks a yes-or-no question (title, text); tests put a function of their own here.
+    using Confirm = std::function<bool(const QString& title, const QString& text)>;
+    void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
 
     // The scene entries; each is one undoable batch and acts on the scene it names.
     bool addScene(const QString& afterId);
     bool duplicateScene(const QString& sceneId);
+    // Asks first: what goes with the scene, and that it can be undone.
     bool deleteScene(const QString& sceneId);
     // The scene as a layer on top of the edited scene.
     bool addToCurrentScene(const QString& sceneId);
+    // A divider line right after that row (at the end when none), named later.
+    bool addDivider(const QString& afterId);
+    // Asks the divider's name (empty: a plain line) and sends it when it changed.
+    bool nameDivider(const QString& dividerId);
+    bool deleteDivider(const QString& dividerId);
+    // Reloads the scene's web pages and reconnects its devices that lost their device, nested
+    // scenes included (each source once).
+    void refreshScene(const QString& sceneId);
+    // A source's status line (the preview's), which tells a device that wants reconnecting.
+    void setDeviceStatusReader(std::function<QString(const QString&)> reader) {
+        deviceStatus_ = std::move(reader);
+    }
+    // Asks a name (title, prompt, text to start from); *ok false when cancelled. Tests put a
+    // function of their own here.
+    using NameAsker = std::function<QString(const QString& title, const QString& prompt,
+                                            const QString& start, bool* ok)>;
+    void setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+    // The add button's menu: "New Scene" and "New Divider", each after the current row.
+    void fillAddMenu(QMenu* menu);
     // The context menu of a scene row (or of the empty list, with an empty id), its entries
     // bound to the id it was opened on.
     void fillSceneMenu(QMenu* menu, const QString& sceneId);
@@ -72,14 +99,20 @@ class ScenesPanel : public QWidget {
     };
     void fill(const QList<Row>& rows);
     static void show(QListWidgetItem* row, const Row& shown);
+    // A divider's row widget, made anew for its name; other rows have none.
+    void showDivider(QListWidgetItem* row, const Row& shown);
     void switchTo(QListWidgetItem* row);
     void rename(QListWidgetItem* row);
 
     void onContextMenu(const QPoint& pos);
+    // The marks of the scene on air and in preview, the rows' icons and tooltips.
+    void markRows();
 
     CoreClient& core_;
     QListWidget* list_;
     QToolButton* addButton_;
+    QToolButton* deleteButton_ = nullptr;
+    Confirm confirm_;
     bool rebuilding_ = false;
     bool rebuildWaiting_ = false;
     std::function<bool()> editing_;
@@ -88,6 +121,8 @@ class ScenesPanel : public QWidget {
     QTimer* webPoll_ = nullptr;
     QMap<QString, QString> webWarnings_;
     bool webWarningsShown_ = false;
+    std::function<QString(const QString&)> deviceStatus_;
+    NameAsker askName_;
 };
 
 }  // namespace tandra

@@ -165,7 +165,8 @@ void ScenesPanel::fillTransitionMenu(QMenu* menu, const QJsonObject& current,
 
 void ScenesPanel::addTransitionMenus(QMenu* menu, const QString& sceneId) {
     const StateReaders& state = core_.readers();
-    QMenu* into = menu->addMenu(tr("Transition into this scene"));
+    QMenu* into = menu->addMenu(ThemeManager::instance().icon(QStringLiteral("blend")),
+                                tr("Transition into this scene"));
     const QJsonObject defaults = state.defaultTransition();
     fillTransitionMenu(
         into, state.sceneTransitionIn(sceneId), defaults,

@@ -30,7 +30,8 @@ ColorSwatch* SwatchRow::make(const QColor& color, bool removable) {
 void SwatchRow::setColors(const QList<QColor>& colors, bool removable) {
     // Under a swatch's own dialog nothing is replaced: a deleteLater would run in its loop.
     if (ModalHold::isHeld(this)) {
-        ModalHold::whenFree(this, this, [this, colors, removable] { setColors(colors, removable); });
+        ModalHold::whenFree(this, this,
+                            [this, colors, removable] { setColors(colors, removable); });
         return;
     }
     for (int i = 0; i < colors.size(); ++i) {
@@ -40,7 +41,8 @@ void SwatchRow::setColors(const QList<QColor>& colors, bool removable) {
         }
         ColorSwatch* swatch = make(colors.at(i), removable);
         if (kept) {
-            layout_->replaceWidget(kept, swatch);
+            // The layout hands back the old swatch's item, which is ours to free.
+            delete layout_->replaceWidget(kept, swatch);
             kept->hide();
             kept->deleteLater();
             swatches_[i] = swatch;

@@ -28,10 +28,14 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
+#include "inspector/sections/renderer_media_hooks.h"
+#include "inspector/sections/timer_layer_menu.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
+#include "panels/menus/layer_menu_hooks.h"
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
@@ -39,10 +43,12 @@
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "preview/widget/layer_menu_filler.h"
 #include "preview/widget/preview_widget.h"
 #include "settings/about_dialog.h"
 #include "settings/graphics_cards_dialog.h"
 #include "settings/plugin_update_count.h"
+#include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
 #include "sources/tandra_files.h"
@@ -150,6 +156,29 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     buildDocks();
     ProjectorWindow::setContext(&core_, [this] { return renderer(); });
     screenshots::setHandler([this](const QJsonObject& request) { takeScreenshot(request); });
+    // The menus of the previews and docks reach the hotkey rules and the timer's entries here.
+    screenshots::setHotkeyEntryBuilder(&screenshots::addHotkeyAction);
+    layermenu::setTimerMenuBuilder(&timers::addLayerMenu);
+    layermenu::setClipboardReader([this] {
+        return layermenu::ClipboardState{!keptTransform_.isEmpty(), !copiedLayerSource_.isEmpty(),
+                                         copiedLayerSource_.value("name").toString(),
+                                         StateReaders::isDeviceSource(copiedLayerSource_)};
+    });
+    // "Refresh this scene" reconnects the devices whose status asks for it: the mixer's line.
+    scenesPanel_->setDeviceStatusReader([this](const QString& sourceId) {
+        for (const QJsonValue& value : core_.audioLevels()) {
+            if (value.toObject().value("source").toString() == sourceId) {
+                return value.toObject().value("error").toString();
+            }
+        }
+        return QString();
+    });
+    setLayerMenuFiller(
+        [panel = QPointer<LayersPanel>(layersPanel_)](QMenu* menu, const QString& layerId) {
+            if (panel) {
+                panel->fillLayerMenu(menu, layerId);
+            }
+        });
     docks_->setTabFilter(this);
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
@@ -161,6 +190,11 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
         [this](const QString& folder) { return openCollection(folder); });
     files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
     connectHeaderBar();
+    // The add menu's requests go where the header bar's and the window's files go.
+    connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
+            &HeaderBar::sourcesManagerRequested);
+    connect(layersPanel_, &LayersPanel::openTandraFileRequested, this,
+            [this](const QString& path) { files_->open(path); });
     setCollectionName(collectionName_);
     watchForNotices();
 
@@ -194,6 +228,10 @@ MainWindow::~MainWindow() {
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();
     screenshots::setHandler({});
+    screenshots::setHotkeyEntryBuilder({});
+    layermenu::setTimerMenuBuilder({});
+    layermenu::setClipboardReader({});
+    setLayerMenuFiller({});
     setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
@@ -272,8 +310,7 @@ void MainWindow::buildDocks() {
     layersPanel_ = new LayersPanel(core_);
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
     connect(layersPanel_, &LayersPanel::copyTransformRequested, this, &MainWindow::copyTransform);
-    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this,
-            &MainWindow::pasteTransform);
+    connect(layersPanel_, &LayersPanel::pasteTransformRequested, this, &MainWindow::pasteTransform);
     connect(layersPanel_, &LayersPanel::pasteLayerRequested, this, [this](int mode) {
         layerPasteMode_ = mode;
         pasteLayer();
@@ -293,6 +330,14 @@ void MainWindow::buildDocks() {
             TandraRenderer* drawing = holder->load();
             return drawing ? sourceThumbnail(drawing, core, sourceId, request, size) : QImage();
         });
+    // Media controls and the aurora's colours read the main preview's renderer while it exists.
+    const auto mainRenderer = [main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        return main ? main->renderer() : nullptr;
+    };
+    inspector->sections().setMediaHooks(rendererMediaHooks(mainRenderer, core_.handle()));
+    inspector->sections().setAuroraProbe(rendererAuroraProbe(mainRenderer));
+    connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
+            [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
     connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
             &InspectorPanel::showItem);
@@ -302,7 +347,7 @@ void MainWindow::buildDocks() {
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);
     mixer->setRestingCheck([mixer] { return resting::isResting(mixer); });
-    mixer->setRebuildCounter([] { countRebuild("mixer"); });
+    mixer->setRebuildCounter([] { countRebuild(rebuildKeys::mixer); });
     docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), mixer);
     // The mixer's "Settings…" and "Filters…": the source's first layer in the edited scene, in
     // the inspector, its filters unfolded for the second.

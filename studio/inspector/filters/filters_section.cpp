@@ -229,7 +229,7 @@ void FiltersSection::rebuild() {
         collecting_.clear();
         QWidget* built = card(one);
         alignFormLabels(built);
-        countRebuild("filter-card");
+        countRebuild(rebuildKeys::filterCard);
         kept << CardEntry{id, key, built, collecting_};
         collecting_.clear();
     }

@@ -1,5 +1,8 @@
 #include "inspector/sections/layer_sections.h"
 
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
@@ -14,6 +17,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
     look->setProperty("inspectorFoldKey", QStringLiteral("look"));
     look_ = look;
     form->addWidget(look);
+    auto* transitions = new LayerTransitionsSection(core, item.value("id").toString());
+    transitions_ = transitions;
+    form->addWidget(transitions);
+    transitions->refresh();
     const QJsonObject content = item.value("content").toObject();
     const QString shown = content.value("kind").toString() == QLatin1String("scene")
                               ? content.value("scene").toString()
@@ -31,6 +38,46 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* timer = new TimerSection(core, shown);
         timer_ = timer;
         form->addWidget(timer);
+    } else if (type == QLatin1String("tandra.visualizer")) {
+        auto* visualizer = new VisualizerSection(core, shown);
+        visualizer_ = visualizer;
+        form->addWidget(visualizer);
+    } else if (type == QLatin1String("tandra.media")) {
+        auto* row = new QWidget;
+        auto* rowForm = new QFormLayout(row);
+        rowForm->setContentsMargins(0, 0, 0, 0);
+        auto* media = new MediaControls(shown, media_hooks_);
+        rowForm->addRow(QCoreApplication::translate("tandra::MediaControls", "Playback"), media);
+        media_ = media;
+        form->addWidget(row);
+    } else if (type == QLatin1String("tandra.chat")) {
+        auto* chat = new ChatOverlaySection(core, shown);
+        chatOverlay_ = chat;
+        form->addWidget(chat);
+    } else if (type == QLatin1String("tandra.input_overlay")) {
+        auto* overlay = new InputOverlaySection(core, shown);
+        inputOverlay_ = overlay;
+        form->addWidget(overlay);
+    } else if (type == QLatin1String("tandra.switcher")) {
+        auto* switcher = new SwitcherSection(core, shown);
+        switcher_ = switcher;
+        form->addWidget(switcher);
+    } else if (type == QLatin1String("tandra.aurora")) {
+        auto* aurora = new AuroraSection(core, shown, aurora_probe_);
+        aurora_ = aurora;
+        form->addWidget(aurora);
+    }
+    if (type == QLatin1String("tandra.text") || type == QLatin1String("tandra.timer") ||
+        type == QLatin1String("tandra.image")) {
+        // Its fold header: the label folds the section below it.
+        auto* heading = new QLabel(
+            QCoreApplication::translate("tandra::NeonSignSection", "Neon sign").toUpper());
+        heading->setObjectName(QStringLiteral("SectionLabel"));
+        heading->setProperty("inspectorFoldKey", QStringLiteral("neon"));
+        form->addWidget(heading);
+        auto* neon = new NeonSignSection(&core, shown);
+        neon_ = neon;
+        form->addWidget(neon);
     }
     if (!shown.isEmpty()) {
         auto* effects = new EffectsSection(core, shown, render_);
@@ -49,6 +96,10 @@ void LayerSections::addForLayers(CoreClient& core, const QStringList& ids, QVBox
     look->setSelection(ids);
     look_ = look;
     form->addWidget(look);
+    auto* transitions = new LayerTransitionsSection(core, ids.first());
+    transitions_ = transitions;
+    form->addWidget(transitions);
+    transitions->setSelection(ids);
 }
 
 void LayerSections::addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
@@ -65,6 +116,9 @@ void LayerSections::refresh() {
     if (effects_) {
         effects_->refresh();
     }
+    if (transitions_) {
+        transitions_->refresh();
+    }
     if (blur_) {
         blur_->refresh();
     }
@@ -77,6 +131,24 @@ void LayerSections::refresh() {
     if (text_) {
         text_->refresh();
     }
+    if (visualizer_) {
+        visualizer_->refresh();
+    }
+    if (aurora_) {
+        aurora_->refresh();
+    }
+    if (neon_) {
+        neon_->refresh();
+    }
+    if (switcher_) {
+        switcher_->refresh();
+    }
+    if (inputOverlay_) {
+        inputOverlay_->refresh();
+    }
+    if (chatOverlay_) {
+        chatOverlay_->refresh();
+    }
 }
 
 void LayerSections::flush() {
@@ -88,6 +160,12 @@ void LayerSections::flush() {
     }
 }
 
+void LayerSections::mediaChanged(const QString& sourceId) {
+    if (media_ && media_->sourceId() == sourceId) {
+        media_->refresh();
+    }
+}
+
 void LayerSections::clear() {
     look_ = nullptr;
     effects_ = nullptr;
@@ -95,6 +173,14 @@ void LayerSections::clear() {
     slideshow_ = nullptr;
     timer_ = nullptr;
     text_ = nullptr;
+    visualizer_ = nullptr;
+    media_ = nullptr;
+    aurora_ = nullptr;
+    neon_ = nullptr;
+    switcher_ = nullptr;
+    inputOverlay_ = nullptr;
+    chatOverlay_ = nullptr;
+    transitions_ = nullptr;
 }
 
 }  // namespace tandra

@@ -8,13 +8,21 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "inspector/sections/aurora/aurora_section.h"
 #include "inspector/sections/blur_box_section.h"
+#include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
+#include "inspector/sections/input_overlay/input_overlay_section.h"
 #include "inspector/sections/look_section.h"
+#include "inspector/sections/media_controls.h"
+#include "inspector/sections/neon/neon_sign_section.h"
 #include "inspector/sections/slideshow_section.h"
+#include "inspector/sections/switcher/switcher_section.h"
 #include "inspector/sections/text_section.h"
 #include "inspector/sections/timer_section.h"
+#include "inspector/sections/transitions/layer_transitions_section.h"
+#include "inspector/sections/visualizer_section.h"
 
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -41,6 +49,13 @@ class LayerSections {
 
     // What draws the effect tiles' pictures (the preview's thumbnails); none draws none.
     void setThumbnailRenderer(ThumbnailRenderer render) { render_ = std::move(render); }
+    // What the playback controls of a media source ask and steer (the preview's players); none
+    // leaves them waiting for air.
+    void setMediaHooks(MediaHooks hooks) { media_hooks_ = std::move(hooks); }
+    // What tells the aurora section the colours it glows with now (the preview's renderer).
+    void setAuroraProbe(AuroraProbe probe) { aurora_probe_ = std::move(probe); }
+    // The player of that source changed: its controls read its status again.
+    void mediaChanged(const QString& sourceId);
 
     LookSection* look() const { return look_; }
     EffectsSection* effects() const { return effects_; }
@@ -48,15 +63,33 @@ class LayerSections {
     SlideshowSection* slideshow() const { return slideshow_; }
     TimerSection* timer() const { return timer_; }
     TextSection* text() const { return text_; }
+    VisualizerSection* visualizer() const { return visualizer_; }
+    MediaControls* media() const { return media_; }
+    AuroraSection* aurora() const { return aurora_; }
+    NeonSignSection* neon() const { return neon_; }
+    SwitcherSection* switcher() const { return switcher_; }
+    InputOverlaySection* inputOverlay() const { return inputOverlay_; }
+    ChatOverlaySection* chatOverlay() const { return chatOverlay_; }
+    LayerTransitionsSection* transitions() const { return transitions_; }
 
   private:
     ThumbnailRenderer render_;
+    MediaHooks media_hooks_;
+    AuroraProbe aurora_probe_;
     QPointer<LookSection> look_;
     QPointer<EffectsSection> effects_;
     QPointer<BlurBoxSection> blur_;
     QPointer<SlideshowSection> slideshow_;
     QPointer<TimerSection> timer_;
     QPointer<TextSection> text_;
+    QPointer<VisualizerSection> visualizer_;
+    QPointer<MediaControls> media_;
+    QPointer<AuroraSection> aurora_;
+    QPointer<NeonSignSection> neon_;
+    QPointer<SwitcherSection> switcher_;
+    QPointer<InputOverlaySection> inputOverlay_;
+    QPointer<ChatOverlaySection> chatOverlay_;
+    QPointer<LayerTransitionsSection> transitions_;
 };
 
 }  // namespace tandra

@@ -9,9 +9,11 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,9 +22,11 @@
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
 #include "inspector/sections/section_edit.h"
+#include "inspector/sections/timer_automations.h"
 #include "inspector/sections/timer_commands.h"
 #include "sources/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/duration_text.h"
 
 namespace tandra {
 
@@ -100,6 +104,15 @@ TimerSection::TimerSection(CoreClient& core, const QString& sourceId, QWidget* p
     playRow->addWidget(play_);
     playRow->addWidget(reset_);
     playRow->addStretch(1);
+    hotkeys_ = new QToolButton(this);
+    hotkeys_->setIcon(ThemeManager::instance().icon(QStringLiteral("keyboard"), false));
+    hotkeys_->setToolTip(tr("Hotkeys and automations for this timer"));
+    hotkeys_->setPopupMode(QToolButton::InstantPopup);
+    hotkeys_->setProperty("menuButton", true);
+    hotkeysMenu_ = new QMenu(hotkeys_);
+    hotkeys_->setMenu(hotkeysMenu_);
+    connect(hotkeysMenu_, &QMenu::aboutToShow, this, &TimerSection::fillHotkeyMenu);
+    playRow->addWidget(hotkeys_);
     root->addLayout(playRow);
 
     auto* amountRow = new QHBoxLayout;
@@ -344,6 +357,28 @@ void TimerSection::updateReadout() {
         play_->setIcon(ThemeManager::instance().icon(QStringLiteral("play")));
         play_->setToolTip(tr("Start counting (a countdown that's done starts over)"));
     }
+}
+
+void TimerSection::fillHotkeyMenu() {
+    hotkeysMenu_->clear();
+    const qint64 a = std::max<qint64>(amountMs(), 1000);
+    const QIcon keyboard = ThemeManager::instance().icon(QStringLiteral("keyboard"), false);
+    const auto item = [this](const QIcon& icon, const QString& text, const QString& op, qint64 ms,
+                             bool redemption) {
+        connect(hotkeysMenu_->addAction(icon, text), &QAction::triggered, this,
+                [this, op, ms, redemption] {
+                    timers::makeAutomation(*core_, sourceId_, op, ms, redemption, this);
+                });
+    };
+    item(keyboard, tr("Hotkey to start or pause…"), QStringLiteral("toggle"), 0, false);
+    item(keyboard, tr("Hotkey to reset…"), QStringLiteral("reset"), 0, false);
+    item(keyboard, tr("Hotkey to add %1…").arg(durationText(a)), QStringLiteral("add"), a, false);
+    item(keyboard, tr("Hotkey to take off %1…").arg(durationText(a)), QStringLiteral("remove"), a,
+         false);
+    hotkeysMenu_->addSeparator();
+    item(ThemeManager::instance().icon(QStringLiteral("star"), false),
+         tr("When a channel point reward is redeemed, add %1…").arg(durationText(a)),
+         QStringLiteral("add"), a, true);
 }
 
 }  // namespace tandra

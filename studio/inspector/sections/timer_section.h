@@ -13,8 +13,10 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
+class QToolButton;
 
 namespace tandra {
 
@@ -51,6 +53,10 @@ class TimerSection : public QWidget {
     QLineEdit* zeroTextEdit() const { return zeroText_; }
     QCheckBox* keepRunningCheck() const { return keepRunning_; }
     QTimer* readoutTimer() const { return readout_; }
+    QToolButton* hotkeysButton() const { return hotkeys_; }
+    QMenu* hotkeysMenu() const { return hotkeysMenu_; }
+    // Hotkeys and a redemption for this timer, proposed as automations; refilled on opening.
+    void fillHotkeyMenu();
 
   private:
     QJsonObject sourceRecord() const;
@@ -75,6 +81,8 @@ class TimerSection : public QWidget {
     QLineEdit* zeroText_ = nullptr;
     QCheckBox* keepRunning_ = nullptr;
     QTimer* readout_ = nullptr;
+    QToolButton* hotkeys_ = nullptr;
+    QMenu* hotkeysMenu_ = nullptr;
     // Typed into the edit since it last sent: sent before the section goes.
     bool startsAtTyped_ = false;
     bool zeroTextTyped_ = false;

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "core/state_readers.h"
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 
 namespace tandra {
 namespace {
@@ -116,11 +116,38 @@ TEST(LayerRows, TheFingerprintFollowsWhatTheRowsShow) {
 }
 
 TEST(LayerRows, ClippedNeedsALayerBelow) {
-    const QJsonArray items{QJsonObject{{"clip", QJsonObject{{"to_below", true}}}},
+    const QJsonArray items{QJsonObject{{"clip", QJsonObject{{"to_below", false}}}},
                            QJsonObject{{"clip", QJsonObject{{"to_below", true}}}}};
     EXPECT_FALSE(isClippedToBelow(items, 0));
     EXPECT_TRUE(isClippedToBelow(items, 1));
     EXPECT_FALSE(isClippedToBelow(items, 2));
+    // A layer that clips itself is no base: the bottom clipping layer has nothing to clip to,
+    // and neither has the one over it.
+    const QJsonArray both{QJsonObject{{"clip", QJsonObject{{"to_below", true}}}},
+                          QJsonObject{{"clip", QJsonObject{{"to_below", true}}}}};
+    EXPECT_FALSE(isClippedToBelow(both, 0));
+    EXPECT_FALSE(isClippedToBelow(both, 1));
+}
+
+// The base of a clip group: it does not clip itself, and the next layer above that is not a
+// divider clips to below. Dividers and clipping layers below a clipping layer are passed over.
+TEST(LayerRows, ClipGroups) {
+    const QJsonObject plain{{"content", QJsonObject{{"kind", "source"}}}};
+    const QJsonObject divider{{"content", QJsonObject{{"kind", "divider"}}}};
+    const QJsonObject clipping{{"content", QJsonObject{{"kind", "source"}}},
+                               {"clip", QJsonObject{{"to_below", true}}}};
+    const QJsonArray items{plain, divider, clipping, clipping, plain};
+    const struct {
+        int index;
+        bool base;
+        bool clipped;
+    } cases[] = {// A divider answers as the rule reads; its row shows no mark.
+                 {0, true, false},  {1, true, false},  {2, false, true},  {3, false, true},
+                 {4, false, false}, {5, false, false}, {-1, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(isClipBase(items, c.index), c.base) << c.index;
+        EXPECT_EQ(isClippedToBelow(items, c.index), c.clipped) << c.index;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "testing/qt_printers.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,10 +23,10 @@
 #include "panels/add_source_lists.h"
 #include "panels/add_source_menu.h"
 #include "panels/input_overlay_prompt.h"
-#include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
 #include "panels/rebuild_counts.h"
 #include "panels/reorder_list.h"
+#include "panels/rows/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
@@ -154,12 +155,15 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
         {{"Chat overlay"}, "Add chat overlay", "tandra.chat", "Chat", "size_hint"},
         {{"Image…"}, "Add image", "tandra.image", "logo", "file"},
         {{"Video or sound file…"}, "Add clip.mp4", "tandra.media", "clip", "loop"},
-        {{"Slideshow", "From pictures…"},
+        {{"Image slideshow", "From pictures…"},
          "Add slideshow",
          "tandra.slideshow",
          "Slideshow",
          "files"},
-        {{"Web page…"}, "Add web page", "tandra.browser", "Web page", "url"},
+        {{"Web page or overlay…"}, "Add web page", "tandra.browser", "Web page", "url"},
+        {{"Playlist", "From files…"}, "Add playlist", "tandra.media", "Playlist", "files"},
+        {{"Playlist", "From a folder…"}, "Add playlist", "tandra.media", "", "files"},
+        {{"Clip wall"}, "Add clip wall", "tandra.clip_wall", "Clip wall", "folder"},
         {{"Display", "Left && right  \u00b7  1920 \u00d7 1080"},
          "Add display",
          "tandra.display_capture",
@@ -210,7 +214,12 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
         const QJsonObject create = commands.at(0).toObject();
         EXPECT_EQ(create.value("cmd"), "create_source");
         EXPECT_EQ(create.value("type_id"), row.typeId);
-        EXPECT_EQ(create.value("name"), row.name);
+        if (*row.name) {
+            EXPECT_EQ(create.value("name"), row.name);
+        } else {
+            // Named after the folder.
+            EXPECT_EQ(create.value("name"), QFileInfo(folder.path()).fileName());
+        }
         if (*row.value) {
             EXPECT_TRUE(
                 create.value("props").toObject().value("values").toObject().contains(row.value));
@@ -292,7 +301,7 @@ TEST(LayersPanel, TheLayerMenuActsOnTheLayerItWasOpenedOn) {
     QMenu menu;
     f.panel.fillLayerMenu(&menu, testing_support::redLayer);
     f.panel.select(color);
-    entry(&menu, {"Lock"})->trigger();
+    entry(&menu, {"Locked in the preview"})->trigger();
     const QJsonArray items = f.client.readers().editItems(f.ids.one);
     EXPECT_TRUE(
         items.at(indexIn(items, testing_support::redLayer)).toObject().value("locked").toBool());

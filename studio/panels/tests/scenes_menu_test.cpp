@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "panels/scene_batches.h"
 #include "panels/scenes_panel.h"
+#include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
@@ -36,14 +37,20 @@ TEST(ScenesMenu, ThePlusAddsASceneAfterTheCurrentOne) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     ScenesPanel panel(client);
-    panel.addButton()->click();
+    EXPECT_EQ(testing_support::popupLines([&] { panel.addButton()->click(); }),
+              (QStringList{"New Scene", "New Divider"}));
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Scene"));
     EXPECT_EQ(client.undoLabel(), "Add scene");
     const QStringList order = client.readers().sceneOrder();
     ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order.at(0), ids.one);
     EXPECT_EQ(client.readers().displayName(order.at(1)), "Scene");
-    panel.addButton()->click();
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Scene"));
     EXPECT_EQ(client.readers().displayName(client.readers().sceneOrder().at(1)), "Scene 2");
+    // A divider goes after the current row too.
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Divider"));
+    EXPECT_EQ(client.undoLabel(), "Add divider");
+    EXPECT_TRUE(client.readers().isDivider(client.readers().sceneOrder().at(1)));
 }
 
 TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {
@@ -55,11 +62,11 @@ TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {
     // The current row changes before the entry is chosen.
     panel.list()->setCurrentRow(0);
     menuEntry(menu, "Duplicate")->trigger();
-    EXPECT_EQ(client.undoLabel(), "Duplicate scene");
+    EXPECT_EQ(client.undoLabel(), "Duplicate Two");
     const QStringList order = client.readers().sceneOrder();
     ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order.at(1), ids.two);
-    EXPECT_EQ(client.readers().displayName(order.at(2)), "Two copy");
+    EXPECT_EQ(client.readers().displayName(order.at(2)), "Two (copy)");
     EXPECT_EQ(client.readers().mainItems(order.at(2)).size(), 1);
 }
 
@@ -86,6 +93,7 @@ TEST(ScenesMenu, DeletingASceneReleasesOnlyItsOwnSources) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     ScenesPanel panel(client);
+    panel.setConfirm([](const QString&, const QString&) { return true; });
     QMenu menu;
     panel.fillSceneMenu(&menu, ids.one);
     menuEntry(menu, "Delete")->trigger();
@@ -324,6 +332,100 @@ TEST(ScenesMenu, SectionsAndClearingTheTransitionsIntoAScene) {
     lonePanel.fillSceneMenu(&menu, lone.readers().sceneOrder().value(0));
     ASSERT_NE(comingFrom(menu), nullptr);
     EXPECT_FALSE(comingFrom(menu)->isEnabled());
+}
+
+// Deleting asks first, naming what goes with the scene; "No" sends nothing.
+TEST(ScenesMenu, DeletingASceneAsksFirst) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QStringList asked;
+    bool answer = false;
+    panel.setConfirm([&](const QString& title, const QString& text) {
+        asked << title << text;
+        return answer;
+    });
+    EXPECT_FALSE(panel.deleteScene(ids.two));
+    EXPECT_EQ(client.readers().sceneOrder().size(), 2);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0), "Delete scene");
+    EXPECT_EQ(asked.at(1), deleteSceneQuestion("Two", 0));
+    EXPECT_EQ(asked.at(1),
+              "Delete the scene \"Two\"?\n\nSources that nothing else uses (no other scene, "
+              "automation or detector) are deleted with it. You can undo this.");
+    answer = true;
+    EXPECT_TRUE(panel.deleteScene(ids.two));
+    EXPECT_EQ(client.readers().sceneOrder(), QStringList{ids.one});
+}
+
+TEST(ScenesMenu, TheDeleteQuestionCountsThePlacements) {
+    EXPECT_TRUE(deleteSceneQuestion("Intro", 1)
+                    .contains("\n\nIt's placed inside another scene once; that placement is "
+                              "removed too.\n\n"));
+    EXPECT_TRUE(deleteSceneQuestion("Intro", 3)
+                    .contains("\n\nIt's placed inside other scenes 3 times; those placements "
+                              "are removed too.\n\n"));
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    EXPECT_EQ(placementCount(client.readers(), ids.two), 0);
+    ASSERT_TRUE(panel.addToCurrentScene(ids.two));
+    EXPECT_EQ(placementCount(client.readers(), ids.two), 1);
+}
+
+TEST(ScenesMenu, CopiesAreNumbered) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    const StateReaders& state = client.readers();
+    const struct {
+        const char* base;
+        const char* copy;
+    } cases[] = {
+        {"Intro", "Intro (copy)"},
+        {"Intro (copy)", "Intro (copy 2)"},
+        {"Intro (copy 7)", "Intro (copy 8)"},
+        {" (copy)", "(copy) (copy)"},
+        {"Intro (copy 99999999999)", "Intro (copy)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(copyName(state, c.base), c.copy) << c.base;
+    }
+    // Names are free in any letter case, sources' names too.
+    ASSERT_TRUE(client.transact("Name", QJsonArray{QJsonObject{{"cmd", "rename"},
+                                                               {"id", testing_support::redSource},
+                                                               {"name", "ONE (COPY)"}}}));
+    EXPECT_EQ(copyName(state, "One"), "One (copy 2)");
+}
+
+// The rows say what a click does, and mark the scene on air.
+TEST(ScenesMenu, TheRowsTooltipsAndTheDeleteButton) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    auto rowOf = [&](const QString& id) -> QListWidgetItem* {
+        for (int i = 0; i < panel.list()->count(); ++i) {
+            if (panel.list()->item(i)->data(ScenesPanel::kIdRole).toString() == id) {
+                return panel.list()->item(i);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(ids.one), nullptr);
+    EXPECT_EQ(rowOf(ids.one)->toolTip(), "On air");
+    EXPECT_TRUE(rowOf(ids.one)->font().bold());
+    EXPECT_EQ(rowOf(ids.two)->toolTip(), "Click to switch to this scene");
+    EXPECT_FALSE(rowOf(ids.two)->font().bold());
+    ASSERT_TRUE(client.transact(
+        "Studio", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.two}}}));
+    EXPECT_EQ(rowOf(ids.two)->toolTip(), "In preview: Take puts it on air");
+    EXPECT_TRUE(panel.deleteButton()->isEnabled());
+    EXPECT_EQ(ScenesPanel::sceneRowTooltip(false, false, true), "Click to preview this scene");
+    // The current row goes when the button is pressed, after the question.
+    panel.setConfirm([](const QString&, const QString&) { return true; });
+    panel.list()->setCurrentItem(rowOf(ids.two));
+    panel.deleteButton()->click();
+    EXPECT_EQ(client.readers().sceneOrder(), QStringList{ids.one});
+    EXPECT_FALSE(panel.deleteButton()->isEnabled());
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <QTimer>
 
 #include "core/core_client.h"
-#include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/rows/layer_row_widget.h"
 #include "panels/scenes_panel.h"
 #include "panels/web_mark_delegate.h"
 #include "panels/web_marks.h"
@@ -132,7 +132,8 @@ TEST(WebMarks, ScenesShowingAFailedPageAreMarked) {
     EXPECT_EQ(panel.webWarnings().value(f.ids.two), "Chat box: 404");
     QListWidgetItem* one = panel.list()->item(0);
     EXPECT_EQ(one->data(WebMarkDelegate::kWarningRole).toString(), "Chat box: 404");
-    EXPECT_EQ(one->toolTip(), heading + "\nChat box: 404");
+    // Under the row's own tooltip.
+    EXPECT_EQ(one->toolTip(), "On air\n\n" + heading + "\nChat box: 404");
     // The hidden layer shown again: both pages, sorted.
     for (const QJsonValue& value : f.client.readers().mainItems(f.ids.one)) {
         const QJsonObject item = value.toObject();
@@ -149,7 +150,7 @@ TEST(WebMarks, ScenesShowingAFailedPageAreMarked) {
     // Both pages load again: the rows go back to their own tooltips.
     f.states.clear();
     ASSERT_TRUE(eventually([&] { return panel.webWarnings().isEmpty(); }));
-    EXPECT_TRUE(panel.list()->item(0)->toolTip().isEmpty());
+    EXPECT_EQ(panel.list()->item(0)->toolTip(), "On air");
     EXPECT_TRUE(panel.list()->item(0)->data(WebMarkDelegate::kWarningRole).toString().isEmpty());
 }
 

@@ -49,7 +49,7 @@ QSize ProgramMonitor::minimumSizeHint() const {
 void ProgramMonitor::contextMenuEvent(QContextMenuEvent* event) {
     // The monitor always shows the program, so its entries name no other picture.
     QMenu menu(this);
-    screenshots::addMenuItems(&menu, core_, false);
+    screenshots::addMenuItems(&menu, core_, this, false);
     menu.addSeparator();
     addProjectorMenu(&menu, ProjectorKind::Program, QString(), QString());
     menu.exec(event->globalPos());

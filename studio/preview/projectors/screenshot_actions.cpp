@@ -22,6 +22,12 @@ Handler& handler() {
     return instance;
 }
 
+// GUI thread only, as the menus that read it.
+HotkeyEntryBuilder& hotkeyBuilder() {
+    static HotkeyEntryBuilder builder;
+    return builder;
+}
+
 }  // namespace
 
 QJsonObject programTarget() {
@@ -72,12 +78,33 @@ void addAction(QMenu* menu, const QJsonObject& target, const QString& text) {
     action->setEnabled(available());
 }
 
-void addMenuItems(QMenu* menu, const CoreClient& client, bool withPreview) {
+void setHotkeyEntryBuilder(HotkeyEntryBuilder builder) {
+    hotkeyBuilder() = std::move(builder);
+}
+
+void addHotkeyEntry(QMenu* menu, CoreClient& client, const QJsonObject& target,
+                    const QString& label, const QString& ruleName, QWidget* parent) {
+    // A copy: the entry's own dialog may install another builder.
+    const HotkeyEntryBuilder builder = hotkeyBuilder();
+    if (!builder) {
+        return;
+    }
+    const qsizetype before = menu->actions().size();
+    builder(menu, client, target, label, ruleName, parent);
+    const QList<QAction*> now = menu->actions();
+    for (qsizetype i = before; i < now.size(); ++i) {
+        now[i]->setIcon(ThemeManager::instance().icon(QStringLiteral("keyboard")));
+    }
+}
+
+void addMenuItems(QMenu* menu, CoreClient& client, QWidget* parent, bool withPreview) {
     addAction(menu, programTarget(), QObject::tr("Screenshot"));
     const QString preview = client.readers().previewScene();
     if (withPreview && !preview.isEmpty()) {
         addAction(menu, sceneTarget(preview), QObject::tr("Screenshot preview"));
     }
+    addHotkeyEntry(menu, client, programTarget(), QObject::tr("Screenshot hotkey"),
+                   QObject::tr("Screenshot (program)"), parent);
 }
 
 QString savedText(const QStringList& paths) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QMenu;
+class QWidget;
 
 namespace tandra {
 
@@ -31,8 +32,19 @@ bool hasPicture(const QString& typeId);
 
 // An entry that takes a screenshot of `target`, enabled while a handler is set.
 void addAction(QMenu* menu, const QJsonObject& target, const QString& text);
-// "Screenshot" (the program), then in studio mode, when asked for, "Screenshot preview".
-void addMenuItems(QMenu* menu, const CoreClient& client, bool withPreview);
+// The builder of a screenshot's hotkey entry (menu, client, target, label, rule name, parent):
+// the window hands it over, since its dialog and its rules live outside the menus' reach.
+using HotkeyEntryBuilder = std::function<void(QMenu*, CoreClient&, const QJsonObject&,
+                                              const QString&, const QString&, QWidget*)>;
+// Replaces the builder; an empty function clears it.
+void setHotkeyEntryBuilder(HotkeyEntryBuilder builder);
+// The entry that sets `target`'s hotkey ("label…", or "label (keys)…"), icon "keyboard"; nothing
+// while no builder is set.
+void addHotkeyEntry(QMenu* menu, CoreClient& client, const QJsonObject& target,
+                    const QString& label, const QString& ruleName, QWidget* parent);
+// "Screenshot" (the program), then in studio mode, when asked for, "Screenshot preview", then the
+// program's hotkey entry.
+void addMenuItems(QMenu* menu, CoreClient& client, QWidget* parent, bool withPreview);
 
 // What the user is told of the saved files: "Saved <file>" for one, a count for more.
 QString savedText(const QStringList& paths);

@@ -12,9 +12,10 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "preview/widget/preview_widget.h"
 #include "preview/canvases/program_monitor.h"
 #include "preview/projectors/screenshot_actions.h"
+#include "preview/widget/layer_menu_filler.h"
+#include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 
@@ -47,7 +48,10 @@ class PreviewMenu : public testing::Test {
         preview.show();
         ASSERT_TRUE(testing_support::exposed(&preview));
     }
-    void TearDown() override { screenshots::setHandler({}); }
+    void TearDown() override {
+        screenshots::setHandler({});
+        screenshots::setHotkeyEntryBuilder({});
+    }
 
     void setStudioMode() {
         ASSERT_TRUE(client.transact(
@@ -146,6 +150,58 @@ TEST_F(PreviewMenu, ScreenshotEntriesHandTheirPictureToTheHandlerAndAreOffWithou
     ASSERT_TRUE(pickFromPopup([&] { rightClick(preview, overLayer()); }, "Screenshot preview"));
     EXPECT_EQ(taken, (QList<QJsonObject>{QJsonObject{{"kind", "program"}},
                                          QJsonObject{{"kind", "scene"}, {"scene", ids.one}}}));
+}
+
+// Over a layer the layers dock's own entries come first, through the filler the window installs.
+TEST_F(PreviewMenu, OverALayerTheLayerMenuComesFirst) {
+    screenshots::setHandler([](const QJsonObject&) {});
+    QStringList asked;
+    setLayerMenuFiller([&](QMenu* menu, const QString& layer) {
+        asked << layer;
+        menu->addAction("Rename…");
+    });
+    const QStringList lines = popupLines([&] { rightClick(preview, overLayer()); });
+    setLayerMenuFiller({});
+    EXPECT_EQ(asked, QStringList{topLayer});
+    EXPECT_EQ(lines,
+              (QStringList{"Rename…", "---", "Screenshot", "Fullscreen projector (program) [off]",
+                           "Windowed projector (program) [off]"}));
+}
+
+// The program's hotkey entry comes after the screenshot entries, through the builder the window
+// installs, with the program's target and the widget as the dialog's parent.
+TEST_F(PreviewMenu, TheProgramsScreenshotHotkeyEntryFollowsTheScreenshots) {
+    screenshots::setHandler([](const QJsonObject&) {});
+    QList<QJsonObject> targets;
+    QStringList texts;
+    QList<QWidget*> parents;
+    screenshots::setHotkeyEntryBuilder([&](QMenu* menu, CoreClient&, const QJsonObject& target,
+                                           const QString& label, const QString& rule,
+                                           QWidget* parent) {
+        targets << target;
+        texts << label << rule;
+        parents << parent;
+        menu->addAction(label + "…");
+    });
+    setStudioMode();
+    EXPECT_EQ(popupLines([&] { rightClick(preview, emptyCanvas()); }),
+              (QStringList{"Screenshot", "Screenshot preview", "Screenshot hotkey…", "---",
+                           "Fullscreen projector [off]", "Windowed projector [off]"}));
+    ASSERT_EQ(targets.size(), 1);
+    EXPECT_EQ(targets.first(), screenshots::programTarget());
+    EXPECT_EQ(texts, (QStringList{"Screenshot hotkey", "Screenshot (program)"}));
+    EXPECT_EQ(parents.first(), &preview);
+    QMenu menu;
+    screenshots::addHotkeyEntry(&menu, client, screenshots::programTarget(), "Screenshot hotkey",
+                                "Screenshot (program)", nullptr);
+    ASSERT_EQ(menu.actions().size(), 1);
+    // The keyboard icon on what the builder added.
+    EXPECT_FALSE(menu.actions().first()->icon().isNull());
+    screenshots::setHotkeyEntryBuilder({});
+    QMenu none;
+    screenshots::addHotkeyEntry(&none, client, screenshots::programTarget(), "Screenshot hotkey",
+                                "Screenshot (program)", nullptr);
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST_F(PreviewMenu, TheProgramMonitorOffersTheProgramOnlyAlsoInStudioMode) {

@@ -4,10 +4,11 @@
 #include <QMenu>
 
 #include "core/core_client.h"
-#include "preview/widget/preview_widget.h"
+#include "preview/canvases/vertical_shows.h"
 #include "preview/projectors/projector_menu.h"
 #include "preview/projectors/screenshot_actions.h"
-#include "preview/canvases/vertical_shows.h"
+#include "preview/widget/layer_menu_filler.h"
+#include "preview/widget/preview_widget.h"
 
 namespace tandra {
 
@@ -33,7 +34,7 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
             fillVerticalShowsMenu(&menu, core_);
             addRemoveVerticalLayout(&menu, core_, editedScene());
         } else {
-            screenshots::addMenuItems(&menu, core_, true);
+            screenshots::addMenuItems(&menu, core_, this, true);
             menu.addSeparator();
             addProjectorMenu(&menu, shown, QString(), QString());
         }
@@ -57,7 +58,12 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
         selectWithPath(id, path);
     }
 
+    // The layer's own entries, as the layers dock builds them.
+    fillLayerMenuFor(&menu, id);
     if (vertical_) {
+        if (!menu.actions().isEmpty()) {
+            menu.addSeparator();
+        }
         QMenu* shows = menu.addMenu(tr("Vertical shows"));
         fillVerticalShowsMenu(shows, core_);
         addRemoveVerticalLayout(&menu, core_, editedScene());
@@ -65,7 +71,7 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
         if (!menu.actions().isEmpty()) {
             menu.addSeparator();
         }
-        screenshots::addMenuItems(&menu, core_, true);
+        screenshots::addMenuItems(&menu, core_, this, true);
         addProjectorMenu(&menu, shown, QString(), studioMode ? tr("preview") : tr("program"));
     }
     if (!menu.actions().isEmpty()) {

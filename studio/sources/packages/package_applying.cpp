@@ -68,7 +68,7 @@ QJsonObject TandraFiles::applyNow(const QString& path, const QJsonObject& info,
         applyProfile(profile);
         return {{"ok", true}};
     } else {
-        return {{"error", tr("Studio can't import this kind of file.")}};
+        return {{QStringLiteral("error"), tr("Studio can't import this kind of file.")}};
     }
     return coreBundleRequest(core_.handle(), request);
 }

@@ -17,10 +17,11 @@
 
 #include "core/core_client.h"
 #include "panels/add_source_menu.h"
-#include "panels/layer_row_widget.h"
 #include "panels/layers_panel.h"
+#include "panels/rows/layer_row_widget.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
+#include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "window/main_window.h"
 
@@ -117,7 +118,10 @@ TEST(LayersUnderXvfb, ANewUserBuildsASceneAndDragsALayer) {
     // A scene of its own, put on air with a click.
     tandra::ScenesPanel* scenes = window.scenesPanel();
     const int before = static_cast<int>(client.readers().sceneOrder().size());
-    QTest::mouseClick(scenes->addButton(), Qt::LeftButton);
+    // The add button's menu: "New Scene", clicked with the pointer.
+    ASSERT_TRUE(tandra::testing_support::withPopupMenu(
+        [&] { QTest::mouseClick(scenes->addButton(), Qt::LeftButton); },
+        [&](QMenu* menu) { clickEntry(menu, "New Scene"); }));
     ASSERT_EQ(client.readers().sceneOrder().size(), before + 1);
     EXPECT_EQ(client.undoLabel(), "Add scene");
     QListWidget* list = scenes->list();

@@ -24,8 +24,10 @@ struct LayerRow {
     QString sourceId{};     // what a source layer shows
     bool visible = true;
     bool locked = false;
-    bool clipped = false;  // clipped to the layer below
-    int sceneState = -1;   // -1 not a scene layer, 0 collapsed, 1 expanded
+    bool clipped = false;     // clipped to the layer below
+    int sceneState = -1;      // -1 not a scene layer, 0 collapsed, 1 expanded
+    bool clipBase = false;    // the layers above are clipped to this one
+    bool fullCanvas = false;  // placed over the whole canvas
     bool operator==(const LayerRow&) const = default;
 };
 
@@ -38,7 +40,11 @@ QList<LayerRow> layerRows(const StateReaders& state, const QString& sceneId,
 // What the rows are built from: a change of it (and only that) asks for a rebuild.
 QByteArray layerRowInputs(const StateReaders& state, const QString& sceneId,
                           const QJsonArray& items, const QSet<QString>& expanded);
-// Whether the layer at `index` is clipped to a layer below it.
+// Whether the layer at `index` is clipped to a layer below it: it asks to be, and a layer that
+// is neither a divider nor clipped itself lies somewhere below.
 bool isClippedToBelow(const QJsonArray& items, int index);
+// Whether the layers above `index` are clipped to it: it does not clip itself, and the first
+// layer above it that is not a divider clips to below.
+bool isClipBase(const QJsonArray& items, int index);
 
 }  // namespace tandra

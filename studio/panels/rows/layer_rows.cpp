@@ -1,10 +1,11 @@
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "core/state_readers.h"
 #include "preview/geometry/scene_geometry.h"
+#include "preview/geometry/source_kinds.h"
 
 namespace tandra {
 namespace {
@@ -24,6 +25,9 @@ void fillRows(const StateReaders& state, const SceneGeometry& geometry, const QJ
         row.visible = item.value("visible").toBool(true);
         row.locked = item.value("locked").toBool(false);
         row.clipped = isClippedToBelow(items, static_cast<int>(i));
+        row.clipBase = isClipBase(items, static_cast<int>(i));
+        row.fullCanvas = item.value("placement").toObject().value("kind").toString() ==
+                         QLatin1String("full_canvas");
         if (kind == QLatin1String("divider")) {
             row.typeId = kind;
             row.text = item.value("label").toString();
@@ -95,10 +99,24 @@ QByteArray layerRowInputs(const StateReaders& state, const QString& sceneId,
 }
 
 bool isClippedToBelow(const QJsonArray& items, int index) {
-    if (index <= 0 || index >= items.size()) {
+    return clippedToBelow(items, index);
+}
+
+bool isClipBase(const QJsonArray& items, int index) {
+    auto clips = [&](qsizetype at) {
+        return items.at(at).toObject().value("clip").toObject().value("to_below").toBool(false);
+    };
+    if (index < 0 || index >= items.size() || clips(index)) {
         return false;
     }
-    return items.at(index).toObject().value("clip").toObject().value("to_below").toBool(false);
+    for (qsizetype above = index + 1; above < items.size(); ++above) {
+        const QString kind =
+            items.at(above).toObject().value("content").toObject().value("kind").toString();
+        if (kind != QLatin1String("divider")) {
+            return clips(above);
+        }
+    }
+    return false;
 }
 
 }  // namespace tandra

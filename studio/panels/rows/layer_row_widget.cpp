@@ -1,10 +1,11 @@
-#include "panels/layer_row_widget.h"
+#include "panels/rows/layer_row_widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
+#include "panels/rows/divider_row.h"
 #include "panels/web_marks.h"
 #include "theme/theme_manager.h"
 
@@ -29,17 +30,15 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     layout->setContentsMargins(6 + 16 * row.depth, 0, 4, 0);
     layout->setSpacing(4);
     if (row.typeId == QLatin1String("divider")) {
-        name_ = new QLabel(row.text.isEmpty() ? QStringLiteral("—") : row.text);
-        name_->setObjectName(QStringLiteral("Muted"));
-        name_->setTextFormat(Qt::PlainText);
-        layout->addWidget(name_, 1);
+        layout->addWidget(new DividerRow(row.text), 1);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         return;
     }
     if (row.sceneState >= 0) {
         expand_ = rowButton(
             row.sceneState == 1 ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"),
-            row.sceneState == 1 ? tr("Hide this scene's layers") : tr("Show this scene's layers"));
+            row.sceneState == 1 ? tr("Hide this scene's layers")
+                                : tr("Show this scene's layers here, to edit them in place"));
         connect(expand_, &QToolButton::clicked, this, &LayerRowWidget::expandClicked);
         layout->addWidget(expand_);
     } else if (row.depth > 0) {
@@ -55,7 +54,16 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
     name_ = new QLabel(row.text);
     name_->setTextFormat(Qt::PlainText);
     if (!row.visible) {
-        name_->setObjectName(QStringLiteral("Muted"));
+        name_->setObjectName(QStringLiteral("Caption"));
+    }
+    if (row.clipBase) {
+        QFont underlined = name_->font();
+        underlined.setUnderline(true);
+        name_->setFont(underlined);
+        name_->setToolTip(tr("Layers above are clipped to this one"));
+    }
+    if (row.fullCanvas) {
+        name_->setToolTip(tr("Fills the whole canvas"));
     }
     layout->addWidget(name_, 1);
     if (row.typeId == QLatin1String("tandra.browser")) {
@@ -65,7 +73,9 @@ LayerRowWidget::LayerRowWidget(const LayerRow& row, QWidget* parent)
         webBadge_->hide();
         layout->addWidget(webBadge_);
     }
-    lock_ = rowButton(QStringLiteral("lock"), row.locked ? tr("Unlock") : tr("Lock"));
+    lock_ = rowButton(row.locked ? QStringLiteral("lock") : QStringLiteral("lock-open"),
+                      row.locked ? tr("Unlock (allow moving in the preview)")
+                                 : tr("Lock (stop accidental moves)"));
     lock_->setVisible(row.locked);
     connect(lock_, &QToolButton::clicked, this, &LayerRowWidget::lockClicked);
     layout->addWidget(lock_);

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "panels/layer_rows.h"
+#include "panels/rows/layer_rows.h"
 
 class QLabel;
 class QToolButton;

@@ -1,0 +1,12 @@
+#pragma once
+// The font that draws a family's name in its own face: the family itself when Qt knows it
+// ("Inter" as the studio resolves it), else the application font.
+
+#include <QFont>
+#include <QString>
+
+namespace tandra {
+
+QFont previewFont(const QString& family, int pixelSize);
+
+}  // namespace tandra
