@@ -218,9 +218,12 @@ TEST(RecordingRoad, ASourceMarkedForItsOwnRecordingGetsAFileBesideTheProgram) {
     EXPECT_EQ(sound[0], "aac");
     const double seconds = static_cast<double>(ffprobe::count_of(sound[1])) * 1024 / 48000;
     EXPECT_GE(seconds, 2.0);
+    // At the clip's level, not mixed with the program's: -12 dB. Where a loaded machine let the
+    // clip's sound run dry for a moment, AAC rebuilds its restart with an overshoot of about a
+    // decibel; the program's sound added in would be 6 dB louder.
     const std::optional<double> loudest = max_volume_db(own);
     ASSERT_TRUE(loudest);
-    EXPECT_NEAR(*loudest, -12.04, 1.0);
+    EXPECT_NEAR(*loudest, -12.04, 2.0);
 
     // The program's own file is there as ever.
     EXPECT_EQ(video_lines(file).size(), 5u);
