@@ -11,6 +11,7 @@
 
 #include "json/write.h"
 #include "answers/plain/entry_orders.h"
+#include "live/audio_tracks.h"
 #include "live/end_calls.h"
 #include "live/handle_output.h"
 #include "output/control/recording_stop.h"
@@ -38,6 +39,7 @@ json::Value destination_status(const LiveDestination& destination,
                                const std::optional<StreamFigures>& stream) {
     const DestinationRecord& record = destination.record;
     json::Object status;
+    status["audio_tracks"] = name_display_list(audio_track_pairs(record.audio_tracks));
     status["canvas"] = json::Value(record.vertical ? "vertical" : "main");
     status["destination"] = json::Value(record.name);
     status["destination_id"] = json::Value(record.id);
@@ -166,9 +168,13 @@ json::Value started_result(const LiveDestination& destination) {
         {"wanted", json::Value(record.ask.encoder ? *record.ask.encoder : "automatic")},
         {"why", json::Value("")},
     };
+    json::Array sent;
+    for (std::string& name : audio_track_names(record.audio_tracks)) {
+        sent.emplace_back(std::move(name));
+    }
     return json::Value(json::Object{
         {"audio_mix", json::Value(record.vod_safe ? "vod_safe" : "full")},
-        {"audio_sent", json::Value(json::Array{json::Value("Track 1")})},
+        {"audio_sent", json::Value(std::move(sent))},
         {"canvas", json::Value(record.vertical ? "vertical" : "main")},
         {"destination", json::Value(record.name)},
         {"destination_id", json::Value(record.id)},

@@ -172,6 +172,8 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     ask.fps_den = canvas.fps_den;
     ask.keyint_seconds = 2;
     ask.tracks = {0};
+    record.audio_tracks =
+        stream_audio_tracks(ask.tracks, ask.webrtc ? whip_sound_kbps : push_sound_kbps);
     const uint64_t kbps = number_member(destination, "kbps")
                               .value_or(number_member(destination, "video_kbps").value_or(0));
     ask.kbps = kbps > 0 ? static_cast<uint32_t>(std::min<uint64_t>(kbps, 200000))

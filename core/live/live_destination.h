@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "json/value.h"
+#include "live/audio_tracks.h"
 #include "live/engine/linked_encode.h"
 #include "live/live_canvas.h"
 
@@ -38,6 +39,8 @@ struct DestinationRecord {
     // (`end_service_stream`).
     bool end_notice = false;
     EncodeAsk ask{};
+    // The audio tracks its stream sends, in the order the job numbers them.
+    std::vector<GoLiveAudioTrack> audio_tracks{};
 };
 
 // What the destination's stream is started with.

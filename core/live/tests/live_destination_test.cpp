@@ -1,6 +1,6 @@
 // Reading go-live destinations: who each is, the address its stream goes to (with its stream key,
-// typed or stored) and the ingest shown without it, and the encode it asks for; the refusals each
-// gives; and the replay buffer's seconds.
+// typed or stored) and the ingest shown without it, the encode it asks for and the audio tracks its
+// stream sends; the refusals each gives; and the replay buffer's seconds.
 
 #include "live/live_destination.h"
 #include "live/replay_control.h"
@@ -81,6 +81,24 @@ TEST(LiveDestination, TheRecordsEncodeMembersAreRead) {
     auto bad = read(R"({"kind":"custom","url":"rtmp://h/app","x264":{"preset":7}})");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().error.rfind("x264 settings: ", 0), 0u) << bad.error().error;
+}
+
+TEST(LiveDestination, ItsStreamSendsTheProgramMixAsItsOneAudioTrack) {
+    const std::pair<std::string_view, uint32_t> cases[] = {
+        {R"({"kind":"custom","url":"rtmp://h/app","key":"k"})", push_sound_kbps},
+        {R"({"kind":"custom","url":"srt://h:9000","audio_mix":"vod_safe"})", push_sound_kbps},
+        {R"({"kind":"whip","url":"https://h/whip","token":"t"})", whip_sound_kbps}};
+    for (const auto& [text, kbps] : cases) {
+        auto record = read(text);
+        ASSERT_TRUE(record) << record.error().error;
+        EXPECT_EQ(record->ask.tracks, std::vector<uint64_t>{0}) << text;
+        EXPECT_EQ(audio_track_pairs(record->audio_tracks),
+                  (std::vector<TrackPair>{{"Track 1", ""}}))
+            << text;
+        ASSERT_EQ(record->audio_tracks.size(), 1u) << text;
+        EXPECT_EQ(sound_track_of(record->audio_tracks.front().mix), 0u) << text;
+        EXPECT_EQ(record->audio_tracks.front().kbps, kbps) << text;
+    }
 }
 
 TEST(LiveDestination, WhatCannotGoLiveIsRefusedWithItsSentence) {

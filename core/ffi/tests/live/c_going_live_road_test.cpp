@@ -1,9 +1,9 @@
 // Going live through the C interface: the renderer draws a moving clip on this machine's adapter,
 // the core's audio engine mixes its sound, and one shared encode streams to an nginx RTMP server
-// and an SRT listener at once; both receive the program and a stop ends both. A destination whose
-// server refuses the stream key reports its own failure while the other stays live. Also the
-// going-live entries' refusals, the notes of the keys that went live or were refused, and a push
-// that reconnects when asked.
+// and an SRT listener at once; both receive the program (the status names the audio track each
+// sends) and a stop ends both. A destination whose server refuses the stream key reports its own
+// failure while the other stays live. Also the going-live entries' refusals, the notes of the keys
+// that went live or were refused, and a push that reconnects when asked.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,8 @@ TEST(GoingLiveRoad, OneEncodeGoesToAnRtmpServerAndAnSrtListenerAtOnce) {
         EXPECT_NE(result.find("ok"), nullptr) << json::to_compact_text(answer);
         EXPECT_EQ(number_of(result, "width"), canvas_width);
         EXPECT_EQ(text_of(result, "canvas"), "main");
+        ASSERT_NE(result.find("audio_sent"), nullptr) << json::to_compact_text(answer);
+        EXPECT_EQ(json::to_compact_text(*result.find("audio_sent")), R"(["Track 1"])");
     }
     EXPECT_EQ(text_of((*results->if_array())[0], "protocol"), "rtmp");
     EXPECT_EQ(text_of((*results->if_array())[1], "protocol"), "srt");
@@ -93,6 +95,14 @@ TEST(GoingLiveRoad, OneEncodeGoesToAnRtmpServerAndAnSrtListenerAtOnce) {
         << json::to_compact_text(status);
     const std::string shown = json::to_compact_text(status);
     EXPECT_EQ(shown.find("program\""), std::string::npos) << "the status never shows the key";
+    // Each stream sends the program mix as its one audio track, and says so.
+    const std::string program_track = R"([{"display_name":"","name":"Track 1"}])";
+    ASSERT_NE(status.find("audio_tracks"), nullptr) << shown;
+    EXPECT_EQ(json::to_compact_text(*status.find("audio_tracks")), program_track);
+    for (const json::Value& one : *status.find("canvases")->if_array()) {
+        ASSERT_NE(one.find("audio_tracks"), nullptr) << shown;
+        EXPECT_EQ(json::to_compact_text(*one.find("audio_tracks")), program_track) << shown;
+    }
     // The automation triggers' reading: both destinations still run.
     EXPECT_EQ(live::running_destinations(*air.core->outputs->live),
               (std::vector<live::RunningDestination>{{"rtmp-1", true}, {"srt-1", true}}));
