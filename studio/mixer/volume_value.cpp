@@ -15,6 +15,18 @@
 
 namespace tandra {
 
+int gainToTravel(const QJsonValue& gain) {
+    if (gain.isNull() || gain.isUndefined()) {
+        return 0;
+    }
+    return positionFromGain(QJsonValue(gain.isDouble() ? gain.toDouble() : 0.0));
+}
+
+QString volumePercentText(const QJsonValue& gain) {
+    const int percent = static_cast<int>(gainToTravel(gain) / 10.0 + 0.5);
+    return QStringLiteral("%1%").arg(percent);
+}
+
 VolumeValue::VolumeValue(int orientation, QWidget* parent) : QWidget(parent) {
     box_ = new QBoxLayout(orientation == 2 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight,
                           this);
@@ -44,7 +56,7 @@ VolumeValue::VolumeValue(int orientation, QWidget* parent) : QWidget(parent) {
 }
 
 void VolumeValue::setValue(const QJsonValue& gain) {
-    value_->setText(percentText(gain));
+    value_->setText(volumePercentText(gain));
     caption_->setText(decibelText(gain));
     if (!captionVisible_) {
         refreshTooltip();

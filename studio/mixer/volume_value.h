@@ -11,6 +11,12 @@ class QLineEdit;
 
 namespace tandra {
 
+// The fader travel for a gain, 0…1000: 0 for silence (null) or a missing gain (undefined); any
+// other value that is not a number counts as 0 dB.
+int gainToTravel(const QJsonValue& gain);
+// The fader's position for a gain in per cent of its travel, rounded half up: "50%" for −18 dB.
+QString volumePercentText(const QJsonValue& gain);
+
 class VolumeValue : public QWidget {
     Q_OBJECT
 
