@@ -3,83 +3,104 @@
 #include <algorithm>
 
 #include <QFontMetrics>
-#include <QResizeEvent>
+#include <QPainter>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 namespace tandra {
+namespace {
+
+constexpr int kWrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+}  // namespace
 
 WrapCheckBox::WrapCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
-    words_ = text;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
 void WrapCheckBox::setWords(const QString& text) {
-    words_ = text;
-    setText(brokenFor(width()));
+    setText(text);
     updateGeometry();
 }
 
-int WrapCheckBox::indicatorWidth() const {
+QRect WrapCheckBox::indicatorRect() const {
     QStyleOptionButton option;
-    option.initFrom(this);
-    return style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
-           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this) + 4;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
 }
 
-QString WrapCheckBox::brokenFor(int width) const {
-    const int room = width - indicatorWidth();
-    if (room <= 0 || words_.isEmpty()) {
-        return words_;
-    }
-    const QFontMetrics metrics(font());
-    QStringList lines;
-    QString line;
-    for (const QString& word : words_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
-            lines.append(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.isEmpty()) {
-        lines.append(line);
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
-int WrapCheckBox::heightForWidth(int width) const {
-    const QFontMetrics metrics(font());
-    const int lines = static_cast<int>(brokenFor(width).count(QLatin1Char('\n'))) + 1;
-    return std::max(QCheckBox::sizeHint().height(), lines * metrics.lineSpacing() + 4);
+int WrapCheckBox::textOffset() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    return indicator.x() + indicator.width() +
+           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
 }
 
 QSize WrapCheckBox::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {indicatorWidth() + metrics.horizontalAdvance(words_), heightForWidth(width())};
+    return QCheckBox::sizeHint();
 }
 
 QSize WrapCheckBox::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    int widest = 0;
-    for (const QString& word : words_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    int widest = 12 * metrics.averageCharWidth();
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         widest = std::max(widest, metrics.horizontalAdvance(word));
     }
-    return {indicatorWidth() + widest, QCheckBox::minimumSizeHint().height()};
+    const QSize hint = QCheckBox::sizeHint();
+    return {std::min(hint.width(), textOffset() + 2 + widest), hint.height()};
 }
 
-void WrapCheckBox::resizeEvent(QResizeEvent* event) {
-    const QString broken = brokenFor(event->size().width());
-    if (broken != text()) {
-        setText(broken);
-        updateGeometry();
+int WrapCheckBox::heightForWidth(int width) const {
+    const QFontMetrics metrics(font());
+    const int room = std::max(1, width - textOffset());
+    const int height =
+        metrics.boundingRect(QRect(0, 0, room, 1048576), Qt::TextWordWrap, text()).height();
+    return QCheckBox::sizeHint().height() + std::max(0, height - metrics.height());
+}
+
+bool WrapCheckBox::hitButton(const QPoint& point) const {
+    return rect().contains(point);
+}
+
+void WrapCheckBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QFontMetrics metrics(font());
+    const int line = QCheckBox::sizeHint().height();
+    const int need = heightForWidth(width());
+    const int top = std::max(0, (height() - need) / 2);
+    const int offset = textOffset();
+
+    const QRect indicator = indicatorRect();
+    QRect box(indicator.x(), top + (line - indicator.height()) / 2, indicator.width(),
+              indicator.height());
+    if (layoutDirection() == Qt::RightToLeft) {
+        box.moveRight(width() - indicator.x() - 1);
     }
-    QCheckBox::resizeEvent(event);
+    QStyleOptionButton boxOption = option;
+    boxOption.rect = box;
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &boxOption, &painter, this);
+
+    QRect textRect(offset, top + (line - metrics.height()) / 2, width() - offset, height());
+    if (layoutDirection() == Qt::RightToLeft) {
+        textRect.moveLeft(0);
+    }
+    style()->drawItemText(&painter, textRect, kWrapFlags, option.palette, isEnabled(), text(),
+                          foregroundRole());
+
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = metrics.boundingRect(textRect, kWrapFlags, text()).adjusted(-2, -1, 2, 1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 }  // namespace tandra
