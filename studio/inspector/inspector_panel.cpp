@@ -16,6 +16,7 @@
 #include "inspector/capture_form.h"
 #include "inspector/field_row.h"
 #include "inspector/form_fit.h"
+#include "widgets/form_sizing.h"
 #include "inspector/framings_section.h"
 #include "widgets/modal_hold.h"
 #include "inspector/layer_lookup.h"
@@ -340,8 +341,8 @@ void InspectorPanel::queueRefit() {
 }
 
 void InspectorPanel::refit() {
-    alignFormLabels(formHost_);
-    fitWrappedHeights(formHost_);
+    tidyForms(formHost_);
+    fixWrappedHeights(formHost_);
     QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
     lastHint_ = formHost_->sizeHint();
 }

@@ -29,6 +29,7 @@
 #include "inspector/field_row.h"
 #include "inspector/font_families.h"
 #include "inspector/form_fit.h"
+#include "widgets/form_sizing.h"
 #include "inspector/framings_section.h"
 #include "inspector/glide_clip_form.h"
 #include "inspector/inspector_panel.h"

@@ -225,7 +225,7 @@ void MixerStrip::addRoutingEntries(QMenu* menu) {
 }
 
 void MixerStrip::showFaderValue(const QJsonValue& gain) {
-    QString tip = tr("%1 · %2. Double-click for 0 dB.").arg(percentText(gain), decibelText(gain));
+    QString tip = tr("%1 · %2. Double-click for 0 dB.").arg(volumePercentText(gain), decibelText(gain));
     if (locked_) {
         tip += "\n" + tr("Volumes are locked (the mixer's menu).");
     }

@@ -11,6 +11,7 @@
 
 #include "core/core_client.h"
 #include "inspector/form_fit.h"
+#include "widgets/form_sizing.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/typed_values.h"

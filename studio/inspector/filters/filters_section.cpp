@@ -12,6 +12,7 @@
 #include "theme/drag_reorder.h"
 #include "inspector/filters/filter_keys.h"
 #include "inspector/form_fit.h"
+#include "widgets/form_sizing.h"
 #include "panels/rebuild_counts.h"
 #include "sources/plugin_types.h"
 #include "theme/theme_manager.h"
@@ -228,7 +229,7 @@ void FiltersSection::rebuild() {
         }
         collecting_.clear();
         QWidget* built = card(one);
-        alignFormLabels(built);
+        tidyForms(built);
         countRebuild(rebuildKeys::filterCard);
         kept << CardEntry{id, key, built, collecting_};
         collecting_.clear();
