@@ -558,6 +558,9 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
                                       QString());
     scenes->setEnabled(false);
     sceneCounts_.insert(id, scenes);
+    connect(more->addAction(ThemeManager::instance().icon(QStringLiteral("layers")),
+                            tr("Add to scenes…")),
+            &QAction::triggered, this, [this, id] { emit openAddToScenes(id); });
     more->addSeparator();
     strip->addRoutingEntries(more);
     connect(strip, &MixerStrip::visibilityChosen, this, [this, id](const QString& key) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -102,6 +103,27 @@ TEST_F(MixerPanelMenus, TheMoreMenuCountsTheScenesThatHoldTheSource) {
         QAction* entry = now ? entryStartingWith(now->moreMenu(), "In ") : nullptr;
         return entry != nullptr && entry->text() == "In 1 of 3 scenes";
     }));
+}
+
+TEST_F(MixerPanelMenus, AddToScenesFollowsTheCountAndAsksTheWindowForTheSource) {
+    MixerPanel panel(client);
+    panel.show();
+    ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic")}));
+    MixerStrip* strip = panel.strip(micId);
+    ASSERT_NE(strip, nullptr);
+    const QList<QAction*> actions = strip->moreMenu()->actions();
+    const qsizetype count = actions.indexOf(entryStartingWith(strip->moreMenu(), "In "));
+    ASSERT_GE(count, 0);
+    ASSERT_LT(count + 2, actions.size());
+    QAction* add = actions.at(count + 1);
+    EXPECT_EQ(add->text(), "Add to scenes…");
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(add->icon().isNull());
+    EXPECT_TRUE(actions.at(count + 2)->isSeparator());
+    QSignalSpy asked(&panel, &MixerPanel::openAddToScenes);
+    add->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).at(0).toString(), micId);
 }
 
 TEST_F(MixerPanelMenus, ALongNameIsElidedInAStripAndWholeInItsTooltip) {
