@@ -175,6 +175,23 @@ FormField captureTargetRow(const QJsonObject& source, const QJsonArray& targets)
     return field;
 }
 
+FormField captureSoundRow(const QJsonObject& source) {
+    const bool game = captureKind(source) == "game";
+    FormField row = toggleRow(QStringLiteral("capture_sound"),
+                              game ? tr("Capture the game's sound") : tr("Capture the window's sound"),
+                              source.value("audio").isObject());
+    row.tooltip = game ? tr("The game's own sound on a mixer channel of its own, following the "
+                            "game this capture shows")
+                       : tr("The sound of the app this window belongs to, on a mixer channel of "
+                            "its own");
+    return row;
+}
+
+QString captureSoundNote() {
+    return tr("Desktop audio may already include it: mute one of them in the mixer so it isn't "
+              "heard twice.");
+}
+
 QList<FormField> captureForm(const QJsonObject& source, const QJsonArray& targets) {
     const QJsonObject values = recordValues(source);
     const bool windows = captureKind(source) != "display";
@@ -217,6 +234,9 @@ QList<FormField> captureForm(const QJsonObject& source, const QJsonArray& target
            "nothing; it keeps its last picture and picks up at once when shown. On, it keeps "
            "grabbing pictures all the time.");
     form << running;
+    if (windows) {
+        form << captureSoundRow(source);
+    }
     return form;
 }
 

@@ -33,8 +33,13 @@ QString windowTitlePart(const QString& identifier);
 // The target row over the core's list of displays or windows (`targets`): its typed kind names
 // the capture ("display", "window" or "game") for `captureTargetEdit`.
 FormField captureTargetRow(const QJsonObject& source, const QJsonArray& targets);
+// The switch of a window or game capture's own sound ("capture_sound"): on while the source's
+// "audio" member is an object, that is while the sound has a mixer channel of its own.
+FormField captureSoundRow(const QJsonObject& source);
+// The note under that switch.
+QString captureSoundNote();
 // Every row of a capture: the target, "Find it by" and "Hide the title bar" (windows and games),
-// "Show the pointer", "Keep running when hidden".
+// "Show the pointer", "Keep running when hidden", the own sound (windows and games).
 QList<FormField> captureForm(const QJsonObject& source, const QJsonArray& targets);
 
 // The batch choosing a target sends: "@choose" asks the system's dialog again, "@front" lets a

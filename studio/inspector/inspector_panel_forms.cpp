@@ -43,6 +43,7 @@
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
 #include "mixer/apps/application_audio_picker.h"
+#include "mixer/newsource/capture_sound.h"
 #include "panels/layer_transforms.h"
 #include "preview/geometry/scene_geometry.h"
 #include "theme/fold_sections.h"
@@ -605,6 +606,13 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
     const QString itemId = itemId_;
     FieldRowHooks hooks;
     hooks.commit = [this, sourceId](const FormField& field, const QJsonValue& shown) {
+        if (field.key == "capture_sound" && isCaptureSource(client_.readers().source(sourceId))) {
+            // The capture's own sound gets or loses its mixer channel (a new one is asked about in
+            // the mixer); the form is built again from what the core then holds.
+            setCaptureSound(client_, sourceId, shown.toBool(), field.label);
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+            return;
+        }
         const SourceEdit edit =
             sourceEdit(sourceId, recordValues(client_.readers().source(sourceId)), field, shown);
         client_.transact(edit.label, edit.commands, edit.coalesce);
@@ -668,6 +676,13 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
             continue;
         }
         addRow(block, row);
+        if (isCaptureSource(node) && field.key == "capture_sound") {
+            row->widget()->setObjectName(QStringLiteral("CaptureOwnSound"));
+            auto* note = new QLabel(captureSoundNote(), block->parentWidget());
+            note->setObjectName(QStringLiteral("Muted"));
+            note->setWordWrap(true);
+            block->addRow(QString(), note);
+        }
         if (deviceLists && (field.key == "device" || field.key == "audio_device")) {
             widenPopup(row->choiceBox());
         }

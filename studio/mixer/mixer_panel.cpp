@@ -276,13 +276,22 @@ MixerPanel::MixerPanel(CoreClient& client, QWidget* parent) : QWidget(parent), c
     connect(&client_, &CoreClient::changed, this, &MixerPanel::onChanged);
     connect(&client_, &CoreClient::headphonesOnAirChanged, this,
             &MixerPanel::refreshStripValues);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
-        if (holdsRebuild()) {
-            rebuildPending_ = true;
-        } else {
-            rebuild();
-        }
-    });
+    // A new theme builds the channels again; new colours only repaint the faders' grooves.
+    ThemeManager::onRestyle(
+        this,
+        [this] {
+            if (holdsRebuild()) {
+                rebuildPending_ = true;
+            } else {
+                rebuild();
+            }
+        },
+        [this] {
+            for (Fader* fader : findChildren<Fader*>()) {
+                fader->applyThemeColour();
+            }
+            update();
+        });
     cutterPlusKnown_ = cutterPlus();
     wheelguard::install(this);
     rebuild();
@@ -558,6 +567,9 @@ void MixerPanel::wireStrip(MixerStrip* strip) {
                                       QString());
     scenes->setEnabled(false);
     sceneCounts_.insert(id, scenes);
+    connect(more->addAction(ThemeManager::instance().icon(QStringLiteral("layers")),
+                            tr("Add to scenes…")),
+            &QAction::triggered, this, [this, id] { emit openAddToScenes(id); });
     more->addSeparator();
     strip->addRoutingEntries(more);
     connect(strip, &MixerStrip::visibilityChosen, this, [this, id](const QString& key) {

@@ -61,6 +61,8 @@ class MixerPanel : public QWidget {
     void openViewerMix();
     void openOrbiskSetup();
     void openSourceSettings(QString sourceId, bool filters);
+    // "Add to scenes…": the window asks which further scenes get a layer of the source.
+    void openAddToScenes(QString sourceId);
 
   private:
     struct PendingGain {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <utility>
 
@@ -92,6 +93,34 @@ QIcon ThemeManager::icon(const QString& name, bool accent) const {
 
 QIcon ThemeManager::tintedIcon(const QString& name, const QString& token) const {
     return colouredIcon(name, themeColours(token, QStringLiteral("color.text")));
+}
+
+void ThemeManager::setColours(const QHash<QString, QColor>& colours) {
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+        colors_.insert(it.key(), it.value());
+    }
+    emit coloursChanged();
+}
+
+void ThemeManager::onRestyle(QWidget* widget, std::function<void()> full,
+                             std::function<void()> colours) {
+    if (widget == nullptr) {
+        return;
+    }
+    if (!colours) {
+        colours = full;
+    }
+    ThemeManager& theme = instance();
+    connect(&theme, &ThemeManager::themeChanged, widget, [full = std::move(full)] {
+        if (full) {
+            full();
+        }
+    });
+    connect(&theme, &ThemeManager::coloursChanged, widget, [colours = std::move(colours)] {
+        if (colours) {
+            colours();
+        }
+    });
 }
 
 void ThemeManager::applyToApplication() {

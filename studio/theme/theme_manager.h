@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace tandra {
 
 class ThemeManager : public QObject {
@@ -26,9 +30,19 @@ class ThemeManager : public QObject {
     QIcon tintedIcon(const QString& name, const QString& token) const;
     // Applies the Fusion style, the palette and the style sheet to the application.
     void applyToApplication();
+    // A change of colours only: the named tokens take the new colours (the sizes and the style
+    // stay), and the widgets that asked are told to repaint rather than be built again.
+    void setColours(const QHash<QString, QColor>& colours);
+
+    // After a full theme change `full` runs; after a change of colours only `colours` does (`full`
+    // when `colours` is empty). Nothing runs once `widget` is gone.
+    static void onRestyle(QWidget* widget, std::function<void()> full,
+                          std::function<void()> colours);
 
   signals:
+    // A full theme change.
     void themeChanged();
+    void coloursChanged();
     void themeError(QString message);
 
   private:

@@ -51,6 +51,7 @@
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
+#include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -370,6 +371,9 @@ void MainWindow::buildDocks() {
                     QTimer::singleShot(0, inspector, [inspector] { inspector->revealSection(); });
                 }
             });
+    // The mixer's "Add to scenes…": the chooser of further scenes, one undo step.
+    connect(mixer, &MixerPanel::openAddToScenes, this,
+            [this](const QString& sourceId) { addSourceToScenes(this, core_, sourceId); });
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());

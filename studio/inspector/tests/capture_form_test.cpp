@@ -116,13 +116,15 @@ TEST(CaptureForm, RowsWithStoredImportedOrDefaultValues) {
     EXPECT_EQ(
         rows(capture("window_capture", {})),
         "window|Window|[\"\"]\npriority|Find it by|[0]\nclient_area|Hide the title bar|[true]\n"
-        "cursor|Show the pointer|[true]\nkeep_running_hidden|Keep running when hidden|[false]");
+        "cursor|Show the pointer|[true]\nkeep_running_hidden|Keep running when hidden|[false]\n"
+        "capture_sound|Capture the window's sound|[false]");
     EXPECT_EQ(rows(capture("game_capture", {{"client_area", typedBool(false)},
                                             {"cursor", typedBool(false)},
                                             {"keep_running_hidden", typedBool(true)}})),
               "window|Window|[\"@front\"]\npriority|Find it by|[2]\n"
               "client_area|Hide the title bar|[false]\ncursor|Show the pointer|[false]\n"
-              "keep_running_hidden|Keep running when hidden|[true]");
+              "keep_running_hidden|Keep running when hidden|[true]\n"
+              "capture_sound|Capture the game's sound|[false]");
     // Imported sources: the pointer under the name their kind used, the match and title bar.
     EXPECT_EQ(
         rows(capture("display_capture",
@@ -137,9 +139,56 @@ TEST(CaptureForm, RowsWithStoredImportedOrDefaultValues) {
              {"obs_settings",
               imported({{"show_cursor", false}, {"priority", 1}, {"client_area", false}})}})),
         "window|Window|[\"\"]\npriority|Find it by|[1]\nclient_area|Hide the title bar|[false]\n"
-        "cursor|Show the pointer|[false]\nkeep_running_hidden|Keep running when hidden|[false]");
+        "cursor|Show the pointer|[false]\nkeep_running_hidden|Keep running when hidden|[false]\n"
+        "capture_sound|Capture the window's sound|[false]");
     EXPECT_EQ(capturePriority(capture("window_capture", {{"obs_id", typedText("game_capture")}})),
               2);
+}
+
+TEST(CaptureForm, TheOwnSoundSwitchFollowsTheSourcesAudio) {
+    struct Case {
+        const char* name;
+        QJsonObject source;
+        QString label;
+        bool on;
+        QString tooltip;
+    };
+    QJsonObject heardWindow = capture("window_capture", {});
+    heardWindow.insert("audio", QJsonObject{{"volume", 1.0}});
+    QJsonObject heardGame = capture("game_capture", {});
+    heardGame.insert("audio", QJsonObject{});
+    QJsonObject nullAudio = capture("window_capture", {});
+    nullAudio.insert("audio", QJsonValue::Null);
+    const QString windowTip =
+        "The sound of the app this window belongs to, on a mixer channel of its own";
+    const QString gameTip =
+        "The game's own sound on a mixer channel of its own, following the game this capture "
+        "shows";
+    const Case cases[] = {
+        {"a window without sound", capture("window_capture", {}), "Capture the window's sound",
+         false, windowTip},
+        {"a window with its sound on the mixer", heardWindow, "Capture the window's sound", true,
+         windowTip},
+        {"an empty audio object still counts", heardGame, "Capture the game's sound", true,
+         gameTip},
+        {"a null audio member is no sound", nullAudio, "Capture the window's sound", false,
+         windowTip},
+    };
+    for (const Case& c : cases) {
+        const FormField row = captureSoundRow(c.source);
+        EXPECT_EQ(row.key, "capture_sound") << c.name;
+        EXPECT_EQ(row.kind, FormField::Kind::Toggle) << c.name;
+        EXPECT_EQ(row.label, c.label) << c.name;
+        EXPECT_EQ(row.undoLabel, c.label) << c.name;
+        EXPECT_EQ(row.shown, QJsonValue(c.on)) << c.name;
+        EXPECT_EQ(row.tooltip, c.tooltip) << c.name;
+    }
+    for (const FormField& field : captureForm(capture("display_capture", {}), {})) {
+        EXPECT_NE(field.key, "capture_sound") << "a display has no sound of its own";
+    }
+    EXPECT_EQ(captureSoundNote(),
+              "Desktop audio may already include it: mute one of them in the mixer so it isn't "
+              "heard twice.");
 }
 
 TEST(CaptureForm, EachChosenTargetSendsItsBatch) {

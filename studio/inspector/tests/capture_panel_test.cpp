@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include <atomic>
@@ -85,6 +86,49 @@ TEST(CaptureRows, TheStoredWindowStaysChosenAndEachSwitchIsOneStep) {
     EXPECT_FALSE(running->isChecked());
     ASSERT_TRUE(client.undo());
     EXPECT_TRUE(pointer->isChecked());
+}
+
+bool capturesSound(CoreClient& client) {
+    return client.readers().source(captureSource).value("audio").isObject();
+}
+
+TEST(CaptureRows, TheOwnSoundSwitchGivesTheWindowsSoundAChannelAndTakesItAway) {
+    CoreClient client;
+    ASSERT_TRUE(openWithWindowCapture(client));
+    InspectorPanel panel(client);
+    panel.showItem(captureLayer);
+    ASSERT_NE(panel.sourceRow("capture_sound"), nullptr);
+    QCheckBox* own = panel.sourceRow("capture_sound")->toggle();
+    EXPECT_EQ(own->objectName(), "CaptureOwnSound");
+    EXPECT_EQ(own->text(), "Capture the window's sound");
+    EXPECT_FALSE(own->isChecked());
+    bool noted = false;
+    for (const QLabel* label : panel.findChildren<QLabel*>("Muted")) {
+        noted = noted || label->text().startsWith("Desktop audio may already include it");
+    }
+    EXPECT_TRUE(noted) << "the note under the switch";
+
+    own->click();
+    EXPECT_TRUE(capturesSound(client));
+    EXPECT_EQ(client.undoLabel(), "Capture the window's sound");
+    // The form is built again from the committed state: the new switch shows the sound on.
+    ASSERT_TRUE(testing_support::eventually([&] {
+        FieldRow* row = panel.sourceRow("capture_sound");
+        return row != nullptr && row->toggle() != own && row->toggle()->isChecked();
+    }));
+    own = panel.sourceRow("capture_sound")->toggle();
+    own->click();
+    EXPECT_FALSE(capturesSound(client));
+    ASSERT_TRUE(testing_support::eventually([&] {
+        FieldRow* row = panel.sourceRow("capture_sound");
+        return row != nullptr && row->toggle() != own && !row->toggle()->isChecked();
+    }));
+    ASSERT_TRUE(client.undo());
+    EXPECT_TRUE(capturesSound(client));
+    EXPECT_TRUE(testing_support::eventually([&] {
+        FieldRow* row = panel.sourceRow("capture_sound");
+        return row != nullptr && row->toggle()->isChecked();
+    })) << "an undo shows on the switch";
 }
 
 TEST(CaptureRows, TheTargetListComesFromTheSharedListingAndFindsTheStoredWindow) {

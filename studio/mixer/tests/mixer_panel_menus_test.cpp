@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidgetAction>
 
 #include "core/core_client.h"
+#include "mixer/fader.h"
 #include "mixer/fit_label.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/mixer_strip.h"
@@ -22,6 +24,7 @@
 #include "testing/qt_printers.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -102,6 +105,52 @@ TEST_F(MixerPanelMenus, TheMoreMenuCountsTheScenesThatHoldTheSource) {
         QAction* entry = now ? entryStartingWith(now->moreMenu(), "In ") : nullptr;
         return entry != nullptr && entry->text() == "In 1 of 3 scenes";
     }));
+}
+
+TEST_F(MixerPanelMenus, AddToScenesFollowsTheCountAndAsksTheWindowForTheSource) {
+    MixerPanel panel(client);
+    panel.show();
+    ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic")}));
+    MixerStrip* strip = panel.strip(micId);
+    ASSERT_NE(strip, nullptr);
+    const QList<QAction*> actions = strip->moreMenu()->actions();
+    const qsizetype count = actions.indexOf(entryStartingWith(strip->moreMenu(), "In "));
+    ASSERT_GE(count, 0);
+    ASSERT_LT(count + 2, actions.size());
+    QAction* add = actions.at(count + 1);
+    EXPECT_EQ(add->text(), "Add to scenes…");
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(add->icon().isNull());
+    EXPECT_TRUE(actions.at(count + 2)->isSeparator());
+    QSignalSpy asked(&panel, &MixerPanel::openAddToScenes);
+    add->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).at(0).toString(), micId);
+}
+
+TEST_F(MixerPanelMenus, NewColoursRepaintTheFadersWithoutARebuild) {
+    MixerPanel panel(client);
+    panel.show();
+    ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic")}));
+    MixerStrip* strip = panel.strip(micId);
+    ASSERT_NE(strip, nullptr);
+    int rebuilds = 0;
+    panel.setRebuildCounter([&rebuilds] { ++rebuilds; });
+    ThemeManager& theme = ThemeManager::instance();
+    const QString token = QStringLiteral("color.accent.strong");
+    const QColor kept = theme.color(token);
+    theme.setColours({{token, QColor("#3366cc")}});
+    EXPECT_EQ(panel.strip(micId), strip) << "the same channel, not built again";
+    EXPECT_EQ(rebuilds, 0);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        EXPECT_EQ(strip->fader()->palette().color(group, QPalette::Highlight), QColor("#3366cc"));
+    }
+    theme.setColours({{token, kept}});
+    EXPECT_EQ(strip->fader()->palette().color(QPalette::Highlight), kept);
+    // A whole new theme builds the channels again.
+    emit theme.themeChanged();
+    EXPECT_TRUE(eventually([&] { return rebuilds > 0; }));
 }
 
 TEST_F(MixerPanelMenus, ALongNameIsElidedInAStripAndWholeInItsTooltip) {

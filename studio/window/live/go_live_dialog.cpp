@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mixer/enter_guard.h"
 #include "window/live/destinations.h"
 #include "window/live/go_live_providers.h"
 #include "window/live/key_checks.h"
@@ -85,6 +86,8 @@ GoLiveDialog::GoLiveDialog(const QJsonArray& records, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Return in a field or on a tick goes to Go live, and only while it may be pressed.
+    installEnterGuard(this, goLive_);
     updateButton();
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QCheckBox>
+#include <QDialog>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 #include "window/chrome/resting_timers.h"
 #include "window/main_window.h"
 #include "window/toast.h"
@@ -112,6 +116,59 @@ TEST(MainWindowMixer, SettingsOfAChannelShowItsLayerInTheInspector) {
     EXPECT_EQ(window.toast()->text(),
               "“Loose” has no layer in this scene: here's where it's used.");
     EXPECT_EQ(inspector->selectedItem(), layer);
+}
+
+TEST(MainWindowMixer, AddToScenesPutsTheSourceInTheChosenScenes) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    QSettings().clear();
+    CoreClient client;
+    const testing_support::TwoScenes scenes = testing_support::openTwoScenes(client);
+    const QString mic = "0192f3a0-7a5e-7000-8000-00000000f0a1";
+    ASSERT_TRUE(client.transact(
+        "Sound", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                        {"id", mic},
+                                        {"type_id", "tandra.audio_input"},
+                                        {"name", "Mic"},
+                                        {"props", QJsonObject{{"values", QJsonObject{}}}}},
+                            QJsonObject{{"cmd", "add_audio"}, {"source", mic}}}));
+    const auto layersOf = [&](const QString& scene) {
+        int found = 0;
+        for (const QJsonValue& layout : client.readers().scene(scene).value("layouts").toObject()) {
+            for (const QJsonValue& item : layout.toObject().value("items").toArray()) {
+                const QJsonObject content = item.toObject().value("content").toObject();
+                found += content.value("source").toString() == mic ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    MainWindow window(client, "Test", QString());
+    window.show();
+    auto* mixer = window.findChild<MixerPanel*>();
+    ASSERT_NE(mixer, nullptr);
+    // Cancelled, nothing is added.
+    testing_support::whenModal([](QDialog* dialog) { dialog->reject(); });
+    emit mixer->openAddToScenes(mic);
+    EXPECT_EQ(layersOf(scenes.one) + layersOf(scenes.two), 0);
+    // Both scenes ticked: one layer in each, one undo step.
+    testing_support::whenModal([](QDialog* dialog) {
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+            box->setChecked(true);
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "Add to 2 scenes") {
+                button->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button adds to both scenes";
+        dialog->reject();
+    });
+    emit mixer->openAddToScenes(mic);
+    EXPECT_EQ(layersOf(scenes.one), 1);
+    EXPECT_EQ(layersOf(scenes.two), 1);
+    EXPECT_EQ(client.undoLabel(), "Add Mic to 2 scenes");
 }
 
 TEST(MainWindowMixer, AServiceUserIsToldOnceThatOrbiskNowUsesQuillet) {
