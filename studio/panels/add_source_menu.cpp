@@ -17,6 +17,7 @@
 #include "panels/menus/menu_section_labels.h"
 #include "sources/source_names.h"
 #include "sources/source_types.h"
+#include "theme/long_menu.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -103,9 +104,16 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     });
 
     addSectionLabel(this, tr("Organize"));
-    liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes)->setIcon(theme.icon("clapperboard"));
-    liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors)->setIcon(theme.icon("copy"));
-    liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting)->setIcon(theme.icon("copy"));
+    // Lists of one kind that may outgrow the screen: shown in at most two columns then.
+    QMenu* scenes = liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes);
+    scenes->setIcon(theme.icon("clapperboard"));
+    QMenu* mirrors = liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors);
+    mirrors->setIcon(theme.icon("copy"));
+    QMenu* existing = liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);
+    existing->setIcon(theme.icon("copy"));
+    for (QMenu* list : {scenes, mirrors, existing}) {
+        makeMenuLong(list, nullptr, 2);
+    }
     connect(addAction(theme.icon("square-stack"), tr("Sources && Scenes…")), &QAction::triggered,
             &panel_, &LayersPanel::sourcesManagerRequested);
     connect(addAction(theme.icon("trash-2"), tr("Clean up unused sources…")), &QAction::triggered,
