@@ -113,7 +113,10 @@ class MenuGrid : public QWidget {
   public:
     MenuGrid(QMenu* menu, QWidgetAction* action, QList<MenuGridCell> cells, int iconColumn,
              bool checkable)
-        : menu_(menu), gridAction_(action), cells_(std::move(cells)), iconColumn_(iconColumn),
+        : menu_(menu),
+          gridAction_(action),
+          cells_(std::move(cells)),
+          iconColumn_(iconColumn),
           checkable_(checkable) {
         setObjectName(QStringLiteral("LongMenuGrid"));
         setMouseTracking(true);
@@ -171,8 +174,8 @@ class MenuGrid : public QWidget {
             const int count = int(pages_.size());
             QAction probe(menu_);
             probe.setText(QWidget::tr("%1 of %2").arg(count).arg(count));
-            width = std::max(width, menuItemSize(menu_, &probe, 0, false).width() +
-                                        2 * pagerButton_.width());
+            width = std::max(
+                width, menuItemSize(menu_, &probe, 0, false).width() + 2 * pagerButton_.width());
             height += std::max(cellSize_.height(), pagerButton_.height()) + separatorHeight_;
         }
         return {width, height};
@@ -234,9 +237,16 @@ class MenuGrid : public QWidget {
             }
             if (event->type() == QEvent::ShortcutOverride) {
                 switch (static_cast<QKeyEvent*>(event)->key()) {
-                    case Qt::Key_Space: case Qt::Key_Return: case Qt::Key_Enter:
-                    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left: case Qt::Key_Up:
-                    case Qt::Key_Right: case Qt::Key_Down: case Qt::Key_PageUp:
+                    case Qt::Key_Space:
+                    case Qt::Key_Return:
+                    case Qt::Key_Enter:
+                    case Qt::Key_Home:
+                    case Qt::Key_End:
+                    case Qt::Key_Left:
+                    case Qt::Key_Up:
+                    case Qt::Key_Right:
+                    case Qt::Key_Down:
+                    case Qt::Key_PageUp:
                     case Qt::Key_PageDown:
                         event->accept();
                         return true;
@@ -288,9 +298,8 @@ class MenuGrid : public QWidget {
         indicator.setEnabled(false);
         const QSize natural = menuItemSize(menu_, &indicator, 0, false);
         const int y0 = footerTop();
-        drawItem(&indicator, QRect((width() - natural.width()) / 2, y0, natural.width(),
-                                   height() - y0),
-                 false);
+        drawItem(&indicator,
+                 QRect((width() - natural.width()) / 2, y0, natural.width(), height() - y0), false);
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -395,8 +404,8 @@ class MenuGrid : public QWidget {
                 break;
         }
         const QString text = event->text().trimmed();
-        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                   Qt::MetaModifier));
+        const bool plain =
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (!plain || text.size() != 1 || !text[0].isPrint() || !typeAhead(text[0])) {
             event->ignore();
         }
@@ -422,8 +431,8 @@ class MenuGrid : public QWidget {
         return action && action->isEnabled() && action->isVisible();
     }
     bool isEnabledButton(int slot) const {
-        return pages_.size() > 1 && ((slot == kPrevious && page_ > 0) ||
-                                     (slot == kNext && page_ + 1 < pages_.size()));
+        return pages_.size() > 1 &&
+               ((slot == kPrevious && page_ > 0) || (slot == kNext && page_ + 1 < pages_.size()));
     }
     int columnWidth() const { return width() / columns_; }
     int footerTop() const { return rows_ * cellSize_.height() + separatorHeight_; }
@@ -446,8 +455,7 @@ class MenuGrid : public QWidget {
                 return kNext;
             }
         }
-        if (at.y() < 0 || at.y() >= rows_ * cellSize_.height() || at.x() < 0 ||
-            at.x() >= width()) {
+        if (at.y() < 0 || at.y() >= rows_ * cellSize_.height() || at.x() < 0 || at.x() >= width()) {
             return -1;
         }
         const int column = std::min(at.x() / std::max(columnWidth(), 1), columns_ - 1);
@@ -504,8 +512,7 @@ class MenuGrid : public QWidget {
         if (slot == kPrevious || slot == kNext) {
             setPage(page_ + (slot == kNext ? 1 : -1));
             if (!isEnabledButton(slot)) {
-                currentSlot_ = page_ >= 1 ? kPrevious
-                                          : (isEnabledButton(kNext) ? kNext : -1);
+                currentSlot_ = page_ >= 1 ? kPrevious : (isEnabledButton(kNext) ? kNext : -1);
             } else {
                 currentSlot_ = slot;
             }
@@ -541,9 +548,9 @@ class MenuGrid : public QWidget {
     }
     bool moveSideways(bool right, const QList<int>& entries) {
         if (currentSlot_ == kPrevious || currentSlot_ == kNext) {
-            const int target = currentSlot_ == kPrevious && right   ? kNext
-                               : currentSlot_ == kNext && !right    ? kPrevious
-                                                                    : 0;
+            const int target = currentSlot_ == kPrevious && right ? kNext
+                               : currentSlot_ == kNext && !right  ? kPrevious
+                                                                  : 0;
             if (target != 0 && entries.contains(target)) {
                 setCurrentSlot(target);
                 return true;
@@ -669,9 +676,8 @@ void dropOrphans(QMenu* menu, LongMenuState* state) {
 
 MenuGrid* gridOf(QMenu* menu) {
     LongMenuState* state = findState(menu);
-    return state && state->gridAction
-               ? static_cast<MenuGrid*>(state->gridAction->defaultWidget())
-               : nullptr;
+    return state && state->gridAction ? static_cast<MenuGrid*>(state->gridAction->defaultWidget())
+                                      : nullptr;
 }
 
 LongMenuState* ensureState(QMenu* menu, bool* created = nullptr) {
@@ -782,7 +788,8 @@ void menuItemOption(QStyleOptionMenuItem* option, QMenu* menu, QAction* action, 
 QSize menuItemSize(QMenu* menu, QAction* action, int iconColumn, bool checkable) {
     if (auto* widgetAction = qobject_cast<QWidgetAction*>(action)) {
         if (QWidget* widget = widgetAction->defaultWidget()) {
-            return widget->sizeHint().expandedTo(widget->minimumSize())
+            return widget->sizeHint()
+                .expandedTo(widget->minimumSize())
                 .boundedTo(widget->maximumSize());
         }
     }
@@ -792,8 +799,8 @@ QSize menuItemSize(QMenu* menu, QAction* action, int iconColumn, bool checkable)
     if (!action->isSeparator()) {
         const QString text = option.text.section(QLatin1Char('\t'), 0, 0);
         const int width =
-            option.fontMetrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic,
-                                            text)
+            option.fontMetrics
+                .boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text)
                 .width();
         int height = std::max(option.fontMetrics.height(), menu->fontMetrics().height());
         if (!option.icon.isNull()) {
@@ -823,10 +830,10 @@ bool rebuildLongMenu(QMenu* menu, const QRect& available) {
     const int iconColumn = iconColumnWidth(menu, all);
     const bool checkable = hasCheckableItems(all);
     const MenuFrameMargins margins = menuFrameMargins(menu);
-    const int availableHeight = available.height() - 2 * margins.desktopFrame - margins.top -
-                                margins.bottom;
-    const int availableWidth = available.width() - 2 * margins.desktopFrame - margins.left -
-                               margins.right;
+    const int availableHeight =
+        available.height() - 2 * margins.desktopFrame - margins.top - margins.bottom;
+    const int availableWidth =
+        available.width() - 2 * margins.desktopFrame - margins.left - margins.right;
     int total = 0;
     int tailHeight = 0;
     for (QAction* action : all) {
@@ -866,10 +873,10 @@ bool rebuildLongMenu(QMenu* menu, const QRect& available) {
     gridAction->setDefaultWidget(grid);
     QSize natural;
     for (int i = 0; i < cellCount; ++i) {
-        natural = natural.expandedTo(
-            cells[i].sectionTitle.isEmpty()
-                ? menuItemSize(menu, cells[i].action, iconColumn, checkable)
-                : grid->naturalLabelSize(i));
+        natural =
+            natural.expandedTo(cells[i].sectionTitle.isEmpty()
+                                   ? menuItemSize(menu, cells[i].action, iconColumn, checkable)
+                                   : grid->naturalLabelSize(i));
     }
     const int h = std::max(natural.height(), 1);
     const int fit = availableWidth / std::max(natural.width(), 1);
@@ -931,7 +938,9 @@ void makeMenuLong(QMenu* menu, QAction* firstTrailing, int maxColumns) {
     state->maxColumns = std::clamp(maxColumns, 1, 6);
 }
 
-QWidget* longMenuGrid(QMenu* menu) { return ui::gridOf(menu); }
+QWidget* longMenuGrid(QMenu* menu) {
+    return ui::gridOf(menu);
+}
 
 QWidgetAction* longMenuGridAction(QMenu* menu) {
     ui::LongMenuState* state = ui::findState(menu);

@@ -21,8 +21,8 @@ using testing_support::eventually;
 QList<QAction*> addItems(QMenu& menu, int count, const QString& prefix = QStringLiteral("Item")) {
     QList<QAction*> items;
     for (int i = 0; i < count; ++i) {
-        items.append(menu.addAction(QStringLiteral("%1 %2").arg(prefix).arg(i, 2, 10,
-                                                                            QLatin1Char('0'))));
+        items.append(
+            menu.addAction(QStringLiteral("%1 %2").arg(prefix).arg(i, 2, 10, QLatin1Char('0'))));
     }
     return items;
 }
@@ -118,8 +118,7 @@ TEST(LongMenu, TrailingItemsStayBelowTheGrid) {
     QAction* manage = menu.addAction(QStringLiteral("Manage"));
     makeMenuLong(&menu, separator, 2);
     ASSERT_TRUE(rebuildLongMenu(&menu, areaForRows(menu, 20)));
-    EXPECT_EQ(menu.actions(),
-              (QList<QAction*>{longMenuGridAction(&menu), separator, manage}));
+    EXPECT_EQ(menu.actions(), (QList<QAction*>{longMenuGridAction(&menu), separator, manage}));
 }
 
 TEST(LongMenu, HeadingInTheLastRowStartsTheNextColumnAndTrailingHeadingsGo) {
@@ -238,10 +237,12 @@ TEST(LongMenu, ChoosingACellClosesTheChainAndSignalsInnermostFirst) {
     ASSERT_TRUE(rebuildLongMenu(sub, areaForRows(*sub, 20)));
     QList<QMenu*> order;
     QObject::connect(sub, &QMenu::triggered, [&](QAction* a) {
-        if (a == items[3]) order.append(sub);
+        if (a == items[3])
+            order.append(sub);
     });
     QObject::connect(&parent, &QMenu::triggered, [&](QAction* a) {
-        if (a == items[3]) order.append(&parent);
+        if (a == items[3])
+            order.append(&parent);
     });
     QSignalSpy fired(items[3], &QAction::triggered);
     parent.QWidget::show();
