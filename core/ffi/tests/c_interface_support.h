@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,32 @@ inline std::string take(char* answer) {
     std::string text = answer;
     core_free_string(answer);
     return text;
+}
+
+// What a test run in a child of its own printed, and how the child ended.
+struct ChildRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the test(s) `filter` names (usually a DISABLED_ one) of this very program in a child
+// process, whatever share of the tests this run was given, and collects what it wrote.
+inline ChildRun run_test_alone(const std::string& filter) {
+    const std::string command =
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
+        "-u GTEST_OUTPUT /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_also_run_disabled_tests --gtest_filter=" + filter + " 2>&1";
+    ChildRun run;
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, child)) {
+        run.output.append(buffer, n);
+    }
+    run.status = pclose(child);
+    return run;
 }
 
 struct CloseCore {

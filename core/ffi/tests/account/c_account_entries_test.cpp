@@ -230,18 +230,10 @@ TEST(AccountEntries, DISABLED_OpenWithAnEmptyAddress) {
 }
 
 TEST(AccountEntries, AnEmptyAddressOpensTheServicesOwn) {
-    // The child runs that one test whatever share of the tests this run was given.
-    const std::string command =
-        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
-        "-u GTEST_OUTPUT /proc/" + std::to_string(getpid()) +
-        "/exe --gtest_also_run_disabled_tests "
-        "--gtest_filter=AccountEntries.DISABLED_OpenWithAnEmptyAddress 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
-    ASSERT_EQ(pclose(child), 0) << output;
+    const ffi_testing::ChildRun run =
+        ffi_testing::run_test_alone("AccountEntries.DISABLED_OpenWithAnEmptyAddress");
+    const std::string& output = run.output;
+    ASSERT_EQ(run.status, 0) << output;
     EXPECT_NE(output.find("base=" + std::string(built_in_service_api) + "\n"), std::string::npos)
         << output;
     EXPECT_NE(output.find(R"(status={"restoring":false,"signed_in":false,)"), std::string::npos)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 
@@ -41,18 +42,10 @@ TEST(CredentialStoreState, DISABLED_StateWithoutAKeyring) {
 }
 
 TEST(CredentialStoreState, AKeyringThatDoesNotAnswerIsMemoryWithItsReason) {
-    // The child runs that one test whatever share of the tests this run was given.
-    const std::string command =
-        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
-        "-u GTEST_OUTPUT /proc/" + std::to_string(getpid()) +
-        "/exe --gtest_also_run_disabled_tests "
-        "--gtest_filter=CredentialStoreState.DISABLED_StateWithoutAKeyring 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
-    ASSERT_EQ(pclose(child), 0) << output;
+    const ffi_testing::ChildRun run =
+        ffi_testing::run_test_alone("CredentialStoreState.DISABLED_StateWithoutAKeyring");
+    const std::string& output = run.output;
+    ASSERT_EQ(run.status, 0) << output;
 
     const size_t at = output.find("state=");
     ASSERT_NE(at, std::string::npos) << output;
