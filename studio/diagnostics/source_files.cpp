@@ -47,7 +47,10 @@ QStringList expandedSourceFiles(const QJsonObject& source, const QStringList& ex
                 inFolder.append(file.absoluteFilePath());
             }
         }
-        std::sort(inFolder.begin(), inFolder.end());
+        // Ordered as the user reads them, capitals and small letters alike.
+        std::sort(inFolder.begin(), inFolder.end(), [](const QString& a, const QString& b) {
+            return a.toLower() < b.toLower();
+        });
         files.append(inFolder);
     }
     return files;

@@ -40,7 +40,7 @@ TEST(SourceFiles, AListsPathsOpenItsFoldersToTheirPictures) {
                                          QJsonObject{{"value", "/c.png"}}, "", 3})),
               (QStringList{"/a.png", "/c.png"}));
     QTemporaryDir dir;
-    const QString big = touch(dir.path(), "b.PNG");
+    const QString big = touch(dir.path(), "B.PNG");
     const QString small = touch(dir.path(), "a.jpg");
     touch(dir.path(), "notes.txt");
     const QString kept = QDir(dir.path()).filePath("gone.doc");
