@@ -15,27 +15,6 @@ namespace {
 constexpr double cross_fade_ms = 800.0;
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
-uint64_t rotl(uint64_t x, int b) {
-    return (x << b) | (x >> (64 - b));
-}
-
-void sip_round(uint64_t (&v)[4]) {
-    v[0] += v[1];
-    v[1] = rotl(v[1], 13);
-    v[1] ^= v[0];
-    v[0] = rotl(v[0], 32);
-    v[2] += v[3];
-    v[3] = rotl(v[3], 16);
-    v[3] ^= v[2];
-    v[0] += v[3];
-    v[3] = rotl(v[3], 21);
-    v[3] ^= v[0];
-    v[2] += v[1];
-    v[1] = rotl(v[1], 17);
-    v[1] ^= v[2];
-    v[2] = rotl(v[2], 32);
-}
-
 // (v >> 11) * 2^-53.
 double unit(uint64_t v) {
     return neon::unit(v);
@@ -322,33 +301,6 @@ class Schedule {
 
 uint64_t splitmix(uint64_t x) {
     return neon::mix(x + neon::golden);
-}
-
-uint64_t siphash13(std::span<const uint8_t> bytes) {
-    uint64_t v[4] = {0x736f6d6570736575ull, 0x646f72616e646f6dull, 0x6c7967656e657261ull,
-                     0x7465646279746573ull};
-    const size_t whole = bytes.size() / 8 * 8;
-    for (size_t i = 0; i < whole; i += 8) {
-        uint64_t m = 0;
-        for (size_t b = 0; b < 8; ++b) {
-            m |= uint64_t{bytes[i + b]} << (8 * b);
-        }
-        v[3] ^= m;
-        sip_round(v);
-        v[0] ^= m;
-    }
-    uint64_t last = static_cast<uint64_t>(bytes.size() & 0xff) << 56;
-    for (size_t b = 0; whole + b < bytes.size(); ++b) {
-        last |= uint64_t{bytes[whole + b]} << (8 * b);
-    }
-    v[3] ^= last;
-    sip_round(v);
-    v[0] ^= last;
-    v[2] ^= 0xff;
-    for (int r = 0; r < 3; ++r) {
-        sip_round(v);
-    }
-    return v[0] ^ v[1] ^ v[2] ^ v[3];
 }
 
 bool clip_name_order(const WallClip& a, const WallClip& b) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/siphash13.h"
 #include "model/clip_wall/clip_wall_layout.h"
 #include "model/clip_wall/clip_wall_settings.h"
 
@@ -27,9 +28,6 @@ struct WallClip {
 
 // The SplitMix64 output function for the state x.
 uint64_t splitmix(uint64_t x);
-
-// SipHash-1-3 with an all-zero key.
-uint64_t siphash13(std::span<const uint8_t> bytes);
 
 // Name order: the lower-cased paths byte for byte, then the paths as written.
 bool clip_name_order(const WallClip& a, const WallClip& b);

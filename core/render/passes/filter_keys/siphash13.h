@@ -1,12 +1,10 @@
 #pragma once
-// SipHash-1-3 with both keys 0: the fixed hash behind seeds and parameter hashes, the same on
-// every run and every machine.
+// The render passes' seeds and keys hash with the core's SipHash-1-3 (both keys 0).
 
-#include <cstdint>
-#include <span>
+#include "base/siphash13.h"
 
 namespace tandra::render {
 
-uint64_t siphash13(std::span<const uint8_t> bytes);
+using tandra::siphash13;
 
 }  // namespace tandra::render

@@ -1,15 +1,15 @@
-#include "render/passes/filter_keys/siphash13.h"
+#include "base/siphash13.h"
 
 #include <bit>
 
-namespace tandra::render {
+namespace tandra {
 namespace {
 
 struct State {
-    uint64_t v0 = 0x736f6d6570736575ull;
-    uint64_t v1 = 0x646f72616e646f6dull;
-    uint64_t v2 = 0x6c7967656e657261ull;
-    uint64_t v3 = 0x7465646279746573ull;
+    uint64_t v0 = 0;
+    uint64_t v1 = 0;
+    uint64_t v2 = 0;
+    uint64_t v3 = 0;
 
     void round() {
         v0 += v1;
@@ -45,8 +45,9 @@ uint64_t little_endian_word(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-uint64_t siphash13(std::span<const uint8_t> bytes) {
-    State s;
+uint64_t siphash13(std::span<const uint8_t> bytes, uint64_t k0, uint64_t k1) {
+    State s{k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
+            k1 ^ 0x7465646279746573ull};
     const size_t whole = bytes.size() / 8 * 8;
     for (size_t i = 0; i < whole; i += 8) {
         s.absorb(little_endian_word(bytes.subspan(i, 8)));
@@ -61,4 +62,4 @@ uint64_t siphash13(std::span<const uint8_t> bytes) {
     return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra
