@@ -103,9 +103,6 @@ constexpr auto describe(json::As<Self>) {
         json::optional_defaulted("found_at", &Self::found_at).omit_when(json::when_none));
 }
 
-inline constexpr auto when_zero = [](uint64_t v) { return v == 0; };
-inline constexpr auto when_true = [](bool v) { return v; };
-
 struct FireEvent {
     std::string id;
     int64_t at_ms = 0;  // milliseconds since 1970-01-01 00:00 UTC
@@ -139,6 +136,8 @@ struct FireEvent {
 template <std::same_as<FireEvent> Self>
 constexpr auto describe(json::As<Self>) {
     using F = Self;
+    constexpr auto when_zero = [](uint64_t v) { return v == 0; };
+    constexpr auto when_true = [](bool v) { return v; };
     return json::record(
         "FireEvent", json::required("id", &F::id), json::required("at_ms", &F::at_ms),
         json::required("at", &F::at), json::required("kind", &F::kind),

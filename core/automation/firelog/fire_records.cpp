@@ -5,18 +5,9 @@
 
 #include "json/record_described.h"
 #include "json/record_io.h"
+#include "model/automation/detector_samples.h"
 
 namespace tandra::firelog {
-
-Samples samples_for_steadiness(const std::string& steadiness) {
-    if (steadiness == "snappy") {
-        return {2, 3};
-    }
-    if (steadiness == "steady") {
-        return {5, 10};
-    }
-    return {3, 5};
-}
 
 FireEvent new_fire_event(FireSide kind, int64_t at_ms, const Detector& detector,
                          const Uuid& source) {
@@ -31,7 +22,7 @@ FireEvent new_fire_event(FireSide kind, int64_t at_ms, const Detector& detector,
     event.margin = detector.margin;
     event.all_pictures = detector.all_pictures;
     event.steadiness = detector.steadiness;
-    const Samples samples = samples_for_steadiness(detector.steadiness);
+    const SteadySamples samples = steadiness_samples(detector.steadiness);
     event.enter_samples = samples.enter;
     event.exit_samples = samples.exit;
     return event;

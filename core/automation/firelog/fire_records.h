@@ -14,15 +14,7 @@
 
 namespace tandra::firelog {
 
-struct Samples {
-    uint32_t enter = 3;
-    uint32_t exit = 5;
-};
-
-// Samples in a row the steadiness word asks for; the word is compared exactly.
-Samples samples_for_steadiness(const std::string& steadiness);
-
-// The detector's thresholds, margin and steadiness copied in; everything the engine and the log
+// The detector's thresholds, margin, steadiness and its samples copied in; everything the engine and the log
 // fill in later starts empty (and "saved" true).
 FireEvent new_fire_event(FireSide kind, int64_t at_ms, const Detector& detector,
                          const Uuid& source);
