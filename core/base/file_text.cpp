@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace tandra {
 
@@ -29,6 +31,67 @@ std::optional<std::string> read_file_text(const std::filesystem::path& path) {
         }
         return text;
     }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string failed_step(std::string_view step, const fs::path& path, int error) {
+    return std::string(step) + " \"" + path.string() + "\" failed: " + std::strerror(error);
+}
+
+// All of `bytes` in a new file at `path`, flushed to the disk before it is closed.
+std::expected<void, std::string> write_whole_file(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return std::unexpected(failed_step("Creating", path, errno));
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return std::unexpected(failed_step("Writing", path, error));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return std::unexpected(failed_step("Flushing", path, error));
+    }
+    if (::close(fd) != 0) {
+        return std::unexpected(failed_step("Closing", path, errno));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> save_file_atomically(const std::filesystem::path& path,
+                                                      std::string_view bytes) {
+    if (path.has_parent_path()) {
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        if (error) {
+            return std::unexpected(
+                failed_step("Making the folder", path.parent_path(), error.value()));
+        }
+    }
+    fs::path temporary = path;
+    temporary += ".tmp";
+    if (auto written = write_whole_file(temporary, bytes); !written) {
+        return written;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        return std::unexpected(failed_step("Renaming", temporary, errno));
+    }
+    return {};
 }
 
 }  // namespace tandra

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "answers/parsed/stream_info.h"
+#include "base/file_text.h"  // save_file_atomically, for the stream-info store
 
 namespace tandra {
 
@@ -59,11 +60,5 @@ constexpr auto describe(json::As<Self>) {
 // it is not one.
 std::expected<SavedStreamInfo, std::string> read_saved_stream_info(std::string_view text);
 std::string saved_stream_info_text(const SavedStreamInfo& saved);
-
-// Makes the missing folders, writes the bytes to the path with ".tmp" added and renames that
-// over the path. The error says which step failed; a temporary file a failed rename leaves
-// stays where it is.
-std::expected<void, std::string> save_file_atomically(const std::filesystem::path& path,
-                                                      std::string_view bytes);
 
 }  // namespace tandra
