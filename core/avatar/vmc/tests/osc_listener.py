@@ -1,7 +1,8 @@
 """A VMC receiver for the tests, on liblo (an OSC implementation of its own): prints "ready PORT"
 once listening on 127.0.0.1, then one line "PATH ARG..." per message it receives (the messages
-of a bundle in order), and ends after the given number of "/VMC/Ext/Blend/Apply" messages."""
+of a bundle in order), and ends after the given number of "/VMC/Ext/Blend/Apply" messages (or a minute)."""
 import sys
+import time
 
 import liblo
 
@@ -19,5 +20,6 @@ def on_message(path, args, types, src):
 
 server.add_method(None, None, on_message)
 print("ready", server.port, flush=True)
-while applies < applies_wanted:
-    server.recv(30000)
+give_up = time.monotonic() + 60  # a hang, not a slow machine, ends here
+while applies < applies_wanted and time.monotonic() < give_up:
+    server.recv(1000)
