@@ -26,6 +26,7 @@
 #include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/ffprobe.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra::live_road {
@@ -71,6 +72,19 @@ inline bool wait_for(const std::function<bool()>& done) {
         std::this_thread::sleep_for(20ms);
     }
     return done();
+}
+
+// The loudest level of the file's first sound stream in dB, from FFmpeg's volume detector.
+inline std::optional<double> max_volume_db(const std::filesystem::path& file) {
+    const std::string text = ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" +
+                                                  file.string() +
+                                                  "' -map 0:a:0 -af volumedetect -f null - 2>&1");
+    const std::string key = "max_volume: ";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stod(text.substr(at + key.size()));
 }
 
 // A core over a collection of one scene showing the looping clip, and a renderer drawing it;
