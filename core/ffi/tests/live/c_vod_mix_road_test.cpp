@@ -1,9 +1,10 @@
-// The sound each destination sends, through the C interface: the clip on air is marked Live only
-// (heard live, left out of the VOD), so the VOD-safe mix is silent while the full mix carries the
-// clip at its level. A destination asking for the VOD-safe mix streams it as its one sound track
-// from an encode of its own, beside a destination that streams the full mix; a Twitch push sends
-// the full mix and, as a second track Twitch keeps for its VOD, the VOD-safe mix. What nginx
-// records is read back: ffprobe names the tracks and FFmpeg measures each one's level.
+// The sound each destination sends, through the C interface: of the two layers on air, the clip
+// is marked Live only (heard live, left out of the VOD) and a quieter copy of it is kept in the
+// VOD, so the VOD-safe mix carries the copy alone and the full mix both. A destination asking for
+// the VOD-safe mix streams it as its one sound track from an encode of its own, beside a
+// destination that streams the full mix; a Twitch push sends the full mix and, as a second track
+// Twitch keeps for its VOD, the VOD-safe mix. What nginx records is read back: ffprobe names the
+// tracks and FFmpeg measures each one's level.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,18 @@ const bool memory_store = (setenv("TANDRA_ACCOUNT_STORE", "memory", 1), true);
 
 // The clip is heard live and left out of the VOD.
 void live_only(Source& clip) { clip.audio->visibility = AudioVisibility::public_drop_vod; }
+
+// A second layer plays the same clip 6 dB quieter, kept in the VOD.
+void kept_beside(ModelState& state, const std::filesystem::path& clip) {
+    const Uuid kept = testing::add_source(state, "Kept", "tandra.media");
+    testing::edit_source(state, kept, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = -6.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{kept});
+}
 
 uintmax_t size_of(const std::filesystem::path& file) {
     std::error_code ignored;
@@ -155,15 +168,15 @@ bool write_adts(const FlvSound& sound, const std::filesystem::path& file) {
     return static_cast<bool>(out);
 }
 
-// The clip's left channel is steady at a quarter of full scale: -12 dB. Silence decodes to
-// nothing at all (about -91 dB).
-constexpr double clip_db = -12.04;
-constexpr double silent_below_db = -60;
+// The clip's left channel is steady at a quarter of full scale (-12 dB); the kept copy 6 dB
+// below it gives an eighth (-18 dB), and both together three eighths (-8.5 dB).
+constexpr double kept_db = -18.06;
+constexpr double both_db = -8.52;
 
 TEST(VodMixRoad, AVodSafeDestinationStreamsWithoutTheLiveOnlySourceBesideAFullOne) {
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    OnAir air(live_only);
+    OnAir air(live_only, 30, kept_beside);
     ASSERT_NE(air.core, nullptr);
     ASSERT_NE(air.renderer, nullptr);
 
@@ -209,7 +222,7 @@ TEST(VodMixRoad, AVodSafeDestinationStreamsWithoutTheLiveOnlySourceBesideAFullOn
     ASSERT_NE(stopped.find("canvases"), nullptr) << json::to_compact_text(stopped);
     nginx.process.stop(SIGQUIT);  // the recordings are complete
 
-    // Each recording has one AAC sound track: silent without the clip, the clip's level with it.
+    // Each recording has one AAC sound track: the kept copy alone, or both.
     for (const char* key : {"vodsafe", "full"}) {
         const std::filesystem::path file = nginx.recording(key);
         EXPECT_EQ(ffprobe::lines(file, "-v quiet -select_streams a -show_entries "
@@ -219,16 +232,16 @@ TEST(VodMixRoad, AVodSafeDestinationStreamsWithoutTheLiveOnlySourceBesideAFullOn
     }
     const std::optional<double> vod_safe = max_volume_db(nginx.recording("vodsafe"));
     ASSERT_TRUE(vod_safe);
-    EXPECT_LT(*vod_safe, silent_below_db) << "the Live-only clip reached the VOD-safe stream";
+    EXPECT_NEAR(*vod_safe, kept_db, 1.0) << "the VOD-safe stream carries the kept copy alone";
     const std::optional<double> full = max_volume_db(nginx.recording("full"));
     ASSERT_TRUE(full);
-    EXPECT_NEAR(*full, clip_db, 1.0);
+    EXPECT_NEAR(*full, both_db, 1.0) << "the full stream carries both";
 }
 
 TEST(VodMixRoad, ATwitchPushSendsTheVodSafeMixAsASecondTrackBesideTheFullMix) {
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
-    OnAir air(live_only);
+    OnAir air(live_only, 30, kept_beside);
     ASSERT_NE(air.core, nullptr);
     ASSERT_NE(air.renderer, nullptr);
 
@@ -248,6 +261,7 @@ TEST(VodMixRoad, ATwitchPushSendsTheVodSafeMixAsASecondTrackBesideTheFullMix) {
     ASSERT_NE(vod_mix, nullptr) << answer_text;
     EXPECT_EQ(compact(vod_mix->find("excluded")), R"(["Clip"])") << answer_text;
     EXPECT_EQ(compact(vod_mix->find("identical")), "false") << answer_text;
+    EXPECT_EQ(compact(vod_mix->find("empty")), "false") << answer_text;
 
     wait_for_recordings(nginx, {"twitch"});
     const json::Value status = answer_of(core_live_status(air.core.get()));
@@ -269,7 +283,7 @@ TEST(VodMixRoad, ATwitchPushSendsTheVodSafeMixAsASecondTrackBesideTheFullMix) {
     EXPECT_EQ(streams, (std::vector<std::string>{"aac,audio,0x0000", "h264,video,0x0000",
                                                  "unknown,audio,0x0009"}));
 
-    // Taken out of the recording, the main track carries the clip and the VOD track is silent.
+    // Taken out of the recording, the main track carries both and the VOD track the kept copy.
     const FlvSoundTracks tracks = flv_sound_tracks(file);
     EXPECT_FALSE(tracks.vod.frames.empty()) << "no VOD track reached nginx";
     const std::filesystem::path main_file = air.folder.path() / "main.aac";
@@ -278,10 +292,10 @@ TEST(VodMixRoad, ATwitchPushSendsTheVodSafeMixAsASecondTrackBesideTheFullMix) {
     ASSERT_TRUE(write_adts(tracks.vod, vod_file));
     const std::optional<double> main = max_volume_db(main_file);
     ASSERT_TRUE(main);
-    EXPECT_NEAR(*main, clip_db, 1.0);
+    EXPECT_NEAR(*main, both_db, 1.0) << "the main track carries both";
     const std::optional<double> vod = max_volume_db(vod_file);
     ASSERT_TRUE(vod);
-    EXPECT_LT(*vod, silent_below_db) << "the Live-only clip reached Twitch's VOD track";
+    EXPECT_NEAR(*vod, kept_db, 1.0) << "Twitch's VOD track carries the kept copy alone";
 }
 
 }  // namespace

@@ -89,10 +89,13 @@ inline std::optional<double> max_volume_db(const std::filesystem::path& file) {
 
 // A core over a collection of one scene showing the looping clip, and a renderer drawing it;
 // `edit_clip` changes the clip's source before the collection is written; the canvas runs at
-// `fps` frames a second.
+// `fps` frames a second; `add_more` adds to the collection (given the clip's file) before it is
+// written.
 class OnAir {
   public:
-    explicit OnAir(const std::function<void(Source&)>& edit_clip = {}, uint32_t fps = 30) {
+    explicit OnAir(const std::function<void(Source&)>& edit_clip = {}, uint32_t fps = 30,
+                   const std::function<void(ModelState&, const std::filesystem::path& clip)>&
+                       add_more = {}) {
         ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
         const auto clip = folder.path() / "clip.mkv";
         write_test_media(clip, {.width = 160, .height = 90, .frames = 250, .steady = true});
@@ -109,6 +112,9 @@ class OnAir {
             }
         });
         testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+        if (add_more) {
+            add_more(state, clip);
+        }
         ffi_testing::write_file(folder.path() / collection_file_name,
                                 *serialize_collection(state, "saved"));
         core.reset(core_open(folder.path().c_str(), nullptr));
