@@ -940,8 +940,12 @@ TANDRA_API char* core_record_stop(TandraCore* core);
 /* Goes live to each destination of the array (records as the go-live sequence writes them):
  * {"results":[one per destination, in order: the started destination's members with "ok": true,
  * or "error" (with "needs_key", "dest" and "name" when no stream key is stored)], "error"?: the
- * errors joined with "; " when none started}. Destinations with the same canvas and encode share
- * one encode; each has a stream of its own, and one that fails fails alone. */
+ * errors joined with "; " when none started}. Destinations with the same canvas, encode and sound
+ * share one encode; each has a stream of its own, and one that fails fails alone. A destination
+ * with "audio_mix":"vod_safe" sends the mix without the sources marked Live only; a Twitch push
+ * ("vod_safe_audio": "auto", "on" or "off") sends that mix as a second track beside the full mix,
+ * and its result's "vod_mix" is that mix ({"empty","excluded","identical","sources"}; null for
+ * the others). */
 TANDRA_API char* core_live_start(TandraCore* core, TandraRenderer* renderer,
                                  const char* destinations_json);
 /* One destination object: its result, or {"error": text}. */

@@ -63,6 +63,8 @@ json::Value name_display_list(const std::vector<TrackPair>& pairs);
 // publication's Opus feed.
 inline constexpr uint32_t push_sound_kbps = 192;
 inline constexpr uint32_t whip_sound_kbps = 128;
+// A layered publication's (Quillet's) Opus track of each stem.
+inline constexpr uint32_t layer_sound_kbps = 96;
 
 // The tracks a stream of an encode taking these sound tracks sends, each at `kbps`: the program
 // mix (mixer track 0) as "Track 1", mixer track n as "Track n+1", the VOD-safe mix as "VOD" shown

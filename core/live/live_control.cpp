@@ -11,6 +11,7 @@
 
 #include "json/write.h"
 #include "answers/plain/entry_orders.h"
+#include "audio/planning/audio_routing_answer.h"
 #include "live/audio_tracks.h"
 #include "live/end_calls.h"
 #include "live/handle_output.h"
@@ -153,6 +154,13 @@ std::shared_ptr<SendGroup> start_group(const ProgramServices& services,
     return group;
 }
 
+// The VOD-safe mix of the collection as it stands: {"empty","excluded","identical","sources"}.
+json::Value vod_mix_now(const ModelState& model) {
+    const json::Value plan = audio_routing_value(model, false);
+    const json::Value* mix = plan.find("twitch_vod");
+    return mix != nullptr ? *mix : json::Value(nullptr);
+}
+
 json::Value started_result(const LiveDestination& destination) {
     const DestinationRecord& record = destination.record;
     const EncodeFigures encode = linked_figures(*destination.group->encode);
@@ -185,7 +193,7 @@ json::Value started_result(const LiveDestination& destination) {
         {"plan", json::Value(std::move(plan))},
         {"protocol", json::Value(record.protocol)},
         {"rungs", json::Value(json::Array{})},
-        {"vod_mix", json::Value(nullptr)},
+        {"vod_mix", record.vod_mix ? *record.vod_mix : json::Value(nullptr)},
         {"width", json::Value(uint64_t{record.ask.width})},
     });
 }
@@ -310,6 +318,11 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             results[i] = refusal_result(request, record.error());
             continue;
         }
+        if (record->vod_track_choice) {
+            settle_vod_track(*record, vod_mix_now(*services.model));
+        }
+        // The encode ask holds the sound too: a destination shares an encode only with those
+        // that send the same tracks.
         const uint8_t code = record->vertical ? output::vertical_canvas : output::main_canvas;
         auto group = std::ranges::find_if(groups, [&](const std::shared_ptr<SendGroup>& g) {
             return g->canvas == code && g->ask == record->ask && !linked_finished(*g->encode);

@@ -68,8 +68,50 @@ std::string destination_display_name(const json::Value& destination) {
 }
 
 StreamAsk stream_ask(const DestinationRecord& record) {
-    return StreamAsk{record.address, std::chrono::seconds(record.delay_secs), record.whip,
+    StreamAsk stream{record.address, std::chrono::seconds(record.delay_secs), record.whip,
                      record.network};
+    if (record.vod_track) {
+        stream.vod_track = vod_mix_sound_track;
+    }
+    return stream;
+}
+
+namespace {
+
+// "vod_safe_audio" as a bool (true "on", false "off") or one of the words; anything else, and no
+// member, is "auto".
+std::string vod_track_choice_of(const json::Value& destination) {
+    const json::Value* member = destination.find("vod_safe_audio");
+    if (member == nullptr) {
+        return "auto";
+    }
+    if (const bool* flag = std::get_if<bool>(&member->data)) {
+        return *flag ? "on" : "off";
+    }
+    const std::string* text = member->if_string();
+    return text != nullptr && (*text == "on" || *text == "off") ? *text : std::string("auto");
+}
+
+bool leaves_a_source_out(const json::Value& vod_mix) {
+    const json::Value* excluded = vod_mix.is_object() ? vod_mix.find("excluded") : nullptr;
+    const json::Array* names = excluded != nullptr ? excluded->if_array() : nullptr;
+    return names != nullptr && !names->empty();
+}
+
+}  // namespace
+
+void settle_vod_track(DestinationRecord& record, const json::Value& vod_mix) {
+    if (!record.vod_track_choice) {
+        return;
+    }
+    const std::string& choice = *record.vod_track_choice;
+    record.vod_track = choice == "on" || (choice == "auto" && leaves_a_source_out(vod_mix));
+    if (!record.vod_track) {
+        return;
+    }
+    record.vod_mix = vod_mix;
+    record.ask.tracks = {0, vod_mix_sound_track};
+    record.audio_tracks = stream_audio_tracks(record.ask.tracks, push_sound_kbps);
 }
 
 uint32_t default_stream_kbps(uint32_t width, uint32_t height) {
@@ -157,6 +199,12 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
         }
     }
 
+    // Twitch keeps a separate VOD track of an RTMP push that sends the full mix.
+    if (!record.vod_safe && push && record.kind == "platform" &&
+        text_member(destination, "platform") == "twitch") {
+        record.vod_track_choice = vod_track_choice_of(destination);
+    }
+
     if (const json::Value* network = destination.find("network");
         network != nullptr && !network->is_null()) {
         record.network = json::to_compact_text(*network);
@@ -171,7 +219,7 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     ask.fps_num = canvas.fps_num;
     ask.fps_den = canvas.fps_den;
     ask.keyint_seconds = 2;
-    ask.tracks = {0};
+    ask.tracks = {record.vod_safe ? vod_mix_sound_track : 0};
     record.audio_tracks =
         stream_audio_tracks(ask.tracks, ask.webrtc ? whip_sound_kbps : push_sound_kbps);
     const uint64_t kbps = number_member(destination, "kbps")

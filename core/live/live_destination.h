@@ -26,7 +26,18 @@ struct DestinationRecord {
     std::string address;   // the address the stream goes to, key included
     bool vertical = false;
     uint32_t delay_secs = 0;
+    // Its stream's sound is the VOD-safe mix (without the sources marked Live only) instead of the
+    // full program mix.
     bool vod_safe = false;
+    // Twitch's separate VOD track beside the full mix: "auto" (sent when the VOD-safe mix leaves
+    // a source out), "on" or "off"; none for every other destination, and for a Twitch
+    // destination that sends the VOD-safe mix already or is not pushed over RTMP or RTMPS.
+    std::optional<std::string> vod_track_choice{};
+    // Its stream carries the VOD-safe mix as a second track (track 99) beside the full mix.
+    bool vod_track = false;
+    // The VOD-safe mix that track carried when it went live, as the start result shows it
+    // ({"empty","excluded","identical","sources"}); none without the track.
+    std::optional<json::Value> vod_mix{};
     // A WHIP destination's server: the endpoint with its bearer token ("token", else the stored
     // key); none for the pushes.
     std::optional<WhipServer> whip{};
@@ -59,8 +70,17 @@ std::string destination_display_name(const json::Value& destination);
 // Looks up a key the record does not carry in the stored stream keys (`stored_key`).
 using StoredKey = std::function<std::optional<std::string>(const std::string& id)>;
 
+// The sound of its stream is chosen here too: the full mix (mixer track 0) or, with "audio_mix"
+// "vod_safe", the VOD-safe mix (track 99) as its one track. The sound is part of the encode it
+// asks for, so destinations that send different sound never share an encode.
 std::expected<DestinationRecord, DestinationRefusal> read_destination(
     const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key);
+
+// Settles a Twitch destination's separate VOD track: with "on", or "auto" while the VOD-safe mix
+// (`vod_mix`, {"empty","excluded","identical","sources"}) leaves a source out, its stream carries
+// that mix as a second track beside the full mix (its encode takes tracks 0 and 99). Nothing
+// changes for a destination without the choice.
+void settle_vod_track(DestinationRecord& record, const json::Value& vod_mix);
 
 // The video bitrate a stream of this size gets when its record names none, kbit/s.
 uint32_t default_stream_kbps(uint32_t width, uint32_t height);

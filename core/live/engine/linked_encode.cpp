@@ -341,6 +341,9 @@ Result<uint64_t> add_linked_stream(LinkedEncode& encode, const StreamAsk& stream
         extra->first = output::network_extra(*stream.network);
     }
     output::OutputTarget target = output::StreamTarget{stream.address};
+    if (stream.vod_track) {
+        target = output::VodStreamTarget{stream.address, *stream.vod_track};
+    }
     std::string name;
     const char* setting = nullptr;
     if (stream.whip || stream.reconnect) {

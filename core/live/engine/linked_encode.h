@@ -84,6 +84,9 @@ struct StreamAsk {
     std::shared_ptr<std::atomic<bool>> reconnect{};
     // A layered publication (over Quillet) taking one sound track per layer, not a push.
     std::optional<std::vector<output::TargetLayer>> layers{};
+    // A push (RTMP or RTMPS) that carries this sound track of the encode beside its first one,
+    // kept for the platform's VOD; the encode must take both.
+    std::optional<uint64_t> vod_track{};
 };
 
 // The encode's counters with its own output's (the recording file's) where it has one.

@@ -83,21 +83,109 @@ TEST(LiveDestination, TheRecordsEncodeMembersAreRead) {
     EXPECT_EQ(bad.error().error.rfind("x264 settings: ", 0), 0u) << bad.error().error;
 }
 
-TEST(LiveDestination, ItsStreamSendsTheProgramMixAsItsOneAudioTrack) {
-    const std::pair<std::string_view, uint32_t> cases[] = {
-        {R"({"kind":"custom","url":"rtmp://h/app","key":"k"})", push_sound_kbps},
-        {R"({"kind":"custom","url":"srt://h:9000","audio_mix":"vod_safe"})", push_sound_kbps},
-        {R"({"kind":"whip","url":"https://h/whip","token":"t"})", whip_sound_kbps}};
-    for (const auto& [text, kbps] : cases) {
-        auto record = read(text);
+TEST(LiveDestination, ItsStreamSendsTheMixItAsksForAsItsOneAudioTrack) {
+    struct Case {
+        std::string_view text;
+        uint64_t sound_track;
+        TrackPair shown;
+        uint32_t kbps;
+    };
+    const TrackPair program{"Track 1", ""};
+    const TrackPair vod_safe{"VOD", "VOD-safe mix"};
+    const Case cases[] = {
+        {R"({"kind":"custom","url":"rtmp://h/app","key":"k"})", 0, program, push_sound_kbps},
+        {R"({"kind":"custom","url":"rtmp://h/app","audio_mix":"full"})", 0, program,
+         push_sound_kbps},
+        {R"({"kind":"custom","url":"rtmp://h/app","audio_mix":"VOD_SAFE"})", 0, program,
+         push_sound_kbps},
+        {R"({"kind":"custom","url":"srt://h:9000","audio_mix":"vod_safe"})", 99, vod_safe,
+         push_sound_kbps},
+        {R"({"kind":"platform","platform":"youtube","server":"rtmp://h/app","key":"k",
+             "audio_mix":"vod_safe"})",
+         99, vod_safe, push_sound_kbps},
+        {R"({"kind":"whip","url":"https://h/whip","token":"t"})", 0, program, whip_sound_kbps},
+        {R"({"kind":"whip","url":"https://h/whip","audio_mix":"vod_safe"})", 99, vod_safe,
+         whip_sound_kbps}};
+    for (const Case& c : cases) {
+        auto record = read(c.text);
         ASSERT_TRUE(record) << record.error().error;
-        EXPECT_EQ(record->ask.tracks, std::vector<uint64_t>{0}) << text;
-        EXPECT_EQ(audio_track_pairs(record->audio_tracks),
-                  (std::vector<TrackPair>{{"Track 1", ""}}))
-            << text;
-        ASSERT_EQ(record->audio_tracks.size(), 1u) << text;
-        EXPECT_EQ(sound_track_of(record->audio_tracks.front().mix), 0u) << text;
-        EXPECT_EQ(record->audio_tracks.front().kbps, kbps) << text;
+        EXPECT_EQ(record->vod_safe, c.sound_track == 99) << c.text;
+        EXPECT_EQ(record->ask.tracks, std::vector<uint64_t>{c.sound_track}) << c.text;
+        EXPECT_EQ(audio_track_pairs(record->audio_tracks), std::vector<TrackPair>{c.shown})
+            << c.text;
+        ASSERT_EQ(record->audio_tracks.size(), 1u) << c.text;
+        EXPECT_EQ(sound_track_of(record->audio_tracks.front().mix), c.sound_track) << c.text;
+        EXPECT_EQ(record->audio_tracks.front().kbps, c.kbps) << c.text;
+        EXPECT_FALSE(stream_ask(*record).vod_track) << c.text;
+    }
+}
+
+TEST(LiveDestination, ATwitchPushCarriesTheVodSafeMixAsASecondTrackWhenItsChoiceSays) {
+    const json::Value leaves_out =
+        parse(R"({"empty":false,"excluded":["Music"],"identical":false,"sources":["a"]})");
+    const json::Value keeps_all =
+        parse(R"({"empty":false,"excluded":[],"identical":true,"sources":["a"]})");
+    struct Case {
+        std::string_view members;  // beside its name and key
+        const json::Value* mix;
+        bool second_track;
+    };
+    const Case cases[] = {
+        {R"("kind":"platform","platform":"twitch","server":"rtmps://i/app")", &leaves_out, true},
+        {R"("kind":"platform","platform":"twitch","server":"rtmps://i/app")", &keeps_all, false},
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":"auto")",
+         &leaves_out, true},
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":"something")",
+         &leaves_out, true},
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":"on")",
+         &keeps_all, true},
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":true)",
+         &keeps_all, true},
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":"off")",
+         &leaves_out, false},
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":false)",
+         &leaves_out, false},
+        // The VOD-safe mix is its stream's own sound already.
+        {R"("kind":"platform","platform":"twitch","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":"on","audio_mix":"vod_safe")",
+         &leaves_out, false},
+        // Only Twitch's RTMP and RTMPS pushes keep a second track.
+        {R"("kind":"platform","platform":"twitch","server":"srt://i:9000",)"
+         R"("vod_safe_audio":"on")",
+         &leaves_out, false},
+        {R"("kind":"platform","platform":"youtube","server":"rtmp://i/app",)"
+         R"("vod_safe_audio":"on")",
+         &leaves_out, false},
+        {R"("kind":"custom","platform":"twitch","url":"rtmp://i/app","vod_safe_audio":"on")",
+         &leaves_out, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = R"({"dest":"twitch","key":"k",)" + std::string(c.members) + "}";
+        auto record = read(text);
+        ASSERT_TRUE(record) << record.error().error << " " << text;
+        settle_vod_track(*record, *c.mix);
+        EXPECT_EQ(record->vod_track, c.second_track) << text;
+        const uint64_t first = record->vod_safe ? 99 : 0;
+        if (c.second_track) {
+            EXPECT_EQ(record->ask.tracks, (std::vector<uint64_t>{0, 99})) << text;
+            EXPECT_EQ(audio_track_pairs(record->audio_tracks),
+                      (std::vector<TrackPair>{{"Track 1", ""}, {"VOD", "VOD-safe mix"}}))
+                << text;
+            EXPECT_EQ(stream_ask(*record).vod_track, std::optional<uint64_t>(99)) << text;
+            ASSERT_TRUE(record->vod_mix) << text;
+            EXPECT_EQ(*record->vod_mix, *c.mix) << text;
+        } else {
+            EXPECT_EQ(record->ask.tracks, std::vector<uint64_t>{first}) << text;
+            EXPECT_EQ(record->audio_tracks.size(), 1u) << text;
+            EXPECT_FALSE(stream_ask(*record).vod_track) << text;
+            EXPECT_FALSE(record->vod_mix) << text;
+        }
     }
 }
 

@@ -155,10 +155,10 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
         if (track.feed != 0) {
             ask.fed_tracks.push_back(track.feed);
         }
-        layers.push_back(output::TargetLayer{track.feed, 96});
+        layers.push_back(output::TargetLayer{track.feed, live::layer_sound_kbps});
     }
     if (layers.empty()) {
-        layers.push_back(output::TargetLayer{0, 96});
+        layers.push_back(output::TargetLayer{0, live::layer_sound_kbps});
     }
 
     QuilletOutputSettings settings;
@@ -201,6 +201,12 @@ json::Value start_quillet_destination(live::LiveControl& live, const live::Progr
         record.network = json::to_compact_text(*network);
     }
     record.ask = ask;
+    // The live status lists the stems the stream sends, one Opus track each.
+    for (const QuilletAudioTrack& track : tracks) {
+        record.audio_tracks.push_back(live::GoLiveAudioTrack{
+            track.name, track.details.display_name, live::TrackMix{track.feed, false},
+            live::layer_sound_kbps});
+    }
     live::StreamAsk stream;
     stream.address = "quillet";
     stream.delay = std::chrono::seconds(request.delay_secs);

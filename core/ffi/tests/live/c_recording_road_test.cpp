@@ -21,19 +21,6 @@
 namespace tandra::live_road {
 namespace {
 
-// The loudest level of the file's first sound stream in dB, from FFmpeg's volume detector.
-std::optional<double> max_volume_db(const std::filesystem::path& file) {
-    const std::string text = ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" +
-                                                  file.string() +
-                                                  "' -map 0:a:0 -af volumedetect -f null - 2>&1");
-    const std::string key = "max_volume: ";
-    const size_t at = text.find(key);
-    if (at == std::string::npos) {
-        return std::nullopt;
-    }
-    return std::stod(text.substr(at + key.size()));
-}
-
 TEST(RecordingRoad, ThreeSecondsOfTheProgramAreRecordedWithTheirSound) {
     OnAir air;
     ASSERT_NE(air.core, nullptr);

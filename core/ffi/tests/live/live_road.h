@@ -26,6 +26,7 @@
 #include "model/records/values/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/ffprobe.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra::live_road {
@@ -73,12 +74,28 @@ inline bool wait_for(const std::function<bool()>& done) {
     return done();
 }
 
+// The loudest level of the file's first sound stream in dB, from FFmpeg's volume detector.
+inline std::optional<double> max_volume_db(const std::filesystem::path& file) {
+    const std::string text = ffprobe::run_command("/usr/bin/ffmpeg -hide_banner -nostats -i '" +
+                                                  file.string() +
+                                                  "' -map 0:a:0 -af volumedetect -f null - 2>&1");
+    const std::string key = "max_volume: ";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stod(text.substr(at + key.size()));
+}
+
 // A core over a collection of one scene showing the looping clip, and a renderer drawing it;
 // `edit_clip` changes the clip's source before the collection is written; the canvas runs at
-// `fps` frames a second.
+// `fps` frames a second; `add_more` adds to the collection (given the clip's file) before it is
+// written.
 class OnAir {
   public:
-    explicit OnAir(const std::function<void(Source&)>& edit_clip = {}, uint32_t fps = 30) {
+    explicit OnAir(const std::function<void(Source&)>& edit_clip = {}, uint32_t fps = 30,
+                   const std::function<void(ModelState&, const std::filesystem::path& clip)>&
+                       add_more = {}) {
         ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
         const auto clip = folder.path() / "clip.mkv";
         write_test_media(clip, {.width = 160, .height = 90, .frames = 250, .steady = true});
@@ -95,6 +112,9 @@ class OnAir {
             }
         });
         testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+        if (add_more) {
+            add_more(state, clip);
+        }
         ffi_testing::write_file(folder.path() / collection_file_name,
                                 *serialize_collection(state, "saved"));
         core.reset(core_open(folder.path().c_str(), nullptr));

@@ -300,6 +300,10 @@ TEST(QuilletRoad, AnOrbiskDestinationPublishesItsLadderToTheTestIngest) {
         const json::Value* orbisk = orbisk_status(status);
         ASSERT_NE(orbisk, nullptr) << status_text;
         EXPECT_EQ(text(orbisk->find("destination")), R"("Orbisk")");
+        // The status lists the stems the stream sends, as the start answered them.
+        EXPECT_NE(text(orbisk->find("audio_tracks")), "[]") << status_text;
+        EXPECT_EQ(text(orbisk->find("audio_tracks")), text(result.find("audio_tracks")))
+            << status_text;
         EXPECT_EQ(status_text.find(path), std::string::npos) << "the status never shows the path";
 
         // A second Orbisk stream is refused while one runs.
