@@ -30,15 +30,22 @@ Result<std::optional<WsMessage>> read_something(WsConnection& connection) {
 
 class WsConnectionTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        const std::filesystem::path base =
-            std::filesystem::temp_directory_path() / ("tandra-ws-test-" + std::to_string(getpid()));
-        secure_ = new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", base / "secure", host);
-        plain_ = new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", base / "plain");
+    // Started by the first test that needs them, so that a stand-in that cannot start fails it.
+    void SetUp() override {
+        if (secure_ == nullptr) {
+            const std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                               ("tandra-ws-test-" + std::to_string(getpid()));
+            secure_ =
+                new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", base / "secure", host);
+            plain_ = new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", base / "plain");
+        }
+        ASSERT_NE(secure_->port(), 0);
+        ASSERT_NE(plain_->port(), 0);
     }
     static void TearDownTestSuite() {
         delete secure_;
         delete plain_;
+        secure_ = plain_ = nullptr;
     }
 
     static std::string secure_url(const std::string& path) {
