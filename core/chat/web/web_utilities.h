@@ -49,3 +49,11 @@ const std::string* json_text_at(const json::Value& value, std::string_view point
 int64_t now_ms();
 
 }  // namespace tandra::chat
+
+namespace tandra::chat {
+
+// The retry rule of the chat workers that keep a connection: after a wait of `seconds` the next
+// one is twice the smaller of it and 15 (1, 2, 4, 8, 16, 30, 30 ...).
+constexpr int next_retry_delay(int seconds) { return 2 * (seconds < 15 ? seconds : 15); }
+
+}  // namespace tandra::chat

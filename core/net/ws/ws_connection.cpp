@@ -138,6 +138,7 @@ struct WsConnection::State {
     bool read_done = false;
     beast::error_code read_error;
     std::deque<WsMessage> controls;  // pings and pongs that came while a read was pending
+    bool peer_closed = false;        // the server's close frame came
     std::string outgoing;
 
     template <typename F>
@@ -167,7 +168,10 @@ void prepare_stream(Stream& ws, State& state, const WsOptions& options) {
     ws.read_message_max(message_limit);
     ws.control_callback([&state](websocket::frame_type kind, beast::string_view payload) {
         if (kind == websocket::frame_type::close) {
-            return;  // the pending read reports it
+            // The pending read reports it; its own end may be a failure of the closing
+            // handshake that follows (a server that drops the connection at once).
+            state.peer_closed = true;
+            return;
         }
         WsMessage message;
         message.frame = kind == websocket::frame_type::ping ? WsFrame::ping : WsFrame::pong;
@@ -443,7 +447,7 @@ Result<std::optional<WsMessage>> WsConnection::read_for(std::chrono::millisecond
     }
     s.reading = false;
     s.read_done = false;
-    if (s.read_error == websocket::error::closed) {
+    if (s.read_error == websocket::error::closed || (s.read_error && s.peer_closed)) {
         s.open = false;
         WsMessage message;
         message.frame = WsFrame::close;

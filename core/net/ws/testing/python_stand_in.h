@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ class PythonStandIn {
         }
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test program that crashed
             std::vector<std::string> words{"python3", script.string(), folder.string()};
             words.insert(words.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
