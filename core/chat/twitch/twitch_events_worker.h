@@ -10,6 +10,8 @@
 #include <chrono>
 #include <deque>
 #include <expected>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,11 +64,37 @@ struct Stop {
 using TwitchHandled =
     std::variant<twitch_handled::Continue, twitch_handled::Reconnect, twitch_handled::Stop>;
 
-// What the worker uses of the Twitch client (its requests add the token and the client id and
+struct TwitchChannelUpdate {
+    std::string title;
+    std::string category_id;
+    std::string category_name;
+};
+using TwitchOnUpdate = std::function<void(const TwitchChannelUpdate&)>;
+
+// The callback told of every "channel.update", behind the lock "on update": held only to swap the
+// callback or to take a reference to it; the callback runs outside it.
+class TwitchOnUpdateSlot {
+  public:
+    void set(std::shared_ptr<const TwitchOnUpdate> callback) {
+        std::lock_guard lock(lock_);
+        callback_ = std::move(callback);
+    }
+    std::shared_ptr<const TwitchOnUpdate> get() const {
+        std::lock_guard lock(lock_);
+        return callback_;
+    }
+
+  private:
+    mutable std::mutex lock_;  // "on update"
+    std::shared_ptr<const TwitchOnUpdate> callback_;
+};
+
+// What the workers use of the Twitch client (its requests add the token and the client id and
 // refresh the token once after a 401).
 class TwitchEventsClient {
   public:
     virtual ~TwitchEventsClient() = default;
+    TwitchOnUpdateSlot on_update;
     virtual std::expected<TwitchMe, TwitchCallError> refresh_me() = 0;
     virtual Result<json::Value> get_json(const std::string& path) = 0;
     virtual std::expected<TwitchAnswer, TwitchCallError> call(const std::string& method,
