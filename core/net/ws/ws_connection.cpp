@@ -309,6 +309,9 @@ std::expected<std::unique_ptr<State>, std::variant<WsConnectError, Refusal>> ope
 
 }  // namespace
 
+// The address itself stays out of the text: its query may carry a token.
+constexpr std::string_view not_ws_address = "not a WebSocket address";
+
 Result<WsAddress> parse_ws_address(std::string_view url) {
     WsAddress address;
     std::string_view rest;
@@ -318,7 +321,7 @@ Result<WsAddress> parse_ws_address(std::string_view url) {
         address.secure = true;
         rest = url.substr(6);
     } else {
-        return fail("not a WebSocket address: " + std::string(url));
+        return fail(std::string(not_ws_address));
     }
     const size_t path_at = rest.find_first_of("/?#");
     std::string_view authority = rest.substr(0, path_at);
@@ -329,18 +332,18 @@ Result<WsAddress> parse_ws_address(std::string_view url) {
     address.target = target.empty() || target.front() != '/' ? "/" + std::string(target)
                                                                : std::string(target);
     if (authority.find('@') != std::string_view::npos) {
-        return fail("a WebSocket address may not carry a user name");
+        return fail(std::string(not_ws_address));  // no user name or password
     }
     address.port = address.secure ? 443 : 80;
     if (!authority.empty() && authority.front() == '[') {
         const size_t close = authority.find(']');
         if (close == std::string_view::npos) {
-            return fail("not a WebSocket address: " + std::string(url));
+            return fail(std::string(not_ws_address));
         }
         address.host = std::string(authority.substr(1, close - 1));
         authority = authority.substr(close + 1);
         if (!authority.empty() && authority.front() != ':') {
-            return fail("not a WebSocket address: " + std::string(url));
+            return fail(std::string(not_ws_address));
         }
     } else {
         const size_t colon = authority.find(':');
@@ -353,11 +356,11 @@ Result<WsAddress> parse_ws_address(std::string_view url) {
             std::from_chars(number.data(), number.data() + number.size(), address.port);
         if (number.empty() || ec != std::errc{} || end != number.data() + number.size() ||
             address.port == 0) {
-            return fail("not a WebSocket address: " + std::string(url));
+            return fail(std::string(not_ws_address));
         }
     }
     if (address.host.empty()) {
-        return fail("not a WebSocket address: " + std::string(url));
+        return fail(std::string(not_ws_address));
     }
     return address;
 }

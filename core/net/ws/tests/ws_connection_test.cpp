@@ -251,7 +251,7 @@ TEST(WsAddressTest, AddressesSplitIntoTheirParts) {
         {"WS://h", true, false, "h", 80, "/"},
         {"ws://h?q=1", true, false, "h", 80, "/?q=1"},
         {"ws://[::1]:9/p#frag", true, false, "::1", 9, "/p"},
-        {"https://h/ws", false},
+        {"https://h/ws?accessToken=secret", false},
         {"ws://:80/", false},
         {"ws://h:0/", false},
         {"ws://h:99999/", false},
@@ -261,6 +261,8 @@ TEST(WsAddressTest, AddressesSplitIntoTheirParts) {
         auto address = parse_ws_address(c.url);
         ASSERT_EQ(address.has_value(), c.ok) << c.url;
         if (!c.ok) {
+            // Never the address itself: its query may carry a token.
+            EXPECT_EQ(address.error().message, "not a WebSocket address") << c.url;
             continue;
         }
         EXPECT_EQ(address->secure, c.secure) << c.url;
