@@ -73,6 +73,8 @@ class PythonStandIn {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
     PythonStandIn(const PythonStandIn&) = delete;
     PythonStandIn& operator=(const PythonStandIn&) = delete;

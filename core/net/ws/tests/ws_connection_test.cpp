@@ -33,11 +33,13 @@ class WsConnectionTest : public ::testing::Test {
     // Started by the first test that needs them, so that a stand-in that cannot start fails it.
     void SetUp() override {
         if (secure_ == nullptr) {
-            const std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                               ("tandra-ws-test-" + std::to_string(getpid()));
-            secure_ =
-                new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", base / "secure", host);
-            plain_ = new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", base / "plain");
+            const auto folder = [](const std::string& kind) {
+                return std::filesystem::temp_directory_path() /
+                       ("tandra-ws-test-" + kind + "-" + std::to_string(getpid()));
+            };
+            secure_ = new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", folder("secure"),
+                                        host);
+            plain_ = new PythonStandIn(TANDRA_WS_TESTS_DIR "/ws_stand_in.py", folder("plain"));
         }
         ASSERT_NE(secure_->port(), 0);
         ASSERT_NE(plain_->port(), 0);
