@@ -1,6 +1,7 @@
 #include "chat/web/web_utilities.h"
 
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 #include <set>
 #include <thread>
@@ -46,7 +47,10 @@ TEST(ChatWebTexts, SignInValuesAreFreshAndUrlSafe) {
         EXPECT_EQ(made->state.size(), 22u);
         EXPECT_TRUE(url_safe(made->verifier) && url_safe(made->challenge) &&
                     url_safe(made->state));
-        EXPECT_NE(made->verifier, made->challenge);
+        uint8_t digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const uint8_t*>(made->verifier.data()), made->verifier.size(),
+               digest);
+        EXPECT_EQ(made->challenge, base64url_encode(digest));  // the "S256" method
         states.insert(made->state);
     }
     EXPECT_EQ(states.size(), 4u);  // no state repeats
