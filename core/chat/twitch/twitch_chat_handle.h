@@ -1,0 +1,82 @@
+#pragma once
+// One running Twitch chat connection: the command queue of its send worker
+// ("tandra-chat-twitch-send", which ends when the last sending end is gone) and its events worker
+// ("tandra-chat-twitch", stopped through the handle's stop flag). Commands are fire and forget:
+// their outcome reaches the user through the chat, never the caller.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "base/channel.h"
+#include "chat/twitch/twitch_events_worker.h"
+
+namespace tandra::chat {
+
+class ChatBus;
+
+namespace twitch_commands {
+struct Send {
+    std::string text;
+    std::optional<std::string> reply_to;  // the id of the message answered
+    friend bool operator==(const Send&, const Send&) = default;
+};
+struct DeleteMessage {
+    std::string message_id;
+    friend bool operator==(const DeleteMessage&, const DeleteMessage&) = default;
+};
+struct ClearChat {
+    friend bool operator==(const ClearChat&, const ClearChat&) = default;
+};
+struct Ban {
+    std::string user_id;
+    std::optional<uint32_t> seconds;  // none: a permanent ban
+    friend bool operator==(const Ban&, const Ban&) = default;
+};
+struct Unban {
+    std::string user_id;
+    friend bool operator==(const Unban&, const Unban&) = default;
+};
+}  // namespace twitch_commands
+using TwitchCommand =
+    std::variant<twitch_commands::Send, twitch_commands::DeleteMessage, twitch_commands::ClearChat,
+                 twitch_commands::Ban, twitch_commands::Unban>;
+
+// The send worker's body: it reads the queue until every sending end is gone.
+using TwitchSendWorker = std::function<void(Receiver<TwitchCommand>, std::shared_ptr<TwitchEventsClient>,
+                                            std::shared_ptr<ChatBus>, std::string channel)>;
+
+class TwitchChatHandle {
+  public:
+    TwitchChatHandle() = default;  // holds no connection: commands are ignored
+    TwitchChatHandle(TwitchChatHandle&&) noexcept = default;
+    TwitchChatHandle& operator=(TwitchChatHandle&&) noexcept;
+    ~TwitchChatHandle();  // sets the stop flag, waits for the events worker
+
+    std::optional<Sender<TwitchCommand>> commands;
+    std::shared_ptr<TwitchEventsClient> client;
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::thread events_worker;
+
+  private:
+    void finish();
+};
+
+TwitchChatHandle start_twitch_chat(std::string channel, std::shared_ptr<ChatBus> bus,
+                                   std::shared_ptr<TwitchEventsClient> client,
+                                   TwitchSendWorker send_worker, TwitchEventsTiming timing = {});
+
+// The previous callback is released.
+void set_twitch_on_update(TwitchChatHandle& handle, TwitchOnUpdate callback);
+void send_twitch_chat(TwitchChatHandle& handle, std::string text,
+                      std::optional<std::string> reply_to = std::nullopt);
+void delete_twitch_message(TwitchChatHandle& handle, std::string message_id);
+void ban_twitch_user(TwitchChatHandle& handle, std::string user_id);
+void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint32_t seconds);
+void clear_twitch_chat(TwitchChatHandle& handle);
+void unban_twitch_user(TwitchChatHandle& handle, std::string user_id);
+
+}  // namespace tandra::chat

@@ -1,0 +1,119 @@
+#pragma once
+// A stand-in server for a test: a Python script run on Debian's own interpreter with a folder of
+// its own, optionally with a certificate for a host name made by openssl, that writes the port it
+// listens on into "port" in that folder. A script or module that is missing makes the test fail.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/poll_until.h"
+
+namespace tandra::testing {
+
+class PythonStandIn {
+  public:
+    // `certificate_host` non-empty: "cert.pem" and "key.pem" for that name are made first.
+    PythonStandIn(const std::filesystem::path& script, const std::filesystem::path& folder,
+                  const std::string& certificate_host = {},
+                  const std::vector<std::string>& arguments = {})
+        : folder_(folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (!certificate_host.empty()) {
+            const std::string make_cert =
+                "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" +
+                certificate_host + " -addext subjectAltName=DNS:" + certificate_host +
+                " -keyout '" + (folder / "key.pem").string() + "' -out '" + cert() +
+                "' 2>/dev/null";
+            if (std::system(make_cert.c_str()) != 0) {
+                ADD_FAILURE() << "openssl could not make a certificate";
+                return;
+            }
+        }
+        if (!std::filesystem::exists(script)) {
+            ADD_FAILURE() << "no stand-in script " << script;
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test program that crashed
+            std::vector<std::string> words{"python3", script.string(), folder.string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            freopen((folder / "stderr.log").c_str(), "w", stderr);
+            execv("/usr/bin/python3", argv.data());
+            _exit(127);
+        }
+        poll_until([&] {
+            return std::filesystem::exists(folder / "port") || !running();
+        });
+        std::ifstream(folder / "port") >> port_;
+        if (port_ == 0) {
+            ADD_FAILURE() << "the stand-in " << script.filename() << " did not start: "
+                          << text("stderr.log");
+        }
+    }
+    ~PythonStandIn() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    PythonStandIn(const PythonStandIn&) = delete;
+    PythonStandIn& operator=(const PythonStandIn&) = delete;
+
+    uint16_t port() const { return port_; }
+    std::string cert() const { return (folder_ / "cert.pem").string(); }
+    const std::filesystem::path& folder() const { return folder_; }
+    // "host:port:127.0.0.1", the fixed answer that sends `host` to this stand-in.
+    std::string resolve_entry(const std::string& host) const {
+        return host + ":" + std::to_string(port_) + ":127.0.0.1";
+    }
+    // A file the script writes into its folder, whole; empty when missing.
+    std::string text(const std::string& name) const {
+        std::ifstream in(folder_ / name);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    // The lines of a log the script appends to.
+    std::vector<std::string> lines(const std::string& name) const {
+        std::vector<std::string> found;
+        std::ifstream in(folder_ / name);
+        for (std::string line; std::getline(in, line);) {
+            found.push_back(line);
+        }
+        return found;
+    }
+    // Writes a file the script reads, in one step (written aside, then renamed).
+    void put(const std::string& name, const std::string& content) const {
+        std::ofstream(folder_ / (name + ".tmp")) << content;
+        std::filesystem::rename(folder_ / (name + ".tmp"), folder_ / name);
+    }
+
+  private:
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+}  // namespace tandra::testing
