@@ -36,7 +36,7 @@ void WorkerHandle::detach() {
 }
 
 std::expected<WorkerHandle, std::string> start_worker_thread(std::optional<std::string> name,
-                                                             std::function<void()> body) {
+                                                             std::move_only_function<void()> body) {
     WorkerHandle handle;
     handle.record_ = std::make_shared<WorkerHandle::Record>();
     try {
@@ -61,7 +61,7 @@ std::expected<WorkerHandle, std::string> start_worker_thread(std::optional<std::
     return handle;
 }
 
-bool start_detached_worker(std::optional<std::string> name, std::function<void()> body) {
+bool start_detached_worker(std::optional<std::string> name, std::move_only_function<void()> body) {
     auto started = start_worker_thread(std::move(name), std::move(body));
     if (!started) {
         return false;

@@ -34,7 +34,7 @@ class WorkerHandle {
 
   private:
     friend std::expected<WorkerHandle, std::string> start_worker_thread(
-        std::optional<std::string> name, std::function<void()> body);
+        std::optional<std::string> name, std::move_only_function<void()> body);
     struct Record {
         WorkerOutcome outcome;
     };
@@ -45,9 +45,9 @@ class WorkerHandle {
 // The body owns everything it was given. The error is the system's text when no thread could
 // be made.
 std::expected<WorkerHandle, std::string> start_worker_thread(std::optional<std::string> name,
-                                                             std::function<void()> body);
+                                                             std::move_only_function<void()> body);
 
 // Starts a thread the starter does not keep; whether it started.
-bool start_detached_worker(std::optional<std::string> name, std::function<void()> body);
+bool start_detached_worker(std::optional<std::string> name, std::move_only_function<void()> body);
 
 }  // namespace tandra::chat
