@@ -28,6 +28,21 @@ WorkerOutcome WorkerHandle::join() {
     return outcome;
 }
 
+std::optional<WorkerOutcome> WorkerHandle::join_for(std::chrono::milliseconds limit) {
+    if (!thread_.joinable()) {
+        return WorkerOutcome{};
+    }
+    {
+        std::unique_lock hold(record_->lock);
+        if (!record_->ended.wait_for(hold, limit, [&] { return record_->done; })) {
+            hold.unlock();
+            detach();
+            return std::nullopt;
+        }
+    }
+    return join();
+}
+
 void WorkerHandle::detach() {
     if (thread_.joinable()) {
         thread_.detach();
@@ -53,7 +68,10 @@ std::expected<WorkerHandle, std::string> start_worker_thread(std::optional<std::
                 }
                 // The body's inputs go before the outcome is told, so a joiner finds them freed.
                 body = nullptr;
+                std::lock_guard hold(record->lock);
                 record->outcome = std::move(outcome);
+                record->done = true;
+                record->ended.notify_all();
             });
     } catch (const std::system_error& error) {
         return std::unexpected(std::string(error.what()));

@@ -3,7 +3,10 @@
 // the platform's default stack, a failure escaping the body kept for whoever joins instead of
 // ending the process, and a handle the starter keeps to join or drops to let the thread run on.
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -30,12 +33,18 @@ class WorkerHandle {
     bool joinable() const { return thread_.joinable(); }
     // Waits without limit for the body to return and gives how it ended.
     WorkerOutcome join();
+    // Waits at most `limit`: how it ended, or none when it still runs (the thread is then let
+    // go to end by itself). For owners that stop a chat and must not hang on a stuck request.
+    std::optional<WorkerOutcome> join_for(std::chrono::milliseconds limit);
     void detach();
 
   private:
     friend std::expected<WorkerHandle, std::string> start_worker_thread(
         std::optional<std::string> name, std::move_only_function<void()> body);
     struct Record {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
         WorkerOutcome outcome;
     };
     std::thread thread_;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat_bus.h"
+#include "chat/kick/kick_chat.h"
 #include "chat/kick/kick_send_worker.h"
 #include "chat/kick/kick_supervisor.h"
 #include "chat/kick/tests/kick_double.h"
 #include "chat/workers/tests/api_stand_in.h"
 #include "chat/workers/worker_thread.h"
+#include "testing/poll_until.h"
 
 namespace tandra::chat {
 namespace {
@@ -180,6 +182,30 @@ TEST_F(KickWorkers, ExtrasLoadEmotesFindTheChatRoomAndRunItsFeed) {
     run_kick_extras("chan", bus_, make_stop_flag(), client_);
     EXPECT_EQ(client_->calls, (std::vector<std::string>{"emotes chan 77"}));
     EXPECT_TRUE(bus_->history_snapshot().events.empty());
+}
+
+}  // namespace
+}  // namespace tandra::chat
+
+namespace tandra::chat {
+namespace {
+
+TEST_F(KickWorkers, StoppingTheChatEndsTheSupervisorDuringItsWait) {
+    routes("");
+    client_->sessions = {kick_session_ends::Failed{"dropped", false}};
+    KickChatHandle chat = start_kick_chat("chan", bus_, client_);
+    ASSERT_TRUE(chat.supervisor.has_value());
+    ASSERT_TRUE(poll_until([&] {
+        const auto states = bus_->connections_snapshot();
+        return !states.empty() &&
+               states[0].second == Connection(connections::Retrying{"dropped"});
+    }));
+    EXPECT_TRUE(stop_kick_chat(chat, hang_limit));
+    EXPECT_EQ(bus_->connections_snapshot().at(0).second,
+              Connection(connections::Retrying{"dropped"}));
+
+    KickChatHandle never{Sender<KickCommand>(), make_stop_flag(), std::nullopt};
+    EXPECT_TRUE(stop_kick_chat(never, std::chrono::milliseconds(0)));
 }
 
 }  // namespace

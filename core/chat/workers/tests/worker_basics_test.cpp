@@ -95,3 +95,26 @@ TEST(ChatWorkerNotices, ANoticeIsASystemLineOfOneTextPartOnTheBus) {
 
 }  // namespace
 }  // namespace tandra::chat
+
+namespace tandra::chat {
+namespace {
+
+TEST(ChatWorkerThread, ABoundedJoinGivesUpOnAStuckWorkerAndJoinsAnEndedOne) {
+    std::promise<void> release;
+    auto stuck = start_worker_thread("tandra-chat-s", [wait = release.get_future().share()] {
+        wait.wait();
+    });
+    ASSERT_TRUE(stuck.has_value());
+    EXPECT_FALSE(stuck->join_for(std::chrono::milliseconds(50)).has_value());
+    EXPECT_FALSE(stuck->joinable());  // let go: it ends by itself
+    release.set_value();
+
+    auto quick = start_worker_thread("tandra-chat-q", [] {});
+    ASSERT_TRUE(quick.has_value());
+    const auto outcome = quick->join_for(hang_limit);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->failed());
+}
+
+}  // namespace
+}  // namespace tandra::chat
