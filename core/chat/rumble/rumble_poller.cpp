@@ -19,8 +19,9 @@ using std::chrono::seconds;
 constexpr seconds rumble_cadence{6};
 constexpr seconds rumble_refused_wait{60};
 
-// Every occurrence of the secret address in a client's text shown as its host.
-std::string without_secret(std::string text, const std::string& url) {
+}  // namespace
+
+std::string without_secret_address(std::string text, const std::string& url) {
     if (url.empty()) {
         return text;
     }
@@ -30,8 +31,6 @@ std::string without_secret(std::string text, const std::string& url) {
     }
     return text;
 }
-
-}  // namespace
 
 std::string url_host(std::string_view url) {
     if (const size_t scheme = url.find("://"); scheme != std::string_view::npos) {
@@ -97,7 +96,7 @@ void run_rumble_poller(RumbleWorkerInput input) {
         seconds wait = rumble_cadence;
         if (!answer) {
             bus.set_connection_state(ChatPlatform::rumble,
-                                     connections::Retrying{without_secret(answer.error(), input.api_url)});
+                                     connections::Retrying{without_secret_address(answer.error(), input.api_url)});
             wait = base = 2 * capped;
         } else if (answer->status == 200) {
             auto value = json::parse_json_value(answer->body);

@@ -46,6 +46,9 @@ struct RumbleWorkerInput {
 // The host of an address: after the first "://", cut before the first "/" or "?".
 std::string url_host(std::string_view url);
 
+// The text with every occurrence of the secret address shown as its host.
+std::string without_secret_address(std::string text, const std::string& url);
+
 // The first live stream's "watching_now"; none without a live stream or a whole count.
 std::optional<uint64_t> rumble_viewer_count(const json::Value& answer);
 

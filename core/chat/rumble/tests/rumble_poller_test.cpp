@@ -34,6 +34,9 @@ TEST(RumbleAnswers, TheFirstLiveStreamGivesTheViewerCountAndTheHostHidesTheKey) 
     }
     EXPECT_EQ(url_host("https://rumble.com/-livestream-api/get-data?key=SECRET"), "rumble.com");
     EXPECT_EQ(url_host("rumble.com?key=x"), "rumble.com");
+    const std::string url = "https://rumble.com/-livestream-api/get-data?key=SECRET";
+    EXPECT_EQ(without_secret_address("Could not reach " + url + " (twice: " + url + ")", url),
+              "Could not reach rumble.com (twice: rumble.com)");
 }
 
 class RumblePoller : public ::testing::Test {
