@@ -151,7 +151,9 @@ RumbleChat::RumbleChat(std::string api_url, std::string channel, std::shared_ptr
 
 RumbleChat::~RumbleChat() {
     stop_->store(true);
-    worker_.join();  // bounded: the request in flight is aborted by the flag, waits step 100 ms
+    // The request in flight is abandoned at the flag and waits step 100 ms, so this returns at
+    // once in practice; a worker stuck past a request's limit is let go rather than waited for.
+    (void)worker_.join_for(api_time_limit + std::chrono::seconds(5));
 }
 
 }  // namespace tandra::chat

@@ -58,7 +58,8 @@ std::chrono::seconds rumble_retry_after(const std::optional<std::string>& header
 
 void run_rumble_poller(RumbleWorkerInput input);
 
-// A started Rumble chat; dropping it sets the stop flag and waits for the worker to end.
+// A started Rumble chat; dropping it sets the stop flag and waits for the worker to end (at most
+// a request's time limit and a little more).
 class RumbleChat {
   public:
     RumbleChat(std::string api_url, std::string channel, std::shared_ptr<ChatBus> bus,
