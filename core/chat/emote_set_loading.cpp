@@ -1,5 +1,6 @@
 #include "chat/emote_set_loading.h"
 
+#include <cstdio>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,8 +16,17 @@ bool has_emote_services(ChatPlatform platform) {
 
 }  // namespace
 
-EmoteSetLoader::EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road, Clock clock)
-    : store_(store), road_(std::move(road)), clock_(std::move(clock)) {}
+std::pair<std::chrono::seconds, std::chrono::seconds> seventv_reconnect_wait(
+    std::chrono::seconds delay, std::chrono::steady_clock::duration lasted) {
+    if (lasted > std::chrono::seconds(60)) {
+        delay = std::chrono::seconds(2);
+    }
+    return {delay, 2 * std::min(delay, std::chrono::seconds(150))};
+}
+
+EmoteSetLoader::EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road, Clock clock,
+                               SeventvEventFeed feed)
+    : store_(store), road_(std::move(road)), clock_(std::move(clock)), feed_(std::move(feed)) {}
 
 EmoteSetLoader::~EmoteSetLoader() {
     std::list<Load> loads;
@@ -27,6 +37,7 @@ EmoteSetLoader::~EmoteSetLoader() {
     }
     loads.clear();  // joins them; a load that ends now starts no refresh thread
     refresh_ = NamedThread();
+    seventv_ = NamedThread();  // its connection and pause watch the stop
 }
 
 void EmoteSetLoader::refresh_global_emote_sets(bool force) {
@@ -115,14 +126,23 @@ bool EmoteSetLoader::ensure_channel_emotes(ChatPlatform platform, const std::str
 
 void EmoteSetLoader::start_emote_threads() {
     std::lock_guard hold(lock_);
-    if (closing_ || refresh_.joinable()) {
+    if (closing_ || started_) {
         return;
     }
+    started_ = true;  // tried once: a thread the system refuses is not asked for again
     try {
         refresh_ = NamedThread(emote_refresh_thread,
                                [this](std::stop_token stop) { refresh_loop(std::move(stop)); });
     } catch (const std::system_error&) {
         // Without the thread the sets are loaded on follows only.
+    }
+    if (feed_.run_connection) {
+        try {
+            seventv_ = NamedThread(seventv_events_thread,
+                                   [this](std::stop_token stop) { seventv_loop(std::move(stop)); });
+        } catch (const std::system_error&) {
+            // Without the feed 7TV's changes arrive with the half-hourly refresh.
+        }
     }
 }
 
@@ -153,6 +173,28 @@ void EmoteSetLoader::refresh_loop(std::stop_token stop) {
                 return;
             }
             refresh_channel_emote_sets(channel);
+        }
+    }
+}
+
+void EmoteSetLoader::seventv_loop(std::stop_token stop) {
+    std::chrono::seconds delay{2};
+    while (!stop.stop_requested()) {
+        const auto began = clock_();
+        const std::optional<std::string> failed = feed_.run_connection(stop);
+        if (stop.stop_requested()) {
+            return;
+        }
+        if (failed) {
+            std::fprintf(stderr, "tandra: 7TV events: %s\n", failed->c_str());
+        }
+        const auto [wait, next] = seventv_reconnect_wait(delay, clock_() - began);
+        delay = next;
+        if (feed_.pause) {
+            feed_.pause(stop, wait);
+        } else {
+            std::unique_lock hold(lock_);
+            changed_.wait_for(hold, stop, wait, [] { return false; });
         }
     }
 }

@@ -2,7 +2,9 @@
 // Loads the emote services' sets into the process's emote store: the three global sets at most
 // once per half hour unless forced, and the sets of each followed channel, asked one service
 // after the other with no lock held. A background thread refreshes everything every half hour.
-// A failed fetch keeps what the store had and is not reported.
+// A failed fetch keeps what the store had and is not reported. Beside the refresh, a second
+// thread keeps 7TV's live event feed connected (when the loader is given one), reconnecting after
+// 2, 4, 8 ... 300 s, and after 2 s again once a connection lasted over a minute.
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,8 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "base/thread.h"
@@ -22,6 +26,20 @@ namespace tandra::chat {
 inline constexpr std::chrono::seconds emote_refresh_period{1800};
 inline constexpr const char* emote_load_thread = "tandra-emotes-load";
 inline constexpr const char* emote_refresh_thread = "tandra-emotes-refresh";
+inline constexpr const char* seventv_events_thread = "tandra-emotes-7tv-events";
+
+// 7TV's live event feed: one connection runs until it ends (none: closed cleanly, else why) or
+// the stop is asked; the pause between connections is the loader's unless a test gives its own.
+struct SeventvEventFeed {
+    std::function<std::optional<std::string>(std::stop_token)> run_connection;
+    std::function<void(std::stop_token, std::chrono::seconds)> pause;
+};
+
+// The wait before the next 7TV connection after one that took `lasted` with `delay` in force,
+// and the delay after that wait: a connection over a minute starts again from 2 s, and the delay
+// doubles up to 300 s.
+std::pair<std::chrono::seconds, std::chrono::seconds> seventv_reconnect_wait(
+    std::chrono::seconds delay, std::chrono::steady_clock::duration lasted);
 
 class EmoteSetLoader {
   public:
@@ -29,7 +47,7 @@ class EmoteSetLoader {
 
     // The store outlives the loader.
     EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road,
-                   Clock clock = std::chrono::steady_clock::now);
+                   Clock clock = std::chrono::steady_clock::now, SeventvEventFeed feed = {});
     // Waits for the loads under way and stops the refresh thread.
     ~EmoteSetLoader();
     EmoteSetLoader(const EmoteSetLoader&) = delete;
@@ -47,7 +65,7 @@ class EmoteSetLoader {
     // load started.
     bool ensure_channel_emotes(ChatPlatform platform, const std::string& channel,
                                const std::string& user_id);
-    // Starts the half-hourly refresh, once.
+    // Starts the half-hourly refresh and the 7TV feed, once.
     void start_emote_threads();
     // Returns once no load started by `ensure_channel_emotes` is under way.
     void wait_for_loads();
@@ -59,15 +77,19 @@ class EmoteSetLoader {
     };
     void load_channel(const FollowedEmoteChannel& channel);
     void refresh_loop(std::stop_token stop);
+    void seventv_loop(std::stop_token stop);
 
     ServiceEmoteStore& store_;
     const EmoteServiceRoad road_;
     const Clock clock_;
+    const SeventvEventFeed feed_;
     std::mutex lock_;  // "emote loads"
     std::condition_variable_any changed_;
     std::list<Load> loads_;
     bool closing_ = false;
-    NamedThread refresh_;  // last: its loop uses the members above
+    bool started_ = false;
+    NamedThread refresh_;  // last two: their loops use the members above
+    NamedThread seventv_;
 };
 
 }  // namespace tandra::chat

@@ -1,0 +1,31 @@
+#pragma once
+// Starting and stopping the Kick chat's threads: the send worker ("tandra-chat-kick-send", let go
+// at once: it ends when the chat's command queue loses its last sender) and the supervisor
+// ("tandra-chat-kick", kept to be stopped). A thread that cannot start is left out.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chat/kick/kick_send_worker.h"
+#include "chat/kick/kick_supervisor.h"
+#include "chat/workers/worker_thread.h"
+
+namespace tandra::chat {
+
+struct KickChatHandle {
+    Sender<KickCommand> commands;
+    StopFlag stop;
+    std::optional<WorkerHandle> supervisor;
+};
+
+KickChatHandle start_kick_chat(std::string channel, std::shared_ptr<ChatBus> bus,
+                               std::shared_ptr<KickClient> client);
+
+// Sets the stop flag, lets the send worker end and waits at most `limit` for the supervisor
+// (never call it on a thread that must not wait, or under a lock the workers take); whether the
+// supervisor ended in time.
+bool stop_kick_chat(KickChatHandle& handle, std::chrono::milliseconds limit);
+
+}  // namespace tandra::chat
