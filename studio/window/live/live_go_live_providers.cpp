@@ -7,7 +7,7 @@
 
 #include "core/core_client.h"
 #include "window/live/destinations.h"
-#include "window/live/go_live_providers.h"
+#include "live/go_live_dialog.h"
 #include "window/live/platform_dialog.h"
 #include "window/main_window.h"
 
@@ -15,11 +15,11 @@ namespace tandra {
 
 void LiveControl::installGoLiveProviders() {
     QPointer<LiveControl> self(this);
-    golive::setAudioPlanProvider([self] {
+    GoLiveDialog::setAudioPlanSource([self] {
         return self ? self->core_.audioRouting(false) : QJsonObject();
     });
-    golive::setSilentHintProvider([self] { return self ? self->silentHint() : QString(); });
-    golive::setPlatformEditorProvider([self](const QString& platformId, QWidget* parent) {
+    GoLiveDialog::setSilentSoundCheck([self] { return self ? self->silentHint() : QString(); });
+    GoLiveDialog::setDestinationEditor([self](const QString& platformId, QWidget* parent) {
         if (!self) {
             return QJsonObject();
         }

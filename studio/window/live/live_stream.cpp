@@ -33,7 +33,7 @@
 #include "window/live/live_recovery.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
-#include "window/live/go_live_dialog.h"
+#include "live/go_live_dialog.h"
 #include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/live/recording_text.h"

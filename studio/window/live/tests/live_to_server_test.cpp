@@ -37,7 +37,7 @@
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
 #include "window/live/end_stream_dialog.h"
-#include "window/live/go_live_dialog.h"
+#include "live/go_live_dialog.h"
 #include "window/live/account_service.h"
 #include "window/live/live_control.h"
 #include "window/live/platform_dialog.h"
@@ -124,15 +124,15 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     testing_support::whenModal([&](QDialog* dialog) {
         auto* goLive = qobject_cast<GoLiveDialog*>(dialog);
         ASSERT_NE(goLive, nullptr);
-        for (QCheckBox* tick : goLive->ticks()) {
-            offered.append(tick->text());
+        for (QLabel* name : goLive->findChildren<QLabel*>("GoLiveDestName")) {
+            offered.append(name->text());
         }
         goLive->goLiveButton()->click();
     });
     QToolButton* liveButton = window.headerBar()->findChild<QToolButton*>("LiveButton");
     ASSERT_NE(liveButton, nullptr);
     QTest::mouseClick(liveButton, Qt::LeftButton);
-    EXPECT_EQ(offered, QStringList({"Second && Last", "First"}));
+    EXPECT_EQ(offered, QStringList({"Second & Last", "First"}));
     ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
     ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
     // Both streams reach nginx under their own keys.
