@@ -33,8 +33,9 @@ void GoLiveToggle::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GoLiveToggle::keyPressEvent(QKeyEvent* event) {
-    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
-    if (event->key() == Qt::Key_Space || (event->key() == Qt::Key_Return && !keypad)) {
+    // Ctrl+Return is the window's: it always goes live.
+    const bool plain = !event->modifiers().testAnyFlags(Qt::KeypadModifier | Qt::ControlModifier);
+    if (plain && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
         setOn(!on_);
         return;
     }
