@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -27,6 +28,8 @@
 #include "live/go_live_hooks.h"
 #include "live/go_live_press.h"
 #include "live/go_live_toggle.h"
+#include "live/info/stream_info_editor.h"
+#include "live/info/stream_manager_dialog.h"
 #include "live/key_state.h"
 #include "mixer/enter_guard.h"
 #include "theme/theme_manager.h"
@@ -145,24 +148,8 @@ void GoLiveDialog::build() {
         countLine_ = mutedLine();
         layout->addWidget(countLine_);
     }
-    if (anyOrbisk && golive::hooks::viewerMixCard()) {
-        // The viewer-mix summary of the first service destination over Quillet.
-        for (int i = 0; i < count; ++i) {
-            const QJsonObject record = destinations_.at(i).toObject();
-            if (record.value(QStringLiteral("kind")).toString() == QLatin1String("orbisk") &&
-                record.value(QStringLiteral("protocol")).toString() == QLatin1String("quillet")) {
-                if (QWidget* card = golive::hooks::viewerMixCard()(this)) {
-                    auto* shared = new QFrame;
-                    shared->setObjectName(QStringLiteral("GoLiveSharedCard"));
-                    shared->setFrameShape(QFrame::StyledPanel);
-                    auto* sharedLayout = new QVBoxLayout(shared);
-                    sharedLayout->setContentsMargins(16, 16, 16, 16);
-                    sharedLayout->addWidget(card);
-                    layout->addWidget(shared);
-                }
-                break;
-            }
-        }
+    if (anyOrbisk) {
+        layout->addWidget(buildSharedCard());
     }
     if (count > 1) {
         layout->addWidget(sectionLabel(tr("DESTINATIONS")));
@@ -252,12 +239,60 @@ void GoLiveDialog::build() {
     };
     ui.setBusy = [this](bool busy) { goLive_->setEnabled(!busy); };
     ui.proceed = [this] { accept(); };
-    // No stream info editor here: the press goes live without saving stream info.
-    press_ = new golive::Press({}, std::move(ui), this);
+    golive::Press::Hooks hooks;
+    if (editor_) {
+        QPointer<StreamInfoEditor> editor(editor_);
+        hooks.skipStreamInfo = [] { return golive::skipOnGoLive(); };
+        hooks.streamInfoRead = [editor] { return editor && editor->isLoaded(); };
+        hooks.anySavesToLit = [editor] { return editor && !editor->litPlatforms().isEmpty(); };
+        hooks.saveBlocker = [editor] { return editor ? editor->statusText() : QString(); };
+        hooks.saveStreamInfo = [editor](std::function<void(const QJsonObject&)> done) {
+            if (editor) {
+                editor->apply(std::move(done));
+            }
+        };
+    }
+    press_ = new golive::Press(std::move(hooks), std::move(ui), this);
     connect(goLive_, &QPushButton::clicked, this, &GoLiveDialog::goLive);
 
     refreshKeys();
     fitToScreen(nullptr);
+}
+
+QFrame* GoLiveDialog::buildSharedCard() {
+    editor_ = new StreamInfoEditor;
+    editor_->setObjectName(QStringLiteral("GoLiveShared"));
+    editor_->setGoLiveMode(true);
+    editor_->load();
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("GoLiveSharedCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(editor_);
+    auto* more = mutedLine();
+    more->setText(tr("Description, languages and more are in <a href=\"#\">Stream info</a>."));
+    more->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(more, &QLabel::linkActivated, this, [this] {
+        StreamManagerDialog manager(this);
+        manager.exec();
+        editor_->load();
+    });
+    layout->addWidget(more);
+    if (golive::hooks::viewerMixCard()) {
+        // The viewer-mix summary of the first service destination over Quillet.
+        for (const QJsonValue& one : destinations_) {
+            const QJsonObject record = one.toObject();
+            if (record.value(QStringLiteral("kind")).toString() == QLatin1String("orbisk") &&
+                record.value(QStringLiteral("protocol")).toString() == QLatin1String("quillet")) {
+                if (QWidget* mix = golive::hooks::viewerMixCard()(this)) {
+                    layout->addWidget(mix);
+                }
+                break;
+            }
+        }
+    }
+    return card;
 }
 
 QJsonArray GoLiveDialog::chosenDestinations() const {

@@ -23,6 +23,7 @@ class QScreen;
 namespace tandra {
 
 class GoLiveToggle;
+class StreamInfoEditor;
 namespace golive {
 class Press;
 }
@@ -61,6 +62,8 @@ class GoLiveDialog : public QDialog {
     GoLiveToggle* toggle(int index) const { return toggles_.value(index); }
     QFrame* drawer(int index) const { return drawers_.value(index); }
     QLineEdit* keyBox(int index) const { return keyBoxes_.value(index); }
+    // Null unless the service is among the destinations.
+    StreamInfoEditor* streamInfoEditor() const { return editor_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +73,7 @@ class GoLiveDialog : public QDialog {
     void build();
     QFrame* buildDestinationRow(int index);
     QFrame* buildKeyChecklist();
+    QFrame* buildSharedCard();
     void addAudioChoices(int index, QFrame* drawer);
     void updateRowOff(int index);
     void updateAudioNote(int index);
@@ -88,6 +92,7 @@ class GoLiveDialog : public QDialog {
 
     QJsonArray destinations_;
     QList<int> displayOrder_;
+    StreamInfoEditor* editor_ = nullptr;
     golive::Press* press_ = nullptr;
     QLabel* status_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -170,6 +170,12 @@ QFrame* GoLiveDialog::buildDestinationRow(int index) {
         title->setPlaceholderText(tr("Leave blank to use the shared title"));
         drawerLayout->addWidget(title);
         titleOverrides_[index] = title;
+        if (editor_) {
+            auto* inherit = new QLabel(tr("Category & tags <b>follow the shared values \u2191</b>"));
+            inherit->setObjectName(QStringLiteral("GoLiveInherit"));
+            inherit->setTextFormat(Qt::RichText);
+            drawerLayout->addWidget(inherit);
+        }
     }
     addAudioChoices(index, drawer);
     if (drawerLayout->count() > 0) {
