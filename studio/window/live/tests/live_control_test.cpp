@@ -195,21 +195,10 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     ASSERT_TRUE(testing_support::exposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
     QToolButton* live = button(window, "LiveButton");
-    // The Go live window holds the platform back until its key is pasted; past the window, the
-    // core refuses the start itself.
+    // The Go live window offers the platform; Go live sends it.
     testing_support::whenModal([](QDialog* dialog) {
         ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
         dialog->findChild<QPushButton*>("GoLiveButton")->click();
-        EXPECT_TRUE(dialog->isVisible());
-        QLabel* status = nullptr;
-        for (QLabel* line : dialog->findChildren<QLabel*>("Muted")) {
-            if (line->text().startsWith("Add the stream key")) {
-                status = line;
-            }
-        }
-        ASSERT_NE(status, nullptr);
-        EXPECT_EQ(status->text(), "Add the stream key for Local first: paste it in its box.");
-        dialog->accept();
     });
     QTest::mouseClick(live, Qt::LeftButton);
     // The start is on the pool; the button says so until the answer is back.
