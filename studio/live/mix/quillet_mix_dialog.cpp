@@ -315,6 +315,17 @@ QuilletMixDialog::QuilletMixDialog(CoreClient& core, std::function<bool()> isLiv
     rebuild();
 }
 
+void showQuilletMix(QWidget& window, CoreClient& core, std::function<bool()> isLive) {
+    if (auto* open = window.findChild<QuilletMixDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog = new QuilletMixDialog(core, std::move(isLive), &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
 QJsonArray QuilletMixDialog::smartDefaults(const QStringList& sourceIds, bool folders) const {
     if (core_.handle() == nullptr) {
         return {};

@@ -88,4 +88,7 @@ class QuilletMixDialog : public QDialog {
     QByteArray fingerprint_;
 };
 
+// Raises the window's viewer-mix window, or opens one (deleted when closed).
+void showQuilletMix(QWidget& window, CoreClient& core, std::function<bool()> isLive);
+
 }  // namespace tandra

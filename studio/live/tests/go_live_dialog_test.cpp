@@ -112,7 +112,11 @@ TEST_F(GoLiveDialogTest, RowsGoByCanvasAndRecordsComeBackInTheirOwnOrder) {
     ASSERT_NE(token, nullptr);
     token->setText(" secret ");
     const QJsonArray chosen = dialog.chosenDestinations();
-    ASSERT_EQ(chosen.size(), 3);
+    QStringList kinds;
+    for (const QJsonValue& one : chosen) {
+        kinds.append(one.toObject().value("kind").toString());
+    }
+    ASSERT_EQ(kinds, QStringList({"whip", "platform", "orbisk"})) << "in the order handed in";
     EXPECT_EQ(chosen[0].toObject(),
               QJsonObject({{"kind", "whip"}, {"url", "https://w.example/one"}, {"name", "Server"},
                            {"id", "w1"}, {"dest", "w1"}, {"canvas", "vertical"}, {"token", " secret "}}));

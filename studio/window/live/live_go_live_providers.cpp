@@ -1,5 +1,5 @@
-// What the Go live window asks of the main window: the audio routing plan, the silent-sound hint
-// and the editor of a saved platform.
+// What the Go live window asks of the main window: the audio routing plan, the viewer-mix card,
+// the silent-sound hint and the editor of a saved platform.
 
 #include "window/live/live_control.h"
 
@@ -8,6 +8,8 @@
 #include "core/core_client.h"
 #include "window/live/destinations.h"
 #include "live/go_live_dialog.h"
+#include "live/mix/quillet_mix_dialog.h"
+#include "live/mix/quillet_summary.h"
 #include "window/live/platform_dialog.h"
 #include "window/main_window.h"
 
@@ -17,6 +19,20 @@ void LiveControl::installGoLiveProviders() {
     QPointer<LiveControl> self(this);
     GoLiveDialog::setAudioPlanSource([self] {
         return self ? self->core_.audioRouting(false) : QJsonObject();
+    });
+    GoLiveDialog::setViewerMixCard([self](QWidget* parent) -> QWidget* {
+        if (!self) {
+            return nullptr;
+        }
+        QPointer<LiveControl> live = self;
+        return makeQuilletSummary(
+            self->core_,
+            [live] {
+                if (live) {
+                    showQuilletMix(live->window_, live->core_, [live] { return live && live->isLive(); });
+                }
+            },
+            parent);
     });
     GoLiveDialog::setSilentSoundCheck([self] { return self ? self->silentHint() : QString(); });
     GoLiveDialog::setDestinationEditor([self](const QString& platformId, QWidget* parent) {

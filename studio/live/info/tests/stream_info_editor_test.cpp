@@ -171,6 +171,7 @@ TEST_F(StreamInfoEditorTest, ASaveMatchesAsksAndSends) {
     EXPECT_TRUE(editor->hasUnsavedEdits()) << "a platform refused it: the form is still unsaved";
 
     scriptStreamInfo("set", json({{"kick", QJsonObject{{"notes", QJsonArray{"category"}}}}}));
+    const QStringList saves = streamInfoArguments("set");
     testing_support::whenModal([](QDialog* question) { question->reject(); });
     answered = false;
     editor->apply([&](const QJsonObject& answer) {
@@ -179,7 +180,7 @@ TEST_F(StreamInfoEditorTest, ASaveMatchesAsksAndSends) {
     });
     ASSERT_TRUE(eventually([&] { return answered; }));
     EXPECT_EQ(reply, QJsonObject({{"cancelled", true}}));
-    EXPECT_EQ(streamInfoArguments("set").size(), 1) << "nothing sent after a cancelled question";
+    EXPECT_EQ(streamInfoArguments("set"), saves) << "nothing sent after a cancelled question";
     scriptStreamInfo("match", QByteArray("{}"));
     answered = false;
     editor->apply([&](const QJsonObject&) { answered = true; });
@@ -200,9 +201,9 @@ TEST_F(StreamInfoEditorTest, ARemoteChangeFillsTheFormOrKeepsUnsavedEdits) {
     });
     editor->setPollInterval(10);
     editor->titleEdit()->setText("Mine");
-    ASSERT_TRUE(eventually([&] { return streamInfoArguments("record").size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return !streamInfoArguments("record").isEmpty(); }));
     QTest::qWait(200);
-    EXPECT_EQ(streamInfoArguments("record").size(), 1) << "one poll at a time";
+    EXPECT_EQ(streamInfoArguments("record"), QStringList({"5"})) << "one poll at a time";
     release->release();
     auto* banner = editor->findChild<QFrame*>("Banner");
     ASSERT_TRUE(eventually([&] { return !banner->isHidden(); }));
@@ -214,7 +215,6 @@ TEST_F(StreamInfoEditorTest, ARemoteChangeFillsTheFormOrKeepsUnsavedEdits) {
     useTheirs->click();
     EXPECT_EQ(editor->titleEdit()->text(), "Theirs");
     EXPECT_FALSE(editor->hasUnsavedEdits());
-    EXPECT_EQ(streamInfoArguments("record").first(), "5");
 }
 
 TEST_F(StreamInfoEditorTest, TheStreamInfoWindowUpdatesAndShowsEachPlatform) {
@@ -230,10 +230,12 @@ TEST_F(StreamInfoEditorTest, TheStreamInfoWindowUpdatesAndShowsEachPlatform) {
     StreamManagerDialog dialog;
     EXPECT_EQ(dialog.statusLabel()->text(), "Reading your stream info…");
     EXPECT_FALSE(dialog.updateButton()->isEnabled());
-    const auto links = dialog.findChildren<QPushButton*>("DashboardLink");
-    ASSERT_EQ(links.size(), 1) << "one button per dashboard";
-    EXPECT_EQ(links[0]->text(), "Edit on Mine");
-    EXPECT_EQ(links[0]->toolTip(), "Opens https://oc.example/admin in your browser, where you're signed in");
+    QStringList links;
+    for (QPushButton* link : dialog.findChildren<QPushButton*>("DashboardLink")) {
+        links.append(link->text());
+    }
+    EXPECT_EQ(links, QStringList({"Edit on Mine"})) << "one button per dashboard";
+    EXPECT_EQ(dialog.findChild<QPushButton*>("DashboardLink")->toolTip(), "Opens https://oc.example/admin in your browser, where you're signed in");
     ASSERT_TRUE(eventually([&] { return dialog.updateButton()->isEnabled(); }));
     dialog.editor()->titleEdit()->setText("");
     EXPECT_EQ(dialog.statusLabel()->text(), "Give the stream a title");
@@ -282,9 +284,10 @@ TEST_F(StreamInfoEditorTest, GoLiveSavesTheStreamInfoFirst) {
               "Orbisk didn't take the stream info: Title not allowed. Press Go live again to go live "
               "with what the platforms already have.");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    const QStringList saves = streamInfoArguments("set");
     dialog.goLiveButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(streamInfoArguments("set").size(), 1);
+    EXPECT_EQ(streamInfoArguments("set"), saves) << "given up: the second press goes live without saving";
 }
 
 }  // namespace

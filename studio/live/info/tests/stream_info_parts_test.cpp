@@ -90,7 +90,11 @@ TEST(StreamInfoParts, ThePickerListReadsEveryFormOfACategory) {
     };
     QListWidget list;
     CategoryPicker::fillList(&list, categories, "twitch");
-    ASSERT_EQ(list.count(), 3);
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i) {
+        shown.append(list.item(i)->text());
+    }
+    ASSERT_EQ(shown, QStringList({"Chess", "Doom", "Art"}));
     EXPECT_EQ(list.item(0)->data(Qt::UserRole).toJsonObject(),
               QJsonObject({{"name", "Chess"}, {"slug", "chess"}, {"source", "twitch"}, {"art", "https://x/c.png"}}));
     EXPECT_EQ(list.item(1)->data(Qt::UserRole).toJsonObject(),

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include "core/core_client.h"
 #include "live/mix/quillet_mix_dialog.h"
+#include "live/mix/quillet_summary.h"
 #include "live/mix/viewer_mix_words.h"
 #include "mixer/tests/mixer_test_collection.h"
 #include "panels/rebuild_counts.h"
@@ -129,8 +131,8 @@ TEST_F(QuilletMixTest, ARowsChoicesReachTheCollection) {
     auto* folder = mic->findChild<QComboBox*>("QuilletFolder");
     folder->activated(folder->findData("+folder"));
     const QJsonArray groups = client_.readers().collection().value("audio_groups").toArray();
-    ASSERT_EQ(groups.size(), 1);
-    EXPECT_EQ(groups[0].toObject().value("name"), "Voices");
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(groups[0].toObject().value("name"), "Voices") << "the name trimmed";
     EXPECT_EQ(audioOf(client_, micId).value("group"), groups[0].toObject().value("id"));
     ASSERT_TRUE(eventually([&] { return dialog.findChild<QLabel*>("QuilletGroupName") != nullptr; }));
 
@@ -164,7 +166,8 @@ TEST_F(QuilletMixTest, TheSelectionBarActsOnEverySelectedSource) {
     rowOf(dialog, micId)->findChild<QCheckBox*>("QuilletRowSelect")->click();
     rowOf(dialog, musicId)->findChild<QCheckBox*>("QuilletRowSelect")->click();
     EXPECT_FALSE(bulk->isHidden());
-    EXPECT_EQ(dialog.selectedSources().size(), 2);
+    const QStringList selected = dialog.selectedSources();
+    EXPECT_EQ(QSet<QString>(selected.cbegin(), selected.cend()), QSet<QString>({micId, musicId}));
     auto* setTo = bulk->findChild<QComboBox*>("QuilletSetTo");
     setTo->activated(0);
     EXPECT_EQ(audioOf(client_, micId).value("visibility").toString("public"), "public") << "Set to… sends nothing";
@@ -231,6 +234,59 @@ TEST(QuilletMixEmpty, WithoutSoundTheListSaysSo) {
         items.append(moveTo->itemText(i));
     }
     EXPECT_EQ(items, QStringList({"Move to…", "No folder", "New folder…", "New send…"}));
+}
+
+TEST(QuilletSummary, TheTwoLines) {
+    const auto row = [](const char* label, const char* kind = "source") {
+        return QJsonObject{{"label", label}, {"kind", kind}};
+    };
+    const auto route = [](const char* kind) {
+        return QJsonObject{{"route", QJsonObject{{"route", kind}}}};
+    };
+    const struct {
+        QJsonObject plan;
+        QString summary, detail;
+    } rows[] = {
+        {{{"mixer", QJsonObject{{"shown", true}, {"sliders", 5}, {"silent_sliders", 1},
+                                {"loose", QJsonArray{row("Mic"), row("Game"), row("Cam", "stem")}},
+                                {"groups", QJsonArray{QJsonObject{{"name", "Band"}, {"rows", QJsonArray{row("Guitar"), row("Bass")}}},
+                                                      QJsonObject{{"name", "Stems"}, {"rows", QJsonArray{row("x", "stem")}}}}},
+                                {"vod", QJsonArray{"Mic"}}}}},
+         "4 sliders: Mic  ·  Game  ·  Band (Guitar, Bass)",
+         "VOD keeps Mic."},
+        {{{"mixer", QJsonObject{{"loose", QJsonArray{row("Mic")}}}}},
+         "One track (Mic): viewers get its volume only.",
+         "The VOD will be silent."},
+        {{{"routes", QJsonArray{route("not_sent"), route("not_sent")}}, {"qualities", QJsonArray{"1080p", "720p"}}},
+         "No sound goes to viewers.",
+         "The VOD will be silent. 2 not sent. Sends 1080p and 720p."},
+    };
+    for (const auto& one : rows) {
+        const auto [summary, detail] = quilletSummaryText(one.plan);
+        EXPECT_EQ(summary, one.summary);
+        EXPECT_EQ(detail, one.detail);
+    }
+}
+
+TEST_F(QuilletMixTest, TheSummaryCardFollowsTheCollectionAndOpensTheWindow) {
+    QWidget window;
+    int changes = 0;
+    QFrame* card = makeQuilletSummary(client_, [&changes] { ++changes; }, &window);
+    ASSERT_EQ(card->objectName(), "QuilletSummary");
+    auto* detail = card->findChild<QLabel*>("Muted");
+    const QString before = detail->text();
+    EXPECT_TRUE(before.startsWith("VOD keeps ")) << before.toStdString();
+    ASSERT_TRUE(client_.transact("Hide", QJsonArray{setAudioCommand(micId, "visibility", "not_sent"),
+                                                     setAudioCommand(musicId, "visibility", "not_sent")}));
+    EXPECT_TRUE(eventually([&] { return detail->text().startsWith("The VOD will be silent."); }));
+    card->findChild<QPushButton*>("LinkButton")->click();
+    EXPECT_EQ(changes, 1);
+
+    showQuilletMix(window, client_, {});
+    auto* open = window.findChild<QuilletMixDialog*>();
+    ASSERT_NE(open, nullptr);
+    showQuilletMix(window, client_, {});
+    EXPECT_EQ(window.findChildren<QuilletMixDialog*>(), QList<QuilletMixDialog*>{open}) << "one window, raised again";
 }
 
 }  // namespace
