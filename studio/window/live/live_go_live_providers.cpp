@@ -3,6 +3,7 @@
 
 #include "window/live/live_control.h"
 
+#include <QFrame>
 #include <QPointer>
 
 #include "core/core_client.h"

@@ -8,6 +8,7 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -152,15 +153,17 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     testing_support::whenModal([&](QDialog* dialog) {
         auto* ending = qobject_cast<EndStreamDialog*>(dialog);
         ASSERT_NE(ending, nullptr);
-        for (QCheckBox* tick : ending->ticks()) {
-            rows.append(tick->text());
-            EXPECT_TRUE(tick->isChecked());
+        const auto names = ending->findChildren<QLabel*>("GoLiveDestName");
+        const auto details = ending->findChildren<QLabel*>("GoLiveDestSub");
+        for (int i = 0; i < ending->ticks().size(); ++i) {
+            rows.append(names.value(i)->text() + " · " + details.value(i)->text());
+            EXPECT_TRUE(ending->ticks().at(i)->isChecked());
         }
         ending->endButton()->click();
     });
     ASSERT_TRUE(testing_support::pickFromPopup([&] { QTest::mouseClick(liveButton, Qt::LeftButton); },
                                                "End stream…"));
-    EXPECT_EQ(rows, QStringList({"Second && Last · 127.0.0.1", "First · 127.0.0.1"}));
+    EXPECT_EQ(rows, QStringList({"Second & Last · 127.0.0.1", "First · 127.0.0.1"}));
     ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
     EXPECT_FALSE(liveButton->isChecked());
     EXPECT_EQ(liveButton->text(), "Go live");
