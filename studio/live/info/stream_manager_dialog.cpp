@@ -141,11 +141,11 @@ void StreamManagerDialog::update() {
             status_->clear();
             return;
         }
-        const QList<QPair<QString, QString>> platforms{{"orbisk", tr("Orbisk")},
-                                                        {"twitch", tr("Twitch")},
-                                                        {"kick", tr("Kick")},
-                                                        {"youtube", tr("YouTube")},
-                                                        {"owncast", tr("Owncast (title)")}};
+        const QList<QPair<QString, QString>> platforms{{QStringLiteral("orbisk"), tr("Orbisk")},
+                                                        {QStringLiteral("twitch"), tr("Twitch")},
+                                                        {QStringLiteral("kick"), tr("Kick")},
+                                                        {QStringLiteral("youtube"), tr("YouTube")},
+                                                        {QStringLiteral("owncast"), tr("Owncast (title)")}};
         QStringList lines;
         for (const auto& [key, label] : platforms) {
             if (reply.contains(key)) {
