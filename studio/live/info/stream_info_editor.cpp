@@ -45,6 +45,11 @@ const char* const kLanguageCodes[] = {
     "sm", "gd", "sr", "st", "sn", "sd", "si", "sk", "sl", "so", "es", "su", "sw", "sv", "tl", "tg", "ta",
     "tt", "te", "th", "tr", "tk", "uk", "ur", "ug", "uz", "vi", "cy", "xh", "yi", "yo", "zu"};
 
+std::function<void()>& saveTargetsChanged() {
+    static std::function<void()> changed;
+    return changed;
+}
+
 QList<QPair<QString, QString>> languageOptions() {
     QList<QPair<QString, QString>> options;
     for (const char* code : kLanguageCodes) {
@@ -79,6 +84,10 @@ QLabel* counter() {
 }
 
 }  // namespace
+
+void StreamInfoEditor::setSaveTargetsChanged(std::function<void()> changed) {
+    saveTargetsChanged() = std::move(changed);
+}
 
 StreamInfoEditor::StreamInfoEditor(QWidget* parent) : QWidget(parent) {
     for (const QString& id : QSettings().value(QLatin1String(kOffKey)).toStringList()) {
@@ -561,6 +570,9 @@ void StreamInfoEditor::toggleChanged(const QString& id, bool lit) {
     }
     QSettings().setValue(QLatin1String(kOffKey), QStringList(off_.cbegin(), off_.cend()));
     sendOffList();
+    if (saveTargetsChanged()) {
+        saveTargetsChanged()();
+    }
     showToggleState(id, lit);
     updateCounters();
     emit edited();

@@ -51,6 +51,10 @@ class StreamInfoEditor : public QWidget {
     bool hasUnsavedEdits() const { return dirty_; }
     QJsonObject currentRecord() const;
 
+    // Called after the user switched a platform's saving on or off (the main window publishes
+    // its remote state then); process-wide, set once.
+    static void setSaveTargetsChanged(std::function<void()> changed);
+
     // For tests: the poll's interval.
     void setPollInterval(int ms);
     QLineEdit* titleEdit() const { return title_; }

@@ -9,6 +9,7 @@
 #include "core/core_client.h"
 #include "window/live/destinations.h"
 #include "live/go_live_dialog.h"
+#include "live/info/stream_info_editor.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "live/mix/quillet_summary.h"
 #include "window/live/platform_dialog.h"
@@ -34,6 +35,11 @@ void LiveControl::installGoLiveProviders() {
                 }
             },
             parent);
+    });
+    StreamInfoEditor::setSaveTargetsChanged([self] {
+        if (self) {
+            self->publishRemoteState();
+        }
     });
     GoLiveDialog::setSilentSoundCheck([self] { return self ? self->silentHint() : QString(); });
     GoLiveDialog::setDestinationEditor([self](const QString& platformId, QWidget* parent) {

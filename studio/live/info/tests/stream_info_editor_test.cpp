@@ -105,8 +105,12 @@ TEST_F(StreamInfoEditorTest, ALoadFillsTheFormAndTheSavesToRow) {
               "Couldn't read Kick just now (token expired), so what's shown may not be what Kick has.");
     EXPECT_EQ(editor->statusText(), "");
 
-    // A switched-off platform is remembered and told to the core.
+    // A switched-off platform is remembered and told to the core and to remote clients.
+    bool published = false;
+    StreamInfoEditor::setSaveTargetsChanged([&published] { published = true; });
     editor->platformToggle("twitch")->click();
+    StreamInfoEditor::setSaveTargetsChanged({});
+    EXPECT_TRUE(published);
     EXPECT_EQ(editor->litPlatforms(), QStringList({"orbisk", "kick", "owncast"}));
     EXPECT_EQ(QSettings().value("streamInfo/off").toStringList(), QStringList({"twitch"}));
     EXPECT_EQ(streamInfoArguments("off").last(), "[\"twitch\"]");
