@@ -19,6 +19,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "live/mix/viewer_mix_words.h"
+#include "live/mix/viewer_mixer_preview.h"
 #include "mixer/viewer_routes.h"
 #include "theme/drag_reorder.h"
 #include "theme/theme_manager.h"
@@ -171,6 +172,8 @@ QuilletMixDialog::QuilletMixDialog(CoreClient& core, std::function<bool()> isLiv
 
     auto* onOrbisk = wrapped(tr("On Orbisk").toUpper(), "SectionLabel");
     right->addWidget(onOrbisk);
+    preview_ = new ViewerMixerPreview(core_);
+    right->addWidget(preview_, 0, Qt::AlignLeft | Qt::AlignTop);
     right->addWidget(wrapped(tr("Drag a source's slider to choose where viewers start it; its speaker, whether it "
                                 "starts muted. Each viewer can still change it."),
                              "Caption"));

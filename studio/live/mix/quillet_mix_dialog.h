@@ -26,6 +26,7 @@ namespace tandra {
 
 class CoreClient;
 class DragReorder;
+class ViewerMixerPreview;
 
 class QuilletMixDialog : public QDialog {
     Q_OBJECT
@@ -76,6 +77,7 @@ class QuilletMixDialog : public QDialog {
     QFrame* bulkBar_ = nullptr;
     QLabel* bulkCount_ = nullptr;
     QComboBox* layersBox_ = nullptr;
+    ViewerMixerPreview* preview_ = nullptr;
     QLabel* vodLabel_ = nullptr;
     QLabel* rungsLabel_ = nullptr;
     QComboBox* bitrateBox_ = nullptr;

@@ -18,6 +18,7 @@
 #include "core/core_client.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "live/mix/viewer_mix_words.h"
+#include "live/mix/viewer_mixer_preview.h"
 #include "mixer/viewer_routes.h"
 #include "panels/rebuild_counts.h"
 #include "theme/drag_reorder.h"
@@ -99,6 +100,7 @@ void QuilletMixDialog::rebuild() {
     reorder_->clear();
     clearLayout(listLayout_);
     buildList();
+    preview_->showPlan(plan_);
     vodLabel_->setText(vodLineText(plan_));
     updateBitrate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -12,8 +12,10 @@
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -22,6 +24,7 @@
 #include "live/mix/quillet_mix_dialog.h"
 #include "live/mix/quillet_summary.h"
 #include "live/mix/viewer_mix_words.h"
+#include "live/mix/viewer_mixer_preview.h"
 #include "mixer/tests/mixer_test_collection.h"
 #include "panels/rebuild_counts.h"
 #include "testing/qt_eventually.h"
@@ -217,6 +220,86 @@ TEST_F(QuilletMixTest, TheBitrateIsAutomaticOrCustom) {
     mode->activated(0);
     EXPECT_EQ(QSettings().value("destinations/orbisk/quillet_kbps").toInt(), 0);
     EXPECT_FALSE(dialog.findChild<QLabel*>("QuilletRungs")->text().isEmpty());
+}
+
+QJsonObject sourceRow(const QString& label, const QJsonArray& sources, double volume = 1.0, bool muted = false,
+                      const char* kind = "source") {
+    return {{"label", label}, {"kind", kind}, {"sources", sources}, {"volume", volume}, {"muted", muted}};
+}
+
+// The faders' labels column by column, as the preview lays them out.
+QList<QStringList> columnsOf(const ViewerMixerPreview& preview) {
+    QMap<int, QStringList> byColumn;
+    for (QLabel* label : preview.findChildren<QLabel*>()) {
+        if (!label->isVisible() || (label->objectName() != "ViewerMixerLabel" && label->objectName() != "ViewerMixerName")) {
+            continue;
+        }
+        byColumn[label->mapTo(&preview, QPoint()).x() > 200 ? 1 : 0].append(label->text());
+    }
+    return byColumn.values();
+}
+
+TEST_F(QuilletMixTest, ThePreviewShowsTheViewersMixerInOneOrTwoColumns) {
+    ViewerMixerPreview preview(client_);
+    preview.resize(900, 600);
+    preview.show();
+    QJsonArray five;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        five.append(sourceRow(name, {}));
+    }
+    QJsonArray six = five;
+    six.append(sourceRow("f", {}));
+    QJsonArray band;
+    for (int i = 0; i < 10; ++i) {
+        band.append(sourceRow(QString("g%1").arg(i), {}));
+    }
+    const struct {
+        QJsonObject mixer;
+        int minimum;
+        QList<QStringList> columns;
+    } rows[] = {
+        {{{"shown", true}, {"loose", five}}, 300, {{"Master", "a", "b", "c", "d", "e"}}},
+        {{{"shown", true}, {"loose", six}}, 560, {{"Master", "a", "b", "c"}, {"d", "e", "f"}}},
+        {{{"shown", true}, {"groups", QJsonArray{QJsonObject{{"name", "Band"}, {"rows", band}}}}},
+         560,
+         {{"Master"}, {"Band", "g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8", "g9"}}},
+        {{{"shown", false}, {"sliders", 1}, {"loose", five}}, 280, {{"Master"}}},
+    };
+    for (const auto& row : rows) {
+        preview.showPlan({{"mixer", row.mixer}});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(preview.minimumWidth(), row.minimum);
+        EXPECT_EQ(columnsOf(preview), row.columns);
+    }
+    EXPECT_NE(preview.findChild<QLabel*>("Caption"), nullptr);
+    EXPECT_EQ(preview.findChild<QLabel*>("Caption")->text(),
+              "Viewers get one track, so Orbisk shows them only its volume, not a mixer.");
+}
+
+TEST_F(QuilletMixTest, APreviewFaderSetsWhereViewersStart) {
+    ViewerMixerPreview preview(client_);
+    preview.showPlan({{"mixer", QJsonObject{{"shown", true},
+                                            {"loose", QJsonArray{sourceRow("Mic", {micId}, 0.125),
+                                                                 sourceRow("Music", {musicId}, 1.0, true),
+                                                                 sourceRow("Stem", {micId}, 1.0, false, "stem"),
+                                                                 sourceRow("Orphan", {})}}}}});
+    QList<QSlider*> faders;
+    for (QSlider* fader : preview.findChildren<QSlider*>("ViewerMixerSlider")) {
+        if (!fader->isHidden()) {
+            faders.append(fader);
+        }
+    }
+    ASSERT_EQ(faders.value(1)->value(), 13) << "0.125 rounds half away from zero";
+    EXPECT_FALSE(faders.value(2)->isEnabled()) << "a muted start";
+    EXPECT_EQ(faders.value(2)->value(), 0);
+    EXPECT_FALSE(faders.value(3)->isEnabled()) << "a stem moves nothing";
+    EXPECT_EQ(faders.value(4)->parentWidget()->toolTip(), "The shared \"Other\" slider. Viewers start it at full.");
+    faders.value(1)->setValue(40);
+    EXPECT_NEAR(audioOf(client_, micId).value("viewer_volume").toDouble(), 0.4, 1e-6);
+    QList<QToolButton*> speakers = preview.findChildren<QToolButton*>("ViewerMixerMute");
+    speakers.value(2)->click();
+    EXPECT_EQ(audioOf(client_, musicId).value("viewer_muted"), false);
 }
 
 TEST(QuilletMixEmpty, WithoutSoundTheListSaysSo) {
