@@ -28,6 +28,8 @@
 #include "live/go_live_hooks.h"
 #include "live/go_live_press.h"
 #include "live/go_live_toggle.h"
+#include "live/info/category_picker.h"
+#include "live/info/chip_input.h"
 #include "live/info/stream_info_editor.h"
 #include "live/info/stream_manager_dialog.h"
 #include "live/key_state.h"
@@ -293,6 +295,29 @@ QFrame* GoLiveDialog::buildSharedCard() {
         }
     }
     return card;
+}
+
+void GoLiveDialog::fillForSnapshot(const QString& title, const QString& category, const QString& picture,
+                                   const QStringList& tags, const QList<int>& offRows, int openRow) {
+    if (editor_) {
+        if (auto* edit = editor_->findChild<QLineEdit*>(QStringLiteral("StreamTitle"))) {
+            edit->setText(title);
+        }
+        editor_->categoryPicker()->setCategoryRecord(
+            {{"name", category}, {"slug", "just-chatting"}, {"source", "Orbisk"}, {"art", picture}});
+        editor_->tagInput()->setChips(tags);
+    }
+    for (const int row : offRows) {
+        if (GoLiveToggle* toggle = toggles_.value(row)) {
+            toggle->setOn(false);
+        }
+    }
+    if (openRow >= 0) {
+        if (QFrame* drawer = drawers_.value(openRow)) {
+            drawer->show();
+        }
+    }
+    updateSummary();
 }
 
 QJsonArray GoLiveDialog::chosenDestinations() const {

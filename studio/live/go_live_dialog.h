@@ -57,6 +57,10 @@ class GoLiveDialog : public QDialog {
     static void setSilentSoundCheck(SilentSoundCheck check);
     static void setDestinationEditor(DestinationEditor editor);
 
+    // For pictures and self-tests: the shared stream info, rows switched off, one drawer open.
+    void fillForSnapshot(const QString& title, const QString& category, const QString& picture,
+                         const QStringList& tags, const QList<int>& offRows, int openRow);
+
     QPushButton* goLiveButton() const { return goLive_; }
     golive::Press* press() const { return press_; }
     GoLiveToggle* toggle(int index) const { return toggles_.value(index); }

@@ -21,6 +21,9 @@
 #include "ffi/tandra_core.h"
 #include "live/go_live_dialog.h"
 #include "live/go_live_toggle.h"
+#include "live/info/category_picker.h"
+#include "live/info/chip_input.h"
+#include "live/info/stream_info_editor.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/when_modal.h"
@@ -124,6 +127,18 @@ TEST_F(GoLiveDialogTest, RowsGoByCanvasAndRecordsComeBackInTheirOwnOrder) {
     EXPECT_FALSE(chosen[1].toObject().contains("canvas_info"));
     EXPECT_FALSE(chosen[2].toObject().contains("canvas")) << "the service carries no canvas";
     EXPECT_EQ(chosen[2].toObject().value("protocol"), "quillet");
+}
+
+TEST_F(GoLiveDialogTest, APictureIsFilledWithItsStreamInfoAndRows) {
+    GoLiveDialog dialog(QJsonArray{kService, kWhip});
+    dialog.fillForSnapshot("Chess night", "Chess", "https://x/c.png", {"chill"}, {1}, 1);
+    ASSERT_NE(dialog.streamInfoEditor(), nullptr);
+    EXPECT_EQ(dialog.streamInfoEditor()->titleEdit()->text(), "Chess night");
+    EXPECT_EQ(dialog.streamInfoEditor()->categoryPicker()->name(), "Chess");
+    EXPECT_EQ(dialog.streamInfoEditor()->tagInput()->chips(), QStringList({"chill"}));
+    EXPECT_FALSE(dialog.toggle(1)->isOn());
+    EXPECT_FALSE(dialog.drawer(1)->isHidden());
+    EXPECT_EQ(summaryOf(dialog), "1 ready · Server skipped this stream");
 }
 
 TEST_F(GoLiveDialogTest, OneDestinationHasNoCountLineAndTheServiceNoDrawer) {
