@@ -32,6 +32,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
+#include "live/mix/quillet_mix_dialog.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
@@ -455,6 +456,8 @@ void MainWindow::connectHeaderBar() {
     connect(headerBar_, &HeaderBar::orbiskSetupRequested, this, openSetup);
     if (auto* mixer = findChild<MixerPanel*>()) {
         connect(mixer, &MixerPanel::openOrbiskSetup, this, openSetup);
+        connect(mixer, &MixerPanel::openViewerMix, this,
+                [this] { showQuilletMix(*this, core_, [this] { return live_->isLive(); }); });
     }
     migrateOrbiskToQuillet();
     new SilentSoundWatch({.live = [this] { return live_->isLive(); },

@@ -16,7 +16,10 @@
 #include "core/core_string.h"
 #include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
+#include "live/promo/orbisk_menu_card.h"
+#include "live/promo/orbisk_nudge.h"
 #include "mixer/setup/setup_flags.h"
+#include "theme/theme_manager.h"
 #include "window/live/destinations.h"
 #include "window/live/platform_dialog.h"
 #include "window/main_window.h"
@@ -86,6 +89,38 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
 
     // Orbisk.
     sectionHeader(menu, tr("Orbisk"), {});
+    const orbisk::ThemeHooks hooks{[](const QString& token) { return ThemeManager::instance().color(token); },
+                                   [](const QString& token) { return ThemeManager::instance().number(token); }};
+    auto* card = new orbisk::MenuCard(hooks);
+    if (accountName.isEmpty()) {
+        card->setDisconnected();
+    } else {
+        card->setConnected(accountName, quilletAvailability().available);
+    }
+    orbisk::fitWidth(card, 300);
+    connect(card, &orbisk::Card::linkOpened, menu, &QMenu::close);
+    auto* cardAction = new QWidgetAction(menu);
+    cardAction->setDefaultWidget(card);
+    menu->addAction(cardAction);
+    QSettings nudgeSettings;
+    const bool others = !destinations::savedPlatforms().isEmpty() || !destinations::whipServers().isEmpty();
+    if (orbisk::shouldNudge(nudgeSettings, !accountName.isEmpty(), others)) {
+        auto* nudge = new orbisk::Nudge(hooks);
+        orbisk::fitWidth(nudge, 300);
+        auto* nudgeAction = new QWidgetAction(menu);
+        nudgeAction->setDefaultWidget(nudge);
+        menu->addAction(nudgeAction);
+        connect(nudge, &orbisk::Nudge::dismissed, menu, [menu, nudgeAction] {
+            QSettings settings;
+            orbisk::dismissNudge(settings);
+            nudgeAction->setVisible(false);
+            menu->adjustSize();
+        });
+        connect(nudge, &orbisk::Nudge::addRequested, this, [this, menu] {
+            menu->close();
+            emit connectRequested();
+        });
+    }
     if (accountName.isEmpty()) {
         QAction* connectAccount = menu->addAction(tr("Connect your Orbisk account…"));
         connectAccount->setObjectName(QStringLiteral("ConnectOrbisk"));

@@ -1,6 +1,7 @@
 #pragma once
-// "End the stream where?": one tick per sending destination (ticked: it ends; unticked: it keeps
-// streaming). Names show as plain text.
+// "End the stream where?": one row per sending destination with a tick (ticked: it ends;
+// unticked: it keeps streaming), a hint that names what keeps going, and End. A click anywhere
+// on a row flips its tick. Names show as plain text.
 
 #include <QDialog>
 #include <QList>
@@ -9,7 +10,11 @@
 #include "window/live/end_plan.h"
 
 class QCheckBox;
+class QFrame;
+class QLabel;
 class QPushButton;
+class QScreen;
+class QScrollArea;
 
 namespace tandra {
 
@@ -31,12 +36,27 @@ class EndStreamDialog : public QDialog {
 
     QList<QCheckBox*> ticks() const { return ticks_; }
     QPushButton* endButton() const { return end_; }
+    QLabel* hint() const { return hint_; }
+
+    // "End stream", or "End %1 of %2" while some of several keep going.
+    static QString endButtonText(int ticked, int total);
+    // "a", "a and b", "a, b and c".
+    static QString joinWithAnd(const QStringList& names);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    void updateButton();
+    void refresh();
+    void fitToScreen(QScreen* screen);
 
     QList<endplan::Row> plan_;
     QList<QCheckBox*> ticks_;
+    QList<QFrame*> rows_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* list_ = nullptr;
+    QLabel* hint_ = nullptr;
     QPushButton* end_ = nullptr;
     bool confirmed_ = false;
 };

@@ -18,8 +18,7 @@
 #include "window/live/destinations_menu.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
-#include "window/live/go_live_dialog.h"
-#include "window/live/key_checks.h"
+#include "live/go_live_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
 
@@ -101,7 +100,7 @@ void LiveControl::runDestinationsMenu(QToolButton* button) {
             return;
         }
         // A key that needs a look is shown in the Go live window first.
-        if (keychecks::anyNeedsAttention(records)) {
+        if (GoLiveDialog::keysNeedAttention(records)) {
             GoLiveDialog dialog(records, &window_);
             if (dialog.exec() != QDialog::Accepted) {
                 return;

@@ -1,13 +1,17 @@
-// What the Go live window asks of the main window: the audio routing plan, the silent-sound hint
-// and the editor of a saved platform.
+// What the Go live window asks of the main window: the audio routing plan, the viewer-mix card,
+// the silent-sound hint and the editor of a saved platform.
 
 #include "window/live/live_control.h"
 
+#include <QFrame>
 #include <QPointer>
 
 #include "core/core_client.h"
 #include "window/live/destinations.h"
-#include "window/live/go_live_providers.h"
+#include "live/go_live_dialog.h"
+#include "live/info/stream_info_editor.h"
+#include "live/mix/quillet_mix_dialog.h"
+#include "live/mix/quillet_summary.h"
 #include "window/live/platform_dialog.h"
 #include "window/main_window.h"
 
@@ -15,11 +19,30 @@ namespace tandra {
 
 void LiveControl::installGoLiveProviders() {
     QPointer<LiveControl> self(this);
-    golive::setAudioPlanProvider([self] {
+    GoLiveDialog::setAudioPlanSource([self] {
         return self ? self->core_.audioRouting(false) : QJsonObject();
     });
-    golive::setSilentHintProvider([self] { return self ? self->silentHint() : QString(); });
-    golive::setPlatformEditorProvider([self](const QString& platformId, QWidget* parent) {
+    GoLiveDialog::setViewerMixCard([self](QWidget* parent) -> QWidget* {
+        if (!self) {
+            return nullptr;
+        }
+        QPointer<LiveControl> live = self;
+        return makeQuilletSummary(
+            self->core_,
+            [live] {
+                if (live) {
+                    showQuilletMix(live->window_, live->core_, [live] { return live && live->isLive(); });
+                }
+            },
+            parent);
+    });
+    StreamInfoEditor::setSaveTargetsChanged([self] {
+        if (self) {
+            self->publishRemoteState();
+        }
+    });
+    GoLiveDialog::setSilentSoundCheck([self] { return self ? self->silentHint() : QString(); });
+    GoLiveDialog::setDestinationEditor([self](const QString& platformId, QWidget* parent) {
         if (!self) {
             return QJsonObject();
         }

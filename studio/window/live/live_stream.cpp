@@ -33,7 +33,8 @@
 #include "window/live/live_recovery.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
-#include "window/live/go_live_dialog.h"
+#include "live/go_live_dialog.h"
+#include "live/info/stream_manager_dialog.h"
 #include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/live/recording_text.h"
@@ -607,6 +608,13 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         add->setObjectName(QStringLiteral("AddDestination"));
         connect(add, &QAction::triggered, this, [this] {
             showDestinations(bar_.findChild<QToolButton*>(QStringLiteral("AccountButton")));
+        });
+        // The title, category and tags can change on every platform while the stream runs.
+        QAction* info = menu->addAction(tr("Stream info…"));
+        info->setObjectName(QStringLiteral("StreamInfo"));
+        connect(info, &QAction::triggered, this, [this] {
+            StreamManagerDialog manager(&window_);
+            manager.exec();
         });
         const QStringList raids = endplan::raidPlatforms(endplan::rows(status, accountName_),
                                                          raidCapablePlatforms());

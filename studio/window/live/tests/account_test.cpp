@@ -362,7 +362,7 @@ TEST_F(AccountWindowTest, SigningInFromTheMenuSwitchesTheServiceOn) {
     account_.setStatus({{"signed_in", true}, {"username", "maker"}, {"store_error", "no keyring"}});
     QStringList lines;
     ASSERT_TRUE(useMenu([&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
-    EXPECT_EQ(lines.value(1), "@maker");
+    EXPECT_EQ(lines.value(2), "@maker") << "after the header and the Orbisk card";
     EXPECT_TRUE(lines.contains("Set up audio for Orbisk…"));
     EXPECT_TRUE(lines.contains("Kept for this session only: no keyring [off]"));
     EXPECT_EQ(lines.last(), "Sign out of Orbisk");

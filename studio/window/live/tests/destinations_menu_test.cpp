@@ -82,17 +82,32 @@ class DestinationsMenuTest : public testing::Test {
 
 TEST_F(DestinationsMenuTest, ListsTheAccountThePlatformsAndTheWhipServers) {
     // Nothing saved: the headers, the sign-in and the two ways to add.
-    EXPECT_EQ(lines(), QStringList({"", "Connect your Orbisk account…", "---", "",
+    EXPECT_EQ(lines(), QStringList({"", "", "Connect your Orbisk account…", "---", "",
                                     "Add a platform…", "---", "", "Add a WHIP server…"}));
     savePlatforms();
     // Names are shown as they are in the entries; submenus double "&" for the mnemonics.
-    EXPECT_EQ(lines(), QStringList({"", "Connect your Orbisk account…", "---", "",
+    // With other destinations saved, the Orbisk card is followed by the suggestion to add it.
+    EXPECT_EQ(lines(), QStringList({"", "", "", "Connect your Orbisk account…", "---", "",
                                     "Rock & Roll", "Jazz", "Add a platform…", "Edit a platform",
                                     "> Rock && Roll…", "> Jazz…", "Remove a platform",
                                     "> Rock && Roll", "> Jazz", "---", "", "Edge",
                                     "Add a WHIP server…", "Remove a server", "> Edge"}));
     // The button's tooltip names what Go live sends.
     EXPECT_EQ(button_->toolTip(), "Go live sends the stream to Jazz");
+}
+
+TEST_F(DestinationsMenuTest, TheOrbiskSuggestionStaysAwayOnceDismissed) {
+    savePlatforms();
+    QMenu menu;
+    window_->live()->destinationsMenu()->fill(&menu, QString());
+    auto* nudge = menu.findChild<QWidget*>("OrbiskNudge");
+    ASSERT_NE(nudge, nullptr) << "signed out, with other destinations";
+    nudge->findChild<QToolButton*>("OrbiskNudgeDismiss")->click();
+    EXPECT_TRUE(QSettings().value("destinations/orbiskNudgeDismissed").toBool());
+    QMenu again;
+    window_->live()->destinationsMenu()->fill(&again, QString());
+    EXPECT_EQ(again.findChild<QWidget*>("OrbiskNudge"), nullptr);
+    EXPECT_NE(again.findChild<QWidget*>("OrbiskCard"), nullptr);
 }
 
 TEST_F(DestinationsMenuTest, SignedInItOffersTheServiceAndSigningOut) {
@@ -103,7 +118,7 @@ TEST_F(DestinationsMenuTest, SignedInItOffersTheServiceAndSigningOut) {
     QMenu menu;
     window_->live()->destinationsMenu()->fill(&menu, "maker");
     const QStringList lines = testing_support::menuLines(&menu);
-    QStringList expected{"", "@maker"};
+    QStringList expected{"", "", "@maker"};
     if (!quilletAvailability().available) {
         expected << "Quillet isn't available here [off]";
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,7 +46,7 @@ TEST(EndStreamDialog, KeepStreamingAndEscapeEndNothing) {
             if (escape) {
                 QTest::keyClick(shown, Qt::Key_Escape);
             } else {
-                shown->findChild<QPushButton*>("KeepStreaming")->click();
+                shown->findChild<QPushButton*>("EndStreamKeep")->click();
             }
         });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
@@ -58,8 +59,8 @@ TEST(EndStreamDialog, ReturnOnATickConfirmsAndOnKeepStreamingEndsNothing) {
         EndStreamDialog dialog(kTwo, {});
         testing_support::whenModal([onKeep](QDialog* shown) {
             QWidget* target =
-                onKeep ? static_cast<QWidget*>(shown->findChild<QPushButton*>("KeepStreaming"))
-                       : static_cast<QWidget*>(shown->findChild<QCheckBox*>("EndDestination"));
+                onKeep ? static_cast<QWidget*>(shown->findChild<QPushButton*>("EndStreamKeep"))
+                       : static_cast<QWidget*>(shown->findChild<QCheckBox*>("EndStreamTick"));
             shown->activateWindow();
             target->setFocus();
             if (!eventually([&] { return QApplication::focusWidget() == target; })) {
@@ -72,6 +73,44 @@ TEST(EndStreamDialog, ReturnOnATickConfirmsAndOnKeepStreamingEndsNothing) {
         dialog.exec();
         EXPECT_EQ(dialog.ended(), !onKeep);
     }
+}
+
+TEST(EndStreamDialog, TheButtonAndHintFollowTheTicksAndARowClickFlipsItsTick) {
+    const QList<endplan::Row> three{{.key = "orbisk", .label = "Orbisk", .vertical = false},
+                                    {.key = "platform:a", .label = "Jazz", .vertical = true},
+                                    {.key = "platform:b", .label = "Blues"}};
+    EndStreamDialog dialog(three, {});
+    dialog.show();
+    const struct {
+        int untick;
+        QString end, hint;
+    } steps[] = {
+        {-1, "End stream", "Your viewers everywhere will see the stream end."},
+        {1, "End 2 of 3", "Jazz keeps going."},
+        {2, "End 1 of 3", "Jazz and Blues keep going."},
+        {0, "End 0 of 3", "Tick at least one to end, or keep streaming."},
+    };
+    for (const auto& step : steps) {
+        if (step.untick >= 0) {
+            dialog.ticks().at(step.untick)->setChecked(false);
+        }
+        EXPECT_EQ(dialog.endButton()->text(), step.end);
+        EXPECT_EQ(dialog.hint()->text(), step.hint);
+    }
+    EXPECT_FALSE(dialog.endButton()->isEnabled());
+    QStringList tags;
+    for (QLabel* label : dialog.findChildren<QLabel*>("GoLiveDestSub")) {
+        if (label->property("canvasTag").toBool()) {
+            tags.append(label->text());
+        }
+    }
+    EXPECT_EQ(tags, QStringList({"Horizontal", "Vertical", "Horizontal"})) << "the list mixes canvases";
+    QLabel* name = dialog.findChildren<QLabel*>("GoLiveDestName").at(1);
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_TRUE(dialog.ticks().at(1)->isChecked());
+    QTest::mouseClick(dialog.ticks().at(1), Qt::LeftButton);
+    EXPECT_FALSE(dialog.ticks().at(1)->isChecked()) << "a click on the box flips it once";
+    EXPECT_EQ(EndStreamDialog::joinWithAnd({"a", "b", "c"}), "a, b and c");
 }
 
 }  // namespace

@@ -397,6 +397,16 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
     // The destinations menu is one entry away; no destination here can raid.
     EXPECT_NE(menu.findChild<QAction*>("AddDestination"), nullptr);
     EXPECT_EQ(menu.findChild<QAction*>("Raid"), nullptr);
+    // The stream info window opens from here while live.
+    QAction* info = menu.findChild<QAction*>("StreamInfo");
+    ASSERT_NE(info, nullptr);
+    QString opened;
+    testing_support::whenModal([&opened](QDialog* shown) {
+        opened = shown->objectName();
+        shown->reject();
+    });
+    info->trigger();
+    EXPECT_EQ(opened, "StreamManagerDialog");
 }
 
 TEST_F(LiveControls, AQuitWhileRecordingAsksFirstAndStopsTheRecording) {

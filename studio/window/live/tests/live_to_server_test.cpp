@@ -8,6 +8,7 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -37,7 +38,7 @@
 #include "window/header_bar.h"
 #include "window/live/destinations.h"
 #include "window/live/end_stream_dialog.h"
-#include "window/live/go_live_dialog.h"
+#include "live/go_live_dialog.h"
 #include "window/live/account_service.h"
 #include "window/live/live_control.h"
 #include "window/live/platform_dialog.h"
@@ -124,15 +125,15 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     testing_support::whenModal([&](QDialog* dialog) {
         auto* goLive = qobject_cast<GoLiveDialog*>(dialog);
         ASSERT_NE(goLive, nullptr);
-        for (QCheckBox* tick : goLive->ticks()) {
-            offered.append(tick->text());
+        for (QLabel* name : goLive->findChildren<QLabel*>("GoLiveDestName")) {
+            offered.append(name->text());
         }
         goLive->goLiveButton()->click();
     });
     QToolButton* liveButton = window.headerBar()->findChild<QToolButton*>("LiveButton");
     ASSERT_NE(liveButton, nullptr);
     QTest::mouseClick(liveButton, Qt::LeftButton);
-    EXPECT_EQ(offered, QStringList({"Second && Last", "First"}));
+    EXPECT_EQ(offered, QStringList({"Second & Last", "First"}));
     ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
     ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
     // Both streams reach nginx under their own keys.
@@ -152,15 +153,17 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     testing_support::whenModal([&](QDialog* dialog) {
         auto* ending = qobject_cast<EndStreamDialog*>(dialog);
         ASSERT_NE(ending, nullptr);
-        for (QCheckBox* tick : ending->ticks()) {
-            rows.append(tick->text());
-            EXPECT_TRUE(tick->isChecked());
+        const auto names = ending->findChildren<QLabel*>("GoLiveDestName");
+        const auto details = ending->findChildren<QLabel*>("GoLiveDestSub");
+        for (int i = 0; i < ending->ticks().size(); ++i) {
+            rows.append(names.value(i)->text() + " · " + details.value(i)->text());
+            EXPECT_TRUE(ending->ticks().at(i)->isChecked());
         }
         ending->endButton()->click();
     });
     ASSERT_TRUE(testing_support::pickFromPopup([&] { QTest::mouseClick(liveButton, Qt::LeftButton); },
                                                "End stream…"));
-    EXPECT_EQ(rows, QStringList({"Second && Last · 127.0.0.1", "First · 127.0.0.1"}));
+    EXPECT_EQ(rows, QStringList({"Second & Last · 127.0.0.1", "First · 127.0.0.1"}));
     ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
     EXPECT_FALSE(liveButton->isChecked());
     EXPECT_EQ(liveButton->text(), "Go live");

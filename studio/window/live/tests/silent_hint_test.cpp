@@ -10,7 +10,7 @@
 #include "core/core_client.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
-#include "window/live/go_live_providers.h"
+#include "live/go_live_hooks.h"
 #include "window/live/live_control.h"
 #include "window/main_window.h"
 
@@ -25,7 +25,8 @@ TEST(SilentHint, IsEmptyWhileSoundPlays) {
     MainWindow window(client, "Test", QString());
     EXPECT_FALSE(window.live()->silentSound().silent);
     EXPECT_EQ(window.live()->silentHint(), "");
-    EXPECT_EQ(golive::silentHint(), "");
+    ASSERT_TRUE(golive::hooks::silentSoundCheck());
+    EXPECT_EQ(golive::hooks::silentSoundCheck()(), "");
     QSettings().clear();
 }
 
