@@ -19,6 +19,7 @@
 #include "capture/exchange_lists.h"
 #include "core/core_client.h"
 #include "inspector/audio/application_audio.h"
+#include "inspector/audio/capture_sound_rows.h"
 #include "inspector/audio/audio_devices.h"
 #include "inspector/audio/source_status_line.h"
 #include "inspector/camera_form.h"
@@ -682,6 +683,10 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
             note->setObjectName(QStringLiteral("Muted"));
             note->setWordWrap(true);
             block->addRow(QString(), note);
+            if (node.value("type_id").toString() == "tandra.game_capture" &&
+                node.value("audio").isObject()) {
+                new CaptureSoundRows(client_, sourceId, block, standardApplicationSources());
+            }
         }
         if (deviceLists && (field.key == "device" || field.key == "audio_device")) {
             widenPopup(row->choiceBox());
