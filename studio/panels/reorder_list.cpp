@@ -13,7 +13,7 @@ namespace tandra {
 namespace {
 
 // The bar between rows: 8 px high, centred on the boundary at `y`.
-QRect barAt(const QRect& row, int y) { return QRect(row.left(), y - 4, row.width(), 8); }
+QRect dropBarAround(const QRect& row, int y) { return QRect(row.left(), y - 4, row.width(), 8); }
 
 }  // namespace
 
@@ -130,10 +130,10 @@ void ReorderList::showDropLine(const QPoint& at) {
             dropLine_->showAt(r, true);
             return;
         case QAbstractItemView::AboveItem:
-            dropLine_->showAt(barAt(r, r.top()), false);
+            dropLine_->showAt(dropBarAround(r, r.top()), false);
             return;
         case QAbstractItemView::BelowItem:
-            dropLine_->showAt(barAt(r, r.bottom() + 1), false);
+            dropLine_->showAt(dropBarAround(r, r.bottom() + 1), false);
             return;
         case QAbstractItemView::OnViewport:
             break;
@@ -145,7 +145,7 @@ void ReorderList::showDropLine(const QPoint& at) {
         return;
     }
     const QRect l = visualItemRect(last);
-    dropLine_->showAt(barAt(l, l.bottom() + 1), false);
+    dropLine_->showAt(dropBarAround(l, l.bottom() + 1), false);
 }
 
 void ReorderList::dragLeaveEvent(QDragLeaveEvent* event) {

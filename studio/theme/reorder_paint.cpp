@@ -8,21 +8,21 @@ namespace tandra {
 namespace {
 
 // Saves the painter, turns antialiasing on and restores the painter when it goes.
-class PainterScope {
+class MarkPainterScope {
   public:
-    explicit PainterScope(QPainter& painter) : painter_(painter) {
+    explicit MarkPainterScope(QPainter& painter) : painter_(painter) {
         painter_.save();
         painter_.setRenderHint(QPainter::Antialiasing, true);
     }
-    ~PainterScope() { painter_.restore(); }
-    PainterScope(const PainterScope&) = delete;
-    PainterScope& operator=(const PainterScope&) = delete;
+    ~MarkPainterScope() { painter_.restore(); }
+    MarkPainterScope(const MarkPainterScope&) = delete;
+    MarkPainterScope& operator=(const MarkPainterScope&) = delete;
 
   private:
     QPainter& painter_;
 };
 
-QColor withAlpha(QColor colour, qreal alpha) {
+QColor markAlpha(QColor colour, qreal alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
 }
@@ -30,7 +30,7 @@ QColor withAlpha(QColor colour, qreal alpha) {
 }  // namespace
 
 void drawGripDots(QPainter& painter, const QRectF& rect, const QColor& colour) {
-    const PainterScope scope(painter);
+    const MarkPainterScope scope(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     const bool tall = rect.height() >= rect.width();
@@ -47,7 +47,7 @@ void drawGripDots(QPainter& painter, const QRectF& rect, const QColor& colour) {
 }
 
 void drawDropBar(QPainter& painter, const QRectF& rect, bool horizontal, const QColor& colour) {
-    const PainterScope scope(painter);
+    const MarkPainterScope scope(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     const QPointF centre = rect.center();
@@ -68,9 +68,9 @@ void drawDropSlot(QPainter& painter, const QRectF& rect, bool horizontal, const 
         return;
     }
     {
-        const PainterScope scope(painter);
-        painter.setBrush(withAlpha(colour, 0.08));
-        painter.setPen(QPen(withAlpha(colour, 0.45), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        const MarkPainterScope scope(painter);
+        painter.setBrush(markAlpha(colour, 0.08));
+        painter.setPen(QPen(markAlpha(colour, 0.45), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     }
     const QPointF centre = rect.center();

@@ -27,6 +27,7 @@
 #include "core/core_jobs.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "inspector/chrome/pick_another.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
@@ -344,6 +345,8 @@ void MainWindow::buildDocks() {
             &InspectorPanel::showItem);
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
+    installPickAnother(this, inspector,
+                       [this](const QString& id) { mainPreview_->setSelectedItem(id); });
     auto* mixer = new MixerPanel(core_);
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);

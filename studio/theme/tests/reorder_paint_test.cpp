@@ -11,13 +11,13 @@
 namespace tandra {
 namespace {
 
-QImage blank(int width, int height) {
+QImage blankPicture(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-bool painted(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) > 100; }
+bool inked(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) > 100; }
 
 TEST(ReorderPaint, GripDotsStandInColumnsAlongTheLongerSide) {
     struct {
@@ -29,19 +29,19 @@ TEST(ReorderPaint, GripDotsStandInColumnsAlongTheLongerSide) {
         {{20, 12}, {{6, 4}, {14, 4}, {6, 8}, {14, 8}}, {10, 6}},  // wide: three columns of two
     };
     for (const auto& c : cases) {
-        QImage image = blank(c.size.width(), c.size.height());
+        QImage image = blankPicture(c.size.width(), c.size.height());
         QPainter painter(&image);
         drawGripDots(painter, QRectF(QPointF(0, 0), c.size), Qt::black);
         painter.end();
         for (const QPoint& dot : c.dots) {
-            EXPECT_TRUE(painted(image, dot.x(), dot.y())) << c.size.width() << " " << dot.x();
+            EXPECT_TRUE(inked(image, dot.x(), dot.y())) << c.size.width() << " " << dot.x();
         }
-        EXPECT_FALSE(painted(image, c.between.x(), c.between.y()));
+        EXPECT_FALSE(inked(image, c.between.x(), c.between.y()));
     }
 }
 
 TEST(ReorderPaint, TheBarRunsAlongTheMiddleAndASlotTooSmallDrawsNothing) {
-    QImage image = blank(40, 8);
+    QImage image = blankPicture(40, 8);
     QPainter painter(&image);
     painter.setBrush(Qt::red);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -51,11 +51,11 @@ TEST(ReorderPaint, TheBarRunsAlongTheMiddleAndASlotTooSmallDrawsNothing) {
     EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
     drawDropSlot(painter, QRectF(0, 0, 1, 8), true, Qt::black);
     painter.end();
-    EXPECT_TRUE(painted(image, 20, 4));
-    EXPECT_FALSE(painted(image, 20, 0));
-    EXPECT_FALSE(painted(image, 20, 7));
-    EXPECT_TRUE(painted(image, 3, 4)) << "the dot at the end";
-    EXPECT_FALSE(painted(image, 0, 0)) << "the slot one pixel wide drew nothing";
+    EXPECT_TRUE(inked(image, 20, 4));
+    EXPECT_FALSE(inked(image, 20, 0));
+    EXPECT_FALSE(inked(image, 20, 7));
+    EXPECT_TRUE(inked(image, 3, 4)) << "the dot at the end";
+    EXPECT_FALSE(inked(image, 0, 0)) << "the slot one pixel wide drew nothing";
 }
 
 }  // namespace

@@ -60,16 +60,16 @@ bool openWithGameCapture(CoreClient& client, bool sound) {
     return client.transact("Game", commands);
 }
 
-QJsonObject stored(const CoreClient& client) {
+QJsonObject storedApplication(const CoreClient& client) {
     return soundApplication(client.readers().source(gameSource));
 }
 
-struct Rows {
+struct SoundRows {
     CoreClient client;
     QWidget host;
     QFormLayout* block = new QFormLayout(&host);
     CaptureSoundRows* rows = nullptr;
-    Rows() {
+    SoundRows() {
         EXPECT_TRUE(openWithGameCapture(client, true));
         rows = new CaptureSoundRows(client, gameSource, block, runningPlayer());
         host.show();
@@ -116,7 +116,7 @@ TEST(CaptureSoundRows, HearingReadsTheSourcesEntry) {
 }
 
 TEST(CaptureSoundRows, OneAppOpensTheListAndSendsOnlyThePick) {
-    Rows f;
+    SoundRows f;
     QComboBox* from = f.rows->soundFrom();
     EXPECT_EQ(from->objectName(), "CaptureSoundFrom");
     EXPECT_EQ(from->currentData().toString(), "auto");
@@ -137,14 +137,14 @@ TEST(CaptureSoundRows, OneAppOpensTheListAndSendsOnlyThePick) {
     EXPECT_EQ(from->currentData().toString(), "app");
     ASSERT_TRUE(eventually([&] { return popup->shownIdentities().contains(kPlayer); }));
     popup->activate(kPlayer);
-    EXPECT_EQ(stored(f.client), kPlayer);
+    EXPECT_EQ(storedApplication(f.client), kPlayer);
     EXPECT_EQ(f.client.undoLabel(), "Sound from");
 
     // Back to the game: null goes out; its undo brings the app back on the rows.
     const int automatic = from->findData("auto");
     from->setCurrentIndex(automatic);
     emit from->activated(automatic);
-    EXPECT_TRUE(stored(f.client).isEmpty());
+    EXPECT_TRUE(storedApplication(f.client).isEmpty());
     EXPECT_EQ(f.client.undoLabel(), "Sound from automatically");
     EXPECT_FALSE(f.pickerShown());
     ASSERT_TRUE(f.client.undo());
