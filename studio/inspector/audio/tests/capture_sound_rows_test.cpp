@@ -121,7 +121,11 @@ TEST(CaptureSoundRows, OneAppOpensTheListAndSendsOnlyThePick) {
     EXPECT_EQ(from->objectName(), "CaptureSoundFrom");
     EXPECT_EQ(from->currentData().toString(), "auto");
     EXPECT_FALSE(f.pickerShown());
-    EXPECT_EQ(f.rows->hearing()->text(), QStringLiteral("Waiting…"));
+    // What the core's levels say the capture hears, kept current.
+    EXPECT_TRUE(eventually([&] {
+        const QString text = f.rows->hearing()->text();
+        return !text.isEmpty() && text == hearingText(f.client.audioLevels(), gameSource);
+    }));
 
     const QString undoBefore = f.client.undoLabel();
     const int app = from->findData("app");
@@ -147,6 +151,8 @@ TEST(CaptureSoundRows, OneAppOpensTheListAndSendsOnlyThePick) {
     EXPECT_TRUE(storedApplication(f.client).isEmpty());
     EXPECT_EQ(f.client.undoLabel(), "Sound from automatically");
     EXPECT_FALSE(f.pickerShown());
+    // The undo comes from elsewhere (a combo with the focus is left as the user set it).
+    from->clearFocus();
     ASSERT_TRUE(f.client.undo());
     EXPECT_EQ(from->currentData().toString(), "app");
     EXPECT_TRUE(f.pickerShown());
