@@ -122,11 +122,17 @@ void PluginSection::loadSchema() {
     propsByKey_.clear();
     readouts_.clear();
     controlsByKey_.clear();
+    foldHeaders_.clear();
+    groupRows_.clear();
+    headerToggles_.clear();
+    headerCount_ = 0;
     schemaProps_ = answer.value("schema").toObject().value("props").toArray();
     auto* body = new QWidget;
     auto* form = new QFormLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
     build(schemaProps_, form);
+    linkCustomColors();
+    linkOptionVariants();
     presetEnumKeys_.clear();
     for (auto it = propsByKey_.begin(); it != propsByKey_.end(); ++it) {
         if (it.value().value("type").toString() == QLatin1String("enum") &&
@@ -140,6 +146,7 @@ void PluginSection::loadSchema() {
     }
     body_ = body;
     layout_->insertWidget(layout_->indexOf(statusLabel_) + 1, body);
+    alignLabels();
     if (readouts_.isEmpty()) {
         readoutTimer_->stop();
     } else {
@@ -147,29 +154,6 @@ void PluginSection::loadSchema() {
         readoutTimer_->start();
     }
     refresh();
-}
-
-void PluginSection::build(const QJsonArray& props, QFormLayout* form) {
-    for (const QJsonValue& value : props) {
-        const QJsonObject prop = value.toObject();
-        if (prop.value("type").toString() == QLatin1String("group")) {
-            auto* header = new QLabel(prop.value("label").toString());
-            header->setObjectName(QStringLiteral("SectionLabel"));
-            form->addRow(header);
-            build(prop.value("props").toArray(), form);
-            continue;
-        }
-        QWidget* widget = makeControl(prop);
-        if (widget == nullptr) {
-            continue;
-        }
-        const QString type = prop.value("type").toString();
-        if (type == QLatin1String("bool")) {
-            form->addRow(widget);
-        } else {
-            form->addRow(prop.value("label").toString(), widget);
-        }
-    }
 }
 
 QWidget* PluginSection::makeControl(const QJsonObject& entry) {
