@@ -13,7 +13,9 @@ namespace tandra {
 namespace {
 
 // The bar between rows: 8 px high, centred on the boundary at `y`.
-QRect dropBarAround(const QRect& row, int y) { return QRect(row.left(), y - 4, row.width(), 8); }
+QRect dropBarAround(const QRect& row, int y) {
+    return QRect(row.left(), y - 4, row.width(), 8);
+}
 
 }  // namespace
 
@@ -108,8 +110,8 @@ void ReorderList::startRowDrag(int row) {
         return;
     }
     // A selected row drags the whole selection with it, as the view's own drags do.
-    setCurrentItem(it, it->isSelected() ? QItemSelectionModel::NoUpdate
-                                        : QItemSelectionModel::ClearAndSelect);
+    setCurrentItem(
+        it, it->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
     startDrag(defaultDropAction());
 }
 

@@ -39,8 +39,8 @@ void drawGripDots(QPainter& painter, const QRectF& rect, const QColor& colour) {
     const QPointF centre = rect.center();
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
-            const QPointF at = centre + QPointF((i - (columns - 1) * 0.5) * 4.0,
-                                                (j - (rows - 1) * 0.5) * 4.0);
+            const QPointF at =
+                centre + QPointF((i - (columns - 1) * 0.5) * 4.0, (j - (rows - 1) * 0.5) * 4.0);
             painter.drawEllipse(at, 1.1, 1.1);
         }
     }
@@ -56,8 +56,7 @@ void drawDropBar(QPainter& painter, const QRectF& rect, bool horizontal, const Q
         painter.drawEllipse(QPointF(rect.left() + 3, centre.y()), 3, 3);
         painter.drawEllipse(QPointF(rect.right() - 3, centre.y()), 3, 3);
     } else {
-        painter.drawRoundedRect(QRectF(centre.x() - 1, rect.top() + 3, 2, rect.height() - 6), 1,
-                                1);
+        painter.drawRoundedRect(QRectF(centre.x() - 1, rect.top() + 3, 2, rect.height() - 6), 1, 1);
         painter.drawEllipse(QPointF(centre.x(), rect.top() + 3), 3, 3);
         painter.drawEllipse(QPointF(centre.x(), rect.bottom() - 3), 3, 3);
     }
@@ -70,7 +69,8 @@ void drawDropSlot(QPainter& painter, const QRectF& rect, bool horizontal, const 
     {
         const MarkPainterScope scope(painter);
         painter.setBrush(markAlpha(colour, 0.08));
-        painter.setPen(QPen(markAlpha(colour, 0.45), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setPen(
+            QPen(markAlpha(colour, 0.45), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     }
     const QPointF centre = rect.center();

@@ -52,6 +52,7 @@
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
+#include "sources/plugins/plugin_windows.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
@@ -347,6 +348,8 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     installPickAnother(this, inspector,
                        [this](const QString& id) { mainPreview_->setSelectedItem(id); });
+    new PluginWindows(core_, this,
+                      [this](const QString& text, int msec) { showToast(text, msec); });
     auto* mixer = new MixerPanel(core_);
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);

@@ -54,8 +54,8 @@ QString hearingText(const QJsonArray& levels, const QString& sourceId) {
     return CaptureSoundRows::tr("Waiting…");
 }
 
-CaptureSoundRows::CaptureSoundRows(CoreClient& client, const QString& sourceId,
-                                   QFormLayout* block, const ApplicationSources& sources)
+CaptureSoundRows::CaptureSoundRows(CoreClient& client, const QString& sourceId, QFormLayout* block,
+                                   const ApplicationSources& sources)
     : QObject(block->parentWidget()), client_(client), sourceId_(sourceId), block_(block) {
     QWidget* host = block->parentWidget();
     soundFrom_ = new QComboBox(host);
@@ -65,8 +65,8 @@ CaptureSoundRows::CaptureSoundRows(CoreClient& client, const QString& sourceId,
     soundFrom_->setItemData(0, tr("The sound of the game this capture shows, found by itself"),
                             Qt::ToolTipRole);
     soundFrom_->addItem(tr("One app"), QStringLiteral("app"));
-    soundFrom_->setItemData(1, tr("One app's sound, picked from the same list as Application audio"),
-                            Qt::ToolTipRole);
+    soundFrom_->setItemData(
+        1, tr("One app's sound, picked from the same list as Application audio"), Qt::ToolTipRole);
     block->addRow(tr("Sound from"), soundFrom_);
     connect(soundFrom_, &QComboBox::activated, this, &CaptureSoundRows::chooseSoundFrom);
 
@@ -115,11 +115,17 @@ CaptureSoundRows::CaptureSoundRows(CoreClient& client, const QString& sourceId,
     refresh();
 }
 
-QComboBox* CaptureSoundRows::soundFrom() const { return soundFrom_; }
+QComboBox* CaptureSoundRows::soundFrom() const {
+    return soundFrom_;
+}
 
-ApplicationAudioPicker* CaptureSoundRows::picker() const { return picker_; }
+ApplicationAudioPicker* CaptureSoundRows::picker() const {
+    return picker_;
+}
 
-QLabel* CaptureSoundRows::hearing() const { return hearing_; }
+QLabel* CaptureSoundRows::hearing() const {
+    return hearing_;
+}
 
 void CaptureSoundRows::refresh() {
     if (!soundFrom_ || !picker_) {

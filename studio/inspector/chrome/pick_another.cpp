@@ -53,23 +53,23 @@ bool revealCaptureTargets(InspectorPanel& inspector) {
 void installPickAnother(QObject* owner, InspectorPanel* inspector,
                         std::function<void(const QString& layerId)> select) {
     const QPointer<InspectorPanel> panel(inspector);
-    capture::setPickAnotherHandler(
-        owner, [panel, select = std::move(select)](const QString& layerId) {
-            if (select) {
-                select(layerId);
-            }
-            if (!panel) {
-                return;
-            }
-            panel->showItem(layerId);
-            raiseInspectorDock(panel);
-            // Once the form of the layer is laid out.
-            QTimer::singleShot(0, panel, [panel] {
-                if (panel) {
-                    revealCaptureTargets(*panel);
-                }
-            });
-        });
+    capture::setPickAnotherHandler(owner,
+                                   [panel, select = std::move(select)](const QString& layerId) {
+                                       if (select) {
+                                           select(layerId);
+                                       }
+                                       if (!panel) {
+                                           return;
+                                       }
+                                       panel->showItem(layerId);
+                                       raiseInspectorDock(panel);
+                                       // Once the form of the layer is laid out.
+                                       QTimer::singleShot(0, panel, [panel] {
+                                           if (panel) {
+                                               revealCaptureTargets(*panel);
+                                           }
+                                       });
+                                   });
 }
 
 }  // namespace tandra

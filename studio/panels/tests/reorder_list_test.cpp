@@ -92,7 +92,6 @@ TEST(ReorderList, NoMovePastEitherEndAndTheKeyIsTaken) {
     EXPECT_EQ(dropped.count(), 0);
 }
 
-
 // The grip column at the list's left edge, over a shown list of five rows.
 struct ShownRows : Rows {
     ShownRows() {
@@ -102,9 +101,9 @@ struct ShownRows : Rows {
     }
     // The gutter's point level with the middle of `row` (below the rows for row 5).
     QPoint gutterAt(int row) const {
-        const QRect r = row < list.count() ? list.visualItemRect(list.item(row))
-                                           : list.visualItemRect(list.item(list.count() - 1))
-                                                 .translated(0, 40);
+        const QRect r = row < list.count()
+                            ? list.visualItemRect(list.item(row))
+                            : list.visualItemRect(list.item(list.count() - 1)).translated(0, 40);
         const QPoint inViewport(1, r.center().y());
         return list.gutter()->mapFromGlobal(list.viewport()->mapToGlobal(inViewport));
     }
@@ -155,8 +154,8 @@ TEST(ReorderList, APressAndReleaseInTheGutterSelectsTheRowAndADragStartsAtTheDis
         QTest::mousePress(gutter, Qt::LeftButton, {}, at);
         if (c.moveBy > 0) {
             QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, c.moveBy)),
-                             gutter->mapToGlobal(QPointF(at + QPoint(0, c.moveBy))),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                             gutter->mapToGlobal(QPointF(at + QPoint(0, c.moveBy))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(gutter, &move);
         }
         EXPECT_EQ(rows.list.currentRow(), c.beforeRelease) << c.row << " " << c.moveBy;

@@ -203,20 +203,20 @@ void PluginSection::linkOptionVariants() {
         }
         const QPointer<QWidget> enumControl(controlsByKey_.value(enumKey));
         const Updater previous = updaters_.value(enumKey);
-        updaters_.insert(enumKey, [previous, records, rows, enumControl,
-                                   enumKey](const QJsonObject& value) {
-            previous(value);
-            const QString option = value.value("v").toString();
-            for (const auto& [key, control] : rows) {
-                QFormLayout* form = formOf(control);
-                if (form == nullptr) {
-                    continue;
+        updaters_.insert(
+            enumKey, [previous, records, rows, enumControl, enumKey](const QJsonObject& value) {
+                previous(value);
+                const QString option = value.value("v").toString();
+                for (const auto& [key, control] : rows) {
+                    QFormLayout* form = formOf(control);
+                    if (form == nullptr) {
+                        continue;
+                    }
+                    const bool enumShown = !enumControl || rowShown(form, enumControl);
+                    form->setRowVisible(
+                        control, enumShown && optionVariantVisible(records, key, enumKey, option));
                 }
-                const bool enumShown = !enumControl || rowShown(form, enumControl);
-                form->setRowVisible(control,
-                                    enumShown && optionVariantVisible(records, key, enumKey, option));
-            }
-        });
+            });
     }
 }
 

@@ -17,7 +17,9 @@ QImage blankPicture(int width, int height) {
     return image;
 }
 
-bool inked(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) > 100; }
+bool inked(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y)) > 100;
+}
 
 TEST(ReorderPaint, GripDotsStandInColumnsAlongTheLongerSide) {
     struct {

@@ -55,7 +55,8 @@ bool openWithGameCapture(CoreClient& client, bool sound) {
                                     {"name", "Game"}},
                         layer};
     if (sound) {
-        commands.append(QJsonObject{{"cmd", "set_capture_sound"}, {"source", gameSource}, {"on", true}});
+        commands.append(
+            QJsonObject{{"cmd", "set_capture_sound"}, {"source", gameSource}, {"on", true}});
     }
     return client.transact("Game", commands);
 }

@@ -33,12 +33,11 @@ bool openWithPickedCapture(CoreClient& client) {
     QJsonObject item = layer.value("item").toObject();
     item.insert("scene_item_id", 2);
     layer.insert("item", item);
-    return client.transact(
-        "Capture", QJsonArray{QJsonObject{{"cmd", "create_source"},
-                                          {"id", pickedCapture},
-                                          {"type_id", "tandra.window_capture"},
-                                          {"name", "Window"}},
-                              layer});
+    return client.transact("Capture", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                             {"id", pickedCapture},
+                                                             {"type_id", "tandra.window_capture"},
+                                                             {"name", "Window"}},
+                                                 layer});
 }
 
 TEST(PickAnother, TheLayerComesUpInTheInspectorWithItsTargetListFocused) {

@@ -33,9 +33,9 @@ class PluginHosting : public ::testing::Test {
             const QJsonObject schema{
                 {"name", "Wave"},
                 {"plugin", QJsonObject{{"name", "Demo"}, {"version", "1.0"}}},
-                {"schema",
-                 QJsonObject{{"props", QJsonArray{QJsonObject{
-                                           {"key", "grid"}, {"type", "bool"}, {"label", "Grid"}}}}}}};
+                {"schema", QJsonObject{{"props", QJsonArray{QJsonObject{{"key", "grid"},
+                                                                        {"type", "bool"},
+                                                                        {"label", "Grid"}}}}}}};
             return QJsonDocument(schema).toJson(QJsonDocument::Compact);
         });
         const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
@@ -44,12 +44,11 @@ class PluginHosting : public ::testing::Test {
         QJsonObject item = layer.value("item").toObject();
         item.insert("scene_item_id", 2);
         layer.insert("item", item);
-        ASSERT_TRUE(client.transact(
-            "Wave", QJsonArray{QJsonObject{{"cmd", "create_source"},
-                                           {"id", hostedSource},
-                                           {"type_id", "plugin.demo/wave"},
-                                           {"name", "Wave"}},
-                               layer}));
+        ASSERT_TRUE(client.transact("Wave", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                                   {"id", hostedSource},
+                                                                   {"type_id", "plugin.demo/wave"},
+                                                                   {"name", "Wave"}},
+                                                       layer}));
     }
     void TearDown() override {
         setPluginHostRequest({});
@@ -74,8 +73,16 @@ TEST_F(PluginHosting, APluginSourceShowsItsPluginsSettingsThatFollowAnUndo) {
     EXPECT_FALSE(grid->isChecked());
     grid->click();
     ASSERT_TRUE(testing_support::eventually([&] {
-        return client.readers().source(hostedSource).value("props").toObject().value("values")
-            .toObject().value("grid").toObject().value("v").toBool();
+        return client.readers()
+            .source(hostedSource)
+            .value("props")
+            .toObject()
+            .value("values")
+            .toObject()
+            .value("grid")
+            .toObject()
+            .value("v")
+            .toBool();
     }));
     ASSERT_TRUE(client.undo());
     EXPECT_TRUE(testing_support::eventually([&] {
@@ -88,9 +95,9 @@ TEST_F(PluginHosting, APluginSourceShowsItsPluginsSettingsThatFollowAnUndo) {
 TEST_F(PluginHosting, APluginFiltersCardCarriesTheSectionForTheFilter) {
     InspectorPanel panel(client);
     const QString filter = CoreClient::newId();
-    ASSERT_TRUE(client.transact(
-        "Add", QJsonArray{addFilterCommand(hostedSource, filter, "plugin.demo/shade", "Shade",
-                                           {}, true)}));
+    ASSERT_TRUE(
+        client.transact("Add", QJsonArray{addFilterCommand(
+                                   hostedSource, filter, "plugin.demo/shade", "Shade", {}, true)}));
     FiltersSection section(&client, hostedSource);
     QWidget* card = section.cardOf(filter);
     ASSERT_NE(card, nullptr);
@@ -98,9 +105,9 @@ TEST_F(PluginHosting, APluginFiltersCardCarriesTheSectionForTheFilter) {
     ASSERT_NE(hosted, nullptr);
     EXPECT_NE(hosted->control("grid"), nullptr);
     // A maker given no filter makes nothing.
-    EXPECT_EQ(pluginFilterSettings(&client, QString(), "plugin.demo/shade", card, hostedSource)
-                  .widget,
-              nullptr);
+    EXPECT_EQ(
+        pluginFilterSettings(&client, QString(), "plugin.demo/shade", card, hostedSource).widget,
+        nullptr);
 }
 
 }  // namespace

@@ -26,14 +26,17 @@ namespace {
 
 const QString laidOut = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f0a7");
 
-QJsonObject option(const QString& value) { return {{"value", value}, {"label", value}}; }
+QJsonObject option(const QString& value) {
+    return {{"value", value}, {"label", value}};
+}
 
 QJsonObject enumProp(const QString& key, const QStringList& options, const QString& fallback) {
     QJsonArray list;
     for (const QString& value : options) {
         list.append(option(value));
     }
-    return {{"key", key}, {"type", "enum"}, {"label", key}, {"options", list}, {"default", fallback}};
+    return {
+        {"key", key}, {"type", "enum"}, {"label", key}, {"options", list}, {"default", fallback}};
 }
 
 QJsonObject plainProp(const QString& key, const QString& type) {
@@ -42,13 +45,13 @@ QJsonObject plainProp(const QString& key, const QString& type) {
 
 // Two groups: "Sky" with its mode, its colour and a variant of its speed; "Extra" with a switch.
 QJsonArray layoutProps() {
-    return {QJsonObject{{"type", "group"},
-                        {"key", "sky"},
-                        {"label", "Sky"},
-                        {"props", QJsonArray{enumProp("mode", {"day", "night", "custom"}, "day"),
-                                             plainProp("mode_color", "color"),
-                                             plainProp("speed", "float"),
-                                             plainProp("night_speed", "float")}}},
+    return {QJsonObject{
+                {"type", "group"},
+                {"key", "sky"},
+                {"label", "Sky"},
+                {"props", QJsonArray{enumProp("mode", {"day", "night", "custom"}, "day"),
+                                     plainProp("mode_color", "color"), plainProp("speed", "float"),
+                                     plainProp("night_speed", "float")}}},
             QJsonObject{{"type", "group"},
                         {"key", "extra"},
                         {"label", "Extra"},
@@ -64,11 +67,11 @@ QHash<QString, QJsonObject> byKey(const QJsonArray& props) {
 }
 
 TEST(PluginLinks, VariantsNeedTheirBaseOfTheSameTypeAndAnotherEnumsOption) {
-    const QHash<QString, QJsonObject> props = byKey(
-        {enumProp("mode", {"night", "a"}, "night"), plainProp("speed", "float"),
-         plainProp("night_speed", "float"), plainProp("night_size", "float"),
-         plainProp("size", "int"), plainProp("_speed", "float"), plainProp("speed_", "float"),
-         plainProp("b_c", "float"), plainProp("a_b_c", "float")});
+    const QHash<QString, QJsonObject> props =
+        byKey({enumProp("mode", {"night", "a"}, "night"), plainProp("speed", "float"),
+               plainProp("night_speed", "float"), plainProp("night_size", "float"),
+               plainProp("size", "int"), plainProp("_speed", "float"), plainProp("speed_", "float"),
+               plainProp("b_c", "float"), plainProp("a_b_c", "float")});
     const QList<OptionVariant> records = optionVariantRecords(props);
     EXPECT_EQ(records, (QList<OptionVariant>{{"a_b_c", "b_c", "mode", "a"},
                                              {"night_speed", "speed", "mode", "night"}}));
@@ -94,9 +97,10 @@ class PluginLayoutTest : public testing::Test {
   protected:
     void SetUp() override {
         testing_support::openTwoScenes(client);
-        ASSERT_TRUE(client.transact(
-            "Sky", QJsonArray{QJsonObject{{"cmd", "create_source"}, {"id", laidOut},
-                                          {"type_id", "plugin.demo/sky"}, {"name", "Sky"}}}));
+        ASSERT_TRUE(client.transact("Sky", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                                  {"id", laidOut},
+                                                                  {"type_id", "plugin.demo/sky"},
+                                                                  {"name", "Sky"}}}));
         setPluginHostRequest([](const QByteArray& request) {
             const QJsonObject asked = QJsonDocument::fromJson(request).object();
             const QJsonObject answer =
@@ -160,8 +164,8 @@ TEST_F(PluginLayoutTest, AnEnumShowsItsCustomColourAndItsOptionsVariants) {
     PluginSection section(client, laidOut, "plugin.demo/sky", nullptr,
                           windowOf("plugin.demo/sky", {}));
     for (const auto& c : cases) {
-        section.setWindow(windowOf("plugin.demo/sky",
-                                   {{"mode", QJsonObject{{"t", "enum"}, {"v", c.mode}}}}));
+        section.setWindow(
+            windowOf("plugin.demo/sky", {{"mode", QJsonObject{{"t", "enum"}, {"v", c.mode}}}}));
         EXPECT_EQ(shown(section, "mode_color"), c.colour) << qPrintable(c.mode);
         EXPECT_EQ(shown(section, "speed"), c.speed) << qPrintable(c.mode);
         EXPECT_EQ(shown(section, "night_speed"), c.nightSpeed) << qPrintable(c.mode);

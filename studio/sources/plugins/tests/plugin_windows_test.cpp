@@ -1,0 +1,206 @@
+// The windows plug-ins ask for, over a stand-in plug-in host and the real core: one dialog per
+// window key, re-titled on every poll and closed (with the plug-in told) when the plug-in drops
+// it; and the plug-ins' edits applied as undoable steps, references matched by name.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include "core/core_client.h"
+#include "sources/plugin_types.h"
+#include "sources/plugins/plugin_values.h"
+#include "sources/plugins/plugin_windows.h"
+#include "testing/qt_eventually.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+const QString skyNode = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f0b7");
+const QString camNode = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f0b8");
+
+QJsonObject nodeRef(const QJsonValue& id, const QString& name) {
+    return {{"t", "node_ref"}, {"v", id}, {"name", name}};
+}
+
+TEST(PluginWindowParts, KeysTitlesAndSchemaProps) {
+    EXPECT_EQ(pluginWindowKey({{"instance", 7}, {"key", "settings"}}), "7:settings");
+    EXPECT_EQ(pluginWindowTitle("Cam", "Look"), QStringLiteral("Cam \u2014 Look"));
+    EXPECT_EQ(pluginWindowTitle("  ", "Look"), "Look");
+    EXPECT_EQ(pluginWindowTitle("Cam", ""), QStringLiteral("Cam \u2014 "));
+    const QJsonArray props{QJsonObject{
+        {"type", "group"},
+        {"key", "speed"},
+        {"props",
+         QJsonArray{QJsonObject{{"key", "speed"}, {"type", "float"}, {"label", "Inner"}}}}}};
+    EXPECT_EQ(schemaProp(props, "speed").value("label").toString(), "Inner");
+    EXPECT_TRUE(schemaProp(props, "none").isEmpty());
+}
+
+TEST(PluginWindowParts, ACommitsReferenceFromAnotherCollectionFindsTheSourceOfItsName) {
+    const QJsonObject collection{
+        {"sources",
+         QJsonArray{QJsonObject{{"id", skyNode}, {"type_id", "plugin.demo/sky"}, {"name", "Cam"}},
+                    QJsonObject{{"id", "owned"}, {"name", "Cam"}, {"owner", skyNode}},
+                    QJsonObject{{"id", camNode}, {"name", "Cam"}}}},
+        {"scenes", QJsonArray{}}};
+    struct {
+        QJsonObject values;
+        QString typeId;
+        QJsonValue written;  // the value sent for "target"; undefined: no command for it
+        int missing;
+    } const cases[] = {
+        {{{"target", nodeRef("elsewhere", "Cam")}},
+         "plugin.demo/sky",
+         QJsonObject{{"t", "node_ref"}, {"v", camNode}},
+         0},
+        {{{"target", nodeRef(camNode, "Other")}},
+         "plugin.demo/sky",
+         QJsonObject{{"t", "node_ref"}, {"v", camNode}},
+         0},
+        {{{"target", nodeRef("elsewhere", "Nobody")}}, "plugin.demo/sky", QJsonValue::Undefined, 1},
+        {{{"target", 5}}, "plugin.demo/sky", QJsonValue::Null, 0},
+        {{{"target", nodeRef("elsewhere", "Cam")}}, "plugin.demo/other", QJsonValue::Undefined, 0},
+    };
+    for (const auto& c : cases) {
+        QList<QPair<QString, QString>> missing;
+        const QJsonArray commands = commitCommands(
+            collection, {{"source", skyNode}, {"type_id", c.typeId}, {"values", c.values}},
+            &missing);
+        EXPECT_EQ(missing.size(), c.missing);
+        if (c.written.isUndefined()) {
+            EXPECT_TRUE(commands.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(commands.size(), 1);
+        EXPECT_EQ(commands.at(0).toObject().value("node").toString(), skyNode);
+        EXPECT_EQ(commands.at(0).toObject().value("value"), c.written);
+    }
+}
+
+TEST(PluginWindowParts, ACommitJoinsTheUsersLiveEditOfTheSameKeyForAWhile) {
+    const QJsonObject commit{{"source", skyNode},
+                             {"values", QJsonObject{{"speed", QJsonObject{}}}}};
+    lastLiveEdit() = {skyNode, "speed", 10000};
+    EXPECT_EQ(commitCoalesceKey(commit, 11200), pluginCoalesceKey(skyNode, "speed"));
+    EXPECT_EQ(commitCoalesceKey(commit, 11600), QString());
+    lastLiveEdit() = {skyNode, "size", 10000};
+    EXPECT_EQ(commitCoalesceKey(commit, 11200), QString());
+    lastLiveEdit() = {};
+}
+
+class PluginWindowsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        testing_support::openTwoScenes(client);
+        ASSERT_TRUE(client.transact("Sky", QJsonArray{QJsonObject{{"cmd", "create_source"},
+                                                                  {"id", skyNode},
+                                                                  {"type_id", "plugin.demo/sky"},
+                                                                  {"name", "Sky"}}}));
+        setPluginHostRequest([this](const QByteArray& request) {
+            const QJsonObject asked = QJsonDocument::fromJson(request).object();
+            const QString op = asked.value("op").toString();
+            sent.append(asked);
+            QJsonObject answer;
+            if (op == "windows") {
+                answer = {{"windows", windows}};
+            } else if (op == "commits") {
+                answer = {{"commits", std::exchange(commits, {})}};
+            } else if (op == "schema") {
+                answer = {
+                    {"schema",
+                     QJsonObject{{"props", QJsonArray{QJsonObject{{"key", "target"},
+                                                                  {"type", "source"},
+                                                                  {"label", "Camera Source"}}}}}}};
+            } else {
+                answer = {{"ok", true}};
+            }
+            return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        });
+    }
+    void TearDown() override { setPluginHostRequest({}); }
+
+    static QJsonObject windowEntry(const QString& title) {
+        return {{"instance", 7},
+                {"key", "settings"},
+                {"type_id", "plugin.demo/sky"},
+                {"source", skyNode},
+                {"window", QJsonObject{{"title", title},
+                                       {"width", 500},
+                                       {"height", 300},
+                                       {"schema", QJsonObject{{"props", QJsonArray{}}}},
+                                       {"values", QJsonObject{}}}}};
+    }
+
+    CoreClient client;
+    QWidget main;
+    QJsonArray windows;
+    QJsonArray commits;
+    QList<QJsonObject> sent;
+};
+
+TEST_F(PluginWindowsTest, AWindowOpensOnceFollowsItsTitleAndClosesWhenThePluginDropsIt) {
+    QStringList notices;
+    PluginWindows plugins(client, &main, [&](const QString& text, int) { notices << text; });
+    windows = {windowEntry("Look")};
+    plugins.poll();
+    QPointer<QDialog> dialog = plugins.dialog("7:settings");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Sky \u2014 Look"));
+    EXPECT_TRUE(dialog->isVisible());
+    windows = {windowEntry("Colours")};
+    plugins.poll();
+    EXPECT_EQ(plugins.dialog("7:settings"), dialog) << "the same window, not a second one";
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Sky \u2014 Colours"));
+    sent.clear();
+    windows = {};
+    plugins.poll();
+    ASSERT_TRUE(testing_support::eventually([&] { return dialog.isNull(); }));
+    bool told = false;
+    for (const QJsonObject& asked : sent) {
+        told = told || (asked.value("op") == "window_event" && asked.value("kind").toInt() == 2 &&
+                        asked.value("instance").toInt() == 7 &&
+                        asked.value("window").toString() == "settings");
+    }
+    EXPECT_TRUE(told) << "the plug-in hears its window closed";
+    EXPECT_EQ(plugins.dialog("7:settings"), nullptr);
+}
+
+TEST_F(PluginWindowsTest, ACommitIsOneUndoableStepAndAMissingSourceIsNamedInANotice) {
+    QStringList notices;
+    PluginWindows plugins(client, &main, [&](const QString& text, int) { notices << text; });
+    commits = {
+        QJsonObject{{"source", skyNode},
+                    {"type_id", "plugin.demo/sky"},
+                    {"values", QJsonObject{{"speed", QJsonObject{{"t", "float"}, {"v", 2.5}}},
+                                           {"target", nodeRef("elsewhere", "Far Cam")}}}}};
+    plugins.poll();
+    const QJsonObject values =
+        client.readers().source(skyNode).value("props").toObject().value("values").toObject();
+    EXPECT_EQ(values.value("speed").toObject().value("v").toDouble(), 2.5);
+    EXPECT_FALSE(values.contains("target")) << "left as it was";
+    EXPECT_EQ(client.undoLabel(), "Change Sky");
+    EXPECT_EQ(notices, (QStringList{"Sky: no source named \"Far Cam\" here, so its camera source "
+                                    "was left as it was."}));
+    // Delivered once: the next poll sends nothing; one undo takes the whole commit back.
+    QSignalSpy committed(&client, &CoreClient::committed);
+    plugins.poll();
+    EXPECT_EQ(committed.count(), 0);
+    ASSERT_TRUE(client.undo());
+    EXPECT_FALSE(client.readers()
+                     .source(skyNode)
+                     .value("props")
+                     .toObject()
+                     .value("values")
+                     .toObject()
+                     .contains("speed"));
+}
+
+}  // namespace
+}  // namespace tandra
