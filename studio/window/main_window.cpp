@@ -52,6 +52,7 @@
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
+#include "sources/plugins/plugin_preview.h"
 #include "sources/plugins/plugin_windows.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
@@ -350,6 +351,9 @@ void MainWindow::buildDocks() {
                        [this](const QString& id) { mainPreview_->setSelectedItem(id); });
     new PluginWindows(core_, this,
                       [this](const QString& text, int msec) { showToast(text, msec); });
+    setPluginPreviewRenderer([main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        return main ? main->renderer() : nullptr;
+    });
     auto* mixer = new MixerPanel(core_);
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);

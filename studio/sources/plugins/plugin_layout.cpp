@@ -254,6 +254,9 @@ void PluginSection::alignLabels() {
     for (QWidget* label : labels) {
         label->setMinimumWidth(width);
     }
+    if (previewHost_) {
+        setMaximumWidth(width + 460);
+    }
 }
 
 }  // namespace tandra

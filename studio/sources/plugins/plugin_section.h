@@ -33,6 +33,7 @@ public:
     PluginSection(CoreClient& core, const QString& nodeId, const QString& typeId,
                   QWidget* parent = nullptr, const QJsonObject& windowContext = {},
                   const QString& ownerSourceId = {});
+    ~PluginSection() override;
 
     void loadSchema();
     void refresh();
@@ -54,6 +55,9 @@ public:
     const QHash<QString, QJsonObject>& propsByKey() const { return propsByKey_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The column a wide window shows the plug-in's first preview in; null without one. It has
+    // no parent until the window lays it out.
+    QWidget* previewHost() const { return previewHost_; }
 
 private:
     // A group header a window can fold: its key (type id, "/", group key), chevron and form.
@@ -107,6 +111,8 @@ private:
     QHash<QWidget*, QPair<int, int>> groupRows_;
     QHash<QObject*, std::function<void()>> headerToggles_;
     int headerCount_ = 0;
+    QPointer<QWidget> previewHost_;
+    QPointer<QWidget> preview_;
     QHash<QString, QPointer<QLabel>> readouts_;
     QStringList presetEnumKeys_;
 };

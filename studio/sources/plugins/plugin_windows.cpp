@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QScrollArea>
 #include <QSet>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/core_client.h"
 #include "sources/plugins/plugin_look.h"
@@ -47,7 +50,7 @@ void applyModality(QDialog* dialog, const QJsonObject& description) {
 }
 
 QDialog* pluginWindowDialog(const QJsonObject& description, QWidget* content, QWidget* parent,
-                            const QString& displayName) {
+                            const QString& displayName, QWidget* previewColumn) {
     auto* dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(pluginWindowTitle(displayName, description.value("title").toString()));
@@ -59,7 +62,20 @@ QDialog* pluginWindowDialog(const QJsonObject& description, QWidget* content, QW
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     wheelguard::install(scroll);
-    layout->addWidget(scroll);
+    if (previewColumn == nullptr) {
+        layout->addWidget(scroll);
+        return dialog;
+    }
+    // The picture on the left, a little wider than the settings.
+    auto* split = new QSplitter(Qt::Horizontal, dialog);
+    split->setChildrenCollapsible(false);
+    split->addWidget(previewColumn);
+    split->addWidget(scroll);
+    split->setStretchFactor(0, 55);
+    split->setStretchFactor(1, 45);
+    const int width = std::max(description.value("width").toInt(0), 1);
+    split->setSizes({width * 55 / 100, width - width * 55 / 100});
+    layout->addWidget(split);
     return dialog;
 }
 
@@ -210,8 +226,9 @@ void PluginWindows::open(const QString& windowKey, const QJsonObject& entry) {
     const QString source = entry.value("source").toString();
     auto* section =
         new PluginSection(core_, source, entry.value("type_id").toString(), nullptr, entry);
-    QDialog* dialog = pluginWindowDialog(entry.value("window").toObject(), section, dialogParent_,
-                                         core_.readers().displayName(source));
+    QDialog* dialog =
+        pluginWindowDialog(entry.value("window").toObject(), section, dialogParent_,
+                           core_.readers().displayName(source), section->previewHost());
     open_.insert(windowKey, Entry{dialog, section});
     connect(dialog, &QDialog::finished, this,
             [this, windowKey, entry] { windowClosed(windowKey, entry); });

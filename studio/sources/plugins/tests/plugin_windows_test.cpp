@@ -9,11 +9,15 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QWidget>
 
 #include "core/core_client.h"
 #include "sources/plugin_types.h"
+#include "sources/plugins/plugin_preview.h"
+#include "sources/plugins/plugin_section.h"
 #include "sources/plugins/plugin_values.h"
 #include "sources/plugins/plugin_windows.h"
 #include "testing/qt_eventually.h"
@@ -93,6 +97,28 @@ TEST(PluginWindowParts, ACommitJoinsTheUsersLiveEditOfTheSameKeyForAWhile) {
     lastLiveEdit() = {skyNode, "size", 10000};
     EXPECT_EQ(commitCoalesceKey(commit, 11200), QString());
     lastLiveEdit() = {};
+}
+
+TEST(PluginWindowParts, PreviewSizesAndColumns) {
+    struct {
+        QSize logical;
+        qreal ratio;
+        QSize asked;
+    } const sizes[] = {
+        {{1500, 10}, 1.5, {2048, 15}},
+        {{0, 300}, 1.0, {1, 300}},
+        {{333, 333}, 2.0, {666, 666}},
+    };
+    for (const auto& c : sizes) {
+        EXPECT_EQ(pluginPreviewSize(c.logical, c.ratio), c.asked) << c.logical.width();
+    }
+    const QJsonArray inGroup{
+        QJsonObject{{"type", "group"},
+                    {"props", QJsonArray{QJsonObject{{"key", "look"}, {"type", "preview"}}}}}};
+    const QJsonObject schema{{"props", inGroup}};
+    EXPECT_TRUE(wantsPreviewColumn({{"width", 900}, {"schema", schema}}));
+    EXPECT_FALSE(wantsPreviewColumn({{"width", 899}, {"schema", schema}}));
+    EXPECT_FALSE(wantsPreviewColumn({{"width", 1200}, {"schema", QJsonObject{}}}));
 }
 
 class PluginWindowsTest : public testing::Test {
@@ -200,6 +226,58 @@ TEST_F(PluginWindowsTest, ACommitIsOneUndoableStepAndAMissingSourceIsNamedInANot
                      .value("values")
                      .toObject()
                      .contains("speed"));
+}
+
+TEST_F(PluginWindowsTest, AWideWindowShowsItsPictureBesideTheSettingsAndSendsThePointer) {
+    PluginWindows plugins(client, &main, {});
+    QJsonObject entry = windowEntry("Look");
+    QJsonObject description = entry.value("window").toObject();
+    description.insert("width", 1200);
+    description.insert(
+        "schema",
+        QJsonObject{{"props", QJsonArray{QJsonObject{{"key", "look"}, {"type", "preview"}},
+                                         QJsonObject{{"key", "more"}, {"type", "preview"}}}}});
+    entry.insert("window", description);
+    windows = {entry};
+    plugins.poll();
+    QDialog* dialog = plugins.dialog("7:settings");
+    ASSERT_NE(dialog, nullptr);
+    auto* split = dialog->findChild<QSplitter*>();
+    ASSERT_NE(split, nullptr);
+    QList<QWidget*> pictures;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        if (widget->accessibleName() == "Live preview") {
+            pictures.append(widget);
+        }
+    }
+    ASSERT_EQ(pictures.size(), 2) << "the first in the column, the second in a row";
+    auto* section = dialog->findChild<PluginSection*>();
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->control("look"), nullptr) << "the column's picture has no row";
+    QWidget* picture = section->control("more");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(pictures.contains(picture));
+    pictures.removeOne(picture);
+    EXPECT_TRUE(split->widget(0)->isAncestorOf(pictures.front())) << "the first, in the column";
+    EXPECT_TRUE(split->widget(1)->isAncestorOf(picture));
+    sent.clear();
+    const auto pointer = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, picture->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &event);
+    };
+    pointer(QEvent::MouseMove, {10, 10}, Qt::NoButton);
+    EXPECT_TRUE(sent.isEmpty()) << "a move without a button sends nothing";
+    pointer(QEvent::MouseButtonPress, {picture->width() / 2.0, 0}, Qt::LeftButton);
+    pointer(QEvent::MouseMove, {-40, picture->height() * 2.0}, Qt::LeftButton);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).value("kind").toInt(), 3);
+    EXPECT_EQ(sent.at(0).value("x").toDouble(), 0.5);
+    EXPECT_EQ(sent.at(0).value("key").toString(), "more");
+    EXPECT_EQ(sent.at(0).value("instance").toInt(), 7);
+    EXPECT_EQ(sent.at(1).value("kind").toInt(), 4);
+    EXPECT_EQ(sent.at(1).value("x").toDouble(), 0.0) << "a drag off the left edge reports 0";
+    EXPECT_EQ(sent.at(1).value("y").toDouble(), 1.0);
+    EXPECT_EQ(sent.at(1).value("buttons").toInt(), 1);
 }
 
 }  // namespace
