@@ -33,6 +33,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
+#include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
@@ -192,7 +193,17 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     files_ = new TandraFiles(
         core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
         [this](const QString& folder) { return openCollection(folder); });
-    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
+    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); },
+                            [] {
+                                QList<SavedGradient> saved;
+                                for (const GradientEntry& entry : loadUserGradients()) {
+                                    saved.append({entry.name, entry.colors});
+                                }
+                                return saved;
+                            },
+                            [](const SavedGradient& gradient) {
+                                saveGradient({gradient.name, gradient.colors, false});
+                            }});
     connectHeaderBar();
     // The add menu's requests go where the header bar's and the window's files go.
     connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
