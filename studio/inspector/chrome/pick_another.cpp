@@ -1,11 +1,15 @@
 #include "inspector/chrome/pick_another.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 
+#include <memory>
+
+#include "capture/capture_lists.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
 #include "sources/capture_switch/capture_switch.h"
@@ -24,6 +28,27 @@ void raiseInspectorDock(InspectorPanel* inspector) {
             return;
         }
     }
+}
+
+// Once the form of the layer is laid out, and again once the fresh listing of targets the form
+// asks for has built it anew (soon, or not at all).
+void revealSoon(const QPointer<InspectorPanel>& panel) {
+    QTimer::singleShot(0, panel, [panel] {
+        if (panel) {
+            revealCaptureTargets(*panel);
+        }
+    });
+    auto once = std::make_shared<QMetaObject::Connection>();
+    const QDeadlineTimer soon(5000);
+    *once = QObject::connect(
+        &capture::CaptureLists::instance(), &capture::CaptureLists::arrived, panel,
+        [panel, once, soon] {
+            QObject::disconnect(*once);
+            if (panel && !soon.hasExpired()) {
+                revealCaptureTargets(*panel);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -53,23 +78,16 @@ bool revealCaptureTargets(InspectorPanel& inspector) {
 void installPickAnother(QObject* owner, InspectorPanel* inspector,
                         std::function<void(const QString& layerId)> select) {
     const QPointer<InspectorPanel> panel(inspector);
-    capture::setPickAnotherHandler(owner,
-                                   [panel, select = std::move(select)](const QString& layerId) {
-                                       if (select) {
-                                           select(layerId);
-                                       }
-                                       if (!panel) {
-                                           return;
-                                       }
-                                       panel->showItem(layerId);
-                                       raiseInspectorDock(panel);
-                                       // Once the form of the layer is laid out.
-                                       QTimer::singleShot(0, panel, [panel] {
-                                           if (panel) {
-                                               revealCaptureTargets(*panel);
-                                           }
-                                       });
-                                   });
+    capture::setPickAnotherHandler(owner, [panel, select = std::move(select)](const QString& id) {
+        if (select) {
+            select(id);
+        }
+        if (panel) {
+            panel->showItem(id);
+            raiseInspectorDock(panel);
+            revealSoon(panel);
+        }
+    });
 }
 
 }  // namespace tandra

@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "capture/capture_lists.h"
 #include "core/core_client.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/field_row.h"
@@ -57,6 +59,7 @@ TEST(PickAnother, TheLayerComesUpInTheInspectorWithItsTargetListFocused) {
         QObject owner;
         installPickAnother(&owner, inspector, [&](const QString& id) { selected = id; });
         ASSERT_TRUE(capture::hasPickAnotherHandler());
+        QSignalSpy listed(&capture::CaptureLists::instance(), &capture::CaptureLists::arrived);
         capture::pickAnother(pickedLayer);
         EXPECT_EQ(selected, pickedLayer);
         EXPECT_TRUE(dock->isVisible());
@@ -65,6 +68,12 @@ TEST(PickAnother, TheLayerComesUpInTheInspectorWithItsTargetListFocused) {
             FieldRow* row = inspector->sourceRow("window");
             return row != nullptr && row->choiceBox()->hasFocus();
         })) << "the target list has the focus";
+        // The fresh listing the form asked for builds it anew: the new list has the focus too.
+        ASSERT_TRUE(testing_support::eventually([&] { return listed.count() > 0; }));
+        EXPECT_TRUE(testing_support::eventually([&] {
+            FieldRow* row = inspector->sourceRow("window");
+            return row != nullptr && row->choiceBox()->hasFocus();
+        }));
     }
     // Its owner gone, the handler lapses.
     EXPECT_FALSE(capture::hasPickAnotherHandler());
