@@ -20,6 +20,7 @@
 #include "inspector/framings_section.h"
 #include "widgets/modal_hold.h"
 #include "inspector/layer_lookup.h"
+#include "inspector/plugins/plugin_hosting.h"
 #include "inspector/text_debounce.h"
 #include "inspector/width_watch.h"
 #include "panels/rebuild_counts.h"
@@ -77,6 +78,7 @@ void emptyLayout(QLayout* layout) {
 InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     : QWidget(parent), client_(client) {
     setObjectName(QStringLiteral("Panel"));
+    FiltersSection::setPluginSettingsMaker(pluginFilterSettings);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);

@@ -20,6 +20,7 @@
 #include "core/core_client.h"
 #include "inspector/audio/application_audio.h"
 #include "inspector/audio/audio_devices.h"
+#include "inspector/audio/capture_sound_rows.h"
 #include "inspector/audio/source_status_line.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
@@ -37,6 +38,7 @@
 #include "inspector/layer_size.h"
 #include "inspector/output_sections_form.h"
 #include "inspector/placement_form.h"
+#include "inspector/plugins/plugin_hosting.h"
 #include "inspector/receivers/receiver_form.h"
 #include "inspector/sound_form.h"
 #include "inspector/source_form.h"
@@ -46,6 +48,8 @@
 #include "mixer/newsource/capture_sound.h"
 #include "panels/layer_transforms.h"
 #include "preview/geometry/scene_geometry.h"
+#include "sources/plugins/plugin_section.h"
+#include "sources/source_types.h"
 #include "theme/fold_sections.h"
 #include "theme/theme_manager.h"
 
@@ -596,6 +600,12 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         addApplicationAudioRows(node);
         return;
     }
+    if (isPluginType(node.value("type_id").toString())) {
+        form_->addWidget(sectionLabel(tr("Plugin"), QStringLiteral("plugin")));
+        form_->addWidget(pluginSourceSection(client_, node.value("id").toString(),
+                                             node.value("type_id").toString(), formHost_));
+        return;
+    }
     const QList<FormField> fields = sourceForm(node, frameHeight(itemId_), devices_, camera_);
     if (fields.isEmpty()) {
         return;
@@ -682,6 +692,10 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
             note->setObjectName(QStringLiteral("Muted"));
             note->setWordWrap(true);
             block->addRow(QString(), note);
+            if (node.value("type_id").toString() == "tandra.game_capture" &&
+                node.value("audio").isObject()) {
+                new CaptureSoundRows(client_, sourceId, block, standardApplicationSources());
+            }
         }
         if (deviceLists && (field.key == "device" || field.key == "audio_device")) {
             widenPopup(row->choiceBox());
@@ -693,7 +707,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         addStatusRow(block);
     }
     if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
-        auto* notice = new QLabel(microphonesHiddenText(), block->parentWidget());
+        auto* notice = new QLabel(microphonesHiddenNotice(), block->parentWidget());
         notice->setObjectName(QStringLiteral("MicrophonesHidden"));
         notice->setWordWrap(true);
         notice->setTextFormat(Qt::RichText);

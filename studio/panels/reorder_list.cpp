@@ -1,19 +1,162 @@
 #include "panels/reorder_list.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include "panels/rows/reorder_drop_line.h"
+#include "panels/rows/reorder_gutter.h"
 
 namespace tandra {
 
-ReorderList::ReorderList(int idRole, QWidget* parent) : QListWidget(parent), idRole_(idRole) {
+namespace {
+
+// The bar between rows: 8 px high, centred on the boundary at `y`.
+QRect dropBarAround(const QRect& row, int y) {
+    return QRect(row.left(), y - 4, row.width(), 8);
+}
+
+}  // namespace
+
+ReorderList::ReorderList(int idRole, QWidget* parent)
+    : QListWidget(parent),
+      idRole_(idRole),
+      gutter_(new ReorderGutter(this)),
+      dropLine_(new ReorderDropLine(viewport())),
+      hoverTimer_(new QTimer(this)) {
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setSpacing(1);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setViewportMargins(ReorderGutter::kWidth, 0, 0, 0);
+    // The hovered row is polled while the cursor is inside: the wheel scrolls rows under a
+    // cursor that does not move.
+    hoverTimer_->setInterval(60);
+    connect(hoverTimer_, &QTimer::timeout, this, &ReorderList::updateHoverRow);
+}
+
+bool ReorderList::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+            updateHoverRow();
+            hoverTimer_->start();
+            break;
+        case QEvent::Leave:
+            hoverTimer_->stop();
+            if (hoverRow_ != -1) {
+                hoverRow_ = -1;
+                gutter_->update();
+            }
+            break;
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            layoutGutter();
+            break;
+        default:
+            break;
+    }
+    return QListWidget::event(event);
+}
+
+void ReorderList::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    layoutGutter();
+}
+
+void ReorderList::layoutGutter() {
+    const QRect g = viewport()->geometry();
+    gutter_->setGeometry(g.left() - ReorderGutter::kWidth, g.top(), ReorderGutter::kWidth,
+                         g.height());
+    if (dropLine_->isVisible()) {
+        dropLine_->setGeometry(viewport()->rect());
+    }
+}
+
+void ReorderList::scrollContentsBy(int dx, int dy) {
+    QListWidget::scrollContentsBy(dx, dy);
+    gutter_->update();
+}
+
+void ReorderList::updateHoverRow() {
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    int row = -1;
+    if (p.y() >= 0 && p.y() < viewport()->height() && p.x() >= -ReorderGutter::kWidth &&
+        p.x() < viewport()->width()) {
+        const QModelIndex index = indexAt(QPoint(1, p.y()));
+        row = index.isValid() ? index.row() : -1;
+    }
+    if (row != hoverRow_) {
+        hoverRow_ = row;
+        gutter_->update();
+    }
+}
+
+void ReorderList::clickRow(int row, const QEvent* event) {
+    if (QListWidgetItem* it = item(row)) {
+        setCurrentItem(it, selectionCommand(indexFromItem(it), event));
+    }
+}
+
+void ReorderList::startRowDrag(int row) {
+    QListWidgetItem* it = item(row);
+    if (it == nullptr || !it->flags().testFlag(Qt::ItemIsDragEnabled)) {
+        return;
+    }
+    // A selected row drags the whole selection with it, as the view's own drags do.
+    setCurrentItem(
+        it, it->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+    startDrag(defaultDropAction());
+}
+
+void ReorderList::dragMoveEvent(QDragMoveEvent* event) {
+    QListWidget::dragMoveEvent(event);
+    if (!event->isAccepted()) {
+        dropLine_->hide();
+        return;
+    }
+    showDropLine(event->position().toPoint());
+}
+
+void ReorderList::showDropLine(const QPoint& at) {
+    const QModelIndex index = indexAt(at);
+    const QRect r = index.isValid() ? visualRect(index) : QRect();
+    switch (dropIndicatorPosition()) {
+        case QAbstractItemView::OnItem:
+            dropLine_->showAt(r, true);
+            return;
+        case QAbstractItemView::AboveItem:
+            dropLine_->showAt(dropBarAround(r, r.top()), false);
+            return;
+        case QAbstractItemView::BelowItem:
+            dropLine_->showAt(dropBarAround(r, r.bottom() + 1), false);
+            return;
+        case QAbstractItemView::OnViewport:
+            break;
+    }
+    // Empty space below the rows lands after the last one.
+    const QListWidgetItem* last = count() > 0 ? item(count() - 1) : nullptr;
+    if (last == nullptr) {
+        dropLine_->hide();
+        return;
+    }
+    const QRect l = visualItemRect(last);
+    dropLine_->showAt(dropBarAround(l, l.bottom() + 1), false);
+}
+
+void ReorderList::dragLeaveEvent(QDragLeaveEvent* event) {
+    dropLine_->hide();
+    QListWidget::dragLeaveEvent(event);
 }
 
 void ReorderList::dropEvent(QDropEvent* event) {
+    dropLine_->hide();
     const QListWidgetItem* dragged = currentItem();
     if (event->source() != this || !dragged) {
         event->ignore();

@@ -51,6 +51,8 @@ ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setContentsMargins(6, 6, 6, 6);
     list_->setIconSize(QSize(16, 16));
+    // Divider rows are shorter than scene rows.
+    list_->setUniformItemSizes(false);
     layout->addWidget(list_, 1);
     auto* toolbar = new QWidget;
     toolbar->setObjectName(QStringLiteral("PanelToolbar"));

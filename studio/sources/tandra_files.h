@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "sources/packages/backup_gradients.h"
+
 class QMenu;
 class QWidget;
 
@@ -43,6 +45,10 @@ class TandraFiles : public QObject {
     struct WindowFacts {
         std::function<QString()> collectionName{};
         std::function<QString()> selectedItem{};
+        // The user's saved gradients, which a backup carries.
+        std::function<QList<SavedGradient>()> savedGradients{};
+        // Keeps one gradient of a restored backup among the saved ones.
+        std::function<void(const SavedGradient&)> keepGradient{};
     };
     void setWindowFacts(WindowFacts facts) { facts_ = std::move(facts); }
 

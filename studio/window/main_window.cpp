@@ -27,12 +27,14 @@
 #include "core/core_jobs.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "inspector/chrome/pick_another.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
 #include "live/mix/quillet_mix_dialog.h"
+#include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
@@ -52,6 +54,8 @@
 #include "settings/screenshot_hotkey.h"
 #include "sources/manager/layer_opening.h"
 #include "sources/manager/sources_manager.h"
+#include "sources/plugins/plugin_preview.h"
+#include "sources/plugins/plugin_windows.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "sources/tandra_files.h"
 #include "theme/theme_manager.h"
@@ -190,7 +194,17 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     files_ = new TandraFiles(
         core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
         [this](const QString& folder) { return openCollection(folder); });
-    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); }});
+    files_->setWindowFacts({[this] { return collectionName_; }, [this] { return selectedItem(); },
+                            [] {
+                                QList<SavedGradient> saved;
+                                for (const GradientEntry& entry : loadUserGradients()) {
+                                    saved.append({entry.name, entry.colors});
+                                }
+                                return saved;
+                            },
+                            [](const SavedGradient& gradient) {
+                                saveGradient({gradient.name, gradient.colors, false});
+                            }});
     connectHeaderBar();
     // The add menu's requests go where the header bar's and the window's files go.
     connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
@@ -345,6 +359,13 @@ void MainWindow::buildDocks() {
             &InspectorPanel::showItem);
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
+    installPickAnother(this, inspector,
+                       [this](const QString& id) { mainPreview_->setSelectedItem(id); });
+    new PluginWindows(core_, this,
+                      [this](const QString& text, int msec) { showToast(text, msec); });
+    setPluginPreviewRenderer([main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        return main ? main->renderer() : nullptr;
+    });
     auto* mixer = new MixerPanel(core_);
     // Out of sight with no output running, the meters look once a second and do nothing.
     resting::throttleTimer(mixer->levelTimer(), mixer, 33, 1000);

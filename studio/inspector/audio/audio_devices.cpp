@@ -8,6 +8,7 @@
 #include "core/core_string.h"
 #include "core/optional_core_entry.h"
 #include "inspector/typed_values.h"
+#include "sources/device_lists.h"
 
 namespace tandra {
 namespace {
@@ -197,16 +198,12 @@ bool microphonesHidden(const QJsonArray& devices) {
 #endif
 }
 
-QString microphonesHiddenText() {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("tandra::InspectorPanel", text);
-    };
+QString microphonesHiddenNotice() {
     return QStringLiteral("%1 <a href=\"%2\">%3</a>")
-        .arg(tr("Your system isn't showing any microphones to Tandra Studio. Some audio setups "
-                "hide them from apps like this one; we have a fix guide.")
-                 .toHtmlEscaped(),
+        .arg(microphonesHiddenText().toHtmlEscaped(),
              QStringLiteral("https://tandra.studio/help/microphones-hidden"),
-             tr("Open the fix guide").toHtmlEscaped());
+             QCoreApplication::translate("tandra::InspectorPanel", "Open the fix guide")
+                 .toHtmlEscaped());
 }
 
 }  // namespace tandra

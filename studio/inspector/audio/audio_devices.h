@@ -37,7 +37,7 @@ bool isDeviceAudioSource(const QJsonObject& source);
 // Where the system may hide microphones from the studio (every platform but Windows): no input
 // is offered while the core lists an input that only monitors an output.
 bool microphonesHidden(const QJsonArray& devices);
-// The notice shown then, with a link to the guide that fixes it.
-QString microphonesHiddenText();
+// The notice shown then: the shared words, with a link to the guide that fixes it.
+QString microphonesHiddenNotice();
 
 }  // namespace tandra

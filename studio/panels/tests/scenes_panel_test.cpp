@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
+#include "panels/reorder_list.h"
 #include "panels/scenes_panel.h"
 #include "testing/studio_fixture.h"
 
@@ -157,6 +158,42 @@ TEST(ScenesPanel, AltArrowsMoveTheCurrentScene) {
     QTest::keyClick(panel.list(), Qt::Key_Up, Qt::AltModifier);
     EXPECT_EQ(committed.count(), 1);
     EXPECT_EQ(client.readers().sceneOrder(), (QStringList{ids.one, ids.two}));
+}
+
+// A row dropped by its grip or dragged by itself is one undoable move of the scene; a drop onto
+// a scene or back where it was sends nothing.
+TEST(ScenesPanel, ADropMovesTheSceneInOneUndoableStep) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    struct {
+        QString dragged;
+        QString target;
+        int where;
+        QStringList order;
+    } const cases[] = {
+        {ids.one, ids.two, ReorderList::Below, {ids.two, ids.one}},
+        {ids.two, ids.one, ReorderList::Above, {ids.two, ids.one}},
+        {ids.one, QString(), ReorderList::Empty, {ids.two, ids.one}},
+        {ids.one, ids.two, ReorderList::Onto, {ids.one, ids.two}},
+        {ids.one, ids.two, ReorderList::Above, {ids.one, ids.two}},
+    };
+    for (const auto& c : cases) {
+        ScenesPanel panel(client);
+        auto* list = qobject_cast<ReorderList*>(panel.list());
+        ASSERT_NE(list, nullptr);
+        const QStringList before = client.readers().sceneOrder();
+        ASSERT_EQ(before, (QStringList{ids.one, ids.two}));
+        QSignalSpy committed(&client, &CoreClient::committed);
+        emit list->dropped(c.dragged, c.target, c.where);
+        EXPECT_EQ(client.readers().sceneOrder(), c.order) << c.where;
+        if (c.order == before) {
+            EXPECT_EQ(committed.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(client.undoLabel(), "Reorder scenes");
+        ASSERT_TRUE(client.undo());
+        EXPECT_EQ(client.readers().sceneOrder(), before) << "one undo step";
+    }
 }
 
 }  // namespace

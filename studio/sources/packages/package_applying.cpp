@@ -166,6 +166,11 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
     }
     if (kind == QLatin1String("tandra.backup")) {
         applySettingsJson(reply.value("settings").toObject());
+        if (facts_.keepGradient) {
+            for (const SavedGradient& gradient : restoredGradients(reply)) {
+                facts_.keepGradient(gradient);
+            }
+        }
         offer = reply.value("open").toString();
         const int restored = static_cast<int>(reply.value("collections").toArray().size());
         text = (restored == 1 ? tr("Restored 1 scene collection.")

@@ -74,7 +74,10 @@ QJsonObject TandraFiles::buildExport(const QString& kind, const QString& path, c
     } else if (kind == QLatin1String("backup")) {
         request.insert("op", "export_backup");
         request.insert("name", tr("Tandra Studio backup"));
-        request.insert("extras", QJsonObject{{"gradients", QJsonArray{}}});
+        request.insert("extras",
+                       QJsonObject{{"gradients", gradientsJson(facts_.savedGradients
+                                                                   ? facts_.savedGradients()
+                                                                   : QList<SavedGradient>())}});
     } else if (kind == QLatin1String("layer")) {
         request.insert("op", "export_preset");
         request.insert("layer", id.isEmpty() && facts_.selectedItem ? facts_.selectedItem() : id);

@@ -21,6 +21,7 @@
 
 #include "core/core_client.h"
 #include "sources/plugins/plugin_presets.h"
+#include "sources/plugins/plugin_preview.h"
 #include "sources/plugins/plugin_values.h"
 #include "sources/typed_values.h"
 
@@ -76,6 +77,11 @@ PluginSection::PluginSection(CoreClient& core, const QString& nodeId, const QStr
     readoutTimer_ = new QTimer(this);
     readoutTimer_->setInterval(1000);
     connect(readoutTimer_, &QTimer::timeout, this, &PluginSection::updateReadouts);
+    if (!windowContext_.isEmpty() &&
+        wantsPreviewColumn(windowContext_.value("window").toObject())) {
+        previewHost_ = new QWidget;
+        (new QVBoxLayout(previewHost_))->setContentsMargins(0, 0, 0, 0);
+    }
     loadSchema();
     layout_->addWidget(runStateLabel_);
     updateStatus();
@@ -84,6 +90,13 @@ PluginSection::PluginSection(CoreClient& core, const QString& nodeId, const QStr
     } else {
         statusLabel_->hide();
         runStateLabel_->hide();
+    }
+}
+
+// The preview column belongs to the window once it is laid out; until then, to the section.
+PluginSection::~PluginSection() {
+    if (previewHost_ && previewHost_->parent() == nullptr) {
+        delete previewHost_;
     }
 }
 
@@ -122,11 +135,23 @@ void PluginSection::loadSchema() {
     propsByKey_.clear();
     readouts_.clear();
     controlsByKey_.clear();
+    foldHeaders_.clear();
+    groupRows_.clear();
+    headerToggles_.clear();
+    headerCount_ = 0;
     schemaProps_ = answer.value("schema").toObject().value("props").toArray();
+    if (preview_) {
+        delete preview_;
+    }
     auto* body = new QWidget;
     auto* form = new QFormLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
     build(schemaProps_, form);
+    if (previewHost_ && previewHost_->parent() != nullptr) {
+        previewHost_->setVisible(!preview_.isNull());
+    }
+    linkCustomColors();
+    linkOptionVariants();
     presetEnumKeys_.clear();
     for (auto it = propsByKey_.begin(); it != propsByKey_.end(); ++it) {
         if (it.value().value("type").toString() == QLatin1String("enum") &&
@@ -140,6 +165,7 @@ void PluginSection::loadSchema() {
     }
     body_ = body;
     layout_->insertWidget(layout_->indexOf(statusLabel_) + 1, body);
+    alignLabels();
     if (readouts_.isEmpty()) {
         readoutTimer_->stop();
     } else {
@@ -147,29 +173,6 @@ void PluginSection::loadSchema() {
         readoutTimer_->start();
     }
     refresh();
-}
-
-void PluginSection::build(const QJsonArray& props, QFormLayout* form) {
-    for (const QJsonValue& value : props) {
-        const QJsonObject prop = value.toObject();
-        if (prop.value("type").toString() == QLatin1String("group")) {
-            auto* header = new QLabel(prop.value("label").toString());
-            header->setObjectName(QStringLiteral("SectionLabel"));
-            form->addRow(header);
-            build(prop.value("props").toArray(), form);
-            continue;
-        }
-        QWidget* widget = makeControl(prop);
-        if (widget == nullptr) {
-            continue;
-        }
-        const QString type = prop.value("type").toString();
-        if (type == QLatin1String("bool")) {
-            form->addRow(widget);
-        } else {
-            form->addRow(prop.value("label").toString(), widget);
-        }
-    }
 }
 
 QWidget* PluginSection::makeControl(const QJsonObject& entry) {
@@ -297,6 +300,18 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
         widget = secretControl(prop);
     } else if (type == QLatin1String("button")) {
         widget = buttonControl(prop);
+    } else if (type == QLatin1String("preview")) {
+        // Only a window shows the plug-in's picture: the first in its column when it has one.
+        if (windowContext_.isEmpty()) {
+            return nullptr;
+        }
+        if (previewHost_ && !preview_) {
+            auto* picture = new PluginPreview(windowContext_, key, previewHost_);
+            previewHost_->layout()->addWidget(picture);
+            preview_ = picture;
+            return nullptr;
+        }
+        widget = new PluginPreview(windowContext_, key);
     } else if (type == QLatin1String("readout")) {
         auto* readout = new QLabel(QStringLiteral("\u2014"));
         readout->setObjectName(QStringLiteral("Caption"));

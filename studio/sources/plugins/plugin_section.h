@@ -17,6 +17,7 @@
 class QFormLayout;
 class QLabel;
 class QTimer;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tandra {
@@ -32,6 +33,7 @@ public:
     PluginSection(CoreClient& core, const QString& nodeId, const QString& typeId,
                   QWidget* parent = nullptr, const QJsonObject& windowContext = {},
                   const QString& ownerSourceId = {});
+    ~PluginSection() override;
 
     void loadSchema();
     void refresh();
@@ -52,8 +54,26 @@ public:
     QWidget* control(const QString& key) const { return controlsByKey_.value(key); }
     const QHash<QString, QJsonObject>& propsByKey() const { return propsByKey_; }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The column a wide window shows the plug-in's first preview in; null without one. It has
+    // no parent until the window lays it out.
+    QWidget* previewHost() const { return previewHost_; }
+
 private:
+    // A group header a window can fold: its key (type id, "/", group key), chevron and form.
+    struct GroupFold {
+        QString key;
+        QPointer<QToolButton> chevron;
+        QPointer<QFormLayout> form;
+    };
+
     void build(const QJsonArray& props, QFormLayout* form);
+    QWidget* sectionHeader(const QString& key, const QString& label);
+    void applyFold(QWidget* header);
+    void toggleFold(QWidget* header, const QString& foldKey);
+    void linkCustomColors();
+    void linkOptionVariants();
+    void alignLabels();
     QWidget* makeControl(const QJsonObject& prop);
     QWidget* nodePicker(const QJsonObject& prop);
     QWidget* devicePicker(const QJsonObject& prop);
@@ -87,6 +107,12 @@ private:
     QHash<QString, Updater> updaters_;
     QHash<QString, QJsonObject> propsByKey_;
     QHash<QString, QWidget*> controlsByKey_;
+    QHash<QWidget*, GroupFold> foldHeaders_;
+    QHash<QWidget*, QPair<int, int>> groupRows_;
+    QHash<QObject*, std::function<void()>> headerToggles_;
+    int headerCount_ = 0;
+    QPointer<QWidget> previewHost_;
+    QPointer<QWidget> preview_;
     QHash<QString, QPointer<QLabel>> readouts_;
     QStringList presetEnumKeys_;
 };

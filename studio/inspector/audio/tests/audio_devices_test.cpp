@@ -58,7 +58,7 @@ TEST(AudioDevices, MicrophonesAreHiddenWhenOnlyMonitorsAreListed) {
     EXPECT_FALSE(microphonesHidden(QJsonArray{device("alsa:speakers", "Speakers", false)}));
     EXPECT_TRUE(microphonesHidden(QJsonArray{device("alsa:speakers", "Speakers", false),
                                              device("alsa:speakers.monitor", "Monitor", true)}));
-    EXPECT_TRUE(microphonesHiddenText().contains("Open the fix guide</a>"));
+    EXPECT_TRUE(microphonesHiddenNotice().contains("Open the fix guide</a>"));
 }
 
 TEST(AudioDevices, ChoicesHaveUniqueNamesAndNoMonitors) {

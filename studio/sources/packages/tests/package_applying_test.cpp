@@ -182,5 +182,24 @@ TEST_F(PackageOpening, AFailedApplyIsToldInAWarning) {
               QStringLiteral("Studio can't import this kind of file."));
 }
 
+TEST_F(PackageOpening, ARestoredBackupKeepsItsSavedGradients) {
+    QList<SavedGradient> kept;
+    files->setWindowFacts(
+        {{}, {}, {}, [&](const SavedGradient& gradient) { kept.append(gradient); }});
+    whenModal([](QDialog* dialog) { dialog->reject(); });
+    const QJsonArray gradients{
+        QJsonObject{{"name", "Dusk"}, {"colors", QJsonArray{"#ff0000", "not a colour", "#80102030"}}},
+        QJsonObject{{"name", ""}, {"colors", QJsonArray{"#00ff00"}}},
+        QJsonObject{{"name", "Empty"}, {"colors", QJsonArray{"nothing"}}},
+    };
+    EXPECT_TRUE(files->finishImport({{"kind", "tandra.backup"}, {"name", "Backup"}},
+                                    {{"ok", true},
+                                     {"settings", QJsonObject{}},
+                                     {"extras", QJsonObject{{"gradients", gradients}}},
+                                     {"collections", QJsonArray{}}}));
+    EXPECT_EQ(kept, (QList<SavedGradient>{
+                        {"Dusk", {QColor("#ff0000"), QColor::fromRgba(qRgba(0x10, 0x20, 0x30, 0x80))}}}));
+}
+
 }  // namespace
 }  // namespace tandra

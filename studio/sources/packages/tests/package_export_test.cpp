@@ -68,6 +68,17 @@ TEST_F(PackageExport, EachKindAsksTheCoreForItsOwnPackage) {
     EXPECT_TRUE(requests.last().value("settings").isObject());
     files->exportNow("backup", "/x/b", {});
     EXPECT_EQ(requests.last().value("name").toString(), QStringLiteral("Tandra Studio backup"));
+    // A backup carries the saved gradients.
+    files->setWindowFacts({[] { return QStringLiteral("Friday"); }, [this] { return selected; },
+                           [] {
+                               return QList<SavedGradient>{
+                                   {"Dusk", {QColor("#ff0000"), QColor(0, 0, 255, 128)}}};
+                           },
+                           {}});
+    files->exportNow("backup", "/x/b", {});
+    EXPECT_EQ(requests.last().value("extras").toObject().value("gradients"),
+              QJsonValue(QJsonArray{QJsonObject{
+                  {"name", "Dusk"}, {"colors", QJsonArray{"#ff0000", "#800000ff"}}}}));
     files->exportNow("scene", "/x/c", {});
     EXPECT_EQ(requests.last().value("scene").toString(), scenes.one);
     selected = testing_support::redLayer;
