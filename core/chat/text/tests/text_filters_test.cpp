@@ -8,7 +8,7 @@
 namespace tandra::chat {
 namespace {
 
-struct Case {
+struct FilterCase {
     const char* name;
     std::function<std::string(std::string_view)> filter;
     std::string input;
@@ -20,7 +20,7 @@ TEST(TextFilters, KeepReplaceOrStopByCharacter) {
                       arabic_three = "\xD9\xA3", emoji = "\xF0\x9F\x98\x80";
     const auto letters2 = [](std::string_view t) { return first_ascii_letters(t, 2); };
     const auto chars3 = [](std::string_view t) { return first_chars(t, 3); };
-    const Case cases[] = {
+    const FilterCase cases[] = {
         {"leading digits", leading_ascii_digits, "12ab3", "12"},
         {"leading digits, sign", leading_ascii_digits, "+12", ""},
         {"leading digits, letter", leading_ascii_digits, "a12", ""},
@@ -42,7 +42,7 @@ TEST(TextFilters, KeepReplaceOrStopByCharacter) {
         {"doubled, wide", double_each_char, e_acute, e_acute + e_acute},
         {"angle brackets", drop_angle_brackets, "<b>Live</b>", "bLive/b"},
     };
-    for (const Case& c : cases) {
+    for (const FilterCase& c : cases) {
         EXPECT_EQ(c.filter(c.input), c.want) << c.name;
         EXPECT_EQ(c.filter(""), "") << c.name;
     }
