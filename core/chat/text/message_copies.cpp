@@ -71,7 +71,7 @@ CopyEmoteNames copy_emote_names(const ServiceEmoteStore& store) {
 }
 
 std::vector<CopyToken> tokenize_for_copies(std::string_view text,
-                                           const std::vector<PickedEmote>& picked,
+                                           const std::vector<Inserted>& picked,
                                            const CopyEmoteNames& names) {
     std::vector<CopyToken> tokens;
     size_t pos = 0;
@@ -84,7 +84,7 @@ std::vector<CopyToken> tokenize_for_copies(std::string_view text,
         word->byte_end = byte_end;
         word->utf16_end = utf16_end;
         const std::string_view piece = text.substr(word->byte_start, byte_end - word->byte_start);
-        const auto match = std::ranges::find_if(picked, [&](const PickedEmote& emote) {
+        const auto match = std::ranges::find_if(picked, [&](const Inserted& emote) {
             return emote.start == word->utf16_start && emote.end == word->utf16_end;
         });
         if (match != picked.end()) {
@@ -148,18 +148,18 @@ std::optional<std::string> render_token_for(ChatPlatform target, const CopyToken
         return target == ChatPlatform::orbisk ? std::optional(std::string(word))
                                               : emote_text_for(target, shortcode->name, names);
     }
-    const PickedEmote& emote = std::get<PickedEmote>(kind);
-    const bool kick_emote = emote.source == "kick" && emote.emote_id.has_value();
+    const Inserted& emote = std::get<Inserted>(kind);
+    const bool kick_emote = emote.source == "kick" && emote.id.has_value();
     if (emote.platform == target) {
         if (target == ChatPlatform::kick && kick_emote) {
-            return kick_code(*emote.emote_id, emote.name);
+            return kick_code(*emote.id, emote.code);
         }
         return std::string(word);
     }
     if (kick_emote && target == ChatPlatform::kick) {
-        return kick_code(*emote.emote_id, emote.name);
+        return kick_code(*emote.id, emote.code);
     }
-    return emote_text_for(target, emote.name, names);
+    return emote_text_for(target, emote.code, names);
 }
 
 std::string_view emote_source_name(const CopyTokenKind& kind) {
@@ -169,7 +169,7 @@ std::string_view emote_source_name(const CopyTokenKind& kind) {
     if (std::holds_alternative<copy_tokens::Shortcode>(kind)) {
         return "Orbisk";
     }
-    const auto* emote = std::get_if<PickedEmote>(&kind);
+    const auto* emote = std::get_if<Inserted>(&kind);
     if (!emote) {
         return "";
     }
@@ -229,7 +229,7 @@ std::vector<MessageCopy> render_copies(std::string_view text, const std::vector<
 }
 
 std::vector<MessageCopy> message_copies(std::string_view text,
-                                        const std::vector<PickedEmote>& picked,
+                                        const std::vector<Inserted>& picked,
                                         const std::vector<ChatPlatform>& targets,
                                         const CopyEmoteNames& names) {
     return render_copies(text, tokenize_for_copies(text, picked, names), targets, names);

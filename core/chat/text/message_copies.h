@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "answers/replies/chat_platform.h"
+#include "chat/records/emote_picker_records.h"
 
 namespace tandra::chat {
 
@@ -35,17 +36,6 @@ struct CopyEmoteNames {
 // Platform emotes from the emote-service sets of followed channels; the Orbisk tables empty.
 CopyEmoteNames copy_emote_names(const ServiceEmoteStore& store);
 
-// An emote the user put in with the picker, at UTF-16 positions of the message.
-struct PickedEmote {
-    std::string name;
-    std::string source;  // "7tv", "bttv", "ffz", "twitch", "kick", "youtube", "owncast", "orbisk"
-    std::optional<std::string> emote_id;
-    size_t start = 0;
-    size_t end = 0;
-    std::optional<ChatPlatform> platform;  // none: an emote of no platform
-    friend bool operator==(const PickedEmote&, const PickedEmote&) = default;
-};
-
 namespace copy_tokens {
 struct Plain {
     friend bool operator==(const Plain&, const Plain&) = default;
@@ -61,8 +51,10 @@ struct Shortcode {
 };
 }  // namespace copy_tokens
 
+// A picked emote is the span the composer recorded for it (UTF-16 positions of the message; its
+// source "7tv", "bttv", "ffz", "twitch", "kick", "youtube", "owncast" or "orbisk").
 using CopyTokenKind =
-    std::variant<copy_tokens::Plain, PickedEmote, copy_tokens::KickCode, copy_tokens::Shortcode>;
+    std::variant<copy_tokens::Plain, Inserted, copy_tokens::KickCode, copy_tokens::Shortcode>;
 
 struct CopyToken {
     size_t byte_start = 0;
@@ -73,23 +65,16 @@ struct CopyToken {
     friend bool operator==(const CopyToken&, const CopyToken&) = default;
 };
 
-struct MessageCopy {
-    ChatPlatform platform = ChatPlatform::orbisk;
-    std::optional<std::string> text;  // present exactly when the copy is sent
-    std::optional<std::string> note;  // why it is not
-    friend bool operator==(const MessageCopy&, const MessageCopy&) = default;
-};
-
 // The words of the text (split at Unicode white space), classified.
 std::vector<CopyToken> tokenize_for_copies(std::string_view text,
-                                           const std::vector<PickedEmote>& picked,
+                                           const std::vector<Inserted>& picked,
                                            const CopyEmoteNames& names);
 // One copy per target, in the targets' order.
 std::vector<MessageCopy> render_copies(std::string_view text, const std::vector<CopyToken>& tokens,
                                        const std::vector<ChatPlatform>& targets,
                                        const CopyEmoteNames& names);
 std::vector<MessageCopy> message_copies(std::string_view text,
-                                        const std::vector<PickedEmote>& picked,
+                                        const std::vector<Inserted>& picked,
                                         const std::vector<ChatPlatform>& targets,
                                         const CopyEmoteNames& names);
 // The word as the target writes it, or nothing when the target cannot show it.

@@ -27,9 +27,9 @@ CopyEmoteNames names() {
     return n;
 }
 
-PickedEmote picked(std::string name, std::string source, size_t start, size_t end,
-                   std::optional<ChatPlatform> platform, std::optional<std::string> id = {}) {
-    return {std::move(name), std::move(source), std::move(id), start, end, platform};
+Inserted picked(std::string code, std::string source, size_t start, size_t end,
+                std::optional<ChatPlatform> platform, std::optional<std::string> id = {}) {
+    return {start, end, std::move(code), std::move(source), std::move(id), platform};
 }
 
 MessageCopy sent(ChatPlatform p, std::string text) {
@@ -43,7 +43,7 @@ TEST(MessageCopies, WordsWrittenPerPlatform) {
     struct CopyCase {
         const char* name;
         std::string text;
-        std::vector<PickedEmote> picked;
+        std::vector<Inserted> picked;
         std::vector<ChatPlatform> targets;
         std::vector<MessageCopy> want;
     };
@@ -96,7 +96,7 @@ TEST(MessageCopies, TokensCarryBothRanges) {
 }
 
 TEST(MessageCopies, TargetsOfOneEmoteAndTheNotice) {
-    const PickedEmote wave = picked("Wave", "7tv", 0, 4, {});
+    const Inserted wave = picked("Wave", "7tv", 0, 4, {});
     const auto [shown, left] =
         split_targets_for_emote(wave, "Wave", {P::kick, P::twitch, P::youtube}, names());
     EXPECT_THAT(shown, ::testing::ElementsAre(P::twitch));
