@@ -76,7 +76,7 @@ void apply_raid_signals(RaidInProgress& raid, const std::vector<RaidSignal>& sig
 
 namespace {
 
-bool lists(const RaidAccount& owner, ChatPlatform platform, const RaidAccount& other) {
+bool lists(const RaidTarget& owner, ChatPlatform platform, const RaidTarget& other) {
     const std::string_view key = chat_platform_key(platform);
     for (const LinkedAccount& link : owner.linked) {
         if (link.platform == key && !link.id.empty() && link.id == other.id) {
@@ -89,13 +89,13 @@ bool lists(const RaidAccount& owner, ChatPlatform platform, const RaidAccount& o
 }  // namespace
 
 std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a,
-                                                       const RaidAccount& a,
+                                                       const RaidTarget& a,
                                                        ChatPlatform platform_b,
-                                                       const RaidAccount& b,
+                                                       const RaidTarget& b,
                                                        PictureVerdict pictures) {
     if (lists(a, platform_b, b) || lists(b, platform_a, a)) {
         const std::string why = "Linked to their Orbisk account";
-        return RaidCandidateMatch{{why}, why, 1.0f, RaidMatchKind::linked};
+        return RaidCandidateMatch{{why}, why, 1.0f, MatchLevel::linked};
     }
     const StreamLikeness likeness =
         compare_streams({a.login, a.display_name, a.category, a.title},
@@ -105,8 +105,7 @@ std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a,
         return std::nullopt;
     }
     return RaidCandidateMatch{likeness.points, likeness.explanation, likeness.score,
-                              likeness.confidence >= 2 ? RaidMatchKind::very_likely
-                                                       : RaidMatchKind::possibly};
+                              likeness.confidence >= 2 ? MatchLevel::likely : MatchLevel::possible};
 }
 
 }  // namespace tandra::chat

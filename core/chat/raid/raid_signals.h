@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "answers/replies/chat_platform.h"
+#include "answers/replies/raid_records.h"
 #include "base/named_lock.h"
 
 namespace tandra::chat {
@@ -85,36 +86,23 @@ struct RaidInProgress {
 // for its target launches it; any cancel cancels it with the reason. Other targets are skipped.
 void apply_raid_signals(RaidInProgress& raid, const std::vector<RaidSignal>& signals);
 
-struct LinkedAccount {
-    std::string platform;  // the platform's key, "twitch"
-    std::string id;
-};
-
-struct RaidAccount {
-    std::string id;
-    std::string login;
-    std::string display_name;
-    std::string category;
-    std::string title;
-    std::vector<LinkedAccount> linked;
-};
-
 enum class PictureVerdict : uint8_t { same, different, unknown };
-enum class RaidMatchKind : uint8_t { linked, very_likely, possibly };
 
 struct RaidCandidateMatch {
     std::vector<std::string> points;
     std::string explanation;
     float score = 0;
-    RaidMatchKind kind = RaidMatchKind::possibly;
+    MatchLevel kind = MatchLevel::possible;
+    friend bool operator==(const RaidCandidateMatch&, const RaidCandidateMatch&) = default;
 };
 
-// Linked when either account lists the other (by platform key and exact, non-empty id);
-// otherwise as likely as their streams look, none when not likely at all.
+// Linked when either account lists the other among its linked accounts (by platform key and
+// exact, non-empty id); otherwise as likely as their streams look (login, display name,
+// category, title), none when not likely at all.
 std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a,
-                                                       const RaidAccount& a,
+                                                       const RaidTarget& a,
                                                        ChatPlatform platform_b,
-                                                       const RaidAccount& b,
+                                                       const RaidTarget& b,
                                                        PictureVerdict pictures);
 
 }  // namespace tandra::chat

@@ -90,38 +90,53 @@ TEST(ApplyRaidSignals, FoldsIntoAWaitingRaid) {
     EXPECT_EQ(done.state, RaidState::cancelled);
 }
 
+RaidTarget account(std::string id, std::string login, std::string category, std::string title,
+                   std::vector<LinkedAccount> linked = {}) {
+    RaidTarget target;
+    target.id = std::move(id);
+    target.login = std::move(login);
+    target.display_name = target.login;
+    target.category = std::move(category);
+    target.title = std::move(title);
+    target.linked = std::move(linked);
+    return target;
+}
+
 TEST(MatchRaidCandidate, LinkedFirstThenLikeness) {
-    const RaidAccount twitch_luna{"t1", "luna", "Luna", "Chess", "Speedrun any% practice", {}};
-    RaidAccount kick_luna{"k9", "luna", "Luna", "chess", "any% speedrun practice", {}};
+    const RaidTarget twitch_luna = account("t1", "luna", "Chess", "Speedrun any% practice");
+    RaidTarget kick_luna = account("k9", "luna", "chess", "any% speedrun practice");
 
     const auto linked = [&](std::vector<LinkedAccount> links) {
-        RaidAccount a{"o1", "zzz", "", "", "", std::move(links)};
-        const RaidAccount b{"t1", "qqq", "", "", "", {}};
+        const RaidTarget a = account("o1", "zzz", "", "", std::move(links));
+        const RaidTarget b = account("t1", "qqq", "", "");
         return match_raid_candidate(ChatPlatform::orbisk, a, ChatPlatform::twitch, b,
                                     PictureVerdict::unknown);
     };
-    const auto link = linked({{"kick", "t1"}, {"twitch", "t1"}});
-    ASSERT_TRUE(link.has_value());
-    EXPECT_EQ(link->kind, RaidMatchKind::linked);
-    EXPECT_EQ(link->score, 1.0f);
-    EXPECT_THAT(link->points, ::testing::ElementsAre("Linked to their Orbisk account"));
-    EXPECT_EQ(link->explanation, "Linked to their Orbisk account");
-    EXPECT_EQ(linked({{"twitch", ""}}), std::nullopt);    // an empty id links nothing
-    EXPECT_EQ(linked({{"twitch", "T1"}}), std::nullopt);  // ids compare exactly
-    EXPECT_EQ(linked({{"kick", "t1"}}), std::nullopt);    // another platform's id
+    const std::string why = "Linked to their Orbisk account";
+    EXPECT_EQ(linked({{"kick", "t1", "", ""}, {"twitch", "t1", "", ""}}),
+              (RaidCandidateMatch{{why}, why, 1.0f, MatchLevel::linked}));
+    EXPECT_EQ(linked({{"twitch", "", "", ""}}), std::nullopt);    // an empty id links nothing
+    EXPECT_EQ(linked({{"twitch", "T1", "", ""}}), std::nullopt);  // ids compare exactly
+    EXPECT_EQ(linked({{"kick", "t1", "", ""}}), std::nullopt);    // another platform's id
+    // The other side's list counts too.
+    const RaidTarget listing = account("t1", "qqq", "", "", {{"orbisk", "o1", "", ""}});
+    EXPECT_EQ(match_raid_candidate(ChatPlatform::orbisk, account("o1", "zzz", "", ""),
+                                   ChatPlatform::twitch, listing, PictureVerdict::unknown)
+                  ->kind,
+              MatchLevel::linked);
 
     const auto likely = match_raid_candidate(ChatPlatform::twitch, twitch_luna, ChatPlatform::kick,
                                              kick_luna, PictureVerdict::different);
     ASSERT_TRUE(likely.has_value());
-    EXPECT_EQ(likely->kind, RaidMatchKind::very_likely);
+    EXPECT_EQ(likely->kind, MatchLevel::likely);
+    EXPECT_EQ(likely->explanation, "Same name, same game, and the titles match");
     kick_luna.category = "Golf";
     EXPECT_EQ(match_raid_candidate(ChatPlatform::twitch, twitch_luna, ChatPlatform::kick, kick_luna,
                                    PictureVerdict::same)
                   ->kind,
-              RaidMatchKind::possibly);
-    const RaidAccount stranger{"k2", "omega", "", "Golf", "", {}};
-    EXPECT_EQ(match_raid_candidate(ChatPlatform::twitch, twitch_luna, ChatPlatform::kick, stranger,
-                                   PictureVerdict::same),
+              MatchLevel::possible);
+    EXPECT_EQ(match_raid_candidate(ChatPlatform::twitch, twitch_luna, ChatPlatform::kick,
+                                   account("k2", "omega", "Golf", ""), PictureVerdict::same),
               std::nullopt);
 }
 
