@@ -87,4 +87,42 @@ void sort_search_hits(std::vector<GradedHit>& hits) {
     });
 }
 
+std::vector<std::string> picker_platforms(
+    const std::vector<std::pair<std::string, json::Value>>& connections,
+    const std::vector<std::string>& excluded) {
+    static constexpr std::string_view offering[] = {"kick", "youtube", "owncast", "orbisk",
+                                                    "twitch"};
+    std::vector<std::string> keys;
+    for (const auto& [key, state] : connections) {
+        const std::string t = find_by_name_in_chat(state, "t");
+        const bool linked = state.is_object() && (t == "connecting" || t == "retrying" || t == "live");
+        if (linked && std::ranges::find(excluded, key) == excluded.end() &&
+            std::ranges::find(offering, key) != std::end(offering)) {
+            keys.push_back(key);
+        }
+    }
+    return sorted_platform_names(std::move(keys));
+}
+
+namespace {
+
+std::string_view trim_marks(std::string_view word, std::string_view marks) {
+    word = trim_white_space(word);
+    const size_t first = word.find_first_not_of(marks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return word.substr(first, word.find_last_not_of(marks) - first + 1);
+}
+
+}  // namespace
+
+std::string_view punctuation_trim(std::string_view word) {
+    return trim_marks(word, ".,!?;()[]{}\"'`");
+}
+
+std::string_view emote_code_trim(std::string_view word) {
+    return trim_marks(word, ".,!?;()[]{}\"'`:");
+}
+
 }  // namespace tandra::chat

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chat/lists/payload_lists.h"
@@ -51,5 +52,17 @@ struct GradedHit {
     uint64_t position = 0;  // in the catalogue
 };
 void sort_search_hits(std::vector<GradedHit>& hits);
+
+// The platforms that offer emotes to the picker: those whose connection state ("t") is
+// connecting, retrying or live, not excluded, and one of kick, youtube, owncast, orbisk and
+// twitch; in platform-name order, each once.
+std::vector<std::string> picker_platforms(
+    const std::vector<std::pair<std::string, json::Value>>& connections,
+    const std::vector<std::string>& excluded);
+
+// A word of a message with white space and the marks . , ! ? ; ( ) [ ] { } " ' ` trimmed from
+// both ends; the emote-code trim also trims ":".
+std::string_view punctuation_trim(std::string_view word);
+std::string_view emote_code_trim(std::string_view word);
 
 }  // namespace tandra::chat

@@ -5,6 +5,7 @@
 
 #include "base/unicode.h"
 #include "chat/emote_store.h"
+#include "chat/lists/chat_orderings.h"
 #include "chat/platform_keys.h"
 
 namespace tandra::chat {
@@ -33,23 +34,13 @@ std::optional<copy_tokens::KickCode> read_kick_code(std::string_view word) {
     return copy_tokens::KickCode{std::string(id), std::string(name)};
 }
 
-std::string_view trimmed_of(std::string_view word, std::string_view characters) {
-    const size_t first = word.find_first_not_of(characters);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return word.substr(first, word.find_last_not_of(characters) - first + 1);
-}
-
-constexpr std::string_view punctuation = ".,!?;()[]{}\"'`";
-
 std::optional<copy_tokens::Shortcode> read_shortcode(std::string_view word,
                                                      const CopyEmoteNames& names) {
-    const std::string_view bare = trimmed_of(word, punctuation);
+    const std::string_view bare = punctuation_trim(word);
     if (bare.size() < 3 || !bare.starts_with(':') || !bare.ends_with(':')) {
         return std::nullopt;
     }
-    const std::string_view name = trimmed_of(word, ".,!?;()[]{}\"'`:");
+    const std::string_view name = emote_code_trim(word);
     const bool known = (names.service_text && names.service_text(name)) ||
                        (names.service_emote && names.service_emote(name).has_value());
     if (!known) {

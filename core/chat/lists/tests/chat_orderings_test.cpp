@@ -84,5 +84,22 @@ TEST(ChatOrderings, CandidatesEventsGroupsAndHits) {
     EXPECT_EQ(hits[0].position * 100 + hits[1].position * 10 + hits[2].position, 102u);
 }
 
+TEST(ChatOrderings, PickerPlatformsAndTrims) {
+    const auto state = [](std::string_view t) { return json::Value(json::Object{{"t", json::Value(t)}}); };
+    const std::vector<std::pair<std::string, json::Value>> connections = {
+        {"twitch", state("live")},     {"orbisk", state("connecting")}, {"kick", state("retrying")},
+        {"kick", state("live")},       {"youtube", state("stopped")},   {"rumble", state("live")},
+        {"owncast", json::Value("live")}, {"mixer", state("live")}};
+    EXPECT_THAT(picker_platforms(connections, {"rumble"}), ElementsAre("orbisk", "kick", "twitch"));
+    EXPECT_THAT(picker_platforms(connections, {"rumble", "kick"}), ElementsAre("orbisk", "twitch"));
+
+    EXPECT_EQ(emote_code_trim(":Kappa:"), "Kappa");
+    EXPECT_EQ(emote_code_trim(" (Kappa), "), "Kappa");
+    EXPECT_EQ(punctuation_trim(":Kappa:"), ":Kappa:");
+    EXPECT_EQ(punctuation_trim("\"hi!\""), "hi");
+    EXPECT_EQ(emote_code_trim("::"), "");
+    EXPECT_EQ(punctuation_trim("a.b"), "a.b");
+}
+
 }  // namespace
 }  // namespace tandra::chat
