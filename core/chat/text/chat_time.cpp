@@ -98,6 +98,15 @@ int64_t now_unix_ms() {
     return unix_ms_from(std::chrono::system_clock::now());
 }
 
+ChatEvent new_chat_event(ChatPlatform platform, std::string_view channel, ChatEventKind kind) {
+    ChatEvent event;
+    event.platform = platform;
+    event.channel = std::string(channel);
+    event.kind = kind;
+    event.ts = now_unix_ms();
+    return event;
+}
+
 std::optional<int64_t> time_value_to_unix_ms(const json::Value& value) {
     if (const auto* u = std::get_if<uint64_t>(&value.data)) {
         return number_to_ms(static_cast<double>(*u));

@@ -7,12 +7,17 @@
 #include <optional>
 #include <string_view>
 
+#include "answers/replies/chat_platform.h"
+#include "chat/records/chat_event.h"
 #include "json/value.h"
 
 namespace tandra::chat {
 
 // Never negative: a clock set before 1970 reads 0.
 int64_t now_unix_ms();
+
+// An event the program makes itself, stamped now: eid 0, everything else empty, live, meta null.
+ChatEvent new_chat_event(ChatPlatform platform, std::string_view channel, ChatEventKind kind);
 
 // A number (or a text that reads as one) in seconds when below 1e11, else in milliseconds; it
 // must be finite and above 0. Any other text is read by `parse_date_time_ms`.

@@ -91,6 +91,16 @@ TEST(NowUnixMs, ReadsTheWallClock) {
     const int64_t before = now_unix_ms();
     EXPECT_GT(before, 1700000000000);
     EXPECT_GE(now_unix_ms(), before);
+
+    const ChatEvent event = new_chat_event(ChatPlatform::orbisk, "luna", ChatEventKind::system);
+    EXPECT_EQ(event.platform, ChatPlatform::orbisk);
+    EXPECT_EQ(event.channel, "luna");
+    EXPECT_EQ(event.kind, ChatEventKind::system);
+    EXPECT_EQ(event.eid, 0u);
+    EXPECT_GE(event.ts, before);
+    EXPECT_TRUE(event.parts.empty() && event.text.empty() && !event.author && !event.native_id);
+    EXPECT_TRUE(std::holds_alternative<chat_states::Live>(event.state));
+    EXPECT_TRUE(event.meta.is_null());
 }
 
 }  // namespace
