@@ -72,7 +72,7 @@ def main():
         out.write("// Made by tools/emoji-list/gen.py from Unicode's emoji-test.txt; do not edit.\n")
         out.write('#include "chat/picker/emoji_list.h"\n\n')
         out.write("namespace tandra::chat {\n\n")
-        out.write("const std::string_view emoji_list_text = R\"emoji(" + text + ")emoji\";\n\n")
+        out.write("const std::string_view emoji_list_text =\n    R\"emoji(" + text + ")emoji\";\n\n")
         out.write("}  // namespace tandra::chat\n")
 
 

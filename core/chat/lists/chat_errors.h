@@ -34,7 +34,8 @@ struct Dropped {
 };
 struct StoppedAnswering {};
 }  // namespace sio_errors
-using SioError = std::variant<sio_errors::CantReach, sio_errors::Dropped, sio_errors::StoppedAnswering>;
+using SioError =
+    std::variant<sio_errors::CantReach, sio_errors::Dropped, sio_errors::StoppedAnswering>;
 // "can't reach the server: ...", "the connection dropped: ...", "the server stopped answering".
 std::string sio_error_text(const SioError& error);
 

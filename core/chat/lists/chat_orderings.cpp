@@ -95,7 +95,8 @@ std::vector<std::string> picker_platforms(
     std::vector<std::string> keys;
     for (const auto& [key, state] : connections) {
         const std::string t = find_by_name_in_chat(state, "t");
-        const bool linked = state.is_object() && (t == "connecting" || t == "retrying" || t == "live");
+        const bool linked =
+            state.is_object() && (t == "connecting" || t == "retrying" || t == "live");
         if (linked && std::ranges::find(excluded, key) == excluded.end() &&
             std::ranges::find(offering, key) != std::end(offering)) {
             keys.push_back(key);

@@ -36,9 +36,8 @@ std::vector<ServiceBadge> remaining_badges(const std::vector<ServiceBadge>& badg
 // Most viewers first.
 template <typename Candidate>
 void sort_by_viewers(std::vector<Candidate>& candidates) {
-    std::ranges::stable_sort(candidates, std::greater<>{}, [](const Candidate& c) {
-        return static_cast<uint64_t>(c.viewers);
-    });
+    std::ranges::stable_sort(candidates, std::greater<>{},
+                             [](const Candidate& c) { return static_cast<uint64_t>(c.viewers); });
 }
 void sort_events_by_time(std::vector<ChatEvent>& events);
 

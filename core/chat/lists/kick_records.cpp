@@ -48,7 +48,7 @@ KickBadgeArtTable& kick_badge_art() {
 
 bool has_builtin_kick_badge(std::string_view type) {
     static constexpr std::array<std::string_view, 11> types = {
-        "og",       "vip",      "bot",       "staff",      "founder",   "sidekick",
+        "og",       "vip",       "bot",        "staff",      "founder",    "sidekick",
         "verified", "moderator", "sub_gifter", "subscriber", "broadcaster"};
     return std::ranges::find(types, type) != types.end();
 }
@@ -61,7 +61,8 @@ std::optional<ChatBadge> read_kick_badge(const json::Value& badge, std::string_v
     }
     std::optional<std::string> picture;
     if (*type == "subscriber") {
-        picture = art.picture_for(channel, std::max<uint64_t>(count_member(badge, "count").value_or(1), 1));
+        picture = art.picture_for(channel,
+                                  std::max<uint64_t>(count_member(badge, "count").value_or(1), 1));
     }
     if (!picture && has_builtin_kick_badge(*type)) {
         picture = "tandra-badge:kick/" + *type;
@@ -138,7 +139,8 @@ bool kick_subscription_needed(std::string_view event, uint32_t version,
 
 std::string kick_sign_in_error_text(const KickSignInError& error) {
     if (const auto* rejected = std::get_if<kick_sign_in_errors::Rejected>(&error)) {
-        return "Kick didn't accept the sign-in (" + rejected->reason + "). Sign in with Kick again.";
+        return "Kick didn't accept the sign-in (" + rejected->reason +
+               "). Sign in with Kick again.";
     }
     if (const auto* unreachable = std::get_if<kick_sign_in_errors::Unreachable>(&error)) {
         return "Couldn't reach Tandra Connect: " + unreachable->reason;

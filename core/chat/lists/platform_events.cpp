@@ -19,7 +19,8 @@ std::vector<EmoteRange> resub_emote_ranges(const json::Array& emotes, uint64_t t
     return ranges;
 }
 
-json::Array missing_kick_subscriptions(const std::set<std::pair<std::string, int64_t>>& subscribed) {
+json::Array missing_kick_subscriptions(
+    const std::set<std::pair<std::string, int64_t>>& subscribed) {
     json::Array missing;
     for (const KickEvent& event : kick_events) {
         if (!subscribed.contains({std::string(event.name), event.version})) {

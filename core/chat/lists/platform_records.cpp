@@ -104,7 +104,8 @@ std::optional<ChatBadge> read_twitch_chat_badge(const json::Value& element,
 void read_kick_subscription(const json::Value& element, std::optional<uint64_t> broadcaster_id,
                             std::set<std::pair<std::string, int64_t>>& subscribed) {
     if (const json::Value* owner = element.find("broadcaster_user_id"); owner && broadcaster_id) {
-        if (const std::optional<uint64_t> id = unsigned_value(*owner); id && *id != *broadcaster_id) {
+        if (const std::optional<uint64_t> id = unsigned_value(*owner);
+            id && *id != *broadcaster_id) {
             return;
         }
     }
@@ -127,19 +128,22 @@ std::optional<YouTubeBroadcast> read_youtube_broadcast(const json::Value& elemen
     if (!snippet) {
         return std::nullopt;
     }
-    return YouTubeBroadcast{std::move(*id), nonempty_text_member(*snippet, "liveChatId").value_or(""),
+    return YouTubeBroadcast{std::move(*id),
+                            nonempty_text_member(*snippet, "liveChatId").value_or(""),
                             nonempty_text_member(*snippet, "title").value_or(""),
                             nonempty_text_member(*snippet, "channelId").value_or("")};
 }
 
-std::optional<std::pair<std::string, std::string>> read_youtube_category(const json::Value& element) {
+std::optional<std::pair<std::string, std::string>> read_youtube_category(
+    const json::Value& element) {
     const json::Value* assignable = at_pointer(element, "/snippet/assignable");
     if (!assignable || !assignable->if_bool() || !*assignable->if_bool()) {
         return std::nullopt;
     }
     std::optional<std::string> id = nonempty_text_member(element, "id");
     const json::Value* snippet = element.find("snippet");
-    std::optional<std::string> title = snippet ? nonempty_text_member(*snippet, "title") : std::nullopt;
+    std::optional<std::string> title =
+        snippet ? nonempty_text_member(*snippet, "title") : std::nullopt;
     if (!id || !title) {
         return std::nullopt;
     }

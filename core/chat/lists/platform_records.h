@@ -67,7 +67,8 @@ void read_kick_subscription(const json::Value& element, std::optional<uint64_t> 
 std::optional<YouTubeBroadcast> read_youtube_broadcast(const json::Value& element,
                                                        std::optional<std::string_view> leave_out);
 // Only an assignable category: (id, title).
-std::optional<std::pair<std::string, std::string>> read_youtube_category(const json::Value& element);
+std::optional<std::pair<std::string, std::string>> read_youtube_category(
+    const json::Value& element);
 bool is_stream_with_key(const json::Value& element, std::string_view stream_key);
 
 struct OwncastEmoji {

@@ -46,7 +46,8 @@ EmojiList parse_emoji_list(std::string_view text) {
         list.back().entries.push_back(
             {std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))});
     }
-    std::ranges::stable_sort(list, {}, [](const EmojiCategory& c) { return category_rank(c.name); });
+    std::ranges::stable_sort(list, {},
+                             [](const EmojiCategory& c) { return category_rank(c.name); });
     return list;
 }
 

@@ -3,7 +3,8 @@
 
 namespace tandra::chat {
 
-const std::string_view emoji_list_text = R"emoji(# Unicode emoji (emoji-test.txt, Unicode Emoji 15.0; up to Emoji 15.0, no skin-tone variants),
+const std::string_view emoji_list_text =
+    R"emoji(# Unicode emoji (emoji-test.txt, Unicode Emoji 15.0; up to Emoji 15.0, no skin-tone variants),
 # grouped as YouTube's picker groups them; made by tools/emoji-list/gen.py.
 # Unicode License v3: https://www.unicode.org/license.txt
 @People

@@ -100,8 +100,8 @@ PickEmote kick_emote_entry(const json::Value& emote, std::string_view set_kind, 
 PickEmote owncast_emote_entry(const json::Value& emote) {
     const std::string code = code_of(emote);
     std::string insert = !code.empty() && code.starts_with(':') ? code : ":" + code + ":";
-    PickEmote entry =
-        pick_emote_from_value(emote, "owncast", "owncast", std::move(insert), "Owncast", std::nullopt);
+    PickEmote entry = pick_emote_from_value(emote, "owncast", "owncast", std::move(insert),
+                                            "Owncast", std::nullopt);
     const size_t first = code.find_first_not_of(':');
     entry.code = first == std::string::npos
                      ? std::string()
@@ -201,8 +201,7 @@ std::vector<PickEmote> emote_service_entries(const json::Array& emotes, std::str
     return out;
 }
 
-std::vector<PickEmote> orbisk_collection_entries(const json::Array& emotes,
-                                                 std::string_view label,
+std::vector<PickEmote> orbisk_collection_entries(const json::Array& emotes, std::string_view label,
                                                  const OrbiskLockRule& lock) {
     std::vector<PickEmote> out;
     for (const json::Value& emote : emotes) {
@@ -258,7 +257,7 @@ PickEmote emoji_entry(const EmojiEntry& emoji, std::string_view platform) {
 
 std::string_view emoji_category_icon(std::string_view category) {
     static const std::pair<std::string_view, std::string_view> icons[] = {
-        {"Food", "utensils"},        {"Flags", "flag"},       {"Nature", "leaf"},
+        {"Food", "utensils"},        {"Flags", "flag"},        {"Nature", "leaf"},
         {"Travel", "plane"},         {"Objects", "lightbulb"}, {"Symbols", "shapes"},
         {"Activities", "volleyball"}};
     for (const auto& [name, icon] : icons) {

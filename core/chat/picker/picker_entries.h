@@ -58,8 +58,7 @@ using OrbiskLockRule = std::function<std::optional<std::string>(const json::Valu
 std::vector<PickEmote> seventv_on_orbisk_entries(const json::Array& emotes);
 std::vector<PickEmote> emote_service_entries(const json::Array& emotes, std::string_view platform,
                                              std::string_view provider, std::string_view detail);
-std::vector<PickEmote> orbisk_collection_entries(const json::Array& emotes,
-                                                 std::string_view label,
+std::vector<PickEmote> orbisk_collection_entries(const json::Array& emotes, std::string_view label,
                                                  const OrbiskLockRule& lock);
 // Copies of the global collections' emotes, the locked ones marked "__locked": true.
 json::Array global_set_lock_marking(const json::Array& emotes, const OrbiskLockRule& lock);

@@ -10,16 +10,15 @@ namespace tandra::chat {
 namespace {
 
 constexpr std::array<std::string_view, 67> stop_words = {
-    "a",        "an",      "the",    "and",         "or",        "but",     "of",
-    "to",       "in",      "on",     "at",          "for",       "with",    "by",
-    "from",     "is",      "are",    "be",          "it",        "its",     "this",
-    "that",     "my",      "me",     "i",           "we",        "you",     "your",
-    "our",      "us",      "im",     "lets",        "let",       "s",       "come",
-    "hang",     "out",     "chill",  "chat",        "stream",    "streaming", "live",
-    "today",    "tonight", "day",    "night",       "playing",   "play",    "now",
-    "new",      "multistream", "simulcast", "twitch", "orbisk", "kick",  "youtube",
-    "yt",       "ttv",     "discord", "socials",    "sub",       "subs",    "follow",
-    "drops",    "w",       "ft",     "vs"};
+    "a",         "an",   "the",         "and",       "or",     "but",    "of",      "to",
+    "in",        "on",   "at",          "for",       "with",   "by",     "from",    "is",
+    "are",       "be",   "it",          "its",       "this",   "that",   "my",      "me",
+    "i",         "we",   "you",         "your",      "our",    "us",     "im",      "lets",
+    "let",       "s",    "come",        "hang",      "out",    "chill",  "chat",    "stream",
+    "streaming", "live", "today",       "tonight",   "day",    "night",  "playing", "play",
+    "now",       "new",  "multistream", "simulcast", "twitch", "orbisk", "kick",    "youtube",
+    "yt",        "ttv",  "discord",     "socials",   "sub",    "subs",   "follow",  "drops",
+    "w",         "ft",   "vs"};
 
 bool word_character(char32_t c) {
     if (c < 0x80) {

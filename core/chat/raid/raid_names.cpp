@@ -37,14 +37,14 @@ struct Affix {
 };
 
 constexpr std::array<Affix, 9> suffixes = {{{"official", 11},
-                                             {"gaming", 9},
-                                             {"twitch", 9},
-                                             {"orbisk", 9},
-                                             {"plays", 8},
-                                             {"live", 7},
-                                             {"ttv", 6},
-                                             {"tv", 5},
-                                             {"yt", 5}}};
+                                            {"gaming", 9},
+                                            {"twitch", 9},
+                                            {"orbisk", 9},
+                                            {"plays", 8},
+                                            {"live", 7},
+                                            {"ttv", 6},
+                                            {"tv", 5},
+                                            {"yt", 5}}};
 constexpr std::array<Affix, 8> prefixes = {{{"official", 11},
                                             {"gaming", 9},
                                             {"twitch", 9},
@@ -104,8 +104,8 @@ std::string raid_name_key(std::string_view name) {
     std::string key;
     size_t pos = 0;
     while (const std::optional<char32_t> c = decode_utf8_at(name, pos)) {
-        const bool ascii_alnum = (*c >= U'0' && *c <= U'9') || (*c >= U'a' && *c <= U'z') ||
-                                 (*c >= U'A' && *c <= U'Z');
+        const bool ascii_alnum =
+            (*c >= U'0' && *c <= U'9') || (*c >= U'a' && *c <= U'z') || (*c >= U'A' && *c <= U'Z');
         const bool other = *c >= 0x80 && (is_alphabetic(*c) || is_number(*c));
         if (ascii_alnum || other) {
             append_lower_case(key, *c);
@@ -160,15 +160,15 @@ void push_login_candidate(std::vector<std::string>& list, std::string candidate)
 
 std::vector<std::string> raid_login_candidates(std::string_view first, std::string_view second) {
     static constexpr std::array<std::string_view, 14> base_suffixes = {
-        "tv",    "_tv",    "ttv",      "_ttv",      "live",   "_live",   "yt",
-        "_yt",   "plays",  "_plays",   "official",  "_official", "gaming", "_gaming"};
+        "tv",  "_tv",   "ttv",    "_ttv",     "live",      "_live",  "yt",
+        "_yt", "plays", "_plays", "official", "_official", "gaming", "_gaming"};
     static constexpr std::array<std::string_view, 9> base_prefixes = {
         "ttv_", "ttv", "tv_", "tv", "live_", "yt_", "plays_", "official_", "gaming_"};
     std::vector<std::string> list;
     for (const std::string_view name : {first, second}) {
         std::string spaced = to_lower(trim_white_space(name));
-        std::ranges::replace_if(spaced, [](char c) { return c == ' ' || c == '-' || c == '.'; },
-                                '_');
+        std::ranges::replace_if(
+            spaced, [](char c) { return c == ' ' || c == '-' || c == '.'; }, '_');
         push_login_candidate(list, std::move(spaced));
         push_login_candidate(list, raid_name_key(name));
         const std::string base = raid_search_name(name);

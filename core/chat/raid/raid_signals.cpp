@@ -88,19 +88,16 @@ bool lists(const RaidTarget& owner, ChatPlatform platform, const RaidTarget& oth
 
 }  // namespace
 
-std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a,
-                                                       const RaidTarget& a,
-                                                       ChatPlatform platform_b,
-                                                       const RaidTarget& b,
+std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a, const RaidTarget& a,
+                                                       ChatPlatform platform_b, const RaidTarget& b,
                                                        PictureVerdict pictures) {
     if (lists(a, platform_b, b) || lists(b, platform_a, a)) {
         const std::string why = "Linked to their Orbisk account";
         return RaidCandidateMatch{{why}, why, 1.0f, MatchLevel::linked};
     }
-    const StreamLikeness likeness =
-        compare_streams({a.login, a.display_name, a.category, a.title},
-                        {b.login, b.display_name, b.category, b.title},
-                        pictures == PictureVerdict::same);
+    const StreamLikeness likeness = compare_streams({a.login, a.display_name, a.category, a.title},
+                                                    {b.login, b.display_name, b.category, b.title},
+                                                    pictures == PictureVerdict::same);
     if (likeness.confidence == 0) {
         return std::nullopt;
     }

@@ -21,7 +21,7 @@ inline constexpr size_t raid_signal_limit = 64;
 namespace raid_signal_kinds {
 struct Started {
     std::string session_id;
-    std::string target;                       // the raided channel's user name
+    std::string target;                        // the raided channel's user name
     std::optional<int64_t> countdown_ends_at;  // as the service sends it
     friend bool operator==(const Started&, const Started&) = default;
 };
@@ -38,8 +38,8 @@ struct Cancelled {
 };
 }  // namespace raid_signal_kinds
 
-using RaidSignalKind =
-    std::variant<raid_signal_kinds::Started, raid_signal_kinds::Launched, raid_signal_kinds::Cancelled>;
+using RaidSignalKind = std::variant<raid_signal_kinds::Started, raid_signal_kinds::Launched,
+                                    raid_signal_kinds::Cancelled>;
 
 struct RaidSignal {
     uint64_t seq = 0;  // 1 for the process's first signal
@@ -99,10 +99,8 @@ struct RaidCandidateMatch {
 // Linked when either account lists the other among its linked accounts (by platform key and
 // exact, non-empty id); otherwise as likely as their streams look (login, display name,
 // category, title), none when not likely at all.
-std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a,
-                                                       const RaidTarget& a,
-                                                       ChatPlatform platform_b,
-                                                       const RaidTarget& b,
+std::optional<RaidCandidateMatch> match_raid_candidate(ChatPlatform platform_a, const RaidTarget& a,
+                                                       ChatPlatform platform_b, const RaidTarget& b,
                                                        PictureVerdict pictures);
 
 }  // namespace tandra::chat

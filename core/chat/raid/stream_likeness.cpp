@@ -34,8 +34,8 @@ NameScore compare_names(std::string_view a, std::string_view b) {
                        : NameScore{NameMatch::similar, 0.64f};
     }
     if (na >= 4 && nb >= 4) {
-        const float s = 1.0f - static_cast<float>(edit_distance(la, lb)) /
-                                   static_cast<float>(std::max(na, nb));
+        const float s =
+            1.0f - static_cast<float>(edit_distance(la, lb)) / static_cast<float>(std::max(na, nb));
         if (s >= 0.8f) {
             return {NameMatch::similar, s * 0.8f};
         }

@@ -59,13 +59,12 @@ TEST(PollWorkerHandle, StopEndsTheWorkerThenClearsItsViewerCount) {
 TEST(PollWorkerHandle, AFailedWorkerStopsQuietly) {
     auto bus = std::make_shared<ChatBus>();
     {
-        PollWorkerHandle handle("tandra-chat-rumble", ChatPlatform::rumble, bus,
-                                [bus](const std::atomic<bool>&) {
-                                    bus->set_viewer_count(ChatPlatform::rumble, 5);
-                                    bus->set_connection_state(ChatPlatform::rumble,
-                                                              connections::Live{});
-                                    throw std::runtime_error("poll failed");
-                                });
+        PollWorkerHandle handle(
+            "tandra-chat-rumble", ChatPlatform::rumble, bus, [bus](const std::atomic<bool>&) {
+                bus->set_viewer_count(ChatPlatform::rumble, 5);
+                bus->set_connection_state(ChatPlatform::rumble, connections::Live{});
+                throw std::runtime_error("poll failed");
+            });
         wait_for_change(*bus, 0);
     }  // released: stops
     EXPECT_FALSE(has_count(*bus, "rumble"));

@@ -80,16 +80,15 @@ std::optional<int64_t> number_to_ms(double number) {
 // The civil-day count of the proleptic Gregorian calendar, in wrapping arithmetic so that an
 // absurd year gives a wrong number rather than undefined behaviour.
 int64_t days_from_civil(int64_t year, int64_t month, int64_t day) {
-    const int64_t y =
-        month <= 2 ? static_cast<int64_t>(static_cast<uint64_t>(year) - 1) : year;
+    const int64_t y = month <= 2 ? static_cast<int64_t>(static_cast<uint64_t>(year) - 1) : year;
     const int64_t era = y / 400 - (y % 400 < 0 ? 1 : 0);
     const int64_t yoe =
         static_cast<int64_t>(static_cast<uint64_t>(y) - static_cast<uint64_t>(era) * 400u);
     const int64_t mp = month >= 3 ? month - 3 : month + 9;
     const int64_t doy = (153 * mp + 2) / 5 + day - 1;
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<int64_t>(static_cast<uint64_t>(era) * 146097u +
-                                static_cast<uint64_t>(doe) - 719468u);
+    return static_cast<int64_t>(static_cast<uint64_t>(era) * 146097u + static_cast<uint64_t>(doe) -
+                                719468u);
 }
 
 }  // namespace

@@ -165,9 +165,8 @@ std::string_view emote_source_name(const CopyTokenKind& kind) {
         return "";
     }
     static const std::map<std::string, std::string_view, std::less<>> labels = {
-        {"7tv", "7TV"},       {"bttv", "BTTV"},       {"ffz", "FFZ"},
-        {"twitch", "Twitch"}, {"kick", "Kick"},       {"orbisk", "Orbisk"},
-        {"youtube", "YouTube"}, {"owncast", "Owncast"}};
+        {"7tv", "7TV"},   {"bttv", "BTTV"},     {"ffz", "FFZ"},         {"twitch", "Twitch"},
+        {"kick", "Kick"}, {"orbisk", "Orbisk"}, {"youtube", "YouTube"}, {"owncast", "Owncast"}};
     const auto label = labels.find(emote->source);
     return label == labels.end() ? "other" : label->second;
 }
@@ -212,15 +211,14 @@ std::vector<MessageCopy> render_copies(std::string_view text, const std::vector<
         const std::string reason = left_out.size() == 1
                                        ? "only " + std::string(left_out.front()) + " emotes"
                                        : std::string("only emotes it can't show");
-        copies.push_back({target, std::nullopt,
-                          "Not sent to " + std::string(chat_platform_display_name(target)) + ": " +
-                              reason});
+        copies.push_back(
+            {target, std::nullopt,
+             "Not sent to " + std::string(chat_platform_display_name(target)) + ": " + reason});
     }
     return copies;
 }
 
-std::vector<MessageCopy> message_copies(std::string_view text,
-                                        const std::vector<Inserted>& picked,
+std::vector<MessageCopy> message_copies(std::string_view text, const std::vector<Inserted>& picked,
                                         const std::vector<ChatPlatform>& targets,
                                         const CopyEmoteNames& names) {
     return render_copies(text, tokenize_for_copies(text, picked, names), targets, names);

@@ -73,8 +73,7 @@ std::vector<CopyToken> tokenize_for_copies(std::string_view text,
 std::vector<MessageCopy> render_copies(std::string_view text, const std::vector<CopyToken>& tokens,
                                        const std::vector<ChatPlatform>& targets,
                                        const CopyEmoteNames& names);
-std::vector<MessageCopy> message_copies(std::string_view text,
-                                        const std::vector<Inserted>& picked,
+std::vector<MessageCopy> message_copies(std::string_view text, const std::vector<Inserted>& picked,
                                         const std::vector<ChatPlatform>& targets,
                                         const CopyEmoteNames& names);
 // The word as the target writes it, or nothing when the target cannot show it.

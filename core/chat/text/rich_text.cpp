@@ -34,13 +34,12 @@ bool line_break(char32_t c) {
 }
 
 bool link_end(char32_t c) {
-    return space(c) || c == U'"' || c == U'\'' || c == U')' || c == U'<' || c == U'>' ||
-           c == U']';
+    return space(c) || c == U'"' || c == U'\'' || c == U')' || c == U'<' || c == U'>' || c == U']';
 }
 
 bool reads(const Chars& chars, size_t at, std::u32string_view word) {
-    return chars.size() - at >= word.size() && Chars::traits_type::compare(
-                                                   chars.data() + at, word.data(), word.size()) == 0;
+    return chars.size() - at >= word.size() &&
+           Chars::traits_type::compare(chars.data() + at, word.data(), word.size()) == 0;
 }
 
 // Italic spans of one piece [begin, end). An opener is a "*" before a character that is neither

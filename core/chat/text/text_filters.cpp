@@ -77,7 +77,8 @@ std::string drop_angle_brackets(std::string_view text) {
 }
 
 std::string first_chars(std::string_view text, size_t n) {
-    return filtered(text, [](char32_t) { return true; }, n);
+    return filtered(
+        text, [](char32_t) { return true; }, n);
 }
 
 std::string keep_alnum(std::string_view text) {

@@ -38,14 +38,15 @@ TEST(ChatOrderings, Badges) {
         EXPECT_EQ(badge_weight({c.name, "", "", c.priority}), c.weight) << c.name;
     }
 
-    std::vector<ServiceBadge> visible = {{"b5", "", "b", 5}, {"B1", "", "B", 1}, {"a1", "", "a", 1}};
+    std::vector<ServiceBadge> visible = {
+        {"b5", "", "b", 5}, {"B1", "", "B", 1}, {"a1", "", "a", 1}};
     sort_visible_badges(visible);
     EXPECT_THAT(names_of(visible), ElementsAre("a1", "B1", "b5"));
 
-    const std::vector<ServiceBadge> inventory = {{"fan", "", "", 120},   {"vip", "", "", 2},
-                                                 {"lead", "", "", 2},    {"mod", "", "", 120},
+    const std::vector<ServiceBadge> inventory = {{"fan", "", "", 120},        {"vip", "", "", 2},
+                                                 {"lead", "", "", 2},         {"mod", "", "", 120},
                                                  {"subscriber", "", "", 120}, {"neg", "", "", -1},
-                                                 {"team", "", "", 120}, {"first", "", "", 0}};
+                                                 {"team", "", "", 120},       {"first", "", "", 0}};
     EXPECT_THAT(names_of(role_badges_by_priority(inventory)), ElementsAre("first", "vip", "lead"));
     EXPECT_THAT(names_of(remaining_badges(inventory, "first")),
                 ElementsAre("vip", "lead", "mod", "fan", "neg", "team"));
@@ -71,8 +72,8 @@ TEST(ChatOrderings, CandidatesEventsGroupsAndHits) {
     sort_events_by_time(events);
     EXPECT_EQ(events[0].text + events[1].text + events[2].text, "firstlatelater");
 
-    const std::map<std::string, std::string, std::less<>> channels = {{"1", "zed"}, {"2", "Alpha"},
-                                                                      {"3", ""}};
+    const std::map<std::string, std::string, std::less<>> channels = {
+        {"1", "zed"}, {"2", "Alpha"}, {"3", ""}};
     std::vector<std::string> keys = {owner_name_key(channels, "1"), owner_name_key(channels, "9"),
                                      owner_name_key(channels, "2"), owner_name_key(channels, "3")};
     std::ranges::stable_sort(keys);
@@ -85,10 +86,13 @@ TEST(ChatOrderings, CandidatesEventsGroupsAndHits) {
 }
 
 TEST(ChatOrderings, PickerPlatformsAndTrims) {
-    const auto state = [](std::string_view t) { return json::Value(json::Object{{"t", json::Value(t)}}); };
+    const auto state = [](std::string_view t) {
+        return json::Value(json::Object{{"t", json::Value(t)}});
+    };
     const std::vector<std::pair<std::string, json::Value>> connections = {
-        {"twitch", state("live")},     {"orbisk", state("connecting")}, {"kick", state("retrying")},
-        {"kick", state("live")},       {"youtube", state("stopped")},   {"rumble", state("live")},
+        {"twitch", state("live")},        {"orbisk", state("connecting")},
+        {"kick", state("retrying")},      {"kick", state("live")},
+        {"youtube", state("stopped")},    {"rumble", state("live")},
         {"owncast", json::Value("live")}, {"mixer", state("live")}};
     EXPECT_THAT(picker_platforms(connections, {"rumble"}), ElementsAre("orbisk", "kick", "twitch"));
     EXPECT_THAT(picker_platforms(connections, {"rumble", "kick"}), ElementsAre("orbisk", "twitch"));

@@ -61,20 +61,19 @@ TEST(PickerLists, TimedFrames) {
     const auto frame = [](uint32_t width, uint8_t mark, uint32_t num, uint32_t den) {
         return PictureFrame{std::vector<uint8_t>(width * 2 * 4, mark), width, 2, num, den};
     };
-    const auto kept = timed_frames({frame(3, 1, 10, 1), frame(2, 2, 20, 1), frame(3, 3, 20, 1),
-                                    frame(3, 4, 0, 1), frame(3, 5, 1, 0), frame(3, 6, 100, 3),
-                                    frame(3, 7, 39, 2)},
-                                   3, 2);
+    const auto kept =
+        timed_frames({frame(3, 1, 10, 1), frame(2, 2, 20, 1), frame(3, 3, 20, 1), frame(3, 4, 0, 1),
+                      frame(3, 5, 1, 0), frame(3, 6, 100, 3), frame(3, 7, 39, 2)},
+                     3, 2);
     std::vector<std::pair<uint8_t, uint32_t>> got;
     for (const TimedFrame& f : kept) {
         got.emplace_back(f.pixels.front(), f.ms);
     }
-    EXPECT_THAT(got, ::testing::ElementsAre(std::pair<uint8_t, uint32_t>{1, 100},
-                                            std::pair<uint8_t, uint32_t>{3, 20},
-                                            std::pair<uint8_t, uint32_t>{4, 100},
-                                            std::pair<uint8_t, uint32_t>{5, 100},
-                                            std::pair<uint8_t, uint32_t>{6, 33},
-                                            std::pair<uint8_t, uint32_t>{7, 100}));
+    EXPECT_THAT(got,
+                ::testing::ElementsAre(
+                    std::pair<uint8_t, uint32_t>{1, 100}, std::pair<uint8_t, uint32_t>{3, 20},
+                    std::pair<uint8_t, uint32_t>{4, 100}, std::pair<uint8_t, uint32_t>{5, 100},
+                    std::pair<uint8_t, uint32_t>{6, 33}, std::pair<uint8_t, uint32_t>{7, 100}));
 }
 
 }  // namespace

@@ -20,21 +20,21 @@ TEST(PlatformRecords, TwitchUsersCategoriesAndEmotes) {
     EXPECT_THAT(read_list(answer(R"([
         {"id":"1","display_name":"","login":"luna","profile_image_url":"https://a"},
         {"id":"2"}, {"id":"","login":"x"}, {"id":"3","display_name":"Zed","login":"zed",
-        "profile_image_url":""}, "odd"])"), read_twitch_user),
+        "profile_image_url":""}, "odd"])"),
+                          read_twitch_user),
                 ElementsAre(TwitchUser{"1", "luna", "https://a"}, TwitchUser{"2", "", std::nullopt},
                             TwitchUser{"3", "Zed", std::nullopt}));
     EXPECT_THAT(read_list(answer(R"([{"id":"9","name":"Chess","box_art_url":"b"},{"id":"8"}])"),
                           read_twitch_category),
                 ElementsAre(PlatformCategory{"9", "Chess", "b"}));
-    EXPECT_THAT(
-        read_list(answer(R"([
+    EXPECT_THAT(read_list(answer(R"([
             {"id":"e1","name":"A","format":["static","animated"],"owner_id":"","broadcaster_id":"b"},
             {"id":"e2","name":"B","format":"animated","emote_type":"follower"},
             {"id":"e3","name":"C","owner_id":"o"}, {"id":"e4"}])"),
-                  read_twitch_emote),
-        ElementsAre(TwitchEmote{"e1", "A", "", true, "b"},
-                    TwitchEmote{"e2", "B", "follower", false, std::nullopt},
-                    TwitchEmote{"e3", "C", "", false, "o"}));
+                          read_twitch_emote),
+                ElementsAre(TwitchEmote{"e1", "A", "", true, "b"},
+                            TwitchEmote{"e2", "B", "follower", false, std::nullopt},
+                            TwitchEmote{"e3", "C", "", false, "o"}));
 }
 
 TEST(PlatformRecords, BadgesAndKickSubscriptions) {
@@ -64,22 +64,25 @@ TEST(PlatformRecords, BadgesAndKickSubscriptions) {
 TEST(PlatformRecords, YouTubeOwncastAndTheRest) {
     const json::Array items = answer(R"([{"id":"skip","snippet":{"title":"t"}},{"id":"nosnippet"},
         {"id":"b","snippet":{}},{"id":"c","snippet":{"liveChatId":"l","title":"T","channelId":"ch"}}])");
-    EXPECT_THAT(read_list(items, [](const json::Value& e) { return read_youtube_broadcast(e, "skip"); }),
-                ElementsAre(YouTubeBroadcast{"b", "", "", ""}, YouTubeBroadcast{"c", "l", "T", "ch"}));
+    EXPECT_THAT(
+        read_list(items, [](const json::Value& e) { return read_youtube_broadcast(e, "skip"); }),
+        ElementsAre(YouTubeBroadcast{"b", "", "", ""}, YouTubeBroadcast{"c", "l", "T", "ch"}));
     EXPECT_THAT(read_list(answer(R"([{"id":"1","snippet":{"assignable":true,"title":"Film"}},
         {"id":"2","snippet":{"assignable":"true","title":"X"}},{"id":"3","snippet":{"title":"Y"}},
-        {"id":"4","snippet":{"assignable":false,"title":"Z"}}])"), read_youtube_category),
+        {"id":"4","snippet":{"assignable":false,"title":"Z"}}])"),
+                          read_youtube_category),
                 ElementsAre(std::pair<std::string, std::string>{"1", "Film"}));
     const json::Array streams = answer(R"([{"cdn":{"ingestionInfo":{"streamName":"key1"}}},
         {"cdn":{"ingestionInfo":{"streamName":"key"}},"id":"s"}])");
     EXPECT_FALSE(is_stream_with_key(streams[0], "key"));
     EXPECT_TRUE(is_stream_with_key(streams[1], "key"));
 
-    EXPECT_THAT(read_list(answer(R"([{"name":"a","url":"//img/a.png"},{"name":"b","url":"httpx"},
+    EXPECT_THAT(
+        read_list(answer(R"([{"name":"a","url":"//img/a.png"},{"name":"b","url":"httpx"},
         {"name":"","url":"c.gif"},{"name":"d"}])"),
-                          [](const json::Value& e) { return read_owncast_emoji(e, "https://oc.example"); }),
-                ElementsAre(OwncastEmoji{"a", "https://oc.example/img/a.png"},
-                            OwncastEmoji{"b", "httpx"}, OwncastEmoji{"", "https://oc.example/c.gif"}));
+                  [](const json::Value& e) { return read_owncast_emoji(e, "https://oc.example"); }),
+        ElementsAre(OwncastEmoji{"a", "https://oc.example/img/a.png"}, OwncastEmoji{"b", "httpx"},
+                    OwncastEmoji{"", "https://oc.example/c.gif"}));
 
     const json::Array changes = answer(R"([{"key":"emotes"},{"key":"Emotes"},{"key":5}])");
     EXPECT_TRUE(is_emote_change(changes[0]));

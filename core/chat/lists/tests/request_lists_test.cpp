@@ -18,10 +18,10 @@ TEST(RequestLists, EmotePictureAddresses) {
     EXPECT_THAT(bttv_emote_image_urls("https://b", "5f1"),
                 ElementsAre("https://b/emote/5f1/1x.webp", "https://b/emote/5f1/2x.webp",
                             "https://b/emote/5f1/3x.webp"));
-    EXPECT_THAT(seventv_emote_image_urls("https://7", std::string("//cdn.7tv.app/emote/9"), "9"),
-                ElementsAre("https://cdn.7tv.app/emote/9/1x.webp",
-                            "https://cdn.7tv.app/emote/9/2x.webp",
-                            "https://cdn.7tv.app/emote/9/4x.webp"));
+    EXPECT_THAT(
+        seventv_emote_image_urls("https://7", std::string("//cdn.7tv.app/emote/9"), "9"),
+        ElementsAre("https://cdn.7tv.app/emote/9/1x.webp", "https://cdn.7tv.app/emote/9/2x.webp",
+                    "https://cdn.7tv.app/emote/9/4x.webp"));
     EXPECT_EQ(seventv_emote_image_urls("https://7", std::string("/"), "9").front(), "//1x.webp");
     EXPECT_EQ(seventv_emote_image_urls("https://7", std::nullopt, "9").front(),
               "https://7/emote/9/1x.webp");

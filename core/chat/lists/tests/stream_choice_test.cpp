@@ -27,17 +27,21 @@ TEST(StreamChoice, CurrentRumbleStream) {
         {"empty", "[]", std::nullopt},
         {"same time, later wins",
          R"([{"n":1,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"},
-             {"n":2,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"}])", 2},
+             {"n":2,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"}])",
+         2},
         {"latest live",
          R"([{"n":1,"is_live":true,"created_on":"2024-05-01T12:00:00+00:00"},
              {"n":2,"is_live":false,"created_on":"2024-06-01T12:00:00+00:00"},
-             {"n":3,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"}])", 3},
-        {"no time loses to a time", R"([{"n":1,"is_live":true},
-             {"n":2,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"}])", 2},
-        {"the only live one", R"([{"n":1,"is_live":true},
-             {"n":2,"created_on":"2024-05-01T10:00:00-04:00"}])", 1},
-        {"none live, unreadable times", R"([{"n":1},{"n":2,"created_on":"x"},{"n":3,"created_on":5}])",
+             {"n":3,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"}])",
          3},
+        {"no time loses to a time", R"([{"n":1,"is_live":true},
+             {"n":2,"is_live":true,"created_on":"2024-05-01T10:00:00-04:00"}])",
+         2},
+        {"the only live one", R"([{"n":1,"is_live":true},
+             {"n":2,"created_on":"2024-05-01T10:00:00-04:00"}])",
+         1},
+        {"none live, unreadable times",
+         R"([{"n":1},{"n":2,"created_on":"x"},{"n":3,"created_on":5}])", 3},
     };
     for (const RumbleCase& c : cases) {
         const json::Array streams = array_of(c.streams);
@@ -49,9 +53,9 @@ TEST(StreamChoice, CurrentRumbleStream) {
 }
 
 TEST(StreamChoice, YouTubeCandidates) {
-    const std::vector<BroadcastCandidate> candidates = {
-        {{"b1", "c1", "one", "ch"}, "s1"}, {{"b2", "c2", "two", "ch"}, ""},
-        {{"b3", "c3", "three", "ch"}, "s1"}};
+    const std::vector<BroadcastCandidate> candidates = {{{"b1", "c1", "one", "ch"}, "s1"},
+                                                        {{"b2", "c2", "two", "ch"}, ""},
+                                                        {{"b3", "c3", "three", "ch"}, "s1"}};
     const auto ids = [](const auto& list) {
         std::vector<std::string> out;
         for (const auto& entry : list) {
@@ -102,8 +106,8 @@ TEST(ChatErrors, TextsAndExpiredMessages) {
 
     using std::chrono::seconds;
     const std::chrono::steady_clock::time_point zero{};
-    std::vector<WaitingMessage<int>> queue = {{zero, 0}, {zero + seconds(30), 30},
-                                              {zero + seconds(50), 50}};
+    std::vector<WaitingMessage<int>> queue = {
+        {zero, 0}, {zero + seconds(30), 30}, {zero + seconds(50), 50}};
     auto [expired, fresh] = split_expired_messages(std::move(queue), zero + seconds(95));
     ASSERT_EQ(expired.size(), 2u);
     EXPECT_EQ(expired[0].message, 0);

@@ -28,7 +28,8 @@ TEST(YouTubeRecords, BroadcastAndCategoryItems) {
     EXPECT_EQ(entries[1].bound_stream_id, "s1");
 
     EXPECT_EQ(read_list(youtube_items(R"([{"id":"1","snippet":{"title":"Film"}},
-        {"id":"2","snippet":{"title":""}},{"id":"3"}])"), read_category_entry),
+        {"id":"2","snippet":{"title":""}},{"id":"3"}])"),
+                        read_category_entry),
               (std::vector<VideoCategory>{{"1", "Film"}}));
     EXPECT_FALSE(youtube_default_endpoints().api_base.empty());
 }
@@ -52,9 +53,8 @@ TEST(YouTubeRecords, ReusableBroadcastsInOrder) {
         {"id":"3"}, {"id":"4","status":{"lifeCycleStatus":null}},
         {"id":"5","status":{"lifeCycleStatus":"Ready"}},
         {"id":"6","status":{"lifeCycleStatus":"created"}}])");
-    BroadcastCursor cursor{&items, 0, [](const json::Value& item) {
-                               return nonempty_text_member(item, "id") != "x";
-                           }};
+    BroadcastCursor cursor{
+        &items, 0, [](const json::Value& item) { return nonempty_text_member(item, "id") != "x"; }};
     const json::Value* first = next_reusable_broadcast(cursor);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(nonempty_text_member(*first, "id"), "2");

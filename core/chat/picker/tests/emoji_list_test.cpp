@@ -30,7 +30,8 @@ TEST(EmojiList, BuiltInCategoriesInPickerOrder) {
     bool keycap = false;
     for (const EmojiCategory& category : list) {
         for (const EmojiEntry& entry : category.entries) {
-            keycap = keycap || (entry.name == "keycap: #" && entry.emoji == "#\xEF\xB8\x8F\xE2\x83\xA3");
+            keycap =
+                keycap || (entry.name == "keycap: #" && entry.emoji == "#\xEF\xB8\x8F\xE2\x83\xA3");
             EXPECT_EQ(entry.emoji.find("\xF0\x9F\x8F\xBB"), std::string::npos) << entry.name;
         }
     }
@@ -59,8 +60,7 @@ TEST(EmojiList, ParsesLinesAndSortsStably) {
 
 // The compiled-in list is what the generator makes of Debian's emoji-test.txt now.
 TEST(EmojiList, MatchesItsGenerator) {
-    const std::string command =
-        "/usr/bin/python3 " TANDRA_EMOJI_LIST_GENERATOR " --stdout";
+    const std::string command = "/usr/bin/python3 " TANDRA_EMOJI_LIST_GENERATOR " --stdout";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string made;

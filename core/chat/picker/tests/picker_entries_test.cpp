@@ -21,29 +21,35 @@ const std::string middle_dot = "\xC2\xB7";
 
 TEST(PickerEntries, FromAnEmoteObject) {
     const PickEmote entry = pick_emote_from_value(
-        emote_json(R"({"code":"K","id":5,"urls":["u1","",3,"u2"],"animated":true,"zero_width":true})"),
+        emote_json(
+            R"({"code":"K","id":5,"urls":["u1","",3,"u2"],"animated":true,"zero_width":true})"),
         "twitch", "7tv", "K", "d", std::nullopt);
     EXPECT_EQ(entry.code, "K");
     EXPECT_EQ(entry.id, "5");
     EXPECT_THAT(entry.urls, ElementsAre("u1", "u2"));
     EXPECT_TRUE(entry.animated && entry.zero_width && entry.span);
     const PickEmote variants = pick_emote_from_value(
-        emote_json(R"({"code":"V","isAnimated":true,"assetVariants":{"animated1x":"a1","static2x":"s2"}})"),
+        emote_json(
+            R"({"code":"V","isAnimated":true,"assetVariants":{"animated1x":"a1","static2x":"s2"}})"),
         "orbisk", "orbisk", "V", "", std::nullopt);
     EXPECT_TRUE(variants.animated);
     EXPECT_THAT(variants.urls, ElementsAre("a1", "s2", ""));
-    const PickEmote odd = pick_emote_from_value(emote_json("7"), "kick", "kick", "", "", std::nullopt);
+    const PickEmote odd =
+        pick_emote_from_value(emote_json("7"), "kick", "kick", "", "", std::nullopt);
     EXPECT_EQ(odd.code, "");
     EXPECT_EQ(odd.id, "");
 }
 
 TEST(PickerEntries, TwitchDetailsAndLocks) {
     const std::pair<std::string, std::string> details[] = {
-        {"", "Twitch " + middle_dot + " global"},          {"globals", "Twitch " + middle_dot + " global"},
-        {"smilies", "Twitch " + middle_dot + " global"},   {"follower", "Twitch " + middle_dot + " follower"},
+        {"", "Twitch " + middle_dot + " global"},
+        {"globals", "Twitch " + middle_dot + " global"},
+        {"smilies", "Twitch " + middle_dot + " global"},
+        {"follower", "Twitch " + middle_dot + " follower"},
         {"bitstier", "Twitch " + middle_dot + " Bits reward"},
         {"subscriptions", "Twitch " + middle_dot + " subscriber"},
-        {"limitedtime", "Twitch"},                   {"Follower", "Twitch"}};
+        {"limitedtime", "Twitch"},
+        {"Follower", "Twitch"}};
     for (const auto& [kind, detail] : details) {
         EXPECT_EQ(twitch_emote_detail(kind), detail) << kind;
     }
@@ -69,9 +75,10 @@ TEST(PickerEntries, KickAndOwncast) {
     EXPECT_EQ(kick_emote_entry(subs, "channel", false).locked, "Subscribers only");
     EXPECT_EQ(kick_emote_entry(subs, "global", false).detail, "Kick " + middle_dot + " global");
     EXPECT_EQ(kick_emote_entry(subs, "global", false).locked, "Subscribers only");
-    EXPECT_EQ(kick_emote_entry(emote_json(R"({"code":"C","subscribers_only":"yes"})"), "channel", false)
-                  .detail,
-              "Kick " + middle_dot + " channel");
+    EXPECT_EQ(
+        kick_emote_entry(emote_json(R"({"code":"C","subscribers_only":"yes"})"), "channel", false)
+            .detail,
+        "Kick " + middle_dot + " channel");
     EXPECT_EQ(kick_emote_entry(subs, "emoji", true).detail, "Kick " + middle_dot + " emoji");
 
     struct OwncastCase {
@@ -127,9 +134,9 @@ TEST(PickerEntries, CountNotesAndSavedEmotes) {
     const PickEmote locked = keyed("twitch", "2", "L", "Subscribe to luna to unlock");
     const std::map<std::string, const PickEmote*> index = {{"7tv|1", &current},
                                                            {"twitch|2", &locked}};
-    EXPECT_THAT(saved_emotes_in_catalogue(
-                    {keyed("twitch", "2", "L"), keyed("ffz", "9", "gone"), keyed("7tv", "1", "old")},
-                    index),
+    EXPECT_THAT(saved_emotes_in_catalogue({keyed("twitch", "2", "L"), keyed("ffz", "9", "gone"),
+                                           keyed("7tv", "1", "old")},
+                                          index),
                 ElementsAre(current));
 }
 
@@ -144,7 +151,8 @@ TEST(PickerEntries, EmoteServiceAndOrbiskEntries) {
     EXPECT_EQ(seventv[1].source, "7tv");
     EXPECT_EQ(seventv[1].platform, "orbisk");
 
-    const auto bttv = emote_service_entries(*emotes.if_array(), "twitch", "bttv", "BTTV " + middle_dot + " global");
+    const auto bttv = emote_service_entries(*emotes.if_array(), "twitch", "bttv",
+                                            "BTTV " + middle_dot + " global");
     ASSERT_EQ(bttv.size(), 2u);
     EXPECT_EQ(bttv[1].insert, "hi");
     EXPECT_EQ(bttv[1].detail, "BTTV " + middle_dot + " global");
@@ -166,13 +174,15 @@ TEST(PickerEntries, EmoteServiceAndOrbiskEntries) {
     EXPECT_EQ(own[2].locked, std::nullopt);
     EXPECT_EQ(own[3].detail, "Luna");
 
-    const json::Value global = emote_json(R"([{"code":"g","requiredTier":2,"__locked":false},"odd",{"code":"h"}])");
+    const json::Value global =
+        emote_json(R"([{"code":"g","requiredTier":2,"__locked":false},"odd",{"code":"h"}])");
     EXPECT_EQ(json::Value(global_set_lock_marking(*global.if_array(), tier_two)),
               emote_json(R"([{"code":"g","requiredTier":2,"__locked":true},"odd",{"code":"h"}])"));
 }
 
 TEST(PickerEntries, Emoji) {
-    const PickEmote japan = emoji_entry({"\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5", "flag: Japan"}, "youtube");
+    const PickEmote japan =
+        emoji_entry({"\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5", "flag: Japan"}, "youtube");
     EXPECT_EQ(japan.detail, ":flag--japan:");
     EXPECT_EQ(japan.code, "flag: Japan");
     EXPECT_EQ(japan.insert, japan.id);
@@ -180,7 +190,8 @@ TEST(PickerEntries, Emoji) {
     EXPECT_EQ(japan.source, "emoji");
     EXPECT_FALSE(japan.span);
 
-    const EmojiList list = {{"People", {{"a", "grinning face"}, {"b", "b"}}}, {"Empty", {}},
+    const EmojiList list = {{"People", {{"a", "grinning face"}, {"b", "b"}}},
+                            {"Empty", {}},
                             {"Food", {{"c", "c"}, {"d", "d"}, {"e", "e"}}}};
     const auto sections = emoji_sections(list, "youtube");
     ASSERT_EQ(sections.size(), 3u);

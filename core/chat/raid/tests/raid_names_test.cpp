@@ -15,9 +15,14 @@ struct NameCase {
 
 TEST(RaidNames, KeysKeepLettersAndDigitsLowerCased) {
     const NameCase cases[] = {
-        {"\xC3\x9C" "ber_Streamer 2!", "\xC3\xBC" "berstreamer2"},
+        {"\xC3\x9C"
+         "ber_Streamer 2!",
+         "\xC3\xBC"
+         "berstreamer2"},
         {"_-_", ""},
-        {"\xF0\x9F\x98\x80" "Bob\xF0\x9F\x98\x80", "bob"},
+        {"\xF0\x9F\x98\x80"
+         "Bob\xF0\x9F\x98\x80",
+         "bob"},
         {"\xC4\xB0z", "i\xCC\x87z"},  // a capital with a two-character lower case keeps both
     };
     for (const NameCase& c : cases) {
@@ -51,7 +56,10 @@ TEST(RaidNames, EditDistanceCountsCharacters) {
     EXPECT_EQ(edit_distance("kitten", "sitting"), 3u);
     EXPECT_EQ(edit_distance("", "abc"), 3u);
     EXPECT_EQ(edit_distance("abc", ""), 3u);
-    EXPECT_EQ(edit_distance("\xC3\xBC" "x", "ux"), 1u);  // one character, two bytes
+    EXPECT_EQ(edit_distance("\xC3\xBC"
+                            "x",
+                            "ux"),
+              1u);  // one character, two bytes
 }
 
 TEST(RaidNames, LoginCandidatesMostLikelyFirst) {
@@ -75,7 +83,9 @@ TEST(RaidNames, LoginCandidatesMostLikelyFirst) {
     }
 
     std::vector<std::string> pushed;
-    for (const char* candidate : {"abc", "abcd", "abcd", "Abcd", "ab-cd", "a_1b", "\xC3\xBC" "ber"}) {
+    for (const char* candidate : {"abc", "abcd", "abcd", "Abcd", "ab-cd", "a_1b",
+                                  "\xC3\xBC"
+                                  "ber"}) {
         push_login_candidate(pushed, candidate);
     }
     EXPECT_THAT(pushed, ::testing::ElementsAre("abcd", "a_1b"));
@@ -91,7 +101,11 @@ TEST(RaidKeywords, WordsThatCount) {
         {"Top 5 clips", {"top", "5", "clips"}},
         {"Part A", {"part"}},
         {"YT_Stream", {}},
-        {"\xC3\x9C" "ber-Caf\xC3\xA9", {"\xC3\xBC" "ber", "caf\xC3\xA9"}},
+        {"\xC3\x9C"
+         "ber-Caf\xC3\xA9",
+         {"\xC3\xBC"
+          "ber",
+          "caf\xC3\xA9"}},
         {"ring ring", {"ring", "ring"}},
         {"", {}},
         {"!! -- ??", {}},

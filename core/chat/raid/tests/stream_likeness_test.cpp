@@ -57,9 +57,9 @@ TEST(StreamLikeness, CategoriesAndTitles) {
 }
 
 TEST(StreamLikeness, VerdictInWords) {
-    const StreamLikeness same = compare_streams(named("Bob", "Elden Ring", "Speedrun any% practice"),
-                                                named("bob", "elden ring", "any% speedrun practice"),
-                                                false);
+    const StreamLikeness same =
+        compare_streams(named("Bob", "Elden Ring", "Speedrun any% practice"),
+                        named("bob", "elden ring", "any% speedrun practice"), false);
     EXPECT_THAT(same.points, ::testing::ElementsAre("Same name", "Same game", "The titles match"));
     EXPECT_EQ(same.explanation, "Same name, same game, and the titles match");
     EXPECT_EQ(same.confidence, 2);
@@ -67,13 +67,13 @@ TEST(StreamLikeness, VerdictInWords) {
 
     const StreamLikeness apart =
         compare_streams(named("alpha", "Chess"), named("omega", "Golf"), false);
-    EXPECT_THAT(apart.points, ::testing::ElementsAre("But a different name", "But a different game"));
+    EXPECT_THAT(apart.points,
+                ::testing::ElementsAre("But a different name", "But a different game"));
     EXPECT_EQ(apart.explanation, "A different name and a different game");
     EXPECT_EQ(apart.confidence, 0);
     EXPECT_EQ(apart.score, 0.0f);
 
-    const StreamLikeness mixed =
-        compare_streams(named("Bob", "Chess"), named("bob", "Golf"), true);
+    const StreamLikeness mixed = compare_streams(named("Bob", "Chess"), named("bob", "Golf"), true);
     EXPECT_THAT(mixed.points,
                 ::testing::ElementsAre("Same name", "The same picture", "But a different game"));
     EXPECT_EQ(mixed.explanation, "Same name and the same picture, but a different game");
@@ -90,7 +90,10 @@ TEST(StreamLikeness, PhrasesJoinAsASentence) {
     EXPECT_EQ(join_phrases({"same name"}), "Same name");
     EXPECT_EQ(join_phrases({"a", "b"}), "A and b");
     EXPECT_EQ(join_phrases({"a", "b", "c"}), "A, b, and c");
-    EXPECT_EQ(join_phrases({"\xC3\xBC" "ber"}), "\xC3\x9C" "ber");
+    EXPECT_EQ(join_phrases({"\xC3\xBC"
+                            "ber"}),
+              "\xC3\x9C"
+              "ber");
 }
 
 TEST(PictureHash, DifferenceOfNeighbouringCells) {

@@ -18,12 +18,14 @@ struct RichCase {
 
 TEST(RichText, LinksAndEmphasisOfTextParts) {
     const RichCase cases[] = {
-        {"see https://host/a?b=1) now",
-         {Text{"see "}, Link{"https://host/a?b=1"}, Text{") now"}}},
+        {"see https://host/a?b=1) now", {Text{"see "}, Link{"https://host/a?b=1"}, Text{") now"}}},
         {"http://", {Text{"http://"}}},
         {"https:// x", {Text{"https:// x"}}},
         {"xhttps://y", {Text{"x"}, Link{"https://y"}}},
-        {"http://a\xEF\xBB\xBF" "b", {Link{"http://a"}, Text{"\xEF\xBB\xBF" "b"}}},
+        {"http://a\xEF\xBB\xBF"
+         "b",
+         {Link{"http://a"}, Text{"\xEF\xBB\xBF"
+                                 "b"}}},
         {"a https://x/**b** c", {Text{"a "}, Link{"https://x/**b**"}, Text{" c"}}},
         {"**bold** and *it*",
          {Styled{"bold", true, false}, Text{" and "}, Styled{"it", false, true}}},
@@ -58,7 +60,8 @@ TEST(RichText, OtherPartsPassThrough) {
 TEST(RichText, EmphasisSpans) {
     EXPECT_TRUE(parse_emphasis("").empty());
     EXPECT_EQ(parse_emphasis("plain"), (std::vector<EmphasisSpan>{{"plain", false, false}}));
-    EXPECT_EQ(parse_emphasis("**\xC3\xA9**"), (std::vector<EmphasisSpan>{{"\xC3\xA9", true, false}}));
+    EXPECT_EQ(parse_emphasis("**\xC3\xA9**"),
+              (std::vector<EmphasisSpan>{{"\xC3\xA9", true, false}}));
 }
 
 }  // namespace
