@@ -24,6 +24,10 @@ std::string platform_map_key(ChatPlatform platform) {
     return "\"" + std::string(chat_platform_key(platform)) + "\"";
 }
 
+json::Value platform_key_value(ChatPlatform platform) {
+    return json::Value(chat_platform_key(platform));
+}
+
 std::string_view chat_platform_display_name(ChatPlatform platform) {
     switch (platform) {
         case ChatPlatform::orbisk:

@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "answers/replies/chat_platform.h"
+#include "json/value.h"
 
 namespace tandra::chat {
 
 std::string_view chat_platform_key(ChatPlatform platform);
 std::string platform_map_key(ChatPlatform platform);
+// The plain key as a JSON string value; the viewer-count table is keyed by its text.
+json::Value platform_key_value(ChatPlatform platform);
 // "Orbisk", "Twitch", "Kick", "YouTube", "Owncast", "Rumble".
 std::string_view chat_platform_display_name(ChatPlatform platform);
 

@@ -10,6 +10,7 @@ TEST(PlatformKeys, PlainQuotedAndShownForms) {
     EXPECT_EQ(platform_map_key(ChatPlatform::kick), "\"kick\"");
     EXPECT_EQ(platform_map_key(ChatPlatform::orbisk), "\"orbisk\"");
     EXPECT_EQ(chat_platform_key(ChatPlatform::rumble), "rumble");
+    EXPECT_EQ(platform_key_value(ChatPlatform::twitch), json::Value("twitch"));
     EXPECT_EQ(chat_platform_display_name(ChatPlatform::youtube), "YouTube");
 }
 
