@@ -351,7 +351,13 @@ uint64_t ChatBus::sequence() const {
 
 uint64_t ChatBus::wait_for_changes(uint64_t after, std::chrono::milliseconds timeout) const {
     std::unique_lock guard(lock_);
-    changed_.wait_for(guard, timeout, [&] { return seq_ > after; });
+    const auto changed = [&] { return seq_ > after; };
+    // A bound of 2^32 - 1 ms or more waits without one: the clock's sum would overflow.
+    if (timeout >= std::chrono::milliseconds(UINT32_MAX)) {
+        changed_.wait(guard, changed);
+    } else {
+        changed_.wait_for(guard, timeout, changed);
+    }
     return seq_;
 }
 
