@@ -20,8 +20,8 @@ LookColour with_alpha(LookColour colour, uint8_t alpha) {
 
 constexpr LookColour inner_fill = rgb(0x18181B);
 
-Look frame_look(std::string key, std::vector<LookColour> stops, LookColour shadow,
-                LookColour halo, LookTarget target) {
+Look frame_look(std::string key, std::vector<LookColour> stops, LookColour shadow, LookColour halo,
+                LookTarget target) {
     Look look;
     look.key = std::move(key);
     look.kind = "frame";
@@ -82,10 +82,10 @@ std::optional<Look> named_glow_look(std::string key, std::string_view name, Look
     for (const GlowRow& row : glow_palette) {
         if (row.name == name) {
             const LookColour glow = rgb(row.middle, 0x80);
-            return frame_look(std::move(key),
-                              {rgb(row.light), rgb(row.middle), rgb(row.dark), rgb(row.middle),
-                               rgb(row.light)},
-                              glow, glow, target);
+            return frame_look(
+                std::move(key),
+                {rgb(row.light), rgb(row.middle), rgb(row.dark), rgb(row.middle), rgb(row.light)},
+                glow, glow, target);
         }
     }
     return std::nullopt;
@@ -99,7 +99,8 @@ Look rainbow_look(std::string key, LookTarget target) {
     look.pad = 2;
     look.stops = {rgb(0xFF6EC4), rgb(0x7873F5), rgb(0x4ADE80), rgb(0xFACC15), rgb(0xFF6EC4)};
     look.flow = LookFlowField{4, 4000, false};
-    look.shadows = {{12, rgb(0xFF6EC4, 0x80)}, {24, rgb(0x7873F5, 0x4D)}, {36, rgb(0x4ADE80, 0x33)}};
+    look.shadows = {
+        {12, rgb(0xFF6EC4, 0x80)}, {24, rgb(0x7873F5, 0x4D)}, {36, rgb(0x4ADE80, 0x33)}};
     look.halo = LookHaloField{4,
                               12,
                               {rgb(0xFF6EC4, 0x66), rgb(0x7873F5, 0x66), rgb(0x4ADE80, 0x66),
@@ -127,23 +128,33 @@ const GalaxyRow& galaxy_row(std::optional<std::string_view> variant) {
         {"nebula",
          {rgb(0xC084FC), rgb(0x9333EA), rgb(0x7C3AED), rgb(0xA855F7), rgb(0xC084FC)},
          {rgb(0x0A0614), rgb(0x150A28), rgb(0x1E1040), rgb(0x150A28), rgb(0x0A0614)},
-         rgb(0x9333EA, 0x80), rgb(0xC084FC, 0xE6), ""},
+         rgb(0x9333EA, 0x80),
+         rgb(0xC084FC, 0xE6),
+         ""},
         {"aurora",
          {rgb(0x5EEAD4), rgb(0x2DD4BF), rgb(0x14B8A6), rgb(0x34D399), rgb(0x5EEAD4)},
          {rgb(0x021A1A), rgb(0x042F2E), rgb(0x064E3B), rgb(0x042F2E), rgb(0x021A1A)},
-         rgb(0x2DD4BF, 0x80), rgb(0x5EEAD4, 0xE6), "aurora"},
+         rgb(0x2DD4BF, 0x80),
+         rgb(0x5EEAD4, 0xE6),
+         "aurora"},
         {"cosmic",
          {rgb(0x60A5FA), rgb(0x3B82F6), rgb(0x2563EB), rgb(0x3B82F6), rgb(0x60A5FA)},
          {rgb(0x010409), rgb(0x0C1222), rgb(0x0F172A), rgb(0x0C1222), rgb(0x010409)},
-         rgb(0x3B82F6, 0x80), rgb(0x60A5FA, 0xE6), "cosmic"},
+         rgb(0x3B82F6, 0x80),
+         rgb(0x60A5FA, 0xE6),
+         "cosmic"},
         {"stardust",
          {rgb(0xFDA4AF), rgb(0xF472B6), rgb(0xEC4899), rgb(0xF472B6), rgb(0xFDA4AF)},
          {rgb(0x120A0E), rgb(0x1F1318), rgb(0x2D1B29), rgb(0x1F1318), rgb(0x120A0E)},
-         rgb(0xF472B6, 0x80), rgb(0xFBBF24, 0xE6), "stardust"},
+         rgb(0xF472B6, 0x80),
+         rgb(0xFBBF24, 0xE6),
+         "stardust"},
         {"",
          {rgb(0x9333EA), rgb(0x7C3AED), rgb(0xA855F7), rgb(0x9333EA)},
          {rgb(0x0B0F1E), rgb(0x1A1030), rgb(0x0D0618)},
-         rgb(0x9333EA, 0x66), rgb(0xC084FC, 0xCC), ""},
+         rgb(0x9333EA, 0x66),
+         rgb(0xC084FC, 0xCC),
+         ""},
     }};
     for (const GalaxyRow& row : rows) {
         if (variant && !row.variant.empty() && row.variant == *variant) {
@@ -209,7 +220,8 @@ std::optional<Look> overlay_look(const std::string& k, const std::optional<LookC
         return std::nullopt;
     }
     if (k.starts_with("glow_")) {
-        std::optional<Look> glow = named_glow_look(k, std::string_view(k).substr(5), LookTarget::overlay);
+        std::optional<Look> glow =
+            named_glow_look(k, std::string_view(k).substr(5), LookTarget::overlay);
         return glow ? glow : sky_frame(k, LookTarget::overlay);
     }
     if (k.size() > 6 && k.starts_with("galaxy_")) {

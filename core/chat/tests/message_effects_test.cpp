@@ -55,9 +55,9 @@ TEST(MessageEffects, LooksPerTarget) {
 
     const auto custom = overlay("custom_glow", "#12ab34");
     ASSERT_TRUE(custom);
-    EXPECT_EQ(custom->stops, (std::vector<LookColour>{{0x12, 0xAB, 0x34, 0xFF},
-                                                      {0x12, 0xAB, 0x34, 0xAA},
-                                                      {0x12, 0xAB, 0x34, 0xFF}}));
+    EXPECT_EQ(custom->stops,
+              (std::vector<LookColour>{
+                  {0x12, 0xAB, 0x34, 0xFF}, {0x12, 0xAB, 0x34, 0xAA}, {0x12, 0xAB, 0x34, 0xFF}}));
     EXPECT_EQ(dock("custom_glow", "#12ab34")->stops.front(), (LookColour{0x7D, 0xD3, 0xFC, 0xFF}));
 
     EXPECT_EQ(overlay(std::nullopt, "#12ab34")->key, "custom_glow");
@@ -82,7 +82,8 @@ TEST(MessageEffects, LooksPerTarget) {
 }
 
 TEST(MessageEffects, MetaValueReadsBackPerTarget) {
-    const std::optional<json::Value> effect = effect_meta_value(std::string(" galaxy_cosmic"), std::nullopt);
+    const std::optional<json::Value> effect =
+        effect_meta_value(std::string(" galaxy_cosmic"), std::nullopt);
     ASSERT_TRUE(effect);
     EXPECT_EQ(*effect->find("key"), json::Value(" galaxy_cosmic"));
     EXPECT_TRUE(effect->find("color")->is_null());
@@ -90,7 +91,8 @@ TEST(MessageEffects, MetaValueReadsBackPerTarget) {
     EXPECT_EQ(look_from_meta(meta, LookTarget::dock), dock(" galaxy_cosmic"));
     EXPECT_EQ(look_from_meta(meta, LookTarget::overlay), overlay(" galaxy_cosmic"));
 
-    const json::Value rainbow(json::Object{{"effect", *effect_meta_value(std::string("rainbow"), {})}});
+    const json::Value rainbow(
+        json::Object{{"effect", *effect_meta_value(std::string("rainbow"), {})}});
     EXPECT_EQ(look_from_meta(rainbow, LookTarget::dock), dock("rainbow"));
     const json::Value shake(json::Object{{"effect", *effect_meta_value(std::string("shake"), {})}});
     EXPECT_EQ(look_from_meta(shake, LookTarget::dock), std::nullopt);
