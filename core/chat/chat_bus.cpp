@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/emote_store.h"
+#include "chat/history_lookups.h"
 #include "chat/platform_keys.h"
 
 namespace tandra::chat {
@@ -12,14 +13,6 @@ namespace {
 bool emote_platform(ChatPlatform platform) {
     return platform == ChatPlatform::twitch || platform == ChatPlatform::kick ||
            platform == ChatPlatform::youtube;
-}
-
-bool is_chat_message(const ChatEvent& event) {
-    return event.kind == ChatEventKind::message || event.kind == ChatEventKind::action;
-}
-
-bool has_native_id(const ChatEvent& event, ChatPlatform platform, std::string_view native_id) {
-    return event.platform == platform && event.native_id && *event.native_id == native_id;
 }
 
 int64_t system_wall_ms() {
@@ -105,7 +98,7 @@ void ChatBus::flag_own_message(ChatEvent& event) {
         return now >= sent.at &&
                std::chrono::duration_cast<std::chrono::seconds>(now - sent.at) >= chat_echo_window;
     });
-    if (!is_chat_message(event) || !event.author) {
+    if (!is_chat_line(event) || !event.author) {
         return;
     }
     for (const SentMessage& sent : sent_) {
@@ -148,13 +141,12 @@ void ChatBus::edit_chat_message(ChatPlatform platform, std::string_view native_i
                                 std::string_view text) {
     std::lock_guard guard(lock_);
     std::vector<chat_changes::Edited> edits;
-    for (ChatEvent& row : history_) {
-        if (has_native_id(row, platform, native_id)) {
-            row.text = std::string(text);
-            row.parts = parts_for(platform, row.channel, text);
-            row.flags.edited = true;
-            edits.push_back({row.eid, row.text, row.parts});
-        }
+    HistoryCursor cursor(history_);
+    while (ChatEvent* row = find_by_native_id(cursor, platform, native_id)) {
+        row->text = std::string(text);
+        row->parts = parts_for(platform, row->channel, text);
+        row->flags.edited = true;
+        edits.push_back({row->eid, row->text, row->parts});
     }
     if (featured_ && std::ranges::any_of(edits, [&](const chat_changes::Edited& edit) {
             return edit.eid == featured_->eid;
@@ -187,11 +179,10 @@ void ChatBus::mark_message_deleted(ChatPlatform platform, std::string_view nativ
                                    std::optional<std::string> by) {
     std::lock_guard guard(lock_);
     std::vector<uint64_t> eids;
-    for (ChatEvent& row : history_) {
-        if (has_native_id(row, platform, native_id)) {
-            row.state = chat_states::Deleted{by};
-            eids.push_back(row.eid);
-        }
+    HistoryCursor cursor(history_);
+    while (ChatEvent* row = find_by_native_id(cursor, platform, native_id)) {
+        row->state = chat_states::Deleted{by};
+        eids.push_back(row->eid);
     }
     finish_removal(std::move(eids), std::move(by));
 }
@@ -201,13 +192,10 @@ void ChatBus::mark_user_messages_removed(ChatPlatform platform, std::string_view
                                          std::optional<std::string> by) {
     std::lock_guard guard(lock_);
     std::vector<uint64_t> eids;
-    for (ChatEvent& row : history_) {
-        if (row.platform == platform && row.channel == channel && is_chat_message(row) &&
-            std::holds_alternative<chat_states::Live>(row.state) && row.author &&
-            row.author->id == author_id) {
-            row.state = chat_states::Deleted{by};
-            eids.push_back(row.eid);
-        }
+    HistoryCursor cursor(history_);
+    while (ChatEvent* row = find_live_by_author(cursor, platform, channel, author_id)) {
+        row->state = chat_states::Deleted{by};
+        eids.push_back(row->eid);
     }
     finish_removal(std::move(eids), std::move(by));
 }
@@ -217,7 +205,7 @@ void ChatBus::clear_channel_chat(ChatPlatform platform, std::string_view channel
     std::vector<uint64_t> eids;
     std::erase_if(history_, [&](const ChatEvent& row) {
         const bool cleared =
-            row.platform == platform && row.channel == channel && is_chat_message(row);
+            row.platform == platform && row.channel == channel && is_chat_line(row);
         if (cleared) {
             eids.push_back(row.eid);
         }
@@ -351,7 +339,7 @@ uint64_t ChatBus::sequence() const {
 
 uint64_t ChatBus::wait_for_changes(uint64_t after, std::chrono::milliseconds timeout) const {
     std::unique_lock guard(lock_);
-    changed_.wait_for(guard, timeout, [&] { return seq_ > after; });
+    wait_for_changes_after(guard, changed_, seq_, after, timeout);
     return seq_;
 }
 

@@ -37,6 +37,9 @@ struct LookDocument {
     std::optional<std::vector<std::string>> background;
     std::optional<std::vector<ShadowDocument>> shadows;
     std::optional<HaloDocument> halo;
+    // Read leniently: looks written before these two existed carry other values there.
+    std::optional<json::Value> inner;
+    std::optional<json::Value> stars;
     std::optional<std::string> text_glow;
     std::optional<std::string> motion;
     std::optional<bool> bold;
@@ -68,6 +71,7 @@ constexpr auto describe(json::As<S>) {
                         json::optional("stops", &S::stops), json::optional("flow", &S::flow),
                         json::optional("background", &S::background),
                         json::optional("shadows", &S::shadows), json::optional("halo", &S::halo),
+                        json::optional("inner", &S::inner), json::optional("stars", &S::stars),
                         json::optional("text_glow", &S::text_glow),
                         json::optional("motion", &S::motion), json::optional("bold", &S::bold),
                         json::optional("giant", &S::giant));
@@ -178,6 +182,19 @@ std::optional<Look> look_from(const LookDocument& doc) {
         halo.pulse_ms = doc.halo->pulse_ms.value_or(0);
         look.halo = std::move(halo);
     }
+    if (doc.inner && doc.inner->if_string()) {
+        look.inner = parse_look_colour(*doc.inner->if_string());
+    }
+    if (doc.stars) {
+        const json::Value* accent = doc.stars->find("accent");
+        const json::Value* wash = doc.stars->find("wash");
+        const std::optional<LookColour> colour =
+            accent && accent->if_string() ? parse_look_colour(*accent->if_string()) : std::nullopt;
+        if (colour) {
+            look.stars =
+                LookStars{*colour, wash && wash->if_string() ? *wash->if_string() : std::string()};
+        }
+    }
     if (doc.text_glow) {
         look.text_glow = parse_look_colour(*doc.text_glow);
         if (!look.text_glow) {
@@ -190,7 +207,80 @@ std::optional<Look> look_from(const LookDocument& doc) {
     return look;
 }
 
+std::string colour_text(const LookColour& colour) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (const uint8_t byte : colour) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+json::Value colours_value(const std::vector<LookColour>& colours) {
+    json::Array out;
+    for (const LookColour& colour : colours) {
+        out.emplace_back(colour_text(colour));
+    }
+    return out;
+}
+
+json::Value optional_colour(const std::optional<LookColour>& colour) {
+    return colour ? json::Value(colour_text(*colour)) : json::Value();
+}
+
+json::Value optional_text(const std::optional<std::string>& text) {
+    return text ? json::Value(*text) : json::Value();
+}
+
+json::Value pair_value(const std::array<float, 2>& pair) {
+    return json::Array{static_cast<double>(pair[0]), static_cast<double>(pair[1])};
+}
+
 }  // namespace
+
+json::Value message_look_value(const Look& look) {
+    json::Object out;
+    out["key"] = look.key;
+    out["kind"] = look.kind;
+    out["radius"] = static_cast<double>(look.radius);
+    out["pad"] = static_cast<double>(look.pad);
+    out["stops"] = colours_value(look.stops);
+    out["flow"] = json::Value();
+    if (look.flow) {
+        out["flow"] = json::Object{{"tile", static_cast<double>(look.flow->tile)},
+                                   {"period_ms", look.flow->period_ms},
+                                   {"alternate", look.flow->alternate}};
+    }
+    out["background"] = colours_value(look.background);
+    json::Array shadows;
+    for (const LookShadow& shadow : look.shadows) {
+        shadows.emplace_back(json::Object{{"blur", static_cast<double>(shadow.blur)},
+                                          {"color", colour_text(shadow.colour)}});
+    }
+    out["shadows"] = std::move(shadows);
+    out["halo"] = json::Value();
+    if (look.halo) {
+        const LookHaloField& halo = *look.halo;
+        out["halo"] = json::Object{{"spread", static_cast<double>(halo.spread)},
+                                   {"radius", static_cast<double>(halo.radius)},
+                                   {"stops", colours_value(halo.stops)},
+                                   {"blur", pair_value(halo.blur)},
+                                   {"opacity", pair_value(halo.opacity)},
+                                   {"pulse_ms", halo.pulse_ms}};
+    }
+    out["inner"] = optional_colour(look.inner);
+    out["stars"] = json::Value();
+    if (look.stars) {
+        out["stars"] = json::Object{{"accent", colour_text(look.stars->accent)},
+                                    {"wash", look.stars->wash}};
+    }
+    out["text_glow"] = optional_colour(look.text_glow);
+    out["motion"] = optional_text(look.motion);
+    out["bold"] = look.bold;
+    out["giant"] = optional_text(look.giant);
+    return out;
+}
 
 std::optional<LookColour> parse_look_colour(std::string_view text) {
     if (!text.starts_with('#') || (text.size() != 7 && text.size() != 9)) {

@@ -19,6 +19,7 @@ using LookColour = std::array<uint8_t, 4>;  // red, green, blue, alpha; straight
 struct LookShadow {
     float blur = 0;  // pixels at scale 1
     LookColour colour{};
+    friend bool operator==(const LookShadow&, const LookShadow&) = default;
 };
 
 struct LookHaloField {
@@ -28,12 +29,20 @@ struct LookHaloField {
     std::array<float, 2> blur{};         // at rest, at the peak
     std::array<float, 2> opacity{1, 1};  // lowest, highest
     uint32_t pulse_ms = 0;               // 0: no pulse
+    friend bool operator==(const LookHaloField&, const LookHaloField&) = default;
 };
 
 struct LookFlowField {
     float tile = 1;
     uint32_t period_ms = 0;
     bool alternate = false;
+    friend bool operator==(const LookFlowField&, const LookFlowField&) = default;
+};
+
+struct LookStars {
+    LookColour accent{};
+    std::string wash;  // "aurora", "cosmic", "stardust"; empty for the default wash
+    friend bool operator==(const LookStars&, const LookStars&) = default;
 };
 
 struct Look {
@@ -46,12 +55,15 @@ struct Look {
     std::vector<LookColour> background;
     std::vector<LookShadow> shadows;
     std::optional<LookHaloField> halo;
+    std::optional<LookColour> inner;  // solid fill inside the frame
+    std::optional<LookStars> stars;   // a star field behind the message
     std::optional<LookColour> text_glow;
     std::optional<std::string> motion;  // "shake", "bounce"
     bool bold = false;
     std::optional<std::string> giant;  // "last", "first2"
 
     bool framed() const { return kind == "galaxy" || kind == "frame"; }
+    friend bool operator==(const Look&, const Look&) = default;
 };
 
 // "#rrggbb" (opaque) or "#rrggbbaa", hexadecimal digits of either case.
@@ -61,5 +73,8 @@ std::optional<LookColour> parse_look_colour(std::string_view text);
 // there is none or any of its fields does not read (a wrong type, a colour that is no colour,
 // negative sizes or non-finite numbers).
 std::optional<Look> read_message_look(const json::Value& meta, bool overlay);
+
+// The look as the meta holds it, which `read_message_look` reads back (colours "#rrggbbaa").
+json::Value message_look_value(const Look& look);
 
 }  // namespace tandra::chat

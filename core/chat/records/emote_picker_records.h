@@ -249,16 +249,18 @@ constexpr auto describe(json::As<Self>) {
 // The span of an emote freshly inserted as `text`: from 0 to the text's length.
 Inserted inserted_span(const PickEmote& emote, std::string_view text);
 
+// What one platform receives of a message sent to several: the text when it is sent, else the
+// note that says why not.
 struct MessageCopy {
     ChatPlatform platform = ChatPlatform::orbisk;
-    std::string text;
+    std::optional<std::string> text;  // null when not sent
     std::optional<std::string> note;
     friend bool operator==(const MessageCopy&, const MessageCopy&) = default;
 };
 template <std::same_as<MessageCopy> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record("MessageCopy", json::required("platform", &Self::platform),
-                        json::required("text", &Self::text),
+                        json::optional("text", &Self::text),
                         json::optional_defaulted("note", &Self::note).omit_when(json::when_none));
 }
 

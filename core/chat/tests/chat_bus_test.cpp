@@ -228,6 +228,13 @@ TEST(ChatBus, AWaiterWakesOnTheNextChangeAndAnOldNumberReturnsAtOnce) {
     std::thread writer([&] { bus.publish_chat_event(event(2, "b")); });
     EXPECT_EQ(bus.wait_for_changes(1, std::chrono::hours(1)), 2u);
     writer.join();
+    // A bound too large for the clock waits for the change instead of ending at once.
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bus.publish_chat_event(event(3, "c"));
+    });
+    EXPECT_EQ(bus.wait_for_changes(2, std::chrono::milliseconds::max()), 3u);
+    late.join();
 }
 
 TEST(ChatBus, ConnectionStatesAndChannelsAreLoggedOnlyWhenTheyChange) {

@@ -143,8 +143,9 @@ TEST(Inserted, CountsUtf16UnitsAndNullsWhatItCannotName) {
 TEST(MessageCopy, LeavesOutAnAbsentNote) {
     EXPECT_EQ(as_value(MessageCopy{ChatPlatform::rumble, "hi", {}}),
               R"({"platform":"rumble","text":"hi"})");
-    EXPECT_EQ(as_value(MessageCopy{ChatPlatform::kick, "hi", "emotes as codes"}),
-              R"({"note":"emotes as codes","platform":"kick","text":"hi"})");
+    const MessageCopy unsent{ChatPlatform::kick, std::nullopt, "Not sent to Kick: only 7TV emotes"};
+    EXPECT_EQ(as_value(unsent),
+              R"({"note":"Not sent to Kick: only 7TV emotes","platform":"kick","text":null})");
     EXPECT_EQ(as_value(PickerHit{"twitch", 2, 5}), R"({"emote":5,"platform":"twitch","section":2})");
 }
 
