@@ -78,10 +78,10 @@ VowelWeights FormantEngine::process_vowels(std::span<const float> block) {
         open_ = true;
         hold_ = gate_hold_blocks;
     } else if (level < threshold - 4) {
+        // Eight blocks of hold, then the ninth below closes.
         if (hold_ > 0) {
             --hold_;
-        }
-        if (hold_ == 0) {
+        } else {
             open_ = false;
         }
     }

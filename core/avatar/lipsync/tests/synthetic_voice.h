@@ -1,5 +1,5 @@
 #pragma once
-// Vowel-like sound for the lip-sync tests: a 120 Hz pulse train through two resonators at the
+// Vowel-like sound for the lip-sync tests: a 100 Hz pulse train (one pulse in every 10 ms block) through two resonators at the
 // vowel's formants, scaled to a chosen level; and seeded white noise.
 
 #include <cmath>
@@ -27,7 +27,7 @@ inline std::vector<float> vowel_sound(double f1, double f2, double rate, size_t 
     };
     Resonator first = resonator(f1, 80);
     Resonator second = resonator(f2, 100);
-    const size_t period = static_cast<size_t>(rate / 120);
+    const size_t period = static_cast<size_t>(rate / 100);
     for (size_t i = 0; i < samples; ++i) {
         out[i] = second.run(first.run(i % period == 0 ? 1.0 : 0.0));
     }
