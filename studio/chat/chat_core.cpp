@@ -1,0 +1,74 @@
+#include "chat/chat_core.h"
+
+#include <QJsonDocument>
+
+#include <dlfcn.h>
+
+namespace tandra::chat {
+
+namespace {
+
+template <typename Function>
+void find(void* handle, Function*& slot, const char* name) {
+    slot = reinterpret_cast<Function*>(dlsym(handle, name));
+}
+
+ChatCoreEntries lookUp(void* handle) {
+    ChatCoreEntries e;
+    find(handle, e.freeString, "core_free_string");
+    find(handle, e.snapshot, "core_chat_snapshot");
+    find(handle, e.changes, "core_chat_changes");
+    find(handle, e.send, "core_chat_send");
+    find(handle, e.command, "core_chat_command");
+    find(handle, e.moderate, "core_chat_moderate");
+    find(handle, e.pin, "core_chat_pin");
+    find(handle, e.showOnStream, "core_chat_show_on_stream");
+    find(handle, e.replayAlert, "core_chat_replay_alert");
+    find(handle, e.imageGeneration, "core_image_generation");
+    find(handle, e.imageInfo, "core_image_info");
+    find(handle, e.emoteCollections, "core_emote_collections");
+    find(handle, e.serviceRequest, "core_stream_info_request");
+    find(handle, e.startServiceChat, "core_start_service_chat");
+    return e;
+}
+
+}  // namespace
+
+ChatCoreEntries ChatCoreEntries::fromProcess() {
+    return lookUp(RTLD_DEFAULT);
+}
+
+ChatCoreEntries ChatCoreEntries::fromLibrary(void* handle) {
+    return handle != nullptr ? lookUp(handle) : ChatCoreEntries();
+}
+
+QJsonObject ChatCoreEntries::readJson(char* text) const {
+    const QByteArray bytes = text != nullptr ? QByteArray(text) : QByteArrayLiteral("{}");
+    if (text != nullptr && freeString != nullptr) {
+        freeString(text);
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+QString ChatCoreEntries::takeText(char* text) const {
+    if (text == nullptr) {
+        return {};
+    }
+    const QString copy = QString::fromUtf8(text);
+    if (freeString != nullptr) {
+        freeString(text);
+    }
+    return copy;
+}
+
+QJsonObject serviceRequest(const ChatCoreEntries& core, const QString& kind,
+                           const QString& argument) {
+    if (core.serviceRequest == nullptr) {
+        return {};
+    }
+    return core.readJson(
+        core.serviceRequest(kind.toUtf8().constData(), argument.toUtf8().constData()));
+}
+
+}  // namespace tandra::chat

@@ -1,0 +1,132 @@
+#pragma once
+// The "Chat" panel: the unified chat of every connected platform in one list (and the events in
+// an activity list above it), a message input that writes to one platform or to several, the
+// pinned and on-stream messages, and a menu per message for replying and moderating.
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include "chat/chat_core.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabBar;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
+class QHBoxLayout;
+
+namespace tandra {
+class CoreClient;
+}
+
+namespace tandra::chat {
+
+class BottomFollow;
+class ChatDelegate;
+class ChatFilter;
+class ChatModel;
+
+class ChatDock : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ChatDock(CoreClient& core, QWidget* parent = nullptr);
+    // For tests: the dock over those entries instead of the studio's core.
+    ChatDock(CoreClient& core, const ChatCoreEntries& entries, QWidget* parent = nullptr);
+    ~ChatDock() override;
+
+    void poll();
+    void reloadChat();
+    void applyConnections(const QJsonArray& records);
+    void setTarget(const QString& key);
+    QStringList allTargets() const;
+    QStringList sendTargets() const;
+    void send();
+    void startReply(const QJsonObject& message);
+    void showPinned(const QString& platform, const QJsonObject& pinned);
+    void showFeatured(const QJsonObject& message);
+    // The message menu of a row of that list at a point of its viewport.
+    void contextMenu(QListView* list, const QPoint& pos);
+    QMenu* buildMessageMenu(const QJsonObject& message, QWidget* parent);
+    void moderate(const QString& platform, const QString& action, const QJsonObject& arguments);
+    void settleRedemption(const QString& action, const QString& redemptionId,
+                          const QString& doneText);
+
+    ChatModel* model() const { return model_; }
+    ChatDelegate* delegate() const { return delegate_; }
+
+  signals:
+    void connectionsRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void build();
+    void onTabChanged(int index);
+    void onChipToggled(const QString& key, bool on);
+    void updateSendChips();
+    void updateSplit();
+    void applyDeltas(const QJsonArray& deltas);
+    void setStatus(const QString& html);
+    void showCoreText(const QString& text);
+    void confirmBan(const QString& platform, const QString& login, const QString& name);
+    void showUnavailable();
+    QIcon chipIcon(const QString& key, bool on) const;
+
+    CoreClient& core_;
+    ChatCoreEntries entries_;
+    ChatModel* model_ = nullptr;
+    ChatFilter* chatFilter_ = nullptr;
+    ChatFilter* activityFilter_ = nullptr;
+    ChatDelegate* delegate_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QListView* chatView_ = nullptr;
+    QListView* activityView_ = nullptr;
+    BottomFollow* chatFollow_ = nullptr;
+    BottomFollow* activityFollow_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QToolButton* settingsButton_ = nullptr;
+    QToolButton* searchButton_ = nullptr;
+    QLineEdit* searchField_ = nullptr;
+    QFrame* pinnedBar_ = nullptr;
+    QLabel* pinnedLabel_ = nullptr;
+    QString pinnedPlatform_;
+    QFrame* featuredBar_ = nullptr;
+    QTextBrowser* featuredText_ = nullptr;
+    QJsonObject featuredMessage_;
+    QTabBar* targetTabs_ = nullptr;
+    QWidget* chipRow_ = nullptr;
+    QHBoxLayout* chipLayout_ = nullptr;
+    QHash<QString, QToolButton*> chips_;
+    QSet<QString> allOff_;
+    QString target_;
+    QLineEdit* input_ = nullptr;
+    QToolButton* emoteButton_ = nullptr;
+    QPushButton* sendButton_ = nullptr;
+    QWidget* replyBar_ = nullptr;
+    QLabel* replyLabel_ = nullptr;
+    QJsonObject replyTo_;
+    QPushButton* newMessagesButton_ = nullptr;
+    QJsonArray spans_;
+    QTimer* pollTimer_ = nullptr;
+    bool pollStarted_ = false;
+    qint64 seq_ = 0;
+    quint64 imageGeneration_ = 0;
+    QHash<QString, QJsonObject> connections_;
+    QHash<QString, QString> accounts_;
+    bool showPlatforms_ = false;
+};
+
+}  // namespace tandra::chat

@@ -1,0 +1,159 @@
+// A stand-in for the core's chat entries, for the dock's tests: each entry answers what the test
+// scripted for it (a queue of one-time answers, then a standing answer), logs every request, and
+// can be held so a test sees the dock stay responsive while the core takes its time.
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct Script {
+    QList<QByteArray> queued;
+    QByteArray standing;
+    bool standingNull = true;
+    bool held = false;
+};
+
+std::mutex lock;
+std::condition_variable released;
+QHash<QString, Script> scripts;
+QJsonArray requests;
+uint64_t generation = 0;
+
+char* copy(const QByteArray& text) {
+    char* out = static_cast<char*>(std::malloc(size_t(text.size()) + 1));
+    std::memcpy(out, text.constData(), size_t(text.size()));
+    out[text.size()] = '\0';
+    return out;
+}
+
+QJsonValue text(const char* value) {
+    return value != nullptr ? QJsonValue(QString::fromUtf8(value)) : QJsonValue();
+}
+
+// Logs the request, waits while the entry is held (at most a minute), and gives its answer.
+char* answer(const char* entry, const QJsonArray& arguments) {
+    std::unique_lock guard(lock);
+    const QString name = QString::fromLatin1(entry);
+    requests.append(QJsonObject{{"entry", name}, {"args", arguments}});
+    released.wait_for(guard, std::chrono::seconds(60), [&] { return !scripts[name].held; });
+    Script& script = scripts[name];
+    if (!script.queued.isEmpty()) {
+        const QByteArray next = script.queued.takeFirst();
+        return next.isNull() ? nullptr : copy(next);
+    }
+    return script.standingNull ? nullptr : copy(script.standing);
+}
+
+}  // namespace
+
+// ---- The test's side ----
+
+FAKE_EXPORT void fake_chat_reset() {
+    std::lock_guard guard(lock);
+    scripts.clear();
+    requests = QJsonArray();
+    generation = 0;
+    released.notify_all();
+}
+
+// The entry's answer from now on (null: a null answer).
+FAKE_EXPORT void fake_chat_answer(const char* entry, const char* json) {
+    std::lock_guard guard(lock);
+    Script& script = scripts[QString::fromLatin1(entry)];
+    script.standingNull = json == nullptr;
+    script.standing = json != nullptr ? QByteArray(json) : QByteArray();
+}
+
+// One answer before the standing one (null: a null answer).
+FAKE_EXPORT void fake_chat_queue(const char* entry, const char* json) {
+    std::lock_guard guard(lock);
+    scripts[QString::fromLatin1(entry)].queued.append(json != nullptr ? QByteArray(json)
+                                                                      : QByteArray());
+}
+
+FAKE_EXPORT void fake_chat_hold(const char* entry, int held) {
+    std::lock_guard guard(lock);
+    scripts[QString::fromLatin1(entry)].held = held != 0;
+    released.notify_all();
+}
+
+FAKE_EXPORT void fake_chat_set_generation(uint64_t value) {
+    std::lock_guard guard(lock);
+    generation = value;
+}
+
+// Every request so far: [{"entry", "args"}], released with core_free_string.
+FAKE_EXPORT char* fake_chat_requests() {
+    std::lock_guard guard(lock);
+    return copy(QJsonDocument(requests).toJson(QJsonDocument::Compact));
+}
+
+// ---- The entries the dock calls ----
+
+FAKE_EXPORT void core_free_string(char* text) {
+    std::free(text);
+}
+
+FAKE_EXPORT char* core_chat_snapshot() {
+    return answer("core_chat_snapshot", {});
+}
+
+FAKE_EXPORT char* core_chat_changes(int64_t after) {
+    return answer("core_chat_changes", {double(after)});
+}
+
+FAKE_EXPORT char* core_chat_send(const char* platform, const char* message, const char* reply) {
+    return answer("core_chat_send", {text(platform), text(message), text(reply)});
+}
+
+FAKE_EXPORT char* core_chat_command(const char* request) {
+    return answer("core_chat_command", {text(request)});
+}
+
+FAKE_EXPORT char* core_chat_moderate(const char* platform, const char* action,
+                                     const char* arguments) {
+    return answer("core_chat_moderate", {text(platform), text(action), text(arguments)});
+}
+
+FAKE_EXPORT char* core_chat_pin(const char* platform, const char* message) {
+    return answer("core_chat_pin", {text(platform), text(message)});
+}
+
+FAKE_EXPORT char* core_chat_show_on_stream(const char* message) {
+    return answer("core_chat_show_on_stream", {text(message)});
+}
+
+FAKE_EXPORT int32_t core_chat_replay_alert(int64_t eventId) {
+    char* found = answer("core_chat_replay_alert", {double(eventId)});
+    const bool yes = found != nullptr && std::strcmp(found, "1") == 0;
+    std::free(found);
+    return yes ? 1 : 0;
+}
+
+FAKE_EXPORT uint64_t core_image_generation() {
+    std::lock_guard guard(lock);
+    return generation;
+}
+
+FAKE_EXPORT char* core_stream_info_request(const char* kind, const char* argument) {
+    return answer("core_stream_info_request", {text(kind), text(argument)});
+}
+
+FAKE_EXPORT void core_start_service_chat(const char* apiBase) {
+    std::free(answer("core_start_service_chat", {text(apiBase)}));
+}
