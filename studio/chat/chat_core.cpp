@@ -29,6 +29,11 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.emoteCollections, "core_emote_collections");
     find(handle, e.serviceRequest, "core_stream_info_request");
     find(handle, e.startServiceChat, "core_start_service_chat");
+    find(handle, e.emotePicker, "core_emote_picker");
+    find(handle, e.twitchSignInStart, "core_twitch_sign_in_start");
+    find(handle, e.twitchSignInFinish, "core_twitch_sign_in_finish");
+    find(handle, e.twitchSignInCancel, "core_twitch_sign_in_cancel");
+    find(handle, e.twitchClientReload, "core_twitch_client_reload");
     return e;
 }
 

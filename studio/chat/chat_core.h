@@ -27,6 +27,11 @@ struct ChatCoreEntries {
     char* (*emoteCollections)(const char* platform) = nullptr;
     char* (*serviceRequest)(const char* kind, const char* argument) = nullptr;
     void (*startServiceChat)(const char* apiBase) = nullptr;
+    char* (*emotePicker)(const char* request) = nullptr;
+    char* (*twitchSignInStart)(const char* accountId) = nullptr;
+    char* (*twitchSignInFinish)(const char* accountId) = nullptr;
+    void (*twitchSignInCancel)() = nullptr;
+    char* (*twitchClientReload)(const char* accountId, const char* accountName) = nullptr;
 
     // The dock can show the chat at all: it can read the bus and its changes.
     bool available() const { return freeString && snapshot && changes; }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
@@ -20,6 +21,9 @@
 #include "chat/chat_delegate.h"
 #include "chat/chat_filter.h"
 #include "chat/chat_model.h"
+#include "chat/sounds/chat_sound_player.h"
+#include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -216,6 +220,9 @@ void ChatDock::build() {
     layout->addLayout(inputRow);
     setTarget(QString());
     input_->installEventFilter(this);
+    soundPlayer_ = new ChatSoundPlayer(core_, this);
+    loadChatSounds();
+    applyDisplaySettings();
 
     pollTimer_ = new QTimer(this);
     pollTimer_->setInterval(60);
@@ -264,7 +271,18 @@ void ChatDock::build() {
         replyTo_ = QJsonObject();
         replyBar_->hide();
     });
-    connect(input_, &QLineEdit::returnPressed, this, &ChatDock::send);
+    connect(input_, &QLineEdit::returnPressed, this, [this] {
+        if (popup_ == nullptr || !popup_->isVisible()) {
+            send();
+        }
+    });
+    connect(input_, &QLineEdit::textChanged, this, &ChatDock::trackSpans);
+    connect(input_, &QLineEdit::textEdited, this, &ChatDock::updateEmoteCompletion);
+    connect(emoteButton_, &QToolButton::clicked, this, [this] {
+        setStatus(tr("The emote picker isn't in this version yet: type : and a name, or Tab.")
+                      .toHtmlEscaped());
+    });
+    connect(settingsButton_, &QToolButton::clicked, this, &ChatDock::showSettingsMenu);
     connect(sendButton_, &QPushButton::clicked, this, &ChatDock::send);
     connect(targetTabs_, &QTabBar::currentChanged, this, &ChatDock::onTabChanged);
     connect(model_, &ChatModel::dataChanged, this,
@@ -274,6 +292,18 @@ void ChatDock::build() {
                 }
             });
     connect(model_, &ChatModel::modelReset, this, [this] { delegate_->clearCache(); });
+}
+
+void ChatDock::loadChatSounds() {
+    QSettings settings;
+    soundRules_.takeSettings(ChatSoundRules::load(settings));
+    if (core_.handle() != nullptr) {
+        core_monitor_set_chat_sounds(core_.handle(), soundRules_.on ? 1 : 0);
+    }
+}
+
+void ChatDock::setSoundPlayer(ChatSoundPlayer* player) {
+    soundPlayer_ = player;
 }
 
 void ChatDock::showUnavailable() {
@@ -302,13 +332,6 @@ void ChatDock::showCoreText(const QString& text) {
     if (!text.isEmpty()) {
         setStatus(text.toHtmlEscaped());
     }
-}
-
-bool ChatDock::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != input_) {
-        return QWidget::eventFilter(watched, event);
-    }
-    return false;
 }
 
 void ChatDock::updateSplit() {

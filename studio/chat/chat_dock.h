@@ -10,12 +10,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "chat/chat_core.h"
+#include "chat/sounds/chat_sound_rules.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -35,6 +39,7 @@ class BottomFollow;
 class ChatDelegate;
 class ChatFilter;
 class ChatModel;
+class ChatSoundPlayer;
 
 class ChatDock : public QWidget {
     Q_OBJECT
@@ -62,6 +67,32 @@ class ChatDock : public QWidget {
     void settleRedemption(const QString& action, const QString& redemptionId,
                           const QString& doneText);
 
+    // Settings menu and the settings it edits.
+    void showSettingsMenu();
+    QMenu* buildSettingsMenu();
+    void addChatModes(QMenu* menu);
+    void applyDisplaySettings();
+    void applyEmoteProviders();
+    // Re-reads the message sounds' settings, keeping who has written already.
+    void loadChatSounds();
+    // For tests: where message sounds go instead of the headphones.
+    void setSoundPlayer(ChatSoundPlayer* player);
+
+    // Emotes the user can type for the current targets, loaded per platform on first use.
+    QJsonArray usableEmotes();
+    void loadEmotes(const QStringList& keys,
+                    std::function<void(const QJsonObject& result)> done = nullptr);
+    void insertEmote(const QJsonObject& emote, int start, int end);
+    bool tabComplete();
+    void updateEmoteCompletion();
+    void acceptCompletion(int row);
+    const QJsonArray& spans() const { return spans_; }
+
+    // The Twitch device-code sign-in again, for the Twitch emotes the user may use.
+    void signInTwitchAgain();
+    void forgetEmotes(const QString& key) { usable_.remove(key); }
+    bool hasEmotes(const QString& key) const { return usable_.contains(key); }
+
     ChatModel* model() const { return model_; }
     ChatDelegate* delegate() const { return delegate_; }
 
@@ -83,6 +114,8 @@ class ChatDock : public QWidget {
     void showCoreText(const QString& text);
     void confirmBan(const QString& platform, const QString& login, const QString& name);
     void showUnavailable();
+    void trackSpans(const QString& text);
+    void playSoundFor(const QJsonObject& row);
     QIcon chipIcon(const QString& key, bool on) const;
 
     CoreClient& core_;
@@ -120,6 +153,15 @@ class ChatDock : public QWidget {
     QJsonObject replyTo_;
     QPushButton* newMessagesButton_ = nullptr;
     QJsonArray spans_;
+    QString inputText_;
+    QHash<QString, QJsonArray> usable_;
+    QSet<QString> loading_;
+    QListWidget* popup_ = nullptr;
+    int popupStart_ = -1;
+    int tabStart_ = -1;
+    int tabIndex_ = 0;
+    QJsonArray tabCandidates_;
+    QString tabPrefix_;
     QTimer* pollTimer_ = nullptr;
     bool pollStarted_ = false;
     qint64 seq_ = 0;
@@ -127,6 +169,8 @@ class ChatDock : public QWidget {
     QHash<QString, QJsonObject> connections_;
     QHash<QString, QString> accounts_;
     bool showPlatforms_ = false;
+    ChatSoundRules soundRules_;
+    ChatSoundPlayer* soundPlayer_ = nullptr;
 };
 
 }  // namespace tandra::chat

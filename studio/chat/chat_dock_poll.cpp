@@ -2,6 +2,7 @@
 // log no longer reaches back), the changes after the last sequence number on every tick.
 
 #include <QAbstractProxyModel>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListView>
@@ -21,6 +22,7 @@
 #include "chat/chat_model.h"
 #include "chat/chat_platforms.h"
 #include "chat/message_html.h"
+#include "chat/sounds/chat_sound_player.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -113,8 +115,10 @@ void ChatDock::applyDeltas(const QJsonArray& deltas) {
         const QJsonObject delta = value.toObject();
         const QString t = jsonText(delta, QStringLiteral("t"));
         if (t == QLatin1String("row")) {
-            model_->addRow(delta.value(QStringLiteral("row")).toObject());
+            const QJsonObject row = delta.value(QStringLiteral("row")).toObject();
+            model_->addRow(row);
             rows = true;
+            playSoundFor(row);
         } else if (t == QLatin1String("deleted")) {
             model_->markDeleted(delta.value(QStringLiteral("eids")).toArray(),
                                 jsonText(delta, QStringLiteral("by")));
@@ -158,6 +162,22 @@ void ChatDock::applyDeltas(const QJsonArray& deltas) {
     }
 }
 
+void ChatDock::playSoundFor(const QJsonObject& row) {
+    const std::optional<ChatSoundRow> chosen =
+        soundRules_.decide(row, QDateTime::currentMSecsSinceEpoch());
+    if (!chosen || soundPlayer_ == nullptr) {
+        return;
+    }
+    const int index = int(*chosen);
+    const ChatSoundRule& rule = soundRules_.rows[size_t(index)];
+    // A file of the user's own is decoded by the core; until it can, the row's own sound plays.
+    const QString sound =
+        rule.sound == QLatin1String("custom") ? defaultChatSound(index) : rule.sound;
+    if (!soundPlayer_->playBuiltIn(sound, soundRules_.volume)) {
+        soundPlayer_->playBuiltIn(defaultChatSound(index), soundRules_.volume);
+    }
+}
+
 void ChatDock::reloadChat() {
     const QJsonObject snapshot = entries_.readJson(entries_.snapshot());
     QList<QJsonObject> kept;
@@ -165,6 +185,8 @@ void ChatDock::reloadChat() {
         const QJsonObject row = value.toObject();
         if (!row.value(QStringLiteral("flags")).toObject().value(QStringLiteral("replay")).toBool()) {
             kept.append(row);
+            // Old messages never sound, and their authors are no longer new.
+            soundRules_.observe(row);
         }
     }
     model_->applyClearPoints(snapshot.value(QStringLiteral("cleared")).toArray());
@@ -199,6 +221,7 @@ void ChatDock::applyConnections(const QJsonArray& records) {
             accounts_.insert(platform, account);
         }
     }
+    soundRules_.setAccounts(accounts_);
     QStringList tabbed;
     for (int i = 1; i < targetTabs_->count(); ++i) {
         tabbed.append(targetTabs_->tabData(i).toString());

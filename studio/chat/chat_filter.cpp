@@ -21,7 +21,10 @@ QString eventShowKey(const QString& kind) {
     if (kind == QLatin1String("support")) {
         return QStringLiteral("chat/show/support");
     }
-    return QStringLiteral("chat/show/redemptions");
+    if (kind == QLatin1String("redemption")) {
+        return QStringLiteral("chat/show/redemptions");
+    }
+    return QStringLiteral("chat/show/cards");
 }
 
 ChatFilter::ChatFilter(int mode, QObject* parent) : QSortFilterProxyModel(parent), mode_(mode) {}
