@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The sounds are compiled into this static library: their resource is registered on first use.
+static void registerChatSounds() {
+    Q_INIT_RESOURCE(chat_sounds);
+}
+
 namespace tandra::chat {
 
 namespace {
@@ -28,6 +33,7 @@ QVector<float> fail(QString* error, const char* why) {
 
 const QList<BuiltInChatSound>& builtInChatSounds() {
     static const QList<BuiltInChatSound> sounds = [] {
+        registerChatSounds();
         const auto t = [](const char* label) {
             return QCoreApplication::translate("tandra::ChatSounds", label);
         };

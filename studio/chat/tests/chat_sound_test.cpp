@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QtEndian>
+
+#include <cmath>
 
 #include "chat/sounds/chat_sound_player.h"
 #include "chat/sounds/chat_sound_wav.h"
@@ -79,4 +82,31 @@ TEST(ChatSoundPlayer, HandsSamplesToItsOutputAtTheVolumeAndRefusesUnknownSounds)
     heard.clear();
     EXPECT_FALSE(player.playBuiltIn("no-such-sound", 70));
     EXPECT_TRUE(heard.isEmpty());
+}
+
+TEST(ChatSoundWav, EveryBuiltInSoundReadsAtItsLength) {
+    const std::pair<const char*, int> lengths[] = {
+        {"classic-ding", 600},          {"classic-soft-chime", 750},   {"classic-pop", 160},
+        {"classic-blip", 160},          {"classic-two-tone", 620},     {"classic-bell", 800},
+        {"classic-tick", 150},          {"classic-knock", 300},        {"classic-bubble", 200},
+        {"classic-ping", 450},          {"distinct-sparkle", 750},     {"distinct-marimba-roll", 650},
+        {"distinct-arcade-token", 420}, {"distinct-crystal", 800},     {"distinct-woodblocks", 300},
+        {"distinct-airy-swell", 800},   {"distinct-kalimba", 700},     {"distinct-harp-glide", 800},
+        {"distinct-music-box", 750},    {"distinct-steel-pan", 620}};
+    ASSERT_EQ(builtInChatSounds().size(), std::size(lengths));
+    for (const auto& [id, ms] : lengths) {
+        QFile file(chatSoundResource(id));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+        QString error;
+        const QVector<float> samples = readChatSoundWav(file.readAll(), &error);
+        EXPECT_EQ(samples.size(), ms * 48 * 2) << id << " " << error.toStdString();
+        double sum = 0;
+        for (qsizetype i = 0; i + 1 < samples.size(); i += 2) {
+            ASSERT_EQ(samples[i], samples[i + 1]) << id;
+            sum += double(samples[i]) * samples[i];
+        }
+        const double rmsDb = 10 * std::log10(sum / (samples.size() / 2));
+        EXPECT_GT(rmsDb, -22) << id;
+        EXPECT_LT(rmsDb, -19) << id;
+    }
 }

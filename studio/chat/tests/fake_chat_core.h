@@ -39,6 +39,8 @@ class FakeChatCore {
     ChatCoreEntries entries() const { return ChatCoreEntries::fromLibrary(handle_); }
     void answer(const char* entry, const QByteArray& json) { answer_(entry, json.constData()); }
     void answerNull(const char* entry) { answer_(entry, nullptr); }
+    // Forgets every script and the request log.
+    void reset() { reset_(); }
     void queue(const char* entry, const QByteArray& json) { queue_(entry, json.constData()); }
     void hold(const char* entry, bool held) { hold_(entry, held ? 1 : 0); }
     void setGeneration(uint64_t value) { generation_(value); }

@@ -157,3 +157,31 @@ FAKE_EXPORT char* core_stream_info_request(const char* kind, const char* argumen
 FAKE_EXPORT void core_start_service_chat(const char* apiBase) {
     std::free(answer("core_start_service_chat", {text(apiBase)}));
 }
+
+FAKE_EXPORT char* core_emote_collections(const char* platform) {
+    return answer("core_emote_collections", {text(platform)});
+}
+
+FAKE_EXPORT char* core_emote_picker(const char* request) {
+    return answer("core_emote_picker", {text(request)});
+}
+
+FAKE_EXPORT char* core_twitch_sign_in_start(const char* accountId) {
+    return answer("core_twitch_sign_in_start", {text(accountId)});
+}
+
+FAKE_EXPORT char* core_twitch_sign_in_finish(const char* accountId) {
+    return answer("core_twitch_sign_in_finish", {text(accountId)});
+}
+
+FAKE_EXPORT void core_twitch_sign_in_cancel() {
+    std::free(answer("core_twitch_sign_in_cancel", {}));
+    // A cancelled sign-in ends the wait.
+    std::lock_guard guard(lock);
+    scripts[QStringLiteral("core_twitch_sign_in_finish")].held = false;
+    released.notify_all();
+}
+
+FAKE_EXPORT char* core_twitch_client_reload(const char* accountId, const char* accountName) {
+    return answer("core_twitch_client_reload", {text(accountId), text(accountName)});
+}
