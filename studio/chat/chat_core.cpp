@@ -26,6 +26,9 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.replayAlert, "core_chat_replay_alert");
     find(handle, e.imageGeneration, "core_image_generation");
     find(handle, e.imageInfo, "core_image_info");
+    find(handle, e.imageFrameIndex, "core_image_frame_index");
+    find(handle, e.imageFrame, "core_image_frame");
+    find(handle, e.imageFailedRecently, "core_image_failed_recently");
     find(handle, e.emoteCollections, "core_emote_collections");
     find(handle, e.serviceRequest, "core_stream_info_request");
     find(handle, e.startServiceChat, "core_start_service_chat");

@@ -24,6 +24,11 @@ struct ChatCoreEntries {
     uint64_t (*imageGeneration)() = nullptr;
     int32_t (*imageInfo)(const char* address, int32_t* width, int32_t* height,
                          int32_t* animated) = nullptr;
+    int32_t (*imageFrameIndex)(const char* address, int32_t fetch, int64_t timeMs, int32_t* width,
+                               int32_t* height, int32_t* frame, int32_t* animated) = nullptr;
+    int32_t (*imageFrame)(const char* address, int64_t timeMs, uint8_t* buffer,
+                          uint64_t size) = nullptr;
+    int32_t (*imageFailedRecently)(const char* address) = nullptr;
     char* (*emoteCollections)(const char* platform) = nullptr;
     char* (*serviceRequest)(const char* kind, const char* argument) = nullptr;
     void (*startServiceChat)(const char* apiBase) = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDateTime>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
@@ -49,6 +50,7 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
     context.showPlatforms = showPlatforms_;
     context.ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
     context.naturalSize = naturalSize_;
+    context.failedRecently = failedRecently_;
     const QString html = rowHtml(event, context, layout.keys);
     layout.document = std::make_shared<QTextDocument>();
     QFont font = QApplication::font();
@@ -60,24 +62,16 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
             .arg(ThemeManager::instance().color(QStringLiteral("color.text")).name()));
     // Every picture is registered before the text is laid out, so the document never looks for
     // a file of that name.
-    static const QRegularExpression sized(
-        QStringLiteral("src='tandra-emote:(\\d+)' width='([0-9.]+)' height='([0-9.]+)'"));
-    auto matches = sized.globalMatch(html);
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        const int n = match.captured(1).toInt();
-        const QSize size(std::max(1, int(std::ceil(match.captured(2).toDouble()))),
-                         std::max(1, int(std::ceil(match.captured(3).toDouble()))));
-        QImage picture;
-        if (pictures_ && n < layout.keys.size()) {
-            picture = pictures_(layout.keys.at(n), size);
+    const int emoteSide = int(std::lround(fontPx_ * 1.75));
+    if (pictures_ != nullptr) {
+        pictures_->addEmotePictures(layout.document.get(), layout.keys, emoteSide, nullptr, now());
+    } else {
+        QImage blank(emoteSide, emoteSide, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        for (int n = 0; n < layout.keys.size(); ++n) {
+            layout.document->addResource(QTextDocument::ImageResource,
+                                         QUrl(QStringLiteral("tandra-emote:%1").arg(n)), blank);
         }
-        if (picture.isNull()) {
-            picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-        }
-        layout.document->addResource(QTextDocument::ImageResource,
-                                     QUrl(QStringLiteral("tandra-emote:%1").arg(n)), picture);
     }
     layout.document->setHtml(html);
     layout.document->setTextWidth(std::max(1, width - 2 * sidePadding));
@@ -113,11 +107,46 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
     }
     const bool roomy = isEventMessage(event) ||
                        messageKind(event) == QLatin1String("announcement");
+    if (pictures_ != nullptr && !layout.keys.isEmpty()) {
+        RowLayout& shown = cache_[eventId(event)];
+        shown.frames.clear();
+        if (pictures_->addEmotePictures(shown.document.get(), shown.keys,
+                                        int(std::lround(fontPx_ * 1.75)), &shown.frames, now())) {
+            animated_ = true;
+        }
+    }
     painter->translate(rect.left() + sidePadding, rect.top() + (roomy ? 9 : 3));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, theme.color(QStringLiteral("color.text")));
     layout.document->documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+qint64 ChatDelegate::now() const {
+    return clock_ != 0 ? clock_ : QDateTime::currentMSecsSinceEpoch();
+}
+
+bool ChatDelegate::takeAnimated() {
+    const bool was = animated_;
+    animated_ = false;
+    return was;
+}
+
+int ChatDelegate::advanceAnimation(const QJsonObject& event, int width, qint64 nowMs) const {
+    const auto found = cache_.constFind(eventId(event));
+    if (found == cache_.constEnd() || found->width != width || found->frames.isEmpty() ||
+        pictures_ == nullptr) {
+        return 0;
+    }
+    for (const auto& [address, frame] : found->frames) {
+        const int current = address == QLatin1String("tandra-rotation-clock")
+                                ? rotationClock(nowMs)
+                                : pictures_->frameIndex(address, nowMs, false);
+        if (current != frame) {
+            return 2;
+        }
+    }
+    return 1;
 }
 
 void ChatDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

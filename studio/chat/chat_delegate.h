@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "chat/rows/emote_pictures.h"
 #include "chat/rows/row_html.h"
 
 namespace tandra::chat {
@@ -18,6 +19,8 @@ namespace tandra::chat {
 struct RowLayout {
     std::shared_ptr<QTextDocument> document;
     QStringList keys;
+    // The frames the last paint showed, to tell whether the next tick changes anything.
+    FrameList frames;
     int width = 0;
     double textHeight = 0;
 };
@@ -26,10 +29,6 @@ class ChatDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
   public:
-    // The picture for a key of a row's document at that size (a transparent placeholder while
-    // the core loads it).
-    using PictureFor = std::function<QImage(const QString& key, const QSize& size)>;
-
     explicit ChatDelegate(QObject* parent = nullptr);
 
     void setFontPx(int px);
@@ -37,7 +36,18 @@ class ChatDelegate : public QStyledItemDelegate {
     void setShowPlatforms(bool on);
     void setAlternate(bool on) { alternate_ = on; }
     void setNaturalSize(PictureSize size) { naturalSize_ = std::move(size); }
-    void setPictures(PictureFor pictures) { pictures_ = std::move(pictures); }
+    // Where the rows' pictures come from (none: transparent placeholders).
+    void setPictures(EmotePictures* pictures) { pictures_ = pictures; }
+    void setFailedRecently(std::function<bool(const QString&)> failed) {
+        failedRecently_ = std::move(failed);
+    }
+    // Whether a paint since the last call showed something that moves.
+    bool takeAnimated();
+    bool animated() const { return animated_; }
+    // 0 still, 1 moving but unchanged, 2 changed since its last paint (repaint it).
+    int advanceAnimation(const QJsonObject& event, int width, qint64 nowMs) const;
+    // A fixed clock for pictures of rows made for remote clients (0: the system clock).
+    void setChatClock(qint64 ms) { clock_ = ms; }
     void forgetRow(qint64 eventId) { cache_.remove(eventId); }
     void clearCache() { cache_.clear(); }
 
@@ -55,7 +65,11 @@ class ChatDelegate : public QStyledItemDelegate {
     bool showPlatforms_ = false;
     bool alternate_ = false;
     PictureSize naturalSize_;
-    PictureFor pictures_;
+    EmotePictures* pictures_ = nullptr;
+    std::function<bool(const QString&)> failedRecently_;
+    mutable bool animated_ = false;
+    qint64 clock_ = 0;
+    qint64 now() const;
     mutable QHash<qint64, RowLayout> cache_;
 };
 

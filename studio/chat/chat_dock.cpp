@@ -1,5 +1,6 @@
 #include "chat/chat_dock.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include "chat/chat_delegate.h"
 #include "chat/chat_filter.h"
 #include "chat/chat_model.h"
+#include "chat/rows/emote_pictures.h"
 #include "chat/sounds/chat_sound_player.h"
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
@@ -140,6 +142,13 @@ void ChatDock::build() {
     activityFilter_->setSourceModel(model_);
     delegate_ = new ChatDelegate(this);
     delegate_->setShowPlatforms(showPlatforms_);
+    pictures_ = std::make_unique<EmotePictures>(entries_);
+    delegate_->setPictures(pictures_.get());
+    if (entries_.imageFailedRecently != nullptr) {
+        auto* failed = entries_.imageFailedRecently;
+        delegate_->setFailedRecently(
+            [failed](const QString& address) { return failed(address.toUtf8().constData()) != 0; });
+    }
     if (entries_.imageInfo != nullptr) {
         auto* info = entries_.imageInfo;
         delegate_->setNaturalSize([info](const QString& address) {
@@ -227,6 +236,9 @@ void ChatDock::build() {
     pollTimer_ = new QTimer(this);
     pollTimer_->setInterval(60);
     connect(pollTimer_, &QTimer::timeout, this, &ChatDock::poll);
+    animTimer_ = new QTimer(this);
+    animTimer_->setInterval(40);
+    connect(animTimer_, &QTimer::timeout, this, &ChatDock::tickAnimations);
     setStatus(tr("Connecting…"));
 
     connect(searchButton_, &QToolButton::toggled, this, [this](bool on) {
@@ -292,6 +304,42 @@ void ChatDock::build() {
                 }
             });
     connect(model_, &ChatModel::modelReset, this, [this] { delegate_->clearCache(); });
+}
+
+void ChatDock::tickAnimations() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    bool animating = delegate_->takeAnimated();
+    for (QListView* list : {chatView_, activityView_}) {
+        if (!list->isVisible()) {
+            continue;
+        }
+        const QRect viewport = list->viewport()->rect();
+        QModelIndex index = list->indexAt(QPoint(0, 0));
+        if (!index.isValid()) {
+            index = list->model()->index(0, 0);
+        }
+        for (; index.isValid(); index = index.siblingAtRow(index.row() + 1)) {
+            const QRect rect = list->visualRect(index);
+            if (rect.top() > viewport.bottom()) {
+                break;
+            }
+            if (!rect.intersects(viewport)) {
+                continue;
+            }
+            const int step = delegate_->advanceAnimation(
+                index.data(ChatModel::EventRole).toJsonObject(), rect.width(), now);
+            if (step == 2) {
+                list->viewport()->update(rect);
+            }
+            animating = animating || step > 0;
+        }
+    }
+    if (animating) {
+        idleTicks_ = 0;
+    } else if (++idleTicks_ > 2) {
+        idleTicks_ = 0;
+        animTimer_->stop();
+    }
 }
 
 void ChatDock::loadChatSounds() {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "chat/chat_core.h"
 #include "chat/sounds/chat_sound_rules.h"
@@ -40,6 +41,7 @@ class ChatDelegate;
 class ChatFilter;
 class ChatModel;
 class ChatSoundPlayer;
+class EmotePictures;
 
 class ChatDock : public QWidget {
     Q_OBJECT
@@ -116,6 +118,7 @@ class ChatDock : public QWidget {
     void showUnavailable();
     void trackSpans(const QString& text);
     void playSoundFor(const QJsonObject& row);
+    void tickAnimations();
     QIcon chipIcon(const QString& key, bool on) const;
 
     CoreClient& core_;
@@ -163,6 +166,9 @@ class ChatDock : public QWidget {
     QJsonArray tabCandidates_;
     QString tabPrefix_;
     QTimer* pollTimer_ = nullptr;
+    QTimer* animTimer_ = nullptr;
+    int idleTicks_ = 0;
+    std::unique_ptr<EmotePictures> pictures_;
     bool pollStarted_ = false;
     qint64 seq_ = 0;
     quint64 imageGeneration_ = 0;

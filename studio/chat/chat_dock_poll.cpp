@@ -94,6 +94,9 @@ void ChatDock::poll() {
             }
         }
     }
+    if (!animTimer_->isActive() && delegate_->animated()) {
+        animTimer_->start();
+    }
     const QJsonObject answer = entries_.readJson(entries_.changes(seq_));
     if (answer.value(QStringLiteral("reset")).toBool()) {
         reloadChat();

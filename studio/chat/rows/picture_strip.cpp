@@ -2,20 +2,18 @@
 
 namespace tandra::chat {
 
-PictureStrip pictureStripKey(const QStringList& items, double height, double gap,
-                             double lastSpace, double resourceBox) {
+PictureStrip pictureStripKey(int base, const QStringList& items) {
     PictureStrip strip;
+    const double height = base * 16.0 / 14.0;
+    const double gap = base * 4.0 / 14.0;
+    const double lastSpace = base * 2.0 / 14.0;
     strip.height = height;
     for (int i = 0; i < items.size(); ++i) {
-        strip.width += items.at(i).startsWith(QLatin1String(":/")) ? resourceBox : height;
+        strip.width += items.at(i).startsWith(QLatin1String(":/")) ? base : height;
         strip.width += i + 1 < items.size() ? gap : lastSpace;
     }
-    strip.key = QStringLiteral("strip:%1 %2 %3 %4\n%5")
-                    .arg(height)
-                    .arg(gap)
-                    .arg(lastSpace)
-                    .arg(resourceBox)
-                    .arg(items.join(QLatin1Char('\n')));
+    strip.key = QStringLiteral("strip:") + QString::asprintf("%g:%g:%g:%d", height, gap, lastSpace, base) +
+                QLatin1Char('\n') + items.join(QLatin1Char('\n'));
     return strip;
 }
 
@@ -25,7 +23,7 @@ StripLayout readStripKey(const QString& key) {
         return layout;
     }
     QStringList lines = key.mid(6).split(QLatin1Char('\n'));
-    const QStringList header = lines.takeFirst().split(QLatin1Char(' '));
+    const QStringList header = lines.takeFirst().split(QLatin1Char(':'));
     if (header.size() != 4) {
         return layout;
     }

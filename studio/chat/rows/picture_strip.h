@@ -14,10 +14,10 @@ struct PictureStrip {
 };
 
 // Items are resource paths (":/..."), picture addresses or rotation groups ("rot:" and the
-// alternatives joined by tabs). A resource item is `resourceBox` wide, the others `height`; a gap
-// follows every item but the last, which is followed by `lastSpace`.
-PictureStrip pictureStripKey(const QStringList& items, double height, double gap,
-                             double lastSpace, double resourceBox);
+// alternatives joined by tabs). For a base size a the strip is a x 16 / 14 high; a resource item
+// is a wide, the others as wide as the strip is high; a gap of a x 4 / 14 follows every item but
+// the last, which is followed by a x 2 / 14.
+PictureStrip pictureStripKey(int base, const QStringList& items);
 
 struct StripLayout {
     double height = 0;

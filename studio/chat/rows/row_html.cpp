@@ -116,9 +116,7 @@ QString announcementRow(const QJsonObject& event, const RowHtmlContext& context,
     QString html;
     const QString icon = platformIconPath(platform);
     if (context.showPlatforms && !icon.isEmpty()) {
-        const double h = context.fontPx * 16.0 / 14.0;
-        const PictureStrip strip = pictureStripKey({icon}, h, context.fontPx * 4.0 / 14.0,
-                                                   context.fontPx * 2.0 / 14.0, context.fontPx);
+        const PictureStrip strip = pictureStripKey(context.fontPx, {icon});
         html += image(int(keys.size()), strip.width, strip.height);
         keys.append(strip.key);
     }
@@ -217,8 +215,7 @@ QString chatRow(const QJsonObject& event, const RowHtmlContext& context, QString
     }
     const bool strip = !items.isEmpty();
     if (strip) {
-        const PictureStrip made =
-            pictureStripKey(items, px * 16.0 / 14.0, px * 4.0 / 14.0, px * 2.0 / 14.0, px);
+        const PictureStrip made = pictureStripKey(px, items);
         html += QStringLiteral("<img src='tandra-emote:%1' width='%2' height='%3' "
                                "style='vertical-align: middle' title='%4'>")
                     .arg(keys.size())

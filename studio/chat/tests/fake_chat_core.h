@@ -39,6 +39,13 @@ class FakeChatCore {
     ChatCoreEntries entries() const { return ChatCoreEntries::fromLibrary(handle_); }
     void answer(const char* entry, const QByteArray& json) { answer_(entry, json.constData()); }
     void answerNull(const char* entry) { answer_(entry, nullptr); }
+    // A picture in the store: one colour (0xAARRGGBB) a frame, each shown frameMs.
+    void picture(const char* address, int width, int height, QList<uint32_t> colours,
+                 int frameMs = 0) {
+        auto* add = reinterpret_cast<void (*)(const char*, int, int, int, const uint32_t*, int)>(
+            dlsym(handle_, "fake_chat_picture"));
+        add(address, width, height, frameMs, colours.constData(), int(colours.size()));
+    }
     // Forgets every script and the request log.
     void reset() { reset_(); }
     void queue(const char* entry, const QByteArray& json) { queue_(entry, json.constData()); }

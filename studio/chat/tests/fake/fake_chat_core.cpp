@@ -61,6 +61,8 @@ char* answer(const char* entry, const QJsonArray& arguments) {
 
 }  // namespace
 
+void forgetPictures();
+
 // ---- The test's side ----
 
 FAKE_EXPORT void fake_chat_reset() {
@@ -69,6 +71,7 @@ FAKE_EXPORT void fake_chat_reset() {
     requests = QJsonArray();
     generation = 0;
     released.notify_all();
+    forgetPictures();
 }
 
 // The entry's answer from now on (null: a null answer).
@@ -184,4 +187,102 @@ FAKE_EXPORT void core_twitch_sign_in_cancel() {
 
 FAKE_EXPORT char* core_twitch_client_reload(const char* accountId, const char* accountName) {
     return answer("core_twitch_client_reload", {text(accountId), text(accountName)});
+}
+
+// ---- A picture store: pictures of solid colours, one colour a frame ----
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    QList<uint32_t> colours;  // 0xAARRGGBB per frame
+    int frameMs = 0;
+};
+
+QHash<QString, Picture> pictures;
+QJsonArray asked;
+
+int frameAt(const Picture& picture, int64_t timeMs) {
+    if (picture.colours.size() < 2 || picture.frameMs <= 0) {
+        return 0;
+    }
+    const int64_t total = int64_t(picture.colours.size()) * picture.frameMs;
+    const int64_t t = ((timeMs % total) + total) % total;
+    return int(t / picture.frameMs);
+}
+
+}  // namespace
+
+FAKE_EXPORT void fake_chat_picture(const char* address, int width, int height, int frameMs,
+                                   const uint32_t* colours, int frames) {
+    std::lock_guard guard(lock);
+    Picture& picture = pictures[QString::fromUtf8(address)];
+    picture.width = width;
+    picture.height = height;
+    picture.frameMs = frameMs;
+    picture.colours.clear();
+    for (int i = 0; i < frames; ++i) {
+        picture.colours.append(colours[i]);
+    }
+}
+
+// The addresses asked for with a load, as a JSON array.
+FAKE_EXPORT char* fake_chat_loads() {
+    std::lock_guard guard(lock);
+    return copy(QJsonDocument(asked).toJson(QJsonDocument::Compact));
+}
+
+FAKE_EXPORT int32_t core_image_info(const char* address, int32_t* width, int32_t* height,
+                                    int32_t* animated) {
+    std::lock_guard guard(lock);
+    const auto found = pictures.constFind(QString::fromUtf8(address));
+    if (found == pictures.constEnd()) {
+        asked.append(QString::fromUtf8(address));
+        return 0;
+    }
+    *width = found->width;
+    *height = found->height;
+    *animated = found->colours.size() > 1 ? 1 : 0;
+    return 1;
+}
+
+FAKE_EXPORT int32_t core_image_frame_index(const char* address, int32_t fetch, int64_t timeMs,
+                                           int32_t* width, int32_t* height, int32_t* frame,
+                                           int32_t* animated) {
+    std::lock_guard guard(lock);
+    const auto found = pictures.constFind(QString::fromUtf8(address));
+    if (found == pictures.constEnd()) {
+        if (fetch != 0) {
+            asked.append(QString::fromUtf8(address));
+        }
+        return 0;
+    }
+    *width = found->width;
+    *height = found->height;
+    *frame = frameAt(*found, timeMs);
+    *animated = found->colours.size() > 1 && found->frameMs > 0 ? 1 : 0;
+    return 1;
+}
+
+FAKE_EXPORT int32_t core_image_frame(const char* address, int64_t timeMs, uint8_t* buffer,
+                                     uint64_t size) {
+    std::lock_guard guard(lock);
+    const auto found = pictures.constFind(QString::fromUtf8(address));
+    if (found == pictures.constEnd() || size < uint64_t(found->width) * found->height * 4) {
+        return 0;
+    }
+    const uint32_t colour = found->colours.value(frameAt(*found, timeMs));
+    for (int i = 0; i < found->width * found->height; ++i) {
+        buffer[i * 4 + 0] = uint8_t(colour >> 16);
+        buffer[i * 4 + 1] = uint8_t(colour >> 8);
+        buffer[i * 4 + 2] = uint8_t(colour);
+        buffer[i * 4 + 3] = uint8_t(colour >> 24);
+    }
+    return 1;
+}
+
+void forgetPictures() {
+    pictures.clear();
+    asked = QJsonArray();
 }
