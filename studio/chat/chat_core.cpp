@@ -33,6 +33,10 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.serviceRequest, "core_stream_info_request");
     find(handle, e.startServiceChat, "core_start_service_chat");
     find(handle, e.emotePicker, "core_emote_picker");
+    find(handle, e.emotePickerRequest, "core_emote_picker_request");
+    find(handle, e.emoteImageInfo, "core_emote_image_info");
+    find(handle, e.emoteImageFrame, "core_emote_image_frame");
+    find(handle, e.emoteRevision, "core_emote_revision");
     find(handle, e.twitchSignInStart, "core_twitch_sign_in_start");
     find(handle, e.twitchSignInFinish, "core_twitch_sign_in_finish");
     find(handle, e.twitchSignInCancel, "core_twitch_sign_in_cancel");

@@ -33,6 +33,12 @@ struct ChatCoreEntries {
     char* (*serviceRequest)(const char* kind, const char* argument) = nullptr;
     void (*startServiceChat)(const char* apiBase) = nullptr;
     char* (*emotePicker)(const char* request) = nullptr;
+    char* (*emotePickerRequest)(const char* request) = nullptr;
+    int32_t (*emoteImageInfo)(const char* url, int32_t load, int64_t timeMs, int32_t* width,
+                              int32_t* height, int32_t* frame, int32_t* animated) = nullptr;
+    int32_t (*emoteImageFrame)(const char* url, int64_t timeMs, uint8_t* buffer,
+                               uint64_t size) = nullptr;
+    uint64_t (*emoteRevision)() = nullptr;
     char* (*twitchSignInStart)(const char* accountId) = nullptr;
     char* (*twitchSignInFinish)(const char* accountId) = nullptr;
     void (*twitchSignInCancel)() = nullptr;

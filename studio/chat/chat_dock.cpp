@@ -290,10 +290,7 @@ void ChatDock::build() {
     });
     connect(input_, &QLineEdit::textChanged, this, &ChatDock::trackSpans);
     connect(input_, &QLineEdit::textEdited, this, &ChatDock::updateEmoteCompletion);
-    connect(emoteButton_, &QToolButton::clicked, this, [this] {
-        setStatus(tr("The emote picker isn't in this version yet: type : and a name, or Tab.")
-                      .toHtmlEscaped());
-    });
+    connect(emoteButton_, &QToolButton::clicked, this, [this] { showEmotes(emoteButton_); });
     connect(settingsButton_, &QToolButton::clicked, this, &ChatDock::showSettingsMenu);
     connect(sendButton_, &QPushButton::clicked, this, &ChatDock::send);
     connect(targetTabs_, &QTabBar::currentChanged, this, &ChatDock::onTabChanged);

@@ -41,6 +41,7 @@ class ChatDelegate;
 class ChatFilter;
 class ChatModel;
 class ChatSoundPlayer;
+class EmotePicker;
 class EmotePictures;
 
 class ChatDock : public QWidget {
@@ -89,6 +90,9 @@ class ChatDock : public QWidget {
     void updateEmoteCompletion();
     void acceptCompletion(int row);
     const QJsonArray& spans() const { return spans_; }
+
+    // Opens the emote picker above the anchor.
+    EmotePicker* showEmotes(QWidget* anchor);
 
     // The Twitch device-code sign-in again, for the Twitch emotes the user may use.
     void signInTwitchAgain();

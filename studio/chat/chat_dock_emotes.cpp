@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -14,6 +15,8 @@
 #include "chat/chat_events.h"
 #include "chat/chat_platforms.h"
 #include "chat/message_html.h"
+#include "chat/picker/emote_picker.h"
+#include "chat/picker/picker_catalogue.h"
 #include "core/core_jobs.h"
 
 namespace tandra::chat {
@@ -216,6 +219,7 @@ void ChatDock::insertEmote(const QJsonObject& emote, int start, int end) {
                                   {"id", emote.value(QStringLiteral("id"))},
                                   {"platform", emote.value(QStringLiteral("platform"))}});
     }
+    noteEmoteUse(entries_, emote);
     if (jsonText(emote, QStringLiteral("source")) == QLatin1String("orbisk")) {
         const ChatCoreEntries core = entries_;
         const QString code = jsonText(emote, QStringLiteral("code"));
@@ -223,6 +227,42 @@ void ChatDock::insertEmote(const QJsonObject& emote, int start, int end) {
                   [core, code] { return serviceRequest(core, QStringLiteral("emote_used"), code); },
                   [](const QJsonObject&) {});
     }
+}
+
+EmotePicker* ChatDock::showEmotes(QWidget* anchor) {
+    QJsonArray connections;
+    for (auto c = connections_.constBegin(); c != connections_.constEnd(); ++c) {
+        connections.append(QJsonObject{{"platform", c.key()}, {"state", c.value()}});
+    }
+    EmotePicker::Options options;
+    for (const QJsonValue& key :
+         pickerRequest(entries_, {{"op", "platforms"}, {"connections", connections}})
+             .value(QStringLiteral("platforms"))
+             .toArray()) {
+        options.platforms.append(key.toString());
+    }
+    options.targets = sendTargets();
+    options.platform = !replyTo_.isEmpty() ? jsonText(replyTo_, QStringLiteral("platform"))
+                       : !target_.isEmpty() ? target_
+                                            : options.targets.value(0);
+    auto* picker = new EmotePicker(entries_, options, this);
+    picker->onEmoteChosen = [this](const QJsonObject& emote) { insertEmote(emote, -1, -1); };
+    picker->onConnectPlatforms = [this] { emit connectionsRequested(); };
+    picker->onSignInAgain = [this] { signInTwitchAgain(); };
+    if (anchor == nullptr) {
+        anchor = this;
+    }
+    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() - picker->width(), -picker->height() - 6));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left() + 4, std::max(room.left() + 4, room.right() - picker->width() - 4)));
+        if (at.y() < room.top() + 4) {
+            at.setY(anchor->mapToGlobal(QPoint(0, anchor->height() + 6)).y());
+        }
+    }
+    picker->move(at);
+    picker->show();
+    return picker;
 }
 
 namespace {

@@ -286,3 +286,34 @@ void forgetPictures() {
     pictures.clear();
     asked = QJsonArray();
 }
+
+FAKE_EXPORT char* core_emote_picker_request(const char* request) {
+    return answer("core_emote_picker_request", {text(request)});
+}
+
+FAKE_EXPORT uint64_t core_emote_revision() {
+    std::lock_guard guard(lock);
+    return generation;
+}
+
+FAKE_EXPORT int32_t core_emote_image_info(const char* url, int32_t load, int64_t timeMs,
+                                          int32_t* width, int32_t* height, int32_t* frame,
+                                          int32_t* animated) {
+    int32_t w = 0;
+    int32_t h = 0;
+    int32_t f = 0;
+    int32_t a = 0;
+    const int32_t found = core_image_frame_index(url, load, timeMs, &w, &h, &f, &a);
+    if (found != 0) {
+        if (width != nullptr) *width = w;
+        if (height != nullptr) *height = h;
+        if (frame != nullptr) *frame = f;
+        if (animated != nullptr) *animated = a;
+    }
+    return found;
+}
+
+FAKE_EXPORT int32_t core_emote_image_frame(const char* url, int64_t timeMs, uint8_t* buffer,
+                                           uint64_t size) {
+    return core_image_frame(url, timeMs, buffer, size);
+}
