@@ -303,6 +303,11 @@ void ChatDock::build() {
     connect(model_, &ChatModel::modelReset, this, [this] { delegate_->clearCache(); });
 }
 
+QImage ChatDock::pictureOf(const QString& address) {
+    return address.isEmpty() ? QImage()
+                             : pictures_->emoteFrame(address, QDateTime::currentMSecsSinceEpoch());
+}
+
 void ChatDock::tickAnimations() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     bool animating = delegate_->takeAnimated();

@@ -4,6 +4,7 @@
 // pinned and on-stream messages, and a menu per message for replying and moderating.
 
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -100,6 +101,8 @@ class ChatDock : public QWidget {
     bool hasEmotes(const QString& key) const { return usable_.contains(key); }
 
     ChatModel* model() const { return model_; }
+    // A picture the core's store holds now (null while it loads).
+    QImage pictureOf(const QString& address);
     ChatDelegate* delegate() const { return delegate_; }
 
   signals:

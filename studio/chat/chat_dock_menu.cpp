@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "chat/author_card.h"
 #include "chat/chat_dock.h"
 #include "chat/chat_events.h"
 #include "chat/chat_model.h"
@@ -86,6 +87,10 @@ QMenu* ChatDock::buildMessageMenu(const QJsonObject& message, QWidget* parent) {
                           }
                       });
         });
+    }
+    if (!event && !jsonText(author, QStringLiteral("id")).isEmpty() && !sample) {
+        menu->addAction(icon("circle-user"), tr("About %1").arg(name), this,
+                        [this, message] { openAuthorCard(this, message); });
     }
     const bool redemption = kind == QLatin1String("redemption") &&
                             platform == QLatin1String("orbisk") && !sample && !nativeId.isEmpty() &&
