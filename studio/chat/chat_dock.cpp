@@ -24,6 +24,7 @@
 #include "chat/chat_model.h"
 #include "chat/rows/emote_pictures.h"
 #include "chat/sounds/chat_sound_player.h"
+#include "chat/sounds/chat_sounds_dialog.h"
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
 #include "theme/theme_manager.h"
@@ -350,6 +351,23 @@ void ChatDock::loadChatSounds() {
     if (core_.handle() != nullptr) {
         core_monitor_set_chat_sounds(core_.handle(), soundRules_.on ? 1 : 0);
     }
+    if (soundRules_.on && soundPlayer_ != nullptr) {
+        for (const ChatSoundRule& rule : soundRules_.rows) {
+            if (rule.on) {
+                soundPlayer_->prepare(rule);
+            }
+        }
+    }
+}
+
+void ChatDock::openChatSounds() {
+    // Previews play while the dialog is open even with message sounds off.
+    if (core_.handle() != nullptr) {
+        core_monitor_set_chat_sounds(core_.handle(), 1);
+    }
+    ChatSoundsDialog dialog(core_, soundPlayer_, this);
+    dialog.exec();
+    loadChatSounds();
 }
 
 void ChatDock::setSoundPlayer(ChatSoundPlayer* player) {

@@ -79,6 +79,8 @@ class ChatDock : public QWidget {
     void applyEmoteProviders();
     // Re-reads the message sounds' settings, keeping who has written already.
     void loadChatSounds();
+    // The message sounds dialog, modal; its saved settings apply when it closes.
+    void openChatSounds();
     // For tests: where message sounds go instead of the headphones.
     void setSoundPlayer(ChatSoundPlayer* player);
 

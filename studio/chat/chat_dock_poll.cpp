@@ -172,13 +172,8 @@ void ChatDock::playSoundFor(const QJsonObject& row) {
         return;
     }
     const int index = int(*chosen);
-    const ChatSoundRule& rule = soundRules_.rows[size_t(index)];
-    // A file of the user's own is decoded by the core; until it can, the row's own sound plays.
-    const QString sound =
-        rule.sound == QLatin1String("custom") ? defaultChatSound(index) : rule.sound;
-    if (!soundPlayer_->playBuiltIn(sound, soundRules_.volume)) {
-        soundPlayer_->playBuiltIn(defaultChatSound(index), soundRules_.volume);
-    }
+    soundPlayer_->playRule(soundRules_.rows[size_t(index)], defaultChatSound(index),
+                           soundRules_.volume);
 }
 
 void ChatDock::reloadChat() {

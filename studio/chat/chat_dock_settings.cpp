@@ -113,9 +113,7 @@ QMenu* ChatDock::buildSettingsMenu() {
                       [this] { applyEmoteProviders(); });
         }
     }
-    menu->addAction(tr("Message sounds…"), this, [this] {
-        setStatus(tr("The message sounds dialog isn't in this version yet.").toHtmlEscaped());
-    });
+    menu->addAction(tr("Message sounds…"), this, [this] { openChatSounds(); });
 
     addSectionLabel(menu, tr("Show events"));
     const std::pair<const char*, QString> groups[] = {

@@ -1,12 +1,16 @@
 #include "chat/sounds/chat_sound_player.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLoggingCategory>
 
 #include <algorithm>
 
 #include "chat/sounds/chat_sound_wav.h"
 #include "core/core_client.h"
+#include "core/core_jobs.h"
+#include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra::chat {
@@ -57,6 +61,68 @@ bool ChatSoundPlayer::playSamples(const QVector<float>& samples, int volume) {
         return false;
     }
     return output_(samples, float(std::clamp(volume, 0, 100)) / 100.0f);
+}
+
+namespace {
+
+using Decode = char*(const char* path, double maxSeconds, float** samples, size_t* frames);
+using FreeSamples = void(float* samples, size_t frames);
+
+// The user's own sound file as samples, by the core's media decoder; empty when this core has no
+// decoder or the file does not decode.
+QVector<float> decodeFile(const QString& path) {
+    static Decode* const decode = optionalCoreEntry<Decode>("core_decode_sound_file");
+    static FreeSamples* const release = optionalCoreEntry<FreeSamples>("core_free_samples");
+    if (decode == nullptr || release == nullptr) {
+        return {};
+    }
+    float* samples = nullptr;
+    size_t frames = 0;
+    if (char* error = decode(path.toUtf8().constData(), 5.0, &samples, &frames)) {
+        qCWarning(soundLog) << "chat sound:" << path << error;
+        core_free_string(error);
+        return {};
+    }
+    QVector<float> copy(samples, samples + frames * 2);
+    release(samples, frames);
+    return copy;
+}
+
+}  // namespace
+
+void ChatSoundPlayer::prepare(const ChatSoundRule& rule) {
+    if (rule.sound != QLatin1String("custom") || rule.file.isEmpty() || files_.contains(rule.file)) {
+        return;
+    }
+    const QString path = rule.file;
+    offThread(this, nullptr,
+              [path] {
+                  const QVector<float> samples = decodeFile(path);
+                  QJsonArray out;
+                  for (float s : samples) {
+                      out.append(double(s));
+                  }
+                  return QJsonObject{{"samples", out}};
+              },
+              [this, path](const QJsonObject& answer) {
+                  QVector<float> samples;
+                  for (const QJsonValue& v : answer.value(QStringLiteral("samples")).toArray()) {
+                      samples.append(float(v.toDouble()));
+                  }
+                  files_.insert(path, samples);
+              });
+}
+
+bool ChatSoundPlayer::playRule(const ChatSoundRule& rule, const QString& fallback, int volume) {
+    if (rule.sound == QLatin1String("custom")) {
+        const auto found = files_.constFind(rule.file);
+        if (found != files_.constEnd() && !found->isEmpty()) {
+            return playSamples(*found, volume);
+        }
+        prepare(rule);
+        return playBuiltIn(fallback, volume);
+    }
+    return playBuiltIn(rule.sound, volume) || playBuiltIn(fallback, volume);
 }
 
 }  // namespace tandra::chat

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "chat/sounds/chat_sound_rules.h"
+
 namespace tandra {
 class CoreClient;
 }
@@ -31,10 +33,16 @@ class ChatSoundPlayer : public QObject {
     bool playBuiltIn(const QString& id, int volume);
     // Plays samples read earlier (a custom sound the core decoded).
     bool playSamples(const QVector<float>& samples, int volume);
+    // Plays a row's sound: its built-in one, or the user's file once the core has decoded it;
+    // the fallback when neither can play.
+    bool playRule(const ChatSoundRule& rule, const QString& fallback, int volume);
+    // Decodes a rule's own file off the GUI thread so that it can play at once later.
+    void prepare(const ChatSoundRule& rule);
 
   private:
     Output output_;
     QHash<QString, QVector<float>> loaded_;
+    QHash<QString, QVector<float>> files_;
 };
 
 }  // namespace tandra::chat
