@@ -39,6 +39,13 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.emoteRevision, "core_emote_revision");
     find(handle, e.twitchSignInStart, "core_twitch_sign_in_start");
     find(handle, e.twitchSignInFinish, "core_twitch_sign_in_finish");
+    find(handle, e.connectTwitch, "core_twitch_connect");
+    find(handle, e.connectKick, "core_kick_connect");
+    find(handle, e.connectYoutube, "core_youtube_connect");
+    find(handle, e.connectRumble, "core_rumble_connect");
+    find(handle, e.connectOwncast, "core_owncast_connect");
+    find(handle, e.twitchSignInWait, "core_twitch_sign_in_wait");
+    find(handle, e.connectTwitchChat, "core_connect_twitch_chat");
     find(handle, e.twitchSignInCancel, "core_twitch_sign_in_cancel");
     find(handle, e.twitchClientReload, "core_twitch_client_reload");
     return e;

@@ -41,6 +41,14 @@ struct ChatCoreEntries {
     uint64_t (*emoteRevision)() = nullptr;
     char* (*twitchSignInStart)(const char* accountId) = nullptr;
     char* (*twitchSignInFinish)(const char* accountId) = nullptr;
+    // A saved destination's platform chat: (destination id, its settings as JSON text).
+    char* (*connectTwitch)(const char* id, const char* settings) = nullptr;
+    char* (*connectKick)(const char* id, const char* settings) = nullptr;
+    char* (*connectYoutube)(const char* id, const char* settings) = nullptr;
+    char* (*connectRumble)(const char* id, const char* settings) = nullptr;
+    char* (*connectOwncast)(const char* id, const char* web, const char* settings) = nullptr;
+    char* (*twitchSignInWait)(const char* accountId) = nullptr;
+    char* (*connectTwitchChat)(const char* accountId, const char* accountName) = nullptr;
     void (*twitchSignInCancel)() = nullptr;
     char* (*twitchClientReload)(const char* accountId, const char* accountName) = nullptr;
 

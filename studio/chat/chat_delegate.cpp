@@ -2,6 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QTextCursor>
 #include <QDateTime>
 #include <QPainter>
 #include <QRegularExpression>
@@ -11,6 +14,7 @@
 
 #include "chat/chat_events.h"
 #include "chat/chat_model.h"
+#include "chat/rows/picture_popup.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -120,6 +124,59 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
     context.palette.setColor(QPalette::Text, theme.color(QStringLiteral("color.text")));
     layout.document->documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+int ChatDelegate::emoteHeight() const {
+    return int(std::lround(1.75 * fontPx_));
+}
+
+bool ChatDelegate::pictureAt(const QJsonObject& event, int width, QPoint at, QString* title,
+                             QString* key) const {
+    const RowLayout& layout = rowLayout(event, width);
+    const bool roomy = isEventMessage(event) || messageKind(event) == QLatin1String("announcement");
+    const QPointF inText = QPointF(at) - QPointF(sidePadding, roomy ? 9 : 3);
+    const int position = layout.document->documentLayout()->hitTest(inText, Qt::ExactHit);
+    if (position < 0) {
+        return false;
+    }
+    QTextCursor cursor(layout.document.get());
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    if (!format.isImageFormat()) {
+        return false;
+    }
+    const QString name = format.toImageFormat().name();
+    if (!name.startsWith(QLatin1String("tandra-emote:"))) {
+        return false;
+    }
+    const int n = name.mid(13).toInt();
+    if (n < 0 || n >= layout.keys.size() || format.toolTip().isEmpty()) {
+        return false;
+    }
+    *title = format.toolTip();
+    QString picture = layout.keys.at(n);
+    if (picture.startsWith(QLatin1String("stack:"))) {
+        picture = picture.mid(6).section(QLatin1Char('\n'), 0, 0);
+    }
+    *key = picture;
+    return true;
+}
+
+bool ChatDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QString title;
+    QString key;
+    const QJsonObject row = index.data(ChatModel::EventRole).toJsonObject();
+    if (!pictureAt(row, option.rect.width(), event->pos() - option.rect.topLeft(), &title, &key)) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const QImage picture = pictures_ != nullptr ? pictures_->emoteFrame(key, now()) : QImage();
+    showPicturePopup(title, picture, 3 * emoteHeight(), event->globalPos());
+    return true;
 }
 
 qint64 ChatDelegate::now() const {

@@ -59,6 +59,12 @@ class ChatDelegate : public QStyledItemDelegate {
     void paintRow(QPainter* painter, const QRect& rect, const QJsonObject& event,
                   bool alternateRow) const;
     int rowHeight(const QJsonObject& event, int width) const;
+    // An emote's or badge strip's title under the pointer shows the picture popup.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    int emoteHeight() const;
+    // The title and picture key under a point of the row (relative to the row's rectangle).
+    bool pictureAt(const QJsonObject& event, int width, QPoint at, QString* title, QString* key) const;
 
   private:
     int fontPx_ = 13;

@@ -128,6 +128,8 @@ class ChatDock : public QWidget {
     void trackSpans(const QString& text);
     void playSoundFor(const QJsonObject& row);
     void tickAnimations();
+    // The first poll starts the chat of every saved destination that reads its chat.
+    void startPlatformChats();
     QIcon chipIcon(const QString& key, bool on) const;
 
     CoreClient& core_;

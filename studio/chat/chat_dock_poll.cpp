@@ -4,6 +4,7 @@
 #include <QAbstractProxyModel>
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -79,6 +80,7 @@ void ChatDock::poll() {
             const QByteArray api = qgetenv("TANDRA_API");
             entries_.startServiceChat(api.isEmpty() ? nullptr : api.constData());
         }
+        startPlatformChats();
         reloadChat();
         return;
     }
@@ -108,6 +110,40 @@ void ChatDock::poll() {
     }
     seq_ = qint64(answer.value(QStringLiteral("seq")).toDouble(double(seq_)));
     applyDeltas(deltas);
+}
+
+void ChatDock::startPlatformChats() {
+    applyEmoteProviders();
+    const QJsonArray saved = QSettings().value(QStringLiteral("destinations/platforms")).toJsonArray();
+    for (const QJsonValue& value : saved) {
+        const QJsonObject destination = value.toObject();
+        const QString platform = jsonText(destination, QStringLiteral("platform"));
+        const QByteArray id = jsonText(destination, QStringLiteral("id")).toUtf8();
+        if (platform.isEmpty() || id.isEmpty() || jsonText(destination, QStringLiteral("name")).isEmpty()) {
+            continue;
+        }
+        const QByteArray settings = QJsonDocument(destination).toJson(QJsonDocument::Compact);
+        if (platform == QLatin1String("owncast")) {
+            const QByteArray web = jsonText(destination, QStringLiteral("web")).toUtf8();
+            if (!web.isEmpty() && entries_.connectOwncast != nullptr) {
+                entries_.takeText(entries_.connectOwncast(id.constData(), web.constData(),
+                                                          settings.constData()));
+            }
+            continue;
+        }
+        if (!destination.value(QStringLiteral("chat")).toBool()) {
+            continue;
+        }
+        char* (*connect)(const char*, const char*) =
+            platform == QLatin1String("twitch")    ? entries_.connectTwitch
+            : platform == QLatin1String("kick")    ? entries_.connectKick
+            : platform == QLatin1String("youtube") ? entries_.connectYoutube
+            : platform == QLatin1String("rumble")  ? entries_.connectRumble
+                                                   : nullptr;
+        if (connect != nullptr) {
+            entries_.takeText(connect(id.constData(), settings.constData()));
+        }
+    }
 }
 
 void ChatDock::applyDeltas(const QJsonArray& deltas) {

@@ -19,7 +19,6 @@ QColor readableColor(const QColor& colour, const QColor& background) {
     }
     const double target = chatLuminance(background) < 0.4 ? 1.0 : 0.0;
     QColor c = colour.toRgb();
-    c.setAlphaF(1.0);
     for (int step = 0; step < 10 && chatContrast(c, background) < 4.5; ++step) {
         c.setRgbF(float(c.redF() + (target - c.redF()) * 0.18),
                   float(c.greenF() + (target - c.greenF()) * 0.18),

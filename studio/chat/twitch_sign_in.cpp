@@ -41,7 +41,8 @@ void ChatDock::signInTwitchAgain() {
         return;
     }
     const ChatCoreEntries core = entries_;
-    if (core.twitchSignInStart == nullptr || core.twitchSignInFinish == nullptr) {
+    if (core.twitchSignInStart == nullptr ||
+        (core.twitchSignInFinish == nullptr && core.twitchSignInWait == nullptr)) {
         setStatus(tr("Twitch sign-in isn't available in this core yet.").toHtmlEscaped());
         return;
     }
@@ -51,21 +52,34 @@ void ChatDock::signInTwitchAgain() {
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr("Sign in to Twitch again"));
+    dialog->resize(420, 220);
     auto* layout = new QVBoxLayout(dialog);
+    auto* explanation = new QLabel(tr("Studio now shows every emote you can use on Twitch. Twitch asks "
+                                      "you to approve that once: until you do, you stay signed in "
+                                      "as you are."),
+                                   dialog);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
     auto* code = new QLabel(dialog);
     QFont big = code->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
+    if (big.pixelSize() > 0) {
+        big.setPixelSize(big.pixelSize() * 2);
+    } else {
+        big.setPointSizeF(big.pointSizeF() * 2);
+    }
+    big.setWeight(QFont::Bold);
     code->setFont(big);
+    code->setAlignment(Qt::AlignCenter);
     code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     code->setObjectName(QStringLiteral("TwitchCode"));
     auto* status = new QLabel(tr("Asking Twitch for a code…"), dialog);
     status->setWordWrap(true);
-    status->setObjectName(QStringLiteral("TwitchStatus"));
+    status->setObjectName(QStringLiteral("Muted"));
+    status->setProperty("role", QStringLiteral("status"));
     auto* button = new QPushButton(tr("Cancel"), dialog);
     layout->addWidget(code);
     layout->addWidget(status);
-    layout->addWidget(button);
+    layout->addWidget(button, 0, Qt::AlignRight);
     connect(button, &QPushButton::clicked, dialog, &QDialog::close);
     auto pending = std::make_shared<bool>(true);
     connect(dialog, &QDialog::finished, this, [core, pending] {
@@ -80,6 +94,9 @@ void ChatDock::signInTwitchAgain() {
         if (answer.value(QStringLiteral("ok")).toBool()) {
             if (core.twitchClientReload != nullptr) {
                 core.takeText(core.twitchClientReload(id.constData(), name.constData()));
+            }
+            if (core.connectTwitchChat != nullptr) {
+                core.takeText(core.connectTwitchChat(id.constData(), name.constData()));
             }
             forgetEmotes(QStringLiteral("twitch"));
             status->setText(tr("Signed in again. Your Twitch emotes are in the picker."));
@@ -111,7 +128,11 @@ void ChatDock::signInTwitchAgain() {
                                 .arg(jsonText(answer, QStringLiteral("verification_uri"))));
                   // The approval can take minutes: it waits on a thread of its own.
                   waitOffPool(dialog,
-                              [core, id] { return core.readJson(core.twitchSignInFinish(id.constData())); },
+                              [core, id] {
+                                  auto* wait = core.twitchSignInFinish != nullptr ? core.twitchSignInFinish
+                                                                                   : core.twitchSignInWait;
+                                  return core.readJson(wait(id.constData()));
+                              },
                               finished);
               });
     dialog->show();

@@ -25,6 +25,14 @@ class SignIn : public DockTest {
 
     static QDialog* dialogOf(ChatDock& dock) { return dock.findChild<QDialog*>(); }
     static QString text(QDialog* dialog, const char* name) {
+        if (QString(name) == "TwitchStatus") {
+            for (QLabel* label : dialog->findChildren<QLabel*>("Muted")) {
+                if (label->property("role").toString() == "status") {
+                    return label->text();
+                }
+            }
+            return {};
+        }
         return dialog->findChild<QLabel*>(name)->text();
     }
 };

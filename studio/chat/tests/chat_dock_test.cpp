@@ -163,9 +163,13 @@ TEST_F(Dock, UnderAllAMessageGoesToTheLitLivePlatforms) {
     EXPECT_EQ(sent.at(1).at(0).toString(), "twitch");
     EXPECT_TRUE(input(*dock)->text().isEmpty());
     EXPECT_EQ(input(*dock)->placeholderText(), "Sent, except Twitch: Twitch isn't connected");
-    const QJsonObject asked =
-        QJsonDocument::fromJson(fake.requestsOf("core_chat_command").first().first().toString().toUtf8())
-            .object();
+    QJsonObject asked;
+    for (const QJsonArray& args : fake.requestsOf("core_chat_command")) {
+        const QJsonObject request = QJsonDocument::fromJson(args.first().toString().toUtf8()).object();
+        if (request["op"] == "copies") {
+            asked = request;
+        }
+    }
     EXPECT_EQ(asked["targets"].toArray(), (QJsonArray{"orbisk", "twitch"}));
 }
 
@@ -266,4 +270,43 @@ TEST_F(Dock, ARemotePictureOfRowsIsCapped) {
     const RemoteRows drawn = renderChatRows(delegate, rows, 300);
     EXPECT_EQ(drawn.painted, remoteRowCap);
     EXPECT_FALSE(drawn.picture.isNull());
+}
+
+TEST_F(Dock, TheFirstPollStartsTheSavedDestinationsChats) {
+    QSettings().setValue(
+        "destinations/platforms",
+        QJsonArray{QJsonObject{{"platform", "twitch"}, {"id", "t1"}, {"name", "Main"}, {"chat", true}},
+                   QJsonObject{{"platform", "kick"}, {"id", "k1"}, {"name", "Kick"}, {"chat", false}},
+                   QJsonObject{{"platform", "owncast"}, {"id", "o1"}, {"name", "Own"},
+                               {"web", "https://own.example"}},
+                   QJsonObject{{"platform", "twitch"}, {"id", "t2"}, {"chat", true}}});
+    auto dock = open({});
+    const auto twitch = fake.requestsOf("core_twitch_connect");
+    ASSERT_EQ(twitch.size(), 1);
+    EXPECT_EQ(twitch.first().first().toString(), "t1");
+    EXPECT_TRUE(fake.requestsOf("core_kick_connect").isEmpty());
+    const auto owncast = fake.requestsOf("core_owncast_connect");
+    ASSERT_EQ(owncast.size(), 1);
+    EXPECT_EQ(owncast.first().at(1).toString(), "https://own.example");
+    // The emote services' switches go to the core before the chat starts.
+    EXPECT_FALSE(fake.requestsOf("core_chat_command").isEmpty());
+}
+
+TEST_F(Dock, APicturesTitleUnderThePointerIsFound) {
+    ChatDelegate delegate;
+    QJsonObject row = message(1, "twitch", "x");
+    row["parts"] = QJsonArray{QJsonObject{{"t", "text"}, {"text", "look "}},
+                              QJsonObject{{"t", "emote"}, {"code", "Kappa"}, {"url", "k.png"}, {"source", "BTTV"}},
+                              QJsonObject{{"t", "text"}, {"text", " there"}}};
+    const RowLayout& layout = delegate.rowLayout(row, 400);
+    QString title;
+    QString key;
+    bool found = false;
+    for (int x = 0; x < 400 && !found; x += 2) {
+        found = delegate.pictureAt(row, 400, QPoint(x, 3 + int(layout.textHeight / 2)), &title, &key);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(title, "Kappa  ·  BTTV");
+    EXPECT_EQ(key, "k.png");
+    EXPECT_FALSE(delegate.pictureAt(row, 400, QPoint(7, 3 + int(layout.textHeight / 2)), &title, &key));
 }

@@ -134,3 +134,14 @@ TEST_F(RowHtml, ReadableColoursReachTheContrast) {
         }
     }
 }
+
+TEST_F(RowHtml, NamesMoveTowardsReadableAndReadableOnesStayAsTheyAre) {
+    const QColor grey = readableColor(QColor(0, 0, 0), QColor(0, 0, 0));
+    EXPECT_NEAR(grey.redF(), 0.548, 0.01);
+    EXPECT_NEAR(chatContrast(grey, QColor(0, 0, 0)), 6.2, 0.1);
+    const QColor yellow = readableColor(QColor(255, 255, 0), QColor(255, 255, 255));
+    EXPECT_NEAR(yellow.redF(), 0.452, 0.01);
+    EXPECT_NEAR(yellow.blueF(), 0.0, 0.01);
+    const QColor seeThrough(255, 255, 255, 128);
+    EXPECT_EQ(readableColor(seeThrough, QColor(0, 0, 0)), seeThrough);
+}

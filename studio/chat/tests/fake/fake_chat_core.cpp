@@ -317,3 +317,15 @@ FAKE_EXPORT int32_t core_emote_image_frame(const char* url, int64_t timeMs, uint
                                            uint64_t size) {
     return core_image_frame(url, timeMs, buffer, size);
 }
+
+FAKE_EXPORT char* core_twitch_connect(const char* id, const char* settings) {
+    return answer("core_twitch_connect", {text(id), text(settings)});
+}
+
+FAKE_EXPORT char* core_kick_connect(const char* id, const char* settings) {
+    return answer("core_kick_connect", {text(id), text(settings)});
+}
+
+FAKE_EXPORT char* core_owncast_connect(const char* id, const char* web, const char* settings) {
+    return answer("core_owncast_connect", {text(id), text(web), text(settings)});
+}
