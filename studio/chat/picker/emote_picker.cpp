@@ -14,6 +14,7 @@
 
 #include "chat/chat_platforms.h"
 #include "chat/picker/emote_grid.h"
+#include "chat/picker/section_rail.h"
 #include "core/core_jobs.h"
 #include "theme/theme_manager.h"
 
@@ -55,8 +56,20 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     signInBar_->hide();
     layout->addWidget(signInBar_);
 
+    topRail_ = new SectionRail(false, this);
+    topRail_->hide();
+    layout->addWidget(topRail_);
+
     pages_ = new QStackedWidget(this);
-    grid_ = new EmoteGrid(core_, pages_);
+    auto* gridPage = new QWidget(pages_);
+    auto* gridRow = new QHBoxLayout(gridPage);
+    gridRow->setContentsMargins(0, 0, 0, 0);
+    gridRow->setSpacing(0);
+    leftRail_ = new SectionRail(true, gridPage);
+    leftRail_->hide();
+    grid_ = new EmoteGrid(core_, gridPage);
+    gridRow->addWidget(leftRail_);
+    gridRow->addWidget(grid_, 1);
     auto* none = new QWidget(pages_);
     auto* noneLayout = new QVBoxLayout(none);
     auto* noneText = new QLabel(tr("No platforms connected"), none);
@@ -66,8 +79,15 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     noneLayout->addWidget(noneText);
     noneLayout->addWidget(connectButton, 0, Qt::AlignCenter);
     noneLayout->addStretch();
-    pages_->addWidget(grid_);
+    pages_->addWidget(gridPage);
     pages_->addWidget(none);
+    for (SectionRail* rail : {leftRail_, topRail_}) {
+        rail->onEntryClicked = [this](const QString& key) { grid_->scrollToSection(key); };
+    }
+    grid_->onSectionChanged = [this](const QString& key) {
+        leftRail_->setCurrent(key);
+        topRail_->setCurrent(key);
+    };
     layout->addWidget(pages_, 1);
 
     auto* footerRow = new QHBoxLayout;
@@ -166,6 +186,18 @@ void EmotePicker::showTab(const QString& platform) {
         }
         sections.append(section);
     }
+    QList<RailEntry> entries;
+    for (const PickerSection& s : tab.sections) {
+        if (!s.emoteIndexes.isEmpty()) {
+            entries.append({s.key, s.title, s.kind, s.icon, s.accent, s.locked});
+        }
+    }
+    leftRail_->setEntries(entries, tab.style);
+    topRail_->setEntries(entries, tab.style);
+    const bool rails = entries.size() >= 2;
+    leftRail_->setVisible(rails && tab.style.rail == QLatin1String("left"));
+    topRail_->setVisible(rails && (tab.style.rail == QLatin1String("top") ||
+                                   tab.style.rail == QLatin1String("discs")));
     grid_->emptyText = tab.notes.isEmpty() ? tr("No emotes here yet") : tab.notes.join(QLatin1Char('\n'));
     grid_->setSections(sections, false);
     footer_->setText(tr("%n emotes", nullptr, tab.count));

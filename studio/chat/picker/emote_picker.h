@@ -24,6 +24,7 @@ class QToolButton;
 namespace tandra::chat {
 
 class EmoteGrid;
+class SectionRail;
 
 class EmotePicker : public QWidget {
     Q_OBJECT
@@ -43,6 +44,7 @@ class EmotePicker : public QWidget {
 
     QString currentPlatform() const { return current_; }
     EmoteGrid* grid() const { return grid_; }
+    SectionRail* rail(bool vertical) const { return vertical ? leftRail_ : topRail_; }
     void noteUsed(const QJsonObject& emote);
 
   protected:
@@ -64,6 +66,8 @@ class EmotePicker : public QWidget {
     QTabBar* tabBar_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     EmoteGrid* grid_ = nullptr;
+    SectionRail* leftRail_ = nullptr;
+    SectionRail* topRail_ = nullptr;
     QWidget* signInBar_ = nullptr;
     QLabel* footer_ = nullptr;
     QToolButton* star_ = nullptr;
