@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QDateTime>
 #include <QPainter>
+#include <QPainterPath>
+#include <QLinearGradient>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -14,6 +16,8 @@
 
 #include "chat/chat_events.h"
 #include "chat/chat_model.h"
+#include "chat/message_html.h"
+#include "chat/rows/card_design.h"
 #include "chat/rows/picture_popup.h"
 #include "theme/theme_manager.h"
 
@@ -78,7 +82,9 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
         }
     }
     layout.document->setHtml(html);
-    layout.document->setTextWidth(std::max(1, width - 2 * sidePadding));
+    layout.document->setTextWidth(isEventMessage(event)
+                                      ? std::max(40, width - cardTextInset(event))
+                                      : std::max(1, width - 2 * sidePadding));
     layout.textHeight = layout.document->size().height();
     return *cache_.insert(id, layout);
 }
@@ -104,13 +110,34 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
     const ThemeManager& theme = ThemeManager::instance();
     painter->save();
     painter->setClipRect(rect);
+    const QPoint origin = textOrigin(event, rect);
     if (isEventMessage(event)) {
-        painter->fillRect(rect.adjusted(4, 2, -4, -2), theme.color(QStringLiteral("color.surface.card")));
+        const CardDesign design = paintedCardDesign(event);
+        const QRectF card = cardRect(rect);
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(card, 8, 8);
+        if (design.valid && design.colors.size() >= 2) {
+            const auto [from, to] = gradientLine(card, design.angle);
+            QLinearGradient gradient(from, to);
+            for (int i = 0; i < design.colors.size(); ++i) {
+                gradient.setColorAt(double(i) / (design.colors.size() - 1), design.colors.at(i));
+            }
+            painter->fillPath(shape, gradient);
+        } else if (design.valid) {
+            painter->fillPath(shape, design.colors.first());
+        } else {
+            painter->fillPath(shape, theme.color(QStringLiteral("color.surface.card")));
+            QPainterPath bar;
+            bar.addRoundedRect(QRectF(card.left() + 12, card.top() + 8, 4, card.height() - 16), 2, 2);
+            painter->fillPath(bar, eventAccentColor(event));
+        }
+        if (design.valid && design.borderWidth > 0 && design.borderColor.isValid()) {
+            painter->strokePath(shape, QPen(design.borderColor, design.borderWidth));
+        }
     } else if (alternateRow) {
         painter->fillRect(rect, theme.color(QStringLiteral("color.surface.sunken")));
     }
-    const bool roomy = isEventMessage(event) ||
-                       messageKind(event) == QLatin1String("announcement");
     if (pictures_ != nullptr && !layout.keys.isEmpty()) {
         RowLayout& shown = cache_[eventId(event)];
         shown.frames.clear();
@@ -119,11 +146,21 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
             animated_ = true;
         }
     }
-    painter->translate(rect.left() + sidePadding, rect.top() + (roomy ? 9 : 3));
+    painter->translate(origin);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, theme.color(QStringLiteral("color.text")));
+    const CardDesign design = paintedCardDesign(event);
+    context.palette.setColor(QPalette::Text, design.valid ? design.textColor
+                                                          : theme.color(QStringLiteral("color.text")));
     layout.document->documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+QPoint ChatDelegate::textOrigin(const QJsonObject& event, const QRect& rect) const {
+    if (isEventMessage(event)) {
+        return cardTextArea(rect, paintedCardDesign(event)).topLeft();
+    }
+    const bool announcement = messageKind(event) == QLatin1String("announcement");
+    return rect.topLeft() + QPoint(sidePadding, announcement ? 9 : 3);
 }
 
 int ChatDelegate::emoteHeight() const {
@@ -133,8 +170,7 @@ int ChatDelegate::emoteHeight() const {
 bool ChatDelegate::pictureAt(const QJsonObject& event, int width, QPoint at, QString* title,
                              QString* key) const {
     const RowLayout& layout = rowLayout(event, width);
-    const bool roomy = isEventMessage(event) || messageKind(event) == QLatin1String("announcement");
-    const QPointF inText = QPointF(at) - QPointF(sidePadding, roomy ? 9 : 3);
+    const QPointF inText = QPointF(at - textOrigin(event, QRect(0, 0, width, rowHeight(event, width))));
     const int position = layout.document->documentLayout()->hitTest(inText, Qt::ExactHit);
     if (position < 0) {
         return false;

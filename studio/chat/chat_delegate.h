@@ -63,6 +63,8 @@ class ChatDelegate : public QStyledItemDelegate {
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
     int emoteHeight() const;
+    // Where a row's text starts within its rectangle (cards and announcements sit further in).
+    QPoint textOrigin(const QJsonObject& event, const QRect& rect) const;
     // The title and picture key under a point of the row (relative to the row's rectangle).
     bool pictureAt(const QJsonObject& event, int width, QPoint at, QString* title, QString* key) const;
 

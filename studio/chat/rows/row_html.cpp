@@ -12,6 +12,7 @@
 #include "chat/chat_events.h"
 #include "chat/chat_platforms.h"
 #include "chat/readable_color.h"
+#include "chat/rows/card_design.h"
 #include "chat/rows/picture_strip.h"
 #include "theme/theme_manager.h"
 
@@ -44,10 +45,17 @@ QString eventRow(const QJsonObject& event, const RowHtmlContext& context, QStrin
     const QString secondary = themeColour("color.text.secondary");
     const int px = context.fontPx;
     QString html;
+    const CardDesign design = readCardDesign(event);
     const QString art = jsonText(event, QStringLiteral("art"));
     const QString avatar =
         jsonText(event.value(QStringLiteral("author")).toObject(), QStringLiteral("avatar"));
-    if (!art.isEmpty()) {
+    if (!design.iconUrl.isEmpty()) {
+        const long side = std::lround(px * 1.5);
+        html += image(int(keys.size()), side, side) + QLatin1Char(' ');
+        keys.append(design.iconUrl);
+    } else if (!design.emoji.isEmpty()) {
+        html += design.emoji.toHtmlEscaped() + QLatin1Char(' ');
+    } else if (!art.isEmpty()) {
         const long side = std::lround(px * 1.5);
         html += image(int(keys.size()), side, side) + QLatin1Char(' ');
         keys.append(art);
@@ -65,7 +73,8 @@ QString eventRow(const QJsonObject& event, const RowHtmlContext& context, QStrin
                         (kind == QLatin1String("support") && !title.isEmpty());
     if (titled && !amount.isEmpty()) {
         html += QStringLiteral(" <span style='color:%1'>· %2</span>")
-                    .arg(secondary, amount.toHtmlEscaped());
+                    .arg(design.valid ? alphaName(design.textColor, 0.75) : secondary,
+                         amount.toHtmlEscaped());
     }
     const QJsonArray options = event.value(QStringLiteral("meta"))
                                    .toObject()
