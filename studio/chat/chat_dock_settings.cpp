@@ -116,16 +116,16 @@ QMenu* ChatDock::buildSettingsMenu() {
     menu->addAction(tr("Message sounds…"), this, [this] { openChatSounds(); });
 
     addSectionLabel(menu, tr("Show events"));
-    const std::pair<const char*, QString> groups[] = {
-        {"follows", tr("Follows")},
-        {"subs", tr("Subscriptions and gifts")},
-        {"support", tr("Orbisk tips, bits and KICKs")},
-        {"redemptions", tr("Channel points")},
-        {"raids", tr("Raids")},
-        {"cards", tr("Clips, polls and predictions")},
+    const std::pair<QString, QString> groups[] = {
+        {QStringLiteral("follows"), tr("Follows")},
+        {QStringLiteral("subs"), tr("Subscriptions and gifts")},
+        {QStringLiteral("support"), tr("Orbisk tips, bits and KICKs")},
+        {QStringLiteral("redemptions"), tr("Channel points")},
+        {QStringLiteral("raids"), tr("Raids")},
+        {QStringLiteral("cards"), tr("Clips, polls and predictions")},
     };
     for (const auto& [group, label] : groups) {
-        addSwitch(menu, label, QStringLiteral("chat/show/") + QString::fromLatin1(group), true,
+        addSwitch(menu, label, QStringLiteral("chat/show/") + group, true,
                   [this] { applyDisplaySettings(); });
     }
     return menu;

@@ -45,7 +45,9 @@ std::shared_ptr<PickerTab> parsePickerTab(const QJsonObject& json) {
         section.title = jsonText(s, QStringLiteral("title"));
         section.kind = jsonText(s, QStringLiteral("kind"));
         section.note = jsonText(s, QStringLiteral("note"));
-        section.icon = s.value(QStringLiteral("icon")).toObject();
+        // The descriptor of the section's picture in the rail and its header.
+        const QJsonObject descriptor = s.value(QStringLiteral("icon")).toObject();
+        section.icon = descriptor;
         if (s.contains(QStringLiteral("accent"))) {
             section.accent = QColor(s.value(QStringLiteral("accent")).toString());
         }

@@ -52,14 +52,14 @@ CardDesign readCardDesign(const QJsonObject& event) {
     if (!design.textColor.isValid() && !textColours.isEmpty()) {
         design.textColor = colourOf(textColours.first());
     }
-    const QJsonObject icon = card.value(QStringLiteral("icon")).toObject();
-    const QString type = jsonText(icon, QStringLiteral("type"));
+    const QJsonObject mark = card.value(QStringLiteral("icon")).toObject();
+    const QString type = jsonText(mark, QStringLiteral("type"));
     if (type == QLatin1String("emote")) {
-        design.iconUrl = jsonText(icon, QStringLiteral("emoteUrl"));
+        design.iconUrl = jsonText(mark, QStringLiteral("emoteUrl"));
     } else if (type == QLatin1String("custom")) {
-        design.iconUrl = jsonText(icon, QStringLiteral("customIconUrl"));
+        design.iconUrl = jsonText(mark, QStringLiteral("customIconUrl"));
     } else if (type == QLatin1String("emoji")) {
-        design.emoji = jsonText(icon, QStringLiteral("emoji"));
+        design.emoji = jsonText(mark, QStringLiteral("emoji"));
     }
     QColor reference = design.colors.first();
     if (design.colors.size() >= 2) {
