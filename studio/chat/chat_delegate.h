@@ -35,6 +35,7 @@ class ChatDelegate : public QStyledItemDelegate {
     int fontPx() const { return fontPx_; }
     void setShowPlatforms(bool on);
     void setAlternate(bool on) { alternate_ = on; }
+    bool alternate() const { return alternate_; }
     void setNaturalSize(PictureSize size) { naturalSize_ = std::move(size); }
     // Where the rows' pictures come from (none: transparent placeholders).
     void setPictures(EmotePictures* pictures) { pictures_ = pictures; }

@@ -70,7 +70,10 @@ ChatDock::ChatDock(CoreClient& core, const ChatCoreEntries& entries, QWidget* pa
     pollTimer_->start();
 }
 
-ChatDock::~ChatDock() = default;
+ChatDock::~ChatDock() {
+    // The row painter outlives this body (a Qt child); it must not reach the pictures any more.
+    delegate_->setPictures(nullptr);
+}
 
 void ChatDock::build() {
     setObjectName(QStringLiteral("Panel"));

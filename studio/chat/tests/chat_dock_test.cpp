@@ -261,15 +261,35 @@ TEST_F(Dock, TheMenuOffersModerationOnlyForOthersMessages) {
     }
 }
 
-TEST_F(Dock, ARemotePictureOfRowsIsCapped) {
-    ChatDelegate delegate;
-    QJsonArray rows;
+TEST_F(Dock, RemotePicturesOfRowsFollowTheRequestWithinABudget) {
+    QJsonArray many;
     for (int i = 0; i < remoteRowCap * 20; ++i) {
-        rows.append(message(i + 1, "twitch", "row"));
+        many.append(message(i + 1, "twitch", "row"));
     }
-    const RemoteRows drawn = renderChatRows(delegate, rows, 300);
-    EXPECT_EQ(drawn.painted, remoteRowCap);
-    EXPECT_FALSE(drawn.picture.isNull());
+    const QJsonObject capped = renderChatRows({{"rows", many}}, fake.entries());
+    EXPECT_EQ(capped["rows"].toArray().size(), remoteRowCap);
+    EXPECT_TRUE(capped["truncated"].toBool());
+    EXPECT_EQ(capped["rows"][0]["eid"].toInt(), 1);
+
+    QJsonObject pictured = message(7, "twitch", "x");
+    pictured["parts"] = QJsonArray{QJsonObject{{"t", "emote"}, {"code", "K"}, {"url", "later.png"}}};
+    pictured["_alt"] = true;
+    const QJsonObject one = renderChatRows(
+        {{"width", 5000}, {"scale", 2.5}, {"rows", QJsonArray{pictured}},
+         {"frames", QJsonObject{{"fps", 0}, {"ms", 50}}}},
+        fake.entries());
+    const QJsonObject row = one["rows"][0].toObject();
+    EXPECT_EQ(row["width_px"].toInt(), 5120);
+    EXPECT_TRUE(row["pending"].toBool());
+    EXPECT_EQ(row["frames"].toArray().size(), 1);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(QByteArray::fromBase64(row["png"].toString().toLatin1()), "PNG"));
+    EXPECT_EQ(decoded.width(), 5120);
+    EXPECT_FALSE(one.contains("truncated"));
+    EXPECT_EQ(renderChatRows({{"width", 100}, {"rows", QJsonArray{message(1, "twitch", "x")}}},
+                             fake.entries())["rows"][0]["width_px"].toInt(), 160);
+    EXPECT_FALSE(renderChatRows({{"rows", QJsonArray{message(1, "twitch", "x")}}, {"frames", QJsonObject()}},
+                                fake.entries())["rows"][0].toObject().contains("frames"));
 }
 
 TEST_F(Dock, TheFirstPollStartsTheSavedDestinationsChats) {
