@@ -24,6 +24,7 @@
 #include "chat/chat_model.h"
 #include "chat/rows/emote_pictures.h"
 #include "chat/sounds/chat_sound_player.h"
+#include "core/core_jobs.h"
 #include "chat/sounds/chat_sounds_dialog.h"
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
@@ -262,12 +263,27 @@ void ChatDock::build() {
             showCoreText(tr("Pinning isn't available in this core yet."));
             return;
         }
-        showCoreText(entries_.takeText(entries_.pin(pinnedPlatform_.toUtf8().constData(), nullptr)));
+        const ChatCoreEntries core = entries_;
+        const QByteArray platform = pinnedPlatform_.toUtf8();
+        offThread(this, nullptr,
+                  [core, platform] {
+                      return QJsonObject{{"text", core.takeText(core.pin(platform.constData(), nullptr))}};
+                  },
+                  [this](const QJsonObject& answer) {
+                      showCoreText(answer.value(QStringLiteral("text")).toString());
+                  });
     });
     connect(takeOff, &QToolButton::clicked, this, [this] {
-        if (entries_.showOnStream != nullptr) {
-            entries_.takeText(entries_.showOnStream(nullptr));
+        if (entries_.showOnStream == nullptr) {
+            return;
         }
+        const ChatCoreEntries core = entries_;
+        offThread(this, nullptr,
+                  [core] {
+                      core.takeText(core.showOnStream(nullptr));
+                      return QJsonObject();
+                  },
+                  [](const QJsonObject&) {});
     });
     for (auto signal : {&ChatFilter::rowsInserted, &ChatFilter::rowsRemoved}) {
         connect(activityFilter_, signal, this, &ChatDock::updateSplit);

@@ -330,3 +330,26 @@ TEST_F(Dock, APicturesTitleUnderThePointerIsFound) {
     EXPECT_EQ(key, "k.png");
     EXPECT_FALSE(delegate.pictureAt(row, 400, QPoint(7, 3 + int(layout.textHeight / 2)), &title, &key));
 }
+
+TEST_F(Dock, UnpinningWaitsForTheCoreOffTheGuiThreadAndShowsItsAnswer) {
+    auto dock = open({{"pinned", QJsonObject{{"orbisk", message(5, "orbisk", "read the rules")}}}});
+    QToolButton* unpin = nullptr;
+    for (QToolButton* button : dock->findChildren<QToolButton*>()) {
+        if (button->accessibleName() == "Unpin the pinned message") {
+            unpin = button;
+        }
+    }
+    ASSERT_NE(unpin, nullptr);
+    ASSERT_TRUE(eventually([&] { return unpin->isVisible(); }));
+    fake.hold("core_chat_pin", true);
+    fake.answer("core_chat_pin", "Orbisk chat isn't connected");
+    unpin->click();
+    const auto polled = fake.requestsOf("core_chat_changes").size();
+    ASSERT_TRUE(eventually([&] { return fake.requestsOf("core_chat_changes").size() > polled + 2; }));
+    fake.hold("core_chat_pin", false);
+    ASSERT_TRUE(eventually([&] { return status(*dock).contains("Orbisk chat isn"); }));
+    const auto asked = fake.requestsOf("core_chat_pin");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().at(0).toString(), "orbisk");
+    EXPECT_TRUE(asked.first().at(1).isNull());
+}
