@@ -1,11 +1,11 @@
 #include "chat/sounds/chat_sound_player.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <memory>
 
 #include "chat/sounds/chat_sound_wav.h"
 #include "core/core_client.h"
@@ -95,22 +95,14 @@ void ChatSoundPlayer::prepare(const ChatSoundRule& rule) {
         return;
     }
     const QString path = rule.file;
+    // The samples pass from the job to its answer beside the (empty) JSON answer.
+    auto decoded = std::make_shared<QVector<float>>();
     offThread(this, nullptr,
-              [path] {
-                  const QVector<float> samples = decodeFile(path);
-                  QJsonArray out;
-                  for (float s : samples) {
-                      out.append(double(s));
-                  }
-                  return QJsonObject{{"samples", out}};
+              [path, decoded] {
+                  *decoded = decodeFile(path);
+                  return QJsonObject();
               },
-              [this, path](const QJsonObject& answer) {
-                  QVector<float> samples;
-                  for (const QJsonValue& v : answer.value(QStringLiteral("samples")).toArray()) {
-                      samples.append(float(v.toDouble()));
-                  }
-                  files_.insert(path, samples);
-              });
+              [this, path, decoded](const QJsonObject&) { files_.insert(path, *decoded); });
 }
 
 bool ChatSoundPlayer::playRule(const ChatSoundRule& rule, const QString& fallback, int volume) {
