@@ -18,6 +18,7 @@
 #include "chat/chat_model.h"
 #include "chat/message_html.h"
 #include "chat/rows/card_design.h"
+#include "chat/rows/frame_effect.h"
 #include "chat/rows/picture_popup.h"
 #include "theme/theme_manager.h"
 
@@ -65,9 +66,12 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
     font.setPixelSize(fontPx_);
     layout.document->setDefaultFont(font);
     layout.document->setDocumentMargin(0);
+    // Inside a frame the text is near-white whatever the theme.
     layout.document->setDefaultStyleSheet(
         QStringLiteral("body { color: %1; }")
-            .arg(ThemeManager::instance().color(QStringLiteral("color.text")).name()));
+            .arg(isFrameEffect(dockEffect(event))
+                     ? QStringLiteral("#f4f4f5")
+                     : ThemeManager::instance().color(QStringLiteral("color.text")).name()));
     // Every picture is registered before the text is laid out, so the document never looks for
     // a file of that name.
     const int emoteSide = int(std::lround(fontPx_ * 1.75));
@@ -82,9 +86,15 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
         }
     }
     layout.document->setHtml(html);
-    layout.document->setTextWidth(isEventMessage(event)
-                                      ? std::max(40, width - cardTextInset(event))
-                                      : std::max(1, width - 2 * sidePadding));
+    const QJsonObject effect = dockEffect(event);
+    const double scale = fontPx_ / 14.0;
+    const QMarginsF insets = frameEffectInsets(effect, scale);
+    layout.document->setTextWidth(
+        isEventMessage(event) ? std::max(40, width - cardTextInset(event))
+        : isFrameEffect(effect)
+            ? std::max(1.0, width - 12 - insets.left() - insets.right())
+            : std::max(1, width - 2 * sidePadding));
+
     layout.textHeight = layout.document->size().height();
     return *cache_.insert(id, layout);
 }
@@ -92,6 +102,13 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
 int ChatDelegate::rowHeight(const QJsonObject& event, int width) const {
     const RowLayout& layout = rowLayout(event, width);
     const QString kind = messageKind(event);
+    const QJsonObject effect = dockEffect(event);
+    if (!isEventMessage(event) && isFrameEffect(effect)) {
+        const double scale = fontPx_ / 14.0;
+        const QMarginsF insets = frameEffectInsets(effect, scale);
+        return int(std::ceil(insets.top() + insets.bottom())) + 2 * frameEffectExtent(effect, scale) +
+               int(std::ceil(layout.textHeight));
+    }
     const bool roomy = isEventMessage(event) || kind == QLatin1String("announcement");
     return int(std::ceil(layout.textHeight)) + (roomy ? 18 : 6);
 }
@@ -135,6 +152,14 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
         if (design.valid && design.borderWidth > 0 && design.borderColor.isValid()) {
             painter->strokePath(shape, QPen(design.borderColor, design.borderWidth));
         }
+    } else if (isFrameEffect(dockEffect(event))) {
+        const QJsonObject effect = dockEffect(event);
+        const double scale = fontPx_ / 14.0;
+        const int extent = frameEffectExtent(effect, scale);
+        const qint64 age = now() - qint64(event.value(QStringLiteral("ts")).toDouble());
+        if (paintFrameEffect(painter, QRectF(rect.adjusted(6, extent, -6, -extent)), effect, scale, age)) {
+            animated_ = true;
+        }
     } else if (alternateRow) {
         painter->fillRect(rect, theme.color(QStringLiteral("color.surface.sunken")));
     }
@@ -158,6 +183,13 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
 QPoint ChatDelegate::textOrigin(const QJsonObject& event, const QRect& rect) const {
     if (isEventMessage(event)) {
         return cardTextArea(rect, paintedCardDesign(event)).topLeft();
+    }
+    const QJsonObject effect = dockEffect(event);
+    if (isFrameEffect(effect)) {
+        const double scale = fontPx_ / 14.0;
+        const QMarginsF insets = frameEffectInsets(effect, scale);
+        return rect.topLeft() + QPoint(6 + int(std::lround(insets.left())),
+                                       frameEffectExtent(effect, scale) + int(std::lround(insets.top())));
     }
     const bool announcement = messageKind(event) == QLatin1String("announcement");
     return rect.topLeft() + QPoint(sidePadding, announcement ? 9 : 3);
