@@ -1,0 +1,112 @@
+#pragma once
+// The scrolling body of the emote picker: section headers and rows of square emote cells in the
+// look of the tab they come from, with hover, a keyboard-current cell and callbacks for what the
+// user does.
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QTimer>
+
+#include <functional>
+
+#include "chat/chat_core.h"
+#include "chat/picker/picker_catalogue.h"
+
+namespace tandra::chat {
+
+struct GridSection {
+    QString key;
+    QString title;
+    QString kind;
+    QString note;
+    QString platform;
+    QJsonObject icon;
+    bool locked = false;
+    const PickerStyle* style = nullptr;
+    QList<const PickerEmote*> emotes;
+    bool crossPlatform = false;
+    bool headerless = false;
+};
+
+struct GridRow {
+    int y = 0;
+    int height = 0;
+    int section = 0;
+    int firstCell = 0;
+    int count = 0;
+    bool header = false;
+};
+
+struct GridCell {
+    const PickerEmote* emote = nullptr;
+    const PickerStyle* style = nullptr;
+    int row = 0;
+    int column = 0;
+};
+
+// The picture for a cell of that many device pixels: variant i serves up to 30 x 2^i.
+QString emoteVariantUrl(const QStringList& variants, double devicePixels);
+
+class EmoteGrid : public QAbstractScrollArea {
+  public:
+    explicit EmoteGrid(const ChatCoreEntries& core, QWidget* parent = nullptr);
+
+    std::function<void(const PickerEmote*)> onActivated;
+    std::function<void(const PickerEmote*, QPoint)> onContextMenu;
+    std::function<void(const PickerEmote*)> onHoverChanged;
+    std::function<void(const QString&)> onSectionChanged;
+    std::function<void()> onExitTop;
+    std::function<void(const QString&)> onTextTyped;
+    std::function<void(const PickerEmote*)> onToggleFavourite;
+    QString emptyText;
+
+    void setSections(const QList<GridSection>& sections, bool keepPosition);
+    void scrollToSection(const QString& key);
+    void takeFocus();
+    const PickerEmote* currentEmote() const;
+    void setCurrentIndex(int index);
+    int currentIndex() const { return currentIndex_; }
+    int firstVisibleCell() const;
+    int hitTest(QPoint content) const;
+    QRect cellRect(int index) const;
+    int nearestCellInNextRow(int index, int direction) const;
+    QList<int> visibleCells() const;
+    const QList<GridCell>& cells() const { return cells_; }
+    const QList<GridRow>& rows() const { return rows_; }
+    int contentHeight() const { return contentHeight_; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    void relayout();
+    int headerHeight(const GridSection& section) const;
+    QImage picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated);
+    void reportSection();
+
+    ChatCoreEntries core_;
+    QList<GridSection> sections_;
+    QList<GridRow> rows_;
+    QList<GridCell> cells_;
+    int contentHeight_ = 0;
+    int hoverIndex_ = -1;
+    int currentIndex_ = -1;
+    int pressedIndex_ = -1;
+    bool keyboardFocus_ = false;
+    QString reportedSection_;
+    quint64 seenRevision_ = 0;
+    QTimer frameTimer_;
+    QTimer revisionTimer_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace tandra::chat

@@ -1,0 +1,322 @@
+#include "chat/picker/emote_picker.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "chat/chat_platforms.h"
+#include "chat/picker/emote_grid.h"
+#include "chat/picker/section_rail.h"
+#include "core/core_jobs.h"
+#include "theme/theme_manager.h"
+
+namespace tandra::chat {
+
+EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), core_(core), options_(options) {
+    setObjectName(QStringLiteral("EmotePicker"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(360, 420);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(tr("Search emotes"));
+    search_->setClearButtonEnabled(true);
+    layout->addWidget(search_);
+
+    tabBar_ = new QTabBar(this);
+    tabBar_->setDocumentMode(true);
+    tabBar_->setExpanding(false);
+    for (const QString& platform : options_.platforms) {
+        const int at = tabBar_->addTab(platformIcon(platform), platformName(platform));
+        tabBar_->setTabData(at, platform);
+    }
+    layout->addWidget(tabBar_);
+
+    signInBar_ = new QWidget(this);
+    auto* signInLayout = new QHBoxLayout(signInBar_);
+    signInLayout->setContentsMargins(0, 0, 0, 0);
+    auto* signInText = new QLabel(tr("Sign in to Twitch again to see all your Twitch emotes."), signInBar_);
+    signInText->setObjectName(QStringLiteral("Muted"));
+    signInText->setWordWrap(true);
+    auto* signIn = new QPushButton(ThemeManager::instance().icon(QStringLiteral("external-link")),
+                                   tr("Sign in again…"), signInBar_);
+    signInLayout->addWidget(signInText, 1);
+    signInLayout->addWidget(signIn);
+    signInBar_->hide();
+    layout->addWidget(signInBar_);
+
+    topRail_ = new SectionRail(false, this);
+    topRail_->hide();
+    layout->addWidget(topRail_);
+
+    pages_ = new QStackedWidget(this);
+    auto* gridPage = new QWidget(pages_);
+    auto* gridRow = new QHBoxLayout(gridPage);
+    gridRow->setContentsMargins(0, 0, 0, 0);
+    gridRow->setSpacing(0);
+    leftRail_ = new SectionRail(true, gridPage);
+    leftRail_->hide();
+    grid_ = new EmoteGrid(core_, gridPage);
+    gridRow->addWidget(leftRail_);
+    gridRow->addWidget(grid_, 1);
+    auto* none = new QWidget(pages_);
+    auto* noneLayout = new QVBoxLayout(none);
+    auto* noneText = new QLabel(tr("No platforms connected"), none);
+    noneText->setAlignment(Qt::AlignCenter);
+    auto* connectButton = new QPushButton(tr("Connect platforms…"), none);
+    noneLayout->addStretch();
+    noneLayout->addWidget(noneText);
+    noneLayout->addWidget(connectButton, 0, Qt::AlignCenter);
+    noneLayout->addStretch();
+    pages_->addWidget(gridPage);
+    pages_->addWidget(none);
+    for (SectionRail* rail : {leftRail_, topRail_}) {
+        rail->onEntryClicked = [this](const QString& key) { grid_->scrollToSection(key); };
+    }
+    grid_->onSectionChanged = [this](const QString& key) {
+        leftRail_->setCurrent(key);
+        topRail_->setCurrent(key);
+    };
+    layout->addWidget(pages_, 1);
+
+    auto* footerRow = new QHBoxLayout;
+    footer_ = new QLabel(this);
+    footer_->setObjectName(QStringLiteral("Muted"));
+    star_ = new QToolButton(this);
+    star_->setAutoRaise(true);
+    star_->setCheckable(true);
+    star_->setText(QStringLiteral("☆"));
+    star_->setToolTip(tr("Favourite"));
+    star_->setEnabled(false);
+    footerRow->addWidget(footer_, 1);
+    footerRow->addWidget(star_);
+    layout->addLayout(footerRow);
+
+    grid_->onActivated = [this](const PickerEmote* emote) { choose(emote); };
+    grid_->onHoverChanged = [this](const PickerEmote* emote) { showEmoteInfo(emote); };
+    grid_->onExitTop = [this] { search_->setFocus(Qt::OtherFocusReason); };
+    grid_->onTextTyped = [this](const QString& text) {
+        search_->setFocus(Qt::OtherFocusReason);
+        search_->insert(text);
+    };
+    grid_->onToggleFavourite = [this](const PickerEmote* emote) { toggleFavourite(emote); };
+    connect(star_, &QToolButton::clicked, this, [this] { toggleFavourite(grid_->currentEmote()); });
+    connect(signIn, &QPushButton::clicked, this, [this] {
+        const auto signInAgain = onSignInAgain;
+        close();
+        if (signInAgain) {
+            signInAgain();
+        }
+    });
+    connect(connectButton, &QPushButton::clicked, this, [this] {
+        const auto connectPlatforms = onConnectPlatforms;
+        close();
+        if (connectPlatforms) {
+            connectPlatforms();
+        }
+    });
+    connect(tabBar_, &QTabBar::currentChanged, this,
+            [this](int index) { showTab(tabBar_->tabData(index).toString()); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { runSearch(); });
+
+    if (options_.platforms.isEmpty()) {
+        pages_->setCurrentIndex(1);
+        tabBar_->hide();
+        search_->setEnabled(false);
+        return;
+    }
+    const int first = std::max(0, int(options_.platforms.indexOf(options_.platform)));
+    {
+        const QSignalBlocker quiet(tabBar_);
+        tabBar_->setCurrentIndex(first);
+    }
+    showTab(options_.platforms.at(first));
+}
+
+void EmotePicker::load(const QString& platform) {
+    const ChatCoreEntries core = core_;
+    offThread(this, nullptr,
+              [core, platform] {
+                  return pickerRequest(core, {{"op", "load"}, {"platform", platform}, {"prefs", loadEmotePrefs()}});
+              },
+              [this, platform](const QJsonObject& answer) {
+                  tabs_.insert(platform, parsePickerTab(answer));
+                  if (platform == current_ && search_->text().trimmed().isEmpty()) {
+                      showTab(platform);
+                  }
+              });
+}
+
+void EmotePicker::showTab(const QString& platform) {
+    current_ = platform;
+    const auto found = tabs_.constFind(platform);
+    if (found == tabs_.constEnd()) {
+        grid_->emptyText = tr("Loading %1 emotes…").arg(platformName(platform));
+        grid_->setSections({}, false);
+        signInBar_->hide();
+        load(platform);
+        return;
+    }
+    const PickerTab& tab = **found;
+    signInBar_->setVisible(tab.needsSignIn && platform == QLatin1String("twitch"));
+    QList<GridSection> sections;
+    for (const PickerSection& s : tab.sections) {
+        GridSection section;
+        section.key = s.key;
+        section.title = s.title;
+        section.kind = s.kind;
+        section.note = s.note;
+        section.platform = tab.platform;
+        section.icon = s.icon;
+        section.locked = s.locked;
+        section.style = &tab.style;
+        for (int index : s.emoteIndexes) {
+            section.emotes.append(&tab.emotes.at(index));
+        }
+        sections.append(section);
+    }
+    QList<RailEntry> entries;
+    for (const PickerSection& s : tab.sections) {
+        if (!s.emoteIndexes.isEmpty()) {
+            entries.append({s.key, s.title, s.kind, s.icon, s.accent, s.locked});
+        }
+    }
+    leftRail_->setEntries(entries, tab.style);
+    topRail_->setEntries(entries, tab.style);
+    const bool rails = entries.size() >= 2;
+    leftRail_->setVisible(rails && tab.style.rail == QLatin1String("left"));
+    topRail_->setVisible(rails && (tab.style.rail == QLatin1String("top") ||
+                                   tab.style.rail == QLatin1String("discs")));
+    grid_->emptyText = tab.notes.isEmpty() ? tr("No emotes here yet") : tab.notes.join(QLatin1Char('\n'));
+    grid_->setSections(sections, false);
+    footer_->setText(tr("%n emotes", nullptr, tab.count));
+}
+
+void EmotePicker::runSearch() {
+    const QString query = search_->text().trimmed();
+    if (query.isEmpty()) {
+        showTab(current_);
+        return;
+    }
+    const int generation = ++searchGeneration_;
+    const QJsonObject answer = pickerRequest(
+        core_, {{"op", "search"}, {"query", query}, {"platforms", QJsonArray::fromStringList(options_.platforms)}});
+    if (generation != searchGeneration_) {
+        return;
+    }
+    QHash<QString, GridSection> blocks;
+    QStringList order;
+    for (const QJsonValue& value : answer.value(QStringLiteral("hits")).toArray()) {
+        const QJsonObject hit = value.toObject();
+        const QString platform = hit.value(QStringLiteral("platform")).toString();
+        const auto tab = tabs_.value(platform);
+        const int s = hit.value(QStringLiteral("section")).toInt(-1);
+        const int e = hit.value(QStringLiteral("emote")).toInt(-1);
+        if (tab == nullptr || s < 0 || s >= tab->sections.size() || e < 0 ||
+            e >= tab->sections.at(s).emoteIndexes.size()) {
+            continue;
+        }
+        if (!blocks.contains(platform)) {
+            GridSection block;
+            block.key = QStringLiteral("search-") + platform;
+            block.title = platformName(platform);
+            block.platform = platform;
+            block.style = &tab->style;
+            block.crossPlatform = options_.platforms.size() > 1;
+            blocks.insert(platform, block);
+            order.append(platform);
+        }
+        blocks[platform].emotes.append(&tab->emotes.at(tab->sections.at(s).emoteIndexes.at(e)));
+    }
+    QList<GridSection> sections;
+    for (const QString& platform : order) {
+        GridSection block = blocks.value(platform);
+        block.note = tr("%n matches", nullptr, int(block.emotes.size()));
+        sections.append(block);
+    }
+    grid_->emptyText = tr("No emotes match “%1”").arg(query);
+    grid_->setSections(sections, false);
+}
+
+void EmotePicker::choose(const PickerEmote* emote) {
+    if (emote == nullptr || !emote->locked.isEmpty()) {
+        return;
+    }
+    const QJsonObject json = emote->json;
+    if (onEmoteChosen) {
+        onEmoteChosen(json);
+    }
+}
+
+void EmotePicker::noteUsed(const QJsonObject& emote) {
+    noteEmoteUse(core_, emote);
+}
+
+void EmotePicker::toggleFavourite(const PickerEmote* emote) {
+    if (emote == nullptr) {
+        return;
+    }
+    const QString platform = emote->platform.isEmpty() ? current_ : emote->platform;
+    const QJsonObject answer =
+        pickerRequest(core_, {{"op", "favourite"}, {"prefs", loadEmotePrefs()}, {"emote", emote->json}});
+    if (answer.value(QStringLiteral("prefs")).isObject()) {
+        saveEmotePrefs(answer.value(QStringLiteral("prefs")).toObject());
+    }
+    const QJsonObject refreshed =
+        pickerRequest(core_, {{"op", "tab"}, {"platform", platform}, {"prefs", loadEmotePrefs()}});
+    if (!refreshed.contains(QStringLiteral("error")) && !refreshed.isEmpty()) {
+        tabs_.insert(platform, parsePickerTab(refreshed));
+        if (search_->text().trimmed().isEmpty()) {
+            showTab(current_);
+        } else {
+            runSearch();
+        }
+    }
+}
+
+void EmotePicker::showEmoteInfo(const PickerEmote* emote) {
+    star_->setEnabled(emote != nullptr);
+    if (emote == nullptr) {
+        const auto tab = tabs_.value(current_);
+        footer_->setText(tab != nullptr ? tr("%n emotes", nullptr, tab->count) : QString());
+        return;
+    }
+    const bool favourite = isFavourite(loadEmotePrefs(), *emote);
+    star_->setChecked(favourite);
+    star_->setText(favourite ? QStringLiteral("★") : QStringLiteral("☆"));
+    QString text = emote->code;
+    if (!emote->detail.isEmpty()) {
+        text += QStringLiteral("  ·  ") + emote->detail;
+    }
+    if (!emote->locked.isEmpty()) {
+        text += QStringLiteral("  ·  ") + emote->locked;
+    }
+    footer_->setText(text);
+}
+
+void EmotePicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Return ||
+         event->key() == Qt::Key_Enter) &&
+        search_->hasFocus()) {
+        grid_->takeFocus();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace tandra::chat

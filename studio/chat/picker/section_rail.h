@@ -1,0 +1,58 @@
+#pragma once
+// The emote picker's strip of section entries, down the left of the grid or along its top:
+// pressing one jumps to that section, and the grid's topmost section is marked current.
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+#include "chat/picker/picker_catalogue.h"
+
+namespace tandra::chat {
+
+struct RailEntry {
+    QString key;
+    QString title;
+    QString kind;
+    QJsonObject icon;
+    QColor accent;
+    bool locked = false;
+};
+
+class SectionRail : public QWidget {
+  public:
+    SectionRail(bool vertical, QWidget* parent = nullptr);
+
+    std::function<void(const QString& key)> onEntryClicked;
+
+    void setEntries(const QList<RailEntry>& entries, const PickerStyle& style);
+    void setCurrent(const QString& key);
+    int entryAt(QPoint point) const;
+    QRect entryRect(int index) const;
+    int scrollOffset() const { return scrollOffset_; }
+    const QString& current() const { return current_; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int minimumOffset() const;
+    int extent() const;
+
+    bool vertical_ = true;
+    bool discs_ = false;
+    QList<RailEntry> entries_;
+    PickerStyle style_;
+    QString current_;
+    int hoverIndex_ = -1;
+    int scrollOffset_ = 0;
+};
+
+}  // namespace tandra::chat

@@ -1,0 +1,100 @@
+// The emote grid's layout, hit tests and keyboard moves between rows and sections.
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include "chat/picker/emote_grid.h"
+
+using namespace tandra::chat;
+
+namespace {
+
+class Grid : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        emotes.resize(13);
+        for (int i = 0; i < emotes.size(); ++i) {
+            emotes[i].code = QStringLiteral("e%1").arg(i);
+        }
+        grid.resize(300, 400);
+        grid.viewport()->resize(300, 400);
+        GridSection first{"a", "First", "", "", "twitch", {}, false, &style, {}};
+        GridSection second{"b", "Second", "", "", "twitch", {}, false, &style, {}};
+        for (int i = 0; i < 10; ++i) {
+            first.emotes.append(&emotes[i]);
+        }
+        for (int i = 10; i < 13; ++i) {
+            second.emotes.append(&emotes[i]);
+        }
+        grid.setSections({first, second}, false);
+    }
+    PickerStyle style;
+    QList<PickerEmote> emotes;
+    EmoteGrid grid{ChatCoreEntries()};
+};
+
+}  // namespace
+
+TEST_F(Grid, LaysOutRowsForTheWidth) {
+    ASSERT_EQ(grid.viewport()->width(), 300);
+    QList<int> tops;
+    for (const GridRow& row : grid.rows()) {
+        tops.append(row.y);
+    }
+    // Seven cells a row; the second header follows the first section's rows.
+    EXPECT_EQ(tops, (QList<int>{4, 38, 76, 124, 158}));
+    EXPECT_EQ(grid.rows().at(2).count, 3);
+    EXPECT_EQ(grid.hitTest({10, 38}), 0);
+    EXPECT_EQ(grid.hitTest({10 + 38 * 2 + 37, 40}), 2);
+    EXPECT_EQ(grid.hitTest({9, 40}), -1);
+    EXPECT_EQ(grid.hitTest({10 + 38 * 4, 80}), -1);
+    EXPECT_EQ(grid.hitTest({10, 10}), -1);
+}
+
+TEST_F(Grid, UpAndDownSkipHeadersAndFindTheNearestColumn) {
+    EXPECT_EQ(grid.nearestCellInNextRow(9, 1), 12);   // the next section's first row, same column
+    EXPECT_EQ(grid.nearestCellInNextRow(10, -1), 7);  // the previous section's last row
+    EXPECT_EQ(grid.nearestCellInNextRow(6, 1), 9);    // a short row: its nearest cell
+    EXPECT_EQ(grid.nearestCellInNextRow(12, 1), -1);
+    EXPECT_EQ(grid.nearestCellInNextRow(0, -1), -1);
+
+    QString typed;
+    bool exited = false;
+    const PickerEmote* activated = nullptr;
+    grid.onTextTyped = [&](const QString& t) { typed += t; };
+    grid.onExitTop = [&] { exited = true; };
+    grid.onActivated = [&](const PickerEmote* e) { activated = e; };
+    grid.setCurrentIndex(1);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentIndex(), 8);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentIndex(), 11);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentIndex(), 11);
+    QTest::keyClick(&grid, Qt::Key_End);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.currentIndex(), 12);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(activated, &emotes[12]);
+    QTest::keyClick(&grid, Qt::Key_Home);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_TRUE(exited);
+    QTest::keyClicks(&grid, "lu");
+    EXPECT_EQ(typed, "lu");
+}
+
+TEST_F(Grid, PicksTheVariantForTheSizeAndListsWhatIsOnScreen) {
+    const QStringList variants{"1x", "2x", "4x"};
+    EXPECT_EQ(emoteVariantUrl(variants, 28), "1x");
+    EXPECT_EQ(emoteVariantUrl(variants, 56), "2x");
+    EXPECT_EQ(emoteVariantUrl(variants, 200), "4x");
+    EXPECT_TRUE(emoteVariantUrl({}, 10).isEmpty());
+    EXPECT_EQ(grid.visibleCells().size(), 13);
+    grid.viewport()->resize(300, 60);
+    grid.resize(300, 60);
+    QList<int> shown = grid.visibleCells();
+    EXPECT_EQ(shown.first(), 0);
+    EXPECT_EQ(shown.last(), 6);
+}
