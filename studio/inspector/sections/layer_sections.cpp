@@ -66,6 +66,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* aurora = new AuroraSection(core, shown, aurora_probe_);
         aurora_ = aurora;
         form->addWidget(aurora);
+    } else if (type == QLatin1String("tandra.clip_wall")) {
+        auto* wall = new ClipWallSection(core, shown);
+        clipWall_ = wall;
+        form->addWidget(wall);
     }
     if (type == QLatin1String("tandra.text") || type == QLatin1String("tandra.timer") ||
         type == QLatin1String("tandra.image")) {
@@ -137,6 +141,9 @@ void LayerSections::refresh() {
     if (aurora_) {
         aurora_->refresh();
     }
+    if (clipWall_) {
+        clipWall_->refresh();
+    }
     if (neon_) {
         neon_->refresh();
     }
@@ -176,6 +183,7 @@ void LayerSections::clear() {
     visualizer_ = nullptr;
     media_ = nullptr;
     aurora_ = nullptr;
+    clipWall_ = nullptr;
     neon_ = nullptr;
     switcher_ = nullptr;
     inputOverlay_ = nullptr;

@@ -11,6 +11,7 @@
 #include "inspector/sections/aurora/aurora_section.h"
 #include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
+#include "inspector/sections/clip_wall/clip_wall_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/input_overlay/input_overlay_section.h"
@@ -66,6 +67,7 @@ class LayerSections {
     VisualizerSection* visualizer() const { return visualizer_; }
     MediaControls* media() const { return media_; }
     AuroraSection* aurora() const { return aurora_; }
+    ClipWallSection* clipWall() const { return clipWall_; }
     NeonSignSection* neon() const { return neon_; }
     SwitcherSection* switcher() const { return switcher_; }
     InputOverlaySection* inputOverlay() const { return inputOverlay_; }
@@ -85,6 +87,7 @@ class LayerSections {
     QPointer<VisualizerSection> visualizer_;
     QPointer<MediaControls> media_;
     QPointer<AuroraSection> aurora_;
+    QPointer<ClipWallSection> clipWall_;
     QPointer<NeonSignSection> neon_;
     QPointer<SwitcherSection> switcher_;
     QPointer<InputOverlaySection> inputOverlay_;
