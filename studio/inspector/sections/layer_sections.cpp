@@ -113,7 +113,23 @@ void LayerSections::addForText(CoreClient& core, const QString& sourceId, QPlain
     form->addWidget(text);
 }
 
+bool LayerSections::takesFill(const QJsonObject& source) {
+    const QString type = source.value("type_id").toString();
+    return type == QLatin1String("tandra.color") || type == QLatin1String("tandra.text") ||
+           type == QLatin1String("tandra.timer") || type == QLatin1String("tandra.visualizer");
+}
+
+void LayerSections::addFill(CoreClient& core, const QString& sourceId, QFormLayout* block) {
+    auto* fill = new FillEditor(&core, sourceId, block->parentWidget());
+    fill_ = fill;
+    block->addRow(QCoreApplication::translate("tandra::InspectorPanel", "Fill"), fill);
+    fill->refresh();
+}
+
 void LayerSections::refresh() {
+    if (fill_) {
+        fill_->refresh();
+    }
     if (look_) {
         look_->refresh();
     }
@@ -184,6 +200,7 @@ void LayerSections::clear() {
     media_ = nullptr;
     aurora_ = nullptr;
     clipWall_ = nullptr;
+    fill_ = nullptr;
     neon_ = nullptr;
     switcher_ = nullptr;
     inputOverlay_ = nullptr;

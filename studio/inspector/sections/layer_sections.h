@@ -24,7 +24,9 @@
 #include "inspector/sections/timer_section.h"
 #include "inspector/sections/transitions/layer_transitions_section.h"
 #include "inspector/sections/visualizer_section.h"
+#include "looks/fill_editor.h"
 
+class QFormLayout;
 class QPlainTextEdit;
 class QVBoxLayout;
 
@@ -41,6 +43,9 @@ class LayerSections {
     // The section of a text source, after the inspector's own rows and its box of the words.
     void addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
                     QVBoxLayout* form);
+    // The "Fill" row of a colour, text or timer source, under its "Color" row in `block`.
+    void addFill(CoreClient& core, const QString& sourceId, QFormLayout* block);
+    static bool takesFill(const QJsonObject& source);
     void refresh();
     // What was typed into a section and not yet sent goes out now, for the source it was typed
     // for (before the form is torn down).
@@ -68,6 +73,7 @@ class LayerSections {
     MediaControls* media() const { return media_; }
     AuroraSection* aurora() const { return aurora_; }
     ClipWallSection* clipWall() const { return clipWall_; }
+    FillEditor* fill() const { return fill_; }
     NeonSignSection* neon() const { return neon_; }
     SwitcherSection* switcher() const { return switcher_; }
     InputOverlaySection* inputOverlay() const { return inputOverlay_; }
@@ -88,6 +94,7 @@ class LayerSections {
     QPointer<MediaControls> media_;
     QPointer<AuroraSection> aurora_;
     QPointer<ClipWallSection> clipWall_;
+    QPointer<FillEditor> fill_;
     QPointer<NeonSignSection> neon_;
     QPointer<SwitcherSection> switcher_;
     QPointer<InputOverlaySection> inputOverlay_;
