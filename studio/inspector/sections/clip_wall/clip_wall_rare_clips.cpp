@@ -53,6 +53,11 @@ QString clipFrequency(const QString& path, const QJsonObject& clips, const QJson
 
 }  // namespace
 
+std::function<qint64()>& ClipWallSection::clock() {
+    static std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    return now;
+}
+
 QString ClipWallSection::frequencyLabel(const QString& key) {
     for (const Frequency& f : kFrequencies) {
         if (key == QLatin1String(f.key)) {
@@ -76,7 +81,7 @@ QStringList ClipWallSection::videoFiles(const QString& folder) const {
 
 void ClipWallSection::fillRareClips() {
     const QString folder = valueText(sourceRecord(), QStringLiteral("folder"));
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = clock()();
     if (folder != cachedFolder_ || now - lastScanMs_ > kRescanMs) {
         cachedFolder_ = folder;
         lastScanMs_ = now;

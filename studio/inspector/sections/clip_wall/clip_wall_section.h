@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -42,6 +43,9 @@ class ClipWallSection : public QWidget {
     void setFrequency(const QString& key);
     void fillRareClips();
     static QString frequencyLabel(const QString& key);
+    // What the folder listing takes as now, in milliseconds since the epoch (the wall clock
+    // unless a test sets its own).
+    static std::function<qint64()>& clock();
 
     // The spin box of a stored key ("gap", "tile_dim", "crop_right" ...), or null.
     QDoubleSpinBox* spin(const QString& key) const;

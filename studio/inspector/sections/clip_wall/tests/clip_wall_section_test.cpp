@@ -335,7 +335,10 @@ class ClipWallRareClips : public ClipWallTest {
         }
         write(root.filePath("c.mp4"), "");
         store("folder", typedPath(dir.path()));
+        saved = ClipWallSection::clock();
+        ClipWallSection::clock() = [this] { return now; };
     }
+    void TearDown() override { ClipWallSection::clock() = saved; }
     static void write(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -349,6 +352,8 @@ class ClipWallRareClips : public ClipWallTest {
         return all;
     }
     QTemporaryDir dir;
+    qint64 now = 1'000'000;
+    std::function<qint64()> saved;
 };
 
 TEST_F(ClipWallRareClips, FoldersAndClipsGetTheirFrequencies) {
@@ -394,8 +399,12 @@ TEST_F(ClipWallRareClips, FoldersAndClipsGetTheirFrequencies) {
 TEST_F(ClipWallRareClips, TheFolderIsListedAgainOnlyWhenDueOrChanged) {
     ClipWallSection section(client, wall);
     write(QDir(dir.path()).filePath("d.mp4"), "video");
+    now += 3000;
     section.refresh();
     EXPECT_FALSE(texts(section.rareCombo()).join("|").contains("d.mp4"));
+    now += 1;
+    section.refresh();
+    EXPECT_TRUE(texts(section.rareCombo()).join("|").contains("d.mp4 · Always in rotation"));
     QTemporaryDir other;
     write(QDir(other.path()).filePath("e.mp4"), "video");
     store("folder", typedPath(other.path()));
