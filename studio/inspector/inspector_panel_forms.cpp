@@ -686,6 +686,9 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
             continue;
         }
         addRow(block, row);
+        if (field.key == QLatin1String("color") && LayerSections::takesFill(node)) {
+            sections_.addFill(client_, sourceId, block);
+        }
         if (isCaptureSource(node) && field.key == "capture_sound") {
             row->widget()->setObjectName(QStringLiteral("CaptureOwnSound"));
             auto* note = new QLabel(captureSoundNote(), block->parentWidget());

@@ -66,6 +66,10 @@ void LayerSections::addForLayer(CoreClient& core, const QJsonObject& item, QVBox
         auto* aurora = new AuroraSection(core, shown, aurora_probe_);
         aurora_ = aurora;
         form->addWidget(aurora);
+    } else if (type == QLatin1String("tandra.clip_wall")) {
+        auto* wall = new ClipWallSection(core, shown);
+        clipWall_ = wall;
+        form->addWidget(wall);
     }
     if (type == QLatin1String("tandra.text") || type == QLatin1String("tandra.timer") ||
         type == QLatin1String("tandra.image")) {
@@ -109,7 +113,23 @@ void LayerSections::addForText(CoreClient& core, const QString& sourceId, QPlain
     form->addWidget(text);
 }
 
+bool LayerSections::takesFill(const QJsonObject& source) {
+    const QString type = source.value("type_id").toString();
+    return type == QLatin1String("tandra.color") || type == QLatin1String("tandra.text") ||
+           type == QLatin1String("tandra.timer") || type == QLatin1String("tandra.visualizer");
+}
+
+void LayerSections::addFill(CoreClient& core, const QString& sourceId, QFormLayout* block) {
+    auto* fill = new FillEditor(&core, sourceId, block->parentWidget());
+    fill_ = fill;
+    block->addRow(QCoreApplication::translate("tandra::InspectorPanel", "Fill"), fill);
+    fill->refresh();
+}
+
 void LayerSections::refresh() {
+    if (fill_) {
+        fill_->refresh();
+    }
     if (look_) {
         look_->refresh();
     }
@@ -136,6 +156,9 @@ void LayerSections::refresh() {
     }
     if (aurora_) {
         aurora_->refresh();
+    }
+    if (clipWall_) {
+        clipWall_->refresh();
     }
     if (neon_) {
         neon_->refresh();
@@ -176,6 +199,8 @@ void LayerSections::clear() {
     visualizer_ = nullptr;
     media_ = nullptr;
     aurora_ = nullptr;
+    clipWall_ = nullptr;
+    fill_ = nullptr;
     neon_ = nullptr;
     switcher_ = nullptr;
     inputOverlay_ = nullptr;

@@ -11,6 +11,7 @@
 #include "inspector/sections/aurora/aurora_section.h"
 #include "inspector/sections/blur_box_section.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
+#include "inspector/sections/clip_wall/clip_wall_section.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/effects_section.h"
 #include "inspector/sections/input_overlay/input_overlay_section.h"
@@ -23,7 +24,9 @@
 #include "inspector/sections/timer_section.h"
 #include "inspector/sections/transitions/layer_transitions_section.h"
 #include "inspector/sections/visualizer_section.h"
+#include "looks/fill_editor.h"
 
+class QFormLayout;
 class QPlainTextEdit;
 class QVBoxLayout;
 
@@ -40,6 +43,9 @@ class LayerSections {
     // The section of a text source, after the inspector's own rows and its box of the words.
     void addForText(CoreClient& core, const QString& sourceId, QPlainTextEdit* words,
                     QVBoxLayout* form);
+    // The "Fill" row of a colour, text or timer source, under its "Color" row in `block`.
+    void addFill(CoreClient& core, const QString& sourceId, QFormLayout* block);
+    static bool takesFill(const QJsonObject& source);
     void refresh();
     // What was typed into a section and not yet sent goes out now, for the source it was typed
     // for (before the form is torn down).
@@ -66,6 +72,8 @@ class LayerSections {
     VisualizerSection* visualizer() const { return visualizer_; }
     MediaControls* media() const { return media_; }
     AuroraSection* aurora() const { return aurora_; }
+    ClipWallSection* clipWall() const { return clipWall_; }
+    FillEditor* fill() const { return fill_; }
     NeonSignSection* neon() const { return neon_; }
     SwitcherSection* switcher() const { return switcher_; }
     InputOverlaySection* inputOverlay() const { return inputOverlay_; }
@@ -85,6 +93,8 @@ class LayerSections {
     QPointer<VisualizerSection> visualizer_;
     QPointer<MediaControls> media_;
     QPointer<AuroraSection> aurora_;
+    QPointer<ClipWallSection> clipWall_;
+    QPointer<FillEditor> fill_;
     QPointer<NeonSignSection> neon_;
     QPointer<SwitcherSection> switcher_;
     QPointer<InputOverlaySection> inputOverlay_;

@@ -87,6 +87,7 @@ ChatOverlaySection::ChatOverlaySection(CoreClient& core, const QString& sourceId
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setHorizontalSpacing(12);
     form_->setVerticalSpacing(8);
+    buildThemeRows();
 
     auto* box = new QHBoxLayout;
     width_ = pixelSpinBox(40, 7680);
@@ -254,6 +255,7 @@ ChatOverlaySection::ChatOverlaySection(CoreClient& core, const QString& sourceId
         grid->addWidget(button, entry.row, entry.column);
     }
     form_->addRow(tr("Name colors"), names);
+    buildAlertRows();
 
     auto* from = new QWidget(this);
     auto* fromRow = new QHBoxLayout(from);
@@ -269,6 +271,7 @@ ChatOverlaySection::ChatOverlaySection(CoreClient& core, const QString& sourceId
     fromRow->addStretch(1);
     form_->addRow(tr("On stream from"), from);
     root->addLayout(form_);
+    root->addWidget(buildTestRow());
     root->addStretch(1);
 
     connect(width_, &QDoubleSpinBox::valueChanged, this, &ChatOverlaySection::sendSize);
@@ -519,6 +522,12 @@ void ChatOverlaySection::refresh() {
     showSwatch(bubbleColor_, valueColor(source, "background", bubbleFallback));
     const QString look = textOf(stored, "look");
     bubbleColor_->setEnabled(look != QLatin1String("lines"));
+    refreshThemeRows();
+    refreshAlertRows();
+}
+
+QJsonObject ChatOverlaySection::sourceRecord() const {
+    return core_->readers().source(sourceId_);
 }
 
 }  // namespace tandra

@@ -10,14 +10,18 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
+class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QMenu;
 class QToolButton;
 
 namespace tandra {
 
 class CoreClient;
+class ElidedToolButton;
 class FontPicker;
 class PresetSpinBox;
 class WrapCheckBox;
@@ -36,6 +40,30 @@ class ChatOverlaySection : public QWidget {
     void chooseRoleColor(const QString& key, const QString& role);
     void resetRoleColor(const QString& key, const QString& role);
     void sendHiddenPlatforms();
+
+    // Chat themes: the Theme row lists the built-in ones and the user's own; applying one writes
+    // its look and its name in one step.
+    void reloadThemes();
+    void applyTheme(const QString& name, const QJsonObject& props);
+    QJsonObject currentLook() const;
+    void saveAsTheme();
+    void saveThemeNamed(const QString& name);
+    void importTheme();
+    void importThemeFile(const QString& path);
+    void exportLook();
+    bool exportLookTo(const QString& path, const QString& name);
+    void deleteTheme();
+
+    // Alerts: which support shows, the sound and picture of each kind, what each kind says, and
+    // sample events.
+    QWidget* alertFileRow(const QString& key);
+    void fillAlertKindMenu(QMenu* menu, const QString& key);
+    void chooseAlertFile(const QString& key, const QString& kind, const QString& kindLabel);
+    void setAlertFile(const QString& key, const QString& path, const QString& kind);
+    void setAlertSound(const QString& path, const QString& kind);
+    void editEventTexts();
+    void sendTestAlert(const QString& kind);
+    void simulateChat(unsigned seconds, float perSecond);
 
     // What tests reach.
     QDoubleSpinBox* boxWidth() const { return width_; }
@@ -57,6 +85,16 @@ class ChatOverlaySection : public QWidget {
     WrapCheckBox* showSwitch(const QString& key) const { return switches_.value(key); }
     WrapCheckBox* platform(const QString& key) const { return platforms_.value(key); }
     QToolButton* roleButton(const QString& key) const { return roles_.value(key); }
+    QComboBox* themeCombo() const { return theme_; }
+    QAction* deleteThemeAction() const { return deleteTheme_; }
+    QToolButton* lookButton(const QString& key) const { return looks_.value(key); }
+    PresetSpinBox* minSupportSpin() const { return minSupport_; }
+    QDoubleSpinBox* pictureHeightSpin() const { return pictureHeight_; }
+    ElidedToolButton* alertFileButton(const QString& key) const;
+    QToolButton* alertClearButton(const QString& key) const;
+    QMenu* alertKindMenu(const QString& key) const;
+    QToolButton* alertWordsButton() const { return alertWords_; }
+    QToolButton* testButton() const { return test_; }
 
   private:
     QJsonObject values() const;
@@ -64,6 +102,18 @@ class ChatOverlaySection : public QWidget {
     void showSwatch(QToolButton* button, const QColor& colour);
     void sendSize();
     QDoubleSpinBox* pixelSpinBox(double minimum, double maximum);
+    void buildThemeRows();
+    void refreshThemeRows();
+    void buildAlertRows();
+    QWidget* buildTestRow();
+    void refreshAlertRows();
+    QJsonObject sourceRecord() const;
+
+    struct AlertRow {
+        ElidedToolButton* file = nullptr;
+        QToolButton* clear = nullptr;
+        QMenu* kinds = nullptr;
+    };
 
     CoreClient* core_;
     QString sourceId_;
@@ -87,6 +137,15 @@ class ChatOverlaySection : public QWidget {
     QHash<QString, WrapCheckBox*> switches_;
     QHash<QString, WrapCheckBox*> platforms_;
     QHash<QString, QToolButton*> roles_;
+    QComboBox* theme_ = nullptr;
+    QAction* deleteTheme_ = nullptr;
+    QButtonGroup* lookGroup_ = nullptr;
+    QHash<QString, QToolButton*> looks_;
+    PresetSpinBox* minSupport_ = nullptr;
+    QDoubleSpinBox* pictureHeight_ = nullptr;
+    QHash<QString, AlertRow> alertRows_;
+    QToolButton* alertWords_ = nullptr;
+    QToolButton* test_ = nullptr;
 };
 
 }  // namespace tandra

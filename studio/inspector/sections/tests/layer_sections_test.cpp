@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +14,7 @@
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/look_section.h"
+#include "looks/fill_editor.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "testing/qt_eventually.h"
 #include "widgets/modal_hold.h"
@@ -69,6 +73,35 @@ TEST(LayerSections, ARebuildWaitsForTheSectionsHold) {
     ASSERT_TRUE(testing_support::eventually([&] { return panel.rebuildCount() > before; }));
     ASSERT_TRUE(testing_support::eventually([&] { return look.isNull(); }));
     EXPECT_NE(panel.sections().look(), nullptr);
+}
+
+TEST(LayerSections, AColourLayerGetsItsFillRowUnderItsColour) {
+    CoreClient client;
+    testing_support::openWithText(client);
+    InspectorPanel panel(client);
+    panel.showItem(redLayer);
+    QPointer<FillEditor> fill = panel.sections().fill();
+    ASSERT_FALSE(fill.isNull());
+    auto* form = qobject_cast<QFormLayout*>(fill->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    auto* label = qobject_cast<QLabel*>(form->labelForField(fill));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Fill");
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(fill, &row, &role);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(qobject_cast<QLabel*>(form->itemAt(row - 1, QFormLayout::LabelRole)->widget())->text(),
+              "Color");
+    EXPECT_TRUE(fill->gradientBox()->isHidden());
+    const int linear = fill->kindCombo()->findData("linear");
+    fill->kindCombo()->setCurrentIndex(linear);
+    emit fill->kindCombo()->activated(linear);
+    EXPECT_EQ(fill->fill().value("kind").toString(), "linear");
+    EXPECT_EQ(panel.sections().fill(), fill.data());
+    EXPECT_FALSE(fill->gradientBox()->isHidden());
+    panel.showItem(textLayer);
+    EXPECT_NE(panel.sections().fill(), nullptr);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
 
 #include "core/core_client.h"
 #include "inspector/sections/transitions/layer_transition.h"
+#include "inspector/sections/transitions/transition_swatch.h"
 #include "preview/transitions/transition_pack_picker.h"
 #include "theme/theme_manager.h"
 #include "widgets/mixed_values.h"
@@ -51,6 +53,13 @@ LayerTransitionsSection::LayerTransitionsSection(CoreClient& core, const QString
     heading->setObjectName("SectionLabel");
     header->addWidget(heading);
     header->addStretch(1);
+    playButton_ = new QToolButton(this);
+    playButton_->setText(tr("Play"));
+    playButton_->setIcon(ThemeManager::instance().icon(QStringLiteral("play"), false));
+    playButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    playButton_->setAutoRaise(true);
+    playButton_->setToolTip(tr("Try them on a sample here (the scene on air isn't touched)"));
+    header->addWidget(playButton_);
     root->addLayout(header);
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
@@ -63,6 +72,11 @@ LayerTransitionsSection::LayerTransitionsSection(CoreClient& core, const QString
     form->addRow(tr("Hide"), hide_.effectCombo);
     form->addRow(QString(), hide_.settingsPanel);
     root->addLayout(form);
+    swatch_ = new TransitionSwatch(this);
+    root->addWidget(swatch_);
+    connect(playButton_, &QToolButton::clicked, this, [this] {
+        swatch_->play(currentTransition(true), currentTransition(false), sampleName());
+    });
 }
 
 LayerTransitionsSection::~LayerTransitionsSection() = default;
@@ -224,6 +238,12 @@ QJsonObject LayerTransitionsSection::currentTransition(bool isShow) const {
     return transitionOf(layerId_, isShow);
 }
 
+QString LayerTransitionsSection::sampleName() const {
+    const QJsonObject content = findItem(layerId_).value("content").toObject();
+    const bool scene = content.value("kind").toString() == QLatin1String("scene");
+    return core_->readers().displayName(content.value(scene ? "scene" : "source").toString());
+}
+
 void LayerTransitionsSection::setSelection(const QStringList& ids) {
     selection_ = ids;
     refresh();
@@ -305,6 +325,9 @@ void LayerTransitionsSection::showMixed(Direction& d) {
 void LayerTransitionsSection::refresh() {
     fillDirection(show_, currentTransition(true));
     fillDirection(hide_, currentTransition(false));
+    if (const QString name = sampleName(); name != swatch_->label()) {
+        swatch_->setLabel(name);
+    }
     if (selection_.size() < 2) {
         return;
     }

@@ -16,10 +16,12 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QSpinBox;
+class QToolButton;
 
 namespace tandra {
 
 class CoreClient;
+class TransitionSwatch;
 
 class LayerTransitionsSection : public QWidget {
     Q_OBJECT
@@ -51,6 +53,10 @@ class LayerTransitionsSection : public QWidget {
     const Direction& showDirection() const { return show_; }
     const Direction& hideDirection() const { return hide_; }
     QJsonObject currentTransition(bool isShow) const;
+    // The name the sample card carries: what the layer shows.
+    QString sampleName() const;
+    QToolButton* playButton() const { return playButton_; }
+    TransitionSwatch* swatch() const { return swatch_; }
     void applyTransition(bool isShow, const QJsonObject& transition, const QString& label,
                          const QString& coalesce);
 
@@ -76,6 +82,8 @@ class LayerTransitionsSection : public QWidget {
     QStringList selection_;
     Direction show_;
     Direction hide_;
+    QToolButton* playButton_ = nullptr;
+    TransitionSwatch* swatch_ = nullptr;
 };
 
 }  // namespace tandra

@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
+#include "inspector/sections/chat_overlay/tests/chat_overlay_fixture.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "sources/typed_values.h"
 #include "testing/scratch_settings.h"
@@ -28,34 +29,10 @@
 namespace tandra {
 namespace {
 
-const QString chat = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0ca");
-const QString chatLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0ca");
-
-QJsonObject setCommand(const QString& key, const QJsonValue& value) {
-    return {{"cmd", "set_property"}, {"node", chat}, {"key", key}, {"value", value}};
-}
-
-class ChatOverlayTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(settings.isValid());
-        testing_support::keepSettingsIn(settings.path());
-        ids = testing_support::openTwoScenes(client);
-        ASSERT_TRUE(client.transact("Chat", QJsonArray{QJsonObject{{"cmd", "create_source"},
-                                                                   {"id", chat},
-                                                                   {"type_id", "tandra.chat"},
-                                                                   {"name", "Chat"}}}));
-    }
-    void store(const QString& key, const QJsonObject& value) {
-        ASSERT_TRUE(client.transact("Set", QJsonArray{setCommand(key, value)}));
-    }
-    QJsonValue stored(const char* key) const {
-        return testing_support::valuesOf(client, chat).value(key).toObject().value("v");
-    }
-    QTemporaryDir settings;
-    CoreClient client;
-    testing_support::TwoScenes ids;
-};
+using testing_support::chat;
+using testing_support::chatLayer;
+using testing_support::ChatOverlayTest;
+using testing_support::setCommand;
 
 TEST_F(ChatOverlayTest, ANewOverlayShowsItsDefaultsInPixels) {
     ChatOverlaySection section(client, chat);
