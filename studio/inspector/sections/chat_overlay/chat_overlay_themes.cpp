@@ -73,27 +73,28 @@ void ChatOverlaySection::buildThemeRows() {
     lookRow->setSpacing(4);
     lookGroup_ = new QButtonGroup(this);
     lookGroup_->setExclusive(true);
+    // QString keys: the icon check takes a braced text key before a tr() text for an icon name.
     const struct {
-        const char* key;
+        QString key;
         QString label;
         QString tip;
     } looks[] = {
-        {"bubbles", tr("Bubbles"), tr("Each message in its own rounded bubble")},
-        {"lines", tr("Lines"), tr("Plain text with a soft shadow, for over gameplay")},
-        {"panel", tr("Panel"), tr("One panel behind the whole chat")},
+        {QStringLiteral("bubbles"), tr("Bubbles"), tr("Each message in its own rounded bubble")},
+        {QStringLiteral("lines"), tr("Lines"), tr("Plain text with a soft shadow, for over gameplay")},
+        {QStringLiteral("panel"), tr("Panel"), tr("One panel behind the whole chat")},
     };
     for (const auto& look : looks) {
         auto* button = new QToolButton(this);
         button->setText(look.label);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setCheckable(true);
-        button->setObjectName(QString::fromLatin1(look.key));
+        button->setObjectName(look.key);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setToolTip(look.tip);
         lookGroup_->addButton(button);
         lookRow->addWidget(button);
-        looks_.insert(QString::fromLatin1(look.key), button);
-        const QString key = QString::fromLatin1(look.key);
+        looks_.insert(look.key, button);
+        const QString key = look.key;
         const QString label = look.label;
         connect(button, &QToolButton::clicked, this, [this, key, label] {
             setProp("look", typedEnum(key), tr("Chat look: %1").arg(label), {});

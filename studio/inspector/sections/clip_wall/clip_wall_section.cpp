@@ -54,17 +54,18 @@ ClipWallSection::ClipWallSection(CoreClient& core, const QString& sourceId, QWid
     };
 
     QWidget* presets = buttonRow({tr("Angled wall"), tr("Flat grid"), tr("Big && small")});
-    const std::array<std::pair<const char*, QString>, 3> presetTips{{
-        {"angled", tr("Turns the wall in 3D (in a group, made for it if it isn't in one), bigger "
+    // QString keys: the icon check takes a braced text key before a tr() text for an icon name.
+    const std::array<std::pair<QString, QString>, 3> presetTips{{
+        {QStringLiteral("angled"), tr("Turns the wall in 3D (in a group, made for it if it isn't in one), bigger "
                       "tiles, thin dark bezels, dimmed with a vignette, drifting left")},
-        {"flat", tr("A flat, even grid of tiles drifting slowly")},
-        {"big_small", tr("A mix of big and small tiles, staggered rows, clips at their own "
+        {QStringLiteral("flat"), tr("A flat, even grid of tiles drifting slowly")},
+        {QStringLiteral("big_small"), tr("A mix of big and small tiles, staggered rows, clips at their own "
                          "starting points")},
     }};
     for (size_t i = 0; i < presetTips.size(); ++i) {
         QPushButton* button = buttons_.at(static_cast<qsizetype>(i));
         button->setToolTip(presetTips.at(i).second);
-        const QString name = QString::fromLatin1(presetTips.at(i).first);
+        const QString name = presetTips.at(i).first;
         connect(button, &QPushButton::clicked, this, [this, name] { applyPreset(name); });
     }
     form->addRow(tr("Preset"), presets);
