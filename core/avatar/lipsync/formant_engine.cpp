@@ -120,7 +120,7 @@ VisemeWeights FormantEngine::process_visemes(std::span<const float> block) {
 
 std::unique_ptr<LipSyncEngine> make_engine(std::string_view engine_id, const Tuning& tuning,
                                            LipSyncQuality) {
-    if (engine_id == "formant") {
+    if (engine_id == "formant" || engine_id == "phonetic") {
         return std::make_unique<FormantEngine>(tuning);
     }
     return nullptr;

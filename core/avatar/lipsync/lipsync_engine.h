@@ -46,8 +46,9 @@ class LipSyncEngine {
     virtual void carry_over_from(const LipSyncEngine& old) = 0;
 };
 
-// "formant" gives the formant engine. The phonetic engine needs its built-in networks, which
-// this build does not have: "phonetic", like any other text, gives none.
+// "formant" gives the formant engine. The phonetic engine needs trained viseme networks, which
+// this build does not have, so "phonetic" (every new pairing's engine) moves the mouth with the
+// formant engine too; any other text gives none.
 std::unique_ptr<LipSyncEngine> make_engine(std::string_view engine_id, const Tuning& tuning,
                                            LipSyncQuality quality);
 

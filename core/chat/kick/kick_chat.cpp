@@ -1,5 +1,6 @@
 #include "chat/kick/kick_chat.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -8,12 +9,17 @@ namespace tandra::chat {
 KickChatHandle start_kick_chat(std::string channel, std::shared_ptr<ChatBus> bus,
                                std::shared_ptr<KickClient> client) {
     auto [sender, receiver] = make_channel<KickCommand>(std::numeric_limits<size_t>::max());
-    KickChatHandle handle{std::move(sender), make_stop_flag(), std::nullopt};
-    start_detached_worker(kick_send_thread,
-                          [receiver = std::move(receiver), channel, bus, client]() mutable {
-                              run_kick_send_worker(std::move(receiver), std::move(channel),
-                                                   std::move(bus), std::move(client));
-                          });
+    KickChatHandle handle{std::move(sender), make_stop_flag(), std::nullopt, std::nullopt};
+    // Owned, so that stopping the chat waits for it: a thread left running into the library's
+    // unloading would run code that is gone.
+    auto send_worker = start_worker_thread(
+        kick_send_thread, [receiver = std::move(receiver), channel, bus, client]() mutable {
+            run_kick_send_worker(std::move(receiver), std::move(channel), std::move(bus),
+                                 std::move(client));
+        });
+    if (send_worker) {
+        handle.sender = std::move(*send_worker);
+    }
     auto supervisor = start_worker_thread(
         kick_supervisor_thread,
         [channel = std::move(channel), bus = std::move(bus), stop = handle.stop,
@@ -30,11 +36,17 @@ KickChatHandle start_kick_chat(std::string channel, std::shared_ptr<ChatBus> bus
 bool stop_kick_chat(KickChatHandle& handle, std::chrono::milliseconds limit) {
     handle.stop->store(true);
     handle.commands = Sender<KickCommand>();
-    if (!handle.supervisor) {
-        return true;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    bool ended = true;
+    for (std::optional<WorkerHandle>* worker : {&handle.supervisor, &handle.sender}) {
+        if (*worker) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            ended = (*worker)->join_for(std::max(left, std::chrono::milliseconds(0))).has_value() &&
+                    ended;
+            worker->reset();
+        }
     }
-    const bool ended = handle.supervisor->join_for(limit).has_value();
-    handle.supervisor.reset();
     return ended;
 }
 

@@ -18,6 +18,7 @@ struct KickChatHandle {
     Sender<KickCommand> commands;
     StopFlag stop;
     std::optional<WorkerHandle> supervisor;
+    std::optional<WorkerHandle> sender;  // ends when `commands` closes
 };
 
 KickChatHandle start_kick_chat(std::string channel, std::shared_ptr<ChatBus> bus,

@@ -16,14 +16,29 @@ constexpr std::chrono::seconds signed_out_wait{60};
 
 void run_kick_chat_supervisor(std::string channel, std::shared_ptr<ChatBus> bus, StopFlag stop,
                               std::shared_ptr<KickClient> client, KickSupervision how) {
+    // The extras thread watches the same stop flag; the supervisor waits for it before it ends,
+    // so no thread of the chat outlives its stop.
+    std::optional<WorkerHandle> extras;
     if (!how.start_extras) {
-        how.start_extras = [](std::string name, std::shared_ptr<ChatBus> b, StopFlag s,
-                              std::shared_ptr<KickClient> c) {
-            start_detached_worker(kick_extras_thread, [=, name = std::move(name)]() mutable {
-                run_kick_extras(std::move(name), std::move(b), std::move(s), std::move(c));
-            });  // an extras thread that cannot start is left out
+        how.start_extras = [&extras](std::string name, std::shared_ptr<ChatBus> b, StopFlag s,
+                                     std::shared_ptr<KickClient> c) {
+            auto started =
+                start_worker_thread(kick_extras_thread, [=, name = std::move(name)]() mutable {
+                    run_kick_extras(std::move(name), std::move(b), std::move(s), std::move(c));
+                });  // an extras thread that cannot start is left out
+            if (started) {
+                extras = std::move(*started);
+            }
         };
     }
+    struct JoinExtras {
+        std::optional<WorkerHandle>& extras;
+        ~JoinExtras() {
+            if (extras) {
+                extras->join_for(std::chrono::seconds(20));
+            }
+        }
+    } join_extras{extras};
     std::chrono::seconds delay{1};
     bool first_phase_done = false;
     SeenKickEvents seen;

@@ -22,7 +22,7 @@ struct KickSupervision {
     WorkerPause pause = sleeping_pause(std::chrono::milliseconds(50));
     std::function<void(std::string, std::shared_ptr<ChatBus>, StopFlag,
                        std::shared_ptr<KickClient>)>
-        start_extras;  // empty: a detached "tandra-chat-kick-extras" thread
+        start_extras;  // empty: a "tandra-chat-kick-extras" thread the supervisor waits for
 };
 
 void run_kick_chat_supervisor(std::string channel, std::shared_ptr<ChatBus> bus, StopFlag stop,

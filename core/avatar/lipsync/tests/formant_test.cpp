@@ -121,7 +121,9 @@ TEST(FormantEngine, VisemesAreTheVowelsPlacedAndTheFactoryKnowsOneEngine) {
     }
     EXPECT_GT(visemes[10], 0.5f);  // aa
     EXPECT_NE(make_engine("formant", Tuning{}, LipSyncQuality::high), nullptr);
-    for (const char* id : {"", "Formant", "phonetic"}) {
+    // Without trained networks a phonetic pairing moves its mouth with the formant engine.
+    EXPECT_EQ(make_engine("phonetic", Tuning{}, LipSyncQuality::high)->engine_id(), "formant");
+    for (const char* id : {"", "Formant", "Phonetic"}) {
         EXPECT_EQ(make_engine(id, Tuning{}, LipSyncQuality::high), nullptr) << id;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -50,7 +51,6 @@ Pairing mic_pairing(uint16_t port) {
     p.id = "0192f3a0-7a5e-4000-8000-0000000000a1";
     p.name = "Host";
     p.source_name = " Mic ";  // found by its name, trimmed
-    p.engine = "formant";
     p.port = port;
     p.tuning.attack_ms = 0;
     return p;
@@ -76,21 +76,36 @@ TEST(LipSyncRuntime, AVoiceInTheTapMovesTheAvatarsMouthOverVmc) {
         runtime.send_settings(settings);
         ASSERT_TRUE(eventually([&] { return taps->current() != nullptr; }));
         EXPECT_EQ(taps->opened, std::vector<std::string>{"src-1"});
-        // The mixer's part: half a second of an "ah", a block every few milliseconds.
+        // The mixer's part: an "ah" block after block, for as long as the test listens.
         const std::vector<float> voice = testing::vowel_sound(780, 1250, 48000, 480 * 40, -30);
         std::shared_ptr<VoiceTap> tap = taps->current();
         tap->live = true;
-        for (size_t at = 0; at + 480 <= voice.size(); at += 480) {
-            ASSERT_TRUE(eventually([&] {
-                return write_voice_block(*tap, std::span(voice).subspan(at, 480));
-            }));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        struct Speaker {
+            std::atomic<bool> speaking{true};
+            std::thread thread;
+            void stop() {
+                speaking = false;
+                if (thread.joinable()) {
+                    thread.join();
+                }
+            }
+            ~Speaker() { stop(); }
+        } mixer;
+        mixer.thread = std::thread([&] {
+            for (size_t at = 0; mixer.speaking; at = (at + 480) % voice.size()) {
+                while (mixer.speaking && !write_voice_block(*tap, std::span(voice).subspan(at, 480))) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
         ASSERT_TRUE(eventually([&] {
             const auto status = runtime.read_status();
             return status.size() == 1 && status[0].packets > 0 && status[0].mouth[0] > 0.3f;
         }));
         const PairingStatus status = runtime.read_status()[0];
+        mixer.stop();
+        EXPECT_EQ(status.state, "sending");
         EXPECT_EQ(status.source, "src-1");
         EXPECT_EQ(status.target, "127.0.0.1:" + std::to_string(port));
         EXPECT_TRUE(status.heard.open);

@@ -204,7 +204,7 @@ TEST_F(KickWorkers, StoppingTheChatEndsTheSupervisorDuringItsWait) {
     EXPECT_EQ(bus_->connections_snapshot().at(0).second,
               Connection(connections::Retrying{"dropped"}));
 
-    KickChatHandle never{Sender<KickCommand>(), make_stop_flag(), std::nullopt};
+    KickChatHandle never{Sender<KickCommand>(), make_stop_flag(), std::nullopt, std::nullopt};
     EXPECT_TRUE(stop_kick_chat(never, std::chrono::milliseconds(0)));
 }
 
