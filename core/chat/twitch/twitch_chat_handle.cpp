@@ -26,6 +26,7 @@ TwitchChatHandle& TwitchChatHandle::operator=(TwitchChatHandle&& other) noexcept
         client = std::move(other.client);
         stop = std::move(other.stop);
         events_worker = std::move(other.events_worker);
+        send_worker = std::move(other.send_worker);
     }
     return *this;
 }
@@ -40,6 +41,9 @@ void TwitchChatHandle::finish() {
     if (events_worker.joinable()) {
         events_worker.join();
     }
+    if (send_worker.joinable()) {
+        send_worker.join();  // its requests have their own time limit
+    }
 }
 
 TwitchChatHandle start_twitch_chat(std::string channel, std::shared_ptr<ChatBus> bus,
@@ -51,15 +55,16 @@ TwitchChatHandle start_twitch_chat(std::string channel, std::shared_ptr<ChatBus>
     handle.client = client;
     handle.stop = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread(
+        // Owned and waited for by `finish`: a thread left running into the library's unloading
+        // would run code that is gone.
+        handle.send_worker = std::thread(
             [](TwitchSendWorker work, Receiver<TwitchCommand> queue,
                std::shared_ptr<TwitchEventsClient> client, std::shared_ptr<ChatBus> bus,
                std::string channel) {
                 set_current_thread_name("tandra-chat-twitch-send");
                 work(std::move(queue), std::move(client), std::move(bus), std::move(channel));
             },
-            std::move(send_worker), std::move(receiver), client, bus, channel)
-            .detach();
+            std::move(send_worker), std::move(receiver), client, bus, channel);
     } catch (const std::system_error&) {
         // No send worker: the queue has no reader, so commands are dropped.
     }

@@ -60,6 +60,7 @@ class TwitchChatHandle {
     std::shared_ptr<TwitchEventsClient> client;
     std::shared_ptr<std::atomic<bool>> stop;
     std::thread events_worker;
+    std::thread send_worker;  // ends once `commands` closes and its queue is worked through
 
   private:
     void finish();
