@@ -37,7 +37,7 @@ struct PairingRun {
     AddressState address;
     std::optional<std::string> source;
     std::unique_ptr<LipSyncEngine> engine;
-    std::shared_ptr<VoiceTap> tap;
+    std::unique_ptr<VoiceTapReader> tap;
     std::vector<float> block = std::vector<float>(voice_block_samples, 0.0f);
     std::deque<Delayed> delay_line;
     std::optional<Clock::time_point> last_audio;
@@ -155,12 +155,7 @@ class Worker {
         return false;
     }
 
-    void close_tap(PairingRun& run) {
-        if (run.tap && audio_) {
-            audio_->close_voice_tap(run.tap);
-        }
-        run.tap.reset();
-    }
+    void close_tap(PairingRun& run) { run.tap.reset(); }
 
     void close_mouth(PairingRun& run) {
         if (std::optional<SocketAddress> to = poll_address(run.address, run.pairing.host, run.pairing.port)) {
@@ -314,16 +309,14 @@ class Worker {
         bool muted = false;
         bool live = false;
         if (run.tap) {
-            muted = run.pairing.follow_mute && run.tap->muted.load(std::memory_order_relaxed);
-            live = run.tap->live.load(std::memory_order_relaxed);
-            const uint64_t blocks =
-                voice_tap_available(run.tap->read.load(std::memory_order_relaxed),
-                                    run.tap->write.load(std::memory_order_acquire)) /
-                voice_block_samples;
+            muted = run.pairing.follow_mute && run.tap->muted();
+            live = run.tap->live();
+            const uint64_t blocks = run.tap->readable() / voice_block_samples;
             for (uint64_t j = 0; j < blocks; ++j) {
-                if (!read_voice_block(*run.tap, run.block)) {
+                if (run.tap->readable() < voice_block_samples) {
                     break;
                 }
+                run.tap->take(run.block);
                 if (run.bleed) {
                     const float level = muted ? -120.0f : block_level_db(run.block);
                     const float floor = observe_bleed(*run.bleed, level, run.pairing.tuning.bleed_db);

@@ -1,43 +1,47 @@
 #include "avatar/runtime/voice_tap.h"
 
-#include <algorithm>
+#include <utility>
+
+#include "audio/engine/audio_engine.h"
 
 namespace tandra::avatar {
 
 namespace {
 
-constexpr uint64_t wrap = 2 * voice_tap_capacity;
+class EngineTapReader final : public VoiceTapReader {
+  public:
+    explicit EngineTapReader(audio::VoiceTapEnds ends) : ends_(std::move(ends)) {}
+    uint64_t readable() override { return ends_.reader.readable(); }
+    void take(std::span<float> out) override {
+        ends_.reader.copy(0, out);
+        ends_.reader.consume(out.size());
+    }
+    bool muted() const override {
+        return ends_.status->silent.load(std::memory_order_relaxed) != 0;
+    }
+    bool live() const override {
+        return ends_.status->has_input.load(std::memory_order_relaxed) != 0;
+    }
+
+  private:
+    audio::VoiceTapEnds ends_;
+};
+
+class EngineTaps final : public VoiceTaps {
+  public:
+    explicit EngineTaps(std::shared_ptr<audio::AudioEngine> engine) : engine_(std::move(engine)) {}
+    std::unique_ptr<VoiceTapReader> open_voice_tap(const std::string& source) override {
+        return std::make_unique<EngineTapReader>(engine_->add_voice_tap(source));
+    }
+
+  private:
+    std::shared_ptr<audio::AudioEngine> engine_;
+};
 
 }  // namespace
 
-uint64_t voice_tap_available(uint64_t read, uint64_t write) {
-    return write >= read ? write - read : write + wrap - read;
-}
-
-bool write_voice_block(VoiceTap& tap, std::span<const float> block) {
-    const uint64_t write = tap.write.load(std::memory_order_relaxed);
-    const uint64_t read = tap.read.load(std::memory_order_acquire);
-    if (voice_tap_capacity - voice_tap_available(read, write) < block.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < block.size(); ++i) {
-        tap.ring[(write + i) % voice_tap_capacity] = block[i];
-    }
-    tap.write.store((write + block.size()) % wrap, std::memory_order_release);
-    return true;
-}
-
-bool read_voice_block(VoiceTap& tap, std::span<float> out) {
-    const uint64_t read = tap.read.load(std::memory_order_relaxed);
-    const uint64_t write = tap.write.load(std::memory_order_acquire);
-    if (voice_tap_available(read, write) < out.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = tap.ring[(read + i) % voice_tap_capacity];
-    }
-    tap.read.store((read + out.size()) % wrap, std::memory_order_release);
-    return true;
+std::shared_ptr<VoiceTaps> engine_voice_taps(std::shared_ptr<audio::AudioEngine> engine) {
+    return std::make_shared<EngineTaps>(std::move(engine));
 }
 
 }  // namespace tandra::avatar

@@ -265,16 +265,17 @@ std::expected<Session, SessionError> SessionClient::refresh_session(const std::s
             const std::string message =
                 service_error_message(answer->body).value_or("the session ended");
             const std::string reason = "Orbisk refused the refresh token (HTTP 401: " + message + ")";
+            // The reason first: whoever sees the session gone also sees why.
+            {
+                std::lock_guard hold(ended_lock_);
+                ended_ = EndedSession{reason, clock_.wall_seconds()};
+            }
             put_session(std::nullopt);
             if (Result<void> removed = store_->remove("session")) {
                 log_("session ended: " + reason + "; the saved sign-in was removed (device trust kept)");
             } else {
                 log_("session ended: " + reason + "; removing the saved sign-in failed: " +
                      removed.error().message);
-            }
-            {
-                std::lock_guard hold(ended_lock_);
-                ended_ = EndedSession{reason, clock_.wall_seconds()};
             }
             return failure(SessionError::Kind::signed_out, message);
         } else {
