@@ -23,77 +23,12 @@ inline constexpr uint16_t default_vmc_port = 39539;
 inline constexpr uint32_t longest_delay_ms = 1000;
 inline constexpr const char* avatar_settings_file = "avatars.json";
 
-enum class VisemeSet : uint8_t { vrm0, vrm1, viseme, custom, visemes15 };
-template <std::same_as<VisemeSet> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::unit_enum<Self>("VisemeSet", "vrm0", "vrm1", "viseme", "custom", "visemes15");
-}
-
-enum class LipSyncQuality : uint8_t { standard, high };
-template <std::same_as<LipSyncQuality> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::unit_enum<Self>("LipSyncQuality", "standard", "high");
-}
-
-enum class AvatarProtocol : uint8_t { vmc };
-template <std::same_as<AvatarProtocol> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::unit_enum<Self>("AvatarProtocol", "vmc");
-}
-
-// One speaker's voice through one microphone, read, kept and written back.
-struct Calibration {
-    std::vector<float> cmn;  // the 40 band means, used only when there are exactly 40
-    float speech_db = 0;
-    float peak_db = 0;
-    float noise_db = 0;
-    float seconds = 0;
-    friend bool operator==(const Calibration&, const Calibration&) = default;
-};
-template <std::same_as<Calibration> Self>
-constexpr auto describe(json::As<Self>) {
-    using C = Self;
-    return json::record("Calibration", json::required("cmn", &C::cmn),
-                        json::required("speech_db", &C::speech_db),
-                        json::required("peak_db", &C::peak_db),
-                        json::required("noise_db", &C::noise_db),
-                        json::required("seconds", &C::seconds));
-}
-
-// The defaults here are the default pairing's: what every missing member takes.
-struct Pairing {
-    std::string id;
-    std::string name;
-    std::string source;
-    std::string source_name;
-    AvatarProtocol protocol = AvatarProtocol::vmc;
-    std::string host = "127.0.0.1";
-    uint16_t port = default_vmc_port;
-    VisemeSet names = VisemeSet::vrm0;
-    std::array<std::string, 5> custom_names;  // A, I, U, E, O
-    std::string engine = "phonetic";
-    LipSyncQuality quality = LipSyncQuality::high;
-    bool enabled = true;
-    uint32_t delay_ms = 0;
-    bool follow_mute = true;
-    Tuning tuning = new_pairing_tuning();
-    std::optional<Calibration> calibration;
-    friend bool operator==(const Pairing&, const Pairing&) = default;
-};
-template <std::same_as<Pairing> Self>
-constexpr auto describe(json::As<Self>) {
-    using P = Self;
-    return json::record(
-        "Pairing", json::defaulted("id", &P::id), json::defaulted("name", &P::name),
-        json::defaulted("source", &P::source), json::defaulted("source_name", &P::source_name),
-        json::defaulted("protocol", &P::protocol), json::defaulted("host", &P::host),
-        json::defaulted("port", &P::port), json::defaulted("names", &P::names),
-        json::defaulted("custom_names", &P::custom_names), json::defaulted("engine", &P::engine),
-        json::defaulted("quality", &P::quality), json::defaulted("enabled", &P::enabled),
-        json::defaulted("delay_ms", &P::delay_ms),
-        json::defaulted("follow_mute", &P::follow_mute), json::defaulted("tuning", &P::tuning),
-        json::optional_defaulted("calibration", &P::calibration));
-}
+// The pairing's records are the core's one description of them (answers/replies/pairing.h).
+using VisemeSet = tandra::MouthNames;
+using LipSyncQuality = tandra::VoiceQuality;
+using AvatarProtocol = tandra::PairingProtocol;
+using tandra::Calibration;
+using tandra::Pairing;
 
 struct Settings {
     bool feature = false;

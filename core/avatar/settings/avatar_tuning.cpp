@@ -14,12 +14,7 @@ float held(float value, float fallback, float low, float high) {
 }  // namespace
 
 Tuning new_pairing_tuning() {
-    Tuning t;
-    t.gate_db = -57;
-    t.attack_ms = 0;
-    t.release_ms = 60;
-    t.boost = 1.5f;
-    return t;
+    return pairing_default_tuning();
 }
 
 Tuning clamp_tuning(const Tuning& t) {
