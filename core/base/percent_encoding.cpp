@@ -1,6 +1,9 @@
 #include "base/percent_encoding.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "base/unicode.h"
 
 namespace tandra {
 
@@ -20,6 +23,45 @@ std::string percent_encoded(std::string_view text) {
             out += hex[byte >> 4];
             out += hex[byte & 0x0f];
         }
+    }
+    return out;
+}
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string form_decoded(std::string_view text) {
+    std::string raw;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            raw.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+                   hex_value(text[i + 2]) >= 0) {
+            raw.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+            i += 2;
+        } else {
+            raw.push_back(c);
+        }
+    }
+    std::string out;
+    size_t at = 0;
+    while (std::optional<char32_t> c = decode_utf8_at(raw, at)) {
+        append_utf8(out, *c);
     }
     return out;
 }

@@ -21,43 +21,9 @@ void ensure_tls_provider() {
 
 std::string percent_encode(std::string_view text) { return percent_encoded(text); }
 
-namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::string form_decode(std::string_view bytes) {
-    std::string raw;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '+') {
-            raw.push_back(' ');
-        } else if (c == '%' && i + 2 < bytes.size() &&
-                   hex_value(bytes[i + 1]) >= 0 && hex_value(bytes[i + 2]) >= 0) {
-            raw.push_back(static_cast<char>(hex_value(bytes[i + 1]) * 16 + hex_value(bytes[i + 2])));
-            i += 2;
-        } else {
-            raw.push_back(c);
-        }
-    }
-    std::string text;
-    size_t at = 0;
-    while (std::optional<char32_t> c = decode_utf8_at(raw, at)) {
-        append_utf8(text, *c);
-    }
-    return text;
+    return form_decoded(bytes);
 }
 
 std::string base64url_encode(std::span<const uint8_t> bytes) {
