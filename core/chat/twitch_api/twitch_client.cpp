@@ -41,8 +41,10 @@ std::expected<TwitchTokens, TwitchFailure> TwitchClient::refresh_sign_in(
     auto fresh = refresh_twitch_tokens(hosts_.identity, hosts_.road, client_id_,
                                        current.refresh_token);
     if (!fresh) {
-        return std::unexpected(TwitchFailure{
-            std::move(fresh.error().text), fresh.error().kind == RefreshRefusal::refused});
+        if (fresh.error().kind == RefreshRefusal::refused) {
+            return std::unexpected(TwitchFailure{std::string(twitch_signed_out_text), true});
+        }
+        return std::unexpected(TwitchFailure{"Couldn't reach Twitch: " + fresh.error().text});
     }
     {
         std::lock_guard hold(tokens_lock_);
@@ -62,12 +64,17 @@ std::expected<TwitchAnswer, std::string> send_once(const TwitchClient& client,
                                                    const std::optional<json::Value>& body,
                                                    const std::string& access) {
     ApiRequest request;
-    request.method = std::string(method);
+    // GET and DELETE carry no body; every other method is a PATCH or a POST with a JSON one
+    // (a POST without a body sends "{}", a PATCH an empty one).
+    request.method = std::string(method == "GET" || method == "DELETE" || method == "PATCH"
+                                     ? method
+                                     : std::string_view("POST"));
     request.address = api_address(client.hosts().api, path);
     request.headers = {{"Authorization", "Bearer " + access}, {"Client-Id", client.client_id()}};
-    if (body) {
+    if (request.method == "POST" || request.method == "PATCH") {
         request.headers.emplace_back("Content-Type", "application/json");
-        request.body = json::to_compact_text(*body);
+        request.body = body ? json::to_compact_text(*body)
+                            : std::string(request.method == "POST" ? "{}" : "");
     }
     request.max_bytes = twitch_answer_max_bytes;
     auto answer = api_call(request, client.hosts().road);

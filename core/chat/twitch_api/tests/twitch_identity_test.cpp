@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "chat/twitch_api/twitch_client.h"
 #include "chat/twitch_api/twitch_identity.h"
 #include "chat/twitch_api/tests/twitch_stand_in.h"
@@ -99,7 +102,13 @@ TEST_F(TwitchIdentity, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts)
     auto refused = twitch_get_json(*client, "GET", "/helix/x", std::nullopt);
     ASSERT_FALSE(refused.has_value());
     EXPECT_TRUE(refused.error().signed_out);
-    EXPECT_EQ(refused.error().text, "Invalid refresh token");
+    EXPECT_EQ(refused.error().text, twitch_signed_out_text);
+
+    server_->set_routes(R"({"GET /api/helix/x": [401, "{}"], "POST /id/oauth2/token": [503, ""]})");
+    auto unreachable = twitch_get_json(*client, "GET", "/helix/x", std::nullopt);
+    ASSERT_FALSE(unreachable.has_value());
+    EXPECT_FALSE(unreachable.error().signed_out);
+    EXPECT_EQ(unreachable.error().text, "Couldn't reach Twitch: it answered 503");
 
     const std::pair<const char*, const char*> statuses[] = {
         {R"([403, "{}"])", "Twitch didn't allow that"},
@@ -115,6 +124,62 @@ TEST_F(TwitchIdentity, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts)
         EXPECT_EQ(result.error().text, text);
         EXPECT_FALSE(result.error().signed_out);
     }
+}
+
+TEST_F(TwitchIdentity, EachMethodCarriesTheBodyItAllows) {
+    server_->set_routes(R"({"POST /api/p": [204, ""], "PATCH /api/p": [204, ""],
+        "DELETE /api/p": [204, ""], "GET /api/p": [204, ""]})");
+    auto client = testing::TwitchSuite::client();
+    const json::Value body = json::Object{{"a", json::Value(1)}};
+    const struct {
+        const char* method;
+        std::optional<json::Value> body;
+        const char* sent_as;
+        const char* sent_body;
+        const char* content_type;
+    } cases[] = {
+        {"POST", std::nullopt, "POST", "{}", "application/json"},
+        {"POST", body, "POST", R"({"a":1})", "application/json"},
+        {"PUT", body, "POST", R"({"a":1})", "application/json"},
+        {"PATCH", std::nullopt, "PATCH", "", "application/json"},
+        {"DELETE", body, "DELETE", "", ""},
+        {"GET", body, "GET", "", ""},
+    };
+    for (const auto& c : cases) {
+        server_->forget_requests();
+        auto answer = twitch_call(*client, c.method, "/p", c.body);
+        ASSERT_TRUE(answer.has_value()) << c.method;
+        EXPECT_TRUE(answer->body.is_null());  // 204 without a body
+        const auto seen = server_->requests();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].method, c.sent_as) << c.method;
+        EXPECT_EQ(seen[0].body, c.sent_body) << c.method;
+        EXPECT_EQ(testing::seen_header(seen[0], "content-type"), c.content_type) << c.method;
+    }
+}
+
+TEST_F(TwitchIdentity, TokensRefusedOnTwoThreadsAtOnceAreRenewedByOneGrant) {
+    // The refused answers come late, so both threads send the old token before either renews.
+    server_->set_routes(R"({"GET /api/slow": [401, "{}", {}, 2],
+        "POST /id/oauth2/token": [200, "{\"access_token\":\"new\",\"refresh_token\":\"r2\"}"]})");
+    auto client = testing::TwitchSuite::client();
+    std::thread other([&] { (void)twitch_call(*client, "GET", "/slow", std::nullopt); });
+    (void)twitch_call(*client, "GET", "/slow", std::nullopt);
+    other.join();
+    std::vector<std::string> grants;
+    std::vector<std::string> bearers;
+    for (const auto& seen : server_->requests()) {
+        if (seen.path == "/id/oauth2/token") {
+            grants.push_back(seen.body);
+        } else if (seen.path == "/api/slow") {
+            bearers.push_back(testing::seen_header(seen, "authorization"));
+        }
+    }
+    EXPECT_EQ(grants, std::vector<std::string>{
+                          "grant_type=refresh_token&refresh_token=r1&client_id=clientid"});
+    std::ranges::sort(bearers);
+    EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer new", "Bearer new", "Bearer old",
+                                                 "Bearer old"}));
 }
 
 TEST_F(TwitchIdentity, TheOwnUserIsCheckedOnceAndAStillRefusedTokenSignsOut) {
