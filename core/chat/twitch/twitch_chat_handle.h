@@ -13,37 +13,11 @@
 
 #include "base/channel.h"
 #include "chat/twitch/twitch_events_worker.h"
+#include "chat/twitch_api/twitch_send_worker.h"
 
 namespace tandra::chat {
 
 class ChatBus;
-
-namespace twitch_commands {
-struct Send {
-    std::string text;
-    std::optional<std::string> reply_to;  // the id of the message answered
-    friend bool operator==(const Send&, const Send&) = default;
-};
-struct DeleteMessage {
-    std::string message_id;
-    friend bool operator==(const DeleteMessage&, const DeleteMessage&) = default;
-};
-struct ClearChat {
-    friend bool operator==(const ClearChat&, const ClearChat&) = default;
-};
-struct Ban {
-    std::string user_id;
-    std::optional<uint32_t> seconds;  // none: a permanent ban
-    friend bool operator==(const Ban&, const Ban&) = default;
-};
-struct Unban {
-    std::string user_id;
-    friend bool operator==(const Unban&, const Unban&) = default;
-};
-}  // namespace twitch_commands
-using TwitchCommand =
-    std::variant<twitch_commands::Send, twitch_commands::DeleteMessage, twitch_commands::ClearChat,
-                 twitch_commands::Ban, twitch_commands::Unban>;
 
 // The send worker's body: it reads the queue until every sending end is gone.
 using TwitchSendWorker = std::function<void(Receiver<TwitchCommand>, std::shared_ptr<TwitchEventsClient>,
