@@ -56,6 +56,10 @@ std::string json_id_text(const json::Value* value) {
     return {};
 }
 
+const uint64_t* json_whole_number(const json::Value* value) {
+    return value != nullptr ? std::get_if<uint64_t>(&value->data) : nullptr;
+}
+
 std::optional<std::string> json_string_member(const json::Value& value, std::string_view name) {
     const json::Value* member = value.find(name);
     const std::string* text = member != nullptr ? member->if_string() : nullptr;

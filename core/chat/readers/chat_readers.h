@@ -19,6 +19,9 @@ std::optional<int64_t> parse_chat_time(std::string_view text);
 // A number as the JSON writer prints it, a text as itself; empty for anything else (no id).
 std::string json_id_text(const json::Value* value);
 
+// The value when it is a JSON integer of 0 or more (none for null).
+const uint64_t* json_whole_number(const json::Value* value);
+
 // The member's text when the value is an object and the member a non-empty text.
 std::optional<std::string> json_string_member(const json::Value& value, std::string_view name);
 
