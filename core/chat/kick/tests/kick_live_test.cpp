@@ -356,5 +356,42 @@ TEST_F(KickLive, ChatroomLookupsStoreTheBadgeArtAndStreamKeysAreRead) {
               "Kick said 401: expired");
 }
 
+TEST_F(KickLive, ASignedInChatRunsBothFeedsAndStopsWithinItsBound) {
+    api_->set_routes(R"({
+        "GET /api/public/v1/users": [200, "{\"data\":[{\"user_id\":5,\"name\":\"Chan\"}]}"],
+        "GET /api/public/v1/events/subscriptions": [200, "{\"data\":[]}"],
+        "POST /api/public/v1/events/subscriptions": [200, "{\"data\":[]}"],
+        "GET /api/public/v1/channels": [200, "{\"data\":[{\"slug\":\"chan-slug\"}]}"],
+        "GET /web/api/v2/channels/chan-slug": [200, "{\"user_id\":5,\"chatroom\":{\"id\":9}}"]})");
+    KickChatStart start;
+    start.channel = "chan";
+    start.account = account();
+    start.settings = settings();
+    std::mutex emotes_lock;
+    std::vector<std::string> emote_channels;
+    start.settings.emote_sets = [&](const std::string& channel, const std::string& owner) {
+        std::lock_guard hold(emotes_lock);
+        emote_channels.push_back(channel + "/" + owner);
+    };
+    KickChatHandle chat = start_signed_in_kick_chat(std::move(start), bus_);
+    ASSERT_TRUE(ws_log_has("recv\t/kick/events\t{\"token\":\"old\"}"));
+    kick_ws().put("push-events.txt",
+                  R"({"type":"ready","broadcaster":5})" "\n"
+                  R"({"type":"event","id":"e1","event":"chat.message.sent","payload":{"message_id":"m1","content":"hi","sender":{"user_id":42,"username":"fan"}}})" "\n");
+    // No realtime credentials from the web site: the built-in ones.
+    const std::string pusher = "/us2/app/eb1d5f283081a78b932c?protocol=7&client=js&version=8.4.0&flash=false";
+    ASSERT_TRUE(ws_log_has("recv\t" + pusher +
+                           "\t{\"data\":{\"auth\":\"\",\"channel\":\"chatrooms.9.v2\"},"
+                           "\"event\":\"pusher:subscribe\"}"));
+    ASSERT_TRUE(poll_until([&] { return !bus_lines().empty(); }));
+    kick_ws().put("push-pusher.txt",
+                  R"({"event":"App\\Events\\UserBannedEvent","data":"{\"user\":{\"id\":\"42\"}}"})" "\n");
+    ASSERT_TRUE(poll_until([&] { return bus_lines() == std::vector<std::string>{"m1:hi (removed)"}; }));
+    EXPECT_EQ(bus_->connections_snapshot().at(0).second, Connection(connections::Live{}));
+    EXPECT_TRUE(stop_kick_chat(chat, std::chrono::seconds(20)));
+    std::lock_guard hold(emotes_lock);
+    EXPECT_EQ(emote_channels, std::vector<std::string>{"chan/5"});
+}
+
 }  // namespace
 }  // namespace tandra::chat
