@@ -1,11 +1,15 @@
 #include "chat/kick/kick_live_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
 
 #include "chat/chat_bus.h"
+#include "chat/kick/kick_sign_in.h"
 #include "chat/workers/tests/api_stand_in.h"
 #include "json/text_reader.h"
 #include "net/ws/testing/python_stand_in.h"
@@ -27,6 +31,36 @@ PythonStandIn& kick_ws() {
                                     ("tandra-kick-ws-test-" + std::to_string(getpid())),
                                 ws_host);
     return server;
+}
+
+// The browser coming back: one request to the local port, and the answer's status line.
+std::string browser_visit(uint16_t port, const std::string& target) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
+        (void)!write(socket, request.data(), request.size());
+        char buffer[4096];
+        for (ssize_t got; (got = read(socket, buffer, sizeof buffer)) > 0;) {
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(socket);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+// The value of a query member of an address.
+std::string query_value(const std::string& address, const std::string& name) {
+    const size_t at = address.find("&" + name + "=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t start = at + name.size() + 2;
+    return address.substr(start, address.find('&', start) - start);
 }
 
 // The API stand-in plays Kick's API ("/api"), its web site ("/web") and Tandra Connect
@@ -391,6 +425,67 @@ TEST_F(KickLive, ASignedInChatRunsBothFeedsAndStopsWithinItsBound) {
     EXPECT_TRUE(stop_kick_chat(chat, std::chrono::seconds(20)));
     std::lock_guard hold(emotes_lock);
     EXPECT_EQ(emote_channels, std::vector<std::string>{"chan/5"});
+}
+
+TEST_F(KickLive, TheBrowserSignInChecksTheStateAndTandraConnectExchangesTheCode) {
+    auto listeners = open_loopback_listeners(0);
+    ASSERT_TRUE(listeners.has_value()) << listeners.error();
+    EXPECT_EQ(open_loopback_listeners(listeners->port()).error(),
+              "Port " + std::to_string(listeners->port()) +
+                  " on this computer is busy (another Kick sign-in may still be waiting). Close "
+                  "it and try again.");
+    KickSignInSettings sign_in;
+    sign_in.client_id = "KICKAPP";
+    sign_in.authorize_address = "https://id.kick.test/oauth/authorize";
+    sign_in.connect_base = api_->origin() + "/connect";
+    sign_in.road = api_->road();
+    // A health answer saying yes counts whatever its status.
+    api_->set_routes(R"({"GET /connect/health": [500, "{\"kick\":{\"sign_in\":true}}"],
+        "POST /connect/kick/token": [200, "{\"access_token\":\"a\",\"refresh_token\":\"r\",\"scope\":\"user:read\"}"]})");
+    std::string opened;
+    std::vector<std::string> visits;
+    std::thread browser;
+    const BrowserOpener open = [&](const std::string& address) -> std::expected<void, std::string> {
+        opened = address;
+        browser = std::thread([&, state = query_value(address, "state"),
+                               port = listeners->port()] {
+            visits.push_back(browser_visit(port, "/kick/callback?code=abc&state=forged"));
+            visits.push_back(browser_visit(port, "/kick/callback?code=abc&state=" + state));
+        });
+        return {};
+    };
+    std::atomic<bool> cancel{false};
+    auto tokens = run_kick_sign_in(*listeners, kick_redirect_address, sign_in, open, cancel);
+    browser.join();
+    ASSERT_TRUE(tokens.has_value()) << tokens.error();
+    EXPECT_EQ(tokens->access_token, "a");
+    EXPECT_EQ(visits, (std::vector<std::string>{"HTTP/1.1 400 Bad Request", "HTTP/1.1 200 OK"}));
+    EXPECT_TRUE(opened.starts_with(
+        "https://id.kick.test/oauth/authorize?response_type=code&client_id=KICKAPP&redirect_uri="
+        "http%3A%2F%2Flocalhost%3A51743%2Fkick%2Fcallback&scope=user%3Aread%20channel%3Aread%20"))
+        << opened;
+    EXPECT_NE(opened.find("&code_challenge_method=S256&state="), std::string::npos);
+    const auto seen = api_->requests();
+    ASSERT_FALSE(seen.empty());
+    auto exchange = json::parse_json_value(seen.back().body);
+    ASSERT_TRUE(exchange.has_value());
+    EXPECT_EQ(*exchange->find("code")->if_string(), "abc");
+    EXPECT_EQ(exchange->find("code_verifier")->if_string()->size(), 43u);
+    EXPECT_EQ(*exchange->find("redirect_uri")->if_string(), kick_redirect_address);
+
+    const std::pair<const char*, const char*> health[] = {
+        {R"([200, "{\"kick\":{\"sign_in\":false}}"])", "Kick sign-in isn't set up yet. Try again later."},
+        {R"([200, "{\"kick\":{\"sign_in\":\"yes\"}}"])", "Couldn't reach Tandra Connect: it answered 200"},
+    };
+    for (const auto& [answer, text] : health) {
+        api_->set_routes(std::string(R"({"GET /connect/health": )") + answer + "}");
+        const BrowserOpener never = [](const std::string&) -> std::expected<void, std::string> {
+            ADD_FAILURE() << "the browser was opened";
+            return {};
+        };
+        EXPECT_EQ(run_kick_sign_in(*listeners, kick_redirect_address, sign_in, never, cancel).error(),
+                  text);
+    }
 }
 
 }  // namespace
