@@ -25,6 +25,12 @@ const uint64_t* json_whole_number(const json::Value* value);
 // The member's text when the value is an object and the member a non-empty text.
 std::optional<std::string> json_string_member(const json::Value& value, std::string_view name);
 
+// A member as a count: a non-negative integer; other numbers saturated into range (fractions
+// cut, NaN 0); a text of decimal digits after at most one "+"; else none.
+std::optional<uint64_t> unsigned_field(const json::Value& object, std::string_view key);
+// JSON true or the text "true".
+bool flag_field(const json::Value& object, std::string_view key);
+
 // The first non-empty text among "error_description", "error" and "message" of an object.
 std::optional<std::string> kick_error_detail(const json::Value& value);
 

@@ -22,53 +22,6 @@ std::optional<std::string> nonempty_text_field(const json::Value& object, std::s
     return json_string_member(object, key);
 }
 
-std::optional<uint64_t> unsigned_field(const json::Value& object, std::string_view key) {
-    const json::Value* member = object.find(key);
-    if (member == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* whole = std::get_if<uint64_t>(&member->data)) {
-        return *whole;
-    }
-    if (std::holds_alternative<int64_t>(member->data)) {
-        return 0;  // only negative integers are held as signed
-    }
-    if (const auto* real = std::get_if<double>(&member->data)) {
-        if (std::isnan(*real) || *real <= 0) {
-            return 0;
-        }
-        if (*real >= 18446744073709551616.0) {
-            return std::numeric_limits<uint64_t>::max();
-        }
-        return static_cast<uint64_t>(*real);
-    }
-    if (const std::string* text = member->if_string()) {
-        std::string_view digits = *text;
-        if (digits.starts_with('+')) {
-            digits.remove_prefix(1);
-        }
-        uint64_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-            return std::nullopt;
-        }
-        return value;
-    }
-    return std::nullopt;
-}
-
-bool flag_field(const json::Value& object, std::string_view key) {
-    const json::Value* member = object.find(key);
-    if (member == nullptr) {
-        return false;
-    }
-    if (const bool* flag = member->if_bool()) {
-        return *flag;
-    }
-    const std::string* text = member->if_string();
-    return text != nullptr && *text == "true";
-}
-
 ChatEvent twitch_system_event(const std::string& channel, std::optional<std::string> native_id,
                               std::string text) {
     ChatEvent event;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "chat/readers/chat_readers.h"
 #include "chat/records/chat_event.h"
 #include "chat/twitch/twitch_event_parts.h"
 #include "json/value.h"
@@ -61,11 +62,6 @@ std::vector<TwitchBusAction> dispatch_eventsub_notification(const std::string& c
 std::optional<std::string> nonempty_text_field(const json::Value& object, std::string_view key);
 // nonempty_text_field, or the empty text.
 std::string text_field_or_empty(const json::Value& object, std::string_view key);
-// A non-negative integer; other numbers saturated into range (fractions cut, NaN 0); a text of
-// decimal digits after at most one "+"; else none.
-std::optional<uint64_t> unsigned_field(const json::Value& object, std::string_view key);
-// JSON true or the text "true".
-bool flag_field(const json::Value& object, std::string_view key);
 
 // A system line of the channel's Twitch chat, stamped now.
 ChatEvent twitch_system_event(const std::string& channel, std::optional<std::string> native_id,

@@ -1,5 +1,6 @@
 #include "chat/twitch/twitch_chat_handle.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/thread.h"
@@ -105,8 +106,9 @@ void ban_twitch_user(TwitchChatHandle& handle, std::string user_id) {
     post(handle, twitch_commands::Ban{std::move(user_id), std::nullopt});
 }
 
-void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint32_t seconds) {
-    post(handle, twitch_commands::Ban{std::move(user_id), seconds});
+void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint64_t seconds) {
+    // Twitch times out for 1 s to 14 days.
+    post(handle, twitch_commands::Ban{std::move(user_id), std::clamp<uint64_t>(seconds, 1, 1209600)});
 }
 
 void clear_twitch_chat(TwitchChatHandle& handle) { post(handle, twitch_commands::ClearChat{}); }

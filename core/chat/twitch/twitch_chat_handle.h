@@ -50,7 +50,8 @@ void send_twitch_chat(TwitchChatHandle& handle, std::string text,
                       std::optional<std::string> reply_to = std::nullopt);
 void delete_twitch_message(TwitchChatHandle& handle, std::string message_id);
 void ban_twitch_user(TwitchChatHandle& handle, std::string user_id);
-void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint32_t seconds);
+// The seconds are kept to 1 ... 1209600 (14 days).
+void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint64_t seconds);
 void clear_twitch_chat(TwitchChatHandle& handle);
 void unban_twitch_user(TwitchChatHandle& handle, std::string user_id);
 
