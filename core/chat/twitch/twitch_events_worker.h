@@ -71,7 +71,7 @@ class TwitchEventsClient {
     virtual ~TwitchEventsClient() = default;
     TwitchOnUpdateSlot on_update;
     // Checks the token (renewing it once when refused) and remembers whose it is.
-    virtual std::expected<TwitchUser, TwitchFailure> refresh_me() = 0;
+    virtual std::expected<TwitchIdentity, TwitchFailure> refresh_me() = 0;
     virtual Result<json::Value> get_json(const std::string& path) = 0;
     virtual std::expected<TwitchAnswer, TwitchFailure> call(const std::string& method,
                                                             const std::string& path,

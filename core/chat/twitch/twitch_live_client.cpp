@@ -11,7 +11,7 @@ TwitchLiveClient::TwitchLiveClient(std::shared_ptr<TwitchClient> api, std::strin
       events_options_(std::move(events_options)),
       emote_sets_(std::move(emote_sets)) {}
 
-std::expected<TwitchUser, TwitchFailure> TwitchLiveClient::refresh_me() {
+std::expected<TwitchIdentity, TwitchFailure> TwitchLiveClient::refresh_me() {
     return refresh_twitch_me(*api_);
 }
 

@@ -25,7 +25,7 @@ class TwitchLiveClient final : public TwitchEventsClient {
 
     const std::shared_ptr<TwitchClient>& api() const { return api_; }
 
-    std::expected<TwitchUser, TwitchFailure> refresh_me() override;
+    std::expected<TwitchIdentity, TwitchFailure> refresh_me() override;
     Result<json::Value> get_json(const std::string& path) override;
     std::expected<TwitchAnswer, TwitchFailure> call(const std::string& method,
                                                     const std::string& path,

@@ -118,7 +118,7 @@ std::expected<std::string, std::string> fetch_twitch_stream_key_after_sign_in(
         return std::unexpected(std::move(*text));
     }
     TwitchClient client(std::move(hosts), std::move(client_id), std::move(tokens));
-    client.cache_me(std::get<TwitchUser>(check));
+    client.cache_me(std::get<TwitchIdentity>(check));
     return twitch_stream_key(client);
 }
 

@@ -21,12 +21,12 @@ TwitchTokens TwitchClient::tokens() const {
     return tokens_;
 }
 
-std::optional<TwitchUser> TwitchClient::cached_me() const {
+std::optional<TwitchIdentity> TwitchClient::cached_me() const {
     std::lock_guard hold(me_lock_);
     return me_;
 }
 
-void TwitchClient::cache_me(TwitchUser user) {
+void TwitchClient::cache_me(TwitchIdentity user) {
     std::lock_guard hold(me_lock_);
     me_ = std::move(user);
 }
@@ -141,11 +141,11 @@ std::expected<json::Value, TwitchFailure> twitch_get_json(TwitchClient& client,
     return std::unexpected(TwitchFailure{std::move(text)});
 }
 
-std::expected<TwitchUser, TwitchFailure> refresh_twitch_me(TwitchClient& client) {
+std::expected<TwitchIdentity, TwitchFailure> refresh_twitch_me(TwitchClient& client) {
     std::string access = client.tokens().access_token;
     for (int attempt = 0; attempt < 2; ++attempt) {
         TokenCheck check = check_twitch_token(client.hosts().identity, client.hosts().road, access);
-        if (auto* user = std::get_if<TwitchUser>(&check)) {
+        if (auto* user = std::get_if<TwitchIdentity>(&check)) {
             client.cache_me(*user);
             return std::move(*user);
         }
@@ -164,8 +164,8 @@ std::expected<TwitchUser, TwitchFailure> refresh_twitch_me(TwitchClient& client)
     return std::unexpected(TwitchFailure{std::string(twitch_signed_out_text), true});
 }
 
-std::expected<TwitchUser, TwitchFailure> twitch_me(TwitchClient& client) {
-    if (std::optional<TwitchUser> cached = client.cached_me()) {
+std::expected<TwitchIdentity, TwitchFailure> twitch_me(TwitchClient& client) {
+    if (std::optional<TwitchIdentity> cached = client.cached_me()) {
         return std::move(*cached);
     }
     return refresh_twitch_me(client);

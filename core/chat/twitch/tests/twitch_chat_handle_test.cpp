@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 // A client whose sign-in is refused: the events worker waits and touches no network.
 class SignedOutClient : public TwitchEventsClient {
   public:
-    std::expected<TwitchUser, TwitchFailure> refresh_me() override {
+    std::expected<TwitchIdentity, TwitchFailure> refresh_me() override {
         return std::unexpected(TwitchFailure{"signed out", true});
     }
     Result<json::Value> get_json(const std::string&) override { return fail("unused"); }

@@ -41,7 +41,7 @@ void push(const std::string& lines) { eventsub().put("push.txt", lines); }
 
 class FakeTwitchClient : public TwitchEventsClient {
   public:
-    std::expected<TwitchUser, TwitchFailure> refresh_me() override {
+    std::expected<TwitchIdentity, TwitchFailure> refresh_me() override {
         std::lock_guard lock(mutex_);
         ++sign_in_checks;
         return me;
@@ -109,7 +109,7 @@ class FakeTwitchClient : public TwitchEventsClient {
         return f();
     }
 
-    std::expected<TwitchUser, TwitchFailure> me = TwitchUser{"42", "Streamer", {}};
+    std::expected<TwitchIdentity, TwitchFailure> me = TwitchIdentity{"42", "Streamer", {}};
     std::map<std::string, std::string> answers;
     std::set<std::string> refused;
     bool refuse_all = false;

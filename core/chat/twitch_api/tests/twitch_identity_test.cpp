@@ -10,9 +10,9 @@
 namespace tandra::chat {
 namespace {
 
-using TwitchIdentity = testing::TwitchSuite;
+using TwitchTokenUse = testing::TwitchSuite;
 
-TEST_F(TwitchIdentity, RefreshAnswersAreSplitIntoNewTokensTemporaryAndRefused) {
+TEST_F(TwitchTokenUse, RefreshAnswersAreSplitIntoNewTokensTemporaryAndRefused) {
     struct Case {
         const char* answer;
         bool ok;
@@ -52,7 +52,7 @@ TEST_F(TwitchIdentity, RefreshAnswersAreSplitIntoNewTokensTemporaryAndRefused) {
     EXPECT_EQ(testing::seen_header(seen[0], "content-type"), "application/x-www-form-urlencoded");
 }
 
-TEST_F(TwitchIdentity, ATokenCheckTellsWhoseItIsOrThatItIsNotValid) {
+TEST_F(TwitchTokenUse, ATokenCheckTellsWhoseItIsOrThatItIsNotValid) {
     server_->set_routes(R"({"GET /id/oauth2/validate": [401, "{\"message\":\"invalid\"}"]})");
     EXPECT_TRUE(std::holds_alternative<TokenNotValid>(
         check_twitch_token(server_->origin() + "/id", server_->road(), "tok")));
@@ -69,12 +69,12 @@ TEST_F(TwitchIdentity, ATokenCheckTellsWhoseItIsOrThatItIsNotValid) {
               "Twitch said 500: down");
 
     routes("");
-    EXPECT_EQ(std::get<TwitchUser>(
+    EXPECT_EQ(std::get<TwitchIdentity>(
                   check_twitch_token(server_->origin() + "/id", server_->road(), "tok")),
-              (TwitchUser{"111", "me", {"a"}}));
+              (TwitchIdentity{"111", "me", {"a"}}));
 }
 
-TEST_F(TwitchIdentity, ARefusedTokenIsRefreshedOnceAndTheRequestRepeatedWithTheNewOne) {
+TEST_F(TwitchTokenUse, ARefusedTokenIsRefreshedOnceAndTheRequestRepeatedWithTheNewOne) {
     server_->set_routes(R"({"GET /api/helix/x": [401, "{}"],
         "POST /id/oauth2/token": [200, "{\"access_token\":\"new\",\"refresh_token\":\"r2\"}"]})");
     TwitchTokens stored;
@@ -95,7 +95,7 @@ TEST_F(TwitchIdentity, ARefusedTokenIsRefreshedOnceAndTheRequestRepeatedWithTheN
     EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer old", "Bearer new"}));
 }
 
-TEST_F(TwitchIdentity, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts) {
+TEST_F(TwitchTokenUse, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts) {
     server_->set_routes(R"({"GET /api/helix/x": [401, "{}"],
         "POST /id/oauth2/token": [400, "{\"message\":\"Invalid refresh token\"}"]})");
     auto client = testing::TwitchSuite::client();
@@ -126,7 +126,7 @@ TEST_F(TwitchIdentity, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts)
     }
 }
 
-TEST_F(TwitchIdentity, EachMethodCarriesTheBodyItAllows) {
+TEST_F(TwitchTokenUse, EachMethodCarriesTheBodyItAllows) {
     server_->set_routes(R"({"POST /api/p": [204, ""], "PATCH /api/p": [204, ""],
         "DELETE /api/p": [204, ""], "GET /api/p": [204, ""]})");
     auto client = testing::TwitchSuite::client();
@@ -158,7 +158,7 @@ TEST_F(TwitchIdentity, EachMethodCarriesTheBodyItAllows) {
     }
 }
 
-TEST_F(TwitchIdentity, TokensRefusedOnTwoThreadsAtOnceAreRenewedByOneGrant) {
+TEST_F(TwitchTokenUse, TokensRefusedOnTwoThreadsAtOnceAreRenewedByOneGrant) {
     // The refused answers come late, so both threads send the old token before either renews.
     server_->set_routes(R"({"GET /api/slow": [401, "{}", {}, 2],
         "POST /id/oauth2/token": [200, "{\"access_token\":\"new\",\"refresh_token\":\"r2\"}"]})");
@@ -182,7 +182,7 @@ TEST_F(TwitchIdentity, TokensRefusedOnTwoThreadsAtOnceAreRenewedByOneGrant) {
                                                  "Bearer old"}));
 }
 
-TEST_F(TwitchIdentity, TheOwnUserIsCheckedOnceAndAStillRefusedTokenSignsOut) {
+TEST_F(TwitchTokenUse, TheOwnUserIsCheckedOnceAndAStillRefusedTokenSignsOut) {
     routes("");
     auto client = testing::TwitchSuite::client();
     ASSERT_TRUE(twitch_me(*client).has_value());
