@@ -4,21 +4,12 @@
 
 #include "base/ascii.h"
 #include "chat/kick/kick_tokens.h"
+#include "chat/lists/platform_records.h"
 #include "chat/readers/chat_readers.h"
 #include "chat/workers/json_members.h"
 #include "json/text_reader.h"
 
 namespace tandra::chat {
-
-namespace {
-
-// The built-in pictures of Kick's badge types.
-constexpr std::string_view kick_badge_pictures[] = {
-    "og",        "vip",        "bot",       "staff",      "founder",    "sidekick",
-    "verified",  "moderator",  "sub_gifter", "subscriber", "broadcaster",
-};
-
-}  // namespace
 
 std::string keep_slug_characters(std::string_view text) {
     std::string kept;
@@ -37,11 +28,6 @@ std::optional<KickCategory> read_kick_category(const json::Value& value) {
         return std::nullopt;
     }
     return KickCategory{*id, std::move(*name), json_string_member(value, "thumbnail").value_or("")};
-}
-
-NamedLock<KickBadgeArtMap>& kick_badge_art() {
-    static NamedLock<KickBadgeArtMap> art("kick badge art");
-    return art;
 }
 
 std::optional<uint64_t> find_kick_chatroom(const std::string& web_base, const ApiRoad& road,
@@ -64,16 +50,8 @@ std::optional<uint64_t> find_kick_chatroom(const std::string& web_base, const Ap
     }
     const std::string owner = json_id_text(channel->find("user_id"));
     if (!owner.empty()) {
-        std::vector<std::pair<uint64_t, std::string>> art;
-        for (const json::Value& badge : array_at(*channel, "subscriber_badges")) {
-            const uint64_t* months = json_whole_number(badge.find("months"));
-            const json::Value* src = at_json_pointer(badge, "/badge_image/src");
-            if (months != nullptr && src != nullptr && src->if_string() != nullptr) {
-                art.emplace_back(*months, *src->if_string());
-            }
-        }
-        std::ranges::stable_sort(art, {}, &std::pair<uint64_t, std::string>::first);
-        (*kick_badge_art().strict())[owner] = std::move(art);
+        kick_badge_art().put(owner, read_list(array_at(*channel, "subscriber_badges"),
+                                              read_kick_badge_art));
     }
     if (const uint64_t* room = json_whole_number(at_json_pointer(*channel, "/chatroom/id"))) {
         return *room;
@@ -110,36 +88,6 @@ std::expected<KickStreamKey, std::string> read_kick_stream_key(const std::string
     return std::unexpected(std::string(
         "Kick didn't send a stream key. Paste it from Kick's Creator Dashboard › Settings › "
         "Stream URL & Key."));
-}
-
-std::optional<ChatBadge> read_kick_badge(const json::Value& item,
-                                         const std::string& broadcaster_id) {
-    auto type = json_string_member(item, "type");
-    if (!type) {
-        return std::nullopt;
-    }
-    ChatBadge badge;
-    badge.id = *type;
-    badge.label = json_string_member(item, "text").value_or(*type);
-    if (*type == "subscriber") {
-        const uint64_t* count = json_whole_number(item.find("count"));
-        const uint64_t months = count == nullptr || *count == 0 ? 1 : *count;
-        auto art = kick_badge_art().strict();
-        if (auto found = art->find(broadcaster_id); found != art->end() && !found->second.empty()) {
-            const auto& list = found->second;
-            badge.image = list.front().second;
-            for (const auto& [threshold, picture] : list) {
-                if (threshold <= months) {
-                    badge.image = picture;
-                }
-            }
-        }
-    }
-    if (!badge.image && std::ranges::find(kick_badge_pictures, *type) !=
-                            std::end(kick_badge_pictures)) {
-        badge.image = "tandra-badge:kick/" + *type;
-    }
-    return badge;
 }
 
 }  // namespace tandra::chat

@@ -142,10 +142,10 @@ KickStep KickHttpsClient::refresh_kick_tokens(const std::string& refused_token) 
     }
     auto fresh = request_kick_refresh(account_.connect_base, refresh, account_.road);
     if (!fresh) {
-        if (std::holds_alternative<kick_token_errors::Rejected>(fresh.error())) {
+        if (std::holds_alternative<kick_sign_in_errors::Rejected>(fresh.error())) {
             return KickStep{KickStepKind::signed_out, std::string(kick_signed_out_text)};
         }
-        return KickStep{KickStepKind::retry, kick_token_error_text(fresh.error())};
+        return KickStep{KickStepKind::retry, kick_sign_in_error_text(fresh.error())};
     }
     {
         std::lock_guard hold(tokens_lock_);

@@ -52,7 +52,7 @@ std::optional<ChatAuthor> kick_author(const json::Value* user, const std::string
     author.display = author.login;
     if (const json::Value* identity = user->find("identity"); identity && identity->is_object()) {
         for (const json::Value& item : array_at(*identity, "badges")) {
-            if (auto badge = read_kick_badge(item, broadcaster_id)) {
+            if (auto badge = read_kick_badge(item, broadcaster_id, kick_badge_art())) {
                 author.badges.push_back(std::move(*badge));
             }
         }

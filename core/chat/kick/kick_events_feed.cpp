@@ -4,6 +4,8 @@
 #include <set>
 
 #include "chat/chat_bus.h"
+#include "chat/lists/kick_records.h"
+#include "chat/lists/platform_records.h"
 #include "chat/readers/chat_readers.h"
 #include "chat/workers/json_members.h"
 #include "json/text_reader.h"
@@ -23,7 +25,7 @@ constexpr std::array<std::string_view, 10> wanted_events = {
     "livestream.status.updated",   "livestream.metadata.updated",
     "moderation.banned",           "kicks.gifted",
 };
-constexpr uint64_t wanted_version = 1;
+constexpr uint32_t wanted_version = 1;
 
 KickStep step_of(const KickApiError& error) {
     return {error.signed_out ? KickStepKind::signed_out : KickStepKind::retry, error.text};
@@ -37,21 +39,13 @@ KickStep ensure_kick_event_subscriptions(KickHttpsClient& client) {
         return step_of(existing.error());
     }
     const std::optional<uint64_t> broadcaster = client.known_broadcaster();
-    std::set<std::pair<std::string, uint64_t>> held;
+    std::set<std::pair<std::string, int64_t>> held;
     for (const json::Value& item : array_at(*existing, "data")) {
-        const uint64_t* owner = json_whole_number(item.find("broadcaster_user_id"));
-        if (broadcaster && owner != nullptr && *owner != *broadcaster) {
-            continue;
-        }
-        const json::Value* event = item.find("event");
-        const uint64_t* version = json_whole_number(item.find("version"));
-        if (event != nullptr && event->if_string() != nullptr && version != nullptr) {
-            held.emplace(*event->if_string(), *version);
-        }
+        read_kick_subscription(item, broadcaster, held);
     }
     json::Array missing;
     for (std::string_view name : wanted_events) {
-        if (!held.contains({std::string(name), wanted_version})) {
+        if (kick_subscription_needed(name, wanted_version, held)) {
             missing.push_back(json::Object{{"name", json::Value(name)},
                                            {"version", json::Value(wanted_version)}});
         }
@@ -68,9 +62,8 @@ KickStep ensure_kick_event_subscriptions(KickHttpsClient& client) {
     }
     std::string refusals;
     for (const json::Value& item : array_at(*made, "data")) {
-        if (auto error = json_string_member(item, "error")) {
-            refusals += (refusals.empty() ? "" : "; ") +
-                        json_string_member(item, "name").value_or("") + ": " + *error;
+        if (auto line = kick_subscription_error_line(item)) {
+            refusals += (refusals.empty() ? "" : "; ") + *line;
         }
     }
     if (!refusals.empty()) {

@@ -119,16 +119,16 @@ std::expected<KickTokens, std::string> run_kick_sign_in(const LoopbackListeners&
     auto answer = api_call(health, settings.road);
     if (!answer) {
         return std::unexpected(
-            kick_token_error_text(kick_token_errors::Unreachable{std::move(answer.error())}));
+            kick_sign_in_error_text(kick_sign_in_errors::Unreachable{std::move(answer.error())}));
     }
     auto body = json::parse_json_value(answer->body);
     const json::Value* on = body ? json_at(*body, "/kick/sign_in") : nullptr;
     if (on == nullptr || on->if_bool() == nullptr) {
-        return std::unexpected(kick_token_error_text(
-            kick_token_errors::Unreachable{"it answered " + std::to_string(answer->status)}));
+        return std::unexpected(kick_sign_in_error_text(
+            kick_sign_in_errors::Unreachable{"it answered " + std::to_string(answer->status)}));
     }
     if (!*on->if_bool()) {
-        return std::unexpected(kick_token_error_text(kick_token_errors::Unavailable{}));
+        return std::unexpected(kick_sign_in_error_text(kick_sign_in_errors::NotSetUp{}));
     }
     auto pkce = new_pkce_and_state();
     if (!pkce) {
@@ -150,7 +150,7 @@ std::expected<KickTokens, std::string> run_kick_sign_in(const LoopbackListeners&
     auto tokens = exchange_kick_code(settings.connect_base, *code, pkce->verifier,
                                      std::string(redirect), settings.road);
     if (!tokens) {
-        return std::unexpected(kick_token_error_text(tokens.error()));
+        return std::unexpected(kick_sign_in_error_text(tokens.error()));
     }
     return std::move(*tokens);
 }

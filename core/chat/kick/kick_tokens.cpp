@@ -8,17 +8,7 @@
 
 namespace tandra::chat {
 
-namespace e = kick_token_errors;
-
-std::string kick_token_error_text(const KickTokenError& error) {
-    if (const auto* rejected = std::get_if<e::Rejected>(&error)) {
-        return "Kick didn't accept the sign-in (" + rejected->detail + "). Sign in with Kick again.";
-    }
-    if (const auto* unreachable = std::get_if<e::Unreachable>(&error)) {
-        return "Couldn't reach Tandra Connect: " + unreachable->detail;
-    }
-    return "Kick sign-in isn't set up yet. Try again later.";
-}
+namespace e = kick_sign_in_errors;
 
 std::optional<KickTokens> read_kick_tokens(const json::Value& answer) {
     auto access = json_string_member(answer, "access_token");
@@ -52,7 +42,7 @@ std::optional<KickTokens> read_kick_tokens(const json::Value& answer) {
     return tokens;
 }
 
-std::expected<KickTokens, KickTokenError> post_kick_token_request(const std::string& connect_base,
+std::expected<KickTokens, KickSignInError> post_kick_token_request(const std::string& connect_base,
                                                                   const std::string& path,
                                                                   const json::Value& body,
                                                                   const ApiRoad& road) {
@@ -81,13 +71,13 @@ std::expected<KickTokens, KickTokenError> post_kick_token_request(const std::str
             e::Rejected{detail.value_or("Kick said " + std::to_string(status))});
     }
     if (status == 503) {
-        return std::unexpected(e::Unavailable{});
+        return std::unexpected(e::NotSetUp{});
     }
     return std::unexpected(e::Unreachable{detail ? std::to_string(status) + ": " + *detail
                                                  : "it answered " + std::to_string(status)});
 }
 
-std::expected<KickTokens, KickTokenError> request_kick_refresh(const std::string& connect_base,
+std::expected<KickTokens, KickSignInError> request_kick_refresh(const std::string& connect_base,
                                                                const std::string& refresh_token,
                                                                const ApiRoad& road) {
     auto tokens = post_kick_token_request(
@@ -99,7 +89,7 @@ std::expected<KickTokens, KickTokenError> request_kick_refresh(const std::string
     return tokens;
 }
 
-std::expected<KickTokens, KickTokenError> exchange_kick_code(const std::string& connect_base,
+std::expected<KickTokens, KickSignInError> exchange_kick_code(const std::string& connect_base,
                                                              const std::string& code,
                                                              const std::string& code_verifier,
                                                              const std::string& redirect_uri,

@@ -1,14 +1,15 @@
 #pragma once
 // Kick's tokens as Tandra Connect (the makers' account service) hands them out: the code
 // exchange of a sign-in and the refresh, both JSON posts to the service without any client id
-// or secret, and the user texts of their failures.
+// or secret. Their failures are the chat hub's `KickSignInError` (its texts by
+// `kick_sign_in_error_text`).
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "chat/lists/kick_records.h"
 #include "chat/workers/api_call.h"
 #include "json/value.h"
 
@@ -25,32 +26,18 @@ struct KickTokens {
     friend bool operator==(const KickTokens&, const KickTokens&) = default;
 };
 
-namespace kick_token_errors {
-struct Unavailable {};  // Kick sign-in is not set up on the service
-struct Rejected {
-    std::string detail;
-};
-struct Unreachable {
-    std::string detail;
-};
-}  // namespace kick_token_errors
-using KickTokenError = std::variant<kick_token_errors::Unavailable, kick_token_errors::Rejected,
-                                    kick_token_errors::Unreachable>;
-
-std::string kick_token_error_text(const KickTokenError& error);
-
 // An object with a non-empty "access_token"; "expires_in" a whole number or a text of digits.
 std::optional<KickTokens> read_kick_tokens(const json::Value& answer);
 
-std::expected<KickTokens, KickTokenError> post_kick_token_request(const std::string& connect_base,
+std::expected<KickTokens, KickSignInError> post_kick_token_request(const std::string& connect_base,
                                                                   const std::string& path,
                                                                   const json::Value& body,
                                                                   const ApiRoad& road);
 // An answer without a refresh token keeps the one sent.
-std::expected<KickTokens, KickTokenError> request_kick_refresh(const std::string& connect_base,
+std::expected<KickTokens, KickSignInError> request_kick_refresh(const std::string& connect_base,
                                                                const std::string& refresh_token,
                                                                const ApiRoad& road);
-std::expected<KickTokens, KickTokenError> exchange_kick_code(const std::string& connect_base,
+std::expected<KickTokens, KickSignInError> exchange_kick_code(const std::string& connect_base,
                                                              const std::string& code,
                                                              const std::string& code_verifier,
                                                              const std::string& redirect_uri,

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/unicode.h"
+#include "chat/lists/platform_records.h"
 #include "chat/text/chat_time.h"
 #include "json/write.h"
 
@@ -65,12 +66,7 @@ const uint64_t* json_whole_number(const json::Value* value) {
 }
 
 std::optional<std::string> json_string_member(const json::Value& value, std::string_view name) {
-    const json::Value* member = value.find(name);
-    const std::string* text = member != nullptr ? member->if_string() : nullptr;
-    if (text == nullptr || text->empty()) {
-        return std::nullopt;
-    }
-    return *text;
+    return nonempty_text_member(value, name);
 }
 
 std::optional<uint64_t> unsigned_field(const json::Value& object, std::string_view key) {

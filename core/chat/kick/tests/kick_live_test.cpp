@@ -206,7 +206,7 @@ TEST_F(KickLive, TandraConnectsTokenAnswersAreSortedIntoTheirFailures) {
         api_->set_routes(std::string(R"({"POST /connect/kick/token": )") + c.answer + "}");
         auto tokens = exchange_kick_code(api_->origin() + "/connect/", "c", "v",
                                          "http://localhost:51743/kick/callback", api_->road());
-        EXPECT_EQ(tokens ? tokens->access_token : kick_token_error_text(tokens.error()), c.result);
+        EXPECT_EQ(tokens ? tokens->access_token : kick_sign_in_error_text(tokens.error()), c.result);
     }
     EXPECT_EQ(api_->requests().at(0).body,
               R"({"code":"c","code_verifier":"v","redirect_uri":"http://localhost:51743/kick/callback"})");
@@ -369,15 +369,12 @@ TEST_F(KickLive, ChatroomLookupsStoreTheBadgeArtAndStreamKeysAreRead) {
     EXPECT_EQ(find_kick_chatroom(api_->origin() + "/web", api_->road(), "My Channel!"), 0u);
     EXPECT_EQ(find_kick_chatroom(api_->origin() + "/web", api_->road(), "other"), std::nullopt);
     EXPECT_EQ(find_kick_chatroom(api_->origin() + "/web", api_->road(), "!!"), std::nullopt);
-    {
-        auto art = kick_badge_art().strict();
-        EXPECT_EQ((*art)["70"], (std::vector<std::pair<uint64_t, std::string>>{
-                                    {1, "a"}, {6, "b"}, {12, "c"}}));
-        EXPECT_FALSE(art->contains("71"));
+    // Kept fewest months first: a subscriber of 7 months gets the 6-month art.
+    const std::pair<uint64_t, const char*> pictures[] = {{0, "a"}, {1, "a"}, {7, "b"}, {40, "c"}};
+    for (const auto& [months, picture] : pictures) {
+        EXPECT_EQ(kick_badge_art().picture_for("70", months), picture) << months;
     }
-    const json::Value three = json::Object{{"type", json::Value("subscriber")},
-                                           {"count", json::Value(3)}};
-    EXPECT_EQ(read_kick_badge(three, "70")->image, "a");
+    EXPECT_EQ(kick_badge_art().picture_for("71", 1), std::nullopt);  // a 201 stores nothing
     const auto seen = api_->requests();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0].path, "/web/api/v2/channels/MyChannel");

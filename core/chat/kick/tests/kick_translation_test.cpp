@@ -33,7 +33,7 @@ ChatEvent kick_event_of(const KickEventOutcome& outcome) {
 }
 
 TEST(KickTranslation, ChatMessagesCarryEmotesRepliesAndTheAuthorsRoles) {
-    (*kick_badge_art().strict())["5"] = {{1, "https://art/1"}, {6, "https://art/6"}};
+    kick_badge_art().put("5", {{1, "https://art/1"}, {6, "https://art/6"}});
     const ChatEvent message = kick_event_of(translate("chat.message.sent", R"({
         "message_id": "m1", "content": "hi [emote:37226:KEKW]", "created_at": "2024-03-01T11:00:00Z",
         "broadcaster": {"user_id": 5},
