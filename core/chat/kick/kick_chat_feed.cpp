@@ -22,7 +22,7 @@ struct FeedCredentials {
 };
 
 // The credentials Kick's web site gives for this client, else the built-in ones.
-FeedCredentials realtime_credentials(const KickChatFeedSettings& settings) {
+FeedCredentials realtime_credentials(const KickChatFeedSettings& settings, const StopFlag& stop) {
     const FeedCredentials fallback{settings.fallback_app_key, settings.fallback_cluster};
     auto bytes = random_bytes(16);
     if (!bytes) {
@@ -41,6 +41,7 @@ FeedCredentials realtime_credentials(const KickChatFeedSettings& settings) {
                        json::Array{json::Object{{"provider", json::Value("pusher")}}}}}},
         {"client", json::Object{{"id", json::Value(realtime_client_id(*bytes))},
                                 {"type", json::Value("web")}}}}));
+    request.stop = stop;  // a stopping chat does not wait for Kick's answer
     auto answer = api_call(request, settings.road);
     if (!answer || answer->status < 200 || answer->status > 299) {
         return fallback;
@@ -164,7 +165,7 @@ std::expected<void, std::string> run_kick_chat_connection(uint64_t chatroom,
                                                           ChatBus& bus, const StopFlag& stop,
                                                           const KickChatFeedSettings& settings) {
     ensure_tls_provider();
-    const FeedCredentials credentials = realtime_credentials(settings);
+    const FeedCredentials credentials = realtime_credentials(settings, stop);
     net::WsOptions options = settings.options;
     options.stop = stop.get();
     auto opened = net::WsConnection::connect(realtime_address(settings, credentials), options);

@@ -10,6 +10,7 @@
 
 #include "chat/chat_bus.h"
 #include "chat/kick/kick_sign_in.h"
+#include "chat/kick/kick_stream_info.h"
 #include "chat/workers/tests/api_stand_in.h"
 #include "json/text_reader.h"
 #include "net/ws/testing/python_stand_in.h"
@@ -483,6 +484,57 @@ TEST_F(KickLive, TheBrowserSignInChecksTheStateAndTandraConnectExchangesTheCode)
         EXPECT_EQ(run_kick_sign_in(*listeners, kick_redirect_address, sign_in, never, cancel).error(),
                   text);
     }
+}
+
+TEST_F(KickLive, TheOwnChannelIsReadAndItsStreamInfoChangedWithTagNotices) {
+    auto client = std::make_shared<KickLiveClient>(account(), settings());
+    api_->set_routes(R"({"GET /api/public/v1/channels": [200,
+        "{\"data\":[{\"slug\":\"chan\",\"stream_title\":\"Hi\",\"category\":{\"id\":3,\"name\":\"IRL\"},\"custom_tags\":[\"a\",2],\"stream\":{\"is_live\":true,\"viewer_count\":8}}]}"],
+        "GET /api/public/v1/categories?q=just%20chat": [200, "{\"data\":[{\"id\":1,\"name\":\"Just Chatting\",\"thumbnail\":\"t\"},{\"id\":\"2\",\"name\":\"x\"}]}"],
+        "GET /web/emotes/chan": [404, "{\"message\":\"none\"}"],
+        "PATCH /api/public/v1/channels": [200, "{}"]})");
+    auto info = read_kick_channel_info(*client);
+    ASSERT_TRUE(info.has_value()) << info.error();
+    EXPECT_EQ(*info, (KickChannelInfo{"chan", "Hi", KickCategory{3, "IRL", ""}, {"a"}, true, 8}));
+    EXPECT_TRUE(refresh_kick_live_state(*client, *bus_).live);
+    EXPECT_EQ(bus_->viewer_counts_snapshot().size(), 1u);
+    EXPECT_EQ(search_kick_categories(*client, " just chat "),
+              (std::vector<KickCategory>{{1, "Just Chatting", "t"}}));
+    auto emotes = fetch_own_kick_channel_emotes(*client, api_->origin() + "/web", api_->road());
+    ASSERT_TRUE(emotes.has_value()) << emotes.error();
+    EXPECT_TRUE(emotes->empty());  // a refusal that is JSON but no list: no emotes
+
+    api_->forget_requests();
+    EXPECT_TRUE(search_kick_categories(*client, "  ")->empty());
+    std::vector<std::string> tags = {" one ", "ONE", ""};
+    for (int i = 2; i <= 12; ++i) {
+        tags.push_back("t" + std::to_string(i));
+    }
+    auto notices = update_kick_stream_info(*client, "  New  ", 5, tags);
+    ASSERT_TRUE(notices.has_value()) << notices.error();
+    EXPECT_EQ(*notices, (std::vector<std::string>{"tag 't11' left out: Kick takes 10 tags at most",
+                                                  "tag 't12' left out: Kick takes 10 tags at most"}));
+    auto cleared = update_kick_stream_info(*client, std::nullopt, std::nullopt,
+                                           std::vector<std::string>{});
+    ASSERT_TRUE(cleared.has_value());
+    std::vector<std::string> bodies;
+    for (const auto& request : api_->requests()) {
+        bodies.push_back(request.method + " " + request.body);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{
+                          R"(PATCH {"category_id":5,"custom_tags":["one","t2","t3","t4","t5","t6",)"
+                          R"("t7","t8","t9","t10"],"stream_title":"New"})",
+                          R"(PATCH {"custom_tags":[]})"}));
+    for (const auto& [title, category, text] :
+         {std::tuple{std::optional<std::string>("   "), std::optional<uint64_t>(), "Kick needs a title"},
+          std::tuple{std::optional<std::string>(), std::optional<uint64_t>(0), "Pick a category"},
+          std::tuple{std::optional<std::string>(), std::optional<uint64_t>(), "Nothing to change on Kick"}}) {
+        EXPECT_EQ(update_kick_stream_info(*client, title, category, std::nullopt).error(), text);
+    }
+
+    api_->set_routes(R"({"GET /api/public/v1/channels": [500, ""]})");
+    EXPECT_FALSE(refresh_kick_live_state(*client, *bus_).live);
+    EXPECT_TRUE(bus_->viewer_counts_snapshot().empty());
 }
 
 }  // namespace
