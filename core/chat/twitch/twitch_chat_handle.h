@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 
 #include "base/channel.h"
 #include "chat/twitch/twitch_events_worker.h"
 #include "chat/twitch_api/twitch_send_worker.h"
+#include "chat/workers/worker_thread.h"
 
 namespace tandra::chat {
 
@@ -23,18 +23,23 @@ class ChatBus;
 using TwitchSendWorker = std::function<void(Receiver<TwitchCommand>, std::shared_ptr<TwitchEventsClient>,
                                             std::shared_ptr<ChatBus>, std::string channel)>;
 
+// Longer than one request's own time limit.
+inline constexpr std::chrono::seconds twitch_chat_stop_limit{20};
+
 class TwitchChatHandle {
   public:
     TwitchChatHandle() = default;  // holds no connection: commands are ignored
     TwitchChatHandle(TwitchChatHandle&&) noexcept = default;
     TwitchChatHandle& operator=(TwitchChatHandle&&) noexcept;
-    ~TwitchChatHandle();  // sets the stop flag, waits for the events worker
+    // Sets the stop flag, closes the queue and waits for both workers, at most
+    // `twitch_chat_stop_limit` in all (a worker still in a request then ends by itself).
+    ~TwitchChatHandle();
 
     std::optional<Sender<TwitchCommand>> commands;
     std::shared_ptr<TwitchEventsClient> client;
     std::shared_ptr<std::atomic<bool>> stop;
-    std::thread events_worker;
-    std::thread send_worker;  // ends once `commands` closes and its queue is worked through
+    std::optional<WorkerHandle> events_worker;
+    std::optional<WorkerHandle> send_worker;  // ends once `commands` closes and its queue is done
 
   private:
     void finish();
