@@ -50,8 +50,8 @@ std::optional<uint64_t> find_kick_chatroom(const std::string& web_base, const Ap
     }
     const std::string owner = json_id_text(channel->find("user_id"));
     if (!owner.empty()) {
-        kick_badge_art().put(owner, read_list(array_at(*channel, "subscriber_badges"),
-                                              read_kick_badge_art));
+        kick_badge_art().put(
+            owner, read_list(array_at(*channel, "subscriber_badges"), read_kick_badge_art));
     }
     if (const uint64_t* room = json_whole_number(at_json_pointer(*channel, "/chatroom/id"))) {
         return *room;
@@ -64,8 +64,7 @@ std::expected<KickStreamKey, std::string> read_kick_stream_key(const std::string
                                                                const std::string& access_token) {
     ApiRequest request;
     request.address = api_address(api_base, "/public/v1/channels");
-    request.headers = {{"Authorization", "Bearer " + access_token},
-                       {"Accept", "application/json"}};
+    request.headers = {{"Authorization", "Bearer " + access_token}, {"Accept", "application/json"}};
     request.max_bytes = kick_answer_max_bytes;
     auto answer = api_call(request, road);
     if (!answer) {

@@ -2,8 +2,8 @@
 
 #include "base/ascii.h"
 #include "chat/chat_bus.h"
-#include "chat/readers/chat_readers.h"
 #include "chat/kick/kick_channel_lookup.h"
+#include "chat/readers/chat_readers.h"
 #include "chat/web/web_utilities.h"
 #include "chat/workers/chat_notice.h"
 #include "chat/workers/json_members.h"
@@ -78,14 +78,12 @@ std::string realtime_address(const KickChatFeedSettings& settings,
             base.replace(at, 9, credentials.cluster);
         }
     }
-    return base + "/app/" + credentials.app_key +
-           "?protocol=7&client=js&version=8.4.0&flash=false";
+    return base + "/app/" + credentials.app_key + "?protocol=7&client=js&version=8.4.0&flash=false";
 }
 
 // One message of the feed; an end text when it ends the connection.
-std::optional<std::string> handle_feed_message(net::WsConnection& connection,
-                                               std::string_view text, const std::string& channel,
-                                               ChatBus& bus) {
+std::optional<std::string> handle_feed_message(net::WsConnection& connection, std::string_view text,
+                                               const std::string& channel, ChatBus& bus) {
     auto message = json::parse_json_value(text);
     if (!message) {
         return std::nullopt;
@@ -161,8 +159,8 @@ std::string realtime_client_id(const std::vector<uint8_t>& bytes) {
 }
 
 std::expected<void, std::string> run_kick_chat_connection(uint64_t chatroom,
-                                                          const std::string& channel,
-                                                          ChatBus& bus, const StopFlag& stop,
+                                                          const std::string& channel, ChatBus& bus,
+                                                          const StopFlag& stop,
                                                           const KickChatFeedSettings& settings) {
     ensure_tls_provider();
     const FeedCredentials credentials = realtime_credentials(settings, stop);
@@ -177,9 +175,9 @@ std::expected<void, std::string> run_kick_chat_connection(uint64_t chatroom,
     }
     net::WsConnection connection = std::move(*opened);
     const std::string subscribe = json::to_compact_text(json::Value(json::Object{
-        {"data", json::Object{{"auth", json::Value("")},
-                              {"channel", json::Value("chatrooms." + std::to_string(chatroom) +
-                                                      ".v2")}}},
+        {"data",
+         json::Object{{"auth", json::Value("")},
+                      {"channel", json::Value("chatrooms." + std::to_string(chatroom) + ".v2")}}},
         {"event", json::Value("pusher:subscribe")}}));
     if (auto sent = connection.send_text(subscribe); !sent) {
         return std::unexpected(sent.error().message);

@@ -39,8 +39,8 @@ std::string realtime_client_id(const std::vector<uint8_t>& bytes);
 
 // Success: ended by the stop flag; else why it ended.
 std::expected<void, std::string> run_kick_chat_connection(uint64_t chatroom,
-                                                          const std::string& channel,
-                                                          ChatBus& bus, const StopFlag& stop,
+                                                          const std::string& channel, ChatBus& bus,
+                                                          const StopFlag& stop,
                                                           const KickChatFeedSettings& settings);
 
 // Waits 2 s after a connection that lasted over a minute, else the back-off (2, 4 ... 60 s).

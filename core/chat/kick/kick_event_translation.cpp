@@ -99,9 +99,12 @@ std::optional<double> number_at(const json::Value* value) {
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (const auto* u = std::get_if<uint64_t>(&value->data)) return static_cast<double>(*u);
-    if (const auto* i = std::get_if<int64_t>(&value->data)) return static_cast<double>(*i);
-    if (const auto* d = std::get_if<double>(&value->data)) return *d;
+    if (const auto* u = std::get_if<uint64_t>(&value->data))
+        return static_cast<double>(*u);
+    if (const auto* i = std::get_if<int64_t>(&value->data))
+        return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&value->data))
+        return *d;
     return std::nullopt;
 }
 
@@ -144,8 +147,8 @@ KickEventOutcome chat_message(const KickEventContext& context) {
 }
 
 KickEventOutcome subscription(const KickEventContext& context, bool renewal) {
-    ChatEvent event = make_kick_event(context, renewal ? ChatEventKind::resub : ChatEventKind::sub,
-                                      "subscriber");
+    ChatEvent event =
+        make_kick_event(context, renewal ? ChatEventKind::resub : ChatEventKind::sub, "subscriber");
     const json::Value* duration = context.payload.find("duration");
     const auto* months = duration != nullptr ? std::get_if<uint64_t>(&duration->data) : nullptr;
     if (months == nullptr) {
@@ -168,9 +171,9 @@ KickEventOutcome gifts(const KickEventContext& context) {
         }
     }
     const size_t n = names.size() >= 2 ? names.size() : 1;
-    event.amount = amount_of("subs", n == 1 ? std::string("1 gift sub")
-                                            : std::to_string(n) + " gift subs",
-                             static_cast<double>(n));
+    event.amount =
+        amount_of("subs", n == 1 ? std::string("1 gift sub") : std::to_string(n) + " gift subs",
+                  static_cast<double>(n));
     event.meta = json::Object{{"giftees", json::Value(std::move(names))}};
     return o::Publish{std::move(event)};
 }
@@ -229,21 +232,28 @@ KickEventOutcome translate_kick_event(const std::string& channel, std::string_vi
                                       const json::Value& payload) {
     const KickEventContext context{channel, event_id, envelope_time, payload,
                                    json_id_text(at_json_pointer(payload, "/broadcaster/user_id"))};
-    if (type == "chat.message.sent") return chat_message(context);
+    if (type == "chat.message.sent")
+        return chat_message(context);
     if (type == "channel.followed") {
         return o::Publish{make_kick_event(context, ChatEventKind::follow, "follower")};
     }
-    if (type == "channel.subscription.new") return subscription(context, false);
-    if (type == "channel.subscription.renewal") return subscription(context, true);
-    if (type == "channel.subscription.gifts") return gifts(context);
-    if (type == "kicks.gifted") return kicks(context);
-    if (type == "channel.reward.redemption.updated") return redemption(context);
+    if (type == "channel.subscription.new")
+        return subscription(context, false);
+    if (type == "channel.subscription.renewal")
+        return subscription(context, true);
+    if (type == "channel.subscription.gifts")
+        return gifts(context);
+    if (type == "kicks.gifted")
+        return kicks(context);
+    if (type == "channel.reward.redemption.updated")
+        return redemption(context);
     if (type == "moderation.banned") {
         std::string user = json_id_text(at_json_pointer(payload, "/banned_user/user_id"));
         if (user.empty()) {
             return o::Nothing{};
         }
-        return o::RemoveUserMessages{std::move(user), read_kick_username(payload.find("moderator"))};
+        return o::RemoveUserMessages{std::move(user),
+                                     read_kick_username(payload.find("moderator"))};
     }
     if (type == "livestream.status.updated") {
         const json::Value* live = payload.find("is_live");
@@ -259,8 +269,8 @@ KickEventOutcome translate_kick_event(const std::string& channel, std::string_vi
             return o::Nothing{};
         }
         const json::Value* category = metadata->find("category");
-        return o::StreamMetadata{std::move(*title),
-                                 category != nullptr ? read_kick_category(*category) : std::nullopt};
+        return o::StreamMetadata{
+            std::move(*title), category != nullptr ? read_kick_category(*category) : std::nullopt};
     }
     return o::Nothing{};
 }

@@ -19,11 +19,11 @@ using namespace std::chrono_literals;
 namespace ends = kick_session_ends;
 
 constexpr std::array<std::string_view, 10> wanted_events = {
-    "chat.message.sent",           "channel.followed",
-    "channel.subscription.new",    "channel.subscription.renewal",
-    "channel.subscription.gifts",  "channel.reward.redemption.updated",
-    "livestream.status.updated",   "livestream.metadata.updated",
-    "moderation.banned",           "kicks.gifted",
+    "chat.message.sent",          "channel.followed",
+    "channel.subscription.new",   "channel.subscription.renewal",
+    "channel.subscription.gifts", "channel.reward.redemption.updated",
+    "livestream.status.updated",  "livestream.metadata.updated",
+    "moderation.banned",          "kicks.gifted",
 };
 constexpr uint32_t wanted_version = 1;
 
@@ -53,10 +53,10 @@ KickStep ensure_kick_event_subscriptions(KickHttpsClient& client) {
     if (missing.empty()) {
         return {};
     }
-    auto made = client.kick_api_json(
-        "POST", "/public/v1/events/subscriptions",
-        json::Value(json::Object{{"events", json::Value(std::move(missing))},
-                                 {"method", json::Value("webhook")}}));
+    auto made =
+        client.kick_api_json("POST", "/public/v1/events/subscriptions",
+                             json::Value(json::Object{{"events", json::Value(std::move(missing))},
+                                                      {"method", json::Value("webhook")}}));
     if (!made) {
         return step_of(made.error());
     }
@@ -86,9 +86,9 @@ std::string kick_events_address(std::string_view connect_base) {
 }
 
 KickSessionEnd run_kick_events_feed(KickHttpsClient& client, const std::string& token,
-                                    const std::string& channel, ChatBus& bus,
-                                    RecentEventIds& seen, std::optional<std::string>& cursor,
-                                    const StopFlag& stop, const KickFeedSettings& settings) {
+                                    const std::string& channel, ChatBus& bus, RecentEventIds& seen,
+                                    std::optional<std::string>& cursor, const StopFlag& stop,
+                                    const KickFeedSettings& settings) {
     net::WsOptions options = settings.options;
     options.stop = stop.get();
     auto opened = net::WsConnection::connect(
@@ -147,8 +147,8 @@ KickSessionEnd run_kick_events_feed(KickHttpsClient& client, const std::string& 
                     bus.set_connection_state(ChatPlatform::kick, connections::Live{});
                     std::optional<std::string> name = client.broadcaster_name();
                     if (!name) {
-                        if (auto user = client.kick_api_json("GET", "/public/v1/users",
-                                                             std::nullopt)) {
+                        if (auto user =
+                                client.kick_api_json("GET", "/public/v1/users", std::nullopt)) {
                             const json::Value* found = at_json_pointer(*user, "/data/0/name");
                             if (found != nullptr && found->if_string() != nullptr &&
                                 !found->if_string()->empty()) {
@@ -167,12 +167,14 @@ KickSessionEnd run_kick_events_feed(KickHttpsClient& client, const std::string& 
                         cursor = *id;
                         static const json::Value null;
                         const json::Value* payload = message->find("payload");
-                        KickEventOutcome outcome = translate_kick_event(
-                            channel, text_at_or_empty(*message, "event"), *id,
-                            json_string_member(*message, "at"), payload != nullptr ? *payload : null);
+                        KickEventOutcome outcome =
+                            translate_kick_event(channel, text_at_or_empty(*message, "event"), *id,
+                                                 json_string_member(*message, "at"),
+                                                 payload != nullptr ? *payload : null);
                         if (auto* metadata = std::get_if<kick_outcomes::StreamMetadata>(&outcome);
                             metadata != nullptr && settings.metadata_listener) {
-                            if (auto listener = settings.metadata_listener(); listener && *listener) {
+                            if (auto listener = settings.metadata_listener();
+                                listener && *listener) {
                                 (*listener)(metadata->title, metadata->category);
                             }
                         }

@@ -39,8 +39,8 @@ struct KickFeedSettings {
 inline constexpr std::string_view kick_feed_quiet = "Tandra Connect went quiet";
 
 KickSessionEnd run_kick_events_feed(KickHttpsClient& client, const std::string& token,
-                                    const std::string& channel, ChatBus& bus,
-                                    RecentEventIds& seen, std::optional<std::string>& cursor,
-                                    const StopFlag& stop, const KickFeedSettings& settings);
+                                    const std::string& channel, ChatBus& bus, RecentEventIds& seen,
+                                    std::optional<std::string>& cursor, const StopFlag& stop,
+                                    const KickFeedSettings& settings);
 
 }  // namespace tandra::chat

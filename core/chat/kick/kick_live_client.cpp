@@ -47,8 +47,8 @@ void KickLiveClient::ensure_channel_emote_sets(const std::string& channel,
 }
 
 KickChatHandle start_signed_in_kick_chat(KickChatStart start, std::shared_ptr<ChatBus> bus) {
-    auto client = std::make_shared<KickLiveClient>(std::move(start.account),
-                                                   std::move(start.settings));
+    auto client =
+        std::make_shared<KickLiveClient>(std::move(start.account), std::move(start.settings));
     if (start.on_metadata) {
         client->set_metadata_listener(std::move(start.on_metadata));
     }

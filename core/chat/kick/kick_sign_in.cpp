@@ -101,8 +101,9 @@ std::expected<LoopbackListeners, std::string> open_loopback_listeners(uint16_t p
 
 std::string kick_authorize_url(const KickSignInSettings& settings, std::string_view redirect,
                                std::string_view challenge, std::string_view state) {
-    return settings.authorize_address + "?response_type=code&client_id=" +
-           percent_encode(settings.client_id) + "&redirect_uri=" + percent_encode(redirect) +
+    return settings.authorize_address +
+           "?response_type=code&client_id=" + percent_encode(settings.client_id) +
+           "&redirect_uri=" + percent_encode(redirect) +
            "&scope=" + percent_encode(kick_sign_in_scopes) +
            "&code_challenge=" + percent_encode(challenge) +
            "&code_challenge_method=S256&state=" + percent_encode(state);
@@ -134,8 +135,8 @@ std::expected<KickTokens, std::string> run_kick_sign_in(const LoopbackListeners&
     if (!pkce) {
         return std::unexpected(pkce.error().message);
     }
-    if (auto opened = open_browser(kick_authorize_url(settings, redirect, pkce->challenge,
-                                                      pkce->state));
+    if (auto opened =
+            open_browser(kick_authorize_url(settings, redirect, pkce->challenge, pkce->state));
         !opened) {
         return std::unexpected(std::move(opened.error()));
     }

@@ -33,7 +33,8 @@ std::optional<KickTokens> read_kick_tokens(const json::Value& answer) {
                 view.remove_prefix(1);
             }
             uint64_t value = 0;
-            const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+            const auto [end, error] =
+                std::from_chars(view.data(), view.data() + view.size(), value);
             if (!view.empty() && error == std::errc() && end == view.data() + view.size()) {
                 tokens.expires_in = value;
             }
@@ -43,9 +44,9 @@ std::optional<KickTokens> read_kick_tokens(const json::Value& answer) {
 }
 
 std::expected<KickTokens, KickSignInError> post_kick_token_request(const std::string& connect_base,
-                                                                  const std::string& path,
-                                                                  const json::Value& body,
-                                                                  const ApiRoad& road) {
+                                                                   const std::string& path,
+                                                                   const json::Value& body,
+                                                                   const ApiRoad& road) {
     ApiRequest request;
     request.method = "POST";
     request.address = api_address(connect_base, path);
@@ -67,8 +68,7 @@ std::expected<KickTokens, KickSignInError> post_kick_token_request(const std::st
     }
     const std::optional<std::string> detail = kick_error_detail(value);
     if (status == 400 || status == 401 || status == 403) {
-        return std::unexpected(
-            e::Rejected{detail.value_or("Kick said " + std::to_string(status))});
+        return std::unexpected(e::Rejected{detail.value_or("Kick said " + std::to_string(status))});
     }
     if (status == 503) {
         return std::unexpected(e::NotSetUp{});
@@ -78,11 +78,11 @@ std::expected<KickTokens, KickSignInError> post_kick_token_request(const std::st
 }
 
 std::expected<KickTokens, KickSignInError> request_kick_refresh(const std::string& connect_base,
-                                                               const std::string& refresh_token,
-                                                               const ApiRoad& road) {
-    auto tokens = post_kick_token_request(
-        connect_base, "/kick/refresh",
-        json::Object{{"refresh_token", json::Value(refresh_token)}}, road);
+                                                                const std::string& refresh_token,
+                                                                const ApiRoad& road) {
+    auto tokens =
+        post_kick_token_request(connect_base, "/kick/refresh",
+                                json::Object{{"refresh_token", json::Value(refresh_token)}}, road);
     if (tokens && tokens->refresh_token.empty()) {
         tokens->refresh_token = refresh_token;
     }
@@ -90,10 +90,10 @@ std::expected<KickTokens, KickSignInError> request_kick_refresh(const std::strin
 }
 
 std::expected<KickTokens, KickSignInError> exchange_kick_code(const std::string& connect_base,
-                                                             const std::string& code,
-                                                             const std::string& code_verifier,
-                                                             const std::string& redirect_uri,
-                                                             const ApiRoad& road) {
+                                                              const std::string& code,
+                                                              const std::string& code_verifier,
+                                                              const std::string& redirect_uri,
+                                                              const ApiRoad& road) {
     return post_kick_token_request(connect_base, "/kick/token",
                                    json::Object{{"code", json::Value(code)},
                                                 {"code_verifier", json::Value(code_verifier)},

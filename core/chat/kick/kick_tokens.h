@@ -30,17 +30,17 @@ struct KickTokens {
 std::optional<KickTokens> read_kick_tokens(const json::Value& answer);
 
 std::expected<KickTokens, KickSignInError> post_kick_token_request(const std::string& connect_base,
-                                                                  const std::string& path,
-                                                                  const json::Value& body,
-                                                                  const ApiRoad& road);
+                                                                   const std::string& path,
+                                                                   const json::Value& body,
+                                                                   const ApiRoad& road);
 // An answer without a refresh token keeps the one sent.
 std::expected<KickTokens, KickSignInError> request_kick_refresh(const std::string& connect_base,
-                                                               const std::string& refresh_token,
-                                                               const ApiRoad& road);
+                                                                const std::string& refresh_token,
+                                                                const ApiRoad& road);
 std::expected<KickTokens, KickSignInError> exchange_kick_code(const std::string& connect_base,
-                                                             const std::string& code,
-                                                             const std::string& code_verifier,
-                                                             const std::string& redirect_uri,
-                                                             const ApiRoad& road);
+                                                              const std::string& code,
+                                                              const std::string& code_verifier,
+                                                              const std::string& redirect_uri,
+                                                              const ApiRoad& road);
 
 }  // namespace tandra::chat

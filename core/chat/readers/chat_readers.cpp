@@ -95,7 +95,8 @@ std::optional<uint64_t> unsigned_field(const json::Value& object, std::string_vi
             digits.remove_prefix(1);
         }
         uint64_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
             return std::nullopt;
         }

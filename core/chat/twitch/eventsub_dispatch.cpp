@@ -8,9 +8,9 @@
 #include "base/ascii.h"
 #include "base/unicode.h"
 #include "chat/message_effects.h"
+#include "chat/readers/chat_readers.h"
 #include "chat/text/chat_time.h"
 #include "chat/twitch/twitch_live_cards.h"
-#include "chat/readers/chat_readers.h"
 #include "chat/web/web_utilities.h"
 
 namespace tandra::chat {
@@ -116,7 +116,9 @@ ChatAmount amount(std::string unit, std::string display, double value,
     return made;
 }
 
-Actions publish(ChatEvent event) { return {actions::Publish{std::move(event)}}; }
+Actions publish(ChatEvent event) {
+    return {actions::Publish{std::move(event)}};
+}
 
 Actions chat_message(const TwitchEventContext& context) {
     const json::Value& event = context.payload;
@@ -136,8 +138,8 @@ Actions chat_message(const TwitchEventContext& context) {
     made.parts = std::move(parts);
     made.text = text_field_or_empty(message, "text");
     if (bit_count != nullptr) {
-        made.amount = amount("bits", counted(*bit_count, "bit", "bits"),
-                             static_cast<double>(*bit_count));
+        made.amount =
+            amount("bits", counted(*bit_count, "bit", "bits"), static_cast<double>(*bit_count));
     }
     if (const json::Value* reply = event.find("reply"); reply != nullptr && reply->is_object()) {
         ChatReplyTo to;
@@ -170,7 +172,8 @@ Actions chat_message(const TwitchEventContext& context) {
     if (!source_name) {
         source_name = nonempty_text_field(event, "source_broadcaster_user_login");
     }
-    if (source_id && source_name && *source_id != text_field_or_empty(event, "broadcaster_user_id")) {
+    if (source_id && source_name &&
+        *source_id != text_field_or_empty(event, "broadcaster_user_id")) {
         meta.emplace("shared_from", json::Object{{"channel", json::Value(*source_name)}});
     }
     if (!meta.empty()) {
@@ -191,9 +194,9 @@ Actions chat_notification(const TwitchEventContext& context) {
     }
     const json::Value message = member_or_null(event, "message");
     std::vector<ChatPart> parts = fragments_to_parts(message);
-    const std::optional<std::string_view> prefix =
-        flag_field(event, "chatter_is_anonymous") ? std::nullopt
-                                                  : std::optional<std::string_view>("chatter");
+    const std::optional<std::string_view> prefix = flag_field(event, "chatter_is_anonymous")
+                                                       ? std::nullopt
+                                                       : std::optional<std::string_view>("chatter");
     if (notice == "announcement") {
         ChatEvent made = twitch_event_skeleton(context, ChatEventKind::announcement, prefix);
         made.parts = std::move(parts);
@@ -237,17 +240,17 @@ Actions subscription(const TwitchEventContext& context) {
 Actions gift(const TwitchEventContext& context) {
     const json::Value& event = context.payload;
     const bool anonymous = flag_field(event, "is_anonymous");
-    ChatEvent made = twitch_event_skeleton(context, ChatEventKind::gift_sub,
-                                           anonymous ? std::nullopt
-                                                     : std::optional<std::string_view>("user"));
+    ChatEvent made =
+        twitch_event_skeleton(context, ChatEventKind::gift_sub,
+                              anonymous ? std::nullopt : std::optional<std::string_view>("user"));
     if (anonymous) {
         made.author = anonymous_twitch_author();
     }
     uint64_t total = unsigned_field(event, "total").value_or(1);
     total = total == 0 ? 1 : total;
-    made.amount = amount("subs", counted(total, "gift sub", "gift subs"),
-                         static_cast<double>(total),
-                         twitch_tier_name(nonempty_text_field(event, "tier")));
+    made.amount =
+        amount("subs", counted(total, "gift sub", "gift subs"), static_cast<double>(total),
+               twitch_tier_name(nonempty_text_field(event, "tier")));
     made.meta = json::Object{{"cumulative_total", member_or_null(event, "cumulative_total")}};
     return publish(std::move(made));
 }
@@ -278,14 +281,15 @@ Actions raid(const TwitchEventContext& context) {
     if (auto from = nonempty_text_field(event, "from_broadcaster_user_login");
         from && equal_ignoring_ascii_case(*from, context.channel)) {
         const std::string login = text_field_or_empty(event, "to_broadcaster_user_login");
-        const std::string name = nonempty_text_field(event, "to_broadcaster_user_name").value_or(login);
+        const std::string name =
+            nonempty_text_field(event, "to_broadcaster_user_name").value_or(login);
         return {actions::RaidSignal{login, viewers},
                 actions::Publish{twitch_system_event(context.channel, context.message_id,
                                                      "Raided " + name + " with " + viewers_text)}};
     }
     ChatEvent made = twitch_event_skeleton(context, ChatEventKind::raid);
-    made.author =
-        plain_author(event, "from_broadcaster", text_field_or_empty(event, "from_broadcaster_user_name"));
+    made.author = plain_author(event, "from_broadcaster",
+                               text_field_or_empty(event, "from_broadcaster_user_name"));
     made.amount = amount("viewers", viewers_text, static_cast<double>(viewers));
     return publish(std::move(made));
 }
@@ -363,9 +367,9 @@ Actions shoutout_received(const TwitchEventContext& context) {
 
 Actions stream_state(const TwitchEventContext& context, bool live) {
     return {actions::LiveState{live},
-            actions::Publish{twitch_system_event(
-                context.channel, context.message_id,
-                live ? "You're live on Twitch" : "Your Twitch stream ended")}};
+            actions::Publish{
+                twitch_system_event(context.channel, context.message_id,
+                                    live ? "You're live on Twitch" : "Your Twitch stream ended")}};
 }
 
 }  // namespace
@@ -383,9 +387,9 @@ std::vector<ChatPart> fragments_to_parts(const json::Value& message) {
                 return text != nullptr && !text->empty() ? std::optional(*text) : std::nullopt;
             };
             if (type != nullptr && *type == "emote" && at("/emote/id")) {
-                parts.push_back(twitch_emote_part(std::move(piece), *at("/emote/id"),
-                                                  lists_text(json_at(fragment, "/emote/format"),
-                                                             "animated")));
+                parts.push_back(
+                    twitch_emote_part(std::move(piece), *at("/emote/id"),
+                                      lists_text(json_at(fragment, "/emote/format"), "animated")));
             } else if (type != nullptr && *type == "mention" && at("/mention/user_login")) {
                 parts.push_back(chat_parts::Mention{*at("/mention/user_login")});
             } else if (type != nullptr && *type == "gif" && at("/gif/url")) {
@@ -453,18 +457,18 @@ std::vector<ChatPart> emote_ranges_to_parts(std::string_view text, const json::V
 }
 
 std::string announcement_color_hex(std::string_view name) {
-    if (equal_ignoring_ascii_case(name, "ORANGE")) return "#FFB31A";
-    if (equal_ignoring_ascii_case(name, "GREEN")) return "#00DB84";
-    if (equal_ignoring_ascii_case(name, "BLUE")) return "#00D6D6";
+    if (equal_ignoring_ascii_case(name, "ORANGE"))
+        return "#FFB31A";
+    if (equal_ignoring_ascii_case(name, "GREEN"))
+        return "#00DB84";
+    if (equal_ignoring_ascii_case(name, "BLUE"))
+        return "#00D6D6";
     return "#9146FF";
 }
 
-std::vector<TwitchBusAction> dispatch_eventsub_notification(const std::string& channel,
-                                                            std::string_view type,
-                                                            const std::string& message_id,
-                                                            const std::string& timestamp,
-                                                            const json::Value& event,
-                                                            const TwitchBadgeMap& badges) {
+std::vector<TwitchBusAction> dispatch_eventsub_notification(
+    const std::string& channel, std::string_view type, const std::string& message_id,
+    const std::string& timestamp, const json::Value& event, const TwitchBadgeMap& badges) {
     TwitchEventContext context;
     context.channel = channel;
     context.message_id = message_id;
@@ -474,15 +478,18 @@ std::vector<TwitchBusAction> dispatch_eventsub_notification(const std::string& c
                                  .value_or(text_field_or_empty(event, "to_broadcaster_user_id"));
     context.badges = &badges;
 
-    if (type == "channel.chat.message") return chat_message(context);
-    if (type == "channel.chat.notification") return chat_notification(context);
+    if (type == "channel.chat.message")
+        return chat_message(context);
+    if (type == "channel.chat.notification")
+        return chat_notification(context);
     if (type == "channel.chat.message_delete") {
         if (auto id = nonempty_text_field(event, "message_id")) {
             return {actions::DeleteMessage{std::move(*id)}};
         }
         return {};
     }
-    if (type == "channel.chat.clear") return {actions::ClearChat{}};
+    if (type == "channel.chat.clear")
+        return {actions::ClearChat{}};
     if (type == "channel.chat.clear_user_messages") {
         if (auto id = nonempty_text_field(event, "target_user_id")) {
             return {actions::RemoveUserMessages{std::nullopt, std::move(*id)}};
@@ -501,18 +508,30 @@ std::vector<TwitchBusAction> dispatch_eventsub_notification(const std::string& c
         made.ts = time_of(event, "followed_at", context);
         return publish(std::move(made));
     }
-    if (type == "channel.subscribe") return subscription(context);
-    if (type == "channel.subscription.gift") return gift(context);
-    if (type == "channel.subscription.message") return resubscription(context);
-    if (type == "channel.cheer") return {};
-    if (type == "channel.raid") return raid(context);
-    if (type == "channel.channel_points_custom_reward_redemption.add") return redemption(context);
-    if (type == "stream.online") return stream_state(context, true);
-    if (type == "stream.offline") return stream_state(context, false);
-    if (type == "channel.update") return channel_update(context);
-    if (type == "channel.ad_break.begin") return ad_break(context);
-    if (type == "channel.shoutout.create") return shoutout_made(context);
-    if (type == "channel.shoutout.receive") return shoutout_received(context);
+    if (type == "channel.subscribe")
+        return subscription(context);
+    if (type == "channel.subscription.gift")
+        return gift(context);
+    if (type == "channel.subscription.message")
+        return resubscription(context);
+    if (type == "channel.cheer")
+        return {};
+    if (type == "channel.raid")
+        return raid(context);
+    if (type == "channel.channel_points_custom_reward_redemption.add")
+        return redemption(context);
+    if (type == "stream.online")
+        return stream_state(context, true);
+    if (type == "stream.offline")
+        return stream_state(context, false);
+    if (type == "channel.update")
+        return channel_update(context);
+    if (type == "channel.ad_break.begin")
+        return ad_break(context);
+    if (type == "channel.shoutout.create")
+        return shoutout_made(context);
+    if (type == "channel.shoutout.receive")
+        return shoutout_received(context);
     if (is_twitch_card_type(type)) {
         if (auto card = twitch_live_card(context, type)) {
             return {actions::Upsert{std::move(*card)}};

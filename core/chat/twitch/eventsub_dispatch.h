@@ -51,12 +51,9 @@ using TwitchBusAction =
                  twitch_bus_actions::ClearChat, twitch_bus_actions::LiveState,
                  twitch_bus_actions::RaidSignal>;
 
-std::vector<TwitchBusAction> dispatch_eventsub_notification(const std::string& channel,
-                                                            std::string_view subscription_type,
-                                                            const std::string& message_id,
-                                                            const std::string& timestamp,
-                                                            const json::Value& event,
-                                                            const TwitchBadgeMap& badges);
+std::vector<TwitchBusAction> dispatch_eventsub_notification(
+    const std::string& channel, std::string_view subscription_type, const std::string& message_id,
+    const std::string& timestamp, const json::Value& event, const TwitchBadgeMap& badges);
 
 // The member's text when it is a non-empty string.
 std::optional<std::string> nonempty_text_field(const json::Value& object, std::string_view key);

@@ -43,16 +43,15 @@ void apply_twitch_bus_actions(ChatBus& bus, const std::string& channel,
                 bus.set_viewer_count(ChatPlatform::twitch, std::nullopt);
             }
         } else if (auto* raid = std::get_if<a::RaidSignal>(&action)) {
-            push_raid_signal(raid_signals(), ChatPlatform::twitch,
-                             raid_signal_kinds::Launched{std::nullopt, raid->target_login,
-                                                         raid->viewers});
+            push_raid_signal(
+                raid_signals(), ChatPlatform::twitch,
+                raid_signal_kinds::Launched{std::nullopt, raid->target_login, raid->viewers});
         }
     }
 }
 
 TwitchHandled handle_eventsub_message(const json::Value& message, const std::string& channel,
-                                      ChatBus& bus, RecentEventIds& seen,
-                                      TwitchBadgeStore& badges,
+                                      ChatBus& bus, RecentEventIds& seen, TwitchBadgeStore& badges,
                                       const TwitchOnUpdateSlot& on_update) {
     const json::Value* metadata = message.find("metadata");
     const std::string* type_text = json_text_at(message, "/metadata/message_type");
@@ -65,8 +64,7 @@ TwitchHandled handle_eventsub_message(const json::Value& message, const std::str
     std::optional<TwitchChannelUpdate> update;
     if (type == "notification" && subscription == "channel.update" && !message_id.empty() &&
         !has_event_id(seen, message_id) && event != nullptr) {
-        update = TwitchChannelUpdate{member_text(event, "title"),
-                                     member_text(event, "category_id"),
+        update = TwitchChannelUpdate{member_text(event, "title"), member_text(event, "category_id"),
                                      member_text(event, "category_name")};
     }
 
@@ -94,9 +92,9 @@ TwitchHandled handle_eventsub_message(const json::Value& message, const std::str
             std::string status = member_text(revoked, "status");
             const bool signed_out = status == "user_removed" || status == "authorization_revoked";
             std::ranges::replace(status, '_', ' ');
-            publish_twitch_notice(bus, channel,
-                                  "Twitch stopped sending " + member_text(revoked, "type") +
-                                      " (" + status + ")");
+            publish_twitch_notice(
+                bus, channel,
+                "Twitch stopped sending " + member_text(revoked, "type") + " (" + status + ")");
             if (signed_out) {
                 outcome = twitch_handled::Stop{std::string(twitch_signed_out_text)};
             }

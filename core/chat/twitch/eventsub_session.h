@@ -26,8 +26,7 @@ struct TwitchBadgeStore {
 };
 
 TwitchHandled handle_eventsub_message(const json::Value& message, const std::string& channel,
-                                      ChatBus& bus, RecentEventIds& seen,
-                                      TwitchBadgeStore& badges,
+                                      ChatBus& bus, RecentEventIds& seen, TwitchBadgeStore& badges,
                                       const TwitchOnUpdateSlot& on_update);
 
 void apply_twitch_bus_actions(ChatBus& bus, const std::string& channel,

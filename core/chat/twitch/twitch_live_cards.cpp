@@ -51,9 +51,9 @@ ChatEvent poll(const TwitchEventContext& context, const std::string& id, bool en
                                        {"percent", json::Value(percent)},
                                        {"count", json::Value(votes)}});
     }
-    const std::string status = ended ? nonempty_text_field(event, "status")
-                                           .value_or(std::string(twitch_poll_completed))
-                                     : "active";
+    const std::string status =
+        ended ? nonempty_text_field(event, "status").value_or(std::string(twitch_poll_completed))
+              : "active";
     const std::string summary = ended ? "ended" : std::to_string(total) + " votes";
     return make_card_event(context.channel, "poll", id,
                            "Poll: " + text_field_or_empty(event, "title") + " · " + summary, lines,
@@ -89,8 +89,8 @@ ChatEvent prediction(const TwitchEventContext& context, const std::string& id,
     std::string status = "active";
     std::string summary = std::to_string(total) + " points in";
     if (phase == "end") {
-        status = nonempty_text_field(event, "status")
-                     .value_or(std::string(twitch_prediction_resolved));
+        status =
+            nonempty_text_field(event, "status").value_or(std::string(twitch_prediction_resolved));
         summary = status == "canceled" ? "refunded" : "settled";
     } else if (phase == "lock") {
         status = summary = "locked";
@@ -108,9 +108,9 @@ ChatEvent goal(const TwitchEventContext& context, const std::string& id, bool en
     const std::string words = words_of(type);
     const std::string description =
         nonempty_text_field(event, "description").value_or(twitch_goal_title(type));
-    const std::string status = !ended                                 ? "active"
+    const std::string status = !ended                             ? "active"
                                : flag_field(event, "is_achieved") ? "achieved"
-                                                                      : "ended";
+                                                                  : "ended";
     const double percent = target == 0 ? 0.0 : std::min(100.0, percent_of(current, target));
     const std::string suffix = status == "achieved" ? " · reached"
                                : status == "ended"  ? " · ended"
@@ -123,10 +123,9 @@ ChatEvent goal(const TwitchEventContext& context, const std::string& id, bool en
         json::Array{json::Object{{"label", json::Value(words)},
                                  {"percent", json::Value(percent)},
                                  {"count", json::Value(current)}}});
-    return merge_event_meta(std::move(card),
-                            json::Object{{"current", json::Value(current)},
-                                         {"target", json::Value(target)},
-                                         {"type", json::Value(type)}});
+    return merge_event_meta(std::move(card), json::Object{{"current", json::Value(current)},
+                                                          {"target", json::Value(target)},
+                                                          {"type", json::Value(type)}});
 }
 
 ChatEvent hype_train(const TwitchEventContext& context, const std::string& id, bool ended) {
@@ -141,8 +140,8 @@ ChatEvent hype_train(const TwitchEventContext& context, const std::string& id, b
     }
     json::Array options;
     for (const json::Value& top : list_at(event, "top_contributions")) {
-        const std::string name = nonempty_text_field(top, "user_name")
-                                     .value_or(text_field_or_empty(top, "user_login"));
+        const std::string name =
+            nonempty_text_field(top, "user_name").value_or(text_field_or_empty(top, "user_login"));
         const uint64_t total = number(top, "total");
         const std::string unit = text_field_or_empty(top, "type");
         lines.push_back(name + ": " + std::to_string(total) + " " + unit);
@@ -212,9 +211,12 @@ std::optional<ChatEvent> twitch_live_card(const TwitchEventContext& context,
         return std::nullopt;
     }
     const bool ended = phase == "end";
-    if (family == "channel.poll") return poll(context, *id, ended);
-    if (family == "channel.prediction") return prediction(context, *id, phase);
-    if (family == "channel.goal") return goal(context, *id, ended);
+    if (family == "channel.poll")
+        return poll(context, *id, ended);
+    if (family == "channel.prediction")
+        return prediction(context, *id, phase);
+    if (family == "channel.goal")
+        return goal(context, *id, ended);
     return hype_train(context, *id, ended);
 }
 

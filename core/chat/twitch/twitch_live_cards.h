@@ -24,7 +24,6 @@ ChatEvent make_card_event(const std::string& channel, std::string_view card, std
 bool is_twitch_card_type(std::string_view type);
 // The card of a poll, prediction, goal or hype train notification; none for another type or an
 // event without "id".
-std::optional<ChatEvent> twitch_live_card(const TwitchEventContext& context,
-                                          std::string_view type);
+std::optional<ChatEvent> twitch_live_card(const TwitchEventContext& context, std::string_view type);
 
 }  // namespace tandra::chat

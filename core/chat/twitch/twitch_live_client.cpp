@@ -49,15 +49,15 @@ TwitchHandled TwitchLiveClient::handle_events_message(const json::Value& message
 
 TwitchChatHandle start_signed_in_twitch_chat(TwitchChatStart start, std::shared_ptr<ChatBus> bus,
                                              TwitchEventsTiming timing) {
-    auto api = std::make_shared<TwitchClient>(std::move(start.hosts), std::move(start.client_id),
-                                              std::move(start.tokens),
-                                              std::move(start.tokens_changed));
+    auto api =
+        std::make_shared<TwitchClient>(std::move(start.hosts), std::move(start.client_id),
+                                       std::move(start.tokens), std::move(start.tokens_changed));
     auto client = std::make_shared<TwitchLiveClient>(api, std::move(start.eventsub_address),
                                                      std::move(start.events_options),
                                                      std::move(start.emote_sets));
     TwitchSendWorker send = [api](Receiver<TwitchCommand> commands,
-                                  std::shared_ptr<TwitchEventsClient>,
-                                  std::shared_ptr<ChatBus> bus, std::string channel) {
+                                  std::shared_ptr<TwitchEventsClient>, std::shared_ptr<ChatBus> bus,
+                                  std::string channel) {
         run_twitch_send_worker(std::move(commands), std::move(channel), std::move(bus), api);
     };
     return start_twitch_chat(std::move(start.channel), std::move(bus), std::move(client),

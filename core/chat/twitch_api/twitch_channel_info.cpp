@@ -29,8 +29,8 @@ std::expected<TwitchChannelInfo, std::string> fetch_twitch_channel_info(TwitchCl
         return std::unexpected(std::move(me.error().text));
     }
     const std::string id = percent_encoded(me->user_id);
-    auto channels = twitch_get_json(client, "GET", "/helix/channels?broadcaster_id=" + id,
-                                    std::nullopt);
+    auto channels =
+        twitch_get_json(client, "GET", "/helix/channels?broadcaster_id=" + id, std::nullopt);
     if (!channels) {
         return std::unexpected(std::move(channels.error().text));
     }

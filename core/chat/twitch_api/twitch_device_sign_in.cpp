@@ -29,10 +29,9 @@ std::optional<uint64_t> whole_at(const json::Value& answer, std::string_view key
 
 std::expected<DeviceAuthorization, std::string> request_twitch_device_code(
     const std::string& identity_host, const ApiRoad& road, const std::string& client_id) {
-    auto answer = post_twitch_form(identity_host, "/oauth2/device",
-                                   {{"client_id", client_id},
-                                    {"scopes", std::string(twitch_sign_in_scopes)}},
-                                   road);
+    auto answer = post_twitch_form(
+        identity_host, "/oauth2/device",
+        {{"client_id", client_id}, {"scopes", std::string(twitch_sign_in_scopes)}}, road);
     if (!answer) {
         return std::unexpected("Couldn't reach Twitch: " + answer.error());
     }
@@ -72,13 +71,13 @@ std::expected<TwitchTokens, std::string> poll_twitch_device_token(
         if (!wait(interval)) {
             return std::unexpected(std::string("Twitch sign-in was canceled"));
         }
-        auto answer = post_twitch_form(
-            identity_host, "/oauth2/token",
-            {{"client_id", client_id},
-             {"scopes", std::string(twitch_sign_in_scopes)},
-             {"device_code", authorization.device_code},
-             {"grant_type", "urn:ietf:params:oauth:grant-type:device_code"}},
-            road);
+        auto answer =
+            post_twitch_form(identity_host, "/oauth2/token",
+                             {{"client_id", client_id},
+                              {"scopes", std::string(twitch_sign_in_scopes)},
+                              {"device_code", authorization.device_code},
+                              {"grant_type", "urn:ietf:params:oauth:grant-type:device_code"}},
+                             road);
         elapsed += interval;
         if (!answer) {
             continue;  // Twitch out of reach for a moment: the next attempt may get through

@@ -47,8 +47,9 @@ std::expected<TwitchEmoteCatalog, std::string> fetch_twitch_emote_catalog(Twitch
         }
         catalog.user = std::move(user);
     }
-    for (auto [path, list] : {std::pair{"/helix/chat/emotes?broadcaster_id=" + id, &catalog.channel},
-                              std::pair{std::string("/helix/chat/emotes/global"), &catalog.global}}) {
+    for (auto [path, list] :
+         {std::pair{"/helix/chat/emotes?broadcaster_id=" + id, &catalog.channel},
+          std::pair{std::string("/helix/chat/emotes/global"), &catalog.global}}) {
         auto answer = twitch_get_json(client, "GET", path, std::nullopt);
         if (!answer) {
             return std::unexpected(std::move(answer.error().text));

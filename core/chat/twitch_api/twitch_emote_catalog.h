@@ -19,7 +19,7 @@ struct TwitchEmoteCatalog {
     std::vector<TwitchEmote> global;
     std::string user_id;
     std::string login;
-    std::vector<TwitchUser> owners;  // the account first, then its emotes' owners
+    std::vector<TwitchUser> owners;                // the account first, then its emotes' owners
     std::optional<std::vector<TwitchEmote>> user;  // none without the scope "user:read:emotes"
 };
 

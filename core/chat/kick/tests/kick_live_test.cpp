@@ -103,8 +103,8 @@ class KickLive : public ::testing::Test {
         net::WsOptions options;
         options.resolve = {kick_ws().resolve_entry(ws_host)};
         options.ca_file = kick_ws().cert();
-        const std::string origin = std::string("wss://") + ws_host + ":" +
-                                   std::to_string(kick_ws().port());
+        const std::string origin =
+            std::string("wss://") + ws_host + ":" + std::to_string(kick_ws().port());
         made.events.address = origin + "/kick/events";
         made.events.options = options;
         made.chat.web_base = api_->origin() + "/web";
@@ -124,9 +124,9 @@ class KickLive : public ::testing::Test {
     std::vector<std::string> bus_lines() const {
         std::vector<std::string> lines;
         for (const ChatEvent& event : bus_->history_snapshot().events) {
-            lines.push_back(event.native_id.value_or("") + ":" + event.text +
-                            (std::holds_alternative<chat_states::Live>(event.state) ? ""
-                                                                                    : " (removed)"));
+            lines.push_back(
+                event.native_id.value_or("") + ":" + event.text +
+                (std::holds_alternative<chat_states::Live>(event.state) ? "" : " (removed)"));
         }
         return lines;
     }
@@ -155,9 +155,10 @@ TEST_F(KickLive, AnswersBecomeTextsAndARefusedTokenIsRenewedOnceThroughTandraCon
                        (request.path == "/api/x" ? testing::seen_header(request, "authorization")
                                                  : request.body));
     }
-    EXPECT_EQ(sent, (std::vector<std::string>{"GET /api/x Bearer old",
-                                              R"(POST /connect/kick/refresh {"refresh_token":"r1"})",
-                                              "GET /api/x Bearer new"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"GET /api/x Bearer old",
+                                        R"(POST /connect/kick/refresh {"refresh_token":"r1"})",
+                                        "GET /api/x Bearer new"}));
 
     const struct {
         const char* answer;
@@ -198,7 +199,8 @@ TEST_F(KickLive, TandraConnectsTokenAnswersAreSortedIntoTheirFailures) {
          "Couldn't reach Tandra Connect: Kick's answer had no access token"},
         {R"([400, "{\"error_description\":\"bad code\"}"])",
          "Kick didn't accept the sign-in (bad code). Sign in with Kick again."},
-        {R"([401, ""])", "Kick didn't accept the sign-in (Kick said 401). Sign in with Kick again."},
+        {R"([401, ""])",
+         "Kick didn't accept the sign-in (Kick said 401). Sign in with Kick again."},
         {R"([503, "{}"])", "Kick sign-in isn't set up yet. Try again later."},
         {R"([402, "{\"message\":\"pay\"}"])", "Couldn't reach Tandra Connect: 402: pay"},
         {R"([502, ""])", "Couldn't reach Tandra Connect: it answered 502"},
@@ -207,13 +209,17 @@ TEST_F(KickLive, TandraConnectsTokenAnswersAreSortedIntoTheirFailures) {
         api_->set_routes(std::string(R"({"POST /connect/kick/token": )") + c.answer + "}");
         auto tokens = exchange_kick_code(api_->origin() + "/connect/", "c", "v",
                                          "http://localhost:51743/kick/callback", api_->road());
-        EXPECT_EQ(tokens ? tokens->access_token : kick_sign_in_error_text(tokens.error()), c.result);
+        EXPECT_EQ(tokens ? tokens->access_token : kick_sign_in_error_text(tokens.error()),
+                  c.result);
     }
-    EXPECT_EQ(api_->requests().at(0).body,
-              R"({"code":"c","code_verifier":"v","redirect_uri":"http://localhost:51743/kick/callback"})");
+    EXPECT_EQ(
+        api_->requests().at(0).body,
+        R"({"code":"c","code_verifier":"v","redirect_uri":"http://localhost:51743/kick/callback"})");
     for (const char* expires : {R"(-1)", R"(1.5)", R"("")", R"("+")", R"("-5")", R"("1a")"}) {
-        auto read = read_kick_tokens(json::parse_json_value(
-            std::string(R"({"access_token":"a","expires_in":)") + expires + "}").value());
+        auto read = read_kick_tokens(
+            json::parse_json_value(std::string(R"({"access_token":"a","expires_in":)") + expires +
+                                   "}")
+                .value());
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->expires_in, std::nullopt) << expires;
     }
@@ -223,11 +229,10 @@ TEST_F(KickLive, OnlyMissingSubscriptionsAreAskedForAndRefusalsAreTold) {
     auto client = std::make_shared<KickLiveClient>(account(), settings());
     client->set_broadcaster(5);
     std::string held = R"({"event":"chat.message.sent","version":1,"broadcaster_user_id":9},)";
-    for (const char* name :
-         {"chat.message.sent", "channel.followed", "channel.subscription.new",
-          "channel.subscription.renewal", "channel.subscription.gifts",
-          "channel.reward.redemption.updated", "livestream.status.updated",
-          "livestream.metadata.updated", "moderation.banned"}) {
+    for (const char* name : {"chat.message.sent", "channel.followed", "channel.subscription.new",
+                             "channel.subscription.renewal", "channel.subscription.gifts",
+                             "channel.reward.redemption.updated", "livestream.status.updated",
+                             "livestream.metadata.updated", "moderation.banned"}) {
         held += std::string(R"({"event":")") + name + R"(","version":)" +
                 (std::string(name) == "moderation.banned" ? "2" : "1") + "},";
     }
@@ -255,20 +260,22 @@ TEST_F(KickLive, OnlyMissingSubscriptionsAreAskedForAndRefusalsAreTold) {
 
 TEST_F(KickLive, TheEventsFeedResumesAfterTheLastEventAndDropsRepeats) {
     auto client = std::make_shared<KickLiveClient>(account(), settings());
-    api_->set_routes(R"({"GET /api/public/v1/users": [200, "{\"data\":[{\"user_id\":5,\"name\":\"Chan\"}]}"]})");
+    api_->set_routes(
+        R"({"GET /api/public/v1/users": [200, "{\"data\":[{\"user_id\":5,\"name\":\"Chan\"}]}"]})");
     std::mutex titles_lock;
     std::vector<std::string> titles;
-    client->set_metadata_listener([&](const std::string& title, const std::optional<KickCategory>&) {
-        std::lock_guard hold(titles_lock);
-        titles.push_back(title);
-    });
+    client->set_metadata_listener(
+        [&](const std::string& title, const std::optional<KickCategory>&) {
+            std::lock_guard hold(titles_lock);
+            titles.push_back(title);
+        });
     RecentEventIds seen;
     std::optional<std::string> cursor;
     std::vector<KickSessionEnd> ended;
     std::mutex ended_lock;
     const auto run = [&](std::string token) {
-        KickSessionEnd end = client->run_kick_events_session(token, "chan", *bus_, seen, cursor,
-                                                             stop_);
+        KickSessionEnd end =
+            client->run_kick_events_session(token, "chan", *bus_, seen, cursor, stop_);
         std::lock_guard hold(ended_lock);
         ended.push_back(std::move(end));
     };
@@ -283,10 +290,15 @@ TEST_F(KickLive, TheEventsFeedResumesAfterTheLastEventAndDropsRepeats) {
         R"("payload":{"message_id":"m1","content":"hello","sender":{"username":"fan"}}})";
     worker_ = std::thread(run, "tok");
     ASSERT_TRUE(ws_log_has("recv\t/kick/events\t{\"token\":\"tok\"}"));
-    kick_ws().put("push-events.txt",
-                  R"({"type":"ready","broadcaster":5})" "\n" + message + "\n" + message + "\n" +
-                      R"({"type":"event","id":"e2","event":"livestream.metadata.updated","payload":{"metadata":{"title":"New"}}})" "\n"
-                      R"({"type":"lagged"})" "\n");
+    kick_ws().put(
+        "push-events.txt",
+        R"({"type":"ready","broadcaster":5})"
+        "\n" +
+            message + "\n" + message + "\n" +
+            R"({"type":"event","id":"e2","event":"livestream.metadata.updated","payload":{"metadata":{"title":"New"}}})"
+            "\n"
+            R"({"type":"lagged"})"
+            "\n");
     ASSERT_TRUE(connections_ended(1));
     worker_.join();
     EXPECT_EQ(cursor, "e2");
@@ -298,15 +310,17 @@ TEST_F(KickLive, TheEventsFeedResumesAfterTheLastEventAndDropsRepeats) {
     // The next connection resumes after e2; e1 again is a repeat, the refused token ends it.
     worker_ = std::thread(run, "tok2");
     ASSERT_TRUE(ws_log_has("recv\t/kick/events\t{\"after\":\"e2\",\"token\":\"tok2\"}"));
-    kick_ws().put("push-events.txt",
-                  message + "\n" + R"({"type":"error","error":"HTTP 401 Unauthorized token"})" "\n");
+    kick_ws().put("push-events.txt", message + "\n" +
+                                         R"({"type":"error","error":"HTTP 401 Unauthorized token"})"
+                                         "\n");
     ASSERT_TRUE(connections_ended(2));
     worker_.join();
 
     // A closed connection is lost, with whether it was ready.
     worker_ = std::thread(run, "tok3");
     ASSERT_TRUE(ws_log_has("recv\t/kick/events\t{\"after\":\"e2\",\"token\":\"tok3\"}"));
-    kick_ws().put("push-events.txt", R"({"type":"error"})" "\n");
+    kick_ws().put("push-events.txt", R"({"type":"error"})"
+                                     "\n");
     ASSERT_TRUE(connections_ended(3));
     worker_.join();
 
@@ -346,12 +360,17 @@ TEST_F(KickLive, TheRealtimeFeedSubscribesToTheChatroomAndMarksBansAndDeletions)
     ASSERT_TRUE(ws_log_has("recv\t" + path +
                            "\t{\"data\":{\"auth\":\"\",\"channel\":\"chatrooms.123.v2\"},"
                            "\"event\":\"pusher:subscribe\"}"));
-    kick_ws().put("push-pusher.txt",
-                  R"({"event":"App\\Events\\UserBannedEvent","data":"{\"user\":{\"id\":42},\"banned_by\":{\"username\":\"\",\"slug\":\"mod-slug\"}}"})" "\n"
-                  R"({"event":"App\\Events\\MessageDeletedEvent","data":{"message":{"id":"m1"}}})" "\n"
-                  R"({"event":"pusher:ping","data":{}})" "\n");
+    kick_ws().put(
+        "push-pusher.txt",
+        R"({"event":"App\\Events\\UserBannedEvent","data":"{\"user\":{\"id\":42},\"banned_by\":{\"username\":\"\",\"slug\":\"mod-slug\"}}"})"
+        "\n"
+        R"({"event":"App\\Events\\MessageDeletedEvent","data":{"message":{"id":"m1"}}})"
+        "\n"
+        R"({"event":"pusher:ping","data":{}})"
+        "\n");
     ASSERT_TRUE(ws_log_has("recv\t" + path + "\t{\"data\":{},\"event\":\"pusher:pong\"}"));
-    EXPECT_EQ(bus_lines(), (std::vector<std::string>{"m1:m1 (removed)", "m2:m2", "m3:m3 (removed)"}));
+    EXPECT_EQ(bus_lines(),
+              (std::vector<std::string>{"m1:m1 (removed)", "m2:m2", "m3:m3 (removed)"}));
     stop_->store(true);
     worker_.join();
     std::lock_guard hold(ended_lock);
@@ -407,18 +426,24 @@ TEST_F(KickLive, ASignedInChatRunsBothFeedsAndStopsWithinItsBound) {
     };
     KickChatHandle chat = start_signed_in_kick_chat(std::move(start), bus_);
     ASSERT_TRUE(ws_log_has("recv\t/kick/events\t{\"token\":\"old\"}"));
-    kick_ws().put("push-events.txt",
-                  R"({"type":"ready","broadcaster":5})" "\n"
-                  R"({"type":"event","id":"e1","event":"chat.message.sent","payload":{"message_id":"m1","content":"hi","sender":{"user_id":42,"username":"fan"}}})" "\n");
+    kick_ws().put(
+        "push-events.txt",
+        R"({"type":"ready","broadcaster":5})"
+        "\n"
+        R"({"type":"event","id":"e1","event":"chat.message.sent","payload":{"message_id":"m1","content":"hi","sender":{"user_id":42,"username":"fan"}}})"
+        "\n");
     // No realtime credentials from the web site: the built-in ones.
-    const std::string pusher = "/us2/app/eb1d5f283081a78b932c?protocol=7&client=js&version=8.4.0&flash=false";
+    const std::string pusher =
+        "/us2/app/eb1d5f283081a78b932c?protocol=7&client=js&version=8.4.0&flash=false";
     ASSERT_TRUE(ws_log_has("recv\t" + pusher +
                            "\t{\"data\":{\"auth\":\"\",\"channel\":\"chatrooms.9.v2\"},"
                            "\"event\":\"pusher:subscribe\"}"));
     ASSERT_TRUE(poll_until([&] { return !bus_lines().empty(); }));
     kick_ws().put("push-pusher.txt",
-                  R"({"event":"App\\Events\\UserBannedEvent","data":"{\"user\":{\"id\":\"42\"}}"})" "\n");
-    ASSERT_TRUE(poll_until([&] { return bus_lines() == std::vector<std::string>{"m1:hi (removed)"}; }));
+                  R"({"event":"App\\Events\\UserBannedEvent","data":"{\"user\":{\"id\":\"42\"}}"})"
+                  "\n");
+    ASSERT_TRUE(
+        poll_until([&] { return bus_lines() == std::vector<std::string>{"m1:hi (removed)"}; }));
     EXPECT_EQ(bus_->connections_snapshot().at(0).second, Connection(connections::Live{}));
     EXPECT_TRUE(stop_kick_chat(chat, std::chrono::seconds(20)));
     std::lock_guard hold(emotes_lock);
@@ -445,8 +470,7 @@ TEST_F(KickLive, TheBrowserSignInChecksTheStateAndTandraConnectExchangesTheCode)
     std::thread browser;
     const BrowserOpener open = [&](const std::string& address) -> std::expected<void, std::string> {
         opened = address;
-        browser = std::thread([&, state = query_value(address, "state"),
-                               port = listeners->port()] {
+        browser = std::thread([&, state = query_value(address, "state"), port = listeners->port()] {
             visits.push_back(browser_visit(port, "/kick/callback?code=abc&state=forged"));
             visits.push_back(browser_visit(port, "/kick/callback?code=abc&state=" + state));
         });
@@ -472,8 +496,10 @@ TEST_F(KickLive, TheBrowserSignInChecksTheStateAndTandraConnectExchangesTheCode)
     EXPECT_EQ(*exchange->find("redirect_uri")->if_string(), kick_redirect_address);
 
     const std::pair<const char*, const char*> health[] = {
-        {R"([200, "{\"kick\":{\"sign_in\":false}}"])", "Kick sign-in isn't set up yet. Try again later."},
-        {R"([200, "{\"kick\":{\"sign_in\":\"yes\"}}"])", "Couldn't reach Tandra Connect: it answered 200"},
+        {R"([200, "{\"kick\":{\"sign_in\":false}}"])",
+         "Kick sign-in isn't set up yet. Try again later."},
+        {R"([200, "{\"kick\":{\"sign_in\":\"yes\"}}"])",
+         "Couldn't reach Tandra Connect: it answered 200"},
     };
     for (const auto& [answer, text] : health) {
         api_->set_routes(std::string(R"({"GET /connect/health": )") + answer + "}");
@@ -481,8 +507,9 @@ TEST_F(KickLive, TheBrowserSignInChecksTheStateAndTandraConnectExchangesTheCode)
             ADD_FAILURE() << "the browser was opened";
             return {};
         };
-        EXPECT_EQ(run_kick_sign_in(*listeners, kick_redirect_address, sign_in, never, cancel).error(),
-                  text);
+        EXPECT_EQ(
+            run_kick_sign_in(*listeners, kick_redirect_address, sign_in, never, cancel).error(),
+            text);
     }
 }
 
@@ -512,10 +539,11 @@ TEST_F(KickLive, TheOwnChannelIsReadAndItsStreamInfoChangedWithTagNotices) {
     }
     auto notices = update_kick_stream_info(*client, "  New  ", 5, tags);
     ASSERT_TRUE(notices.has_value()) << notices.error();
-    EXPECT_EQ(*notices, (std::vector<std::string>{"tag 't11' left out: Kick takes 10 tags at most",
-                                                  "tag 't12' left out: Kick takes 10 tags at most"}));
-    auto cleared = update_kick_stream_info(*client, std::nullopt, std::nullopt,
-                                           std::vector<std::string>{});
+    EXPECT_EQ(*notices,
+              (std::vector<std::string>{"tag 't11' left out: Kick takes 10 tags at most",
+                                        "tag 't12' left out: Kick takes 10 tags at most"}));
+    auto cleared =
+        update_kick_stream_info(*client, std::nullopt, std::nullopt, std::vector<std::string>{});
     ASSERT_TRUE(cleared.has_value());
     std::vector<std::string> bodies;
     for (const auto& request : api_->requests()) {
@@ -526,9 +554,11 @@ TEST_F(KickLive, TheOwnChannelIsReadAndItsStreamInfoChangedWithTagNotices) {
                           R"("t7","t8","t9","t10"],"stream_title":"New"})",
                           R"(PATCH {"custom_tags":[]})"}));
     for (const auto& [title, category, text] :
-         {std::tuple{std::optional<std::string>("   "), std::optional<uint64_t>(), "Kick needs a title"},
+         {std::tuple{std::optional<std::string>("   "), std::optional<uint64_t>(),
+                     "Kick needs a title"},
           std::tuple{std::optional<std::string>(), std::optional<uint64_t>(0), "Pick a category"},
-          std::tuple{std::optional<std::string>(), std::optional<uint64_t>(), "Nothing to change on Kick"}}) {
+          std::tuple{std::optional<std::string>(), std::optional<uint64_t>(),
+                     "Nothing to change on Kick"}}) {
         EXPECT_EQ(update_kick_stream_info(*client, title, category, std::nullopt).error(), text);
     }
 

@@ -14,7 +14,9 @@ namespace {
 
 namespace o = kick_outcomes;
 
-json::Value kick_json(std::string_view text) { return json::parse_json_value(text).value(); }
+json::Value kick_json(std::string_view text) {
+    return json::parse_json_value(text).value();
+}
 
 KickEventOutcome translate(std::string_view type, std::string_view payload) {
     return translate_kick_event("chan", type, "e1", "2024-03-01T10:00:00Z", kick_json(payload));
@@ -45,8 +47,8 @@ TEST(KickTranslation, ChatMessagesCarryEmotesRepliesAndTheAuthorsRoles) {
     EXPECT_EQ(message.native_id, "m1");
     EXPECT_EQ(message.ts, 1709290800000);
     EXPECT_EQ(message.text, "hi KEKW");
-    EXPECT_EQ(message.parts, (std::vector<ChatPart>{chat_parts::Text{"hi "},
-                                                    kick_emote_part("KEKW", "37226")}));
+    EXPECT_EQ(message.parts,
+              (std::vector<ChatPart>{chat_parts::Text{"hi "}, kick_emote_part("KEKW", "37226")}));
     ASSERT_TRUE(message.reply_to.has_value());
     EXPECT_EQ(*message.reply_to, (ChatReplyTo{"m0", "bob", "was a"}));
     ASSERT_TRUE(message.author.has_value());
@@ -64,8 +66,8 @@ TEST(KickTranslation, ChatMessagesCarryEmotesRepliesAndTheAuthorsRoles) {
         "content": "x", "broadcaster": {"user_id": 5}, "sender": {"user_id": 5}})"));
     EXPECT_EQ(own.native_id, std::nullopt);
     EXPECT_TRUE(own.author->roles.broadcaster);
-    EXPECT_TRUE(std::holds_alternative<o::Nothing>(translate("chat.message.sent",
-                                                             R"({"content": ""})")));
+    EXPECT_TRUE(
+        std::holds_alternative<o::Nothing>(translate("chat.message.sent", R"({"content": ""})")));
     const ChatEvent anonymous = kick_event_of(translate("channel.followed", R"({
         "follower": {"is_anonymous": true, "username": "hidden", "user_id": 3}})"));
     EXPECT_EQ(anonymous.author->display, "Anonymous");
@@ -102,9 +104,11 @@ TEST(KickTranslation, AmountsOfSubscriptionsGiftsKicksAndRedemptions) {
     }
     EXPECT_EQ(kick_event_of(translate("channel.subscription.renewal", "{}")).kind,
               ChatEventKind::resub);
-    EXPECT_EQ(json::to_compact_text(kick_event_of(translate("channel.subscription.gifts", "{}")).meta),
-              R"({"giftees":[]})");
-    const KickEventOutcome redemption = translate("channel.reward.redemption.updated",
+    EXPECT_EQ(
+        json::to_compact_text(kick_event_of(translate("channel.subscription.gifts", "{}")).meta),
+        R"({"giftees":[]})");
+    const KickEventOutcome redemption = translate(
+        "channel.reward.redemption.updated",
         R"({"id": "r", "status": "accepted", "user_input": "hi", "reward": {"id": "w", "title": "T"}})");
     ASSERT_TRUE(std::holds_alternative<o::Upsert>(redemption));
     const ChatEvent redeemed = kick_event_of(redemption);
@@ -115,17 +119,20 @@ TEST(KickTranslation, AmountsOfSubscriptionsGiftsKicksAndRedemptions) {
 }
 
 TEST(KickTranslation, BansLiveStateAndMetadataAreTheirOwnOutcomes) {
-    const auto banned = translate("moderation.banned",
-                                  R"({"banned_user": {"user_id": 42}, "moderator": {"username": "mod"}})");
+    const auto banned =
+        translate("moderation.banned",
+                  R"({"banned_user": {"user_id": 42}, "moderator": {"username": "mod"}})");
     ASSERT_TRUE(std::holds_alternative<o::RemoveUserMessages>(banned));
     EXPECT_EQ(std::get<o::RemoveUserMessages>(banned).user_id, "42");
     EXPECT_EQ(std::get<o::RemoveUserMessages>(banned).moderator, "mod");
     EXPECT_TRUE(std::holds_alternative<o::Nothing>(translate("moderation.banned", "{}")));
-    EXPECT_FALSE(std::get<o::LiveStatus>(translate("livestream.status.updated",
-                                                   R"({"is_live": false})")).is_live);
+    EXPECT_FALSE(
+        std::get<o::LiveStatus>(translate("livestream.status.updated", R"({"is_live": false})"))
+            .is_live);
     EXPECT_TRUE(std::holds_alternative<o::Nothing>(
         translate("livestream.status.updated", R"({"is_live": "false"})")));
-    const auto metadata = translate("livestream.metadata.updated",
+    const auto metadata = translate(
+        "livestream.metadata.updated",
         R"({"metadata": {"title": "New", "category": {"id": 12, "name": "Just Chatting"}}})");
     ASSERT_TRUE(std::holds_alternative<o::StreamMetadata>(metadata));
     EXPECT_EQ(std::get<o::StreamMetadata>(metadata).category,
@@ -143,8 +150,10 @@ TEST(KickTranslation, BansLiveStateAndMetadataAreTheirOwnOutcomes) {
     EXPECT_TRUE(bus.viewer_counts_snapshot().empty());
     // Two updates of one redemption leave one message, the later one.
     for (const char* status : {"pending", "accepted"}) {
-        apply_kick_event_outcome(bus, "chan", translate("channel.reward.redemption.updated",
-            std::string(R"({"id": "r9", "status": ")") + status + R"("})"));
+        apply_kick_event_outcome(
+            bus, "chan",
+            translate("channel.reward.redemption.updated",
+                      std::string(R"({"id": "r9", "status": ")") + status + R"("})"));
     }
     std::vector<std::string> statuses;
     for (const ChatEvent& event : bus.history_snapshot().events) {
@@ -164,8 +173,8 @@ TEST(KickChatCommands, TimeOutsInWholeMinutesAndRealtimeTokens) {
     timeout_kick_user(stopped, 1, 30);
 
     EXPECT_TRUE(is_plain_token(std::string(64, 'a'), 64));
-    for (const std::string& bad : {std::string(65, 'a'), std::string(), std::string("us_2"),
-                                  std::string("us.2")}) {
+    for (const std::string& bad :
+         {std::string(65, 'a'), std::string(), std::string("us_2"), std::string("us.2")}) {
         EXPECT_FALSE(is_plain_token(bad, 64)) << bad;
     }
     const std::string id = realtime_client_id(std::vector<uint8_t>(16, 0xff));

@@ -9,7 +9,9 @@
 namespace tandra::chat {
 namespace {
 
-json::Value parsed(std::string_view text) { return json::parse_json_value(text).value(); }
+json::Value parsed(std::string_view text) {
+    return json::parse_json_value(text).value();
+}
 
 constexpr int64_t march_1_10h = 1709287200000;  // 2024-03-01T10:00:00Z
 

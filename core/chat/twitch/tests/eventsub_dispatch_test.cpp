@@ -12,7 +12,9 @@ namespace a = twitch_bus_actions;
 using chat_parts::Mention;
 using chat_parts::Text;
 
-json::Value dispatch_json(std::string_view text) { return json::parse_json_value(text).value(); }
+json::Value dispatch_json(std::string_view text) {
+    return json::parse_json_value(text).value();
+}
 
 std::vector<TwitchBusAction> dispatch(std::string_view type, std::string_view event,
                                       const TwitchBadgeMap& badges = {}) {
@@ -36,7 +38,9 @@ ChatEvent only_event(const std::vector<TwitchBusAction>& actions) {
     return {};
 }
 
-std::string meta_text(const ChatEvent& event) { return json::to_compact_text(event.meta); }
+std::string meta_text(const ChatEvent& event) {
+    return json::to_compact_text(event.meta);
+}
 
 TEST(EventSubDispatch, ChatMessagesGetPartsAuthorBitsReplyAndMeta) {
     const TwitchBadgeMap badges = {{{"moderator", "1"}, {"Moderator", "https://b/mod"}}};
@@ -127,7 +131,8 @@ TEST(EventSubDispatch, NoticesAnnouncementsAndModeration) {
     const auto deleted = dispatch("channel.chat.message_delete", R"({"message_id": "m9"})");
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(std::get<a::DeleteMessage>(deleted[0]).message_id, "m9");
-    const auto banned = dispatch("channel.ban", R"({"user_id": "7", "moderator_user_login": "mod"})");
+    const auto banned =
+        dispatch("channel.ban", R"({"user_id": "7", "moderator_user_login": "mod"})");
     ASSERT_EQ(banned.size(), 1u);
     EXPECT_EQ(std::get<a::RemoveUserMessages>(banned[0]).removed_by, "mod");
     const auto cleared = dispatch("channel.chat.clear_user_messages", R"({"target_user_id": "7"})");
@@ -153,7 +158,8 @@ TEST(EventSubDispatch, ChannelEventsAmountsAndTexts) {
         ChatEventKind kind;
         const char* display;  // the amount's, else the text
     } cases[] = {
-        {"channel.subscribe", R"({"user_login": "a", "tier": "1000"})", ChatEventKind::sub, "Tier 1"},
+        {"channel.subscribe", R"({"user_login": "a", "tier": "1000"})", ChatEventKind::sub,
+         "Tier 1"},
         {"channel.subscribe", R"({"user_login": "a"})", ChatEventKind::sub, "1 month"},
         {"channel.subscription.gift", R"({"total": 0})", ChatEventKind::gift_sub, "1 gift sub"},
         {"channel.subscription.gift", R"({"total": 5, "tier": "2000"})", ChatEventKind::gift_sub,
@@ -185,13 +191,13 @@ TEST(EventSubDispatch, ChannelEventsAmountsAndTexts) {
         EXPECT_EQ(event.amount ? event.amount->display : event.text, c.display);
     }
     EXPECT_TRUE(dispatch("channel.subscribe", R"({"is_gift": true})").empty());
-    const ChatEvent anonymous = only_event(dispatch("channel.subscription.gift",
-                                                    R"({"is_anonymous": true, "user_name": "X"})"));
+    const ChatEvent anonymous = only_event(
+        dispatch("channel.subscription.gift", R"({"is_anonymous": true, "user_name": "X"})"));
     EXPECT_EQ(anonymous.author->display, "Anonymous");
     const ChatEvent resub = only_event(dispatch("channel.subscription.message", R"({
         "message": {"text": "héllo Kappa", "emotes": [{"begin": 6, "end": 10, "id": "25"}]}})"));
-    EXPECT_EQ(resub.parts, (std::vector<ChatPart>{Text{"héllo "},
-                                                  twitch_emote_part("Kappa", "25", false)}));
+    EXPECT_EQ(resub.parts,
+              (std::vector<ChatPart>{Text{"héllo "}, twitch_emote_part("Kappa", "25", false)}));
     const ChatEvent redemption = only_event(dispatch(
         "channel.channel_points_custom_reward_redemption.add",
         R"({"id": "r1", "user_input": "please", "reward": {"id": "w", "title": "T", "cost": 5}})"));
@@ -263,7 +269,8 @@ TEST(EventSubDispatch, LiveCardsDescribeTheWholeStateUnderOneNativeId) {
 }
 
 TEST(EventSubDispatch, FieldReadersTakeDefaultsForOtherTypes) {
-    const json::Value object = dispatch_json(R"({"n": 7, "neg": -3, "big": 1e30, "f": 2.9, "s": "+12",
+    const json::Value object =
+        dispatch_json(R"({"n": 7, "neg": -3, "big": 1e30, "f": 2.9, "s": "+12",
         "bad": "1a", "sign": "+", "t": true, "ts": "true", "T": "True", "e": ""})");
     EXPECT_EQ(unsigned_field(object, "n"), 7u);
     EXPECT_EQ(unsigned_field(object, "neg"), 0u);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat_bus.h"
-#include "chat/twitch_api/twitch_channel_requests.h"
 #include "chat/twitch_api/tests/twitch_stand_in.h"
+#include "chat/twitch_api/twitch_channel_requests.h"
 #include "json/text_reader.h"
 
 namespace tandra::chat {
@@ -12,7 +12,9 @@ namespace {
 
 using TwitchChannelInfoTest = testing::TwitchSuite;
 
-json::Value channel_json(std::string_view text) { return json::parse_json_value(text).value(); }
+json::Value channel_json(std::string_view text) {
+    return json::parse_json_value(text).value();
+}
 
 TEST_F(TwitchChannelInfoTest, TheChannelIsReadWithItsLiveStateAndTheCountKeptOnTheBus) {
     routes(R"("GET /api/helix/channels?broadcaster_id=111": [200,
@@ -21,13 +23,14 @@ TEST_F(TwitchChannelInfoTest, TheChannelIsReadWithItsLiveStateAndTheCountKeptOnT
     auto client = testing::TwitchSuite::client();
     auto info = fetch_twitch_channel_info(*client);
     ASSERT_TRUE(info.has_value()) << info.error();
-    EXPECT_EQ(*info, (TwitchChannelInfo{"me", "Hi", TwitchChannelCategory{"7", "", ""},
-                                        {"a", "b"}, true, 12}));
+    EXPECT_EQ(*info, (TwitchChannelInfo{
+                         "me", "Hi", TwitchChannelCategory{"7", "", ""}, {"a", "b"}, true, 12}));
     ChatBus bus;
     EXPECT_EQ(refresh_twitch_viewer_count(*client, bus), 12u);
     EXPECT_EQ(bus.viewer_counts_snapshot().size(), 1u);
 
-    routes(R"("GET /api/helix/channels?broadcaster_id=111": [200, "{\"data\":[{\"game_id\":\"\",\"game_name\":\"x\"}]}"],
+    routes(
+        R"("GET /api/helix/channels?broadcaster_id=111": [200, "{\"data\":[{\"game_id\":\"\",\"game_name\":\"x\"}]}"],
         "GET /api/helix/streams?user_id=111": [200, "{\"data\":[{\"type\":\"rerun\",\"viewer_count\":5}]}"])");
     info = fetch_twitch_channel_info(*client);
     ASSERT_TRUE(info.has_value());
@@ -83,7 +86,8 @@ TEST_F(TwitchChannelInfoTest, TagsAreCleanedAndEveryChangeIsTold) {
         std::string result;  // the body sent, or the refusal
     } cases[] = {
         {"  " + longest + " ", std::nullopt, std::nullopt, R"({"title":")" + longest + R"("})"},
-        {std::string(141, 'x'), std::nullopt, std::nullopt, "Twitch titles are at most 140 characters"},
+        {std::string(141, 'x'), std::nullopt, std::nullopt,
+         "Twitch titles are at most 140 characters"},
         {"   ", std::nullopt, std::nullopt, "Twitch needs a title"},
         {"ok", " ", std::nullopt, "Pick a category"},
         {std::nullopt, std::nullopt, std::vector<std::string>{}, R"({"tags":[]})"},
@@ -103,14 +107,16 @@ TEST_F(TwitchChannelInfoTest, TagsAreCleanedAndEveryChangeIsTold) {
 }
 
 TEST_F(TwitchChannelInfoTest, StreamKeysFromStoredTokensOrRightAfterASignIn) {
-    routes(R"("GET /api/helix/streams/key?broadcaster_id=111": [200, "{\"data\":[{\"stream_key\":\"live_1\"}]}"])");
+    routes(
+        R"("GET /api/helix/streams/key?broadcaster_id=111": [200, "{\"data\":[{\"stream_key\":\"live_1\"}]}"])");
     EXPECT_EQ(fetch_twitch_stream_key(hosts(), "clientid", {"a", "r", {}, {}}, {}), "live_1");
     EXPECT_EQ(fetch_twitch_stream_key_after_sign_in(hosts(), "clientid", {"a", "r", {}, {}}),
               "live_1");
     server_->set_routes(R"({"GET /id/oauth2/validate": [401, "{}"]})");
     server_->forget_requests();
-    EXPECT_EQ(fetch_twitch_stream_key_after_sign_in(hosts(), "clientid", {"a", "r", {}, {}}).error(),
-              twitch_signed_out_text);
+    EXPECT_EQ(
+        fetch_twitch_stream_key_after_sign_in(hosts(), "clientid", {"a", "r", {}, {}}).error(),
+        twitch_signed_out_text);
     EXPECT_TRUE(api_requests().empty());
 }
 

@@ -63,11 +63,14 @@ TEST_F(TwitchDeviceSignIn, PollingFollowsTwitchsPaceUntilAnEnd) {
         {{R"([400, ""])"}, "Twitch sign-in didn't finish: it answered 400", {5}},
         {{R"([400, "{\"message\":\"access_denied\"}"])"}, "Twitch sign-in was declined", {5}},
         {{R"([400, "{\"message\":\"invalid device code\"}"])"},
-         "The Twitch code expired before it was approved. Start again.", {5}},
+         "The Twitch code expired before it was approved. Start again.",
+         {5}},
         {{R"([400, "{\"message\":\"odd\"}"])"}, "Twitch sign-in didn't finish: odd", {5}},
         {{R"([200, "{\"access_token\":\"\"}"])"}, "Twitch's answer had no access token", {5}},
-        {{pending, pending}, "The Twitch code expired before it was approved. Start again.",
-         {5, 5}, 10},
+        {{pending, pending},
+         "The Twitch code expired before it was approved. Start again.",
+         {5, 5},
+         10},
         {{}, "Twitch sign-in was canceled", {5}},
     };
     for (const auto& c : cases) {
@@ -92,7 +95,8 @@ TEST_F(TwitchDeviceSignIn, PollingFollowsTwitchsPaceUntilAnEnd) {
     ASSERT_FALSE(seen.empty());
     const std::string& body = seen.back().body;
     EXPECT_TRUE(body.starts_with("client_id=clientid&scopes=user%3Aread%3Achat")) << body;
-    EXPECT_TRUE(body.ends_with("&device_code=dev&grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code"))
+    EXPECT_TRUE(body.ends_with(
+        "&device_code=dev&grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code"))
         << body;
 }
 

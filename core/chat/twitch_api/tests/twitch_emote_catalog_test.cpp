@@ -29,8 +29,8 @@ TEST_F(TwitchEmoteCatalogTest, UserChannelAndGlobalEmotesWithTheirOwners) {
     EXPECT_EQ(catalog->channel,
               (std::vector<TwitchEmote>{{"5", "e", "subscriptions", false, std::nullopt}}));
     EXPECT_TRUE(catalog->global.empty());
-    EXPECT_EQ(catalog->owners, (std::vector<TwitchUser>{{"111", "me", std::nullopt},
-                                                        {"9", "Nine", "https://p/9"}}));
+    EXPECT_EQ(catalog->owners,
+              (std::vector<TwitchUser>{{"111", "me", std::nullopt}, {"9", "Nine", "https://p/9"}}));
 }
 
 TEST_F(TwitchEmoteCatalogTest, WithoutTheScopeNoUserEmotesAndAFailedListFailsTheWhole) {
