@@ -1,5 +1,8 @@
 #include "chat/twitch_api/twitch_device_sign_in.h"
 
+#include <chrono>
+#include <thread>
+
 #include "chat/workers/json_members.h"
 
 namespace tandra::chat {
@@ -26,6 +29,19 @@ std::optional<uint64_t> whole_at(const json::Value& answer, std::string_view key
 }
 
 }  // namespace
+
+SignInWait wait_unless_canceled(const std::atomic<bool>& cancel) {
+    return [&cancel](uint64_t seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!cancel.load()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+}
 
 std::expected<DeviceAuthorization, std::string> request_twitch_device_code(
     const std::string& identity_host, const ApiRoad& road, const std::string& client_id) {

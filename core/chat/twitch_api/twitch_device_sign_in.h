@@ -3,6 +3,7 @@
 // activation page, and the studio then asks for the tokens at Twitch's pace until the user
 // approves, declines, the code runs out or the user cancels. Nothing is kept here.
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -31,6 +32,10 @@ std::expected<DeviceAuthorization, std::string> request_twitch_device_code(
 
 // Waits the given seconds; false when the user canceled.
 using SignInWait = std::function<bool(uint64_t seconds)>;
+
+// Sleeps in 100 ms steps; false as soon as `cancel` is set (also when it is set on entry). The
+// flag must outlive the wait.
+SignInWait wait_unless_canceled(const std::atomic<bool>& cancel);
 
 // The time allowed is the sum of the waits, not clock time.
 std::expected<TwitchTokens, std::string> poll_twitch_device_token(

@@ -100,5 +100,12 @@ TEST_F(TwitchDeviceSignIn, PollingFollowsTwitchsPaceUntilAnEnd) {
         << body;
 }
 
+TEST(TwitchSignInWait, ACancelEndsTheWaitAndAWaitWithoutOneRunsOut) {
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(wait_unless_canceled(cancel)(3600));  // set on entry: no wait at all
+    cancel = false;
+    EXPECT_TRUE(wait_unless_canceled(cancel)(0));
+}
+
 }  // namespace
 }  // namespace tandra::chat
