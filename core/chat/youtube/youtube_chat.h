@@ -17,6 +17,7 @@
 #include "chat/workers/stoppable_wait.h"
 #include "chat/workers/worker_thread.h"
 #include "chat/youtube/youtube_actions.h"
+#include "chat/youtube/youtube_chat_reader.h"
 #include "chat/youtube/youtube_client.h"
 
 namespace tandra::chat {
@@ -26,11 +27,6 @@ class ChatBus;
 inline constexpr const char* youtube_reader_thread = "tandra-chat-youtube";
 // How long stopping a chat waits for each of its threads.
 inline constexpr std::chrono::milliseconds youtube_stop_wait{5000};
-
-// A channel of Twitch, Kick or YouTube whose owner the reader learnt: the core follows its
-// emote-service emotes (ensure_channel_emotes of the emote loader).
-using ChannelOwnerLearnt =
-    std::function<void(const std::string& channel, const std::string& owner_channel_id)>;
 
 struct YouTubeChatStart {
     std::string channel;  // the chat's channel on the bus and in every notice

@@ -247,6 +247,7 @@ std::expected<ApiReply, std::string> api_exchange(const YouTubeClient& client,
     request.address = api_address(client.endpoints.api_base, path);
     request.headers = {{"Authorization", "Bearer " + access_token}};
     request.max_bytes = youtube_answer_max_bytes;
+    request.stop = client.stop;
     if (method == "GET") {
         request.method = "GET";
         request.headers.emplace_back("Accept", "application/json");

@@ -116,6 +116,8 @@ class YouTubeClient final : public YouTubeClientState {
     const YouTubeEndpoints endpoints;
     const OAuthApp app;
     const ClientTimings timings;
+    // Set before the client is shared: once raised, its Data API requests are abandoned.
+    StopFlag stop;
 
     // The action worker's requests (see youtube_actions.h).
     std::expected<json::Value, std::string> youtube_request(
