@@ -214,6 +214,7 @@ class Connection {
             SSL_set1_host(ssl_.get(), target.host.c_str()) != 1) {
             return std::unexpected(tls_text());
         }
+        SSL_set_connect_state(ssl_.get());
         return {};
     }
 
