@@ -325,7 +325,9 @@ void read_message_page(const json::Value& page, const std::string& channel, Chat
         const std::string* id = item.is_object() ? filled_text_at(item, "id") : nullptr;
         ItemOutcome outcome = youtube_item_to_event(channel, item);
         const bool upsert = std::holds_alternative<youtube_items::Upsert>(outcome);
-        if (!upsert && id != nullptr && !seen.remember(*id)) {
+        // A tombstone or a ban carries the id of the message it acts on, which was seen as that
+        // message: each kind of outcome is remembered apart so that it still applies once.
+        if (!upsert && id != nullptr && !seen.remember(std::to_string(outcome.index()) + ":" + *id)) {
             continue;
         }
         ++stats.count;
