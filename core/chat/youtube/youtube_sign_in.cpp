@@ -28,7 +28,7 @@ struct Listeners {
     }
 };
 
-std::string system_text() { return std::strerror(errno); }
+std::string errno_text() { return std::strerror(errno); }
 
 // A listening socket on `address` (an IPv4 or IPv6 loopback), or none.
 int listen_on(const sockaddr* address, socklen_t size, int family) {
@@ -138,13 +138,13 @@ std::expected<TokenGrant, std::string> start_youtube_sign_in(const OAuthApp& app
     const int first = listen_on(reinterpret_cast<const sockaddr*>(&v4), sizeof v4, AF_INET);
     if (first < 0) {
         return std::unexpected("Couldn't wait for Google's answer on this computer: " +
-                               system_text());
+                               errno_text());
     }
     listeners.sockets.push_back(first);
     socklen_t size = sizeof v4;
     if (!make_non_blocking(first) ||
         getsockname(first, reinterpret_cast<sockaddr*>(&v4), &size) != 0) {
-        return std::unexpected(system_text());
+        return std::unexpected(errno_text());
     }
     const uint16_t port = ntohs(v4.sin_port);
     // The same port on ::1, for browsers that reach loopback over IPv6; without it 127.0.0.1
@@ -157,7 +157,7 @@ std::expected<TokenGrant, std::string> start_youtube_sign_in(const OAuthApp& app
         second >= 0) {
         listeners.sockets.push_back(second);
         if (!make_non_blocking(second)) {
-            return std::unexpected(system_text());
+            return std::unexpected(errno_text());
         }
     }
     const std::string redirect = "http://127.0.0.1:" + std::to_string(port);
