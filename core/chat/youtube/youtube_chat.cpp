@@ -19,19 +19,20 @@ void queue(YouTubeChatHandle* chat, YouTubeAction action) {
 
 }  // namespace
 
-YouTubeChatHandle::~YouTubeChatHandle() { stop(); }
+YouTubeChatHandle::~YouTubeChatHandle() { (void)stop(); }
 
-void YouTubeChatHandle::stop() {
+bool YouTubeChatHandle::stop() {
     if (stop_flag) {
         stop_flag->store(true);
     }
     actions.reset();  // the action worker ends once its queue is closed and worked through
-    if (reader.joinable()) {
-        (void)reader.join_for(youtube_stop_wait);
+    bool ended = true;
+    for (WorkerHandle* worker : {&reader, &action_worker}) {
+        if (worker->joinable()) {
+            ended = worker->join_for(youtube_stop_wait).has_value() && ended;
+        }
     }
-    if (action_worker.joinable()) {
-        (void)action_worker.join_for(youtube_stop_wait);
-    }
+    return ended;
 }
 
 std::unique_ptr<YouTubeChatHandle> start_youtube_chat(YouTubeChatStart start,

@@ -45,8 +45,9 @@ class YouTubeChatHandle {
     YouTubeChatHandle& operator=(const YouTubeChatHandle&) = delete;
     ~YouTubeChatHandle();  // stop()
 
-    // Sets the stop flag, closes the action queue and waits (bounded) for both threads.
-    void stop();
+    // Sets the stop flag, closes the action queue and waits (bounded) for both threads: whether
+    // both ended within the bound (one that did not is let go, owning what it uses).
+    bool stop();
 
     std::string channel;
     std::optional<Sender<YouTubeAction>> actions;  // none once stopped

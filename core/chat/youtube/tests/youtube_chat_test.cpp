@@ -69,9 +69,7 @@ class YouTubeChat : public testing::YouTubeStandIn {
 TEST_F(YouTubeChat, StartingMakesNoRequestAndStoppingEndsBothThreads) {
     auto chat = start();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    chat->stop();
-    EXPECT_FALSE(chat->reader.joinable());
-    EXPECT_FALSE(chat->action_worker.joinable());
+    EXPECT_TRUE(chat->stop());
     // Searching for the active broadcast is the first request: nothing else was asked.
     for (const std::string& line : seen()) {
         EXPECT_TRUE(line.starts_with("GET /youtube/v3/liveBroadcasts?part=id,snippet&broadcastStatus=active"))
@@ -156,6 +154,20 @@ TEST_F(YouTubeChat, AChatTurnedOffIsSaidInTheChatAndNotReadAgain) {
     server_->forget_requests();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(asked("GET " + stream_path));
+}
+
+TEST_F(YouTubeChat, AUsedUpAllowanceWaitsTenMinutesYetStopsAtOnce) {
+    answer({{"GET " + stream_path, 403,
+             parsed(R"({"error":{"errors":[{"reason":"quotaExceeded"}],"message":"used"}})")}});
+    auto chat = start();
+    pin_broadcast(*chat, {"b1", "c/1", "Title", ""});
+    ASSERT_TRUE(poll_until([&] {
+        const auto now = state();
+        return now && std::holds_alternative<connections::Retrying>(*now);
+    }));
+    EXPECT_EQ(std::get<connections::Retrying>(*state()).why,
+              "Tandra Studio's YouTube allowance for today is used up (it renews at midnight Pacific time)");
+    EXPECT_TRUE(chat->stop());  // both threads ended within the stop's bound
 }
 
 TEST_F(YouTubeChat, ActionsWithoutAChatAreDropped) {
