@@ -127,6 +127,7 @@ class YouTubeClient final : public YouTubeClientState {
                                                  const std::string& user_channel_id, bool timeout,
                                                  uint64_t seconds) override;
     std::expected<void, std::string> youtube_unban(const std::string& user_channel_id) override;
+    bool stopping() const override { return stop_requested(stop); }
 
     std::string current_access_token() const;
     // The access token to use now: the refreshed one, or the one another caller got meanwhile.

@@ -170,6 +170,20 @@ TEST_F(YouTubeChat, AUsedUpAllowanceWaitsTenMinutesYetStopsAtOnce) {
     EXPECT_TRUE(chat->stop());  // both threads ended within the stop's bound
 }
 
+TEST_F(YouTubeChat, StoppingDropsTheActionsStillQueuedWithoutNotices) {
+    answer({{"POST /youtube/v3/liveChat/messages?part=snippet", 200, "{}", 20},
+            {"GET " + stream_path, 200, "", 20}});
+    auto chat = start();
+    pin_broadcast(*chat, {"b1", "c/1", "Title", ""});
+    ASSERT_TRUE(poll_until([&] { return chat->client->live_chat_id().has_value(); }));
+    for (const char* text : {"one", "two", "three"}) {
+        queue_send_message(chat.get(), text);
+    }
+    ASSERT_TRUE(poll_until([&] { return asked("POST /youtube/v3/liveChat/messages?part=snippet"); }));
+    EXPECT_TRUE(chat->stop());
+    EXPECT_TRUE(texts().empty()) << ::testing::PrintToString(texts());
+}
+
 TEST_F(YouTubeChat, ActionsWithoutAChatAreDropped) {
     queue_ban(nullptr, "UC1");
     queue_timeout(nullptr, "UC1", 0);
