@@ -68,8 +68,8 @@ std::string authorization_address(const YouTubeEndpoints& endpoints, std::string
 
 bool scope_grants_youtube(std::string_view scope) {
     size_t pos = 0;
-    std::string piece;
-    auto matches = [&] { return piece == youtube_force_ssl_scope || piece == youtube_scope; };
+    std::string word;
+    auto matches = [&] { return word == youtube_force_ssl_scope || word == youtube_scope; };
     while (pos < scope.size()) {
         const size_t at = pos;
         const std::optional<char32_t> c = decode_utf8_at(scope, pos);
@@ -77,9 +77,9 @@ bool scope_grants_youtube(std::string_view scope) {
             if (matches()) {
                 return true;
             }
-            piece.clear();
+            word.clear();
         } else {
-            piece.append(scope.substr(at, pos - at));
+            word.append(scope.substr(at, pos - at));
         }
         if (pos == at) {
             ++pos;

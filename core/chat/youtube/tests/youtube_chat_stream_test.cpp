@@ -25,8 +25,8 @@ TEST(ChatStreamPieces, HeadersLengthsAndChunkedCodingAreRead) {
     }
     ChunkDecoder chunks;
     std::string out;
-    for (const std::string piece : {"1a;ext=1\r\nabcdefghij", "klmnopqrstuvwxyz\r", "\n0\r\n\r\nmore"}) {
-        auto decoded = chunks.feed(piece);
+    for (const std::string bytes_in : {"1a;ext=1\r\nabcdefghij", "klmnopqrstuvwxyz\r", "\n0\r\n\r\nmore"}) {
+        auto decoded = chunks.feed(bytes_in);
         ASSERT_TRUE(decoded.has_value());
         out += *decoded;
     }
@@ -40,7 +40,7 @@ TEST(ChatStreamPieces, TheSplitterGivesWholeObjectsAsTheyComplete) {
     JsonObjectSplitter splitter;
     std::vector<std::string> got;
     const std::string body = R"([{"a":"}\"{"}, junk {"b":[1,{"c":2}]}])";
-    for (size_t i = 0; i < body.size(); i += 5) {  // in pieces of five bytes
+    for (size_t i = 0; i < body.size(); i += 5) {  // five bytes at a time
         auto values = splitter.feed(body.substr(i, 5));
         ASSERT_TRUE(values.has_value());
         for (const json::Value& value : *values) {
