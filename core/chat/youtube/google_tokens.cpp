@@ -32,13 +32,15 @@ std::string form_body(const FormPairs& pairs) {
 }
 
 std::expected<ApiAnswer, std::string> post_form(const YouTubeEndpoints& endpoints,
-                                                const std::string& address, std::string body) {
+                                                const std::string& address, std::string body,
+                                                const StopFlag& stop = {}) {
     ApiRequest request;
     request.method = "POST";
     request.address = address;
     request.headers = {{"Content-Type", std::string(form_type)}};
     request.body = std::move(body);
     request.max_bytes = 10'485'760;
+    request.stop = stop;
     return api_call(request, endpoints.road);
 }
 
@@ -110,8 +112,8 @@ std::optional<TokenGrant> read_token_grant(const json::Value& value) {
 }
 
 std::expected<TokenGrant, OAuthError> post_token_form(const YouTubeEndpoints& endpoints,
-                                                      const FormPairs& pairs) {
-    auto answer = post_form(endpoints, endpoints.token, form_body(pairs));
+                                                      const FormPairs& pairs, const StopFlag& stop) {
+    auto answer = post_form(endpoints, endpoints.token, form_body(pairs), stop);
     if (!answer) {
         return std::unexpected(OAuthError{OAuthErrorKind::Unreachable, answer.error()});
     }
@@ -148,11 +150,14 @@ std::expected<TokenGrant, OAuthError> exchange_code(const YouTubeEndpoints& endp
 
 std::expected<TokenGrant, OAuthError> refresh_grant(const YouTubeEndpoints& endpoints,
                                                     const OAuthApp& app,
-                                                    std::string_view refresh_token) {
-    auto grant = post_token_form(endpoints, {{"client_id", app.client_id},
-                                             {"client_secret", app.client_secret},
-                                             {"grant_type", "refresh_token"},
-                                             {"refresh_token", std::string(refresh_token)}});
+                                                    std::string_view refresh_token,
+                                                    const StopFlag& stop) {
+    auto grant = post_token_form(endpoints,
+                                 {{"client_id", app.client_id},
+                                  {"client_secret", app.client_secret},
+                                  {"grant_type", "refresh_token"},
+                                  {"refresh_token", std::string(refresh_token)}},
+                                 stop);
     if (grant && grant->refresh_token.empty()) {
         grant->refresh_token = std::string(refresh_token);
     }

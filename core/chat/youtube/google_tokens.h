@@ -53,8 +53,10 @@ struct OAuthError {
 using FormPairs = std::vector<std::pair<std::string, std::string>>;
 
 std::optional<TokenGrant> read_token_grant(const json::Value& value);
+// `stop`, when set, abandons the exchange.
 std::expected<TokenGrant, OAuthError> post_token_form(const YouTubeEndpoints& endpoints,
-                                                      const FormPairs& pairs);
+                                                      const FormPairs& pairs,
+                                                      const StopFlag& stop = {});
 std::expected<TokenGrant, OAuthError> exchange_code(const YouTubeEndpoints& endpoints,
                                                     const OAuthApp& app, std::string_view code,
                                                     std::string_view verifier,
@@ -62,7 +64,8 @@ std::expected<TokenGrant, OAuthError> exchange_code(const YouTubeEndpoints& endp
 // A grant without a refresh token carries the one that was sent.
 std::expected<TokenGrant, OAuthError> refresh_grant(const YouTubeEndpoints& endpoints,
                                                     const OAuthApp& app,
-                                                    std::string_view refresh_token);
+                                                    std::string_view refresh_token,
+                                                    const StopFlag& stop = {});
 std::string oauth_error_message(const OAuthError& error);
 std::expected<void, std::string> revoke_token(const YouTubeEndpoints& endpoints,
                                               std::string_view token);

@@ -139,7 +139,9 @@ std::optional<std::string> fixed_answer(const ApiRoad& road, const Target& targe
     return std::nullopt;
 }
 
-std::expected<void, std::string> connect_within(int fd, const sockaddr* address, socklen_t size) {
+// Connects within the connect limit, giving up early once `stop` is set.
+std::expected<void, std::string> connect_within(int fd, const sockaddr* address, socklen_t size,
+                                                const StopFlag& stop) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
         return std::unexpected("Couldn't reach YouTube: " + system_text(errno));
@@ -148,8 +150,15 @@ std::expected<void, std::string> connect_within(int fd, const sockaddr* address,
         if (errno != EINPROGRESS) {
             return std::unexpected("Couldn't reach YouTube: " + system_text(errno));
         }
-        pollfd wait{fd, POLLOUT, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(connect_limit).count()));
+        const auto deadline = Clock::now() + connect_limit;
+        int ready = 0;
+        while (ready == 0 && Clock::now() < deadline && !stop_requested(stop)) {
+            pollfd wait{fd, POLLOUT, 0};
+            ready = ::poll(&wait, 1, 100);
+            if (ready < 0 && errno == EINTR) {
+                ready = 0;
+            }
+        }
         if (ready <= 0) {
             return std::unexpected("Couldn't reach YouTube: " +
                                    (ready == 0 ? std::string("the connection timed out") : system_text(errno)));
@@ -169,7 +178,8 @@ std::expected<void, std::string> connect_within(int fd, const sockaddr* address,
 
 class Connection {
   public:
-    std::expected<void, std::string> open(const Target& target, const ApiRoad& road) {
+    std::expected<void, std::string> open(const Target& target, const ApiRoad& road,
+                                          const StopFlag& stop) {
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
@@ -189,7 +199,7 @@ class Connection {
         if (socket_.fd < 0) {
             return std::unexpected("Couldn't reach YouTube: " + system_text(errno));
         }
-        TRY(connect_within(socket_.fd, found->ai_addr, found->ai_addrlen));
+        TRY(connect_within(socket_.fd, found->ai_addr, found->ai_addrlen, stop));
         const timeval receive{0, 200'000};
         const timeval send{10, 0};
         if (setsockopt(socket_.fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
@@ -445,7 +455,7 @@ StreamOutcome read_chat_stream(std::string_view api_base, std::string_view path,
         return Failed{target.error()};
     }
     Connection connection;
-    if (auto opened = connection.open(*target, road); !opened) {
+    if (auto opened = connection.open(*target, road, stop); !opened) {
         return Failed{opened.error()};
     }
     const bool default_port = target->port == (target->tls ? 443 : 80);

@@ -2,11 +2,12 @@
 // YouTube's streamed live chat answer: one GET whose answer stays open for minutes and brings
 // page after page as they are written. Read with a small HTTP/1.1 client of its own over one TCP
 // connection (TLS for https): chunked coding undone, the body cut into whole JSON objects handed
-// on as they complete, the stop flag seen within 200 ms, and bounded buffers (a 64 KiB head,
-// 16 MiB for one object or chunk).
+// on as they complete, the stop flag seen within 200 ms (while connecting too), and bounded
+// buffers (a 64 KiB head, 16 MiB for one object or chunk).
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>

@@ -142,7 +142,7 @@ std::expected<std::string, YouTubeError> YouTubeClient::refresh_access_token(
     if (now.access != failed) {
         return now.access;
     }
-    auto grant = refresh_grant(endpoints, app, now.refresh);
+    auto grant = refresh_grant(endpoints, app, now.refresh, stop);
     if (!grant) {
         if (grant.error().kind == OAuthErrorKind::Rejected) {
             return std::unexpected(YouTubeError{YouTubeErrorKind::SignedOut,

@@ -116,7 +116,7 @@ class YouTubeClient final : public YouTubeClientState {
     const YouTubeEndpoints endpoints;
     const OAuthApp app;
     const ClientTimings timings;
-    // Set before the client is shared: once raised, its Data API requests are abandoned.
+    // Set before the client is shared: once raised, its requests (refreshes too) are abandoned.
     StopFlag stop;
 
     // The action worker's requests (see youtube_actions.h).
