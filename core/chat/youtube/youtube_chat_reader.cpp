@@ -15,7 +15,6 @@ namespace {
 using std::chrono::milliseconds;
 using Kind = YouTubeErrorKind;
 
-constexpr milliseconds wait_slice{20};
 constexpr milliseconds idle_wait{200};
 
 milliseconds doubled(milliseconds wait, milliseconds cap) { return std::min(2 * wait, cap); }
@@ -30,13 +29,15 @@ struct ReadingOutcome {
 class Reader {
   public:
     Reader(std::shared_ptr<YouTubeClient> client, std::string channel, std::shared_ptr<ChatBus> bus,
-           std::shared_ptr<const std::atomic<bool>> live, StopFlag stop, ChannelOwnerLearnt on_owner)
+           std::shared_ptr<const std::atomic<bool>> live, StopFlag stop, ChannelOwnerLearnt on_owner,
+           WorkerPause pause)
         : client_(std::move(client)),
           channel_(std::move(channel)),
           bus_(std::move(bus)),
           live_(std::move(live)),
           stop_(std::move(stop)),
           on_owner_(std::move(on_owner)),
+          pause_(std::move(pause)),
           timings_(client_->timings),
           search_wait_(timings_.search_wait_first),
           lookup_wait_(timings_.retry_wait_first) {}
@@ -50,7 +51,7 @@ class Reader {
 
   private:
     bool live_now() const { return live_ && live_->load(); }
-    void wait(milliseconds span) { wait_or_stop(stop_, span, wait_slice); }
+    void wait(milliseconds span) { pause_(stop_, span); }
     void state(Connection connection) {
         bus_->set_connection_state(ChatPlatform::youtube, std::move(connection));
     }
@@ -284,6 +285,7 @@ class Reader {
     std::shared_ptr<const std::atomic<bool>> live_;
     StopFlag stop_;
     ChannelOwnerLearnt on_owner_;
+    WorkerPause pause_;
     const ClientTimings timings_;
     bool search_ = true;
     bool was_live_ = false;
@@ -344,9 +346,9 @@ void read_message_page(const json::Value& page, const std::string& channel, Chat
 void run_youtube_chat_reader(std::shared_ptr<YouTubeClient> client, std::string channel,
                              std::shared_ptr<ChatBus> bus,
                              std::shared_ptr<const std::atomic<bool>> live, StopFlag stop,
-                             ChannelOwnerLearnt on_channel_owner) {
+                             ChannelOwnerLearnt on_channel_owner, WorkerPause pause) {
     Reader(std::move(client), std::move(channel), std::move(bus), std::move(live), std::move(stop),
-           std::move(on_channel_owner))
+           std::move(on_channel_owner), std::move(pause))
         .run();
 }
 

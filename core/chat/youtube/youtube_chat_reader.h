@@ -50,9 +50,11 @@ struct PageStats {
 void read_message_page(const json::Value& page, const std::string& channel, ChatBus& bus,
                        SeenIds& seen, std::optional<std::string>& page_token, PageStats& stats);
 
+// `pause` is every wait of the reader: the stoppable sleep in 20 ms steps, or a test's record.
 void run_youtube_chat_reader(std::shared_ptr<YouTubeClient> client, std::string channel,
                              std::shared_ptr<ChatBus> bus,
                              std::shared_ptr<const std::atomic<bool>> live, StopFlag stop,
-                             ChannelOwnerLearnt on_channel_owner);
+                             ChannelOwnerLearnt on_channel_owner,
+                             WorkerPause pause = sleeping_pause(std::chrono::milliseconds(20)));
 
 }  // namespace tandra::chat

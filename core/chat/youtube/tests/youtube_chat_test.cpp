@@ -224,3 +224,52 @@ TEST(YouTubeChatNotice, IsAYouTubeSystemLineOfTheChannel) {
 
 }  // namespace
 }  // namespace tandra::chat
+
+namespace tandra::chat {
+namespace {
+
+// The reader on the test's thread with the default waits, each recorded instead of slept; the
+// reader stops once `count` waits of at least a second were asked.
+class YouTubeReaderWaits : public testing::YouTubeStandIn {
+  protected:
+    std::vector<int64_t> waits_until(size_t count, bool live, std::optional<BroadcastRef> pinned) {
+        auto yt = client();
+        if (pinned) {
+            yt->set_pinned_broadcast(*pinned);
+        }
+        auto stop = make_stop_flag();
+        std::vector<int64_t> seconds;
+        run_youtube_chat_reader(
+            yt, "chan", std::make_shared<ChatBus>(), std::make_shared<const std::atomic<bool>>(live), stop, {},
+            [&](const StopFlag& flag, std::chrono::milliseconds span) {
+                if (span >= std::chrono::seconds(1)) {
+                    seconds.push_back(span.count() / 1000);
+                }
+                if (seconds.size() >= count) {
+                    flag->store(true);
+                }
+            });
+        return seconds;
+    }
+};
+
+TEST_F(YouTubeReaderWaits, WhileLiveWithoutABroadcastTheSearchSlowsToAMinute) {
+    answer({{"GET /youtube/v3/liveBroadcasts?part=id,snippet&broadcastStatus=active&broadcastType=all&maxResults=5",
+             200, "{}"}});
+    EXPECT_EQ(waits_until(5, true, std::nullopt), (std::vector<int64_t>{10, 20, 40, 60, 60}));
+}
+
+TEST_F(YouTubeReaderWaits, EmptyPagesGrowTheExtraWaitToTwentySeconds) {
+    answer({{"GET " + stream_path, 404, ""}, {"GET " + page_path, 200, R"({"items":[]})"}});
+    EXPECT_EQ(waits_until(6, false, BroadcastRef{"b1", "c/1", "", ""}),
+              (std::vector<int64_t>{3, 5, 9, 17, 21, 21}));
+}
+
+TEST_F(YouTubeReaderWaits, FailedReadsBackOffToHalfAMinute) {
+    answer({{"GET " + stream_path, 500, ""}});
+    EXPECT_EQ(waits_until(7, false, BroadcastRef{"b1", "c/1", "", ""}),
+              (std::vector<int64_t>{1, 2, 4, 8, 16, 30, 30}));
+}
+
+}  // namespace
+}  // namespace tandra::chat
