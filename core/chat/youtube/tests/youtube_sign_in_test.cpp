@@ -117,6 +117,14 @@ TEST_F(YouTubeSignIn, ABuildWithoutTheRegistrationOpensNoBrowser) {
     EXPECT_EQ(failed_open.error(), "Couldn't open your browser: none");
 }
 
+TEST_F(YouTubeSignIn, ABrowserThatNeverComesBackEndsAtTheTimeLimit) {
+    auto grant = start_youtube_sign_in({"id", "s"}, endpoints(),
+                                       [](const std::string&) -> std::expected<void, std::string> { return {}; },
+                                       cancel_, std::chrono::seconds(1));
+    EXPECT_EQ(grant.error(), "YouTube sign-in timed out (nothing came back from the browser)");
+    EXPECT_TRUE(seen().empty());
+}
+
 TEST(YouTubeScopes, EitherYouTubeScopeInAnyWhiteSpaceGrantsAccess) {
     const std::pair<std::string, bool> cases[] = {
         {"https://www.googleapis.com/auth/youtube", true},
