@@ -74,6 +74,8 @@ struct FollowedEmoteChannel {
     friend bool operator==(const FollowedEmoteChannel&, const FollowedEmoteChannel&) = default;
 };
 
+struct SeventvSetUpdate;
+
 class ServiceEmoteStore final : public ChatEmotes {
   public:
     // `generation` is the picture generation the chat's drawings compare; it outlives the store.
@@ -105,6 +107,11 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::optional<std::string> channel_seventv_set_id(ChatPlatform platform,
                                                       std::string_view channel) const;
     void set_service_enabled(ChatPlatform platform, EmoteService service, bool enabled);
+    // The 7TV set ids the live feed follows: the global set's and every followed channel's.
+    std::set<std::string> seventv_set_ids() const;
+    // One live update of a 7TV set, applied to every scope that holds that set (its 7TV entry made
+    // when it had none); whether any of them changed. A change raises the picture generation.
+    bool apply_seventv_set_update(const SeventvSetUpdate& update);
 
     // The channel's emote, else a global one, service by service; none for a channel not
     // followed. `respect_disabled`: a service switched off for the platform is skipped.
