@@ -116,7 +116,7 @@ struct OrbiskDeleteJob {
     std::string message_id;
     std::shared_ptr<ChatBus> bus;
     ApiRoad road;
-    StopFlag stop;  // set: the request is abandoned and nothing is reported
+    StopFlag stop{};  // set: the request is abandoned and nothing is reported
 };
 void delete_message_worker(OrbiskDeleteJob job);
 

@@ -210,7 +210,7 @@ std::optional<std::string> run_orbisk_chat(const std::string& base, const std::s
                 // The notice flag is also cleared once the id is known, which never goes away
                 // during a connection: the user is told once per connection.
                 hold_unsent_message(bus, channel, session.waiting, session.told,
-                                    std::move(command), now);
+                                    std::move(command), context.clock());
             } else if (auto sent = carry(session, *id, command); !sent) {
                 sio_close(session.link);
                 return sent.error().text();
