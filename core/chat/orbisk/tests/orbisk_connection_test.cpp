@@ -135,8 +135,8 @@ TEST_F(OrbiskConnection, ReadsSendsAnswersAndDeletesThroughTheService) {
     chat.stop->store(true);
     EXPECT_TRUE(chat.worker->join_for(hang_limit).has_value());
     EXPECT_EQ(send_chat_command(chat.sender, "/title y", 1s).error(), orbisk_not_connected);
-    const auto notices = texts_of(ChatEventKind::system);
-    EXPECT_EQ(std::ranges::count(notices, std::string(orbisk_waiting_text)), 1);
+    EXPECT_EQ(texts_of(ChatEventKind::system),
+              (std::vector<std::string>{std::string(orbisk_waiting_text), "Not sent: Slow mode"}));
 }
 
 TEST_F(OrbiskConnection, ARefusedNamespaceIsTheConnectionsFailure) {
