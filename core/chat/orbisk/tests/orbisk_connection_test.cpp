@@ -92,7 +92,7 @@ TEST_F(OrbiskConnection, ReadsSendsAnswersAndDeletesThroughTheService) {
     ASSERT_TRUE(poll_until([&] { return state() == Connection(connections::Live{}); }));
     EXPECT_EQ(bus_->channels_snapshot().at(0).second, "my-chan");
     ASSERT_TRUE(poll_until([&] { return has_text(ChatEventKind::system, std::string(orbisk_waiting_text)); }));
-    EXPECT_TRUE(logged(R"(joinChannel {"channelId": "my-chan"})"));
+    EXPECT_TRUE(poll_until([] { return logged(R"(joinChannel {"channelId": "my-chan"})"); }));
 
     server_->put("id-ready", "");
     EXPECT_TRUE(poll_until([&] {
@@ -179,7 +179,9 @@ TEST_F(OrbiskConnection, RequestsParkedOverAMinuteAreDroppedWithANotice) {
     auto reply = answered.recv_timeout(hang_limit);
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, json_of(R"({"reply": "done /kept", "success": true})"));
-    EXPECT_TRUE(logged(R"(sendMessage {"channelId": "chan-id", "message": "newer"})"));
+    EXPECT_TRUE(poll_until([] {
+        return logged(R"(sendMessage {"channelId": "chan-id", "message": "newer"})");
+    }));
     EXPECT_FALSE(logged(R"(sendMessage {"channelId": "chan-id", "message": "old"})"));
     stop->store(true);
     connection.join();

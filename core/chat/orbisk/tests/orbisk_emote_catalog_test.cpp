@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/emote_store.h"
+#include "chat/orbisk/orbisk_channel_look.h"
 #include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/orbisk/orbisk_text_parts.h"
 #include "chat/workers/tests/api_stand_in.h"
@@ -165,6 +166,62 @@ TEST_F(OrbiskCatalog, MessageTextsBecomeTextAndEmoteParts) {
     EXPECT_EQ(orbisk_seventv_send_text("wow", catalog_), ":wow:");
     EXPECT_EQ(orbisk_seventv_send_text("both", catalog_), std::nullopt);
     EXPECT_EQ(orbisk_seventv_send_text("nothing", catalog_), std::nullopt);
+}
+
+TEST_F(OrbiskCatalog, AChannelLookComesFromTheOwnersCollectionThenTheUserRecord) {
+    struct Case {
+        const char* what;
+        std::string collections;  // the answer body of the channel's emotes
+        std::string user;         // of the user record
+        std::optional<ChannelLook> look;
+    };
+    const std::string owner_https = R"({"collections": [{"type": "global", "ownerUsername": "SomeName",
+        "ownerAvatarUrl": "https://global"}, {"type": "channel", "ownerUsername": " somename ",
+        "ownerAvatarUrl": "https://own", "ownerAccentColor": "#111"}]})";
+    const Case cases[] = {
+        {"the owner's collection", owner_https, R"({"avatarUrl": "https://user", "accentColor": "#222"})",
+         ChannelLook{"https://own", "#111"}},
+        {"a plain owner avatar falls to the user record",
+         R"({"collections": [{"type": "channel", "ownerUsername": "SomeName", "ownerAvatarUrl": "http://own"}]})",
+         R"({"avatarUrl": "https://user", "accentColor": " #222 "})", ChannelLook{"https://user", "#222"}},
+        {"a plain avatarUrl does not fall to avatar", "{}",
+         R"({"avatarUrl": "http://user", "avatar": "https://avatar", "accentColor": "#333"})",
+         ChannelLook{std::nullopt, "#333"}},
+        {"a blank avatarUrl does", "{}", R"({"avatarUrl": "  ", "avatar": "https://avatar"})",
+         ChannelLook{"https://avatar", std::nullopt}},
+        {"nothing found", "[]", R"({"avatarUrl": 5})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        server_->set_routes("{" + route("GET /api/emotes?channel=SomeName", c.collections) + ", " +
+                            route("GET /api/users/SomeName", c.user) + "}");
+        EXPECT_EQ(fetch_orbisk_channel_look(server_->origin() + "/", "Some Name!", server_->road()),
+                  c.look)
+            << c.what;
+    }
+    server_->forget_requests();
+    EXPECT_EQ(fetch_orbisk_channel_look(server_->origin(), "\u00e9\u00e8 !?", server_->road()),
+              std::nullopt);
+    EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(OrbiskCatalog, AChannelLookRequestIsTriedAgainAfterGrowingWaits) {
+    server_->set_routes(R"({"GET /api/users/me": [500, "{}"]})");
+    std::vector<long> waits;
+    const auto answer = get_json_with_retries(server_->origin() + "/api/users/me", server_->road(),
+                                              [&](const StopFlag&, std::chrono::milliseconds wait) {
+                                                  waits.push_back(static_cast<long>(wait.count()));
+                                                  server_->set_routes("{" + route("GET /api/users/me", R"({"id": 1})") + "}");
+                                              });
+    EXPECT_EQ(answer, document_of(R"({"id": 1})"));
+    EXPECT_EQ(waits, (std::vector<long>{400}));
+    server_->set_routes(R"({"GET /api/users/me": [200, "not json"]})");
+    waits.clear();
+    EXPECT_EQ(get_json_with_retries(server_->origin() + "/api/users/me", server_->road(),
+                                    [&](const StopFlag&, std::chrono::milliseconds wait) {
+                                        waits.push_back(static_cast<long>(wait.count()));
+                                    }),
+              std::nullopt);
+    EXPECT_EQ(waits, (std::vector<long>{400, 800}));
 }
 
 TEST(OrbiskCatalogSample, HalfAnimatedSpreadEvenly) {
