@@ -28,4 +28,8 @@ struct ChatServices {
 // Never destroyed: chat clients and the renderer's threads may use it until the process ends.
 ChatServices& process_chat_services();
 
+// For the core's close: ends the emote sets' background threads (refresh and 7TV feed) and
+// waits for them and for the loads under way; a later follow loads but starts no thread again.
+void stop_chat_service_threads();
+
 }  // namespace tandra::chat

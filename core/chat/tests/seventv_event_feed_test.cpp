@@ -82,6 +82,31 @@ TEST(SeventvEventFeed, TheFeedThreadStartsOnceReportsFailuresAndStopsWithTheLoad
                    "tandra: 7TV events: closed by 7TV\n");
 }
 
+TEST(SeventvEventFeed, StoppingTheLoaderEndsItsWaitingThreadsAndNothingStartsAfter) {
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore store(generation);
+    std::atomic<bool> connected{false};
+    SeventvEventFeed feed;
+    feed.run_connection = [&](std::stop_token stop) -> std::optional<std::string> {
+        connected = true;
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return std::nullopt;
+    };
+    EmoteSetLoader loader(store, EmoteServiceRoad{}, std::chrono::steady_clock::now, feed);
+    loader.start_emote_threads();  // the refresh sleeps its half hour
+    ASSERT_TRUE(poll_until([&] { return connected.load(); }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        loader.stop();
+        stopped = true;
+    });
+    EXPECT_TRUE(poll_until([&] { return stopped.load(); }));
+    stopper.join();
+    EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::twitch, "chan", "u1"));
+}
+
 json::Value parsed(std::string_view text) { return json::parse_json_value(text).value(); }
 
 std::string emote_change(std::string_view id, std::string_view name) {
