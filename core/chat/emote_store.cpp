@@ -383,14 +383,27 @@ uint64_t ServiceEmoteStore::generation() const {
     return generation_.load();
 }
 
+void ServiceEmoteStore::use_text_parts(ChatPlatform platform, TextParts parts) {
+    std::unique_lock guard(lock_);
+    text_parts_[platform] = std::move(parts);
+}
+
 std::vector<ChatPart> ServiceEmoteStore::parts_from_text(ChatPlatform platform,
                                                          std::string_view channel,
                                                          std::string_view text) const {
     if (!platform_emote_services(platform).empty()) {
         return resolve_emotes_in_parts(platform, channel, {chat_parts::Text{std::string(text)}});
     }
-    // The streaming service's own emote catalogue is not held here, so its texts stay plain,
-    // as Owncast's and Rumble's do.
+    TextParts split;
+    {
+        std::shared_lock guard(lock_);
+        if (const auto found = text_parts_.find(platform); found != text_parts_.end()) {
+            split = found->second;
+        }
+    }
+    if (split) {
+        return split(text);
+    }
     std::vector<ChatPart> parts;
     if (!text.empty()) {
         parts.emplace_back(chat_parts::Text{std::string(text)});

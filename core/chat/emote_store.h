@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -129,6 +130,11 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::vector<ChatPart> resolve_emotes_in_parts(ChatPlatform platform, std::string_view channel,
                                                   std::vector<ChatPart> parts) const;
 
+    // How the texts of a platform without emote services are split: the Orbisk service's chat
+    // gives its emote catalogue's reading when it starts. Without one they stay plain.
+    using TextParts = std::function<std::vector<ChatPart>(std::string_view text)>;
+    void use_text_parts(ChatPlatform platform, TextParts parts);
+
     uint64_t generation() const override;
     // Twitch, Kick and YouTube texts with the channel's emotes resolved; other platforms' texts
     // as one text part (none for an empty text).
@@ -151,6 +157,7 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::optional<std::chrono::steady_clock::time_point> globals_loaded_at_;
     std::map<std::pair<ChatPlatform, std::string>, Channel> channels_;
     std::set<std::pair<ChatPlatform, EmoteService>> disabled_;
+    std::map<ChatPlatform, TextParts> text_parts_;
 };
 
 }  // namespace tandra::chat

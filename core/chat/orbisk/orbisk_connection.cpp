@@ -5,9 +5,11 @@
 #include <unordered_map>
 
 #include "chat/chat_bus.h"
+#include "chat/chat_services.h"
 #include "chat/orbisk/orbisk_chat_dispatch.h"
 #include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/orbisk/orbisk_stream_events.h"
+#include "chat/orbisk/orbisk_text_parts.h"
 #include "chat/raid/raid_signals.h"
 #include "chat/socketio/sio_client.h"
 #include "chat/workers/chat_notice.h"
@@ -212,8 +214,7 @@ std::optional<std::string> run_orbisk_chat(const std::string& base, const std::s
                 hold_unsent_message(bus, channel, session.waiting, session.told,
                                     std::move(command), context.clock());
             } else if (auto sent = carry(session, *id, command); !sent) {
-                sio_close(session.link);
-                return sent.error().text();
+                return sent.error().text();  // the link is dropped without a close frame
             }
         }
 
@@ -272,6 +273,9 @@ std::optional<std::string> run_orbisk_chat(const std::string& base, const std::s
 }
 
 OrbiskConnector orbisk_connector(ApiRoad road) {
+    // Edited messages of the service get their emotes again from its catalogue.
+    process_chat_services().emotes.use_text_parts(
+        ChatPlatform::orbisk, [](std::string_view text) { return orbisk_text_parts(text); });
     OrbiskConnector connector;
     connector.run_connection = run_orbisk_chat;
     connector.refresh_emote_index = [](const std::string& base) -> std::optional<std::string> {

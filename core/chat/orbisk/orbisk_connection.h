@@ -33,7 +33,8 @@ std::optional<std::string> run_orbisk_chat(const std::string& base, const std::s
 net::WsOptions orbisk_socket_options(const ApiRoad& road);
 
 // The connector that speaks to the service: this connection, with the emote catalogue loaded
-// before each one.
+// before each one; the process's chat then splits the service's edited texts with the
+// catalogue too.
 OrbiskConnector orbisk_connector(ApiRoad road = {});
 
 // The last `limit` keys, oldest dropped first.

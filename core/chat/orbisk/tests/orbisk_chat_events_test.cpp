@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat_bus.h"
+#include "chat/emote_store.h"
+#include "chat/orbisk/orbisk_text_parts.h"
 #include "chat/orbisk/orbisk_chat_dispatch.h"
 #include "chat/orbisk/orbisk_chat_messages.h"
 #include "chat/orbisk/orbisk_live_cards.h"
@@ -314,6 +316,27 @@ TEST_F(OrbiskDispatch, PinsAndRaidSteps) {
     EXPECT_EQ(signals(), (std::vector<RaidSignalKind>{
                              Started{"s", "t", 99}, Launched{std::nullopt, "t", std::nullopt},
                              Cancelled{std::nullopt, "Raid cancelled."}}));
+}
+
+TEST(OrbiskDispatchEdits, AnEditedMessageGetsItsEmotesFromTheCatalogue) {
+    OrbiskEmoteCatalog catalog;
+    catalog.merge_into_index({{"pog", {"https://p", false}}});
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore store(generation);
+    store.use_text_parts(ChatPlatform::orbisk,
+                         [&](std::string_view text) { return orbisk_text_parts(text, catalog); });
+    ChatBus bus(&store);
+    RaidSignals raids;
+    const auto dispatch = [&](std::string_view name, std::string_view payload) {
+        dispatch_orbisk_chat_event(bus, raids, "chan", name, payload_of(payload), catalog);
+    };
+    dispatch("newMessage", R"({"id": "m1", "message": "pog"})");
+    dispatch("messageEdited", R"({"messageId": "m1", "newText": "now pog!"})");
+    chat_parts::Emote pog;
+    pog.code = "pog";
+    pog.url = "https://p";
+    EXPECT_EQ(bus.history_snapshot().events.at(0).parts,
+              (std::vector<ChatPart>{chat_parts::Text{"now "}, pog, chat_parts::Text{"!"}}));
 }
 
 }  // namespace
