@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "chat/seventv_set_changes.h"
-#include "chat/workers/json_members.h"
 #include "json/text_reader.h"
 #include "json/write.h"
 
@@ -86,7 +85,7 @@ std::optional<std::string> run_seventv_feed_connection(ServiceEmoteStore& store,
                     break;
                 case 1:
                     if (auto interval =
-                            whole_number(at_json_pointer(*parsed, "/d/heartbeat_interval"))) {
+                            whole_number(inner_member(*parsed, "d", "heartbeat_interval"))) {
                         heartbeat = std::chrono::milliseconds(*interval);
                     }
                     break;

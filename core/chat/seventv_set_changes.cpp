@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "chat/emote_service_requests.h"
-#include "chat/workers/json_members.h"
 
 namespace tandra::chat {
 
 namespace {
 
 const std::string* old_emote_id(const json::Value& change) {
-    const json::Value* id = at_json_pointer(change, "/old_value/id");
+    const json::Value* id = inner_member(change, "old_value", "id");
     return id != nullptr ? id->if_string() : nullptr;
 }
 
@@ -26,12 +25,21 @@ size_t remove_emotes_with_id(std::vector<ServiceEmote>& emotes, std::string_view
 }  // namespace
 
 const json::Array& array_member(const json::Value& value, std::string_view name) {
-    return array_at(value, name);
+    static const json::Array none;
+    const json::Value* member = value.find(name);
+    const json::Array* array = member != nullptr ? member->if_array() : nullptr;
+    return array != nullptr ? *array : none;
+}
+
+const json::Value* inner_member(const json::Value& value, std::string_view outer,
+                                std::string_view inner) {
+    const json::Value* first = value.find(outer);
+    return first != nullptr ? first->find(inner) : nullptr;
 }
 
 std::optional<SeventvSetUpdate> read_seventv_set_update(const json::Value& message) {
-    const json::Value* type = at_json_pointer(message, "/d/type");
-    const json::Value* body = at_json_pointer(message, "/d/body");
+    const json::Value* type = inner_member(message, "d", "type");
+    const json::Value* body = inner_member(message, "d", "body");
     if (type == nullptr || type->if_string() == nullptr || *type->if_string() != "emote_set.update" ||
         body == nullptr || !body->is_object()) {
         return std::nullopt;

@@ -13,6 +13,9 @@ namespace tandra::chat {
 
 // The elements of the object's member when it is an array, else none.
 const json::Array& array_member(const json::Value& value, std::string_view name);
+// The member of the member: `outer`.`inner`, or nullptr.
+const json::Value* inner_member(const json::Value& value, std::string_view outer,
+                                std::string_view inner);
 
 struct SeventvSetUpdate {
     std::string set_id;
