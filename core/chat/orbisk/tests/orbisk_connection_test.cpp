@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <atomic>
 #include <thread>
 
@@ -85,6 +87,8 @@ class OrbiskConnection : public ::testing::Test {
 };
 
 TEST_F(OrbiskConnection, ReadsSendsAnswersAndDeletesThroughTheService) {
+    setenv("TANDRA_DEBUG_CHAT_RAW", "", 1);  // every "/chat" event is printed, repeats too
+    ::testing::internal::CaptureStderr();
     OrbiskChatHandle chat = start_orbisk_chat(base(), session("good"), bus_, connector());
     ASSERT_TRUE(chat.worker);
     send_orbisk_message(chat, "early", std::nullopt);  // before the service told the id
@@ -110,6 +114,17 @@ TEST_F(OrbiskConnection, ReadsSendsAnswersAndDeletesThroughTheService) {
                                   json::Value(json::Object{{"events", std::move(events)}})));
     ASSERT_TRUE(poll_until([&] { return has_text(ChatEventKind::message, "last"); }));
     EXPECT_EQ(texts_of(ChatEventKind::message), (std::vector<std::string>{"hi", "last"}));
+    std::vector<std::string> printed;
+    std::istringstream err(::testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(err, line);) {
+        if (line.starts_with("orbisk /chat ")) {
+            printed.push_back(line);
+        }
+    }
+    const std::string hi_line =
+        R"(orbisk /chat newMessage: {"id":"m1","message":"hi","userId":"u1","username":"bob"})";
+    EXPECT_EQ(printed, (std::vector<std::string>{hi_line, hi_line,
+                                                 R"(orbisk /chat newMessage: {"id":"m2","message":"last"})"}));
     const auto history = bus_->history_snapshot().events;
     const auto follow = std::ranges::find(history, ChatEventKind::follow, &ChatEvent::kind);
     ASSERT_NE(follow, history.end());
@@ -134,6 +149,7 @@ TEST_F(OrbiskConnection, ReadsSendsAnswersAndDeletesThroughTheService) {
 
     chat.stop->store(true);
     EXPECT_TRUE(chat.worker->join_for(hang_limit).has_value());
+    unsetenv("TANDRA_DEBUG_CHAT_RAW");  // now that no thread reads it
     EXPECT_EQ(send_chat_command(chat.sender, "/title y", 1s).error(), orbisk_not_connected);
     EXPECT_EQ(texts_of(ChatEventKind::system),
               (std::vector<std::string>{std::string(orbisk_waiting_text), "Not sent: Slow mode"}));
