@@ -76,22 +76,6 @@ std::vector<std::string> in_platform_order(std::vector<std::string> platforms) {
     return platforms;
 }
 
-std::string platform_display_name(std::string_view platform) {
-    struct Name {
-        std::string_view key;
-        std::string_view shown;
-    };
-    static constexpr Name names[] = {{"kick", "Kick"},       {"tandra", "Tandra"},
-                                     {"orbisk", "Orbisk"},   {"twitch", "Twitch"},
-                                     {"youtube", "YouTube"}, {"owncast", "Owncast"}};
-    for (const Name& name : names) {
-        if (name.key == platform) {
-            return std::string(name.shown);
-        }
-    }
-    return std::string(platform);
-}
-
 std::string join_texts(const std::vector<std::string>& texts, std::string_view between) {
     std::string joined;
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "answers/parsed/stream_info.h"
+#include "answers/replies/collect_steps.h"
 
 namespace tandra {
 
@@ -25,8 +26,7 @@ uint64_t platform_order(std::string_view platform);
 // Sorted by platform order (stable: unknown keys keep their order), neighbouring repeats dropped.
 std::vector<std::string> in_platform_order(std::vector<std::string> platforms);
 
-// "Kick", "Tandra", "Orbisk", "Twitch", "YouTube", "Owncast"; any other key unchanged.
-std::string platform_display_name(std::string_view platform);
+// platform_display_name: "Kick", "Tandra", "Orbisk", "Twitch", "YouTube", "Owncast".
 
 std::string join_with_semicolons(const std::vector<std::string>& texts);
 std::string join_texts(const std::vector<std::string>& texts, std::string_view between);
