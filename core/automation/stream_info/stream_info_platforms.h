@@ -22,7 +22,7 @@
 
 namespace tandra {
 
-struct TwitchCategory {
+struct TwitchChannelCategory {
     std::string id;
     std::string name;
     std::string box_art;
@@ -30,7 +30,7 @@ struct TwitchCategory {
 struct TwitchChannel {
     std::string login;
     std::string title;
-    std::optional<TwitchCategory> category;
+    std::optional<TwitchChannelCategory> category;
     std::vector<std::string> tags;
     bool live = false;
     uint64_t viewers = 0;
@@ -65,7 +65,7 @@ struct StreamInfoPlatforms {
 
     std::function<bool()> twitch_signed_in;
     std::function<PlatformAnswer<TwitchChannel>()> read_twitch_channel;
-    std::function<PlatformAnswer<std::vector<TwitchCategory>>(std::string_view query)>
+    std::function<PlatformAnswer<std::vector<TwitchChannelCategory>>(std::string_view query)>
         twitch_search_categories;
     std::function<std::optional<SetAnswer>(const PlatformSetting<std::string>&)> set_twitch;
 

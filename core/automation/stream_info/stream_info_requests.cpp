@@ -405,7 +405,7 @@ YouTubeGoLiveInfo youtube_go_live_info(const StreamInfoPlatforms& platforms, boo
     }
     const stream_automation::StreamInfo record =
         visit_store([](StreamInfoBook& book) { return book.record; });
-    PlatformCategory category = platform_category_for(platforms, "youtube", "YouTube", record.category);
+    CategoryLookup category = platform_category_for(platforms, "youtube", "YouTube", record.category);
     YouTubeGoLiveInfo info;
     info.title = trimmed(record.title);
     info.notes = std::move(category.notes);

@@ -98,7 +98,7 @@ std::expected<std::vector<Pick>, std::string> search_categories(const StreamInfo
         return picks;
     }
     if (platform == "twitch") {
-        PlatformAnswer<std::vector<TwitchCategory>> answer =
+        PlatformAnswer<std::vector<TwitchChannelCategory>> answer =
             platforms.twitch_search_categories ? platforms.twitch_search_categories(text)
                                                : std::nullopt;
         if (!answer) {
@@ -108,7 +108,7 @@ std::expected<std::vector<Pick>, std::string> search_categories(const StreamInfo
             return std::unexpected(std::move(answer->error()));
         }
         std::vector<Pick> picks;
-        for (TwitchCategory& category : **answer) {
+        for (TwitchChannelCategory& category : **answer) {
             picks.push_back(
                 Pick{std::move(category.id), std::move(category.name), non_empty(category.box_art)});
         }
@@ -173,7 +173,7 @@ json::Value match_category_on_platform(const StreamInfoPlatforms& platforms,
     return category_match_json(match_pick_by_name(name, *picks));
 }
 
-PlatformCategory platform_category_for(const StreamInfoPlatforms& platforms,
+CategoryLookup platform_category_for(const StreamInfoPlatforms& platforms,
                                        std::string_view platform, std::string_view shown,
                                        const Category& category) {
     const std::string wanted = trimmed(category.name);

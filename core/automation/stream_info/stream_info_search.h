@@ -31,11 +31,11 @@ json::Value match_category_on_platform(const StreamInfoPlatforms& platforms,
                                        std::string_view region);
 
 // The platform's category for a saved one (region "US"), or none with one note for the user.
-struct PlatformCategory {
+struct CategoryLookup {
     std::optional<Pick> pick;
     std::vector<std::string> notes;
 };
-PlatformCategory platform_category_for(const StreamInfoPlatforms& platforms,
+CategoryLookup platform_category_for(const StreamInfoPlatforms& platforms,
                                        std::string_view platform, std::string_view shown,
                                        const Category& category);
 

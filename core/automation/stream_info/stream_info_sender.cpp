@@ -95,7 +95,7 @@ struct PlatformStep {
 json::Value platform_step(const StreamInfoPlatforms& platforms, const PlatformStep& step,
                           const stream_automation::StreamInfo& info, const std::string& title,
                           bool send_tags) {
-    PlatformCategory category = platform_category_for(platforms, step.key, step.shown, info.category);
+    CategoryLookup category = platform_category_for(platforms, step.key, step.shown, info.category);
     std::vector<std::string> notes = std::move(category.notes);
     StreamInfoSeen next;
     next.title = title;

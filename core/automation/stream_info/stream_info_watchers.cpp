@@ -230,7 +230,7 @@ void poll_platform_reports(const StreamInfoPlatforms& platforms) {
     }
 }
 
-void on_twitch_report(const TwitchChannelUpdate& update) {
+void on_twitch_report(const TwitchReport& update) {
     StreamInfoSeen seen;
     seen.title = update.title;
     if (!update.category_id.empty()) {
@@ -241,6 +241,20 @@ void on_twitch_report(const TwitchChannelUpdate& update) {
     }
     std::optional<SeenChange> change = visit_store(
         [&](StreamInfoBook& book) { return note_platform_reading(book, "twitch", std::move(seen)); });
+    follow_change_in_thread(std::move(change));
+}
+
+void kick_stream_info_seen(std::string title, std::optional<std::pair<uint64_t, std::string>> category) {
+    StreamInfoSeen seen;
+    seen.title = std::move(title);
+    if (category) {
+        seen.category_id = std::to_string(category->first);
+        if (!category->second.empty()) {
+            seen.category_name = std::move(category->second);
+        }
+    }
+    std::optional<SeenChange> change = visit_store(
+        [&](StreamInfoBook& book) { return note_platform_reading(book, "kick", std::move(seen)); });
     follow_change_in_thread(std::move(change));
 }
 

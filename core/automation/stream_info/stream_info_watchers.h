@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "automation/stream_info/stream_info.h"
 #include "automation/stream_info/stream_info_platforms.h"
@@ -28,13 +29,17 @@ void follow_change_in_thread(std::optional<SeenChange> change);
 // Kick's and then YouTube's reports, each account one visit, each change followed on this thread.
 void poll_platform_reports(const StreamInfoPlatforms& platforms);
 
-struct TwitchChannelUpdate {
+struct TwitchReport {
     std::string title;
     std::string category_id;
     std::string category_name;
 };
 // A Twitch client's channel update: noted as Twitch's reading and followed on its own thread.
-void on_twitch_report(const TwitchChannelUpdate& update);
+void on_twitch_report(const TwitchReport& update);
+
+// A title and category the Kick client reports: noted as Kick's reading (no tags; the id in
+// decimal, the name only when not empty) and followed on its own thread.
+void kick_stream_info_seen(std::string title, std::optional<std::pair<uint64_t, std::string>> category);
 
 // The studio goes live (true) or stops; the first true starts the poll thread.
 void set_stream_info_live(bool live);

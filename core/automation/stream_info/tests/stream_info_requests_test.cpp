@@ -49,7 +49,7 @@ struct Doubles {
     bool youtube = false;
     bool owncast = false;
     std::optional<std::string> twitch_refuses;
-    TwitchChannel twitch_channel{"tess", "Late show", TwitchCategory{"743", "Chess", ""}, {"blitz"}, true, 3};
+    TwitchChannel twitch_channel{"tess", "Late show", TwitchChannelCategory{"743", "Chess", ""}, {"blitz"}, true, 3};
     KickChannelInfo kick_channel{"tess", "Late show", KickCategory{5, "Chess", ""}, {"blitz"}, true, 2};
 
     void note(std::string call) {
@@ -93,10 +93,10 @@ struct Doubles {
             if (!twitch) return std::nullopt;
             return twitch_channel;
         };
-        p.twitch_search_categories = [this](std::string_view query) -> PlatformAnswer<std::vector<TwitchCategory>> {
+        p.twitch_search_categories = [this](std::string_view query) -> PlatformAnswer<std::vector<TwitchChannelCategory>> {
             note("twitch search " + std::string(query));
             if (!twitch) return std::nullopt;
-            return std::vector<TwitchCategory>{{"743", "Chess", ""}, {"66082", "Games + Demos", "g.png"}};
+            return std::vector<TwitchChannelCategory>{{"743", "Chess", ""}, {"66082", "Games + Demos", "g.png"}};
         };
         p.set_twitch = [this](const PlatformSetting<std::string>& s) -> std::optional<SetAnswer> {
             note("twitch set " + s.title + " " + s.category.value_or("-") + " " +
@@ -384,6 +384,14 @@ TEST_F(StreamInfoRequests, AChangeOnTheFollowedPlatformIsCarriedToTheOthers) {
     EXPECT_TRUE(stop_stream_info_threads(20s));
     EXPECT_EQ(visit_store([](StreamInfoBook& book) { return book.platforms.at("twitch"); }),
               (StreamInfoSeen{"Twitch's new", "743", std::nullopt, std::nullopt}));
+
+    // Kick's own report while Twitch is followed is noted and sent nowhere.
+    doubles.calls.clear();
+    kick_stream_info_seen("Kick says", std::pair<uint64_t, std::string>(42, ""));
+    EXPECT_TRUE(stop_stream_info_threads(20s));
+    EXPECT_EQ(visit_store([](StreamInfoBook& book) { return book.platforms.at("kick"); }),
+              (StreamInfoSeen{"Kick says", "42", std::nullopt, Texts{"blitz"}}));
+    EXPECT_TRUE(doubles.calls.empty());
 }
 
 }  // namespace
