@@ -118,9 +118,9 @@ StreamInfoBook load_stream_info_book(const std::optional<fs::path>& folder) {
     return book;
 }
 
-void keep_stream_info(const StreamInfoBook& book) {
+Kept keep_stream_info(const StreamInfoBook& book) {
     if (!book.folder) {
-        return;
+        return {};
     }
     const SavedStreamInfo saved{book.record, book.platforms, book.follow, book.off};
     auto kept = save_file_atomically(*book.folder / stream_info_file_name,
@@ -128,17 +128,19 @@ void keep_stream_info(const StreamInfoBook& book) {
     if (!kept) {
         say_unkept("stream info", kept.error());
     }
+    return kept;
 }
 
-void keep_category_choices(const StreamInfoBook& book) {
+Kept keep_category_choices(const StreamInfoBook& book) {
     if (!book.folder) {
-        return;
+        return {};
     }
     auto kept = save_file_atomically(*book.folder / stream_info_categories_file_name,
                                      remembered_categories_text(book.categories));
     if (!kept) {
         say_unkept("category choices", kept.error());
     }
+    return kept;
 }
 
 void set_book_collection(StreamInfoBook& book, std::optional<std::string> collection) {
@@ -158,12 +160,12 @@ void replace_record(StreamInfoBook& book, stream_automation::StreamInfo record) 
     keep_stream_info(book);
 }
 
-void replace_off_list(StreamInfoBook& book, std::vector<std::string> off) {
+Kept replace_off_list(StreamInfoBook& book, std::vector<std::string> off) {
     if (book.off == off) {
-        return;
+        return {};
     }
     book.off = std::move(off);
-    keep_stream_info(book);
+    return keep_stream_info(book);
 }
 
 void set_stream_info_announcer(StreamInfoAnnouncer announcer) {
@@ -231,8 +233,8 @@ void keep_stream_info_record(stream_automation::StreamInfo record) {
     visit_store([&](StreamInfoBook& book) { replace_record(book, std::move(record)); });
 }
 
-void keep_stream_info_off_list(std::vector<std::string> off) {
-    visit_store([&](StreamInfoBook& book) { replace_off_list(book, std::move(off)); });
+Kept keep_stream_info_off_list(std::vector<std::string> off) {
+    return visit_store([&](StreamInfoBook& book) { return replace_off_list(book, std::move(off)); });
 }
 
 std::vector<std::string> stream_info_off_list() {

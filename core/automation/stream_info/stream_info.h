@@ -13,6 +13,7 @@
 // the record (the text variables' snapshot) know to make it again without taking the lock.
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -58,9 +59,10 @@ struct StreamInfoBook {
 StreamInfoBook load_stream_info_book(const std::optional<std::filesystem::path>& folder);
 
 // Write "stream-info.json" / "stream-info-categories.json" when the book has a folder. A failed
-// write is said on standard error; the book keeps its state and nothing is retried.
-void keep_stream_info(const StreamInfoBook& book);
-void keep_category_choices(const StreamInfoBook& book);
+// write is said on standard error and given back; the book keeps its state, nothing is retried.
+using Kept = std::expected<void, std::string>;
+Kept keep_stream_info(const StreamInfoBook& book);
+Kept keep_category_choices(const StreamInfoBook& book);
 
 void set_book_collection(StreamInfoBook& book, std::optional<std::string> collection);
 // The book's collection, or the empty text: the key of the follow map.
@@ -68,7 +70,7 @@ std::string collection_key(const StreamInfoBook& book);
 // Replaces the record, clears the disagreement flag and keeps the file.
 void replace_record(StreamInfoBook& book, stream_automation::StreamInfo record);
 // Replaces the off list and keeps the file, unless it is the same list in the same order.
-void replace_off_list(StreamInfoBook& book, std::vector<std::string> off);
+Kept replace_off_list(StreamInfoBook& book, std::vector<std::string> off);
 
 // ---- What the store tells the automation engine ----
 
@@ -112,8 +114,8 @@ void set_stream_info_collection(std::optional<std::string> collection);
 void keep_stream_info_record(stream_automation::StreamInfo record);
 
 // Makes `off` the platforms whose stream information the studio leaves alone; writes only when
-// it differs from the list kept (the order counts).
-void keep_stream_info_off_list(std::vector<std::string> off);
+// it differs from the list kept (the order counts). The write's failure, if it failed.
+Kept keep_stream_info_off_list(std::vector<std::string> off);
 // The platforms left alone, in the order they were given.
 std::vector<std::string> stream_info_off_list();
 

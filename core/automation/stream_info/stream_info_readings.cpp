@@ -249,14 +249,14 @@ json::Value changes_to_json(const std::vector<SeenChange>& changes) {
     return json::Value(std::move(array));
 }
 
-void set_follow(StreamInfoBook& book, const std::optional<std::string>& platform) {
+Kept set_follow(StreamInfoBook& book, const std::optional<std::string>& platform) {
     const std::string key = collection_key(book);
     if (platform && !platform->empty()) {
         book.follow.insert_or_assign(key, *platform);
     } else {
         book.follow.erase(key);
     }
-    keep_stream_info(book);
+    return keep_stream_info(book);
 }
 
 std::optional<std::string> followed_platform(const StreamInfoBook& book) {

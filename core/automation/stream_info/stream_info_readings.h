@@ -59,7 +59,7 @@ json::Value changes_to_json(const std::vector<SeenChange>& changes);
 // ---- Following one platform ----
 
 // The collection follows `platform` (none or empty: nothing); always keeps the file.
-void set_follow(StreamInfoBook& book, const std::optional<std::string>& platform);
+Kept set_follow(StreamInfoBook& book, const std::optional<std::string>& platform);
 std::optional<std::string> followed_platform(const StreamInfoBook& book);
 // Takes the followed platform's reading into the record when it is among those just read;
 // true when the record changed (the file is then kept).

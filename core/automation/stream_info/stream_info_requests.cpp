@@ -189,7 +189,10 @@ json::Value stream_info_record(uint64_t since) {
 
 json::Value set_off_platforms(std::string_view request) {
     auto off = json::read_text<std::vector<std::string>>(request);
-    keep_stream_info_off_list(off ? std::move(*off) : std::vector<std::string>{});
+    const Kept kept = keep_stream_info_off_list(off ? std::move(*off) : std::vector<std::string>{});
+    if (!kept) {
+        return error_value("couldn't keep the stream info: " + kept.error());
+    }
     return json::Value(json::Object{{"ok", json::Value(true)}});
 }
 
@@ -317,13 +320,16 @@ json::Value go_live_check(const StreamInfoPlatforms& platforms) {
 
 json::Value follow_request(std::string_view argument) {
     const std::string key = trimmed(argument);
-    visit_store([&](StreamInfoBook& book) {
-        set_follow(book, key.empty() ? std::nullopt : std::optional<std::string>(key));
+    const Kept kept = visit_store([&](StreamInfoBook& book) {
+        return set_follow(book, key.empty() ? std::nullopt : std::optional<std::string>(key));
     });
     std::fprintf(stderr, "stream info: follow %s\n",
                  key.empty() ? "none (set in Tandra)" : platform_display_name(key).c_str());
     const std::optional<std::string> follow =
         visit_store([](StreamInfoBook& book) { return followed_platform(book); });
+    if (!kept) {
+        return error_value("couldn't keep the stream info: " + kept.error());
+    }
     return json::Value(json::Object{{"follow", follow ? json::Value(*follow) : json::Value()},
                                     {"ok", json::Value(true)}});
 }

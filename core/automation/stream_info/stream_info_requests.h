@@ -27,7 +27,8 @@ json::Value save_stream_info(const StreamInfoPlatforms& platforms, std::string_v
 // {"changes": [...after since], "orbisk"?: {...}, "record": {...}, "seq": n}.
 json::Value stream_info_record(uint64_t since);
 
-// A JSON array of platform keys; anything else empties the list. {"ok": true}.
+// A JSON array of platform keys; anything else empties the list. {"ok": true}, or
+// {"error": text} when the list, kept in memory, could not be written.
 json::Value set_off_platforms(std::string_view request);
 
 // [{"id", "name", "signed_in", "title_only"?}] in platform order, platforms without an account
@@ -52,7 +53,8 @@ json::Value get_stream_info(const StreamInfoPlatforms& platforms);
 // {} when the platforms agree, else {"disagree": ..., "notice": text}.
 json::Value go_live_check(const StreamInfoPlatforms& platforms);
 
-// The trimmed argument is the platform to follow (blank: none). {"follow": key or null, "ok"}.
+// The trimmed argument is the platform to follow (blank: none). {"follow": key or null, "ok"},
+// or {"error": text} when the choice, kept in memory, could not be written.
 json::Value follow_request(std::string_view argument);
 // {"platform", "title"?, "category_id"?, "category_name"?}: {"change": change or null}.
 json::Value test_heard_request(std::string_view argument);

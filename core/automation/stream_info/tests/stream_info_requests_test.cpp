@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -238,6 +239,19 @@ TEST_F(StreamInfoRequests, RecordOffAndTheStatusList) {
         EXPECT_EQ(text(ask("off", emptied)), R"({"ok":true})");
         EXPECT_TRUE(stream_info_off_list().empty()) << emptied;
     }
+
+    const fs::path plain_file = folder.string() + "-file";
+    std::ofstream(plain_file) << "x";
+    set_stream_info_folder(plain_file);
+    ::testing::internal::CaptureStderr();
+    const std::string unkept = text(ask("off", R"(["kick"])"));
+    const std::string unfollowed = text(ask("follow", "kick"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(unkept.rfind(R"({"error":"couldn't keep the stream info: )", 0), 0u) << unkept;
+    EXPECT_EQ(unfollowed.rfind(R"({"error":"couldn't keep the stream info: )", 0), 0u) << unfollowed;
+    EXPECT_EQ(stream_info_off_list(), Texts{"kick"}) << "kept in memory all the same";
+    fs::remove(plain_file);
+    set_stream_info_folder(folder);
 
     EXPECT_EQ(text(ask("platforms", "")), "[]");
     doubles.orbisk = false;
