@@ -45,6 +45,8 @@ struct Doubles {
     Texts calls;
     std::optional<bool> orbisk = std::nullopt;
     uint16_t put_status = 200;
+    bool push_during_put = false;  // the service pushes its stream info while the PUT is open
+    std::optional<SeenChange> pushed_change;
     bool twitch = false;
     bool kick = false;
     bool youtube = false;
@@ -82,6 +84,11 @@ struct Doubles {
         p.orbisk_call = [this](std::string_view method, std::string_view path, json::Value body)
             -> std::expected<std::pair<uint16_t, json::Value>, std::string> {
             note("orbisk " + std::string(method) + " " + std::string(path) + " " + text(body));
+            if (push_during_put) {
+                orbisk::StreamInfo pushed;
+                pushed.title = "Pushed meanwhile";
+                pushed_change = note_orbisk_stream_info(pushed);
+            }
             if (put_status != 200) {
                 return std::pair<uint16_t, json::Value>(put_status, json::Value());
             }
@@ -212,6 +219,20 @@ TEST_F(StreamInfoRequests, OrbiskTakesTheTitleCategoryAndExtrasInOnePut) {
         "platforms": ["orbisk"], "orbisk": {"sessionTags": ["chill"], "extras_changed": false}})");
     EXPECT_EQ(text(again), R"({"orbisk":{"notes":["already set"],"ok":true}})");
     EXPECT_TRUE(doubles.calls.empty());
+
+    doubles.push_during_put = true;
+    visit_store([](StreamInfoBook& book) { set_follow(book, "orbisk"); });
+    ask("set", R"({"record": {"title": "C", "category": {"name": "Chess", "slug": "chess"}}, "platforms": ["orbisk"]})");
+    EXPECT_EQ(doubles.pushed_change, std::nullopt) << "parked while the studio's own update is open";
+    EXPECT_EQ(held_orbisk_stream_info()->title, "Pushed meanwhile") << "and taken when it ends";
+    EXPECT_EQ(visit_store([](StreamInfoBook& book) { return book.platforms.at("orbisk").title; }),
+              "Pushed meanwhile");
+    EXPECT_TRUE(stop_stream_info_threads(20s));
+    for (const std::string& call : doubles.calls) {
+        EXPECT_EQ(call.rfind("orbisk PUT ", 0), 0u) << "a parked report starts no follow: " << call;
+    }
+    doubles.push_during_put = false;
+    doubles.calls.clear();
 
     doubles.put_status = 500;
     EXPECT_EQ(text(ask("set", R"({"record": {"title": "B", "category": {"name": "Chess", "slug": "chess"}}, "platforms": ["orbisk"]})")),
