@@ -25,6 +25,14 @@ void set_stream_info_platforms(StreamInfoPlatforms platforms) {
     slot.platforms = std::move(shared);
 }
 
+void update_stream_info_platforms(const std::function<void(StreamInfoPlatforms&)>& fill) {
+    PlatformSlot& slot = platform_slot();
+    std::lock_guard guard(slot.lock);
+    auto updated = std::make_shared<StreamInfoPlatforms>(*slot.platforms);
+    fill(*updated);
+    slot.platforms = std::move(updated);
+}
+
 std::shared_ptr<const StreamInfoPlatforms> stream_info_platforms() {
     PlatformSlot& slot = platform_slot();
     std::lock_guard guard(slot.lock);

@@ -89,6 +89,9 @@ struct StreamInfoPlatforms {
 
 // The process's platforms (shared: a caller keeps its copy for the whole of its work).
 void set_stream_info_platforms(StreamInfoPlatforms platforms);
+// Fills in some operations and keeps the others: each platform's client adds its own when it
+// starts (the streaming service's, a chat core's Twitch, Kick, YouTube and Owncast ones).
+void update_stream_info_platforms(const std::function<void(StreamInfoPlatforms&)>& fill);
 std::shared_ptr<const StreamInfoPlatforms> stream_info_platforms();
 
 }  // namespace tandra

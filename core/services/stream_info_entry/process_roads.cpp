@@ -11,8 +11,7 @@ namespace tandra::stream_requests {
 namespace {
 
 // The streaming service through the process's holder; each call takes its own reference.
-StreamInfoPlatforms process_platforms(const ServiceHolder& holder) {
-    StreamInfoPlatforms platforms;
+void fill_orbisk(StreamInfoPlatforms& platforms, const ServiceHolder& holder) {
     platforms.orbisk_signed_in = [&holder]() -> std::optional<bool> {
         const auto client = holder.get();
         if (!client) {
@@ -43,13 +42,14 @@ StreamInfoPlatforms process_platforms(const ServiceHolder& holder) {
         }
         return std::pair<uint16_t, json::Value>(answer->status, std::move(answer->body));
     };
-    return platforms;
 }
 
 }  // namespace
 
 RequestRoads process_request_roads() {
-    set_stream_info_platforms(process_platforms(service_holder()));
+    update_stream_info_platforms([](StreamInfoPlatforms& platforms) {
+        fill_orbisk(platforms, service_holder());
+    });
     RequestRoads roads;
     StreamInfoRoads& s = roads.stream_info;
     s.request = [](std::string_view name, std::string_view argument) {
