@@ -10,6 +10,7 @@
 #include "automation/stream_info/stream_info_keys.h"
 #include "automation/stream_info/stream_info_readings.h"
 #include "automation/stream_info/stream_info_search.h"
+#include "automation/stream_info/stream_info_tags.h"
 
 namespace tandra {
 namespace {
@@ -90,6 +91,7 @@ struct PlatformStep {
     std::string_view key;
     std::string_view shown;
     std::string_view sign_in;
+    CleanedTags (*clean_tags)(const std::vector<std::string>&);
 };
 
 json::Value platform_step(const StreamInfoPlatforms& platforms, const PlatformStep& step,
@@ -107,8 +109,10 @@ json::Value platform_step(const StreamInfoPlatforms& platforms, const PlatformSt
     }
     std::optional<std::vector<std::string>> tags;
     if (send_tags) {
-        tags = info.tags;
-        next.tags = info.tags;
+        CleanedTags cleaned = step.clean_tags(info.tags);
+        notes.insert(notes.end(), cleaned.notes.begin(), cleaned.notes.end());
+        tags = cleaned.tags;
+        next.tags = std::move(cleaned.tags);
     }
     const bool set = visit_store([&](StreamInfoBook& book) { return already_set(book, step.key, next); });
     if (set) {
@@ -322,9 +326,9 @@ json::Value send_stream_info(const StreamInfoPlatforms& platforms,
                              const std::vector<std::string>& keys,
                              const std::optional<json::Value>& orbisk_extras, bool send_tags) {
     static constexpr PlatformStep steps[] = {
-        {"twitch", "Twitch", "Sign in with Twitch first"},
-        {"kick", "Kick", "Sign in with Kick first"},
-        {"youtube", "YouTube", "Sign in with YouTube first"},
+        {"twitch", "Twitch", "Sign in with Twitch first", clean_twitch_tags},
+        {"kick", "Kick", "Sign in with Kick first", clean_kick_tags},
+        {"youtube", "YouTube", "Sign in with YouTube first", clean_youtube_tags},
     };
     const std::string title = trimmed(info.title);
     json::Object answer;

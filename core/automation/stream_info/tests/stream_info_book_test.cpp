@@ -13,6 +13,7 @@
 #include "automation/stream_info/stream_info_categories.h"
 #include "automation/stream_info/stream_info_keys.h"
 #include "automation/stream_info/stream_info_readings.h"
+#include "automation/stream_info/stream_info_tags.h"
 #include "json/write.h"
 
 namespace tandra {
@@ -47,6 +48,30 @@ TEST(StreamInfoKeys, FoldCategoryOrderAndNames) {
     for (const char* refused : {"", "+", "-5", "4x", "18446744073709551616"}) {
         EXPECT_EQ(read_decimal_u64(refused), std::nullopt) << refused;
     }
+}
+
+TEST(PlatformTags, EachPlatformsRulesAndTheirNotes) {
+    const CleanedTags twitch = clean_twitch_tags({" Speed-run ", "", "!!!", std::string(26, 'a'), "SPEEDRUN",
+                                                  "Échecs", "a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    EXPECT_EQ(twitch.tags, (Texts{"Speedrun", "Échecs", "a", "b", "c", "d", "e", "f", "g", "h"}));
+    EXPECT_EQ(twitch.notes, (Texts{"\"Speed-run\" sent to Twitch as \"Speedrun\"",
+                                   "Twitch takes letters and numbers only: \"!!!\" left out",
+                                   "Twitch takes 25 characters at most: \"" + std::string(26, 'a') + "\" left out",
+                                   "Twitch takes 10 tags at most: \"i\" left out"}));
+    Texts eleven;
+    for (int i = 0; i < 11; ++i) {
+        eleven.push_back("Tag" + std::to_string(i));
+    }
+    eleven.insert(eleven.begin() + 1, " TAG0 ");
+    const CleanedTags kick = clean_kick_tags(eleven);
+    Texts first_ten(eleven.begin(), eleven.end() - 1);
+    first_ten.erase(first_ten.begin() + 1);  // " TAG0 " repeats "Tag0": left out without a note
+    EXPECT_EQ(kick.tags, first_ten);
+    EXPECT_EQ(kick.notes, Texts{"Kick takes 10 tags at most: \"Tag10\" left out"});
+    // 499 characters kept, then a tag that would pass 500 is left out and a shorter one still fits.
+    const CleanedTags youtube = clean_youtube_tags({std::string(497, 'x'), "a b", "y"});
+    EXPECT_EQ(youtube.tags, (Texts{std::string(497, 'x'), "y"}));
+    EXPECT_EQ(youtube.notes, Texts{"YouTube takes 500 characters of tags in all: \"a b\" left out"});
 }
 
 TEST(RememberedCategories, PicksAreKeptByFoldedNameAndWrittenOnlyWhenNew) {
