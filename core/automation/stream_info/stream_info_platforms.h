@@ -58,7 +58,8 @@ struct StreamInfoPlatforms {
     std::function<std::optional<bool>()> orbisk_signed_in;
     // A GET of a service path read as JSON, or the error text shown to the user.
     std::function<std::expected<json::Value, std::string>(std::string_view path)> orbisk_get;
-    // A call of any method: the status and the body (null when not JSON), or the call's error.
+    // A call of any method (a null body sends none): the status and the answer's body (null
+    // when not JSON), or the call's error.
     std::function<std::expected<std::pair<uint16_t, json::Value>, std::string>(
         std::string_view method, std::string_view path, json::Value body)>
         orbisk_call;

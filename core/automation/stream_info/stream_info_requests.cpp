@@ -100,6 +100,23 @@ std::optional<Disagreement> finish_stream_info_read(const StreamInfoPlatforms& p
     });
 }
 
+// GET "/users/me/stream-info": the service's record, or why not.
+std::expected<orbisk::StreamInfo, std::string> read_orbisk_stream_info(const StreamInfoPlatforms& platforms) {
+    auto answer = platforms.orbisk_call("GET", "/users/me/stream-info", json::Value());
+    if (!answer) {
+        return std::unexpected(std::move(answer.error()));
+    }
+    const auto [status, body] = std::move(*answer);
+    if (status < 200 || status > 299) {
+        return std::unexpected("couldn't read the stream info (status " + std::to_string(status) + ")");
+    }
+    auto report = read_service_stream_info(body);
+    if (!report || !body.is_object()) {
+        return std::unexpected(std::string("couldn't read the stream info: the answer isn't stream info"));
+    }
+    return std::move(*report);
+}
+
 }  // namespace
 
 StreamInfoSeen kick_reading(const KickChannelInfo& channel) {
@@ -243,16 +260,8 @@ PlatformRead read_all_platforms(const StreamInfoPlatforms& platforms) {
     PlatformRead read;
     const std::optional<bool> orbisk =
         platforms.orbisk_signed_in ? platforms.orbisk_signed_in() : std::nullopt;
-    if (orbisk && *orbisk && platforms.orbisk_get) {
-        auto answer = platforms.orbisk_get("/users/me/stream-info");
-        std::expected<orbisk::StreamInfo, std::string> info = std::unexpected(std::string());
-        if (!answer) {
-            info = std::unexpected(std::move(answer.error()));
-        } else if (auto report = read_service_stream_info(*answer); report && answer->is_object()) {
-            info = std::move(*report);
-        } else {
-            info = std::unexpected(std::string("couldn't read the stream info"));
-        }
+    if (orbisk && *orbisk && platforms.orbisk_call) {
+        std::expected<orbisk::StreamInfo, std::string> info = read_orbisk_stream_info(platforms);
         if (!info) {
             read.members.insert_or_assign("orbisk", error_value(info.error()));
         } else {

@@ -36,7 +36,11 @@ void fill_orbisk(StreamInfoPlatforms& platforms, const ServiceHolder& holder) {
         if (!client) {
             return std::unexpected(std::string("Sign in to Orbisk first"));
         }
-        auto answer = client->call_service_api(method, path, std::move(body));
+        std::optional<json::Value> sent;
+        if (!body.is_null()) {
+            sent = std::move(body);
+        }
+        auto answer = client->call_service_api(method, path, std::move(sent));
         if (!answer) {
             return std::unexpected(std::move(answer.error().text));
         }

@@ -45,6 +45,7 @@ struct Doubles {
     Texts calls;
     std::optional<bool> orbisk = std::nullopt;
     uint16_t put_status = 200;
+    uint16_t get_status = 200;
     bool push_during_put = false;  // the service pushes its stream info while the PUT is open
     std::optional<SeenChange> pushed_change;
     bool twitch = false;
@@ -77,12 +78,17 @@ struct Doubles {
                            R"({"categories":[{"slug":"chess","name":"Chess","imageUrl":"c.png"},{"name":"no slug"}]})")
                     .value();
             }
-            return json::parse_json_value(
-                       R"({"title":"Orbisk's","categorySlug":"chess","categoryName":"Chess","languages":["en"],"sessionTags":["chill"],"description":"d"})")
-                .value();
+            return json::Value("the stream info is read with a GET call");
         };
         p.orbisk_call = [this](std::string_view method, std::string_view path, json::Value body)
             -> std::expected<std::pair<uint16_t, json::Value>, std::string> {
+            if (method == "GET") {
+                return std::pair<uint16_t, json::Value>(
+                    get_status,
+                    json::parse_json_value(
+                        R"({"title":"Orbisk's","categorySlug":"chess","categoryName":"Chess","languages":["en"],"sessionTags":["chill"],"description":"d"})")
+                        .value());
+            }
             note("orbisk " + std::string(method) + " " + std::string(path) + " " + text(body));
             if (push_during_put) {
                 orbisk::StreamInfo pushed;
@@ -345,6 +351,9 @@ TEST_F(StreamInfoRequests, GetReadsEveryPlatformTakesTheFollowedOneAndSaysWhereT
     ask("off", R"(["orbisk"])");
     EXPECT_EQ(text(ask("go_live_check", "")), "{}") << "with Orbisk off everything agrees";
 
+    doubles.get_status = 503;
+    EXPECT_EQ(text(member_of(ask("get", ""), "orbisk")), R"j({"error":"couldn't read the stream info (status 503)"})j");
+    doubles.get_status = 200;
     doubles.kick_channel.title = "Kick's own";
     const json::Value changed = ask("get", "");
     EXPECT_EQ(text(member_of(changed, "changes")),
