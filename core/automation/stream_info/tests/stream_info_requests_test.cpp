@@ -361,6 +361,21 @@ TEST_F(StreamInfoRequests, GetReadsEveryPlatformTakesTheFollowedOneAndSaysWhereT
     EXPECT_EQ(text(ask("follow", "")), R"({"follow":null,"ok":true})");
 }
 
+TEST(PlatformReadingsFrom, KickYouTubeAndTwitchRecords) {
+    EXPECT_EQ(kick_reading(KickChannelInfo{"s", "T", KickCategory{0, "Chess", ""}, {"a"}, true, 1}),
+              (StreamInfoSeen{"T", "0", "Chess", Texts{"a"}}));
+    EXPECT_EQ(kick_reading(KickChannelInfo{"s", "T", std::nullopt, {}, false, 0}),
+              (StreamInfoSeen{"T", std::nullopt, std::nullopt, Texts{}}));
+    EXPECT_EQ(youtube_report_to_seen(YouTubeVideoInfo{"v", "T", "d", "", {"x"}, true, std::nullopt}),
+              (StreamInfoSeen{"T", std::nullopt, std::nullopt, Texts{"x"}}));
+    EXPECT_EQ(youtube_report_to_seen(YouTubeVideoInfo{"v", "T", "d", "20", {}, true, 3}),
+              (StreamInfoSeen{"T", "20", std::nullopt, Texts{}}));
+    EXPECT_EQ(twitch_reading(TwitchChannel{"l", "T", TwitchChannelCategory{"", "Chess", ""}, {}, false, 0}),
+              (StreamInfoSeen{"T", std::nullopt, "Chess", Texts{}}));
+    EXPECT_EQ(twitch_reading(TwitchChannel{"l", "T", TwitchChannelCategory{"743", "", ""}, {}, false, 0}),
+              (StreamInfoSeen{"T", "743", "", Texts{}}));
+}
+
 TEST_F(StreamInfoRequests, TestHeardNotesAReportAsIfItArrived) {
     EXPECT_EQ(text(test_heard_request("{")), R"({"error":"not JSON"})");
     for (const char* refused : {"[]", R"({"platform": 5})", R"({"title": "x"})"}) {
