@@ -1,5 +1,5 @@
 #pragma once
-// The small JSON pieces the stream-info answers share.
+// The small JSON helpers the stream-info answers share.
 
 #include <optional>
 #include <string>
