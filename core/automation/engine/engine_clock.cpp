@@ -71,8 +71,23 @@ void ManualEngineClock::advance(uint64_t ms) {
 }
 
 void ManualEngineClock::sleep_until(std::unique_lock<std::mutex>& lock,
-                                    std::condition_variable& cv, uint64_t) {
+                                    std::condition_variable& cv, uint64_t deadline_ms) {
+    std::multiset<uint64_t>::iterator mine;
+    {
+        std::lock_guard sleepers(sleepers_lock_);
+        mine = sleepers_.insert(deadline_ms);
+    }
+    sleepers_changed_.notify_all();
     cv.wait(lock);  // only an advance or a wake moves this clock's waiters
+    std::lock_guard sleepers(sleepers_lock_);
+    sleepers_.erase(mine);
+}
+
+bool ManualEngineClock::wait_for_sleeper(uint64_t deadline_ms, std::chrono::milliseconds bound,
+                                         size_t count) {
+    std::unique_lock sleepers(sleepers_lock_);
+    return sleepers_changed_.wait_for(sleepers, bound,
+                                      [&] { return sleepers_.count(deadline_ms) >= count; });
 }
 
 }  // namespace tandra

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 
 namespace tandra {
 
@@ -74,6 +75,10 @@ class ManualEngineClock final : public EngineClock {
     void set_local_time(EngineLocalTime time);
     void set_unix_ms(int64_t unix_ms) { unix_ms_ = unix_ms; }
     void advance(uint64_t ms);
+    // Waits, at most `bound` of real time, until some thread sleeps toward `deadline_ms`: the
+    // moment a test may advance the clock past a wait it started.
+    bool wait_for_sleeper(uint64_t deadline_ms, std::chrono::milliseconds bound,
+                          size_t sleepers = 1);
 
   protected:
     void sleep_until(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
@@ -83,6 +88,9 @@ class ManualEngineClock final : public EngineClock {
     std::atomic<uint64_t> now_ms_{0};
     std::atomic<int64_t> unix_ms_{1'700'000'000'000};
     std::atomic<uint32_t> local_{0};  // weekday << 16 | hour << 8 | minute
+    std::mutex sleepers_lock_;
+    std::condition_variable sleepers_changed_;
+    std::multiset<uint64_t> sleepers_;  // the deadlines of the threads asleep now
 };
 
 }  // namespace tandra
