@@ -5,6 +5,7 @@
 #include "automation/engine/engine_state.h"
 #include "automation/engine/runs/evaluate_test.h"
 #include "automation/engine/runs/run_thread.h"
+#include "automation/engine/trigger_seam.h"
 
 namespace tandra {
 
@@ -195,6 +196,17 @@ void fire_recording_rules(EngineState& engine, const ModelState& state, bool sta
         return recording && recording->started == started;
     });
 }
+
+void fire_rule_with_fields(EngineState& engine, const Rule& rule, std::string because,
+                           TriggerFiring firing) {
+    FireContext context;
+    context.trigger_fields = std::move(firing.fields);
+    context.run_key = std::move(firing.run_key);
+    context.screen = firing.screen;
+    fire_rule(engine, rule, std::move(because), std::move(context));
+}
+
+uint64_t engine_now_ms(const EngineState& engine) { return engine.clock->now_ms(); }
 
 void cancel_keyed_runs(EngineState& engine, const Uuid& rule, const std::string& key) {
     {

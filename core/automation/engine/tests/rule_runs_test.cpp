@@ -2,6 +2,7 @@
 // the engine clock, steps applied as the rule's transactions, and the run history.
 
 #include "automation/engine/tests/engine_fixture.h"
+#include "automation/engine/trigger_seam.h"
 
 namespace tandra::testing {
 namespace {
@@ -190,6 +191,35 @@ TEST(RuleRuns, ReleasingTheEngineCancelsAWaitingRunAndJoinsItsThreads) {
     EXPECT_FALSE(studio.layer_visible(studio.layer));
     ASSERT_TRUE(run_rule_now(*kept, id));  // a stopped engine starts nothing
     EXPECT_EQ(copy_run_log(*kept).size(), 1u);
+}
+
+TEST(RuleRuns, TriggerWorkersFireWithFieldsAndEndWithTheEngine) {
+    Studio studio;
+    Rule big = rule_named("Big cheer", Trigger(TriggerManual{}), {});
+    big.only_if = Condition{tandra::Test(TestCompare{Expression(ExpressionReference{"amount"}),
+                                                     Compare::greater_than,
+                                                     Expression(ExpressionLiteral{10.0})}),
+                            false};
+    const Uuid id = studio.add(big).id;
+    studio.start();
+    std::atomic<bool> worker_ended{false};
+    ASSERT_TRUE(start_engine_worker(
+        studio.state(), EngineWorker{"tandra-test-trigger", [&](std::shared_ptr<EngineState> engine) {
+                                         const Rule rule = **engine_snapshot(*engine)->rules.find(id);
+                                         fire_rule_with_fields(*engine, rule, "12.5 bits",
+                                                               {{{"trigger.amount", "12.5"}}, {}, {}});
+                                         while (!wait_for_engine_stop(*engine, 60'000)) {
+                                         }
+                                         worker_ended = true;
+                                     }}));
+    const RunRecord run = studio.finished(1);
+    EXPECT_EQ(run.outcome, RunOutcome::done);
+    EXPECT_EQ(run.only_if, true);
+    EXPECT_EQ(run.trigger_fields.at("trigger.amount"), "12.5");
+    ASSERT_EQ(run.conditions.size(), 1u);
+    EXPECT_EQ(run.conditions[0].observed, LogicValue(12.5));
+    studio.engine.reset();
+    EXPECT_TRUE(worker_ended);
 }
 
 }  // namespace
