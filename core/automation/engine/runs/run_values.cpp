@@ -325,11 +325,4 @@ std::optional<double> trigger_amount(const std::map<std::string, std::string>& f
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> render_run_text(EngineState& engine,
-                                                        std::string_view text,
-                                                        const FireContext& fire,
-                                                        const RunState& run) {
-    return render_expression_template(text, run_variables(engine, fire, run));
-}
-
 }  // namespace tandra

@@ -39,9 +39,16 @@ std::string number_text(double number);
 LogicValues run_variables(EngineState& engine, const FireContext& fire, const RunState& run);
 // The amount a trigger carries ("amount.value", then "trigger.amount"), trimmed.
 std::optional<double> trigger_amount(const std::map<std::string, std::string>& fields);
+// A text a run writes into the studio: "{name}" of a run value becomes its text; a name of the
+// "var.", "local." or "steps." families that the run lacks is an error; everything else is
+// left to the studio's text tokens (dates, times, "{var:name}").
 std::expected<std::string, std::string> render_run_text(EngineState& engine,
                                                         std::string_view text,
                                                         const FireContext& fire,
                                                         const RunState& run);
+// The run value `name` as a clip-wall tile number (1 to 4294967295).
+std::expected<uint32_t, std::string> tile_number_from(EngineState& engine, std::string_view name,
+                                                      uint64_t step, const FireContext& fire,
+                                                      const RunState& run);
 
 }  // namespace tandra

@@ -140,5 +140,64 @@ TEST(RunValues, RunVariablesGatherTriggerFieldsScopesAndOutputs) {
     EXPECT_EQ(trigger_amount({}), std::nullopt);
 }
 
+TEST(RunValues, RunTextsFillRunValuesAndLeaveTheRestToTheStudiosTokens) {
+    Studio studio;
+    studio.start();
+    FireContext fire;
+    fire.trigger_fields = {{"user", "ana"}, {"__run_value_1", "taken"}};
+    RunState run;
+    run.locals["score"] = 3.0;
+    run.outputs["steps.pick.tile"] = 0.25;
+    struct Case {
+        const char* text;
+        std::expected<std::string, std::string> answer;
+    };
+    const Case cases[] = {
+        {"{user} scored {local.score}, {steps.pick.tile}", "ana scored 3, 0.25"},
+        {"{user}{user}", "anaana"},
+        {"{{user}}", "{user}"},
+        {"open { end", "open { end"},
+        {"line {\n}", "line {\n}"},
+        {"{}", "{}"},
+        {"{unknown token}", "{unknown token}"},
+        {"{local.missing}", std::unexpected("the value \"local.missing\" is unavailable")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render_run_text(studio.state(), c.text, fire, run), c.answer) << c.text;
+    }
+}
+
+TEST(RunValues, TileNumbersComeFromWholePositiveRunValues) {
+    Studio studio;
+    studio.start();
+    FireContext fire;
+    RunState run;
+    struct Case {
+        LogicValue value;
+        std::expected<uint32_t, std::string> answer;
+    };
+    const std::string refused = "step 5: steps.pick.tile isn't a tile number";
+    const Case cases[] = {
+        {2.0, 2u},
+        {1e12, 4294967295u},
+        {std::string(" +7 "), 7u},
+        {std::string("007"), 7u},
+        {2.5, std::unexpected(refused)},
+        {0.0, std::unexpected(refused)},
+        {-3.0, std::unexpected(refused)},
+        {std::string("4294967296"), std::unexpected(refused)},
+        {std::string("-"), std::unexpected(refused)},
+        {true, std::unexpected(refused)},
+    };
+    for (const Case& c : cases) {
+        run.outputs["steps.pick.tile"] = c.value;
+        EXPECT_EQ(tile_number_from(studio.state(), "steps.pick.tile", 5, fire, run), c.answer)
+            << logic_value_text(c.value);
+    }
+    EXPECT_EQ(tile_number_from(studio.state(), "steps.other.tile", 5, fire, run),
+              (std::expected<uint32_t, std::string>(std::unexpected(
+                  "step 5: nothing is called steps.other.tile (a pick step's label, then .tile)"))));
+}
+
 }  // namespace
 }  // namespace tandra::testing
