@@ -31,13 +31,30 @@ bool run_should_stop(const EngineState& engine, const std::atomic<bool>& cancel)
     return cancel.load() || engine.stopping.load();
 }
 
-void attach_host(EngineState& engine, std::shared_ptr<EngineHost> host) {
-    std::shared_ptr<EngineHost> previous;
+namespace {
+
+// The previous service is released after the lock: a running call keeps its own share.
+template <typename Service>
+void attach(NamedLock<std::shared_ptr<Service>>& slot, std::shared_ptr<Service> service) {
+    std::shared_ptr<Service> previous;
     {
-        auto held = engine.host.strict();
-        previous = std::exchange(*held, std::move(host));
+        auto held = slot.strict();
+        previous = std::exchange(*held, std::move(service));
     }
-    // The previous host is released here, outside the lock.
+}
+
+}  // namespace
+
+void attach_host(EngineState& engine, std::shared_ptr<EngineHost> host) {
+    attach(engine.host, std::move(host));
+}
+
+void attach_shooter(EngineState& engine, std::shared_ptr<EngineShooter> shooter) {
+    attach(engine.shooter, std::move(shooter));
+}
+
+void attach_replay_saver(EngineState& engine, std::shared_ptr<EngineReplaySaver> saver) {
+    attach(engine.replay_saver, std::move(saver));
 }
 
 void set_sampled_levels(EngineState& engine, std::map<Uuid, float> levels) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "base/named_lock.h"
 #include "base/uuid.h"
 #include "model/collection/model_handle.h"
+#include "model/records/automation/shot.h"
 #include "model/records/values/persisted_enums.h"
 
 namespace tandra {
@@ -50,12 +52,32 @@ struct RuleCostEntry {
     double ms = 0;
 };
 
-// The studio's outputs as the engine asks after them; attached by the core while outputs run.
+// The studio's workers the steps call: attached by the core while the preview and outputs run,
+// each found under its lock and called with no engine lock held. They must be callable from any
+// thread, and an error they give is shown to the user as it is.
 class EngineHost {
   public:
     virtual ~EngineHost() = default;
     // Whether the output of that kind is on; none when the host cannot tell.
     virtual std::optional<bool> output_on(OutputKind kind) = 0;
+    virtual std::expected<void, std::string> set_output(OutputKind kind, bool on) = 0;
+    virtual std::expected<void, std::string> restart_media(const Uuid& source) = 0;
+};
+
+class EngineShooter {
+  public:
+    virtual ~EngineShooter() = default;
+    // The files saved, in order.
+    virtual std::expected<std::vector<std::string>, std::string> shoot(
+        const Shot& of, const std::optional<std::string>& folder, const ShotSave& save) = 0;
+};
+
+class EngineReplaySaver {
+  public:
+    virtual ~EngineReplaySaver() = default;
+    // The saved clip's path.
+    virtual std::expected<std::string, std::string> save(const std::optional<std::string>& folder,
+                                                         const ShotName& name) = 0;
 };
 
 // The latest audio readings: the louder channel of each source in dB.
@@ -86,6 +108,8 @@ struct EngineState : std::enable_shared_from_this<EngineState> {
     NamedLock<LogicValues> session_variables{"session variables"};
     NamedLock<SampledLevels> sampled{"sampled state"};
     NamedLock<std::shared_ptr<EngineHost>> host{"host"};
+    NamedLock<std::shared_ptr<EngineShooter>> shooter{"shooter"};
+    NamedLock<std::shared_ptr<EngineReplaySaver>> replay_saver{"replay saver"};
 
     // Every thread the engine starts; stopping joins them with a bound.
     EngineThreads threads;
@@ -102,6 +126,8 @@ bool run_should_stop(const EngineState& engine, const std::atomic<bool>& cancel)
 
 // Attaching replaces the shared service and releases the previous one; none detaches.
 void attach_host(EngineState& engine, std::shared_ptr<EngineHost> host);
+void attach_shooter(EngineState& engine, std::shared_ptr<EngineShooter> shooter);
+void attach_replay_saver(EngineState& engine, std::shared_ptr<EngineReplaySaver> saver);
 void set_sampled_levels(EngineState& engine, std::map<Uuid, float> levels);
 
 // One evaluation of a rule by a detector: a sample and its wall time in the rule's costs.

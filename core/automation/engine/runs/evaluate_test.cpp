@@ -5,6 +5,7 @@
 
 #include "automation/engine/engine_state.h"
 #include "automation/engine/runs/run_values.h"
+#include "automation/engine/steps/step_runner.h"
 #include "model/rules/condition_facts.h"
 #include "model/state/model_queries.h"
 
@@ -16,16 +17,6 @@ std::string step_text(uint64_t step) { return "step " + std::to_string(step) + "
 
 std::string gone(uint64_t step) {
     return step_text(step) + "the layer, effect, source or scene it checks no longer exists";
-}
-
-std::string_view output_message_name(OutputKind kind) {
-    switch (kind) {
-        case OutputKind::stream: return "streaming";
-        case OutputKind::record: return "recording";
-        case OutputKind::replay_buffer: return "the replay buffer";
-        case OutputKind::virtual_camera: return "the virtual camera";
-    }
-    return "the output";
 }
 
 std::string test_kind(const Test& test) {
@@ -187,15 +178,13 @@ class Evaluator {
         return (*source)->audio.has_value() && (*source)->audio->muted;
     }
     TestResult check(const TestOutputActive& output, const ModelState&, Node&) {
-        std::shared_ptr<EngineHost> host = *engine_.host.strict();
+        auto host = host_for(engine_, step_, "checking an output");
         if (!host) {
-            return std::unexpected(step_text(step_) + "checking an output" +
-                                   " needs Studio's outputs running");
+            return std::unexpected(host.error());
         }
-        std::optional<bool> on = host->output_on(output.output);
+        std::optional<bool> on = (*host)->output_on(output.output);
         if (!on) {
-            return std::unexpected(step_text(step_) + "Studio can't tell whether " +
-                                   std::string(output_message_name(output.output)) + " is on");
+            return std::unexpected(output_unknown_message(step_, output.output));
         }
         return *on;
     }

@@ -30,6 +30,32 @@ std::string describe_command_error(const CommandError& error) {
     return command_error_text(error);
 }
 
+std::expected<std::shared_ptr<EngineHost>, std::string> host_for(EngineState& engine,
+                                                                 uint64_t step,
+                                                                 std::string_view purpose) {
+    std::shared_ptr<EngineHost> host = *engine.host.strict();
+    if (!host) {
+        return std::unexpected(step_failure(step, std::string(purpose) +
+                                                      " needs Studio's outputs running"));
+    }
+    return host;
+}
+
+std::string_view output_message_name(OutputKind kind) {
+    switch (kind) {
+        case OutputKind::stream: return "streaming";
+        case OutputKind::record: return "recording";
+        case OutputKind::replay_buffer: return "the replay buffer";
+        case OutputKind::virtual_camera: return "the virtual camera";
+    }
+    return "the output";
+}
+
+std::string output_unknown_message(uint64_t step, OutputKind kind) {
+    return step_failure(step, "Studio can't tell whether " +
+                                  std::string(output_message_name(kind)) + " is on");
+}
+
 std::expected<void, std::string> check_run_time(const EngineState& engine, const RunState& run) {
     const uint64_t now = engine.clock->now_ms();
     if (now > run.started_ms && now - run.started_ms >= run_time_limit_ms) {
@@ -107,6 +133,9 @@ StepResult run_step(StepRun& at, const Step& step) {
     }
     if (auto studio = run_studio_step(at, step)) {
         return *studio;
+    }
+    if (auto worker = run_worker_step(at, step)) {
+        return *worker;
     }
     return std::unexpected(step_failure(at.counter, "Studio can't run this kind of step yet"));
 }

@@ -6,16 +6,20 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "automation/engine/runs/fire_context.h"
 #include "model/automation/rule.h"
 #include "model/commands/command_error.h"
+#include "model/records/values/persisted_enums.h"
 
 namespace tandra {
 
 struct EngineState;
+class EngineHost;
 
 // An error text, or go_on: whether the caller may continue with the next step.
 using StepResult = std::expected<bool, std::string>;
@@ -49,8 +53,16 @@ StepResult wait_until_instant(StepRun& at, uint64_t deadline_ms);
 // The one-hour check.
 std::expected<void, std::string> check_run_time(const EngineState& engine, const RunState& run);
 
+// The attached host, or "step N: <purpose> needs Studio's outputs running".
+std::expected<std::shared_ptr<EngineHost>, std::string> host_for(EngineState& engine,
+                                                                 uint64_t step,
+                                                                 std::string_view purpose);
+std::string_view output_message_name(OutputKind kind);
+std::string output_unknown_message(uint64_t step, OutputKind kind);
+
 // The kinds, by family (steps/*.cpp).
 std::optional<StepResult> run_flow_step(StepRun& at, const Step& step);
 std::optional<StepResult> run_studio_step(StepRun& at, const Step& step);
+std::optional<StepResult> run_worker_step(StepRun& at, const Step& step);
 
 }  // namespace tandra

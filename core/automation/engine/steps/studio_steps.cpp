@@ -175,11 +175,6 @@ std::optional<StepResult> run_studio_step(StepRun& at, const Step& step) {
                     return missing(at, "the effect it turns on or off no longer exists");
                 }
                 return apply(at, Command(SetFilterEnabled{s.filter, !filter->enabled}));
-            } else if constexpr (std::is_same_v<S, StepSetMuted>) {
-                const auto* source = state->sources.find(s.source);
-                const bool now = source && (*source)->audio && (*source)->audio->muted;
-                const bool muted = s.to == Switch::toggle ? !now : s.to == Switch::on;
-                return apply(at, Command(SetAudio{s.source, AudioField(audio_fields::Muted{muted})}));
             } else if constexpr (std::is_same_v<S, StepSetText>) {
                 return set_text(at, s);
             } else if constexpr (std::is_same_v<S, StepWaitTransition>) {
