@@ -60,6 +60,9 @@ TANDRA_API char* core_automation_runs(TandraCore* core);
 /* The rule costs gathered since the previous call, largest total first, as a JSON array of
  * {"name","samples","ms"}; the engine starts a new period. "[]" without an engine. */
 TANDRA_API char* core_automation_costs(TandraCore* core);
+/* Runs the rule with that id now, as its Run button does: {"ok":true}, or {"error": "no such
+ * automation", "bad arguments" or "automations are stopped"}. */
+TANDRA_API char* core_automation_run_rule(TandraCore* core, const char* rule_id);
 
 /* Applies one transaction {"label","origin","commands","coalesce"}; answers the outcome
  * {"events","result":"committed","rev"}, {"error","index","message","result":"rejected"} or

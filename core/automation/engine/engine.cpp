@@ -2,6 +2,7 @@
 
 #include "automation/engine/automation_loop.h"
 #include "automation/engine/engine_state.h"
+#include "automation/variables/session_variables.h"
 
 namespace tandra {
 
@@ -28,6 +29,12 @@ EngineHandle start_automation_engine(ModelClient model, EventSubscription notice
         clock = std::make_unique<SystemEngineClock>();
     }
     auto state = std::make_shared<EngineState>(std::move(model), std::move(clock));
+    // The scene on air is the studio's current scene from the start, not from the first switch.
+    const std::shared_ptr<const ModelState> snapshot = engine_snapshot(*state);
+    if (auto on_air = main_program_scene(*snapshot)) {
+        const auto* scene = snapshot->scenes.find(*on_air);
+        set_current_scene_name(scene ? (*scene)->name.text() : std::string_view());
+    }
     for (EngineWorker& worker : workers) {
         start_engine_worker(*state, std::move(worker));
     }

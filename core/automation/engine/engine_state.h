@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "automation/engine/engine_clock.h"
+#include "automation/engine/engine_queries.h"
 #include "automation/engine/engine_threads.h"
 #include "automation/engine/runs/fire_context.h"
 #include "automation/engine/runs/run_records.h"
@@ -110,6 +111,7 @@ struct EngineState : std::enable_shared_from_this<EngineState> {
     NamedLock<std::shared_ptr<EngineHost>> host{"host"};
     NamedLock<std::shared_ptr<EngineShooter>> shooter{"shooter"};
     NamedLock<std::shared_ptr<EngineReplaySaver>> replay_saver{"replay saver"};
+    NamedLock<std::map<Uuid, PictureTrack>> pictures{"pictures"};
 
     // Every thread the engine starts; stopping joins them with a bound.
     EngineThreads threads;

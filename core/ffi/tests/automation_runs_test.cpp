@@ -80,8 +80,15 @@ TEST(AutomationRuns, ASceneSwitchRunsTheRuleAndItsRunIsRecorded) {
     EXPECT_GE(ms_of(run, "finished_ms") - ms_of(run, "started_ms"), 1000u);
     EXPECT_EQ(take(core_automation_costs(core.get())), "[]");
 
+    EXPECT_EQ(take(core_automation_run_rule(core.get(), rule)), R"({"ok":true})");
+    EXPECT_EQ(take(core_automation_run_rule(core.get(), logo)),
+              R"({"error":"no such automation"})");
+    EXPECT_EQ(take(core_automation_run_rule(core.get(), "not an id")),
+              R"({"error":"bad arguments"})");
     core_automation_stop(core.get());
     EXPECT_EQ(take(core_automation_runs(core.get())), "[]");
+    EXPECT_EQ(take(core_automation_run_rule(core.get(), rule)),
+              R"({"error":"automations are stopped"})");
     EXPECT_EQ(take(core_automation_runs(nullptr)), "[]");
     EXPECT_EQ(core_automation_start(nullptr), 0);
 }

@@ -7,6 +7,7 @@
 #include "automation/engine/runs/run_values.h"
 #include "automation/engine/steps/step_runner.h"
 #include "model/rules/condition_facts.h"
+#include "model/scans/main_program_scene.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {
@@ -34,12 +35,7 @@ struct Node {
 };
 
 bool is_on_air(const ModelState& state, const Uuid& scene) {
-    const Canvas* canvas = main_canvas(state);
-    if (!canvas) {
-        return false;
-    }
-    const Uuid* on_air = state.program.find(canvas->id);
-    return on_air && *on_air == scene;
+    return main_program_scene(state) == scene;
 }
 
 class Evaluator {

@@ -4,6 +4,7 @@
 #include "automation/engine/runs/run_thread.h"
 #include "automation/engine/steps/step_runner.h"
 #include "model/rules/step_operations.h"
+#include "model/scans/main_program_scene.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {
@@ -19,15 +20,6 @@ using commands::SetProgram;
 using commands::SetProgramWith;
 using commands::SetProperty;
 using commands::TypeText;
-
-std::optional<Uuid> program_of_main(const ModelState& state) {
-    const Canvas* canvas = main_canvas(state);
-    if (!canvas) {
-        return std::nullopt;
-    }
-    const Uuid* scene = state.program.find(canvas->id);
-    return scene ? std::optional<Uuid>(*scene) : std::nullopt;
-}
 
 std::optional<bool> muted_of(const ModelState& state, const Uuid& source) {
     const auto* found = state.sources.find(source);
@@ -103,7 +95,7 @@ std::vector<Command> restore_commands_for(const ModelState& state,
         }
         if (std::holds_alternative<StepSwitchScene>(*step)) {
             const Canvas* canvas = main_canvas(state);
-            if (auto scene = program_of_main(state); canvas && scene) {
+            if (auto scene = main_program_scene(state); canvas && scene) {
                 add_restore(out, Command(SetProgram{canvas->id, *scene}));
             }
             continue;
