@@ -1,5 +1,7 @@
 #include "automation/engine/runs/put_back.h"
 
+#include <set>
+
 #include "automation/engine/engine_state.h"
 #include "automation/engine/runs/run_thread.h"
 #include "automation/engine/steps/step_runner.h"
@@ -21,16 +23,14 @@ using commands::SetProgramWith;
 using commands::SetProperty;
 using commands::TypeText;
 
-std::optional<bool> muted_of(const ModelState& state, const Uuid& source) {
+const AudioSettings* audio_of(const ModelState& state, const Uuid& source) {
     const auto* found = state.sources.find(source);
-    if (!found || !(*found)->audio) {
-        return std::nullopt;
-    }
-    return (*found)->audio->muted;
+    return found && (*found)->audio ? &*(*found)->audio : nullptr;
 }
 
-Command muted_command(const Uuid& source, bool muted) {
-    return Command(SetAudio{source, AudioField(audio_fields::Muted{muted})});
+std::optional<Value> property_of(const Source& source, std::string_view key) {
+    const Value* value = find_property(source.props, key);
+    return value ? std::optional<Value>(*value) : std::nullopt;
 }
 
 // The thing a restore command sets, as it stands in `state`.
@@ -40,7 +40,7 @@ ExpectedValue current_value(const Command& command, const ModelState& state) {
         if (!found) {
             return std::nullopt;
         }
-        return Command(SetItemVisible{visible->item, found->item.visible, false});
+        return Command(SetItemVisible{visible->item, found->item.visible, true});
     }
     if (const auto* program = std::get_if<SetProgram>(&command)) {
         const Uuid* scene = state.program.find(program->canvas);
@@ -57,21 +57,120 @@ ExpectedValue current_value(const Command& command, const ModelState& state) {
         return Command(SetFilterEnabled{filter->filter, found->enabled});
     }
     if (const auto* audio = std::get_if<SetAudio>(&command)) {
-        if (auto muted = muted_of(state, audio->source)) {
-            return muted_command(audio->source, *muted);
+        const AudioSettings* settings = audio_of(state, audio->source);
+        if (!settings) {
+            return std::nullopt;
         }
+        if (std::holds_alternative<audio_fields::Muted>(audio->field)) {
+            return Command(SetAudio{audio->source, AudioField(audio_fields::Muted{settings->muted})});
+        }
+        if (std::holds_alternative<audio_fields::GainDb>(audio->field)) {
+            return Command(
+                SetAudio{audio->source, AudioField(audio_fields::GainDb{settings->gain_db})});
+        }
+        return std::nullopt;
+    }
+    if (const auto* property = std::get_if<SetProperty>(&command)) {
+        const auto* source = state.sources.find(property->node);
+        if (!source) {
+            return std::nullopt;
+        }
+        return Command(SetProperty{property->node, property->key,
+                                   property_of(**source, property->key)});
     }
     return std::nullopt;
 }
 
-void add_restore(std::vector<Command>& out, Command command) {
-    for (const Command& kept : out) {
-        if (kept == command) {
-            return;  // the first value the thing had is the one to go back to
+// The first step that touches a thing decides what is recorded for it: its state before the run.
+class PutBackSnapshot {
+  public:
+    explicit PutBackSnapshot(const ModelState& state) : state_(state) {}
+
+    void visit(const Step& step) {
+        std::visit([&](const auto& s) { take(s); }, static_cast<const StepVariant&>(step));
+    }
+    std::vector<Command> commands() && { return std::move(out_); }
+
+  private:
+    bool first(std::string_view word, const Uuid& target) {
+        return seen_.emplace(std::string(word), target).second;
+    }
+    void visible(const Uuid& item) {
+        if (!first("visible", item)) {
+            return;
+        }
+        if (auto found = scene_item_lookup(state_, item)) {
+            out_.push_back(Command(SetItemVisible{item, found->item.visible, true}));
         }
     }
-    out.push_back(std::move(command));
-}
+    void filter(const Uuid& id) {
+        if (!first("filter", id)) {
+            return;
+        }
+        if (const Filter* found = find_filter(state_, id)) {
+            out_.push_back(Command(SetFilterEnabled{id, found->enabled}));
+        }
+    }
+    void property(std::string_view word, const Uuid& node, const std::string& key) {
+        if (!first(word, node)) {
+            return;
+        }
+        if (const auto* source = state_.sources.find(node)) {
+            out_.push_back(Command(SetProperty{node, key, property_of(**source, key)}));
+        }
+    }
+    void take(const StepSetItemVisible& s) { visible(s.item); }
+    void take(const StepToggleItem& s) { visible(s.item); }
+    void take(const StepRestartItem& s) { visible(s.item); }
+    void take(const StepSetFilterEnabled& s) { filter(s.filter); }
+    void take(const StepToggleFilter& s) { filter(s.filter); }
+    void take(const StepShowInMirror& s) { property("mirror", s.mirror, "source"); }
+    void take(const StepSetText& s) { property("text", s.source, "text"); }
+    void take(const StepSetPluginSetting& s) {
+        for (const Command& made : out_) {
+            const auto* set = std::get_if<SetProperty>(&made);
+            if (set && set->node == s.source && set->key == s.key) {
+                return;
+            }
+        }
+        if (const auto* source = state_.sources.find(s.source)) {
+            out_.push_back(Command(SetProperty{s.source, s.key, property_of(**source, s.key)}));
+        }
+    }
+    void take(const StepSwitchScene&) {
+        if (std::exchange(program_recorded_, true)) {
+            return;
+        }
+        const Canvas* canvas = main_canvas(state_);
+        if (auto scene = main_program_scene(state_); canvas && scene) {
+            out_.push_back(Command(SetProgram{canvas->id, *scene}));
+        }
+    }
+    void take(const StepSetMuted& s) {
+        if (!first("muted", s.source)) {
+            return;
+        }
+        if (const AudioSettings* audio = audio_of(state_, s.source)) {
+            out_.push_back(Command(SetAudio{s.source, AudioField(audio_fields::Muted{audio->muted})}));
+        }
+    }
+    void take(const StepSetVolume& s) {
+        if (!first("volume", s.source)) {
+            return;
+        }
+        if (const AudioSettings* audio = audio_of(state_, s.source)) {
+            out_.push_back(
+                Command(SetAudio{s.source, AudioField(audio_fields::GainDb{audio->gain_db})}));
+        }
+    }
+    template <typename Other>
+    void take(const Other&) {}
+
+    const ModelState& state_;
+    std::set<std::pair<std::string, Uuid>> seen_;
+    bool program_recorded_ = false;
+    std::vector<Command> out_;
+};
 
 }  // namespace
 
@@ -79,46 +178,17 @@ std::vector<Command> restore_commands_for(const ModelState& state,
                                           const std::vector<Step>& steps) {
     std::vector<const Step*> all;
     flatten_steps(steps, all);
-    std::vector<Command> out;
+    PutBackSnapshot snapshot(state);
     for (const Step* step : all) {
-        std::optional<Uuid> item;
-        if (const auto* visible = std::get_if<StepSetItemVisible>(step)) {
-            item = visible->item;
-        } else if (const auto* toggle = std::get_if<StepToggleItem>(step)) {
-            item = toggle->item;
-        }
-        if (item) {
-            if (auto found = scene_item_lookup(state, *item)) {
-                add_restore(out, Command(SetItemVisible{*item, found->item.visible, false}));
-            }
-            continue;
-        }
-        if (std::holds_alternative<StepSwitchScene>(*step)) {
-            const Canvas* canvas = main_canvas(state);
-            if (auto scene = main_program_scene(state); canvas && scene) {
-                add_restore(out, Command(SetProgram{canvas->id, *scene}));
-            }
-            continue;
-        }
-        std::optional<Uuid> filter;
-        if (const auto* set = std::get_if<StepSetFilterEnabled>(step)) {
-            filter = set->filter;
-        } else if (const auto* toggle = std::get_if<StepToggleFilter>(step)) {
-            filter = toggle->filter;
-        }
-        if (filter) {
-            if (const Filter* found = find_filter(state, *filter)) {
-                add_restore(out, Command(SetFilterEnabled{*filter, found->enabled}));
-            }
-            continue;
-        }
-        if (const auto* muted = std::get_if<StepSetMuted>(step)) {
-            if (auto now = muted_of(state, muted->source)) {
-                add_restore(out, muted_command(muted->source, *now));
-            }
-        }
+        snapshot.visit(*step);
     }
-    return out;
+    return std::move(snapshot).commands();
+}
+
+std::vector<Command> restore_commands_for(const ModelState& state, const Rule& rule) {
+    std::vector<Step> both = rule.steps;
+    both.insert(both.end(), rule.else_steps.begin(), rule.else_steps.end());
+    return restore_commands_for(state, both);
 }
 
 std::vector<ExpectedValue> expected_values_of(const std::vector<Command>& restore,
@@ -193,7 +263,7 @@ void record_put_back(EngineState& engine, const ModelState& state, const Rule& r
         return;
     }
     auto record = std::make_shared<PutBackRecord>();
-    record->restore = restore_commands_for(state, rule.steps);
+    record->restore = restore_commands_for(state, rule);
     record->expected = expected_values_of(record->restore, state);
     record->label = std::move(label);
     record->leave_user_changes = rule.leave_user_changes;

@@ -16,9 +16,12 @@ namespace tandra {
 
 struct EngineState;
 
-// Restores, to the values `state` holds, everything the steps change that can be put back:
-// layer visibility, the scene on air, a filter's switch and a source's mute.
+// Restores, to the values `state` holds, what the steps change that can be put back: layer
+// visibility, the scene on air, a filter's switch, a mirror's source, a text, a plug-in setting,
+// a source's mute and volume. The first step that touches a thing decides its command.
 std::vector<Command> restore_commands_for(const ModelState& state, const std::vector<Step>& steps);
+// The rule's steps, then its else steps.
+std::vector<Command> restore_commands_for(const ModelState& state, const Rule& rule);
 std::vector<ExpectedValue> expected_values_of(const std::vector<Command>& restore,
                                               const ModelState& state);
 // The restores whose thing still holds its expected value; one that existed then and is gone
