@@ -137,6 +137,9 @@ StepResult run_step(StepRun& at, const Step& step) {
     if (auto worker = run_worker_step(at, step)) {
         return *worker;
     }
+    if (auto effect = run_effect_step(at, step)) {
+        return *effect;
+    }
     return std::unexpected(step_failure(at.counter, "Studio can't run this kind of step yet"));
 }
 

@@ -64,5 +64,6 @@ std::string output_unknown_message(uint64_t step, OutputKind kind);
 std::optional<StepResult> run_flow_step(StepRun& at, const Step& step);
 std::optional<StepResult> run_studio_step(StepRun& at, const Step& step);
 std::optional<StepResult> run_worker_step(StepRun& at, const Step& step);
+std::optional<StepResult> run_effect_step(StepRun& at, const Step& step);
 
 }  // namespace tandra

@@ -64,6 +64,26 @@ TEST(WorkerSteps, MissingWorkersAndRefusalsNameTheStep) {
          "step 1: Logo isn't a Timer"},
         {"gone", [](Studio&) { return Step(StepSetMuted{new_id(), Switch::on}); },
          "step 1: the source it mutes no longer exists"},
+        {"not a wall",
+         [](Studio& s) {
+             return Step(StepClipWall{s.logo, ClipWallOp(wall_ops::Highlight{1}), std::nullopt});
+         },
+         "step 1: Logo isn't a Clip Wall"},
+        {"missing tile",
+         [](Studio& s) {
+             return Step(StepClipWall{s.logo, ClipWallOp(wall_ops::Highlight{1}), "steps.pick.tile"});
+         },
+         "step 1: nothing is called steps.pick.tile (a pick step's label, then .tile)"},
+        {"freeze nothing", [](Studio&) { return Step(StepFreeze{}); },
+         "step 1: choose what to freeze"},
+        {"own clip",
+         [](Studio& s) {
+             const Uuid wall = add_source(s.initial, "Wall", "tandra.clip_wall");
+             return Step(StepFreeze{std::nullopt, wall, std::nullopt, std::nullopt, Switch::on});
+         },
+         "step 1: tile 1 of Wall shows its own clip (show a source or scene in it first)"},
+        {"not neon", [](Studio& s) { return Step(StepNeonSign{s.logo, NeonOp::ignite}); },
+         "step 1: Logo isn't a text or picture layer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
