@@ -92,6 +92,7 @@ void handle(AutomationThreadState& self, const CoreEvents& changes) {
     }
     Found found;
     std::vector<Uuid> recheck;
+    std::vector<Uuid> rules_changed;
     for (const ChangeEvent& event : changes.events) {
         if (const auto* removed = std::get_if<ItemRemovedEvent>(&event)) {
             self.visibility.erase(removed->item);
@@ -105,9 +106,21 @@ void handle(AutomationThreadState& self, const CoreEvents& changes) {
             recheck.push_back(added->item);
         } else if (const auto* changed = std::get_if<ItemChangedEvent>(&event)) {
             recheck.push_back(changed->item);
+        } else if (const auto* rule = std::get_if<RuleChangedEvent>(&event)) {
+            rules_changed.push_back(rule->id);
         } else if (const auto* program = std::get_if<ProgramChangedEvent>(&event)) {
             if (self.main_canvas && program->canvas == *self.main_canvas) {
                 found.program.push_back(program->scene);
+            }
+        }
+    }
+    if (!rules_changed.empty()) {
+        // A rule deleted or switched off ends the runs it has going.
+        const std::shared_ptr<const ModelState> state = engine_snapshot(*self.engine);
+        for (const Uuid& id : rules_changed) {
+            const auto* rule = state->rules.find(id);
+            if (!rule || !(*rule)->enabled) {
+                cancel_rule_runs(*self.engine, id);
             }
         }
     }

@@ -193,6 +193,17 @@ TEST(RuleRuns, ReleasingTheEngineCancelsAWaitingRunAndJoinsItsThreads) {
     EXPECT_EQ(copy_run_log(*kept).size(), 1u);
 }
 
+TEST(RuleRuns, SwitchingARuleOffEndsItsRuns) {
+    Studio studio;
+    const Uuid id =
+        studio.add(rule_named("Long", Trigger(TriggerManual{}), {wait_ms(60'000)})).id;
+    studio.start();
+    ASSERT_TRUE(run_rule_now(studio.state(), id));
+    ASSERT_TRUE(studio.clock->wait_for_sleeper(60'000, generous));
+    ASSERT_TRUE(studio.apply(Command(commands::SetRuleEnabled{id, false})));
+    EXPECT_EQ(studio.finished(1).outcome, RunOutcome::canceled);
+}
+
 TEST(RuleRuns, TriggerWorkersFireWithFieldsAndEndWithTheEngine) {
     Studio studio;
     Rule big = rule_named("Big cheer", Trigger(TriggerManual{}), {});
