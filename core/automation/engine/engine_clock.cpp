@@ -50,7 +50,14 @@ EngineLocalTime SystemEngineClock::local_time() const {
 
 void SystemEngineClock::sleep_until(std::unique_lock<std::mutex>& lock,
                                     std::condition_variable& cv, uint64_t deadline_ms) {
-    cv.wait_until(lock, zero_ + std::chrono::milliseconds(deadline_ms));
+    // A far deadline ("never") is slept toward a day at a time: the time point never overflows.
+    constexpr uint64_t day_ms = 86'400'000;
+    const uint64_t now = now_ms();
+    if (now >= deadline_ms) {
+        return;  // reached since the caller looked
+    }
+    const uint64_t until = deadline_ms - now > day_ms ? now + day_ms : deadline_ms;
+    cv.wait_until(lock, zero_ + std::chrono::milliseconds(until));
 }
 
 EngineLocalTime ManualEngineClock::local_time() const {

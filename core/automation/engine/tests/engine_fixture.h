@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "automation/engine/engine.h"
@@ -17,6 +16,7 @@
 #include "model/collection/model_handle.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/poll_until.h"
 
 namespace tandra::testing {
 
@@ -84,15 +84,13 @@ struct Studio {
 
     // The run history once `done` holds for it; fails the test after a bound only a hang reaches.
     std::vector<RunRecord> runs_when(const std::function<bool(const std::vector<RunRecord>&)>& done) {
-        const auto give_up = std::chrono::steady_clock::now() + generous;
-        for (;;) {
-            std::vector<RunRecord> runs = copy_run_log(state());
-            if (done(runs) || std::chrono::steady_clock::now() > give_up) {
-                EXPECT_TRUE(done(runs)) << run_records_json(runs);
-                return runs;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        std::vector<RunRecord> runs;
+        const bool reached = poll_until([&] {
+            runs = copy_run_log(state());
+            return done(runs);
+        });
+        EXPECT_TRUE(reached) << run_records_json(runs);
+        return runs;
     }
     // The record of run `number` once it has finished.
     RunRecord finished(uint64_t number) {
