@@ -13,7 +13,11 @@ namespace tandra {
 
 namespace {
 
+using commands::FadeFilterProperty;
 using commands::FinishTyping;
+using commands::MoveToFraming;
+using commands::ReplayFilter;
+using commands::RewindFilter;
 using commands::RestartItem;
 using commands::SetAudio;
 using commands::SetFilterEnabled;
@@ -112,6 +116,30 @@ StepResult set_text(StepRun& at, const StepSetText& step) {
     return waited;
 }
 
+StepResult show_in_mirror(StepRun& at, const StepShowInMirror& step) {
+    std::optional<Uuid> screen = step.source ? step.source : at.fire.screen;
+    if (!screen) {
+        return std::unexpected("step " + std::to_string(at.counter) +
+                               " shows the screen that saw it, but this run wasn't started by a "
+                               "screen");
+    }
+    return apply(at, Command(SetProperty{step.mirror, "source", Value(PropertyNodeRef{*screen})}));
+}
+
+StepResult rewind_filter(StepRun& at, const ModelState& state, const StepRewindFilter& step) {
+    const Filter* filter = find_filter(state, step.filter);
+    if (!filter) {
+        return missing(at, "the effect it rewinds no longer exists");
+    }
+    if (filter->type_id != "tandra.filter.develop") {
+        at.run.message = step_failure(at.counter, filter->name +
+                                                      " has nothing to rewind (only an Instant "
+                                                      "film does); left as it is");
+        return true;
+    }
+    return apply(at, Command(RewindFilter{step.filter}));
+}
+
 StepResult wait_transition(StepRun& at, const StepWaitTransition& step) {
     const uint64_t give_up = at.engine.clock->now_ms() + 60'000;
     if (step.item) {
@@ -150,7 +178,28 @@ std::optional<StepResult> run_studio_step(StepRun& at, const Step& step) {
     return std::visit(
         [&](const auto& s) -> std::optional<StepResult> {
             using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, StepSetItemVisible>) {
+            if constexpr (std::is_same_v<S, StepMoveToFraming>) {
+                return apply(at, Command(MoveToFraming{s.item, s.framing, std::nullopt}));
+            } else if constexpr (std::is_same_v<S, StepFadeFilter>) {
+                FadeFilterProperty fade;
+                fade.filter = s.filter;
+                fade.key = s.key;
+                fade.to = s.to;
+                fade.duration_ms = s.duration_ms;
+                if (s.easing) {
+                    fade.easing = *s.easing;
+                }
+                return apply(at, Command(std::move(fade)));
+            } else if constexpr (std::is_same_v<S, StepReplayFilter>) {
+                if (!find_filter(*state, s.filter)) {
+                    return missing(at, "the effect it replays no longer exists");
+                }
+                return apply(at, Command(ReplayFilter{s.filter, std::nullopt}));
+            } else if constexpr (std::is_same_v<S, StepRewindFilter>) {
+                return rewind_filter(at, *state, s);
+            } else if constexpr (std::is_same_v<S, StepShowInMirror>) {
+                return show_in_mirror(at, s);
+            } else if constexpr (std::is_same_v<S, StepSetItemVisible>) {
                 return apply(at, Command(SetItemVisible{s.item, s.visible, true}));
             } else if constexpr (std::is_same_v<S, StepToggleItem>) {
                 auto item = layer(at, *state, s.item);

@@ -84,6 +84,10 @@ TEST(WorkerSteps, MissingWorkersAndRefusalsNameTheStep) {
          "step 1: tile 1 of Wall shows its own clip (show a source or scene in it first)"},
         {"not neon", [](Studio& s) { return Step(StepNeonSign{s.logo, NeonOp::ignite}); },
          "step 1: Logo isn't a text or picture layer"},
+        {"no screen", [](Studio& s) { return Step(StepShowInMirror{s.logo, std::nullopt}); },
+         "step 1 shows the screen that saw it, but this run wasn't started by a screen"},
+        {"replay gone", [](Studio&) { return Step(StepReplayFilter{new_id()}); },
+         "step 1: the effect it replays no longer exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +96,15 @@ TEST(WorkerSteps, MissingWorkersAndRefusalsNameTheStep) {
         EXPECT_EQ(run.outcome, RunOutcome::failed);
         EXPECT_EQ(run.message, c.message);
     }
+}
+
+TEST(WorkerSteps, RewindingAFilterThatIsNoFilmLeavesItAsItIs) {
+    Studio studio;
+    const Uuid glow = add_filter(studio.initial, studio.logo, "Glow");
+    const RunRecord run = run_one(studio, Step(StepRewindFilter{glow}));
+    EXPECT_EQ(run.outcome, RunOutcome::done);
+    EXPECT_EQ(run.steps[0].message,
+              "step 1: Glow has nothing to rewind (only an Instant film does); left as it is");
 }
 
 TEST(WorkerSteps, AScreenshotLeavesItsPathsForLaterSteps) {
