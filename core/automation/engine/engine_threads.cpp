@@ -21,6 +21,9 @@ EngineThreads::~EngineThreads() {
 
 bool EngineThreads::spawn(const std::string& name, std::function<void()> body) {
     std::unique_lock lock(board_->mutex);
+    if (closed_) {
+        return false;
+    }
     reap_finished(lock);
     auto slot = std::make_shared<Slot>(Slot{name, false});
     try {
@@ -68,6 +71,7 @@ void EngineThreads::reap_finished(std::unique_lock<std::mutex>& lock) {
 
 void EngineThreads::join_all(std::chrono::milliseconds bound) {
     std::unique_lock lock(board_->mutex);
+    closed_ = true;
     const auto deadline = std::chrono::steady_clock::now() + bound;
     board_->changed.wait_until(lock, deadline, [this] {
         for (const Entry& entry : entries_) {

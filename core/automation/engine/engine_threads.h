@@ -22,7 +22,8 @@ class EngineThreads {
     EngineThreads& operator=(const EngineThreads&) = delete;
     ~EngineThreads();
 
-    // Starts `body` on a thread with that name; false when the system refuses a thread.
+    // Starts `body` on a thread with that name; false when the system refuses a thread or the
+    // threads were joined already (a stopped engine starts nothing).
     bool spawn(const std::string& name, std::function<void()> body);
     // Joins every thread; one still going after `bound` is let go with a report (it holds its
     // own share of what it uses). Threads started meanwhile are joined too. Never called from
@@ -48,6 +49,7 @@ class EngineThreads {
 
     std::shared_ptr<Board> board_ = std::make_shared<Board>();
     std::list<Entry> entries_;  // under the board's mutex
+    bool closed_ = false;       // under the board's mutex: set by join_all
 };
 
 }  // namespace tandra

@@ -264,7 +264,8 @@ TestResult evaluate_test(EngineState& engine, const Condition& test, uint64_t st
 SettleSample current_transition_state(EngineState& engine) {
     SettleSample sample;
     const SwitchRecord record = *engine.switch_record.strict();
-    if (record.at_ms && record.timed && record.canvas) {
+    if (record.at_ms && record.timed && record.canvas &&
+        engine.clock->unix_ms() < record.unix_ms + static_cast<int64_t>(record.duration_ms)) {
         sample.transitions.push_back(RunningTransition{*record.canvas, record.from, record.to,
                                                        record.unix_ms, record.duration_ms, false,
                                                        false, std::nullopt});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/engine/runs/evaluate_test.h"
+#include "automation/engine/runs/switch_record.h"
 #include "automation/engine/tests/engine_fixture.h"
 
 namespace tandra::testing {
@@ -89,6 +90,19 @@ TEST_F(Evaluation, StudioStateTestsReadTheSnapshotAndNameTheAskingStep) {
               TestResult(std::unexpected("this condition needs a newer version of Studio")));
     EXPECT_EQ(run.conditions.back().value, std::nullopt);
     EXPECT_EQ(run.conditions.back().message, "this condition needs a newer version of Studio");
+}
+
+TEST_F(Evaluation, ATimedSwitchIsOnAirUntilItsTransitionEnds) {
+    Transition fade;
+    fade.kind = TransitionKind(transition_kinds::Fade{});
+    fade.duration_ms = 1000;
+    note_program_switch(studio.state(), *studio.now(), studio.canvas, studio.start_scene,
+                        studio.scene_x, fade);
+    studio.clock->advance(300);
+    ASSERT_EQ(current_transition_state(studio.state()).transitions.size(), 1u);
+    EXPECT_EQ(current_transition_state(studio.state()).transitions[0].to_scene, studio.scene_x);
+    studio.clock->advance(700);
+    EXPECT_TRUE(current_transition_state(studio.state()).transitions.empty());
 }
 
 TEST_F(Evaluation, TheConditionLogKeepsTenThousandEntries) {
