@@ -193,6 +193,19 @@ TEST(RuleRuns, ReleasingTheEngineCancelsAWaitingRunAndJoinsItsThreads) {
     EXPECT_EQ(copy_run_log(*kept).size(), 1u);
 }
 
+TEST(RuleRuns, AWhileOnAirRunEndsWhenItsSceneLeavesTheAir) {
+    Studio studio;
+    studio.add(rule_named("While X", Trigger(TriggerSceneOnAir{studio.scene_x, true}),
+                          {wait_ms(60'000), show(studio.layer)}));
+    studio.start();
+    ASSERT_TRUE(studio.put_on_air(studio.scene_x));
+    ASSERT_TRUE(studio.clock->wait_for_sleeper(60'000, generous));
+    ASSERT_TRUE(studio.put_on_air(studio.start_scene));
+    const RunRecord run = studio.finished(1);
+    EXPECT_EQ(run.outcome, RunOutcome::canceled);
+    EXPECT_FALSE(studio.layer_visible(studio.layer));
+}
+
 TEST(RuleRuns, SwitchingARuleOffEndsItsRuns) {
     Studio studio;
     const Uuid id =
