@@ -1,8 +1,10 @@
 #include "automation/engine/runs/run_thread.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "automation/engine/engine_state.h"
+#include "base/named_lock.h"
 #include "automation/engine/runs/put_back.h"
 #include "automation/engine/runs/run_values.h"
 #include "automation/engine/steps/step_runner.h"
@@ -60,8 +62,33 @@ std::optional<std::string> run_rule_body(EngineState& engine, const Rule& rule,
     return message ? message : put_back;
 }
 
+namespace {
+
+void run_to_its_end(EngineState& engine, RunStart& start);
+
+}  // namespace
+
 void run_thread(const std::shared_ptr<EngineState>& engine_share, RunStart start) {
     EngineState& engine = *engine_share;
+    try {
+        run_to_its_end(engine, start);
+    } catch (const BrokenLock&) {
+        throw;  // fatal, with the lock's name
+    } catch (const std::exception& failure) {
+        // The run still ends in the history and leaves its rule's list, so no later run of the
+        // rule waits for it.
+        RunRecord& record = start.record;
+        record.finished_ms = engine.clock->unix_ms();
+        record.outcome = RunOutcome::failed;
+        record.message = std::string("the run failed: ") + failure.what();
+        record_run(engine, record);
+        leave_active(engine, start.rule.id, record.run);
+    }
+}
+
+namespace {
+
+void run_to_its_end(EngineState& engine, RunStart& start) {
     const Uuid rule_id = start.rule.id;
     const uint64_t number = start.record.run;
     if (start.wait_for_turn) {
@@ -97,6 +124,8 @@ void run_thread(const std::shared_ptr<EngineState>& engine_share, RunStart start
     record_run(engine, record);
     leave_active(engine, rule_id, number);
 }
+
+}  // namespace
 
 void put_back_thread(const std::shared_ptr<EngineState>& engine_share, PutBackStart start) {
     EngineState& engine = *engine_share;
