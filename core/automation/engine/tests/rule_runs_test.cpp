@@ -217,6 +217,27 @@ TEST(RuleRuns, SwitchingARuleOffEndsItsRuns) {
     EXPECT_EQ(studio.finished(1).outcome, RunOutcome::canceled);
 }
 
+TEST(RuleRunsDeathTest, ALockBrokenByAFailedHolderStopsTheNextTakerWithItsName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Studio studio;
+            const Uuid id = studio.add(rule_named("Any", Trigger(TriggerManual{}), {})).id;
+            studio.start();
+            try {
+                auto held = studio.state().active.strict();
+                throw std::runtime_error("a holder failed");
+            } catch (const std::runtime_error&) {
+            }
+            std::shared_ptr<EngineState> engine = studio.engine->share();
+            start_engine_worker(*engine, EngineWorker{"tandra-test-fire", [id](std::shared_ptr<EngineState> e) {
+                                                          (void)run_rule_now(*e, id);
+                                                      }});
+            studio.clock->wait_for_sleeper(1, generous);  // the process ends first
+        },
+        "fatal: active");
+}
+
 TEST(RuleRuns, TriggerWorkersFireWithFieldsAndEndWithTheEngine) {
     Studio studio;
     Rule big = rule_named("Big cheer", Trigger(TriggerManual{}), {});
