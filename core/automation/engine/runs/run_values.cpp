@@ -102,7 +102,11 @@ std::shared_ptr<const RE2> cached_pattern(const std::string& pattern) {
     return compiled;
 }
 
+// A decimal number with an optional sign, as a whole text (no spaces).
 std::optional<double> parse_number(std::string_view text) {
+    if (text.starts_with('+') && text.size() > 1 && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);  // from_chars takes only a minus
+    }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) {

@@ -137,6 +137,7 @@ TEST(RunValues, RunVariablesGatherTriggerFieldsScopesAndOutputs) {
 
     EXPECT_EQ(trigger_amount({{"amount.value", "10 cheers"}, {"trigger.amount", "4 "}}), 4.0);
     EXPECT_EQ(trigger_amount({{"trigger.amount", " 7"}}), 7.0);
+    EXPECT_EQ(trigger_amount({{"trigger.amount", "+2.5"}}), 2.5);
     EXPECT_EQ(trigger_amount({}), std::nullopt);
 }
 
