@@ -24,6 +24,7 @@
 #include "base/named_lock.h"
 #include "base/uuid.h"
 #include "model/collection/model_handle.h"
+#include "model/records/automation/media_point.h"
 #include "model/records/automation/shot.h"
 #include "model/records/values/persisted_enums.h"
 
@@ -63,6 +64,8 @@ class EngineHost {
     virtual std::optional<bool> output_on(OutputKind kind) = 0;
     virtual std::expected<void, std::string> set_output(OutputKind kind, bool on) = 0;
     virtual std::expected<void, std::string> restart_media(const Uuid& source) = 0;
+    // How a media source plays now; none when no player plays it.
+    virtual std::optional<MediaSample> media_status(const Uuid&) { return std::nullopt; }
 };
 
 class EngineShooter {

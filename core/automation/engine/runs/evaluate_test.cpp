@@ -232,7 +232,7 @@ class Evaluator {
         }
         return !wanted.typing || *wanted.typing == typing;
     }
-    TestResult check(const TestMediaProgress& media, const ModelState& state, Node&) {
+    TestResult check(const TestMediaProgress& media, const ModelState& state, Node& seen) {
         const auto* source = state.sources.find(media.source);
         if (!source) {
             return std::unexpected(gone(step_));
@@ -241,8 +241,28 @@ class Evaluator {
             return std::unexpected(step_text(step_) + std::string((*source)->name.text()) +
                                    " isn't a video or sound");
         }
-        // The host reports no playback status yet: the point counts as not reached.
-        return false;
+        seen.expected = LogicValue(std::visit(
+            [](const auto& point) -> double {
+                using P = std::decay_t<decltype(point)>;
+                if constexpr (std::is_same_v<P, MediaPercent>) {
+                    return point.percent;
+                } else if constexpr (std::is_same_v<P, MediaSecondsLeft>) {
+                    return point.seconds;
+                } else {
+                    return 1;
+                }
+            },
+            media.point));
+        std::shared_ptr<EngineHost> host = *engine_.host.strict();
+        const std::optional<MediaSample> status =
+            host ? host->media_status(media.source) : std::nullopt;
+        if (!status) {
+            return false;  // nothing plays it: the point is not reached
+        }
+        if (auto measure = media_point_sampled(media.point, *status)) {
+            seen.observed = LogicValue(*measure);
+        }
+        return media_point_reached(media.point, *status);
     }
     TestResult check(const TestUnknown&, const ModelState&, Node&) {
         return std::unexpected("this condition needs a newer version of Studio");

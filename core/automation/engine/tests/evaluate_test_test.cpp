@@ -105,6 +105,35 @@ TEST_F(Evaluation, ATimedSwitchIsOnAirUntilItsTransitionEnds) {
     EXPECT_TRUE(current_transition_state(studio.state()).transitions.empty());
 }
 
+struct MediaHost final : EngineHost {
+    MediaSample sample;
+    std::optional<bool> output_on(OutputKind) override { return std::nullopt; }
+    std::expected<void, std::string> set_output(OutputKind, bool) override { return {}; }
+    std::expected<void, std::string> restart_media(const Uuid&) override { return {}; }
+    std::optional<MediaSample> media_status(const Uuid&) override { return sample; }
+};
+
+TEST(MediaProgress, AFinishedVideoHoldsOnAirEvenPausedButNotWhenHidden) {
+    Studio studio;
+    const Uuid clip = add_source(studio.initial, "Clip", "tandra.media");
+    studio.start();
+    FireContext fire;
+    RunState run;
+    const Condition finished{tandra::Test(TestMediaProgress{clip, MediaPoint(MediaFinished{})}), false};
+    EXPECT_EQ(evaluate_test(studio.state(), finished, 0, fire, run), false);  // nothing plays it
+    auto host = std::make_shared<MediaHost>();
+    host->sample = MediaSample{10.0, 10.0, 0, 1.0, false, true, true};
+    attach_host(studio.state(), host);
+    EXPECT_EQ(evaluate_test(studio.state(), finished, 0, fire, run), true);
+    EXPECT_EQ(run.conditions.back().expected, LogicValue(1.0));
+    host->sample.on_air = false;
+    EXPECT_EQ(evaluate_test(studio.state(), finished, 0, fire, run), false);
+    const Condition logo{tandra::Test(TestMediaProgress{studio.logo, MediaPoint(MediaFinished{})}),
+                         false};
+    EXPECT_EQ(evaluate_test(studio.state(), logo, 2, fire, run),
+              TestResult(std::unexpected("step 2: Logo isn't a video or sound")));
+}
+
 TEST_F(Evaluation, TheConditionLogKeepsTenThousandEntries) {
     const Condition one = compare(1, Compare::equals, 1);
     for (size_t i = 0; i < condition_log_limit + 1; ++i) {
