@@ -66,6 +66,8 @@ class EngineHost {
     virtual std::expected<void, std::string> restart_media(const Uuid& source) = 0;
     // How a media source plays now; none when no player plays it.
     virtual std::optional<MediaSample> media_status(const Uuid&) { return std::nullopt; }
+    // Whether a program transition is running on air; none when the host cannot tell.
+    virtual std::optional<bool> transition_running() { return std::nullopt; }
 };
 
 class EngineShooter {

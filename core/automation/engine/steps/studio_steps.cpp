@@ -166,9 +166,31 @@ StepResult wait_transition(StepRun& at, const StepWaitTransition& step) {
     }
     const SwitchRecord record = *at.engine.switch_record.strict();
     if (record.at_ms && record.timed) {
-        return wait_until_instant(at, std::min(give_up, *record.at_ms + record.duration_ms));
+        StepResult waited =
+            wait_until_instant(at, std::min(give_up, *record.at_ms + record.duration_ms));
+        if (!waited || !*waited) {
+            return waited;
+        }
     }
-    return true;
+    std::shared_ptr<EngineHost> host = *at.engine.host.strict();
+    if (!host) {
+        return true;
+    }
+    // A switch of the last 100 ms may not have started its transition yet: look for 50 ms more.
+    const uint64_t now = at.engine.clock->now_ms();
+    const bool fresh = record.at_ms && now - *record.at_ms < 100;
+    const uint64_t grace_until = fresh ? now + 50 : now;
+    for (;;) {
+        const std::optional<bool> running = host->transition_running();
+        const uint64_t at_now = at.engine.clock->now_ms();
+        if (!running || (!*running && at_now >= grace_until) || at_now >= give_up) {
+            return true;
+        }
+        StepResult waited = wait_until_instant(at, std::min(give_up, at_now + 4));
+        if (!waited || !*waited) {
+            return waited;
+        }
+    }
 }
 
 }  // namespace

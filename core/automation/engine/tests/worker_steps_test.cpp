@@ -26,6 +26,8 @@ struct FakeHost final : EngineHost {
     std::expected<void, std::string> restart_media(const Uuid&) override {
         return std::unexpected("the media isn't loaded");
     }
+    std::atomic<bool> transition{true};
+    std::optional<bool> transition_running() override { return transition.load(); }
 };
 
 struct FakeShooter final : EngineShooter {
@@ -105,6 +107,23 @@ TEST(WorkerSteps, RewindingAFilterThatIsNoFilmLeavesItAsItIs) {
     EXPECT_EQ(run.outcome, RunOutcome::done);
     EXPECT_EQ(run.steps[0].message,
               "step 1: Glow has nothing to rewind (only an Instant film does); left as it is");
+}
+
+TEST(WorkerSteps, WaitingForTheSceneTransitionLastsWhileTheHostShowsOneRunning) {
+    Studio studio;
+    const Uuid id = studio.add(rule_named("After the fade", Trigger(TriggerManual{}),
+                                          {Step(StepWaitTransition{}), Step(StepSetItemVisible{studio.layer, true})}))
+                        .id;
+    studio.start();
+    auto host = std::make_shared<FakeHost>();
+    attach_host(studio.state(), host);
+    ASSERT_TRUE(run_rule_now(studio.state(), id));
+    ASSERT_TRUE(studio.clock->wait_for_sleeper(4, generous));
+    EXPECT_FALSE(studio.layer_visible(studio.layer));
+    host->transition = false;
+    studio.clock->advance(4);
+    EXPECT_EQ(studio.finished(1).outcome, RunOutcome::done);
+    EXPECT_TRUE(studio.layer_visible(studio.layer));
 }
 
 TEST(WorkerSteps, AScreenshotLeavesItsPathsForLaterSteps) {
