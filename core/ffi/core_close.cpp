@@ -6,6 +6,7 @@
 #include "audio/control/core_audio.h"
 #include "live/core_outputs.h"
 #include "base/thread.h"
+#include "ffi/automation/automation_engines.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
@@ -57,6 +58,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     std::optional<NamedThread> probe = std::move(core->media_probe);
     std::vector<NamedThread> services = std::move(core->service_threads);
     core->automation.reset();
+    stop_core_automation(core.get());  // its runs' transactions need the model still running
     // The program frame stops reading this core's meters, and captures stop handing it sound,
     // before the engine can stop.
     render::remove_meter_reader(core->meter_reader);

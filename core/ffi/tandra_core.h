@@ -50,6 +50,20 @@ TANDRA_API uint8_t core_save_now(TandraCore* core, uint32_t timeout_ms);
 /* Turns the automation fire log on (non-zero) or off. */
 TANDRA_API void core_automation_set_fire_log(TandraCore* core, int32_t on);
 
+/* Starts the rule engine on the open collection (1; also when it runs already), 0 for a null
+ * core. It runs the collection's rules until core_automation_stop or core_close. */
+TANDRA_API int32_t core_automation_start(TandraCore* core);
+TANDRA_API void core_automation_stop(TandraCore* core);
+/* The rule engine's run history, oldest first, as a JSON array of run records; "[]" for a null
+ * core or one whose engine is not running. */
+TANDRA_API char* core_automation_runs(TandraCore* core);
+/* The rule costs gathered since the previous call, largest total first, as a JSON array of
+ * {"name","samples","ms"}; the engine starts a new period. "[]" without an engine. */
+TANDRA_API char* core_automation_costs(TandraCore* core);
+/* Runs the rule with that id now, as its Run button does: {"ok":true}, or {"error": "no such
+ * automation", "bad arguments" or "automations are stopped"}. */
+TANDRA_API char* core_automation_run_rule(TandraCore* core, const char* rule_id);
+
 /* Applies one transaction {"label","origin","commands","coalesce"}; answers the outcome
  * {"events","result":"committed","rev"}, {"error","index","message","result":"rejected"} or
  * {"result":"nothing"}. */
