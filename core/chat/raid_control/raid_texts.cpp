@@ -27,12 +27,6 @@ std::string_view platform_display_name(std::string_view key) {
     return chat_platform_display_name(platform_from_key(key));
 }
 
-int64_t now_unix_ms() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    return ms < 0 ? 0 : ms;
-}
-
 RaidError raid_error(RaidErrorKind kind, std::string message) {
     return RaidError{kind, std::move(message)};
 }

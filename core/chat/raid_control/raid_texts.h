@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "chat/raid_control/raid_provider.h"
+#include "chat/text/chat_time.h"
 #include "json/value.h"
 
 namespace tandra::chat {
@@ -23,9 +24,6 @@ inline constexpr std::string_view raid_needs_update_text =
 ChatPlatform platform_from_key(std::string_view key);
 // "Orbisk", "Twitch", ... of the key's platform.
 std::string_view platform_display_name(std::string_view key);
-
-// The system clock in milliseconds since 1970; 0 before 1970.
-int64_t now_unix_ms();
 
 RaidError raid_error(RaidErrorKind kind, std::string message);
 // {"error": message, "kind": kind}
