@@ -1045,6 +1045,14 @@ TANDRA_API char* core_account_sign_out(void);
  * "error":"not opened"} before core_account_open, {"cutter_plus":false} when signed out. */
 TANDRA_API char* core_cutter_plus_status(void);
 
+/* ---- Raids ---- */
+
+/* One raid request: the operation ("status", "providers", "options", "targets", "also_live",
+ * "start", "send_now", "cancel", "dismiss", "recent", "save_message", "message_parts", or, while
+ * TANDRA_TEST_HOOKS is set, "test_platform") and its JSON body (null or not JSON: no members).
+ * Answers JSON text; a refusal is {"error"} or {"error","kind"}. Release with core_free_string. */
+TANDRA_API char* core_raid_request(const char* op, const char* body);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way
