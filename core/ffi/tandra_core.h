@@ -1053,6 +1053,16 @@ TANDRA_API char* core_cutter_plus_status(void);
  * Answers JSON text; a refusal is {"error"} or {"error","kind"}. Release with core_free_string. */
 TANDRA_API char* core_raid_request(const char* op, const char* body);
 
+/* ---- Emote picker ---- */
+
+/* The emote picker's request {"op": "load" | "tab" | "search" | "use" | "favourite" | "insertion" |
+ * "platforms", ...}; a null pointer or text that is not UTF-8 or JSON is an empty request. Always
+ * answers a JSON object ({"error": text} for a request it can't serve). Release with
+ * core_free_string. core_emote_picker and emote_picker_query are the same entry. */
+TANDRA_API char* core_emote_picker_request(const char* request);
+TANDRA_API char* core_emote_picker(const char* request);
+TANDRA_API char* emote_picker_query(const char* request);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

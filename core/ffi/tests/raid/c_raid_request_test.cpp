@@ -130,3 +130,26 @@ TEST(CoreRaidRequest, RequestsThatCantBeMetSayWhy) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+std::string picker(const char* request) { return ffi_testing::take(core_emote_picker_request(request)); }
+
+TEST(CoreEmotePicker, RequestsComeBackAsJsonTextAndBadTextIsAnEmptyRequest) {
+    EXPECT_EQ(picker(nullptr), R"({"error":"unknown op "})");
+    EXPECT_EQ(picker("\xff\xfe"), R"({"error":"unknown op "})");
+    EXPECT_EQ(picker(R"({"op":"tab","platform":"kick"})"), R"({"error":"not loaded"})");
+    EXPECT_EQ(ffi_testing::take(emote_picker_query(R"({"op":"platforms","connections":[]})")),
+              R"({"platforms":[]})");
+
+    // Nobody signed in to any chat: the tab notes it, and a use is remembered in the prefs.
+    const std::string tab = picker(R"({"op":"load","platform":"kick"})");
+    EXPECT_NE(tab.find(R"("notes":["Kick isn't connected"])"), std::string::npos) << tab;
+    const std::string used = ffi_testing::take(core_emote_picker(
+        R"({"op":"use","emote":{"code":"wave","insert":"","source":"kick-global","platform":"kick"}})"));
+    EXPECT_NE(used.find(R"("recent":[{"animated":false,"code":"wave")"), std::string::npos) << used;
+}
+
+}  // namespace
+}  // namespace tandra
