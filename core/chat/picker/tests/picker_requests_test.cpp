@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "chat/picker/picker_previews.h"
 #include "chat/picker/picker_requests.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -188,6 +189,70 @@ TEST_F(PickerRequests, AStoredPreviewReplacesThePlatformsOwnSets) {
     EXPECT_EQ(chats_.twitch_asked, asked);
     EXPECT_THAT(kinds(tab), ElementsAre("thirdparty"));
     EXPECT_EQ(text(*tab.find("notes")), "[]");
+}
+
+
+// Previews stay for the process, so these come after every test that loads without one.
+TEST_F(PickerRequests, AServicePreviewShowsTheChannelsOwnRaidAndGlobalSets) {
+    PreviewFetchers fetchers;
+    int index_asked = 0;
+    fetchers.service_index = [&]() -> std::expected<json::Value, std::string> {
+        ++index_asked;
+        return parse(R"({"emotes": [
+            {"id": "1", "code": "mine", "setSlug": "channel-mychan", "animated": true},
+            {"id": "2", "code": "theirs", "setSlug": "channel-other"},
+            {"id": "3", "code": "raid", "setSlug": "orbisk-raid"},
+            {"id": "4", "code": "hi", "setSlug": "global"},
+            {"id": "5", "code": "loose"},
+            {"id": "6", "code": "mine2", "setSlug": "channel-mychan"}]})");
+    };
+    fetchers.owner = [](const std::string& owner) -> std::optional<OwnerLook> {
+        if (owner == "mychan") {
+            return OwnerLook{"https://pic/mychan", std::nullopt};
+        }
+        return std::nullopt;
+    };
+    const auto slugs_and_types = [](const json::Array& sources) {
+        std::vector<std::string> out;
+        for (const json::Value& source : sources) {
+            out.push_back(*source.find("slug")->if_string() + ":" + *source.find("type")->if_string());
+        }
+        return out;
+    };
+    const json::Value index = *fetchers.service_index();
+    EXPECT_THAT(slugs_and_types(service_preview_sources(index, "MyChan", {})),
+                ElementsAre("channel-mychan:channel", "orbisk-raid:seasonal", "global:global", ":global"));
+    EXPECT_THAT(slugs_and_types(service_preview_sources(index, "MyChan", {"other"})),
+                ElementsAre("channel-mychan:channel", "channel-other:channel", "orbisk-raid:seasonal",
+                            "global:global", ":global"));
+
+    ASSERT_TRUE(emote_preview(parse(R"({"platform": "orbisk", "channel": "MyChan", "locked": ["other"]})"), fetchers));
+    const json::Value tab = ask(R"({"op": "load", "platform": "orbisk"})");
+    EXPECT_EQ(text(*tab.find("notes")), "[]") << "the preview, not the service's collections";
+    EXPECT_NE(text(tab).find("mine2"), std::string::npos);
+
+    fetchers.service_index = []() -> std::expected<json::Value, std::string> {
+        return std::unexpected(std::string("couldn't reach Orbisk"));
+    };
+    EXPECT_EQ(emote_preview(parse(R"({"platform": "orbisk", "channel": "x"})"), fetchers).error(),
+              "couldn't reach Orbisk");
+    EXPECT_NE(text(ask(R"({"op": "load", "platform": "orbisk"})")).find("mine2"), std::string::npos)
+        << "a failed preview keeps the one before";
+    EXPECT_EQ(emote_preview(parse(R"({"platform": "rumble"})"), fetchers).error(), "no preview for rumble");
+}
+
+TEST_F(PickerRequests, AKickPreviewMarksItsSetsAsAsked) {
+    PreviewFetchers fetchers;
+    bool refreshed = false;
+    fetchers.refresh_global_sets = [&] { refreshed = true; };
+    fetchers.kick = [](const std::string& channel, bool own) -> std::expected<json::Array, std::string> {
+        return json::Array{json::Object{{"group", json::Value("kick-channel")}, {"channel", json::Value(channel)},
+                                        {"own", json::Value(own)}, {"emotes", json::Value(json::Array{})}}};
+    };
+    ASSERT_TRUE(emote_preview(parse(R"({"platform": "kick", "channel": "k", "own": false})"), fetchers));
+    EXPECT_TRUE(refreshed);
+    ASSERT_TRUE(emote_preview(parse(R"({"platform": "kick", "channel": "k", "own": 1})"), fetchers));
+    EXPECT_EQ(text(*ask(R"({"op": "load", "platform": "kick"})").find("notes")), "[]");
 }
 
 }  // namespace
