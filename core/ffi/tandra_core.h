@@ -1063,6 +1063,13 @@ TANDRA_API char* core_emote_picker_request(const char* request);
 TANDRA_API char* core_emote_picker(const char* request);
 TANDRA_API char* emote_picker_query(const char* request);
 
+/* The emotes the user can type on a platform ("twitch", "kick", "youtube", "owncast" or
+ * "orbisk-7tv"), grouped: {"collections": [{"displayName", "accessible", "source"?, "emotes"}],
+ * "error"?, "needs_sign_in"?}; {"error": "no emotes for <key>"} for any other key. Release with
+ * core_free_string. core_chat_emote_collections is the same entry. */
+TANDRA_API char* core_emote_collections(const char* key);
+TANDRA_API char* core_chat_emote_collections(const char* key);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way

@@ -42,10 +42,41 @@ class PickerConnections {
     virtual json::Array chat_connections() = 0;
 };
 
+// What the platforms list for the emote collections, each emote already as a collection entry.
+struct TwitchEmoteLists {
+    std::optional<json::Array> user;  // none: the sign-in lacks "user:read:emotes"
+    json::Array channel;
+    json::Array global;
+};
+struct KickEmoteList {
+    std::string name;
+    json::Array emotes;
+    bool channel = false;  // the channel's own set
+};
+
+class EmoteCollectionSources {
+  public:
+    virtual ~EmoteCollectionSources() = default;
+    virtual PickerFetch<TwitchEmoteLists> twitch_emote_lists() = 0;
+    virtual PickerFetch<std::vector<KickEmoteList>> kick_emote_lists() = 0;
+    virtual PickerFetch<json::Array> owncast_custom_emoji() = 0;
+    virtual std::expected<json::Array, std::string> service_7tv_emotes() = 0;
+    // One collection per emote-service set loaded for the platform, titled "7TV · global" ...
+    virtual json::Array platform_emote_entries(std::string_view platform) = 0;
+};
+
+// {"collections", "error", "needs_sign_in"} for "twitch", "kick", "youtube", "owncast" or
+// "orbisk-7tv"; {"error": "no emotes for <key>"} for any other key.
+json::Value chat_emote_collections(std::string_view key, EmoteCollectionSources& sources);
+
 // Only the streaming service (through the process's service client); no chat is connected.
 std::shared_ptr<PickerConnections> service_only_picker_connections();
 
 std::shared_ptr<PickerConnections> picker_connections();
 void set_picker_connections(std::shared_ptr<PickerConnections> connections);
+
+// Nothing connected and no service 7TV set until the chat control installs its own.
+std::shared_ptr<EmoteCollectionSources> emote_collection_sources();
+void set_emote_collection_sources(std::shared_ptr<EmoteCollectionSources> sources);
 
 }  // namespace tandra::chat

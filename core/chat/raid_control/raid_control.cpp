@@ -70,7 +70,8 @@ RaidControl::RaidControl(RaidControlSetup setup)
       signals_(setup.signals != nullptr ? setup.signals : &raid_signals()),
       provider_ids_(setup.provider_ids ? std::move(setup.provider_ids)
                                        : std::function<std::vector<std::string>()>(raid_provider_ids)),
-      watcher_pause_(setup.watcher_pause) {}
+      watcher_pause_(setup.watcher_pause),
+      watcher_thread_(setup.watcher_thread) {}
 
 RaidControl::~RaidControl() { stop(); }
 
@@ -444,6 +445,9 @@ bool RaidControl::tick(int64_t now_ms) {
 }
 
 void RaidControl::start_watcher() {
+    if (!watcher_thread_) {
+        return;
+    }
     std::lock_guard hold(watcher_lock_);
     if (watcher_running_.exchange(true)) {
         return;

@@ -45,6 +45,7 @@ struct RaidControlSetup {
     RaidSignals* signals = nullptr;             // the process's store when null
     std::function<std::vector<std::string>()> provider_ids;  // raid_provider_ids when empty
     std::chrono::milliseconds watcher_pause{250};
+    bool watcher_thread = true;  // false: only the caller's ticks move raids along (tests)
 };
 
 class RaidControl {
@@ -107,6 +108,7 @@ class RaidControl {
     RaidSignals* signals_;
     std::function<std::vector<std::string>()> provider_ids_;
     std::chrono::milliseconds watcher_pause_;
+    bool watcher_thread_;
 
     NamedLock<List> list_{"raid"};
     NamedLock<std::optional<SentHereRecord>> sent_here_{"sent here"};

@@ -19,7 +19,7 @@ using testing::TestProvider;
 constexpr int64_t start_ms = 1'800'000'000'000;
 
 // A raid control over scripted providers (by key; "youtube" has no raids) on a clock the test
-// moves, with the chat signals of its own store.
+// moves, with the chat signals of its own store; its passes are the test's own.
 class RaidControlTest : public ::testing::Test {
   protected:
     RaidControlTest() {
@@ -48,6 +48,7 @@ class RaidControlTest : public ::testing::Test {
             setup.clock = [this] { return now_.load(); };
             setup.signals = &signals_;
             setup.provider_ids = [] { return std::vector<std::string>{"orbisk", "twitch"}; };
+            setup.watcher_thread = false;  // the test's own ticks, at the times it chooses
             control_.emplace(std::move(setup));
         }
         return *control_;
