@@ -321,8 +321,7 @@ std::vector<SamePersonMatch> also_live_matches(std::string_view platform, const 
         std::optional<SamePersonMatch> taken;
         bool linked_here = false;
         for (const LinkedAccount& link : target.linked) {
-            if (link.platform != chat_platform_key(here) || taken) {
-                linked_here = linked_here || link.platform == chat_platform_key(here);
+            if (link.platform != chat_platform_key(here)) {
                 continue;
             }
             linked_here = true;
@@ -330,6 +329,7 @@ std::vector<SamePersonMatch> also_live_matches(std::string_view platform, const 
             if (found && *found) {
                 if (auto match = score(origin, target, here, **found); match && match->level == 0) {
                     taken = match;
+                    break;
                 }
             }
         }

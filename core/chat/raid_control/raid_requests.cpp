@@ -148,8 +148,12 @@ json::Value start_request(RaidControl& control, const json::Value& body) {
             if (!key) {
                 return error_json("Each raid needs its platform");
             }
-            std::optional<RaidTarget> target =
-                element.is_object() ? read_raid_target(member(element, "target")) : std::nullopt;
+            // The raid dialog names each leg's channel by the element's own "login".
+            std::optional<RaidTarget> target;
+            if (element.is_object()) {
+                target = element.find("target") != nullptr ? read_raid_target(member(element, "target"))
+                                                           : read_raid_target(element);
+            }
             if (!target) {
                 return error_json("Choose who to raid on " + std::string(platform_display_name(*key)));
             }

@@ -84,9 +84,9 @@ TEST(CoreRaidRequest, AScriptedRaidRunsEndToEndAndTheCloseJoinsItsWatcher) {
     EXPECT_EQ(member(raid_value("save_message", R"({"everyone":" all "})"), "everyone_message"),
               R"("all")");
 
-    // A finished raid is replaced by the next start; the close joins the watcher of a raid that
-    // still counts down.
-    const json::Value next = raid_value("start", R"({"target":"pal"})");
+    // A finished raid is replaced by the next start (here in the raid dialog's form, one leg per
+    // platform naming its login); the close joins the watcher of a raid that still counts down.
+    const json::Value next = raid_value("start", R"({"targets":[{"platform":"orbisk","login":"pal"}]})");
     EXPECT_EQ(member(next, "phase"), R"("counting_down")");
     EXPECT_EQ(member(*next.find("target"), "login"), R"("pal")");
     EXPECT_TRUE(wait_until(raid_watcher_running));
