@@ -17,7 +17,7 @@ json::Value member_or_null(const json::Value& object, std::string_view name) {
 }
 
 std::string text_of(const json::Value& object, std::string_view name) {
-    return json_string_member(object, name).value_or("");
+    return picker_text_member(object, name).value_or("");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace tandra::chat {
 
-std::optional<std::string> json_string_member(const json::Value& value, std::string_view key) {
+std::optional<std::string> picker_text_member(const json::Value& value, std::string_view key) {
     const json::Value* member = value.is_object() ? value.find(key) : nullptr;
     if (member == nullptr || member->if_string() == nullptr) {
         return std::nullopt;
@@ -176,7 +176,7 @@ std::optional<PickEmote> read_emote(const json::Value& request) {
 }
 
 std::string text_member(const json::Value& request, std::string_view name) {
-    return json_string_member(request, name).value_or("");
+    return picker_text_member(request, name).value_or("");
 }
 
 json::Value build_and_store(const std::string& platform, std::vector<json::Value> sources,
@@ -190,7 +190,7 @@ json::Value build_and_store(const std::string& platform, std::vector<json::Value
         sources.erase(owners);
         const std::string me = member_text(removed, "me");
         const json::Value& owner = request_member(request_member(removed, "owners"), me);
-        if (const std::optional<std::string> avatar = json_string_member(owner, "avatar")) {
+        if (const std::optional<std::string> avatar = picker_text_member(owner, "avatar")) {
             auto channel = std::ranges::find_if(sources, [](const json::Value& source) {
                 return member_text(source, "group") == "twitch-channel";
             });
@@ -354,7 +354,7 @@ std::vector<json::Value> gather_picker_sources(std::string_view platform,
         }
     } else if (platform == "orbisk") {
         const json::Value reply = connections.service_emote_collections();
-        if (std::optional<std::string> error = json_string_member(reply, "error")) {
+        if (std::optional<std::string> error = picker_text_member(reply, "error")) {
             sources.push_back(note_source("Orbisk: " + *error));
         }
         const std::string me = connections.service_user();
@@ -381,7 +381,7 @@ void store_picker_preview(const std::string& platform, std::vector<json::Value> 
 }
 
 json::Value emote_picker_request(const json::Value& request, PickerConnections& connections) {
-    const std::optional<std::string> op = json_string_member(request, "op");
+    const std::optional<std::string> op = picker_text_member(request, "op");
     if (!op || op->empty()) {
         return error_reply("unknown op ");
     }

@@ -32,7 +32,7 @@ std::vector<json::Value> gather_picker_sources(std::string_view platform,
 // Replaces the preview sources "load" prefers for the platform.
 void store_picker_preview(const std::string& platform, std::vector<json::Value> sources);
 
-// The member's text when the value is an object holding a string there.
-std::optional<std::string> json_string_member(const json::Value& value, std::string_view key);
+// The member's text (empty included) when the value is an object holding a string there.
+std::optional<std::string> picker_text_member(const json::Value& value, std::string_view key);
 
 }  // namespace tandra::chat
