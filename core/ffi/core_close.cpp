@@ -6,6 +6,7 @@
 #include "audio/control/core_audio.h"
 #include "live/core_outputs.h"
 #include "base/thread.h"
+#include "chat/raid_control/raid_control.h"
 #include "ffi/automation/automation_engines.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
@@ -41,6 +42,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // The account's keeper leaves these workers first (another open core's take it over).
     release(core->account_keeper);
     core->workers->stop_and_join();
+    // The raid watcher and the recent-raid checks end before the library can go.
+    chat::raid_control().stop();
     release(core->follower);
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {

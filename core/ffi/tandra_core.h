@@ -1059,6 +1059,31 @@ TANDRA_API char* core_account_sign_out(void);
  * "error":"not opened"} before core_account_open, {"cutter_plus":false} when signed out. */
 TANDRA_API char* core_cutter_plus_status(void);
 
+/* ---- Raids ---- */
+
+/* One raid request: the operation ("status", "providers", "options", "targets", "also_live",
+ * "start", "send_now", "cancel", "dismiss", "recent", "save_message", "message_parts", or, while
+ * TANDRA_TEST_HOOKS is set, "test_platform") and its JSON body (null or not JSON: no members).
+ * Answers JSON text; a refusal is {"error"} or {"error","kind"}. Release with core_free_string. */
+TANDRA_API char* core_raid_request(const char* op, const char* body);
+
+/* ---- Emote picker ---- */
+
+/* The emote picker's request {"op": "load" | "tab" | "search" | "use" | "favourite" | "insertion" |
+ * "platforms", ...}; a null pointer or text that is not UTF-8 or JSON is an empty request. Always
+ * answers a JSON object ({"error": text} for a request it can't serve). Release with
+ * core_free_string. core_emote_picker and emote_picker_query are the same entry. */
+TANDRA_API char* core_emote_picker_request(const char* request);
+TANDRA_API char* core_emote_picker(const char* request);
+TANDRA_API char* emote_picker_query(const char* request);
+
+/* The emotes the user can type on a platform ("twitch", "kick", "youtube", "owncast" or
+ * "orbisk-7tv"), grouped: {"collections": [{"displayName", "accessible", "source"?, "emotes"}],
+ * "error"?, "needs_sign_in"?}; {"error": "no emotes for <key>"} for any other key. Release with
+ * core_free_string. core_chat_emote_collections is the same entry. */
+TANDRA_API char* core_emote_collections(const char* key);
+TANDRA_API char* core_chat_emote_collections(const char* key);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way
