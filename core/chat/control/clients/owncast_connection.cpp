@@ -1,0 +1,79 @@
+#include "chat/control/clients/owncast_connection.h"
+
+#include <mutex>
+#include <utility>
+
+#include "chat/owncast/owncast_requests.h"
+#include "json/text_reader.h"
+
+namespace tandra::chat {
+namespace {
+
+std::string channel_of(const ConnectionRequest& request) {
+    auto settings = json::parse_json_value(request.settings);
+    if (settings) {
+        if (const json::Value* name = settings->find("name");
+            name != nullptr && name->if_string() != nullptr && !name->if_string()->empty()) {
+            return *name->if_string();
+        }
+    }
+    return request.destination;
+}
+
+class OwncastConnection final : public PlatformConnection {
+  public:
+    OwncastConnection(OwncastClient client, OwncastServer server)
+        : client_(std::move(client)), server_(std::move(server)) {}
+    ~OwncastConnection() override { stop(std::chrono::milliseconds(0)); }
+
+    bool stop(std::chrono::milliseconds) override {
+        std::lock_guard guard(lock_);
+        if (!stopped_) {
+            stopped_ = true;
+            // The worker sees its stop flag within a read wait; a registration under way ends
+            // within its own time limit.
+            stop_owncast_client(client_);
+        }
+        return true;
+    }
+    void send(std::string text, std::optional<ChatReplyTo>) override {
+        std::lock_guard guard(lock_);
+        if (!stopped_) {
+            queue_owncast_chat(client_, std::move(text));
+        }
+    }
+    void moderate(ModerationRequest) override {}  // Owncast bans are in its admin
+    std::optional<uint64_t> viewer_count() override { return owncast_live_viewers(server_); }
+    bool can_post() const override { return server_.access_token.has_value(); }
+    std::optional<std::string> hide_messages(const std::vector<std::string>& ids) override {
+        auto hidden = hide_owncast_messages(server_, ids);
+        return hidden ? std::nullopt : std::optional<std::string>(hidden.error().message);
+    }
+
+  private:
+    std::mutex lock_;
+    bool stopped_ = false;
+    OwncastClient client_;
+    const OwncastServer server_;
+};
+
+}  // namespace
+
+std::shared_ptr<PlatformConnection> start_owncast_connection(ConnectionRequest request,
+                                                             std::shared_ptr<ChatBus> bus,
+                                                             net::WsOptions ws,
+                                                             OwncastTiming timing) {
+    OwncastConfig config;
+    config.channel = channel_of(request);
+    config.server = request.address;
+    config.access_token = request.access_token;
+    config.reader_token = request.reader_token;
+    config.save_reader_token = std::move(request.save_reader);
+    config.ws = std::move(ws);
+    config.timing = timing;
+    OwncastServer server{request.address, request.access_token};
+    return std::make_shared<OwncastConnection>(start_owncast_client(std::move(config), std::move(bus)),
+                                               std::move(server));
+}
+
+}  // namespace tandra::chat

@@ -1,0 +1,47 @@
+#include "chat/control/clients/platform_clients.h"
+
+#include <string>
+#include <utility>
+
+#include "chat/chat_services.h"
+#include "chat/control/clients/owncast_connection.h"
+#include "chat/platform_keys.h"
+
+namespace tandra::chat {
+namespace {
+
+class BuiltClients final : public ChatClients {
+  public:
+    OpenedConnection open(ChatPlatform platform, ConnectionRequest request,
+                          std::shared_ptr<ChatBus> bus) override {
+        if (platform == ChatPlatform::owncast) {
+            return start_owncast_connection(std::move(request), std::move(bus));
+        }
+        return std::unexpected(std::string(chat_platform_display_name(platform)) +
+                               " chat isn't available in this build yet");
+    }
+    std::expected<std::unique_ptr<ServiceChat>, std::string> open_service(
+        std::string, std::function<std::optional<std::string>()>,
+        std::shared_ptr<ChatBus>) override {
+        return std::unexpected(std::string("Orbisk chat isn't available in this build yet"));
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<ChatClients> platform_clients() { return std::make_shared<BuiltClients>(); }
+
+ReplayHooks process_replay_hooks() {
+    ReplayHooks hooks;
+    hooks.follow_emotes = [](ChatPlatform platform, const std::string& channel,
+                             const std::string& id) {
+        process_chat_services().emote_loads.follow_channel_emotes(platform, channel, id);
+    };
+    hooks.parts_from_text = [](ChatPlatform platform, std::string_view channel,
+                               std::string_view text) {
+        return process_chat_services().emotes.parts_from_text(platform, channel, text);
+    };
+    return hooks;
+}
+
+}  // namespace tandra::chat

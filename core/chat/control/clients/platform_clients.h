@@ -1,0 +1,17 @@
+#pragma once
+// The chat clients of this build behind the chat control's factory, and the process's chat
+// services behind the replay's hooks. A platform whose client this build does not have yet
+// refuses to open with a sentence that says so.
+
+#include <memory>
+
+#include "chat/control/chat_replay.h"
+#include "chat/control/platform_connection.h"
+
+namespace tandra::chat {
+
+std::shared_ptr<ChatClients> platform_clients();
+
+ReplayHooks process_replay_hooks();
+
+}  // namespace tandra::chat
