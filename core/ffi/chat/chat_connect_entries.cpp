@@ -6,16 +6,13 @@
 #include "ffi/c_text_argument.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/chat/chat_entries.h"
+#include "ffi/chat/outcome_text.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 
 using namespace tandra;
 
 namespace {
-
-char* outcome_text(const Result<void>& outcome) {
-    return outcome ? nullptr : reply_to_c_string(outcome.error().message);
-}
 
 void close_chat(const char* entry, ChatPlatform platform, const char* destination) {
     guarded_entry(entry, [&] {

@@ -10,6 +10,7 @@
 #include "ffi/c_text_argument.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/chat/chat_entries.h"
+#include "ffi/chat/outcome_text.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "json/record_io.h"
@@ -18,10 +19,6 @@
 using namespace tandra;
 
 namespace {
-
-char* outcome_text(const Result<void>& outcome) {
-    return outcome ? nullptr : reply_to_c_string(outcome.error().message);
-}
 
 json::Value json_or_null(const char* text) {
     auto value = json::parse_json_value(c_text_argument(text));

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "c_interface_support.h"
+#include "tests/c_interface_support.h"
 #include "ffi/chat/chat_entries.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
