@@ -11,7 +11,7 @@ namespace {
 
 using testing::ControlTest;
 
-constexpr auto long_bound = std::chrono::seconds(30);
+using testing::long_bound;
 
 // Waits for the bus to pass the number; false only when nothing came within the bound.
 bool wait_past(const ChatBus& bus, uint64_t seq) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,21 @@
 #include "secrets/memory_secret_store.h"
 
 namespace tandra::chat::testing {
+
+// Long enough that only a real hang reaches it.
+inline constexpr auto long_bound = std::chrono::seconds(30);
+
+template <typename Done>
+bool poll_until(Done done) {
+    const auto until = std::chrono::steady_clock::now() + long_bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 struct Sent {
     std::string text;
