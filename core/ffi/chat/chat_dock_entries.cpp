@@ -7,6 +7,8 @@
 #include "chat/control/chat_moderation.h"
 #include "chat/control/chat_sending.h"
 #include "chat/control/chat_snapshot.h"
+#include "chat/control/chat_tools.h"
+#include "chat/control/clients/platform_clients.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/chat/chat_entries.h"
@@ -86,6 +88,13 @@ char* core_chat_moderate(const char* platform, const char* action, const char* a
 void core_start_service_chat(const char* api_base) {
     guarded_entry("core_start_service_chat", [&] {
         (void)current_chat_control()->connect_service_chat(c_text_argument(api_base));
+    });
+}
+
+char* core_chat_tools(const char* request) {
+    return guarded_entry("core_chat_tools", [&] {
+        return value_to_c_string(
+            chat::chat_tools_request(json_or_null(request), chat::process_chat_tools_hooks()));
     });
 }
 

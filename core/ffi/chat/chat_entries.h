@@ -36,6 +36,9 @@ TANDRA_API char* core_chat_pin(const char* platform, const char* message);
 TANDRA_API char* core_chat_moderate(const char* platform, const char* action,
                                     const char* arguments);
 TANDRA_API void core_start_service_chat(const char* api_base);
+/* The chat tools' request ("op": "copies", "reach" or "settings"); text that is not JSON counts
+ * as null. */
+TANDRA_API char* core_chat_tools(const char* request);
 
 /* Applies a text of JSON lines to the chat; how many lines took effect. */
 TANDRA_API int64_t core_chat_inject(const char* lines);

@@ -44,4 +44,12 @@ ReplayHooks process_replay_hooks() {
     return hooks;
 }
 
+ChatToolsHooks process_chat_tools_hooks() {
+    ServiceEmoteStore& emotes = process_chat_services().emotes;
+    return {copy_emote_names(emotes), [&emotes](ChatPlatform platform, EmoteService service,
+                                                bool enabled) {
+                emotes.set_service_enabled(platform, service, enabled);
+            }};
+}
+
 }  // namespace tandra::chat

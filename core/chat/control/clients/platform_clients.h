@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chat/control/chat_replay.h"
+#include "chat/control/chat_tools.h"
 #include "chat/control/platform_connection.h"
 
 namespace tandra::chat {
@@ -13,5 +14,8 @@ namespace tandra::chat {
 std::shared_ptr<ChatClients> platform_clients();
 
 ReplayHooks process_replay_hooks();
+
+// The process's emote registries behind the chat tools.
+ChatToolsHooks process_chat_tools_hooks();
 
 }  // namespace tandra::chat

@@ -117,6 +117,9 @@ TEST_F(ChatEntries, SendingPinningAndModeratingSayWhatIsNotConnected) {
     EXPECT_EQ(take(core_chat_moderate(nullptr, nullptr, nullptr)), " isn't connected yet");
     EXPECT_EQ(take(core_chat_moderate("youtube", "ban", "{\"login\":\"x\"}")),
               "YouTube isn't connected");
+    EXPECT_EQ(take(core_chat_tools("not json")), R"({"error":"unknown op "})");
+    EXPECT_EQ(take(core_chat_tools(R"({"op":"reach","targets":["kick"],"emotes":[]})")),
+              R"({"reach":[]})");
 }
 
 TEST_F(ChatEntries, AReplayedFileReachesTheSnapshotAndTheChanges) {
