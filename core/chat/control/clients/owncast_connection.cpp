@@ -3,6 +3,9 @@
 #include <mutex>
 #include <utility>
 
+#include "chat/control/chat_control.h"
+#include "chat/control/clients/owncast_actions.h"
+#include "chat/control/connection_actions.h"
 #include "chat/owncast/owncast_requests.h"
 #include "json/text_reader.h"
 
@@ -50,6 +53,8 @@ class OwncastConnection final : public PlatformConnection {
         return hidden ? std::nullopt : std::optional<std::string>(hidden.error().message);
     }
 
+    const OwncastServer& server() const { return server_; }
+
   private:
     std::mutex lock_;
     bool stopped_ = false;
@@ -58,6 +63,35 @@ class OwncastConnection final : public PlatformConnection {
 };
 
 }  // namespace
+
+const OwncastServer* owncast_server_of(const PlatformConnection& connection) {
+    const auto* owncast = dynamic_cast<const OwncastConnection*>(&connection);
+    return owncast != nullptr ? &owncast->server() : nullptr;
+}
+
+std::optional<Result<std::vector<OwncastEmoji>>> owncast_emoji(const ChatControl& control) {
+    return with_first_connection(
+        control, ChatPlatform::owncast,
+        [](const std::string&, PlatformConnection& connection) -> Result<std::vector<OwncastEmoji>> {
+            const OwncastServer* server = owncast_server_of(connection);
+            if (server == nullptr) {
+                return fail("Owncast chat isn't connected");
+            }
+            return fetch_owncast_emoji(*server);
+        });
+}
+
+std::vector<std::pair<std::string, Result<void>>> owncast_set_title(const ChatControl& control,
+                                                                    std::string_view title) {
+    std::vector<std::pair<std::string, Result<void>>> answers;
+    for (const auto& [destination, connection] : control.connections(ChatPlatform::owncast)) {
+        const OwncastServer* server = owncast_server_of(*connection);
+        if (server != nullptr && server->access_token) {
+            answers.emplace_back(destination, set_owncast_stream_title(*server, title));
+        }
+    }
+    return answers;
+}
 
 std::shared_ptr<PlatformConnection> start_owncast_connection(ConnectionRequest request,
                                                              std::shared_ptr<ChatBus> bus,

@@ -8,6 +8,7 @@
 #include "chat/control/chat_control.h"
 #include "chat/control/chat_moderation.h"
 #include "chat/control/chat_sending.h"
+#include "chat/control/clients/owncast_actions.h"
 #include "chat/control/clients/platform_clients.h"
 #include "chat/control/credential_words.h"
 #include "chat/control/platform_chats.h"
@@ -45,7 +46,9 @@ TEST(OwncastRoad, AnOwncastChatOpensReadsSendsHidesCountsAndCloses) {
     owncast_stand_in().put(
         "routes.json",
         R"({"POST /api/integrations/chat/messagevisibility": [200, "{\"success\":true}"],)"
-        R"( "GET /api/status": [200, "{\"online\":true,\"viewerCount\":7}"]})");
+        R"( "GET /api/status": [200, "{\"online\":true,\"viewerCount\":7}"],)"
+        R"( "POST /api/integrations/streamtitle": [200, "{\"success\":true}"],)"
+        R"( "GET /api/emoji": [200, "[{\"name\":\"wave\",\"url\":\"/img/wave.gif\"}]"]})");
 
     auto bus = std::make_shared<ChatBus>();
     MemorySecretStore store;
@@ -88,9 +91,21 @@ TEST(OwncastRoad, AnOwncastChatOpensReadsSendsHidesCountsAndCloses) {
     EXPECT_EQ(viewer_total(control, ChatPlatform::owncast), 7U);
     EXPECT_TRUE(owncast_can_post(control));
 
+    // The stream-info automation's title and the picker's emoji go through the open server.
+    const auto titled = owncast_set_title(control, "Tonight");
+    ASSERT_EQ(titled.size(), 1U);
+    EXPECT_EQ(titled[0].first, "oc");
+    EXPECT_TRUE(titled[0].second);
+    const auto emoji = owncast_emoji(control);
+    ASSERT_TRUE(emoji && *emoji) << (emoji && !*emoji ? (*emoji).error().message : "");
+    ASSERT_FALSE((*emoji)->empty());
+    EXPECT_EQ((*emoji)->front().name, "wave");
+
     EXPECT_TRUE(owncast_worker_runs());
     close_platform_chat(control, ChatPlatform::owncast, "oc");
     EXPECT_FALSE(owncast_worker_runs());
+    EXPECT_FALSE(owncast_emoji(control).has_value());
+    EXPECT_TRUE(owncast_set_title(control, "Later").empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/control/connection_actions.h"
 #include "chat/control/credential_words.h"
 #include "control_fixture.h"
 
@@ -219,6 +220,24 @@ TEST_F(ControlTest, ClosingStopsEveryConnectionAndRefusesNewOnes) {
     ASSERT_FALSE(late);
     EXPECT_TRUE(clients->last(ChatPlatform::twitch)->is_stopped());
     EXPECT_FALSE(platform_connected(*control, ChatPlatform::twitch));
+}
+
+TEST_F(ControlTest, ActionsReachTheFirstOrEveryOpenConnectionOfThePlatform) {
+    const auto who = [](const std::string& destination, PlatformConnection&) {
+        return "asked " + destination;
+    };
+    EXPECT_EQ(with_first_connection(*control, ChatPlatform::kick, who), std::nullopt);
+    EXPECT_TRUE(for_each_connection(*control, ChatPlatform::kick, who).empty());
+    for (std::string_view destination : {"k1", "k2"}) {
+        keep(destination, kick_access_word, "a");
+        keep(destination, kick_refresh_word, "r");
+        ASSERT_TRUE(kick_connect(*control, destination, "{}"));
+    }
+    ASSERT_TRUE(owncast_connect(*control, "o", "https://o.example", "{}"));
+    EXPECT_EQ(with_first_connection(*control, ChatPlatform::kick, who), "asked k1");
+    EXPECT_EQ(for_each_connection(*control, ChatPlatform::kick, who),
+              (std::vector<std::pair<std::string, std::string>>{{"k1", "asked k1"},
+                                                                {"k2", "asked k2"}}));
 }
 
 TEST(KickSignInConfig, TakesAWebAddressFromTheEnvironmentWithoutTrailingSlashes) {
