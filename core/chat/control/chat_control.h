@@ -97,6 +97,9 @@ class ChatControl {
     // The base given last, else the built-in one.
     std::string service_api_base() const;
 
+    // Raised by the Kick sign-in's cancel, cleared when a sign-in starts.
+    std::atomic<bool>& kick_sign_in_cancel() { return kick_sign_in_cancel_; }
+
     SimulationSignal& simulation() const { return *simulation_; }
     const std::shared_ptr<SimulationSignal>& simulation_handle() const { return simulation_; }
     // Replaces the simulated chat's worker: raises the run number, waits (with the bound) for the
@@ -128,6 +131,7 @@ class ChatControl {
     std::mutex simulation_lock_;  // "simulation": the worker's handle
     std::optional<WorkerHandle> simulation_worker_;
     std::atomic<bool> closed_{false};
+    std::atomic<bool> kick_sign_in_cancel_{false};
 };
 
 // The destination's savers: each writes its slots in order, a failed write ignored.

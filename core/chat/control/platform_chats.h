@@ -9,6 +9,7 @@
 
 #include "answers/replies/chat_platform.h"
 #include "base/error.h"
+#include "chat/control/platform_connection.h"
 
 namespace tandra::chat {
 
@@ -44,11 +45,6 @@ bool owncast_can_post(const ChatControl& control);
 // platform's lock), wrapping; none when no connection gives one.
 std::optional<uint64_t> viewer_total(const ChatControl& control, ChatPlatform platform);
 
-struct KickSignInConfig {
-    std::string relay_base;  // the makers' sign-in relay
-    std::string api_base;    // Kick's public API
-    friend bool operator==(const KickSignInConfig&, const KickSignInConfig&) = default;
-};
 // `connect_override` is TANDRA_CONNECT's value (null: unset): used, trailing "/" removed, only
 // when it starts with "https://" or "http://".
 KickSignInConfig kick_sign_in_config(const char* connect_override);

@@ -3,6 +3,7 @@
 // the factory that makes them. The platform clients stand behind these; the C interface hands the
 // control the real ones, tests hand it doubles.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -105,6 +107,24 @@ struct ConnectionRequest {
 
 using OpenedConnection = std::expected<std::shared_ptr<PlatformConnection>, std::string>;
 
+struct KickSignInConfig {
+    std::string relay_base;  // the makers' sign-in relay
+    std::string api_base;    // Kick's public API
+    friend bool operator==(const KickSignInConfig&, const KickSignInConfig&) = default;
+};
+struct KickTokens {
+    std::string access_token;
+    std::string refresh_token;
+    std::string scope;
+};
+struct KickIngest {
+    std::string server;
+    std::string stream_key;
+};
+
+inline constexpr std::string_view kick_sign_in_missing_text =
+    "Kick sign-in isn't available in this build yet";
+
 // Makes and starts the platform clients; the error is a sentence for the user.
 class ChatClients {
   public:
@@ -116,6 +136,21 @@ class ChatClients {
     virtual std::expected<std::unique_ptr<ServiceChat>, std::string> open_service(
         std::string base, std::function<std::optional<std::string>()> session,
         std::shared_ptr<ChatBus> bus) = 0;
+
+    // Kick's sign-in through the relay (a browser step and a callback on this computer); it
+    // ends its wait once `cancel` is raised.
+    virtual std::expected<KickTokens, std::string> kick_sign_in(
+        std::string_view client_id, const KickSignInConfig& config,
+        const std::atomic<bool>& cancel) {
+        (void)client_id, (void)config, (void)cancel;
+        return std::unexpected(std::string(kick_sign_in_missing_text));
+    }
+    // The destination's Kick ingest server and stream key.
+    virtual std::expected<KickIngest, std::string> kick_stream_key(const KickSignInConfig& config,
+                                                                   std::string_view access_token) {
+        (void)config, (void)access_token;
+        return std::unexpected(std::string(kick_sign_in_missing_text));
+    }
 };
 
 }  // namespace tandra::chat

@@ -1,7 +1,9 @@
 // The entries that open and close a destination's platform chat.
 
+#include <cstdlib>
 #include <string>
 
+#include "chat/control/kick_sign_in.h"
 #include "chat/control/platform_chats.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/chat/chat_control_slot.h"
@@ -64,6 +66,19 @@ char* core_owncast_connect(const char* destination, const char* web, const char*
                                                   c_text_argument(web),
                                                   c_text_argument(settings)));
     });
+}
+
+char* core_kick_sign_in(const char* destination) {
+    return guarded_entry("core_kick_sign_in", [&] {
+        auto answer = chat::kick_sign_in(*current_chat_control(), TANDRA_KICK_CLIENT_ID,
+                                         c_text_argument(destination), std::getenv("TANDRA_CONNECT"));
+        return answer ? value_to_c_string(*answer) : error_reply(answer.error().message);
+    });
+}
+
+void core_kick_sign_in_cancel(void) {
+    guarded_entry("core_kick_sign_in_cancel",
+                  [] { current_chat_control()->kick_sign_in_cancel().store(true); });
 }
 
 void core_kick_disconnect(const char* destination) {

@@ -20,6 +20,11 @@ TANDRA_API char* core_rumble_connect(const char* destination, const char* settin
 TANDRA_API char* core_owncast_connect(const char* destination, const char* web,
                                       const char* settings);
 TANDRA_API void core_kick_disconnect(const char* destination);
+/* Blocks until the Kick sign-in ends: {"ok": true, "scope", "server", "stream_key" or
+ * "stream_key_error"}, or {"error": text}. */
+TANDRA_API char* core_kick_sign_in(const char* destination);
+/* Ends a Kick sign-in's wait; safe from any thread. */
+TANDRA_API void core_kick_sign_in_cancel(void);
 TANDRA_API void core_twitch_disconnect(const char* destination);
 TANDRA_API void core_youtube_disconnect(const char* destination);
 TANDRA_API void core_owncast_disconnect(const char* destination);

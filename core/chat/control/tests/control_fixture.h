@@ -151,6 +151,17 @@ class DoubleClients final : public ChatClients {
         return std::make_unique<DoubleServiceChat>(service);
     }
 
+    std::expected<KickTokens, std::string> kick_sign_in(std::string_view client_id,
+                                                        const KickSignInConfig& config,
+                                                        const std::atomic<bool>& cancel) override {
+        kick_config = config;
+        return kick_flow(client_id, cancel);
+    }
+    std::expected<KickIngest, std::string> kick_stream_key(const KickSignInConfig&,
+                                                           std::string_view access) override {
+        return kick_key(access);
+    }
+
     std::shared_ptr<DoubleConnection> last(ChatPlatform platform) {
         std::lock_guard guard(lock);
         for (auto at = opened.rbegin(); at != opened.rend(); ++at) {
@@ -166,6 +177,11 @@ class DoubleClients final : public ChatClients {
     std::optional<uint64_t> next_viewers;
     std::vector<std::pair<ChatPlatform, std::shared_ptr<DoubleConnection>>> opened;
     std::shared_ptr<ServiceRecord> service;  // of the last service chat opened
+    std::function<std::expected<KickTokens, std::string>(std::string_view,
+                                                         const std::atomic<bool>&)>
+        kick_flow;
+    std::function<std::expected<KickIngest, std::string>(std::string_view)> kick_key;
+    std::optional<KickSignInConfig> kick_config;
 };
 
 class ControlTest : public ::testing::Test {

@@ -100,6 +100,9 @@ TEST_F(ChatEntries, PlatformChatsNeedTheirSignInAndAUsableAddress) {
     EXPECT_EQ(take(core_rumble_connect("dest-1", "{}")),
               "That isn't a Rumble Live Stream API URL (it starts with "
               "https://rumble.com/-livestream-api/)");
+    EXPECT_EQ(take(core_kick_sign_in("dest-1")),
+              R"({"error":"Kick sign-in isn't available in this build yet"})");
+    core_kick_sign_in_cancel();
     // Closing what is not open is nothing.
     core_kick_disconnect("dest-1");
     core_owncast_disconnect(nullptr);
