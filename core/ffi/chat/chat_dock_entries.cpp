@@ -22,6 +22,18 @@ using namespace tandra;
 
 namespace {
 
+// None for a null text; an unreadable one is refused rather than read as none.
+Result<std::optional<ChatEvent>> message_argument(const char* message) {
+    if (message == nullptr) {
+        return std::optional<ChatEvent>();
+    }
+    auto read = json::read_text<ChatEvent>(c_text_argument(message));
+    if (!read) {
+        return fail("can't read that message");
+    }
+    return std::optional<ChatEvent>(std::move(*read));
+}
+
 json::Value json_or_null(const char* text) {
     auto value = json::parse_json_value(c_text_argument(text));
     return value ? std::move(*value) : json::Value();
@@ -62,17 +74,24 @@ char* core_chat_send(const char* platform, const char* text, const char* reply) 
 
 char* core_chat_pin(const char* platform, const char* message) {
     return guarded_entry("core_chat_pin", [&]() -> char* {
-        std::optional<ChatEvent> event;
-        if (message != nullptr) {
-            auto read = json::read_text<ChatEvent>(c_text_argument(message));
-            if (!read) {
-                // Unreadable is not "unpin": the user asked to pin something.
-                return reply_to_c_string("can't read that message");
-            }
-            event = std::move(*read);
+        // Unreadable is not "unpin": the user asked to pin something.
+        auto event = message_argument(message);
+        if (!event) {
+            return outcome_text(std::unexpected(event.error()));
         }
         return outcome_text(chat::pin_service_chat_message(*current_chat_control(),
-                                                           c_text_argument(platform), event));
+                                                           c_text_argument(platform), *event));
+    });
+}
+
+char* core_chat_show_on_stream(const char* message) {
+    return guarded_entry("core_chat_show_on_stream", [&]() -> char* {
+        auto event = message_argument(message);
+        if (!event) {
+            return outcome_text(std::unexpected(event.error()));
+        }
+        current_chat_control()->bus().set_featured_message(std::move(*event));
+        return nullptr;
     });
 }
 

@@ -38,6 +38,8 @@ TANDRA_API char* core_chat_changes(int64_t after);
 TANDRA_API char* core_chat_send(const char* platform, const char* text, const char* reply);
 /* message: the ChatEvent as JSON; null unpins. */
 TANDRA_API char* core_chat_pin(const char* platform, const char* message);
+/* Features the message (a ChatEvent as JSON) on the bus; null clears the featured message. */
+TANDRA_API char* core_chat_show_on_stream(const char* message);
 TANDRA_API char* core_chat_moderate(const char* platform, const char* action,
                                     const char* arguments);
 TANDRA_API void core_start_service_chat(const char* api_base);

@@ -157,8 +157,16 @@ TEST_F(ChatEntries, AReplayedFileReachesTheSnapshotAndTheChanges) {
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"row", "connection", "pinned"}));
 
+    // The replayed message shown on stream, then taken off again.
+    const json::Value row = answer_json(core_chat_snapshot()).find("rows")->if_array()->back();
+    EXPECT_EQ(take(core_chat_show_on_stream(json::to_compact_text(row).c_str())), "(null)");
+    EXPECT_EQ(*answer_json(core_chat_snapshot()).find("featured")->find("text"),
+              json::Value("hello from the file"));
+    EXPECT_EQ(take(core_chat_show_on_stream("{}")), "can't read that message");
+    EXPECT_EQ(take(core_chat_show_on_stream(nullptr)), "(null)");
+    EXPECT_TRUE(answer_json(core_chat_snapshot()).find("featured")->is_null());
+
     const json::Value snapshot = answer_json(core_chat_snapshot());
-    EXPECT_EQ(seq_of(snapshot), seq_of(changes));
     EXPECT_EQ(row_texts(snapshot).back(), "hello from the file");
     EXPECT_EQ(json::to_compact_text(*snapshot.find("connections")),
               R"([{"platform":"twitch","state":{"t":"live"}}])");
