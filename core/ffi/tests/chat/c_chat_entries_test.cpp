@@ -225,6 +225,12 @@ TEST_F(ChatEntries, StoppingTheSimulationWaitsForItsWorker) {
     ASSERT_TRUE(wait_until(simulation_runs));
     core_chat_simulate(0, 5.0F);
     EXPECT_FALSE(simulation_runs());
+
+    // Closing the core while the worker pauses wakes it and waits for it.
+    core_chat_simulate(60, 0.1F);
+    ASSERT_TRUE(wait_until(simulation_runs));
+    core_close(std::exchange(core, nullptr));
+    EXPECT_FALSE(simulation_runs());
 }
 
 }  // namespace
