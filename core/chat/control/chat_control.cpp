@@ -154,9 +154,9 @@ std::optional<std::string> ChatControl::connect_service_chat(std::string_view ad
         std::lock_guard base_guard(base_lock_);
         base_ = base;
     }
-    auto session = setup_.service_session ? setup_.service_session
-                                          : std::function<std::optional<std::string>()>(
-                                                [] { return std::optional<std::string>(); });
+    ServiceSessionSource session = setup_.service_session
+                                       ? setup_.service_session
+                                       : [] { return std::optional<ServiceSession>(); };
     auto started = setup_.clients->open_service(std::move(base), std::move(session), setup_.bus);
     if (!started) {
         return started.error();

@@ -35,8 +35,8 @@ struct ChatControlSetup {
     CredentialSlots* slots = nullptr;  // outlives the control
     std::shared_ptr<ChatClients> clients;
     std::string service_api_base = std::string(default_service_api_base);
-    // The signed-in service session's access token, valid for a while yet; none when signed out.
-    std::function<std::optional<std::string>()> service_session;
+    // The signed-in service account, its token valid for a while yet; none when signed out.
+    ServiceSessionSource service_session;
     // Emote names for the simulated chat (up to the count asked); none given: no emotes.
     std::function<std::vector<std::string>(size_t count)> sample_emote_names;
     // How long a closing connection or worker is waited for.

@@ -86,6 +86,13 @@ class ServiceChat {
     virtual std::optional<std::string> delete_now(const std::string& native_id) = 0;
 };
 
+// The signed-in service account as the service chat needs it.
+struct ServiceSession {
+    std::string access_token;
+    std::string channel;  // the account's channel name
+};
+using ServiceSessionSource = std::function<std::optional<ServiceSession>()>;
+
 // A client's refreshed tokens go back into the destination's slots through this.
 using TokenSaver = std::function<void(const std::string& access, const std::string& refresh)>;
 using ReaderTokenSaver = std::function<void(const std::string& token)>;
@@ -131,11 +138,10 @@ class ChatClients {
     virtual ~ChatClients() = default;
     virtual OpenedConnection open(ChatPlatform platform, ConnectionRequest request,
                                   std::shared_ptr<ChatBus> bus) = 0;
-    // The service chat on its API base; it asks `session` for an access token whenever it needs
-    // one (none: nobody signed in).
+    // The service chat on its API base; it asks `session` for the signed-in account whenever it
+    // needs it (none: nobody signed in).
     virtual std::expected<std::unique_ptr<ServiceChat>, std::string> open_service(
-        std::string base, std::function<std::optional<std::string>()> session,
-        std::shared_ptr<ChatBus> bus) = 0;
+        std::string base, ServiceSessionSource session, std::shared_ptr<ChatBus> bus) = 0;
 
     // Kick's sign-in through the relay (a browser step and a callback on this computer); it
     // ends its wait once `cancel` is raised.

@@ -5,6 +5,7 @@
 
 #include "chat/chat_services.h"
 #include "chat/control/clients/owncast_connection.h"
+#include "chat/control/clients/service_connection.h"
 #include "chat/platform_keys.h"
 
 namespace tandra::chat {
@@ -21,15 +22,26 @@ class BuiltClients final : public ChatClients {
                                " chat isn't available in this build yet");
     }
     std::expected<std::unique_ptr<ServiceChat>, std::string> open_service(
-        std::string, std::function<std::optional<std::string>()>,
-        std::shared_ptr<ChatBus>) override {
-        return std::unexpected(std::string("Orbisk chat isn't available in this build yet"));
+        std::string base, ServiceSessionSource session, std::shared_ptr<ChatBus> bus) override {
+        if (!service_connector_.run_connection) {
+            return std::unexpected(std::string("Orbisk chat isn't available in this build yet"));
+        }
+        return start_service_connection(std::move(base), std::move(session), std::move(bus),
+                                        service_connector_);
     }
+
+    explicit BuiltClients(OrbiskConnector service_connector)
+        : service_connector_(std::move(service_connector)) {}
+
+  private:
+    OrbiskConnector service_connector_;
 };
 
 }  // namespace
 
-std::shared_ptr<ChatClients> platform_clients() { return std::make_shared<BuiltClients>(); }
+std::shared_ptr<ChatClients> platform_clients(OrbiskConnector service_connector) {
+    return std::make_shared<BuiltClients>(std::move(service_connector));
+}
 
 ReplayHooks process_replay_hooks() {
     ReplayHooks hooks;

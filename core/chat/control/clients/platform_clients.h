@@ -8,10 +8,13 @@
 #include "chat/control/chat_replay.h"
 #include "chat/control/chat_tools.h"
 #include "chat/control/platform_connection.h"
+#include "chat/orbisk/orbisk_chat_workers.h"
 
 namespace tandra::chat {
 
-std::shared_ptr<ChatClients> platform_clients();
+// `service_connector` speaks the service chat's connection; without one the service chat does
+// not open.
+std::shared_ptr<ChatClients> platform_clients(OrbiskConnector service_connector = {});
 
 ReplayHooks process_replay_hooks();
 

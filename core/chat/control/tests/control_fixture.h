@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +28,19 @@ namespace tandra::chat::testing {
 
 // Long enough that only a real hang reaches it.
 inline constexpr auto long_bound = std::chrono::seconds(30);
+
+// A thread of this process whose system name starts so (names are cut to 15 bytes).
+inline bool thread_runs(std::string_view name_start) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.starts_with(name_start)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 template <typename Done>
 bool poll_until(Done done) {
@@ -143,8 +158,7 @@ class DoubleClients final : public ChatClients {
         return connection;
     }
     std::expected<std::unique_ptr<ServiceChat>, std::string> open_service(
-        std::string base, std::function<std::optional<std::string>()>,
-        std::shared_ptr<ChatBus>) override {
+        std::string base, ServiceSessionSource, std::shared_ptr<ChatBus>) override {
         std::lock_guard guard(lock);
         service = std::make_shared<ServiceRecord>();
         service->base = std::move(base);

@@ -28,17 +28,7 @@ using testing::owncast_stand_in;
 
 using testing::poll_until;
 
-bool owncast_worker_runs() {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.starts_with("tandra-chat-own")) {
-            return true;
-        }
-    }
-    return false;
-}
+bool owncast_worker_runs() { return testing::thread_runs("tandra-chat-own"); }
 
 TEST(OwncastRoad, AnOwncastChatOpensReadsSendsHidesCountsAndCloses) {
     ASSERT_NE(owncast_stand_in().port(), 0);
