@@ -7,6 +7,7 @@
 #include "chat/chat_services.h"
 #include "chat/control/clients/platform_clients.h"
 #include "secrets/credential_slots.h"
+#include "services/account/account_service.h"
 
 namespace tandra {
 namespace {
@@ -28,11 +29,26 @@ std::shared_ptr<chat::ChatBus> process_bus() {
                                           &chat::process_chat_services().bus);
 }
 
+// The signed-in service account with a token good for five more minutes (refreshed first when
+// needed); none before the account is opened, while signed out or when a refresh fails.
+std::optional<chat::ServiceSession> fresh_service_session() {
+    std::shared_ptr<AccountService> account = opened_account_service();
+    if (!account) {
+        return std::nullopt;
+    }
+    auto session = account->session().ensure_fresh_session(300);
+    if (!session) {
+        return std::nullopt;
+    }
+    return chat::ServiceSession{session->access_token, session->username};
+}
+
 std::shared_ptr<chat::ChatControl> make_control() {
     chat::ChatControlSetup setup;
     setup.bus = process_bus();
     setup.slots = &credential_slots();
     setup.clients = chat::platform_clients();
+    setup.service_session = fresh_service_session;
     return std::make_shared<chat::ChatControl>(std::move(setup));
 }
 
