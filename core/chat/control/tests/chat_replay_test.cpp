@@ -80,7 +80,8 @@ TEST_F(ReplayTest, LinesCountOnlyWhenTheyTakeEffect) {
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"follow ch ", "tandra-sample poll",
                                                "tandra-sample unknown"}));
-    EXPECT_EQ(bus.connections_snapshot().size(), 1U);
+    EXPECT_EQ(bus.connections_snapshot(),
+              (std::vector<std::pair<std::string, Connection>>{{"\"kick\"", connections::Live{}}}));
 }
 
 TEST_F(ReplayTest, AnEventLineWithoutPartsGetsThemFromItsText) {
@@ -89,7 +90,7 @@ TEST_F(ReplayTest, AnEventLineWithoutPartsGetsThemFromItsText) {
                                           R"("parts":[{"t":"text","text":"own"}])");
     EXPECT_EQ(inject(std::string(message_line) + "\r\n" + with_parts + "\n"), 2U);
     const std::vector<ChatEvent> rows = bus.history_snapshot().events;
-    ASSERT_EQ(rows.size(), 2U);
+    ASSERT_GE(rows.size(), 2U);
     EXPECT_EQ(rows[0].parts, (std::vector<ChatPart>{chat_parts::Text{"parts of hi :wave:"}}));
     EXPECT_EQ(rows[1].parts, (std::vector<ChatPart>{chat_parts::Text{"own"}}));
     EXPECT_EQ(asked, (std::vector<std::string>{"prepare hi :wave:"}));

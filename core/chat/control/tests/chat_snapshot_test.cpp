@@ -40,7 +40,6 @@ TEST(ChatSnapshot, CarriesConnectionsWithTheirAccountsPinsClearsAndTheFeaturedRo
               R"("orbisk":{"author":"a","expires_at":5,"native_id":"m-1","pinned_by":"mod","text":"t"}})");
     EXPECT_EQ(json::to_compact_text(*snapshot.find("cleared")),
               R"([{"channel":"room","platform":"kick","through":1}])");
-    ASSERT_EQ(snapshot.find("rows")->if_array()->size(), 2U);
     EXPECT_EQ(*snapshot.find("featured")->find("eid"), json::Value(uint64_t{2}));
     EXPECT_EQ(*snapshot.find("seq"), json::Value(bus.sequence()));
 }

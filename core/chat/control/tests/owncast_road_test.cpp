@@ -82,10 +82,8 @@ TEST(OwncastRoad, AnOwncastChatOpensReadsSendsHidesCountsAndCloses) {
     EXPECT_TRUE(owncast_can_post(control));
 
     // The stream-info automation's title and the picker's emoji go through the open server.
-    const auto titled = owncast_set_title(control, "Tonight");
-    ASSERT_EQ(titled.size(), 1U);
-    EXPECT_EQ(titled[0].first, "oc");
-    EXPECT_TRUE(titled[0].second);
+    EXPECT_EQ(owncast_set_title(control, "Tonight"),
+              (std::vector<std::pair<std::string, Result<void>>>{{"oc", Result<void>()}}));
     const auto emoji = owncast_emoji(control);
     ASSERT_TRUE(emoji && *emoji) << (emoji && !*emoji ? (*emoji).error().message : "");
     ASSERT_FALSE((*emoji)->empty());
