@@ -10,13 +10,13 @@
 #include "answers/replies/chat_platform.h"
 #include "base/error.h"
 #include "chat/control/platform_connection.h"
+#include "chat/rumble/rumble_events.h"  // rumble_api_prefix
 
 namespace tandra::chat {
 
 class ChatControl;
 
-inline constexpr std::string_view rumble_api_prefix = "https://rumble.com/-livestream-api/";
-inline constexpr std::string_view default_connect_base = "https://connect.orbisk.tv";
+inline constexpr std::string_view default_connect_base = "https://connect.tandra.studio";
 inline constexpr std::string_view default_kick_api_base = "https://api.kick.com";
 
 // Each reads the destination's slots, makes and starts the client with the bus, and files the

@@ -119,7 +119,7 @@ struct KickSignInConfig {
     std::string api_base;    // Kick's public API
     friend bool operator==(const KickSignInConfig&, const KickSignInConfig&) = default;
 };
-struct KickTokens {
+struct KickSignInTokens {
     std::string access_token;
     std::string refresh_token;
     std::string scope;
@@ -145,7 +145,7 @@ class ChatClients {
 
     // Kick's sign-in through the relay (a browser step and a callback on this computer); it
     // ends its wait once `cancel` is raised.
-    virtual std::expected<KickTokens, std::string> kick_sign_in(
+    virtual std::expected<KickSignInTokens, std::string> kick_sign_in(
         std::string_view client_id, const KickSignInConfig& config,
         const std::atomic<bool>& cancel) {
         (void)client_id, (void)config, (void)cancel;

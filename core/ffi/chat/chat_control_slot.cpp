@@ -6,6 +6,7 @@
 
 #include "chat/chat_services.h"
 #include "chat/control/clients/platform_clients.h"
+#include "chat/orbisk/orbisk_connection.h"
 #include "secrets/credential_slots.h"
 #include "services/account/account_service.h"
 
@@ -47,7 +48,7 @@ std::shared_ptr<chat::ChatControl> make_control() {
     chat::ChatControlSetup setup;
     setup.bus = process_bus();
     setup.slots = &credential_slots();
-    setup.clients = chat::platform_clients();
+    setup.clients = chat::platform_clients(chat::orbisk_connector());
     setup.service_session = fresh_service_session;
     return std::make_shared<chat::ChatControl>(std::move(setup));
 }

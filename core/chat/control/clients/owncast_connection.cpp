@@ -4,24 +4,13 @@
 #include <utility>
 
 #include "chat/control/chat_control.h"
+#include "chat/control/clients/destination_channel.h"
 #include "chat/control/clients/owncast_actions.h"
 #include "chat/control/connection_actions.h"
 #include "chat/owncast/owncast_requests.h"
-#include "json/text_reader.h"
 
 namespace tandra::chat {
 namespace {
-
-std::string channel_of(const ConnectionRequest& request) {
-    auto settings = json::parse_json_value(request.settings);
-    if (settings) {
-        if (const json::Value* name = settings->find("name");
-            name != nullptr && name->if_string() != nullptr && !name->if_string()->empty()) {
-            return *name->if_string();
-        }
-    }
-    return request.destination;
-}
 
 class OwncastConnection final : public PlatformConnection {
   public:
@@ -98,7 +87,7 @@ std::shared_ptr<PlatformConnection> start_owncast_connection(ConnectionRequest r
                                                              net::WsOptions ws,
                                                              OwncastTiming timing) {
     OwncastConfig config;
-    config.channel = channel_of(request);
+    config.channel = destination_channel(request);
     config.server = request.address;
     config.access_token = request.access_token;
     config.reader_token = request.reader_token;

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "chat/chat_services.h"
+#include "chat/control/clients/kick_connection.h"
 #include "chat/control/clients/owncast_connection.h"
+#include "chat/control/clients/rumble_connection.h"
 #include "chat/control/clients/service_connection.h"
 #include "chat/platform_keys.h"
 
@@ -17,6 +19,12 @@ class BuiltClients final : public ChatClients {
                           std::shared_ptr<ChatBus> bus) override {
         if (platform == ChatPlatform::owncast) {
             return start_owncast_connection(std::move(request), std::move(bus));
+        }
+        if (platform == ChatPlatform::kick) {
+            return start_kick_connection(std::move(request), std::move(bus));
+        }
+        if (platform == ChatPlatform::rumble) {
+            return start_rumble_connection(std::move(request), std::move(bus));
         }
         return std::unexpected(std::string(chat_platform_display_name(platform)) +
                                " chat isn't available in this build yet");

@@ -165,7 +165,7 @@ class DoubleClients final : public ChatClients {
         return std::make_unique<DoubleServiceChat>(service);
     }
 
-    std::expected<KickTokens, std::string> kick_sign_in(std::string_view client_id,
+    std::expected<KickSignInTokens, std::string> kick_sign_in(std::string_view client_id,
                                                         const KickSignInConfig& config,
                                                         const std::atomic<bool>& cancel) override {
         kick_config = config;
@@ -191,7 +191,7 @@ class DoubleClients final : public ChatClients {
     std::optional<uint64_t> next_viewers;
     std::vector<std::pair<ChatPlatform, std::shared_ptr<DoubleConnection>>> opened;
     std::shared_ptr<ServiceRecord> service;  // of the last service chat opened
-    std::function<std::expected<KickTokens, std::string>(std::string_view,
+    std::function<std::expected<KickSignInTokens, std::string>(std::string_view,
                                                          const std::atomic<bool>&)>
         kick_flow;
     std::function<std::expected<KickIngest, std::string>(std::string_view)> kick_key;

@@ -15,11 +15,11 @@ class KickSignInTest : public ControlTest {
   protected:
     KickSignInTest() {
         clients->kick_flow = [](std::string_view client_id, const std::atomic<bool>&)
-            -> std::expected<KickTokens, std::string> {
+            -> std::expected<KickSignInTokens, std::string> {
             if (client_id != "CLIENT") {
                 return std::unexpected(std::string("wrong client"));
             }
-            return KickTokens{"access-1", "refresh-1", "chat:write"};
+            return KickSignInTokens{"access-1", "refresh-1", "chat:write"};
         };
         clients->kick_key = [](std::string_view access) -> std::expected<KickIngest, std::string> {
             if (access != "access-1") {
