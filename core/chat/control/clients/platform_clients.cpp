@@ -7,11 +7,15 @@
 #include "chat/control/clients/kick_connection.h"
 #include "chat/control/clients/owncast_connection.h"
 #include "chat/control/clients/rumble_connection.h"
+#include "chat/control/clients/twitch_connection.h"
 #include "chat/control/clients/service_connection.h"
 #include "chat/platform_keys.h"
 
 namespace tandra::chat {
 namespace {
+
+// The Twitch application's client id, a setting of the build (empty: no Twitch chat).
+constexpr std::string_view twitch_client_id = TANDRA_TWITCH_CLIENT_ID;
 
 class BuiltClients final : public ChatClients {
   public:
@@ -19,6 +23,10 @@ class BuiltClients final : public ChatClients {
                           std::shared_ptr<ChatBus> bus) override {
         if (platform == ChatPlatform::owncast) {
             return start_owncast_connection(std::move(request), std::move(bus));
+        }
+        if (platform == ChatPlatform::twitch && !twitch_client_id.empty()) {
+            return start_twitch_connection(std::move(request), std::string(twitch_client_id),
+                                           std::move(bus));
         }
         if (platform == ChatPlatform::kick) {
             return start_kick_connection(std::move(request), std::move(bus));
