@@ -8,6 +8,8 @@
 #include "chat/control/clients/owncast_connection.h"
 #include "chat/control/clients/rumble_connection.h"
 #include "chat/control/clients/twitch_connection.h"
+#include "chat/control/clients/youtube_connection.h"
+#include "chat/youtube/google_tokens.h"
 #include "chat/control/clients/service_connection.h"
 #include "chat/platform_keys.h"
 
@@ -27,6 +29,9 @@ class BuiltClients final : public ChatClients {
         if (platform == ChatPlatform::twitch && !twitch_client_id.empty()) {
             return start_twitch_connection(std::move(request), std::string(twitch_client_id),
                                            std::move(bus));
+        }
+        if (platform == ChatPlatform::youtube && !youtube_build_app().client_id.empty()) {
+            return start_youtube_connection(std::move(request), std::move(bus));
         }
         if (platform == ChatPlatform::kick) {
             return start_kick_connection(std::move(request), std::move(bus));
