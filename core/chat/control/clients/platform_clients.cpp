@@ -11,6 +11,9 @@
 #include "chat/control/clients/youtube_connection.h"
 #include "chat/youtube/google_tokens.h"
 #include "chat/control/clients/service_connection.h"
+#include "chat/control/open_in_browser.h"
+#include "chat/kick/kick_channel_lookup.h"
+#include "chat/kick/kick_sign_in.h"
 #include "chat/platform_keys.h"
 
 namespace tandra::chat {
@@ -49,6 +52,34 @@ class BuiltClients final : public ChatClients {
         }
         return start_service_connection(std::move(base), std::move(session), std::move(bus),
                                         service_connector_);
+    }
+
+    std::expected<KickSignInTokens, std::string> kick_sign_in(
+        std::string_view client_id, const KickSignInConfig& config,
+        const std::atomic<bool>& cancel) override {
+        KickSignInSettings settings;
+        settings.client_id = std::string(client_id);
+        settings.connect_base = config.relay_base;
+        const auto open = [](const std::string& address) -> std::expected<void, std::string> {
+            if (Result<void> opened = open_in_browser(address); !opened) {
+                return std::unexpected(std::move(opened.error().message));
+            }
+            return {};
+        };
+        auto tokens = sign_in_to_kick(settings, open, cancel);
+        if (!tokens) {
+            return std::unexpected(std::move(tokens.error()));
+        }
+        return KickSignInTokens{std::move(tokens->access_token), std::move(tokens->refresh_token),
+                                std::move(tokens->scope)};
+    }
+    std::expected<KickIngest, std::string> kick_stream_key(const KickSignInConfig& config,
+                                                           std::string_view access) override {
+        auto key = read_kick_stream_key(config.api_base, ApiRoad{}, std::string(access));
+        if (!key) {
+            return std::unexpected(std::move(key.error()));
+        }
+        return KickIngest{std::move(key->url), std::move(key->key)};
     }
 
     explicit BuiltClients(OrbiskConnector service_connector)

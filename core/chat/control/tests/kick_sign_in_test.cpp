@@ -1,5 +1,9 @@
 #include "chat/control/kick_sign_in.h"
 
+#include <unistd.h>
+
+#include "chat/control/open_in_browser.h"
+
 #include <gtest/gtest.h>
 
 #include "chat/control/credential_words.h"
@@ -69,6 +73,41 @@ TEST_F(KickSignInTest, RefusalsStoreNothing) {
     EXPECT_FALSE(stored());
     clients->kick_flow = succeed;
     EXPECT_NE(answer("d").find(R"("ok":true)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tandra::chat
+
+namespace tandra::chat {
+namespace {
+
+TEST(OpenInBrowser, HandsTheAddressAsOneArgumentAndRefusesOtherSchemes) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tandra-browser-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream opener(folder / "xdg-open");
+        opener << "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > \"" << (folder / "opened").string()
+               << ".part\" && mv \"" << (folder / "opened").string() << ".part\" \""
+               << (folder / "opened").string() << "\"\n";
+    }
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+
+    const std::string address = "https://kick.example/authorize?a=1&b=two words;$(true)";
+    EXPECT_TRUE(open_in_browser(address));
+    EXPECT_TRUE(testing::poll_until([&] { return std::filesystem::exists(folder / "opened"); }));
+    std::ifstream opened(folder / "opened");
+    std::string seen;
+    std::getline(opened, seen);
+    EXPECT_EQ(seen, address + "|1");
+
+    const Result<void> refused = open_in_browser("-n file:///etc/passwd");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "Couldn't open your browser: that isn't a web address");
+    setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
