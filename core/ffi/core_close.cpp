@@ -1,3 +1,4 @@
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -6,6 +7,7 @@
 #include "audio/control/core_audio.h"
 #include "live/core_outputs.h"
 #include "base/thread.h"
+#include "chat/youtube_live/process_youtube_work.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
@@ -40,6 +42,10 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // The account's keeper leaves these workers first (another open core's take it over).
     release(core->account_keeper);
     core->workers->stop_and_join();
+    // The YouTube destination threads (broadcast ends, revocations, channel look-ups, broadcast
+    // starts, own-key watches) end with the core: each request they are in is bounded by its own
+    // time limit, so the wait is too.
+    chat::close_process_youtube_work(std::chrono::seconds(20));
     release(core->follower);
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {

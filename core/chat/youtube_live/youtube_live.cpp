@@ -5,6 +5,7 @@
 
 #include "chat/youtube/youtube_token_slots.h"
 #include "chat/youtube_live/open_in_browser.h"
+#include "chat/youtube_live/process_youtube_work.h"
 #include "secrets/credential_slots.h"
 
 namespace tandra::chat {
@@ -137,17 +138,38 @@ std::optional<OwnKeyWatch> YouTubeLive::own_key_watch(const std::string& destina
     return found == own_keys_.end() ? std::nullopt : std::optional(found->second);
 }
 
+namespace {
+
+std::mutex process_live_lock;  // "process youtube"
+std::shared_ptr<YouTubeLive>& process_live() {
+    static std::shared_ptr<YouTubeLive> live;
+    return live;
+}
+
+}  // namespace
+
 std::shared_ptr<YouTubeLive> process_youtube_live() {
-    static const std::shared_ptr<YouTubeLive> live = [] {
+    std::lock_guard guard(process_live_lock);
+    std::shared_ptr<YouTubeLive>& live = process_live();
+    if (!live) {
         YouTubeLiveSetup setup;
         setup.slots = &credential_slots();
         setup.endpoints = youtube_endpoints();
         setup.app = youtube_build_app();
         setup.open_browser = open_in_browser;
         setup.chats = process_youtube_chats();
-        return YouTubeLive::make(std::move(setup));
-    }();
+        live = YouTubeLive::make(std::move(setup));
+    }
     return live;
+}
+
+bool close_process_youtube_work(std::chrono::milliseconds bound) {
+    std::shared_ptr<YouTubeLive> live;
+    {
+        std::lock_guard guard(process_live_lock);
+        live = process_live();
+    }
+    return !live || live->close(bound);
 }
 
 }  // namespace tandra::chat

@@ -161,3 +161,35 @@ TEST_F(LiveDestinations, TheChannelLookupWritesOnlyForTheChatItWasStartedFor) {
 
 }  // namespace
 }  // namespace tandra::chat
+
+namespace tandra::chat {
+namespace {
+
+using namespace testing;
+
+class ClosingTheCore : public YouTubeLiveTest {};
+
+TEST_F(ClosingTheCore, CutsAStreamDelayShortAndStillEndsTheBroadcast) {
+    answer({{status_read("b1"), 200, items({broadcast_item("b1", "s1", "complete")})}});
+    YouTubeLiveSetup setup;
+    setup.slots = &slots_;
+    setup.endpoints = endpoints();
+    setup.log = [this](const std::string& line) {
+        std::lock_guard guard(lines_lock_);
+        lines_.push_back(line);
+    };
+    auto real_time = YouTubeLive::make(std::move(setup));  // the real clock's waits
+    ManagedBroadcast broadcast;
+    broadcast.broadcast_id = "b1";
+    broadcast.delay = std::chrono::hours(1);
+    broadcast.client = client();
+    real_time->end_broadcast_later("dest", broadcast);
+    EXPECT_EQ(real_time->ending_broadcasts(), std::vector<std::string>{"b1"});
+    EXPECT_TRUE(broadcast.ending->load());
+    ASSERT_TRUE(real_time->close(std::chrono::seconds(30)));
+    EXPECT_TRUE(logged("tandra: YouTube: broadcast b1 for dest: AlreadyOver; this go-live used 1 quota units"));
+    EXPECT_TRUE(real_time->ending_broadcasts().empty());
+}
+
+}  // namespace
+}  // namespace tandra::chat
