@@ -130,11 +130,12 @@ TEST_F(LiveDestinations, AnOwnKeyWatchThatFindsNothingTellsTheChat) {
 }
 
 TEST_F(LiveDestinations, AStoppedWatchEndsWithoutAWord) {
-    answer({{own_streams, 200, parsed(R"({"items":[]})"), 0.5}, {own_active, 200, items({})}});
+    answer({{own_streams, 200, parsed(R"({"items":[]})")}, {own_active, 200, items({})}});
     sign_in_slots("dest");
+    clock_.hold = true;
     live_->register_own_key_watch("dest", "own", false);
     ASSERT_TRUE(live_->start_own_key_watch("dest"));
-    ASSERT_TRUE(wait_for_request(own_streams));
+    ASSERT_TRUE(poll_until([&] { return clock_.held_sleeps.load() > 0; }));
     live_->stop_own_key_watch("dest");
     ASSERT_TRUE(live_->close(seconds(30)));
     EXPECT_TRUE(lines().empty());

@@ -18,17 +18,25 @@
 
 namespace tandra::chat::testing {
 
-// Sleeping moves it on at once; the spans slept are kept.
+// Sleeping moves it on at once and the spans slept are kept; while held, a sleep lasts until its
+// cancel flag is raised instead.
 struct FakeClock {
     std::mutex lock;
     std::chrono::steady_clock::time_point now{};
     std::vector<std::chrono::milliseconds> slept;
+    std::atomic<bool> hold{false};
+    std::atomic<int> held_sleeps{0};
     WaitClock clock() {
         return {[this] {
                     std::lock_guard guard(lock);
                     return now;
                 },
-                [this](std::chrono::milliseconds span, const std::atomic<bool>&) {
+                [this](std::chrono::milliseconds span, const std::atomic<bool>& cancel) {
+                    if (hold.load()) {
+                        held_sleeps.fetch_add(1);
+                        EXPECT_TRUE(poll_until([&] { return cancel.load(); }));
+                        return;
+                    }
                     std::lock_guard guard(lock);
                     now += span;
                     slept.push_back(span);
@@ -161,12 +169,6 @@ class YouTubeLiveTest : public YouTubeStandIn {
             failure << "\n  " << one;
         }
         return failure;
-    }
-    bool wait_for_request(const std::string& request) {
-        return poll_until([&] {
-            const auto now = seen();
-            return std::ranges::find(now, request) != now.end();
-        });
     }
     bool requested(const std::string& request) {
         const auto now = seen();
