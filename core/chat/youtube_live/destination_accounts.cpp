@@ -137,13 +137,10 @@ void YouTubeLive::sign_out(const std::string& destination) {
     if (!token) {
         return;
     }
-    std::vector<std::string> others;
-    setup_.chats->for_each_chat([&](const std::string& other, YouTubeChatHandle&) {
-        if (other != destination) {
-            others.push_back(other);
+    for (const std::string& other : setup_.chats->open_destinations()) {
+        if (other == destination) {
+            continue;
         }
-    });
-    for (const std::string& other : others) {
         const std::optional<std::string> their = slots.read(other, youtube_channel_word);
         if (!channel || !their || *their == *channel) {
             return;  // the grant may still serve the same account

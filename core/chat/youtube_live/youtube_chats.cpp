@@ -10,6 +10,17 @@ void YouTubeChatMap::put(const std::string& destination, std::unique_ptr<YouTube
     }
 }
 
+std::vector<std::string> YouTubeChatMap::open_destinations() {
+    std::lock_guard guard(lock_);
+    std::vector<std::string> open;
+    for (const auto& [destination, chat] : chats_) {
+        if (chat) {
+            open.push_back(destination);
+        }
+    }
+    return open;
+}
+
 bool YouTubeChatMap::with_chat(const std::string& destination,
                                const std::function<void(YouTubeChatHandle&)>& with) {
     std::lock_guard guard(lock_);

@@ -17,7 +17,10 @@ namespace tandra::chat {
 class YouTubeChats {
   public:
     virtual ~YouTubeChats() = default;
-    // Runs `with` on the destination's open chat under the chats' lock; false when it has none.
+    // The destinations with an open chat, in the chats' order (read under their lock).
+    virtual std::vector<std::string> open_destinations() = 0;
+    // Runs `with` on the destination's open chat under the chats' lock; false when it has none
+    // (or when the keeper does not hand its chats out).
     virtual bool with_chat(const std::string& destination,
                            const std::function<void(YouTubeChatHandle&)>& with) = 0;
     // Runs `with` on every open chat under the chats' lock.
@@ -32,6 +35,7 @@ class YouTubeChatMap final : public YouTubeChats {
     // Replaces (and stops, outside the lock) the destination's chat.
     void put(const std::string& destination, std::unique_ptr<YouTubeChatHandle> chat);
 
+    std::vector<std::string> open_destinations() override;
     bool with_chat(const std::string& destination,
                    const std::function<void(YouTubeChatHandle&)>& with) override;
     void for_each_chat(const std::function<void(const std::string& destination,

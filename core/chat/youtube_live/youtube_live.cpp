@@ -90,13 +90,13 @@ StreamIdentity YouTubeLive::stream_identity(const std::string& destination) {
 
 std::vector<std::string> YouTubeLive::other_open_stream_ids(const std::string& destination) {
     std::vector<std::string> ids;
-    setup_.chats->for_each_chat([&](const std::string& other, YouTubeChatHandle&) {
+    for (const std::string& other : setup_.chats->open_destinations()) {
         if (other != destination) {
             if (auto stream = setup_.slots->read(other, youtube_stream_word)) {
                 ids.push_back(std::move(*stream));
             }
         }
-    });
+    }
     return ids;
 }
 
@@ -148,7 +148,7 @@ std::shared_ptr<YouTubeLive>& process_live() {
 
 }  // namespace
 
-std::shared_ptr<YouTubeLive> process_youtube_live() {
+std::shared_ptr<YouTubeLive> process_youtube_live(std::shared_ptr<YouTubeChats> chats) {
     std::lock_guard guard(process_live_lock);
     std::shared_ptr<YouTubeLive>& live = process_live();
     if (!live) {
@@ -157,7 +157,7 @@ std::shared_ptr<YouTubeLive> process_youtube_live() {
         setup.endpoints = youtube_endpoints();
         setup.app = youtube_build_app();
         setup.open_browser = open_in_browser;
-        setup.chats = process_youtube_chats();
+        setup.chats = chats ? std::move(chats) : process_youtube_chats();
         live = YouTubeLive::make(std::move(setup));
     }
     return live;

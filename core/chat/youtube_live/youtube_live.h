@@ -193,7 +193,8 @@ class YouTubeLive : public std::enable_shared_from_this<YouTubeLive> {
 };
 
 // The process's YouTube destination work: the keyring's slots, Google's addresses, this build's
-// application, the system browser and the process's open chats.
-std::shared_ptr<YouTubeLive> process_youtube_live();
+// application, the system browser and the open chats `chats` keeps (given when it is made first;
+// none: a map of its own).
+std::shared_ptr<YouTubeLive> process_youtube_live(std::shared_ptr<YouTubeChats> chats = nullptr);
 
 }  // namespace tandra::chat

@@ -9,6 +9,7 @@
 #include "chat/youtube_live/youtube_live.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
+#include "ffi/youtube/chat_control_youtube_chats.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 
@@ -29,23 +30,23 @@ extern "C" {
 char* core_youtube_sign_in(const char* destination_id) {
     return guarded_entry("core_youtube_sign_in", [&]() -> char* {
         return answer_or_error(
-            chat::process_youtube_live()->sign_in(std::string(c_text_argument(destination_id))));
+            youtube_live_of_chat_control()->sign_in(std::string(c_text_argument(destination_id))));
     });
 }
 
 void core_youtube_sign_in_cancel(void) {
-    guarded_entry("core_youtube_sign_in_cancel", [&] { chat::process_youtube_live()->cancel_sign_in(); });
+    guarded_entry("core_youtube_sign_in_cancel", [&] { youtube_live_of_chat_control()->cancel_sign_in(); });
 }
 
 void core_youtube_sign_out(const char* destination_id) {
     guarded_entry("core_youtube_sign_out", [&] {
-        chat::process_youtube_live()->sign_out(std::string(c_text_argument(destination_id)));
+        youtube_live_of_chat_control()->sign_out(std::string(c_text_argument(destination_id)));
     });
 }
 
 void core_youtube_forget(const char* destination_id) {
     guarded_entry("core_youtube_forget", [&] {
-        chat::process_youtube_live()->sign_out(std::string(c_text_argument(destination_id)));
+        youtube_live_of_chat_control()->sign_out(std::string(c_text_argument(destination_id)));
     });
 }
 
