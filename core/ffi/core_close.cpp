@@ -8,7 +8,7 @@
 #include "live/core_outputs.h"
 #include "base/thread.h"
 #include "chat/raid_control/raid_control.h"
-#include "chat/youtube_live/process_youtube_work.h"
+#include "chat/youtube/live/process_youtube_work.h"
 #include "ffi/automation/automation_engines.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"

@@ -1,6 +1,6 @@
 #include "ffi/youtube/chat_control_youtube_chats.h"
 
-#include "chat/youtube_live/youtube_live.h"
+#include "chat/youtube/live/youtube_live.h"
 #include "ffi/chat/chat_control_slot.h"
 
 namespace tandra {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "chat/youtube_live/youtube_chats.h"
+#include "chat/youtube/live/youtube_chats.h"
 
 namespace tandra::chat {
 class YouTubeLive;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "chat/youtube_live/twitch_destination_sign_in.h"
-#include "chat/youtube_live/youtube_live.h"
+#include "chat/youtube/live/twitch_destination_sign_in.h"
+#include "chat/youtube/live/youtube_live.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
 #include "ffi/youtube/chat_control_youtube_chats.h"

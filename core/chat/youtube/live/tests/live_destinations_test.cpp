@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chat/youtube_live/tests/youtube_live_fixture.h"
+#include "chat/youtube/live/tests/youtube_live_fixture.h"
 
 namespace tandra::chat {
 namespace {

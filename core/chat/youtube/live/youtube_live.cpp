@@ -1,11 +1,11 @@
-#include "chat/youtube_live/youtube_live.h"
+#include "chat/youtube/live/youtube_live.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "chat/youtube/youtube_token_slots.h"
-#include "chat/youtube_live/open_in_browser.h"
-#include "chat/youtube_live/process_youtube_work.h"
+#include "chat/youtube/live/open_in_browser.h"
+#include "chat/youtube/live/process_youtube_work.h"
 #include "secrets/credential_slots.h"
 
 namespace tandra::chat {

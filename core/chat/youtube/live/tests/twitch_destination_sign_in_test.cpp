@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/youtube/tests/youtube_stand_in.h"
-#include "chat/youtube_live/twitch_destination_sign_in.h"
+#include "chat/youtube/live/twitch_destination_sign_in.h"
 #include "json/write.h"
 #include "secrets/credential_slots.h"
 #include "secrets/memory_secret_store.h"

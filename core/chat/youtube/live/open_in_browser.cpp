@@ -1,4 +1,4 @@
-#include "chat/youtube_live/open_in_browser.h"
+#include "chat/youtube/live/open_in_browser.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -5,7 +5,7 @@
 #include "chat/chat_bus.h"
 #include "chat/youtube/youtube_stream_info.h"
 #include "chat/youtube/youtube_token_slots.h"
-#include "chat/youtube_live/youtube_live.h"
+#include "chat/youtube/live/youtube_live.h"
 #include "secrets/credential_slots.h"
 
 namespace tandra::chat {

@@ -11,7 +11,7 @@
 #include "chat/chat_bus.h"
 #include "chat/web/sign_in_page.h"
 #include "chat/youtube/tests/youtube_stand_in.h"
-#include "chat/youtube_live/youtube_live.h"
+#include "chat/youtube/live/youtube_live.h"
 #include "secrets/credential_slots.h"
 #include "secrets/memory_secret_store.h"
 #include "testing/poll_until.h"

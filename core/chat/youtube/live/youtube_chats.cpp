@@ -1,4 +1,4 @@
-#include "chat/youtube_live/youtube_chats.h"
+#include "chat/youtube/live/youtube_chats.h"
 
 namespace tandra::chat {
 

@@ -1,9 +1,9 @@
-#include "chat/youtube_live/twitch_destination_sign_in.h"
+#include "chat/youtube/live/twitch_destination_sign_in.h"
 
 #include "base/unicode.h"
 #include "chat/twitch_api/twitch_channel_requests.h"
 #include "chat/twitch_api/twitch_identity.h"
-#include "chat/youtube_live/open_in_browser.h"
+#include "chat/youtube/live/open_in_browser.h"
 #include "secrets/credential_slots.h"
 #include "switches/cancellable_wait.h"
 

@@ -1,4 +1,4 @@
-#include "chat/youtube_live/background_work.h"
+#include "chat/youtube/live/background_work.h"
 
 #include <algorithm>
 

@@ -26,8 +26,8 @@
 #include "chat/youtube/youtube_broadcasts.h"
 #include "chat/youtube/youtube_client.h"
 #include "chat/youtube/youtube_sign_in.h"
-#include "chat/youtube_live/background_work.h"
-#include "chat/youtube_live/youtube_chats.h"
+#include "chat/youtube/live/background_work.h"
+#include "chat/youtube/live/youtube_chats.h"
 #include "json/value.h"
 
 namespace tandra {
