@@ -47,10 +47,6 @@ void close_core(std::unique_ptr<TandraCore> core) {
     core->workers->stop_and_join();
     // The raid watcher and the recent-raid checks end before the library can go.
     chat::raid_control().stop();
-    // The YouTube destination threads (broadcast ends, revocations, channel look-ups, broadcast
-    // starts, own-key watches) end with the core: each request they are in is bounded by its own
-    // time limit, so the wait is too.
-    chat::close_process_youtube_work(std::chrono::seconds(20));
     release(core->follower);
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {
@@ -62,6 +58,12 @@ void close_core(std::unique_ptr<TandraCore> core) {
     avatars_release_core(core->audio_bridge.state);
     // The last core to close stops the chat's connections and workers, each waited for.
     detach_chat_control(core.get());
+    // The YouTube destination threads (broadcast ends, revocations, channel look-ups, broadcast
+    // starts, own-key watches) end with the last open core, as its chats do: each request they
+    // are in is bounded by its own time limit, so the wait is too.
+    if (current_chat_control()->closed()) {
+        chat::close_process_youtube_work(std::chrono::seconds(20));
+    }
 
     // From here on no notice of the shutdown reaches the front end.
     store_callback(*core->callback_slot, nullptr, nullptr, 0);

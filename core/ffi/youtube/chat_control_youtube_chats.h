@@ -15,7 +15,8 @@ namespace tandra {
 
 std::shared_ptr<chat::YouTubeChats> chat_control_youtube_chats();
 
-// The process's YouTube destination work over the chat control's chats.
+// The process's YouTube destination work over the chat control's chats and bus, with the
+// stream-info automation's title, category and tags for broadcasts going live.
 std::shared_ptr<chat::YouTubeLive> youtube_live_of_chat_control();
 
 }  // namespace tandra

@@ -148,7 +148,7 @@ std::shared_ptr<YouTubeLive>& process_live() {
 
 }  // namespace
 
-std::shared_ptr<YouTubeLive> process_youtube_live(std::shared_ptr<YouTubeChats> chats) {
+std::shared_ptr<YouTubeLive> process_youtube_live(ProcessYouTubeParts parts) {
     std::lock_guard guard(process_live_lock);
     std::shared_ptr<YouTubeLive>& live = process_live();
     if (!live) {
@@ -157,7 +157,9 @@ std::shared_ptr<YouTubeLive> process_youtube_live(std::shared_ptr<YouTubeChats> 
         setup.endpoints = youtube_endpoints();
         setup.app = youtube_build_app();
         setup.open_browser = open_in_browser;
-        setup.chats = chats ? std::move(chats) : process_youtube_chats();
+        setup.chats = parts.chats ? std::move(parts.chats) : process_youtube_chats();
+        setup.stream_info = std::move(parts.stream_info);
+        setup.bus = std::move(parts.bus);
         live = YouTubeLive::make(std::move(setup));
     }
     return live;

@@ -192,9 +192,17 @@ class YouTubeLive : public std::enable_shared_from_this<YouTubeLive> {
     std::optional<std::string> live_;
 };
 
+// What the process's YouTube destination work takes from the rest of the core: the open chats
+// (none: a map of its own), the stream info going live (none: nothing to send) and the chat bus
+// for notices (none: notices are dropped).
+struct ProcessYouTubeParts {
+    std::shared_ptr<YouTubeChats> chats;
+    std::function<GoLiveStreamInfo(bool keep)> stream_info;
+    std::function<std::shared_ptr<ChatBus>()> bus;
+};
+
 // The process's YouTube destination work: the keyring's slots, Google's addresses, this build's
-// application, the system browser and the open chats `chats` keeps (given when it is made first;
-// none: a map of its own).
-std::shared_ptr<YouTubeLive> process_youtube_live(std::shared_ptr<YouTubeChats> chats = nullptr);
+// application, the system browser, and the parts given when it is made first.
+std::shared_ptr<YouTubeLive> process_youtube_live(ProcessYouTubeParts parts = {});
 
 }  // namespace tandra::chat
