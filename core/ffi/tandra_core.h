@@ -448,8 +448,9 @@ TANDRA_API char* core_youtube_sign_in(const char* dest_id);
 /* Ends a waiting YouTube sign-in with "YouTube sign-in was canceled"; from any thread. */
 TANDRA_API void core_youtube_sign_in_cancel(void);
 /* Closes the destination's YouTube chat, deletes its YouTube tokens, channel, stream and keys,
- * and ends the grant at Google unless another open destination may use the same account. */
-TANDRA_API void core_youtube_sign_out(const char* dest_id);
+ * and ends the grant at Google unless another open destination may use the same account. Never
+ * fails: always null (the removal of a destination frees what its forget entries give). */
+TANDRA_API char* core_youtube_sign_out(const char* dest_id);
 /* The same for a sign-in the form gave up. */
 TANDRA_API void core_youtube_forget(const char* dest_id);
 /* Asks Twitch for a device code and opens its activation page: {"browser", "expires_in",

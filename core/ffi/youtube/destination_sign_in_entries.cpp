@@ -38,9 +38,10 @@ void core_youtube_sign_in_cancel(void) {
     guarded_entry("core_youtube_sign_in_cancel", [&] { youtube_live_of_chat_control()->cancel_sign_in(); });
 }
 
-void core_youtube_sign_out(const char* destination_id) {
-    guarded_entry("core_youtube_sign_out", [&] {
+char* core_youtube_sign_out(const char* destination_id) {
+    return guarded_entry("core_youtube_sign_out", [&]() -> char* {
         youtube_live_of_chat_control()->sign_out(std::string(c_text_argument(destination_id)));
+        return nullptr;
     });
 }
 

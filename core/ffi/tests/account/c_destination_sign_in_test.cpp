@@ -42,8 +42,8 @@ TEST(DestinationSignInEntries, SignOutForgetsTheYouTubeSlots) {
         ASSERT_EQ(core_credential_slot_set("dest-1", slot, "value"), nullptr) << slot;
     }
     ASSERT_EQ(core_stream_key_set("dest-1", "key"), nullptr);
-    core_youtube_sign_out("dest-1");
-    core_youtube_sign_out(nullptr);
+    EXPECT_EQ(core_youtube_sign_out("dest-1"), nullptr);
+    EXPECT_EQ(core_youtube_sign_out(nullptr), nullptr);
     EXPECT_EQ(core_credential_slot_exists("dest-1", "youtube-channel"), 0);
     EXPECT_EQ(core_credential_slot_exists("dest-1", "youtube-stream"), 0);
     EXPECT_EQ(core_stream_key_exists("dest-1"), 0);
