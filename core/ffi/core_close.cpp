@@ -1,3 +1,4 @@
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "live/core_outputs.h"
 #include "base/thread.h"
 #include "chat/raid_control/raid_control.h"
+#include "chat/youtube/live/process_youtube_work.h"
 #include "ffi/automation/automation_engines.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
@@ -56,6 +58,12 @@ void close_core(std::unique_ptr<TandraCore> core) {
     avatars_release_core(core->audio_bridge.state);
     // The last core to close stops the chat's connections and workers, each waited for.
     detach_chat_control(core.get());
+    // The YouTube destination threads (broadcast ends, revocations, channel look-ups, broadcast
+    // starts, own-key watches) end with the last open core, as its chats do: each request they
+    // are in is bounded by its own time limit, so the wait is too.
+    if (current_chat_control()->closed()) {
+        chat::close_process_youtube_work(std::chrono::seconds(20));
+    }
 
     // From here on no notice of the shutdown reaches the front end.
     store_callback(*core->callback_slot, nullptr, nullptr, 0);

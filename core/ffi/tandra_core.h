@@ -441,6 +441,29 @@ TANDRA_API char* core_credential_slot_set(const char* id, const char* slot, cons
  * process, "reason": the keyring's failure or null}. Makes the stores first when needed. */
 TANDRA_API char* core_credential_store_state(void);
 
+/* Signs the destination in to YouTube in the browser, blocking until the sign-in ends:
+ * {"login": channel title or null, "ok": true, "scope", "server"?, "stream_key": whether a stream
+ * of its own was set up, "stream_key_error"?}, or {"error": text}. */
+TANDRA_API char* core_youtube_sign_in(const char* dest_id);
+/* Ends a waiting YouTube sign-in with "YouTube sign-in was canceled"; from any thread. */
+TANDRA_API void core_youtube_sign_in_cancel(void);
+/* Closes the destination's YouTube chat, deletes its YouTube tokens, channel, stream and keys,
+ * and ends the grant at Google unless another open destination may use the same account. Never
+ * fails: always null (the removal of a destination frees what its forget entries give). */
+TANDRA_API char* core_youtube_sign_out(const char* dest_id);
+/* The same for a sign-in the form gave up. */
+TANDRA_API void core_youtube_forget(const char* dest_id);
+/* Asks Twitch for a device code and opens its activation page: {"browser", "expires_in",
+ * "user_code", "verification_uri"} or {"error": text}. */
+TANDRA_API char* core_twitch_sign_in_start(const char* dest_id);
+/* Waits until the code was approved, keeps the tokens and the stream key: {"login", "ok",
+ * "scope", "stream_key", "stream_key_error"?} or {"error": text}. core_twitch_sign_in_wait is
+ * the same entry under its older name. */
+TANDRA_API char* core_twitch_sign_in_finish(const char* dest_id);
+TANDRA_API char* core_twitch_sign_in_wait(const char* dest_id);
+/* Drops the pending Twitch sign-in; a waiting finish ends with "Twitch sign-in was canceled". */
+TANDRA_API void core_twitch_sign_in_cancel(void);
+
 /* {"lines","fps","kbps"?,"encoder"?} stored for the destination, or null when none is set. */
 TANDRA_API char* core_encoder_override_get(const char* dest_id);
 /* Stores the override without zero numbers or "auto" (nothing left, or a blank text: clears it).

@@ -20,7 +20,7 @@ namespace {
 
 using SignInEntry = char*(const char*);
 using CancelEntry = void();
-using ForgetEntry = void(const char*);
+using SignOutEntry = char*(const char*);
 
 QJsonObject call(const char* name, const QString& destinationId) {
     auto* entry = optionalCoreEntry<SignInEntry>(name);
@@ -70,8 +70,8 @@ struct PlatformSignIn::Claim {
         } else if (platform == QLatin1String("kick")) {
             clearSlot(destinationId, "kick-access");
             clearSlot(destinationId, "kick-refresh");
-        } else if (auto* forget = optionalCoreEntry<ForgetEntry>("core_youtube_sign_out")) {
-            forget(destinationId.toUtf8().constData());
+        } else if (auto* signOut = optionalCoreEntry<SignOutEntry>("core_youtube_sign_out")) {
+            takeCoreString(signOut(destinationId.toUtf8().constData()));
         } else {
             for (const char* slot : {"youtube-access", "youtube-refresh", "youtube-channel", "youtube-stream"}) {
                 clearSlot(destinationId, slot);

@@ -56,6 +56,7 @@ struct SignInData {
     const char* platform;
     QStringList tokenSlots;
     const char* forget;
+    bool forgetAnswers = false;  // the entry returns a text to free (YouTube's sign-out)
 };
 
 const SignInData kSignIns[] = {
@@ -63,7 +64,7 @@ const SignInData kSignIns[] = {
     {"rumble", {"rumble-api"}, "core_rumble_disconnect"},
     {"kick", {"kick-access", "kick-refresh"}, "core_kick_disconnect"},
     {"twitch", {"twitch-access", "twitch-refresh"}, "core_twitch_disconnect"},
-    {"youtube", {}, "core_youtube_sign_out"},
+    {"youtube", {}, "core_youtube_sign_out", true},
 };
 
 }  // namespace
@@ -314,9 +315,12 @@ void DestinationsMenu::removePlatform(const QJsonObject& entry) {
         for (const QString& slot : data.tokenSlots) {
             takeCoreString(core_credential_slot_set(dest.constData(), slot.toUtf8().constData(), ""));
         }
-        using Forget = char*(const char*);
-        if (auto* forget = optionalCoreEntry<Forget>(data.forget)) {
-            takeCoreString(forget(dest.constData()));
+        if (data.forgetAnswers) {
+            if (auto* forget = optionalCoreEntry<char*(const char*)>(data.forget)) {
+                takeCoreString(forget(dest.constData()));
+            }
+        } else if (auto* forget = optionalCoreEntry<void(const char*)>(data.forget)) {
+            forget(dest.constData());
         }
     }
     setOn(QStringLiteral("platform:") + id, false);

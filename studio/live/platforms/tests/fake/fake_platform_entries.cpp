@@ -165,7 +165,7 @@ FAKE_ENTRY void core_youtube_sign_in_cancel() {
     cancelled("core_youtube_sign_in_cancel");
 }
 
-FAKE_ENTRY void core_youtube_sign_out(const char* id) {
+FAKE_ENTRY char* core_youtube_sign_out(const char* id) {
     {
         std::lock_guard lock(mutex);
         log.push_back(std::string("core_youtube_sign_out ") + id);
@@ -177,4 +177,5 @@ FAKE_ENTRY void core_youtube_sign_out(const char* id) {
             core<FreeString>("core_free_string")(set(id, slot, ""));
         }
     }
+    return nullptr;
 }
