@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "base/uuid.h"
 #include "model/audio/audio_filter_params.h"
+#include "model/audio/audio_placement_guess.h"
 #include "model/audio/camera_audio.h"
 #include "model/records/values/property_bag.h"
 #include "model/sources/iso_recording.h"
@@ -152,13 +153,31 @@ audio::InputKind source_sound_kind(const Source& source) {
     return audio::input_kind::Pushed{};
 }
 
+bool may_feed_the_mixer(const Source& source) {
+    const std::string& type = source.type_id;
+    // A file or page a check found silent is left out; one the user marked silent is still
+    // mixed (the mark only hides it from the channel list).
+    if (type == "tandra.media" || type == "tandra.web" || type == "tandra.browser") {
+        return !std::holds_alternative<audio_presences::DetectedSilent>(source.audio_presence);
+    }
+    if (type == "tandra.ndi") {
+        // The sender's sound is taken unless the source turns it off ("audio" false; any other
+        // value, or none, leaves it on).
+        const std::optional<bool> on = switch_property(source.props, "audio");
+        return on.value_or(true);
+    }
+    if (type == "tandra.chat") {
+        return chat_has_alert_sound(source);  // its only sound
+    }
+    if (type == "tandra.camera") {
+        return camera_audio_device(source);  // without sound of its own to mix it is no input
+    }
+    return true;
+}
+
 std::optional<InputCandidate> input_candidate(const Shared<Source>& record) {
     const Source& source = *record;
-    if (!source.audio) {
-        return std::nullopt;
-    }
-    // A camera without sound of its own to mix is not an input at all.
-    if (source.type_id == "tandra.camera" && !camera_audio_device(source)) {
+    if (!source.audio || !may_feed_the_mixer(source)) {
         return std::nullopt;
     }
     return InputCandidate{record, heard_alone(source)};

@@ -50,6 +50,11 @@ struct InputCandidate {
     friend bool operator==(const InputCandidate&, const InputCandidate&) = default;
 };
 
+// Whether the source's type and state let it feed the mixer at all: a media file or web page
+// not found silent, an NDI source whose "audio" is not false, a chat overlay with an alert
+// sound, a camera with sound of its own; every other type as its settings say.
+bool may_feed_the_mixer(const Source& source);
+
 // None when the source is no input whatever the scenes show.
 std::optional<InputCandidate> input_candidate(const Shared<Source>& record);
 

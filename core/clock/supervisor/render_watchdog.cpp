@@ -48,7 +48,8 @@ WatchdogDecision RenderWatchdog::look() {
     }
     const std::optional<Milliseconds> waited =
         waits_.waited_since(heartbeat, processor_wait_(shared_.clock_thread_id.load()));
-    WatchdogDecision decision = watchdog_look(shared_, now, waited);
+    WatchdogDecision decision =
+        watchdog_look(shared_, now, waited, [] { return load_average_text(); });
     switch (decision.kind) {
         case WatchdogDecision::Kind::nothing:
             break;
