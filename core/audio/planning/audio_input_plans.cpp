@@ -187,7 +187,8 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const OnAirTracking& tracking,
                                                  const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
-                                                 bool headphones_on_air) {
+                                                 bool headphones_on_air,
+                                                 const SplitOutputNumber& split_outputs) {
     std::map<Uuid, InputCandidate> candidates;
     for (const auto& [id, record] : state.sources) {
         if (std::optional<InputCandidate> candidate = input_candidate(record)) {
@@ -196,12 +197,13 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
     }
     const std::map<Uuid, Uuid> owners = source_owners(state);
     return plan_source_inputs(state, InputSources{candidates, owners}, tracking, cycle, kind_of,
-                              headphones_on_air);
+                              headphones_on_air, split_outputs);
 }
 
 std::vector<audio::InputPlan> plan_source_inputs(
     const ModelState& state, const InputSources& sources, const OnAirTracking& tracking,
-    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air) {
+    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air,
+    const SplitOutputNumber& split_outputs) {
     // The scenes' uses are worked out only when some candidate depends on them.
     std::optional<std::set<Uuid>> used;
     std::vector<audio::InputPlan> plans;
@@ -215,7 +217,18 @@ std::vector<audio::InputPlan> plan_source_inputs(
             }
         }
         const Shared<Source>& source = candidate.record;
-        audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
+        audio::InputKind kind;
+        if (source->type_id == "tandra.split_row") {
+            std::optional<audio::input_kind::SplitRow> row =
+                split_row_audio(SplitRowContext{state, split_outputs}, *source);
+            if (!row) {
+                continue;  // no output of a running split to take
+            }
+            kind = std::move(*row);
+        } else {
+            kind = kind_of(*source);
+        }
+        audio::InputPlan plan = source_input_plan(*source, *source->audio, std::move(kind));
         plan.on_air = cycle.on_air.contains(id);
         plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);
         if (const auto level = cycle.transition_levels.find(id);
