@@ -8,6 +8,7 @@
 #include "live/core_outputs.h"
 #include "live/end_notices.h"
 #include "base/thread.h"
+#include "clock/delivery/source_recordings.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
@@ -23,8 +24,10 @@
 namespace tandra {
 namespace {
 
-// How long a close waits for the streaming service's end calls still on their way.
+// How long a close waits for the streaming service's end calls still on their way, and for the
+// files of sources' own recordings still being closed.
 constexpr std::chrono::seconds service_end_wait{5};
+constexpr std::chrono::seconds source_finish_wait{10};
 
 // Destroys what the member holds now, leaving it empty.
 template <typename T>
@@ -99,6 +102,9 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // or their taps close with the engine: none outlives the core.
     quillet::join_quillet_feeds(true);
     quillet::join_vod_share_workers();
+    // A source's own recording that stopped closes its file on a thread of its own; the close
+    // waits for it as for the end calls below.
+    (void)clock::join_source_finishes(source_finish_wait);
     // Telling the service a stream ended runs on threads nothing joins (a stop never waits for the
     // network), started by the outputs stopped above among others. The code they run must still
     // be loaded when they return, so the close waits for them; each call has deadlines of its
