@@ -89,7 +89,7 @@ WatchdogDecision RenderWatchdog::look() {
     return decision;
 }
 
-void RenderWatchdog::start() {
+void RenderWatchdog::start() try {
     looking_ = NamedThread("tandra-render-watchdog", [this](std::stop_token stop) {
         std::mutex mutex;
         std::condition_variable_any wake;
@@ -99,6 +99,8 @@ void RenderWatchdog::start() {
             wake.wait_for(lock, stop, watchdog_period, [] { return false; });
         }
     });
+} catch (const std::system_error&) {
+    // The renderer goes on without a watchdog; nothing else changes.
 }
 
 }  // namespace tandra
