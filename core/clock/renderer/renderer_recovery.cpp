@@ -130,7 +130,8 @@ SupervisorServices services_of(
                                     "device, at most {} s)\n",
                                     std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
         Result<std::unique_ptr<clock::ProgramRenderer>> made = makers.make_within(
-            make, limit, time, [&shared](std::string_view line) { clock::log_line(shared, line); });
+            make, limit, time, [&shared](std::string_view line) { clock::log_line(shared, line); },
+            &shared.supervisor.stopping);
         if (!made) {
             return fail(made.error().message);
         }

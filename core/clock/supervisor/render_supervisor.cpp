@@ -116,6 +116,11 @@ bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
             shared.last_tick.set(clock.now());
         }
         Result<void> rebuilt = services.rebuild();
+        if (!rebuilt && shared.stopping.load()) {
+            // The renderer is closing: no further attempt, and nothing is ended for it.
+            shared.failing_since.set(std::nullopt);
+            return false;
+        }
         if (!rebuilt) {
             say(services, fmt::format("attempt {} failed: {}", *attempt, rebuilt.error().message));
             last_error = rebuilt.error().message;

@@ -1,5 +1,6 @@
 #include "clock/supervisor/renderer_maker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -91,6 +92,8 @@ void run_making(const std::shared_ptr<MakingState>& state, const clock::Renderer
     state->changed.notify_all();
 }
 
+constexpr Milliseconds closing_look{50};
+
 // The wait's deadline, none when it cannot be represented (then the wait has no end).
 std::optional<RealTime> deadline_after(Milliseconds limit) {
     const RealTime now = std::chrono::steady_clock::now();
@@ -161,7 +164,8 @@ void RendererMakers::reap() {
 }
 
 Result<std::unique_ptr<clock::ProgramRenderer>> RendererMakers::make_within(
-    clock::RendererMaker make, Milliseconds limit, SupervisorClock& clock, MakerLog log) {
+    clock::RendererMaker make, Milliseconds limit, SupervisorClock& clock, MakerLog log,
+    const std::atomic<bool>* closing) {
     reap();
     auto state = std::make_shared<MakingState>();
     state->clock = &clock;
@@ -178,18 +182,27 @@ Result<std::unique_ptr<clock::ProgramRenderer>> RendererMakers::make_within(
     const std::optional<RealTime> deadline = deadline_after(limit);
     std::unique_lock guard(state->lock);
     auto done = [&] { return state->finished; };
-    if (deadline) {
-        state->changed.wait_until(guard, *deadline, done);
-    } else {
-        state->changed.wait(guard, done);
+    auto closed = [&] { return closing != nullptr && closing->load(); };
+    // A close is looked at between short waits; nothing wakes the wait for it.
+    while (!done() && !closed()) {
+        const RealTime slice = std::chrono::steady_clock::now() + closing_look;
+        const RealTime until = deadline ? std::min(*deadline, slice) : slice;
+        state->changed.wait_until(guard, until, done);
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            break;
+        }
     }
     if (!state->finished) {
+        const bool given_up = closed();
         // The rebuild goes on without it; a renderer made later never replaces the one it goes on
         // with.
         state->waited_for = false;
         guard.unlock();
         std::lock_guard late_guard(late_lock_);
         late_.push_back(Late{std::move(state), std::move(thread)});
+        if (given_up) {
+            return fail(std::string(making_given_up_closing));
+        }
         return fail(fmt::format(
             "the graphics driver didn't give a new device within {} s (the card hasn't come "
             "back yet)",

@@ -6,6 +6,7 @@
 // The owner keeps every making it stopped waiting for and waits for them, within a bound, when it
 // goes.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ using MakerLog = std::function<void(std::string_view line)>;
 
 struct MakingState;
 
+inline constexpr std::string_view making_given_up_closing =
+    "the renderer is closing; a device still being made is let go";
+
 class RendererMakers {
   public:
     // `close_bound`: how long the destructor waits for makings that are still running.
@@ -36,12 +40,12 @@ class RendererMakers {
     RendererMakers& operator=(const RendererMakers&) = delete;
 
     // Makes a renderer with `make` on "tandra-render-make", waiting at most `limit` (for ever
-    // when the deadline cannot be represented). `clock` times the making for the late line and
-    // must outlive this object; `log` is used while this object lives.
-    Result<std::unique_ptr<clock::ProgramRenderer>> make_within(clock::RendererMaker make,
-                                                                Milliseconds limit,
-                                                                SupervisorClock& clock,
-                                                                MakerLog log);
+    // when the deadline cannot be represented), and no longer once `closing` is set. `clock`
+    // times the making for the late line and must outlive this object; `log` is used while this
+    // object lives.
+    Result<std::unique_ptr<clock::ProgramRenderer>> make_within(
+        clock::RendererMaker make, Milliseconds limit, SupervisorClock& clock, MakerLog log,
+        const std::atomic<bool>* closing = nullptr);
 
   private:
     struct Late {

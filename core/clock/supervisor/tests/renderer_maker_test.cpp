@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clock/program_source.h"
@@ -158,6 +159,26 @@ TEST(RendererMaker, AMakingPastTheLimitIsGivenUpAndItsLateOutcomeLetGo) {
             EXPECT_TRUE(released->load());  // the late device is released at once
         }
     }
+}
+
+TEST(RendererMaker, AClosingRendererStopsWaitingForTheDevice) {
+    MakerClock clock;
+    Lines lines;
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto gate = std::make_shared<Gate>();
+    std::atomic<bool> closing{false};
+    RendererMakers makers;
+    std::jthread closer([&] {
+        poll_until([&] { return gate->entered.load(); });
+        closing = true;
+    });
+    // However long the limit, the close ends the wait.
+    auto made = makers.make_within(maker_that(Making::opens, released, gate), 3'600'000ms, clock,
+                                   lines.log(), &closing);
+    ASSERT_FALSE(made.has_value());
+    EXPECT_EQ(made.error().message, making_given_up_closing);
+    gate->open();
+    ASSERT_TRUE(poll_until([&] { return released->load(); }));
 }
 
 TEST(RendererMaker, ClosingWaitsForALateMakingWithinItsBoundAndThenLeavesItNothingOfItsOwn) {
