@@ -14,7 +14,6 @@
 #include "clock/supervisor/graphics_hooks.h"
 #include "clock/supervisor/present_targets.h"
 #include "clock/supervisor/render_supervisor.h"
-#include "clock/supervisor/renderer_maker.h"
 
 namespace tandra {
 
@@ -115,23 +114,14 @@ void forget_old_device(clock::ClockShared& shared) {
 }
 
 SupervisorServices services_of(
-    clock::ClockShared& shared, const clock::RendererMaker& make, RendererMakers& makers,
+    clock::ClockShared& shared, const clock::RendererMaker& make,
     const std::function<void(const std::optional<clock::DrawingAdapter>&)>& made_hook) {
     SupervisorServices services = watchdog_services(shared);
-    services.rebuild = [&shared, &make, &makers, &made_hook]() -> Result<void> {
+    services.rebuild = [&shared, &make, &made_hook]() -> Result<void> {
         retire_renderer(shared);
         SupervisorClock& time = *shared.supervisor_clock;
         const SteadyTime making_from = time.now();
-        // A driver whose card has not come back may keep the call for long: the clock waits for
-        // it only up to its limit.
-        const Milliseconds limit = shared.supervisor.make_limit.get();
-        clock::log_line(shared,
-                        fmt::format("[render-supervisor] making a new renderer (a new graphics "
-                                    "device, at most {} s)\n",
-                                    std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
-        Result<std::unique_ptr<clock::ProgramRenderer>> made = makers.make_within(
-            make, limit, time, [&shared](std::string_view line) { clock::log_line(shared, line); },
-            &shared.supervisor.stopping);
+        Result<std::unique_ptr<clock::ProgramRenderer>> made = make();
         if (!made) {
             return fail(made.error().message);
         }
@@ -177,13 +167,10 @@ SupervisorServices watchdog_services(clock::ClockShared& shared) {
 clock::RendererRecovery renderer_recovery(
     clock::RendererMaker make,
     std::function<void(const std::optional<clock::DrawingAdapter>&)> made) {
-    // The makings the clock stopped waiting for go with the clock's recovery, joined within a
-    // bound.
-    auto makers = std::make_shared<RendererMakers>();
-    return [make = std::move(make), made = std::move(made), makers = std::move(makers)](
-               clock::ClockShared& shared, std::string_view reason) {
+    return [make = std::move(make), made = std::move(made)](clock::ClockShared& shared,
+                                                            std::string_view reason) {
         SupervisorClock& time = *shared.supervisor_clock;
-        const SupervisorServices services = services_of(shared, make, *makers, made);
+        const SupervisorServices services = services_of(shared, make, made);
         if (recent_rebuilds(shared.supervisor, time.now()) >= rebuilds_per_window) {
             if (clock::outputs_on(shared)) {
                 end_stream_and_recording(

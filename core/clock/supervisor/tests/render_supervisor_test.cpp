@@ -166,14 +166,14 @@ TEST(RenderSupervisor, AStopDuringThePauseOrTheMakingAbandonsTheRecoveryWithoutE
     };
     const Case cases[] = {
         {"a stop during the pause", {2000ms}},
-        // Without a pause the stop is seen when the making gives up for it.
+        // Without a pause the stop is seen once the attempt fails.
         {"a stop while the device is made", {0ms}},
     };
     for (const Case& c : cases) {
         Studio studio;
         studio.shared.rebuild_waits.set(c.pauses);
         studio.services.rebuild = [&]() -> Result<void> {
-            return fail("the renderer is closing; a device still being made is let go");
+            return fail("the graphics device was lost");
         };
         studio.shared.stopping = true;
         EXPECT_FALSE(studio.recover("lost")) << c.what;
