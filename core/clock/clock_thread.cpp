@@ -353,6 +353,8 @@ ProgramClockThread::~ProgramClockThread() {
 }
 
 void ProgramClockThread::stop() {
+    // A recovery in progress gives up its pauses and its wait for a new device.
+    shared_->supervisor.stopping = true;
     shared_->stop.request_stop();
     if (thread_.joinable()) {
         thread_.join();

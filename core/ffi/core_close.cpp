@@ -6,9 +6,11 @@
 
 #include "audio/control/core_audio.h"
 #include "live/core_outputs.h"
+#include "live/end_notices.h"
 #include "base/thread.h"
 #include "chat/raid_control/raid_control.h"
 #include "chat/youtube/live/process_youtube_work.h"
+#include "clock/delivery/source_recordings.h"
 #include "ffi/automation/automation_engines.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
@@ -17,6 +19,7 @@
 #include "media/capture/source_sound_board.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
+#include "net/service_calls/pending_end_calls.h"
 #include "quillet/feeds/vod_joins.h"
 #include "quillet/golive/feed_joins.h"
 #include "render/common/audio_levels/meter_board.h"
@@ -24,6 +27,11 @@
 
 namespace tandra {
 namespace {
+
+// How long a close waits for the streaming service's end calls still on their way, and for the
+// files of sources' own recordings still being closed.
+constexpr std::chrono::seconds service_end_wait{5};
+constexpr std::chrono::seconds source_finish_wait{10};
 
 // Destroys what the member holds now, leaving it empty.
 template <typename T>
@@ -109,6 +117,16 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // or their taps close with the engine: none outlives the core.
     quillet::join_quillet_feeds(true);
     quillet::join_vod_share_workers();
+    // A source's own recording that stopped closes its file on a thread of its own; the close
+    // waits for it as for the end calls below.
+    (void)clock::join_source_finishes(source_finish_wait);
+    // Telling the service a stream ended runs on threads nothing joins (a stop never waits for the
+    // network), started by the outputs stopped above among others. The code they run must still
+    // be loaded when they return, so the close waits for them; each call has deadlines of its
+    // own, and the bound keeps a service that never answers from holding the close.
+    const auto deadline = std::chrono::steady_clock::now() + service_end_wait;
+    (void)live::wait_end_notices(service_end_wait);
+    (void)pending_end_calls().wait_until_none(deadline);
 }
 
 }  // namespace tandra

@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "base/uuid.h"
 #include "model/audio/audio_filter_params.h"
+#include "model/audio/audio_placement_guess.h"
 #include "model/audio/camera_audio.h"
 #include "model/records/values/property_bag.h"
 #include "model/sources/iso_recording.h"
@@ -152,13 +153,31 @@ audio::InputKind source_sound_kind(const Source& source) {
     return audio::input_kind::Pushed{};
 }
 
+bool may_feed_the_mixer(const Source& source) {
+    const std::string& type = source.type_id;
+    // A file or page a check found silent is left out; one the user marked silent is still
+    // mixed (the mark only hides it from the channel list).
+    if (type == "tandra.media" || type == "tandra.web" || type == "tandra.browser") {
+        return !std::holds_alternative<audio_presences::DetectedSilent>(source.audio_presence);
+    }
+    if (type == "tandra.ndi") {
+        // The sender's sound is taken unless the source turns it off ("audio" false; any other
+        // value, or none, leaves it on).
+        const std::optional<bool> on = switch_property(source.props, "audio");
+        return on.value_or(true);
+    }
+    if (type == "tandra.chat") {
+        return chat_has_alert_sound(source);  // its only sound
+    }
+    if (type == "tandra.camera") {
+        return camera_audio_device(source);  // without sound of its own to mix it is no input
+    }
+    return true;
+}
+
 std::optional<InputCandidate> input_candidate(const Shared<Source>& record) {
     const Source& source = *record;
-    if (!source.audio) {
-        return std::nullopt;
-    }
-    // A camera without sound of its own to mix is not an input at all.
-    if (source.type_id == "tandra.camera" && !camera_audio_device(source)) {
+    if (!source.audio || !may_feed_the_mixer(source)) {
         return std::nullopt;
     }
     return InputCandidate{record, heard_alone(source)};
@@ -168,7 +187,8 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const OnAirTracking& tracking,
                                                  const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
-                                                 bool headphones_on_air) {
+                                                 bool headphones_on_air,
+                                                 const SplitOutputNumber& split_outputs) {
     std::map<Uuid, InputCandidate> candidates;
     for (const auto& [id, record] : state.sources) {
         if (std::optional<InputCandidate> candidate = input_candidate(record)) {
@@ -177,12 +197,13 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
     }
     const std::map<Uuid, Uuid> owners = source_owners(state);
     return plan_source_inputs(state, InputSources{candidates, owners}, tracking, cycle, kind_of,
-                              headphones_on_air);
+                              headphones_on_air, split_outputs);
 }
 
 std::vector<audio::InputPlan> plan_source_inputs(
     const ModelState& state, const InputSources& sources, const OnAirTracking& tracking,
-    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air) {
+    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air,
+    const SplitOutputNumber& split_outputs) {
     // The scenes' uses are worked out only when some candidate depends on them.
     std::optional<std::set<Uuid>> used;
     std::vector<audio::InputPlan> plans;
@@ -196,7 +217,18 @@ std::vector<audio::InputPlan> plan_source_inputs(
             }
         }
         const Shared<Source>& source = candidate.record;
-        audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
+        audio::InputKind kind;
+        if (source->type_id == "tandra.split_row") {
+            std::optional<audio::input_kind::SplitRow> row =
+                split_row_audio(SplitRowContext{state, split_outputs}, *source);
+            if (!row) {
+                continue;  // no output of a running split to take
+            }
+            kind = std::move(*row);
+        } else {
+            kind = kind_of(*source);
+        }
+        audio::InputPlan plan = source_input_plan(*source, *source->audio, std::move(kind));
         plan.on_air = cycle.on_air.contains(id);
         plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);
         if (const auto level = cycle.transition_levels.find(id);

@@ -9,6 +9,7 @@
 
 #include "audio/engine/input_plan.h"
 #include "audio/planning/audio_on_air.h"
+#include "audio/planning/split_row_audio.h"
 #include "model/records/sources/audio_settings.h"
 #include "model/records/sources/filter.h"
 #include "model/records/sources/source.h"
@@ -36,11 +37,14 @@ using SoundKindOf = std::function<audio::InputKind(const Source&)>;
 // cycle's on-air set holds it, fading as its last change did (else with the main fade). With
 // `headphones_on_air`, sources monitored as the studio-wide setting says are heard in the
 // headphones only while on air. Cameras without sound of their own to mix are left out.
+// A split row plays its owner's stem of the output it names (`split_outputs` numbers it); a row
+// without one is no input.
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const OnAirTracking& tracking,
                                                  const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
-                                                 bool headphones_on_air);
+                                                 bool headphones_on_air,
+                                                 const SplitOutputNumber& split_outputs = {});
 
 // A source that may be an input: it has sound settings, and a camera only with sound of its own
 // to mix. `heard_alone`: recorded or sent on its own, so heard whether a scene uses it or not.
@@ -49,6 +53,11 @@ struct InputCandidate {
     bool heard_alone = false;
     friend bool operator==(const InputCandidate&, const InputCandidate&) = default;
 };
+
+// Whether the source's type and state let it feed the mixer at all: a media file or web page
+// not found silent, an NDI source whose "audio" is not false, a chat overlay with an alert
+// sound, a camera with sound of its own; every other type as its settings say.
+bool may_feed_the_mixer(const Source& source);
 
 // None when the source is no input whatever the scenes show.
 std::optional<InputCandidate> input_candidate(const Shared<Source>& record);
@@ -64,7 +73,8 @@ struct InputSources {
 // The same plans with the sources read beforehand, so that no walk of every source is needed.
 std::vector<audio::InputPlan> plan_source_inputs(
     const ModelState& state, const InputSources& sources, const OnAirTracking& tracking,
-    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air);
+    const OnAirCycle& cycle, const SoundKindOf& kind_of, bool headphones_on_air,
+    const SplitOutputNumber& split_outputs = {});
 
 // The same for a first cycle at the wall clock's now: on air as the program scenes show now, each
 // change with the main fade.

@@ -1,12 +1,16 @@
 #include "clock/delivery/source_recordings.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/thread.h"
 #include "output/output_record.h"
@@ -30,17 +34,54 @@ uint64_t output_lost_frames(const output::EncodingOutput* output) {
     return report.dropped + report.skipped;
 }
 
+// The finishes still running, kept so a closing core can wait for them: the process's one list,
+// never destroyed (a finish past every bound is kept, never joined).
+struct Finishing {
+    NamedThread thread;
+    std::shared_ptr<bool> done;  // under the list's lock
+};
+struct FinishingOutputs {
+    std::mutex lock;  // "source finishes"
+    std::condition_variable ended;
+    std::vector<Finishing> running;
+};
+FinishingOutputs& finishing_outputs() {
+    static auto* list = new FinishingOutputs();
+    return *list;
+}
+
+// Takes the finished ones out of the list, to be joined outside its lock.
+std::vector<Finishing> take_finished(FinishingOutputs& list) {
+    std::vector<Finishing> ended;
+    std::erase_if(list.running, [&](Finishing& f) {
+        if (!*f.done) {
+            return false;
+        }
+        ended.push_back(std::move(f));
+        return true;
+    });
+    return ended;
+}
+
 // The output's encoder and sinks are stopped away from the clock thread, which must not wait for
 // a file to close; a refused thread finishes it here rather than leave it running.
 void finish_apart(std::shared_ptr<output::EncodingOutput> output) {
     if (!output) {
         return;
     }
+    FinishingOutputs& list = finishing_outputs();
+    std::vector<Finishing> ended;
     try {
-        std::thread([output] {
-            set_current_thread_name("tandra-source-finish");
+        std::lock_guard guard(list.lock);
+        ended = take_finished(list);
+        auto done = std::make_shared<bool>(false);
+        NamedThread thread("tandra-source-finish", [output, done, &list] {
             (void)output->finish();
-        }).detach();
+            std::lock_guard finished(list.lock);
+            *done = true;
+            list.ended.notify_all();
+        });
+        list.running.push_back(Finishing{std::move(thread), std::move(done)});
     } catch (const std::system_error&) {
         (void)output->finish();
     }
@@ -84,6 +125,24 @@ void draw_source(ProgramRenderer* renderer, SourceRecording& recording, const Pe
 }
 
 }  // namespace
+
+bool join_source_finishes(std::chrono::milliseconds bound) {
+    FinishingOutputs& list = finishing_outputs();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    std::vector<Finishing> ended;
+    bool all_ended = false;
+    {
+        std::unique_lock guard(list.lock);
+        all_ended = list.ended.wait_until(guard, deadline, [&] {
+            return std::ranges::all_of(list.running, [](const Finishing& f) { return *f.done; });
+        });
+        ended = take_finished(list);
+    }
+    for (Finishing& f : ended) {
+        f.thread.join();
+    }
+    return all_ended;
+}
 
 void stop_source_recording(EncodeGroup& group, size_t index, std::string_view reason) {
     if (index >= group.source_recordings.size()) {

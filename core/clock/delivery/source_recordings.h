@@ -4,6 +4,7 @@
 // or falls behind, no time left before the next tick) and stopped with why, or its source is drawn
 // alone and sent to its encoder.
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -40,6 +41,11 @@ struct DeliveryDeadline {
 // its lines of the status list with the reason, and finishes its output on a thread of its own
 // ("tandra-source-finish"), or here when no thread can be started.
 void stop_source_recording(EncodeGroup& group, size_t index, std::string_view reason);
+
+// Waits up to `bound` for every finish still running on "tandra-source-finish" and joins those
+// that ended; whether none was left running. One still running past the bound is kept, not
+// joined.
+bool join_source_finishes(std::chrono::milliseconds bound);
 
 // Feeds the source recordings of the recording group in `slot` for the delivered frame; nothing
 // when the group is idle, records no source or did not take this very frame. The group's lock is

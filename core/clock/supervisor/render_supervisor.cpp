@@ -1,6 +1,8 @@
 #include "clock/supervisor/render_supervisor.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -114,6 +116,11 @@ bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
             shared.last_tick.set(clock.now());
         }
         Result<void> rebuilt = services.rebuild();
+        if (!rebuilt && shared.stopping.load()) {
+            // The renderer is closing: no further attempt, and nothing is ended for it.
+            shared.failing_since.set(std::nullopt);
+            return false;
+        }
         if (!rebuilt) {
             say(services, fmt::format("attempt {} failed: {}", *attempt, rebuilt.error().message));
             last_error = rebuilt.error().message;
@@ -189,8 +196,24 @@ Milliseconds recovery_watchdog_limit(const std::vector<Milliseconds>& rebuild_wa
     return std::max(worst, least_recovery_limit);
 }
 
+std::string load_average_text(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        return "?";
+    }
+    std::istringstream fields(line);
+    std::string text;
+    std::string field;
+    for (int taken = 0; taken < 3 && fields >> field; ++taken) {
+        text += text.empty() ? field : " " + field;
+    }
+    return text.empty() ? "?" : text;
+}
+
 WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
-                               std::optional<Milliseconds> waited_for_processor) {
+                               std::optional<Milliseconds> waited_for_processor,
+                               const std::function<std::string()>& load_text) {
     if (!shared.on_air.load()) {
         return {};
     }
@@ -227,10 +250,16 @@ WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
         if (shared.overload_reported.exchange(true)) {
             return {};
         }
+        const double share = static_cast<double>(waited_for_processor->count()) /
+                             static_cast<double>(std::max<int64_t>(
+                                 std::chrono::duration_cast<Milliseconds>(silence).count(), 1));
         return {WatchdogDecision::Kind::warn_overloaded,
-                fmt::format("{}; its thread waited {} ms of that for a processor: the computer "
-                            "is overloaded",
-                            reason, waited_for_processor->count())};
+                fmt::format("{}, but it isn't stuck: it waited for a processor {:.0f}% of that "
+                            "time (the computer is overloaded; load {}). The renderer is kept; "
+                            "the stream ends only if the clock is still silent at {} s",
+                            reason, std::min(share, 1.0) * 100.0,
+                            load_text ? load_text() : std::string("?"),
+                            seconds(shared.stuck_limit.get()))};
     }
     StuckState quiet = StuckState::none;
     if (!shared.stuck_state.compare_exchange_strong(quiet, StuckState::stuck_in_call)) {

@@ -69,8 +69,14 @@ struct WatchdogDecision {
 // outputs_ended (or straight to outputs_ended) by atomic exchange, so two looks never both act; an
 // overloaded computer is reported once without marking the tick stuck. `waited_for_processor` is
 // how long the clock thread waited for a processor since its last tick began (none when the
-// scheduler does not tell).
+// scheduler does not tell); `load_text` gives the system's load for the overload notice ("?"
+// without one).
 WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
-                               std::optional<Milliseconds> waited_for_processor = std::nullopt);
+                               std::optional<Milliseconds> waited_for_processor = std::nullopt,
+                               const std::function<std::string()>& load_text = {});
+
+// The first three figures of the system's load average joined by single spaces, or "?" when the
+// system does not tell.
+std::string load_average_text(const std::string& file = "/proc/loadavg");
 
 }  // namespace tandra

@@ -48,7 +48,8 @@ WatchdogDecision RenderWatchdog::look() {
     }
     const std::optional<Milliseconds> waited =
         waits_.waited_since(heartbeat, processor_wait_(shared_.clock_thread_id.load()));
-    WatchdogDecision decision = watchdog_look(shared_, now, waited);
+    WatchdogDecision decision =
+        watchdog_look(shared_, now, waited, [] { return load_average_text(); });
     switch (decision.kind) {
         case WatchdogDecision::Kind::nothing:
             break;
@@ -88,7 +89,7 @@ WatchdogDecision RenderWatchdog::look() {
     return decision;
 }
 
-void RenderWatchdog::start() {
+void RenderWatchdog::start() try {
     looking_ = NamedThread("tandra-render-watchdog", [this](std::stop_token stop) {
         std::mutex mutex;
         std::condition_variable_any wake;
@@ -98,6 +99,8 @@ void RenderWatchdog::start() {
             wake.wait_for(lock, stop, watchdog_period, [] { return false; });
         }
     });
+} catch (const std::system_error&) {
+    // The renderer goes on without a watchdog; nothing else changes.
 }
 
 }  // namespace tandra

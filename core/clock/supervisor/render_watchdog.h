@@ -38,7 +38,8 @@ class RenderWatchdog {
     // ending is started on "tandra-render-end".
     WatchdogDecision look();
 
-    // Looks every period on "tandra-render-watchdog" until the watchdog is destroyed.
+    // Looks every period on "tandra-render-watchdog" until the watchdog is destroyed. A thread
+    // the system refuses leaves the renderer without a watchdog.
     void start();
 
   private:

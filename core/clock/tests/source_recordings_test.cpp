@@ -8,11 +8,13 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clock_fakes.h"
@@ -34,6 +36,9 @@ class FakeOutput final : public output::EncodingOutput {
     output::EncodeSettings settings() const override { return {}; }
     output::OutputReport status() const override { return report; }
     output::OutputReport finish() override {
+        while (held.load()) {  // a file that takes long to close
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         char name[16] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         finished_on = name;
@@ -45,6 +50,7 @@ class FakeOutput final : public output::EncodingOutput {
     output::OutputReport report;
     std::string finished_on;  // written before `finished` is set
     std::atomic<bool> finished{false};
+    std::atomic<bool> held{false};
 };
 
 Uuid source_id(uint8_t n) {
@@ -189,6 +195,19 @@ TEST(SourceRecordings, EachReasonStopsTheRecordingMarksItsLineAndFinishesItsOutp
         // The program recording itself took the frame as ever.
         EXPECT_EQ(r.program_encoder->frames.size(), 1u);
     }
+}
+
+TEST(SourceRecordings, AFinishStillRunningIsWaitedForWithinABoundAndJoinedOnceItEnds) {
+    RecordingRig r;
+    const Recorded one = r.add(5);
+    one.output->held = true;
+    r.present->clear();  // the source goes: its recording stops and finishes apart
+    ASSERT_TRUE(r.deliver(1));
+    EXPECT_FALSE(join_source_finishes(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(one.output->finished.load());
+    one.output->held = false;
+    EXPECT_TRUE(join_source_finishes(std::chrono::seconds(30)));
+    EXPECT_TRUE(one.output->finished.load());  // joined: its finish has returned
 }
 
 TEST(SourceRecordings, AStoppedRecordingMakesRoomAndTheNextOneIsFedTheSameFrame) {

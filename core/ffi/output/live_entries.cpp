@@ -15,6 +15,7 @@
 #include "json/text_reader.h"
 #include "json/write.h"
 #include "live/end_notices.h"
+#include "net/service_calls/pending_end_calls.h"
 #include "live/live_control.h"
 #include "quillet/golive/start_quillet.h"
 #include "services/requests/service_holder.h"
@@ -169,14 +170,21 @@ char* core_live_reconnect(TandraCore* core, const char* destination_id) {
     });
 }
 
+// A stopped output's end notice and a failed Quillet go-live's end call are counted apart; the
+// quit sequence waits for both.
 uint64_t core_live_end_notices_pending(void) {
-    return guarded_entry("core_live_end_notices_pending",
-                         []() -> uint64_t { return live::pending_end_notices(); });
+    return guarded_entry("core_live_end_notices_pending", []() -> uint64_t {
+        return live::pending_end_notices() + pending_end_calls().count();
+    });
 }
 
 uint64_t core_live_end_notices_wait(uint32_t timeout_ms) {
     return guarded_entry("core_live_end_notices_wait", [&]() -> uint64_t {
-        return live::wait_end_notices(std::chrono::milliseconds(timeout_ms));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        const uint64_t notices = live::wait_end_notices(std::chrono::milliseconds(timeout_ms));
+        (void)pending_end_calls().wait_until_none(deadline);
+        return notices + pending_end_calls().count();
     });
 }
 

@@ -248,7 +248,9 @@ TEST(PlanSourceInputs, UnshownSourcesSentAloneAreHeardAndSilentCamerasAreNot) {
         bool shown;
         std::vector<std::pair<std::string, Value>> props;
         bool planned;
+        AudioPresence presence = audio_presences::Unknown{};
     };
+    const audio_presences::DetectedSilent found_silent{"no audio stream"};
     const std::vector<Case> cases = {
         {"unshown", "tandra.media", false, {}, false},
         {"unshown, recorded alone", "tandra.media", false, {{"iso_record", Value(true)}}, true},
@@ -267,12 +269,39 @@ TEST(PlanSourceInputs, UnshownSourcesSentAloneAreHeardAndSilentCamerasAreNot) {
          true,
          {{"audio_device", Value(PropertyText{"usb"})}},
          true},
+        {"a media file found silent", "tandra.media", true, {}, false, found_silent},
+        {"a web page found silent", "tandra.browser", true, {}, false, found_silent},
+        {"a media file marked silent by the user",
+         "tandra.media",
+         true,
+         {},
+         true,
+         audio_presences::MarkedSilent{}},
+        {"an NDI source with its sound off", "tandra.ndi", true, {{"audio", Value(false)}}, false},
+        {"an NDI source with its sound on", "tandra.ndi", true, {{"audio", Value(true)}}, true},
+        {"an NDI source with a sound setting it cannot read",
+         "tandra.ndi",
+         true,
+         {{"audio", Value(PropertyText{"off"})}},
+         true},
+        {"a chat overlay without an alert sound", "tandra.chat", true, {}, false},
+        {"a chat overlay whose alert sound is none",
+         "tandra.chat",
+         true,
+         {{"alert_sound", Value(PropertyText{"none"})}},
+         false},
+        {"a chat overlay with an alert sound",
+         "tandra.chat",
+         true,
+         {{"alert_sound", Value(PropertyPath{"ding.wav"})}},
+         true},
     };
     for (const Case& c : cases) {
         ModelState state = new_collection(1920, 1080, 60, "Scene");
         const Uuid id = testing::add_source(state, "Sound", c.type_id);
         testing::edit_source(state, id, [&](Source& source) {
             source.audio = AudioSettings{};
+            source.audio_presence = c.presence;
             for (const auto& [key, value] : c.props) {
                 source.props.values.insert_or_assign(key, value);
             }

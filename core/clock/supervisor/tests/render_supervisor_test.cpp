@@ -159,15 +159,30 @@ TEST(RenderSupervisor, AtMostThreeAttemptsStartInTenMinutesAcrossRecoveries) {
     EXPECT_EQ(recent_rebuilds(studio.shared, first + 600s + 1ms), 2u);
 }
 
-TEST(RenderSupervisor, AStopDuringThePauseAbandonsTheRecoveryWithoutEndingTheOutputs) {
-    Studio studio;
-    studio.services.rebuild = [&]() -> Result<void> { return fail("never called"); };
-    studio.shared.stopping = true;
-    EXPECT_FALSE(studio.recover("lost"));
-    EXPECT_TRUE(studio.stops.empty());
-    EXPECT_EQ(studio.shared.render_health.get(),
-              RenderHealth(render_health::Recovering{"lost", 1, 3}));
-    EXPECT_FALSE(studio.shared.failing_since.get());
+TEST(RenderSupervisor, AStopDuringThePauseOrTheMakingAbandonsTheRecoveryWithoutEndingTheOutputs) {
+    struct Case {
+        const char* what;
+        std::vector<Milliseconds> pauses;
+    };
+    const Case cases[] = {
+        {"a stop during the pause", {2000ms}},
+        // Without a pause the stop is seen once the attempt fails.
+        {"a stop while the device is made", {0ms}},
+    };
+    for (const Case& c : cases) {
+        Studio studio;
+        studio.shared.rebuild_waits.set(c.pauses);
+        studio.services.rebuild = [&]() -> Result<void> {
+            return fail("the graphics device was lost");
+        };
+        studio.shared.stopping = true;
+        EXPECT_FALSE(studio.recover("lost")) << c.what;
+        EXPECT_TRUE(studio.stops.empty()) << c.what;
+        EXPECT_EQ(studio.shared.render_health.get(),
+                  RenderHealth(render_health::Recovering{"lost", 1, 3}))
+            << c.what;
+        EXPECT_FALSE(studio.shared.failing_since.get()) << c.what;
+    }
 }
 
 TEST(RenderSupervisor, TheFirstFailureIsKeptUntilAGoodFrame) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -115,8 +119,14 @@ TEST(RenderWatchdog, AStarvedClockThreadIsAnOverloadNotAHungDevice) {
     w.processor_wait = 7000ms;  // 6 of the 10 silent seconds spent waiting for a processor
     EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::warn_overloaded);
     ASSERT_EQ(w.outputs.lines.size(), 1u);
-    EXPECT_NE(w.outputs.lines[0].find("waited 6000 ms of that for a processor"), std::string::npos)
-        << w.outputs.lines[0];
+    const std::string line = w.outputs.lines[0];
+    const std::string said =
+        "[render-supervisor] the program clock hasn't ticked for 10 s while on air, but it isn't "
+        "stuck: it waited for a processor 60% of that time (the computer is overloaded; load ";
+    EXPECT_EQ(line.substr(0, said.size()), said) << line;
+    EXPECT_TRUE(line.ends_with("). The renderer is kept; the stream ends only if the clock is "
+                               "still silent at 45 s\n"))
+        << line;
     // The device is not at fault: the status stays healthy, and the tick is not marked stuck.
     EXPECT_TRUE(std::holds_alternative<render_health::Healthy>(w.shared.render_health.get()));
     EXPECT_EQ(w.shared.stuck_state.load(), StuckState::none);
@@ -156,6 +166,38 @@ TEST(RenderWatchdog, TheLookingThreadEndsTheOutputsOfAClockThatStopped) {
     poll_until([&] { return w.outputs.stopped().size() >= 2; });
     w.watchdog.reset();
     EXPECT_EQ(w.outputs.stopped(), (std::vector<std::string>{"stream", "recording"}));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(RenderWatchdog, TheOverloadNoticeNamesTheSystemsLoadOrAQuestionMark) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tandra-load-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* what;
+        std::optional<std::string> contents;  // none: no file
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a proc load file", "0.52 0.58 0.59 1/489 12345\n", "0.52 0.58 0.59"},
+        {"fewer figures", "3.10 2.00\n", "3.10 2.00"},
+        {"an empty file", "", "?"},
+        {"no file", std::nullopt, "?"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = folder / "loadavg";
+        std::filesystem::remove(file);
+        if (c.contents) {
+            std::ofstream(file) << *c.contents;
+        }
+        EXPECT_EQ(load_average_text(file.string()), c.text) << c.what;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
