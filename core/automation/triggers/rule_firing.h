@@ -48,6 +48,8 @@ class RuleFiring {
                                    std::string reason) = 0;
     // Cancels the rule's runs and applies what it remembered, if anything.
     virtual void end_rule_trigger(const Uuid& rule, const ModelState& snapshot) = 0;
+    // Applies what the rule remembered, if anything, without cancelling its runs.
+    virtual void put_back_rule(const Uuid& rule, const ModelState& snapshot) = 0;
 };
 
 }  // namespace tandra

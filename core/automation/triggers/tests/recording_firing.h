@@ -46,6 +46,11 @@ class RecordingFiring : public RuleFiring {
         ended.push_back(rule);
     }
 
+    void put_back_rule(const Uuid& rule, const ModelState&) override {
+        std::lock_guard lock(mutex);
+        put_back.push_back(rule);
+    }
+
     std::vector<std::string> becauses() {
         std::lock_guard lock(mutex);
         std::vector<std::string> out;
@@ -61,6 +66,7 @@ class RecordingFiring : public RuleFiring {
         keyed_cancels.clear();
         put_backs.clear();
         ended.clear();
+        put_back.clear();
     }
 
     std::mutex mutex;
@@ -69,6 +75,7 @@ class RecordingFiring : public RuleFiring {
     std::vector<std::pair<Uuid, std::string>> keyed_cancels;
     std::vector<std::pair<Uuid, std::string>> put_backs;
     std::vector<Uuid> ended;
+    std::vector<Uuid> put_back;
     int dropped = 0;
 };
 
