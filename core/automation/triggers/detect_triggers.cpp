@@ -41,12 +41,12 @@ bool mirrors_trigger_source(const Rule& rule) {
 
 }  // namespace
 
-std::vector<DetectTransition> match_detect_rules(RuleFiring& firing, const ModelState& snapshot,
+std::vector<detect::RuleOutcome> match_detect_rules(RuleFiring& firing, const ModelState& snapshot,
                                                  const Detector& detector,
-                                                 std::span<const SeenOutcome> outcomes,
+                                                 std::span<const detect::WatchState> outcomes,
                                                  int64_t pass_time_ms,
                                                  std::map<Uuid, DetectTriggerState>& states) {
-    std::vector<DetectTransition> transitions;
+    std::vector<detect::RuleOutcome> transitions;
     const size_t paired = std::min(outcomes.size(), detector.watch.size());
     for (const auto& [id, rule] : snapshot.rules) {
         const auto* t = std::get_if<TriggerDetect>(&rule->trigger);
@@ -55,42 +55,42 @@ std::vector<DetectTransition> match_detect_rules(RuleFiring& firing, const Model
         }
         DetectTriggerState& state = states[id];
         for (size_t i = 0; i < paired; ++i) {
-            if (outcomes[i] == SeenOutcome::seen) {
+            if (outcomes[i] == detect::WatchState::on) {
                 state.seen.try_emplace(detector.watch[i].source, pass_time_ms);
             } else {
                 state.seen.erase(detector.watch[i].source);
             }
         }
-        DetectChange change = DetectChange::none;
+        detect::RuleChange change = detect::RuleChange::unchanged;
         if (!outcomes.empty()) {
             const size_t n = outcomes.size();
-            const auto seen = size_t(std::ranges::count(outcomes, SeenOutcome::seen));
-            const auto gone = size_t(std::ranges::count(outcomes, SeenOutcome::not_seen));
+            const auto seen = size_t(std::ranges::count(outcomes, detect::WatchState::on));
+            const auto gone = size_t(std::ranges::count(outcomes, detect::WatchState::off));
             if (state.on) {
                 const bool stays = gone == 0 || (t->stop == DetectStop::not_all && seen == n) ||
                                    (t->stop == DetectStop::none && seen > 0);
                 if (!stays) {
                     state.on = false;
-                    change = DetectChange::went_off;
+                    change = detect::RuleChange::switched_off;
                 }
             } else if ((t->start == DetectStart::all && seen == n) ||
                        (t->start == DetectStart::any && seen > 0)) {
                 state.on = true;
-                change = DetectChange::came_on;
+                change = detect::RuleChange::switched_on;
             }
         }
         transitions.push_back({change, id, state.on});
 
-        if (change == DetectChange::went_off) {
+        if (change == detect::RuleChange::switched_off) {
             state.source.reset();
             firing.end_rule_trigger(id, snapshot);
-        } else if (change == DetectChange::came_on) {
+        } else if (change == detect::RuleChange::switched_on) {
             const Watch* current = longest_seen(detector, state);
             state.source = current ? std::optional(current->source) : std::nullopt;
             std::string names;
             bool first = true;
             for (size_t i = 0; i < paired; ++i) {
-                if (outcomes[i] == SeenOutcome::seen) {
+                if (outcomes[i] == detect::WatchState::on) {
                     names += first ? "" : " and ";
                     names += watch_name(snapshot, detector.watch[i]);
                     first = false;

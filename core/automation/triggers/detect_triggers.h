@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "detect/evaluation/detector_job.h"
+#include "detect/evaluation/fire_details.h"
 
 namespace tandra {
 
@@ -19,29 +21,18 @@ class RuleFiring;
 struct Detector;
 struct ModelState;
 
-// Per watched source of one result, in watch order.
-enum class SeenOutcome : uint8_t { undecided = 0, not_seen = 1, seen = 2 };
-
 struct DetectTriggerState {
     std::map<Uuid, int64_t> seen;  // watched source to when it was first seen (ms since 1970)
     std::optional<Uuid> source;    // the watched source the trigger attributes its picture to
     bool on = false;
 };
 
-enum class DetectChange : uint8_t { went_off = 0, came_on = 1, none = 2 };
-
-struct DetectTransition {
-    DetectChange change = DetectChange::none;
-    Uuid rule;
-    bool now_on = false;
-    friend bool operator==(const DetectTransition&, const DetectTransition&) = default;
-};
-
-// Matches one result of `detector` against the snapshot's enabled rules that wait for it, in
-// rule order, and returns their transitions.
-std::vector<DetectTransition> match_detect_rules(RuleFiring& firing, const ModelState& snapshot,
+// Matches one result of `detector` (its sources' states, in watch order: on is seen, off is not
+// seen) against the snapshot's enabled rules that wait for it, in rule order, and returns what
+// it did to each.
+std::vector<detect::RuleOutcome> match_detect_rules(RuleFiring& firing, const ModelState& snapshot,
                                                  const Detector& detector,
-                                                 std::span<const SeenOutcome> outcomes,
+                                                 std::span<const detect::WatchState> outcomes,
                                                  int64_t pass_time_ms,
                                                  std::map<Uuid, DetectTriggerState>& states);
 

@@ -42,6 +42,8 @@ class RuleFiring {
     virtual void forget_rate_windows(const ModelState& snapshot) = 0;
     // An event lost to a full queue or table.
     virtual void count_dropped_trigger_event() = 0;
+    // One run of a detector: what it took, for the costs the front end shows.
+    virtual void add_detector_cost(const Uuid& detector, const std::string& name, double ms) = 0;
 
     // Takes the put-back snapshot of what the rule's steps can change, under `reason`.
     virtual void remember_put_back(const ModelState& snapshot, const Rule& rule,

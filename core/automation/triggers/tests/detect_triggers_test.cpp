@@ -10,9 +10,9 @@
 namespace tandra::testing {
 namespace {
 
-constexpr SeenOutcome S = SeenOutcome::seen;
-constexpr SeenOutcome N = SeenOutcome::not_seen;
-constexpr SeenOutcome U = SeenOutcome::undecided;
+constexpr detect::WatchState S = detect::WatchState::on;
+constexpr detect::WatchState N = detect::WatchState::off;
+constexpr detect::WatchState U = detect::WatchState::undecided;
 
 class DetectTriggers : public ::testing::Test {
   protected:
@@ -26,7 +26,7 @@ class DetectTriggers : public ::testing::Test {
     Uuid rule_on(DetectStart start, DetectStop stop) {
         return add_rule(model, TriggerDetect{detector.id, start, stop});
     }
-    std::vector<DetectTransition> result(std::vector<SeenOutcome> outcomes, int64_t at = 0) {
+    std::vector<detect::RuleOutcome> result(std::vector<detect::WatchState> outcomes, int64_t at = 0) {
         return match_detect_rules(firing, model, detector, outcomes, at, states);
     }
     ModelState model = new_collection(1920, 1080, 30, "Scene");
@@ -39,7 +39,7 @@ TEST_F(DetectTriggers, StartAndStopFollowTheirSettings) {
     struct Case {
         DetectStart start;
         DetectStop stop;
-        std::vector<std::vector<SeenOutcome>> results;
+        std::vector<std::vector<detect::WatchState>> results;
         std::vector<bool> on_after;
     };
     const std::vector<Case> cases = {
@@ -58,7 +58,7 @@ TEST_F(DetectTriggers, StartAndStopFollowTheirSettings) {
             const auto transitions = result(c.results[i], int64_t(i));
             ASSERT_EQ(transitions.size(), 1u);
             EXPECT_EQ(transitions[0].rule, rule);
-            EXPECT_EQ(transitions[0].now_on, c.on_after[i]) << "result " << i;
+            EXPECT_EQ(transitions[0].on, c.on_after[i]) << "result " << i;
         }
     }
 }
@@ -67,16 +67,16 @@ TEST_F(DetectTriggers, StartsWithTheSeenSourcesAndEndsWhenGone) {
     const Uuid rule = rule_on(DetectStart::any, DetectStop::none);
     detector.watch[2].role = "wide shot";
     const auto came = result({S, N, S}, 100);
-    EXPECT_EQ(came[0].change, DetectChange::came_on);
+    EXPECT_EQ(came[0].change, detect::RuleChange::switched_on);
     ASSERT_EQ(firing.fired.size(), 1u);
     EXPECT_EQ(firing.fired[0].fire.because, "Logo seen on Cam A and wide shot");
     EXPECT_EQ(firing.fired[0].fire.source, detector.watch[0].source);
     EXPECT_EQ(firing.put_backs,
               (std::vector<std::pair<Uuid, std::string>>{{rule, "Logo gone: put back"}}));
     const auto gone = result({N, N, N}, 200);
-    EXPECT_EQ(gone[0].change, DetectChange::went_off);
+    EXPECT_EQ(gone[0].change, detect::RuleChange::switched_off);
     EXPECT_EQ(firing.ended, std::vector<Uuid>{rule});
-    EXPECT_EQ(result({}, 300)[0].change, DetectChange::none) << "an empty result changes nothing";
+    EXPECT_EQ(result({}, 300)[0].change, detect::RuleChange::unchanged) << "an empty result changes nothing";
 }
 
 TEST_F(DetectTriggers, APictureMovingSourcesRunsAMirroringRuleAgain) {

@@ -37,6 +37,10 @@ class RecordingFiring : public RuleFiring {
         std::lock_guard lock(mutex);
         ++dropped;
     }
+    void add_detector_cost(const Uuid& detector, const std::string&, double) override {
+        std::lock_guard lock(mutex);
+        costed.push_back(detector);
+    }
     void remember_put_back(const ModelState&, const Rule& rule, std::string reason) override {
         std::lock_guard lock(mutex);
         put_backs.emplace_back(rule.id, std::move(reason));
@@ -76,6 +80,7 @@ class RecordingFiring : public RuleFiring {
     std::vector<std::pair<Uuid, std::string>> put_backs;
     std::vector<Uuid> ended;
     std::vector<Uuid> put_back;
+    std::vector<Uuid> costed;
     int dropped = 0;
 };
 
