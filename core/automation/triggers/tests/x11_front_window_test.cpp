@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "automation/triggers/tests/recording_firing.h"
 #include "automation/triggers/x11_front_window.h"
 #include "testing/x11_desktop.h"  // last: Xlib's macros
 
@@ -52,6 +53,32 @@ TEST(X11FrontWindow, ReadsTheActiveWindowAndTheProcessThatOwnsIt) {
     ASSERT_TRUE(gone.has_value()) << "the root still names it";
     EXPECT_EQ(gone->title, "");
     EXPECT_EQ(gone->pid, 0u);
+}
+
+TEST(X11FrontWindow, AnAppRuleStartsWhenItsWindowIsActivatedAndEndsWhenItCloses) {
+    X11Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << XvfbServer::missing();
+    const auto watcher = open_x11_foreground_watcher(desktop.server.name().c_str());
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    ModelState model;
+    AppWatch watch;
+    watch.choice = AppProgram{program + ".EXE"};
+    watch.start_ms = 0;
+    const Uuid rule = add_rule(model, TriggerAppInFront{watch});
+    RecordingFiring firing;
+    FrontAppPass pass;
+    using std::chrono::milliseconds;
+    pass.pass(model, watcher.get(), firing, 1, milliseconds(0));
+    const Window editor = client_window(desktop.display, "Editor", "editor\0Editor", getpid());
+    make_active(desktop.display, editor);
+    pass.pass(model, watcher.get(), firing, 1, milliseconds(250));
+    ASSERT_EQ(firing.fired.size(), 1u);
+    EXPECT_EQ(firing.fired[0].fire.because, program + " came to the front");
+    EXPECT_EQ(firing.fired[0].fire.fields.at("front.window"), "Editor");
+    XDestroyWindow(desktop.display, editor);
+    XSync(desktop.display, False);
+    pass.pass(model, watcher.get(), firing, 1, milliseconds(500));
+    EXPECT_EQ(firing.ended, std::vector<Uuid>{rule});
 }
 
 TEST(X11FrontWindow, ADesktopItCannotReachIsUnavailable) {
