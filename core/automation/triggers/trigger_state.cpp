@@ -72,9 +72,13 @@ void sync_trigger_state(TriggerState& state, TriggerServices services, const Mod
             continue;
         }
         auto known = state.triggers.find(id);
-        if (known != state.triggers.end() && known->second == rule->trigger) {
+        const auto synced = state.synced_rules.find(id);
+        const bool same_record = synced != state.synced_rules.end() && synced->second == rule;
+        if (known != state.triggers.end() && (same_record || known->second == rule->trigger)) {
+            state.synced_rules.insert_or_assign(id, rule);
             continue;
         }
+        state.synced_rules.insert_or_assign(id, rule);
         if (known != state.triggers.end()) {
             services.firing.cancel_rule_runs(id);
         }
@@ -93,6 +97,7 @@ void sync_trigger_state(TriggerState& state, TriggerServices services, const Mod
     std::erase_if(state.known_health_rules, untracked);
     std::erase_if(state.rule_cooldowns, [&](const auto& entry) { return untracked(entry.first); });
     std::erase_if(state.chat_patterns, [&](const auto& entry) { return untracked(entry.first); });
+    std::erase_if(state.synced_rules, [&](const auto& entry) { return untracked(entry.first); });
     std::erase_if(state.user_cooldowns, [&](const auto& entry) {
         const auto trigger = state.triggers.find(entry.first.rule);
         if (trigger == state.triggers.end()) {

@@ -26,6 +26,7 @@ namespace tandra {
 class RuleFiring;
 class SampledState;
 struct ModelState;
+struct Rule;
 
 inline constexpr size_t seen_chat_limit = 4096;
 inline constexpr size_t user_cooldown_limit = 4096;
@@ -64,6 +65,9 @@ struct TriggerState {
     std::deque<ChatKey> seen_chat;  // oldest first
     std::set<ChatKey> seen_chat_keys;  // the same keys, for lookup
     std::map<Uuid, Trigger> triggers;  // the trigger each enabled rule had when last synced
+    // The rule records last synced: an unchanged record is passed over without comparing its
+    // trigger, so a trigger holding a NaN is not taken for an edited one at every event.
+    std::map<Uuid, std::shared_ptr<const Rule>> synced_rules;
     std::map<std::pair<Uuid, std::string>, EdgeState> edges;
     std::set<Uuid> known_health_rules;
     std::map<Uuid, uint64_t> rule_cooldowns;

@@ -173,6 +173,17 @@ TEST_F(ChatTriggers, EditingTheTriggerRestartsItsCooldownsButOtherEditsDoNot) {
     EXPECT_EQ(firing.cancelled, std::vector<Uuid>{rule});
 }
 
+TEST_F(ChatTriggers, AnUnchangedRuleKeepsItsStateEvenWithANaNInItsTrigger) {
+    TriggerChat t;
+    t.minimum = NAN;  // never equal to itself
+    t.cooldown_ms = 30000;
+    const Uuid rule = add_rule(model, t);
+    send(chat(message("a")), 1000);
+    send(chat(message("b")), 2000);
+    EXPECT_EQ(fired_for(rule), 1u) << "the cooldown holds";
+    EXPECT_TRUE(firing.cancelled.empty());
+}
+
 TEST_F(ChatTriggers, FixingAnInvalidPatternCompilesItAtTheNextSync) {
     TriggerChat t;
     t.matches = ChatMatch::regex;
