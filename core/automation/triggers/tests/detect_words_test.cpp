@@ -24,11 +24,11 @@ std::shared_ptr<const std::vector<uint8_t>> program_frame(render::TextEngine& en
                                                          const std::string& text) {
     std::vector<uint8_t> frame(size_t{frame_width} * frame_height * 4, 255);
     if (!text.empty()) {
-        render::TextSpec spec;
-        spec.text = text;
-        spec.family = "DejaVu Sans";
-        spec.size_tenths = 480;
-        const render::TextImage letters = render::rasterize_text(engine, spec);
+        render::TextSpec style;
+        style.text = text;
+        style.family = "DejaVu Sans";
+        style.size_tenths = 480;
+        const render::TextImage letters = render::rasterize_text(engine, style);
         for (uint32_t y = 0; y < letters.height && y + 60 < frame_height; ++y) {
             for (uint32_t x = 0; x < letters.width && x + 40 < frame_width; ++x) {
                 const uint8_t coverage = letters.pixels[(size_t{y} * letters.width + x) * 4 + 3];

@@ -81,9 +81,20 @@ TEST(X11FrontWindow, AnAppRuleStartsWhenItsWindowIsActivatedAndEndsWhenItCloses)
     EXPECT_EQ(firing.ended, std::vector<Uuid>{rule});
 }
 
-TEST(X11FrontWindow, ADesktopItCannotReachIsUnavailable) {
+TEST(X11FrontWindow, ADesktopItCannotReachOrAWaylandSessionIsUnavailable) {
     const auto watcher = open_x11_foreground_watcher(":9999");
     EXPECT_TRUE(watcher->front_unavailable().has_value());
+    const char* before = std::getenv("XDG_SESSION_TYPE");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    const auto wayland = desktop_foreground_watcher();
+    EXPECT_TRUE(wayland->front_unavailable().has_value());
+    EXPECT_EQ(wayland->current_front(), std::nullopt);
+    if (kept) {
+        setenv("XDG_SESSION_TYPE", kept->c_str(), 1);
+    } else {
+        unsetenv("XDG_SESSION_TYPE");
+    }
 }
 
 }  // namespace
