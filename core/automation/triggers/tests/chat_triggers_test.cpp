@@ -171,6 +171,12 @@ TEST_F(ChatTriggers, EditingTheTriggerRestartsItsCooldownsButOtherEditsDoNot) {
     send(chat(message("c")), 3000);
     EXPECT_EQ(fired_for(rule), 2u);
     EXPECT_EQ(firing.cancelled, std::vector<Uuid>{rule});
+    // Disabling cancels the runs at the next turn of the thread, with no event.
+    firing.clear();
+    edit_rule(model, rule, [](Rule& r) { r.enabled = false; });
+    sync(4000);
+    EXPECT_EQ(firing.cancelled, std::vector<Uuid>{rule});
+    EXPECT_FALSE(state.rule_cooldowns.contains(rule));
 }
 
 TEST_F(ChatTriggers, AnUnchangedRuleKeepsItsStateEvenWithANaNInItsTrigger) {

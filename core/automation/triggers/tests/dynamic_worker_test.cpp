@@ -7,6 +7,7 @@
 #include "automation/triggers/dynamic_worker.h"
 #include "automation/triggers/tests/recording_firing.h"
 #include "model/dynamic/dynamic_library_json.h"
+#include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "testing/poll_until.h"
 
@@ -105,6 +106,31 @@ TEST_F(DynamicWorkerTest, SwitchesADynamicSourceToItsChoice) {
     EXPECT_EQ(applied[0].commands,
               (std::vector<Command>{
                   Command{commands::SetProperty{dynamic_id, "source", Value{PropertyNodeRef{snow}}}}}));
+}
+
+TEST_F(DynamicWorkerTest, ASourceOnAirWaitsForTheNextSceneUnlessItIsTheFirstPass) {
+    const Uuid snow = add_source(model, "Snow");
+    const Uuid rain = add_source(model, "Rain");
+    const Uuid dynamic_id = add_source(model, "Backdrop", "tandra.dynamic");
+    add_layer(model, *canvas_program_scene(model, main_canvas_id(model)), item_contents::Source{dynamic_id});
+    const auto show_from = [&](const Uuid& fallback, std::optional<Uuid> shown) {
+        edit_source(model, dynamic_id, [&](Source& s) {
+            dynamic::Library library{{}, fallback, OnAirChange::next_scene, {}};
+            s.props.values["library"] = Value{PropertyOpaque{library_to_json(library)}};
+            s.props.values["source"] = Value{PropertyNodeRef{shown}};
+        });
+    };
+    show_from(snow, std::nullopt);
+    worker = std::make_unique<DynamicWorker>(inputs());
+    worker->pass();
+    ASSERT_EQ(applied.size(), 1u) << "the first pass puts every source right";
+    show_from(rain, snow);  // the switch landed; then the library changes
+    worker->pass();
+    EXPECT_EQ(applied.size(), 1u) << "on air, it keeps its picture";
+    worker->take(dynamic_events::SwitchNow{});
+    worker->pass();
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[1].label, "Dynamic: Backdrop shows Rain");
 }
 
 TEST(DynamicWait, EndsJustAfterTheNextMinute) {
