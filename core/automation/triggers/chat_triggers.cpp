@@ -164,7 +164,7 @@ void match_chat_event(TriggerState& state, TriggerServices services, const Model
         }
         if (t->user_cooldown_ms != 0 && last_user == state.user_cooldowns.end() &&
             state.user_cooldowns.size() >= user_cooldown_limit) {
-            services.firing.count_dropped_trigger_event();
+            services.firing.count_dropped_trigger_events(1);
             continue;
         }
         state.rule_cooldowns[id] = now_ms;

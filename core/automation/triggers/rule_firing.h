@@ -4,6 +4,7 @@
 // and remember or apply what a rule is to put back. The engine fills this interface; the
 // matchers are tested against a recording double.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +41,8 @@ class RuleFiring {
     virtual void cancel_keyed_runs(const Uuid& rule, std::string_view run_key) = 0;
     // Drops the rate windows of the rules the snapshot no longer holds.
     virtual void forget_rate_windows(const ModelState& snapshot) = 0;
-    // An event lost to a full queue or table.
-    virtual void count_dropped_trigger_event() = 0;
+    // Events lost to a full queue or table.
+    virtual void count_dropped_trigger_events(uint64_t events) = 0;
     // One run of a detector: what it took, for the costs the front end shows.
     virtual void add_detector_cost(const Uuid& detector, const std::string& name, double ms) = 0;
 

@@ -33,9 +33,9 @@ class RecordingFiring : public RuleFiring {
         keyed_cancels.emplace_back(rule, std::string(key));
     }
     void forget_rate_windows(const ModelState&) override {}
-    void count_dropped_trigger_event() override {
+    void count_dropped_trigger_events(uint64_t events) override {
         std::lock_guard lock(mutex);
-        ++dropped;
+        dropped += int(events);
     }
     void add_detector_cost(const Uuid& detector, const std::string&, double) override {
         std::lock_guard lock(mutex);
