@@ -3,10 +3,12 @@
 
 namespace tandra {
 
-TriggerThreads::TriggerThreads(TriggerThreadInputs in, Receiver<TriggerEvent> events) {
+TriggerThreads::TriggerThreads(TriggerThreadInputs in) {
+    auto [sender, receiver] = make_channel<TriggerEvent>(trigger_event_capacity);
+    events_sender_ = sender;
     events_.emplace(TriggerEventsInputs{in.snapshot, in.firing, in.sampled, in.sampler, in.clock,
                                         in.started},
-                    std::move(events));
+                    std::move(receiver));
     detect_.emplace(DetectLoopInputs{in.snapshot, in.firing, in.frames, in.words, in.fire_log,
                                      in.clock, in.processors});
     const Clock* clock = in.clock;
@@ -18,13 +20,17 @@ TriggerThreads::TriggerThreads(TriggerThreadInputs in, Receiver<TriggerEvent> ev
     dynamic_.emplace(DynamicInputs{in.snapshot, in.firing, in.announcements, in.apply,
                                    [] { return local_now(); }});
     media_ = start_media_triggers(MediaTriggerInputs{in.snapshot, in.media_host, in.firing});
+    if (in.chat_bus != nullptr) {
+        chat_ = start_chat_forwarding(*in.chat_bus, in.chat_after, events_sender_, *in.firing);
+    }
 }
 
 TriggerThreads::~TriggerThreads() {
     // Asked to stop all at once, then joined last to first, so the waits overlap.
-    for (NamedThread* thread : {&media_, &stopped_, &front_}) {
+    for (NamedThread* thread : {&chat_, &media_, &stopped_, &front_}) {
         thread->request_stop();
     }
+    chat_ = NamedThread();
     media_ = NamedThread();
     dynamic_.reset();
     stopped_ = NamedThread();

@@ -1,7 +1,7 @@
 #pragma once
 // Every trigger thread of one engine, started in the engine's order (trigger events, detect,
-// front, stopped, dynamic, media triggers) and stopped and joined in the reverse order when the
-// engine lets go of them. Each thread ends within its own short bound: the trigger-events thread
+// front, stopped, dynamic, media triggers, then the chat feed) and stopped and joined in the
+// reverse order when the engine lets go of them. Each thread ends within its own short bound: the trigger-events thread
 // waits at most 50 ms, the paced threads and the dynamic worker are woken by the stop.
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "automation/triggers/chat_forwarding.h"
 #include "automation/triggers/detect_loop.h"
 #include "automation/triggers/dynamic_worker.h"
 #include "automation/triggers/front_apps.h"
@@ -37,6 +38,9 @@ struct TriggerThreadInputs {
     std::function<std::shared_ptr<MediaStatusHost>()> media_host;
     std::function<std::shared_ptr<ForegroundWatcher>()> foreground;
     std::function<TransactionResult(Transaction)> apply;
+    // The chat bus whose changes after `chat_after` feed the chat triggers; none: no chat.
+    const chat::ChatBus* chat_bus = nullptr;
+    uint64_t chat_after = 0;
     const Clock* clock = nullptr;
     std::chrono::nanoseconds started{};  // the engine clock's zero on `clock`
     unsigned processors = 1;
@@ -45,11 +49,13 @@ struct TriggerThreadInputs {
 
 class TriggerThreads {
   public:
-    TriggerThreads(TriggerThreadInputs inputs, Receiver<TriggerEvent> events);
+    explicit TriggerThreads(TriggerThreadInputs inputs);
     ~TriggerThreads();
     TriggerThreads(const TriggerThreads&) = delete;
     TriggerThreads& operator=(const TriggerThreads&) = delete;
 
+    // The trigger-event queue, for the outputs' state changes and recording starts and stops.
+    const Sender<TriggerEvent>& trigger_events() const { return events_sender_; }
     // The dynamic worker's channel, for the automation thread's SwitchNow and Wake.
     const Sender<DynamicEvent>& dynamic_events() const { return dynamic_->sender(); }
     std::vector<detect::DetectorOutcome> detector_statuses() const {
@@ -57,12 +63,14 @@ class TriggerThreads {
     }
 
   private:
+    Sender<TriggerEvent> events_sender_;
     std::optional<TriggerEventsThread> events_;
     std::optional<DetectThread> detect_;
     NamedThread front_;
     NamedThread stopped_;
     std::optional<DynamicWorkerThread> dynamic_;
     NamedThread media_;
+    NamedThread chat_;
 };
 
 }  // namespace tandra

@@ -1,4 +1,5 @@
-// Every trigger thread of an engine runs its passes, and all of them end when their owner goes.
+// Every trigger thread of an engine runs its passes, chat on the bus reaches the chat rules, and
+// all of the threads end when their owner goes.
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -13,6 +14,7 @@
 #include "automation/triggers/stream_announcements.h"
 #include "automation/triggers/tests/recording_firing.h"
 #include "automation/triggers/trigger_threads.h"
+#include "chat/chat_bus.h"
 #include "testing/poll_until.h"
 #include "words/words_service.h"
 
@@ -56,12 +58,17 @@ TEST(TriggerThreads, EachThreadRunsAndAllStopWithTheirOwner) {
     in.clock = &system_clock();
     in.started = system_clock().monotonic_ns();
     in.processors = 8;
-    auto [tx, rx] = make_channel<TriggerEvent>(trigger_event_capacity);
+    chat::ChatBus bus;
+    in.chat_bus = &bus;
+    in.chat_after = bus.sequence();
+    Sender<TriggerEvent> tx;
     {
-        TriggerThreads threads(in, std::move(rx));
-        ChatTriggerEvent hi;
-        hi.message = "hi";
-        ASSERT_TRUE(tx.try_send(trigger_events::Chat{hi}));
+        TriggerThreads threads(in);
+        tx = threads.trigger_events();
+        ChatEvent hi;
+        hi.platform = ChatPlatform::twitch;
+        hi.text = "hi";
+        bus.publish_chat_event(hi);
         const std::set<std::string> expected = {"tandra-trigger-", "tandra-detect", "tandra-front",
                                                 "tandra-stopped", "tandra-dynamic",
                                                 "tandra-media-tr"};
@@ -72,10 +79,10 @@ TEST(TriggerThreads, EachThreadRunsAndAllStopWithTheirOwner) {
         EXPECT_TRUE(poll_until([&] {
             std::lock_guard lock(firing.mutex);
             return !firing.fired.empty();
-        }));
+        })) << "the chat message on the bus reaches the chat rule";
     }
     // The trigger-events thread has ended and let its queue go.
-    EXPECT_FALSE(tx.try_send(trigger_events::Recording{true}));
+    EXPECT_FALSE(tx.try_send(trigger_events::Recording{true}).has_value());
 }
 
 }  // namespace
