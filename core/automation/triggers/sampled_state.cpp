@@ -2,16 +2,28 @@
 
 namespace tandra {
 
+SampledState::SampledState(std::function<void(const SampledReadings&)> stored)
+    : stored_(std::move(stored)) {}
+
 void SampledState::store(const Sample& sample) {
-    std::lock_guard lock(mutex_);
-    if (sample.outputs) {
-        readings_.outputs = sample.outputs;
+    SampledReadings now;
+    {
+        std::lock_guard lock(mutex_);
+        if (sample.outputs) {
+            readings_.outputs = sample.outputs;
+        }
+        if (sample.audio) {
+            readings_.audio = *sample.audio;
+        }
+        if (sample.recording) {
+            readings_.recording = sample.recording;
+        }
+        if (stored_) {
+            now = readings_;
+        }
     }
-    if (sample.audio) {
-        readings_.audio = *sample.audio;
-    }
-    if (sample.recording) {
-        readings_.recording = sample.recording;
+    if (stored_) {
+        stored_(now);
     }
 }
 

@@ -3,6 +3,7 @@
 // rules (output checks, audio level tests). Only the trigger-events thread stores into it; every
 // reader takes a copy.
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -19,11 +20,15 @@ struct SampledReadings {
 
 class SampledState {
   public:
+    // `stored`, when given, hears every new set of readings (outside the lock), for a reader that
+    // keeps its own copy.
+    explicit SampledState(std::function<void(const SampledReadings&)> stored = {});
     // Takes what the sample holds; a part the sample lacks keeps its earlier reading.
     void store(const Sample& sample);
     SampledReadings copy() const;
 
   private:
+    std::function<void(const SampledReadings&)> stored_;
     mutable std::mutex mutex_;  // "sampled state"
     SampledReadings readings_;
 };

@@ -97,6 +97,26 @@ TEST_F(OutputTriggers, RecordingFiresStartsFromEventsAndStopsFromBoth) {
     EXPECT_EQ(sampled.copy().recording, false);
 }
 
+TEST(SampledStateTest, KeepsEachPartUntilASampleBringsItAgainAndTellsItsReader) {
+    std::optional<SampledReadings> heard;
+    SampledState state([&](const SampledReadings& r) { heard = r; });
+    Sample both;
+    both.outputs = std::vector<OutputReading>{reading("main", OutputEvent::live)};
+    both.audio = std::vector<AudioReading>{{Uuid{}, -12.5f, true}};
+    state.store(both);
+    Sample recording_only;
+    recording_only.recording = true;
+    state.store(recording_only);
+    const SampledReadings now = state.copy();
+    ASSERT_TRUE(now.outputs.has_value());
+    EXPECT_EQ(now.outputs->size(), 1u);
+    EXPECT_EQ(now.audio.front().level, -12.5f);
+    EXPECT_EQ(now.recording, true);
+    ASSERT_TRUE(heard.has_value());
+    EXPECT_EQ(heard->recording, true);
+    EXPECT_EQ(heard->audio, now.audio);
+}
+
 TEST_F(OutputTriggers, DroppedFramesFireOnceAfterTheDurationAndCancelWhenTheyStop) {
     TriggerOutputHealth h;
     h.metric = HealthMetric::dropped_frames;
