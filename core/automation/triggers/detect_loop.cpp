@@ -9,6 +9,7 @@
 #include "automation/triggers/frame_store.h"
 #include "automation/triggers/paced_thread.h"
 #include "automation/triggers/rule_firing.h"
+#include "automation/triggers/source_names.h"
 #include "detect/evaluation/evaluate_detector.h"
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
@@ -27,11 +28,6 @@ detect::FrameTable frame_table(const std::map<Uuid, FrameSlot>& slots) {
                                       (slot.kind & bgra_frame) != 0};
     }
     return table;
-}
-
-std::string source_name(const ModelState& snapshot, const Uuid& id) {
-    const auto* source = snapshot.sources.find(id);
-    return source ? std::string((*source)->name.text()) : std::string();
 }
 
 }  // namespace
@@ -167,7 +163,7 @@ void DetectLoop::record_fires(const ModelState& snapshot, const Detector& detect
         const Watch& watch = detector.watch[j];
         FireEvent event = firelog::new_fire_event(enter ? FireSide::enter : FireSide::exit, at_ms,
                                                   detector, watch.source);
-        event.source_name = source_name(snapshot, watch.source);
+        event.source_name = source_name_or_empty(snapshot, watch.source);
         event.role = watch.role;
         if (j < outcome.watches.size() && outcome.watches[j].has_score) {
             event.score = outcome.watches[j].score;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "automation/triggers/rule_firing.h"
+#include "automation/triggers/source_names.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
@@ -14,8 +15,7 @@ std::string watch_name(const ModelState& snapshot, const Watch& watch) {
     if (watch.role) {
         return *watch.role;
     }
-    const auto* source = snapshot.sources.find(watch.source);
-    return source ? std::string((*source)->name.text()) : std::string();
+    return source_name_or_empty(snapshot, watch.source);
 }
 
 // The watched source seen the longest; of two first seen together, the one listed first.

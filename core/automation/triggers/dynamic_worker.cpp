@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "automation/triggers/rule_firing.h"
+#include "automation/triggers/source_names.h"
 #include "base/clock.h"
 #include "model/dynamic/dynamic_context.h"
 #include "model/dynamic/dynamic_text.h"
@@ -15,11 +16,7 @@ namespace tandra {
 namespace {
 
 std::string node_name(const ModelState& snapshot, const std::optional<Uuid>& id) {
-    if (!id) {
-        return "nothing";
-    }
-    const auto* source = snapshot.sources.find(*id);
-    return source ? std::string((*source)->name.text()) : std::string();
+    return id ? source_name_or_empty(snapshot, *id) : std::string("nothing");
 }
 
 bool any_phrase(const TriggerTitleChanged& t, std::string_view title) {

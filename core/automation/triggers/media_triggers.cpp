@@ -4,6 +4,7 @@
 
 #include "automation/triggers/paced_thread.h"
 #include "automation/triggers/rule_firing.h"
+#include "automation/triggers/source_names.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
@@ -48,9 +49,10 @@ bool MediaTriggerWatch::pass(const ModelState& snapshot, MediaStatusHost* host,
                           same_point(old->second.point, trigger->point);
         states_.insert_or_assign(rule->id, Watched{trigger->point, trigger->source, reached});
         if (rose) {
-            const auto* source = snapshot.sources.find(trigger->source);
-            const std::string name = source ? std::string((*source)->name.text()) : std::string();
-            firing.fire_rule(*rule, RuleFire{media_because(name, trigger->point), {}, {}, {}});
+            firing.fire_rule(*rule, RuleFire{media_because(source_name_or_empty(snapshot,
+                                                                                trigger->source),
+                                                           trigger->point),
+                                             {}, {}, {}});
         }
     }
     return !watches.empty();

@@ -6,6 +6,7 @@
 
 #include "automation/triggers/paced_thread.h"
 #include "automation/triggers/rule_firing.h"
+#include "automation/triggers/source_names.h"
 #include "automation/triggers/trigger_state.h"
 #include "model/records/automation/media_point.h"
 #include "model/state/model_state.h"
@@ -24,11 +25,6 @@ void note(PictureRun& run, uint64_t now_ms) {
     run.valid = true;
     run.active = true;
     run.last = now_ms;
-}
-
-std::string source_name(const ModelState& snapshot, const Uuid& id) {
-    const auto* source = snapshot.sources.find(id);
-    return source ? std::string((*source)->name.text()) : std::string();
 }
 
 }  // namespace
@@ -105,7 +101,7 @@ bool StoppedSourceWatch::round(const ModelState& snapshot, PictureStatistics& pi
             continue;
         }
         const uint64_t elapsed = elapsed_ms(now_ms, run.last);
-        const std::string name = source_name(snapshot, trigger->source);
+        const std::string name = source_name_or_empty(snapshot, trigger->source);
         if (w.fired) {
             if (run.active && elapsed <= gap_ms && elapsed_ms(now_ms, run.since) > steady_ms) {
                 w.fired = false;
