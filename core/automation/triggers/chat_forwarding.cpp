@@ -133,6 +133,8 @@ NamedThread start_chat_forwarding(const chat::ChatBus& bus, uint64_t after,
                 }
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "tandra-chat-triggers: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "tandra-chat-triggers: stopped by a failure\n");
             }
         },
         std::move(queue));

@@ -133,6 +133,8 @@ DynamicWorkerThread::DynamicWorkerThread(DynamicInputs inputs) {
                 }
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "tandra-dynamic: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "tandra-dynamic: stopped by a failure\n");
             }
         },
         std::move(inputs), std::move(rx));
