@@ -44,13 +44,14 @@ std::vector<std::string_view> chat_words(std::string_view text) {
     return words;
 }
 
-bool text_matches(const TriggerChat& trigger, const re2::RE2* pattern,
-                  const std::string& message) {
+// `lowered` is the message in lower case, made once for all rules.
+bool message_matches(const TriggerChat& trigger, const re2::RE2* pattern,
+                     const std::string& message, const std::string& lowered) {
     switch (trigger.matches) {
         case ChatMatch::contains:
-            return to_lower(message).find(to_lower(trigger.text)) != std::string::npos;
+            return lowered.find(to_lower(trigger.text)) != std::string::npos;
         case ChatMatch::starts_with:
-            return to_lower(message).starts_with(to_lower(trigger.text));
+            return lowered.starts_with(to_lower(trigger.text));
         case ChatMatch::command: {
             const auto words = chat_words(message);
             return !words.empty() && command_word_matches(trigger.text, words.front());
@@ -62,7 +63,8 @@ bool text_matches(const TriggerChat& trigger, const re2::RE2* pattern,
 }
 
 // The tests of steps 1 to 8: what the event is, who sent it and what it says.
-bool event_fits(const TriggerChat& t, const re2::RE2* pattern, const ChatTriggerEvent& e) {
+bool event_fits(const TriggerChat& t, const re2::RE2* pattern, const ChatTriggerEvent& e,
+                const std::string& lowered) {
     if (t.event != e.kind || (e.own && !t.allow_own)) {
         return false;
     }
@@ -78,7 +80,7 @@ bool event_fits(const TriggerChat& t, const re2::RE2* pattern, const ChatTrigger
     if ((t.unit && *t.unit != e.unit) || (t.reward && *t.reward != e.reward)) {
         return false;
     }
-    return e.kind != ChatKind::message || text_matches(t, pattern, e.message);
+    return e.kind != ChatKind::message || message_matches(t, pattern, e.message, lowered);
 }
 
 TriggerFields chat_fields(const ChatTriggerEvent& e) {
@@ -141,6 +143,7 @@ void match_chat_event(TriggerState& state, TriggerServices services, const Model
         return;
     }
     const std::string& user_key = event.user_id.empty() ? event.user : event.user_id;
+    const std::string lowered = to_lower(event.message);
     for (const auto& [id, rule] : snapshot.rules) {
         const auto* t = std::get_if<TriggerChat>(&rule->trigger);
         if (!rule->enabled || t == nullptr) {
@@ -148,7 +151,7 @@ void match_chat_event(TriggerState& state, TriggerServices services, const Model
         }
         const auto pattern = state.chat_patterns.find(id);
         if (!event_fits(*t, pattern == state.chat_patterns.end() ? nullptr : pattern->second.get(),
-                        event)) {
+                        event, lowered)) {
             continue;
         }
         if (const auto last = state.rule_cooldowns.find(id);
