@@ -7,4 +7,6 @@ ChatServices& process_chat_services() {
     return *services;
 }
 
+void stop_chat_service_threads() { process_chat_services().emote_loads.stop(); }
+
 }  // namespace tandra::chat

@@ -10,6 +10,7 @@
 #include "chat/emote_set_loading.h"
 #include "chat/emote_store.h"
 #include "chat/image_store.h"
+#include "chat/seventv_event_feed.h"
 
 namespace tandra::chat {
 
@@ -18,11 +19,17 @@ struct ChatServices {
     ServiceEmoteStore emotes{generation};
     ChatImageStore images{generation, {}};
     ChatBus bus{&emotes};
-    // Loads the emote sets from the services' public APIs into `emotes`.
-    EmoteSetLoader emote_loads{emotes, EmoteServiceRoad{}};
+    // Loads the emote sets from the services' public APIs into `emotes` and keeps 7TV's live
+    // feed of their changes.
+    EmoteSetLoader emote_loads{emotes, EmoteServiceRoad{}, std::chrono::steady_clock::now,
+                               seventv_event_feed(emotes)};
 };
 
 // Never destroyed: chat clients and the renderer's threads may use it until the process ends.
 ChatServices& process_chat_services();
+
+// For the core's close: ends the emote sets' background threads (refresh and 7TV feed) and
+// waits for them and for the loads under way; a later follow loads but starts no thread again.
+void stop_chat_service_threads();
 
 }  // namespace tandra::chat

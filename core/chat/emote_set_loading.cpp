@@ -28,7 +28,9 @@ EmoteSetLoader::EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road, 
                                SeventvEventFeed feed)
     : store_(store), road_(std::move(road)), clock_(std::move(clock)), feed_(std::move(feed)) {}
 
-EmoteSetLoader::~EmoteSetLoader() {
+EmoteSetLoader::~EmoteSetLoader() { stop(); }
+
+void EmoteSetLoader::stop() {
     std::list<Load> loads;
     {
         std::lock_guard hold(lock_);
@@ -166,6 +168,9 @@ void EmoteSetLoader::refresh_loop(std::stop_token stop) {
                 stop.stop_requested()) {
                 return;
             }
+        }
+        if (stop.stop_requested()) {
+            return;
         }
         refresh_global_emote_sets(true);
         for (const FollowedEmoteChannel& channel : store_.followed_channels()) {

@@ -69,6 +69,10 @@ class EmoteSetLoader {
     void start_emote_threads();
     // Returns once no load started by `ensure_channel_emotes` is under way.
     void wait_for_loads();
+    // Ends the refresh and the 7TV feed (their waits and the feed's connection end at once, a
+    // refresh ends after the request under way) and waits for them and for the loads under way;
+    // nothing starts afterwards. The loader's end does this too.
+    void stop();
 
   private:
     struct Load {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "chat/seventv_set_changes.h"
+
 namespace tandra::chat {
 
 namespace {
@@ -339,8 +341,51 @@ std::vector<ChatPart> ServiceEmoteStore::resolve_emotes_in_parts(
     return out;
 }
 
+std::set<std::string> ServiceEmoteStore::seventv_set_ids() const {
+    std::shared_lock guard(lock_);
+    std::set<std::string> ids;
+    if (global_seventv_set_id_) {
+        ids.insert(*global_seventv_set_id_);
+    }
+    for (const auto& [key, channel] : channels_) {
+        if (channel.seventv_set_id) {
+            ids.insert(*channel.seventv_set_id);
+        }
+    }
+    return ids;
+}
+
+bool ServiceEmoteStore::apply_seventv_set_update(const SeventvSetUpdate& update) {
+    bool changed = false;
+    {
+        std::unique_lock guard(lock_);
+        const auto apply = [&](std::map<EmoteService, ServiceEmoteSet>& sets) {
+            changed = apply_emote_set_changes(sets[EmoteService::seventv], update.pulled,
+                                              update.updated, update.pushed) ||
+                      changed;
+        };
+        if (global_seventv_set_id_ == update.set_id) {
+            apply(global_sets_);
+        }
+        for (auto& [key, channel] : channels_) {
+            if (channel.seventv_set_id == update.set_id) {
+                apply(channel.sets);
+            }
+        }
+    }
+    if (changed) {
+        generation_.fetch_add(1);
+    }
+    return changed;
+}
+
 uint64_t ServiceEmoteStore::generation() const {
     return generation_.load();
+}
+
+void ServiceEmoteStore::use_text_parts(ChatPlatform platform, TextParts parts) {
+    std::unique_lock guard(lock_);
+    text_parts_[platform] = std::move(parts);
 }
 
 std::vector<ChatPart> ServiceEmoteStore::parts_from_text(ChatPlatform platform,
@@ -349,8 +394,16 @@ std::vector<ChatPart> ServiceEmoteStore::parts_from_text(ChatPlatform platform,
     if (!platform_emote_services(platform).empty()) {
         return resolve_emotes_in_parts(platform, channel, {chat_parts::Text{std::string(text)}});
     }
-    // The streaming service's own emote catalogue is not held here, so its texts stay plain,
-    // as Owncast's and Rumble's do.
+    TextParts split;
+    {
+        std::shared_lock guard(lock_);
+        if (const auto found = text_parts_.find(platform); found != text_parts_.end()) {
+            split = found->second;
+        }
+    }
+    if (split) {
+        return split(text);
+    }
     std::vector<ChatPart> parts;
     if (!text.empty()) {
         parts.emplace_back(chat_parts::Text{std::string(text)});

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -74,6 +75,8 @@ struct FollowedEmoteChannel {
     friend bool operator==(const FollowedEmoteChannel&, const FollowedEmoteChannel&) = default;
 };
 
+struct SeventvSetUpdate;
+
 class ServiceEmoteStore final : public ChatEmotes {
   public:
     // `generation` is the picture generation the chat's drawings compare; it outlives the store.
@@ -105,6 +108,11 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::optional<std::string> channel_seventv_set_id(ChatPlatform platform,
                                                       std::string_view channel) const;
     void set_service_enabled(ChatPlatform platform, EmoteService service, bool enabled);
+    // The 7TV set ids the live feed follows: the global set's and every followed channel's.
+    std::set<std::string> seventv_set_ids() const;
+    // One live update of a 7TV set, applied to every scope that holds that set (its 7TV entry made
+    // when it had none); whether any of them changed. A change raises the picture generation.
+    bool apply_seventv_set_update(const SeventvSetUpdate& update);
 
     // The channel's emote, else a global one, service by service; none for a channel not
     // followed. `respect_disabled`: a service switched off for the platform is skipped.
@@ -121,6 +129,11 @@ class ServiceEmoteStore final : public ChatEmotes {
     // The text parts' words that name an emote of a followed channel become emote parts.
     std::vector<ChatPart> resolve_emotes_in_parts(ChatPlatform platform, std::string_view channel,
                                                   std::vector<ChatPart> parts) const;
+
+    // How the texts of a platform without emote services are split: the Orbisk service's chat
+    // gives its emote catalogue's reading when it starts. Without one they stay plain.
+    using TextParts = std::function<std::vector<ChatPart>(std::string_view text)>;
+    void use_text_parts(ChatPlatform platform, TextParts parts);
 
     uint64_t generation() const override;
     // Twitch, Kick and YouTube texts with the channel's emotes resolved; other platforms' texts
@@ -144,6 +157,7 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::optional<std::chrono::steady_clock::time_point> globals_loaded_at_;
     std::map<std::pair<ChatPlatform, std::string>, Channel> channels_;
     std::set<std::pair<ChatPlatform, EmoteService>> disabled_;
+    std::map<ChatPlatform, TextParts> text_parts_;
 };
 
 }  // namespace tandra::chat

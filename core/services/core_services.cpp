@@ -180,15 +180,6 @@ HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
 
 namespace {
 
-struct StreamInfoCollection {
-    std::mutex lock;  // "collection"
-    std::optional<std::string> name;
-};
-StreamInfoCollection& stream_info_slot() {
-    static StreamInfoCollection slot;
-    return slot;
-}
-
 struct PluginSink {
     std::mutex lock;  // "plugins"
     std::weak_ptr<AudioBridgeState> sink;
@@ -222,16 +213,6 @@ bool same_owner(const std::weak_ptr<AudioBridgeState>& held,
 }
 
 }  // namespace
-
-void set_stream_info_collection(std::optional<std::string> name) {
-    std::lock_guard guard(stream_info_slot().lock);
-    stream_info_slot().name = std::move(name);
-}
-
-std::optional<std::string> stream_info_collection() {
-    std::lock_guard guard(stream_info_slot().lock);
-    return stream_info_slot().name;
-}
 
 void plugin_audio_sink_set(std::weak_ptr<AudioBridgeState> sink) {
     std::lock_guard guard(plugin_sink_slot().lock);

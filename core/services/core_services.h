@@ -136,9 +136,8 @@ HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
 
 // ---- Process-wide slots that an open core takes and gives back ----
 
-// The collection name the stream-information store files its records under.
-void set_stream_info_collection(std::optional<std::string> name);
-std::optional<std::string> stream_info_collection();
+// The collection name the stream-information store files its records under is the store's own
+// (set_stream_info_collection, automation/stream_info/stream_info.h).
 
 // The plug-in manager's sink for plug-in sound.
 void plugin_audio_sink_set(std::weak_ptr<AudioBridgeState> sink);

@@ -8,6 +8,7 @@
 
 #include "diagnostics/source_files.h"
 #include "inspector/typed_values.h"
+#include "sources/source_files.h"
 
 namespace tandra {
 namespace {
@@ -93,13 +94,6 @@ FormField playlistRow() {
 
 QString imageFileFilter() {
     return tr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.svg)");
-}
-
-QString mediaFileFilter() {
-    return tr(
-        "Videos and sounds (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.flv *.ts *.mts *.m2ts "
-        "*.mpg *.mpeg *.wmv *.gif *.mp3 *.m4a *.aac *.wav *.flac *.ogg *.opus *.wma);;"
-        "All files (*)");
 }
 
 QList<FormField> imageForm(const QJsonObject& source) {

@@ -34,8 +34,7 @@ QJsonArray playlistAfterChoice(const QString& currentFile, const QStringList& ch
 // The row the "Playlist…" button of a media file row commits its choice as.
 FormField playlistRow();
 
-// The filters of the file dialogs.
+// The image file dialog's filter (the media one is the sources' mediaFileFilter()).
 QString imageFileFilter();
-QString mediaFileFilter();
 
 }  // namespace tandra

@@ -88,7 +88,43 @@ std::string seen_text(const StreamInfoSeen& seen, int depth) {
     return pretty_object(members, depth);
 }
 
+std::string pick_text(const Pick& pick, int depth) {
+    std::vector<WrittenMember> members{{"id", json_quoted(pick.id)},
+                                       {"name", json_quoted(pick.name)}};
+    if (pick.art)
+        members.emplace_back("art", json_quoted(*pick.art));
+    return pretty_object(members, depth);
+}
+
+std::string remembered_text(const Remembered& remembered, int depth) {
+    std::vector<WrittenMember> members{{"name", json_quoted(remembered.name)}};
+    if (remembered.slug)
+        members.emplace_back("slug", json_quoted(*remembered.slug));
+    std::vector<WrittenMember> picks;
+    for (const auto& [platform, pick] : remembered.picks) {
+        picks.emplace_back(platform, pick_text(pick, depth + 2));
+    }
+    members.emplace_back("picks", pretty_object(picks, depth + 1));
+    return pretty_object(members, depth);
+}
+
 }  // namespace
+
+std::expected<RememberedCategories, std::string> read_remembered_categories(std::string_view text) {
+    auto categories = json::read_text<RememberedCategories>(text);
+    if (!categories) {
+        return std::unexpected(categories.error().text());
+    }
+    return std::move(*categories);
+}
+
+std::string remembered_categories_text(const RememberedCategories& categories) {
+    std::vector<WrittenMember> members;
+    for (const auto& [key, remembered] : categories) {
+        members.emplace_back(key, remembered_text(remembered, 1));
+    }
+    return pretty_object(members, 0);
+}
 
 std::expected<SavedStreamInfo, std::string> read_saved_stream_info(std::string_view text) {
     auto saved = json::read_text<SavedStreamInfo>(text);

@@ -61,4 +61,31 @@ constexpr auto describe(json::As<Self>) {
 std::expected<SavedStreamInfo, std::string> read_saved_stream_info(std::string_view text);
 std::string saved_stream_info_text(const SavedStreamInfo& saved);
 
+// ---- "stream-info-categories.json": the category picked on each platform for a shared one ----
+
+inline constexpr const char* stream_info_categories_file_name = "stream-info-categories.json";
+
+using Pick = CategoryPick;
+
+struct Remembered {
+    std::string name;  // the shared category's name, trimmed
+    std::optional<std::string> slug;
+    std::map<std::string, Pick> picks;  // by platform key
+
+    friend bool operator==(const Remembered&, const Remembered&) = default;
+};
+
+template <std::same_as<Remembered> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Remembered", json::required("name", &Self::name),
+                        json::optional_defaulted("slug", &Self::slug),
+                        json::defaulted("picks", &Self::picks));
+}
+
+// By the fold key of the shared name.
+using RememberedCategories = std::map<std::string, Remembered>;
+
+std::expected<RememberedCategories, std::string> read_remembered_categories(std::string_view text);
+std::string remembered_categories_text(const RememberedCategories& categories);
+
 }  // namespace tandra

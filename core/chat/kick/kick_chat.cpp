@@ -50,4 +50,41 @@ bool stop_kick_chat(KickChatHandle& handle, std::chrono::milliseconds limit) {
     return ended;
 }
 
+namespace {
+
+void post(KickChatHandle& chat, KickCommand command) {
+    (void)chat.commands.try_send(std::move(command));  // dropped when the worker has ended
+}
+
+}  // namespace
+
+uint32_t kick_timeout_minutes(uint64_t seconds) {
+    const uint64_t minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
+    return static_cast<uint32_t>(std::clamp<uint64_t>(minutes, 1, 10080));
+}
+
+void send_kick_message(KickChatHandle& chat, std::string text,
+                       std::optional<std::string> reply_to) {
+    if (reply_to && reply_to->empty()) {
+        reply_to.reset();
+    }
+    post(chat, kick_commands::Send{std::move(text), std::move(reply_to)});
+}
+
+void delete_kick_message(KickChatHandle& chat, std::string message_id) {
+    post(chat, kick_commands::DeleteMessage{std::move(message_id)});
+}
+
+void ban_kick_user(KickChatHandle& chat, uint64_t user_id) {
+    post(chat, kick_commands::Ban{user_id, std::nullopt});
+}
+
+void timeout_kick_user(KickChatHandle& chat, uint64_t user_id, uint64_t seconds) {
+    post(chat, kick_commands::Ban{user_id, kick_timeout_minutes(seconds)});
+}
+
+void unban_kick_user(KickChatHandle& chat, uint64_t user_id) {
+    post(chat, kick_commands::Unban{user_id});
+}
+
 }  // namespace tandra::chat

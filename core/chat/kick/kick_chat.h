@@ -29,4 +29,14 @@ KickChatHandle start_kick_chat(std::string channel, std::shared_ptr<ChatBus> bus
 // supervisor ended in time.
 bool stop_kick_chat(KickChatHandle& handle, std::chrono::milliseconds limit);
 
+// The chat's commands, carried out by its send worker; nothing happens on a stopped chat.
+void send_kick_message(KickChatHandle& chat, std::string text,
+                       std::optional<std::string> reply_to = std::nullopt);
+void delete_kick_message(KickChatHandle& chat, std::string message_id);
+void ban_kick_user(KickChatHandle& chat, uint64_t user_id);
+// Kick times out in whole minutes: rounded up, at least 1 and at most 10080 (a week).
+void timeout_kick_user(KickChatHandle& chat, uint64_t user_id, uint64_t seconds);
+void unban_kick_user(KickChatHandle& chat, uint64_t user_id);
+uint32_t kick_timeout_minutes(uint64_t seconds);
+
 }  // namespace tandra::chat

@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "chat/chat_bus.h"
+#include "chat/kick/kick_chat_feed.h"
 #include "chat/workers/chat_notice.h"
 #include "chat/workers/json_members.h"
 
@@ -30,7 +31,7 @@ std::expected<void, std::string> carry_out_kick(const KickCommand& command,
         const std::string id = keep_kick_id_chars(remove->message_id);
         auto answer = client.kick_api_json("DELETE", "/public/v1/chat/" + id, std::nullopt);
         if (!answer) {
-            return std::unexpected(std::move(answer.error()));
+            return std::unexpected(std::move(answer.error().text));
         }
         bus.mark_message_deleted(ChatPlatform::kick, id, "a moderator");
         return {};
@@ -46,7 +47,7 @@ std::expected<void, std::string> carry_out_kick(const KickCommand& command,
         }
         auto answer = client.kick_api_json("POST", "/public/v1/chat", json::Value(std::move(body)));
         if (!answer) {
-            return std::unexpected(std::move(answer.error()));
+            return std::unexpected(std::move(answer.error().text));
         }
         const json::Value* sent = at_json_pointer(*answer, "/data/is_sent");
         if (sent != nullptr && sent->if_bool() != nullptr && !*sent->if_bool()) {
@@ -62,7 +63,7 @@ std::expected<void, std::string> carry_out_kick(const KickCommand& command,
         auto answer = client.kick_api_json("POST", "/public/v1/moderation/bans",
                                            json::Value(std::move(body)));
         if (!answer) {
-            return std::unexpected(std::move(answer.error()));
+            return std::unexpected(std::move(answer.error().text));
         }
         bus.mark_user_messages_removed(ChatPlatform::kick, channel, std::to_string(ban->user_id),
                                        "a moderator");
@@ -73,7 +74,7 @@ std::expected<void, std::string> carry_out_kick(const KickCommand& command,
         "DELETE", "/public/v1/moderation/bans",
         json::Value(json::Object{{"broadcaster_user_id", *me}, {"user_id", unban.user_id}}));
     if (!answer) {
-        return std::unexpected(std::move(answer.error()));
+        return std::unexpected(std::move(answer.error().text));
     }
     return {};
 }
@@ -98,8 +99,8 @@ void run_kick_send_worker(Receiver<KickCommand> commands, std::string channel,
             return;
         }
         if (auto done = carry_out_kick(*command, channel, *bus, *client); !done) {
-            publish_notice(*bus, ChatPlatform::kick, channel,
-                           could_not_text("Kick", kick_action_word(*command), done.error()));
+            post_kick_notice(*bus, channel,
+                             could_not_text("Kick", kick_action_word(*command), done.error()));
         }
     }
 }

@@ -41,7 +41,7 @@ void run_kick_chat_supervisor(std::string channel, std::shared_ptr<ChatBus> bus,
     } join_extras{extras};
     std::chrono::seconds delay{1};
     bool first_phase_done = false;
-    SeenKickEvents seen;
+    RecentEventIds seen;
     std::optional<std::string> resume;
     // Shows the state, then waits; the retrying wait grows the delay.
     auto retry = [&](std::string why) {

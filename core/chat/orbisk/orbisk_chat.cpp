@@ -111,4 +111,28 @@ std::optional<std::string> delete_orbisk_message_now(const OrbiskChatHandle& han
                                  native_id, handle.road);
 }
 
+std::expected<json::Value, std::string> send_chat_command(const Sender<OrbiskChatCommand>& chat,
+                                                          std::string text,
+                                                          std::chrono::milliseconds wait) {
+    if (!text.starts_with('/')) {
+        return std::unexpected(std::string(orbisk_not_a_command));
+    }
+    auto [answer, answered] = make_channel<json::Value>(1);
+    if (!chat.try_send(orbisk_commands::SendCommand{std::move(text), std::move(answer)})) {
+        return std::unexpected(std::string(orbisk_not_connected));
+    }
+    auto got = answered.recv_timeout(wait);
+    if (!got) {
+        return std::unexpected(std::string(orbisk_no_answer));
+    }
+    return std::move(*got);
+}
+
+bool send_raid_control(const Sender<OrbiskChatCommand>& chat, std::string session_id,
+                       std::string action) {
+    return emit_orbisk_event(
+        chat, "raidControl",
+        json::Value(json::Object{{"action", std::move(action)}, {"sessionId", std::move(session_id)}}));
+}
+
 }  // namespace tandra::chat

@@ -4,6 +4,8 @@
 // send (optionally as a reply), clear, time out, ban, unban, pin, unpin, delete — plus the one
 // deletion made at once. A command queued after the worker ended is dropped silently.
 
+#include <chrono>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,5 +39,18 @@ void queue_orbisk_message_delete(const OrbiskChatHandle& handle, std::string nat
 // None when the service accepted the deletion; blocks for the request (at most 15 s).
 std::optional<std::string> delete_orbisk_message_now(const OrbiskChatHandle& handle,
                                                      const std::string& native_id);
+
+inline constexpr std::string_view orbisk_not_a_command = "not a chat command";
+inline constexpr std::string_view orbisk_not_connected = "Orbisk chat isn't connected";
+inline constexpr std::string_view orbisk_no_answer = "Orbisk chat didn't answer";
+
+// Sends a slash command as a chat message and waits at most `wait` for the service's answer
+// (the first value of its acknowledgement).
+std::expected<json::Value, std::string> send_chat_command(const Sender<OrbiskChatCommand>& chat,
+                                                          std::string text,
+                                                          std::chrono::milliseconds wait);
+// Queues the raid-control event {"sessionId", "action"}; whether it was queued.
+bool send_raid_control(const Sender<OrbiskChatCommand>& chat, std::string session_id,
+                       std::string action);
 
 }  // namespace tandra::chat

@@ -15,6 +15,8 @@ namespace {
 
 using std::chrono::seconds;
 
+constexpr std::chrono::seconds orbisk_job_join_limit{5};
+
 bool successful(long status) { return status >= 200 && status <= 299; }
 
 std::string message_or_status(const std::optional<json::Value>& body, long status) {
@@ -27,7 +29,7 @@ std::string message_or_status(const std::optional<json::Value>& body, long statu
 std::optional<std::string> delete_orbisk_message(const std::string& base, const std::string& token,
                                                  const std::string& channel,
                                                  const std::string& message_id,
-                                                 const ApiRoad& road) {
+                                                 const ApiRoad& road, StopFlag stop) {
     ApiRequest request;
     request.method = "POST";
     // The channel comes from the account's data: encoded so that no name can reach another path.
@@ -35,6 +37,7 @@ std::optional<std::string> delete_orbisk_message(const std::string& base, const 
     request.headers = {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}};
     request.body = json::to_compact_text(
         json::Value(json::Object{{"action", "delete"}, {"messageId", message_id}}));
+    request.stop = std::move(stop);
     auto answer = api_call(request, road);
     if (!answer) {
         return std::move(answer.error());
@@ -48,10 +51,12 @@ std::optional<std::string> delete_orbisk_message(const std::string& base, const 
 
 std::expected<std::string, std::string> learn_orbisk_channel_id(const std::string& base,
                                                                 const std::string& token,
-                                                                const ApiRoad& road) {
+                                                                const ApiRoad& road,
+                                                                StopFlag stop) {
     ApiRequest request;
     request.address = api_address(base, "/api/users/me");
     request.headers = {{"Authorization", "Bearer " + token}};
+    request.stop = std::move(stop);
     auto answer = api_call(request, road);
     if (!answer) {
         return std::unexpected(std::move(answer.error()));
@@ -99,11 +104,14 @@ void run_orbisk_chat_worker(OrbiskWorkerContext context) {
                                                    credentials->channel, bus, context)
                 : std::optional<std::string>("no connection to the Orbisk chat");
         if (!failed) {
-            return;
+            break;
         }
         bus.set_connection_state(ChatPlatform::orbisk, connections::Retrying{std::move(*failed)});
         context.pause(context.stop, pause);
         pause = grown_delay(pause);
+    }
+    for (OrbiskJob& job : context.jobs) {
+        (void)job.thread.join_for(orbisk_job_join_limit);  // the stop abandoned their requests
     }
 }
 
@@ -111,7 +119,10 @@ void channel_id_worker(std::string base, std::string token, StopFlag stop,
                        std::shared_ptr<ChannelIdSlot> slot, ApiRoad road, WorkerPause pause) {
     seconds delay{2};
     while (!stop_requested(stop)) {
-        auto id = learn_orbisk_channel_id(base, token, road);
+        auto id = learn_orbisk_channel_id(base, token, road, stop);
+        if (stop_requested(stop)) {
+            return;
+        }
         if (id) {
             std::lock_guard hold(slot->lock);
             slot->id = std::move(*id);
@@ -127,8 +138,9 @@ void channel_id_worker(std::string base, std::string token, StopFlag stop,
 }
 
 void delete_message_worker(OrbiskDeleteJob job) {
-    if (std::optional<std::string> failed =
-            delete_orbisk_message(job.base, job.token, job.channel, job.message_id, job.road)) {
+    std::optional<std::string> failed =
+        delete_orbisk_message(job.base, job.token, job.channel, job.message_id, job.road, job.stop);
+    if (failed && !stop_requested(job.stop)) {
         publish_notice(*job.bus, ChatPlatform::orbisk, job.channel,
                        "Couldn't delete that message: " + *failed);
     }
@@ -136,8 +148,8 @@ void delete_message_worker(OrbiskDeleteJob job) {
 
 void hold_unsent_message(ChatBus& bus, const std::string& channel,
                          std::vector<WaitingCommand>& waiting, bool& told,
-                         OrbiskChatCommand command) {
-    waiting.push_back({std::chrono::steady_clock::now(), std::move(command)});
+                         OrbiskChatCommand command, std::chrono::steady_clock::time_point at) {
+    waiting.push_back({at, std::move(command)});
     if (told) {
         return;
     }

@@ -5,6 +5,7 @@
 // until the service says which channel it is; the delete worker of one message; and their two
 // HTTPS requests. What the workers tell the user arrives as system notices on the chat bus.
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "chat/records/chat_event.h"
 #include "chat/workers/api_call.h"
 #include "chat/workers/stoppable_wait.h"
+#include "chat/workers/worker_thread.h"
 #include "json/value.h"
 
 namespace tandra::chat {
@@ -45,9 +47,14 @@ struct Emit {
     std::string event;
     json::Value payload;  // an object
 };
+// A chat command whose answer (the service's acknowledgement) the caller waits for.
+struct SendCommand {
+    std::string text;
+    Sender<json::Value> answer;
+};
 }  // namespace orbisk_commands
-using OrbiskChatCommand =
-    std::variant<orbisk_commands::Say, orbisk_commands::Delete, orbisk_commands::Emit>;
+using OrbiskChatCommand = std::variant<orbisk_commands::Say, orbisk_commands::Delete,
+                                       orbisk_commands::Emit, orbisk_commands::SendCommand>;
 
 struct OrbiskWorkerContext;
 
@@ -60,7 +67,13 @@ struct OrbiskConnector {
                                              OrbiskWorkerContext& context)>
         run_connection;
     std::function<std::optional<std::string>(const std::string& base)> refresh_emote_index;
-    ApiRoad road;  // of the HTTPS requests
+    ApiRoad road;  // of the HTTPS requests and the chat socket
+};
+
+// A thread a connection started for one request, with the mark it sets when it is done.
+struct OrbiskJob {
+    WorkerHandle thread;
+    std::shared_ptr<std::atomic<bool>> done;
 };
 
 struct OrbiskWorkerContext {
@@ -71,6 +84,10 @@ struct OrbiskWorkerContext {
     std::shared_ptr<ChatBus> bus;
     OrbiskConnector connector;
     WorkerPause pause = sleeping_pause(std::chrono::milliseconds(100));
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+    // The deletions under way; the chat's stop abandons their requests and the worker waits for
+    // them before it ends.
+    std::vector<OrbiskJob> jobs{};
 };
 
 // The channel's id once the channel-id worker learnt it.
@@ -87,6 +104,7 @@ inline constexpr std::string_view orbisk_waiting_text =
 
 void run_orbisk_chat_worker(OrbiskWorkerContext context);
 
+// Asks until it learns the id or the flag is set, which also abandons a request under way.
 void channel_id_worker(std::string base, std::string token, StopFlag stop,
                        std::shared_ptr<ChannelIdSlot> slot, ApiRoad road = {},
                        WorkerPause pause = sleeping_pause(std::chrono::milliseconds(200)));
@@ -98,6 +116,7 @@ struct OrbiskDeleteJob {
     std::string message_id;
     std::shared_ptr<ChatBus> bus;
     ApiRoad road;
+    StopFlag stop{};  // set: the request is abandoned and nothing is reported
 };
 void delete_message_worker(OrbiskDeleteJob job);
 
@@ -105,10 +124,11 @@ void delete_message_worker(OrbiskDeleteJob job);
 std::optional<std::string> delete_orbisk_message(const std::string& base, const std::string& token,
                                                  const std::string& channel,
                                                  const std::string& message_id,
-                                                 const ApiRoad& road = {});
+                                                 const ApiRoad& road = {}, StopFlag stop = {});
 std::expected<std::string, std::string> learn_orbisk_channel_id(const std::string& base,
                                                                 const std::string& token,
-                                                                const ApiRoad& road = {});
+                                                                const ApiRoad& road = {},
+                                                                StopFlag stop = {});
 
 // A command the connection cannot send before it knows the channel's id, kept with the moment it
 // came; the user is told once per connection.
@@ -118,7 +138,8 @@ struct WaitingCommand {
 };
 void hold_unsent_message(ChatBus& bus, const std::string& channel,
                          std::vector<WaitingCommand>& waiting, bool& told,
-                         OrbiskChatCommand command);
+                         OrbiskChatCommand command,
+                         std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now());
 
 // Whether the event was queued (the connection's worker still runs).
 bool emit_orbisk_event(const Sender<OrbiskChatCommand>& sender, std::string event,

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "chat/emote_set_loading.h"
+#include "chat/seventv_event_feed.h"
+#include "chat/seventv_set_changes.h"
+#include "json/text_reader.h"
+#include "net/ws/testing/python_stand_in.h"
 #include "testing/poll_until.h"
 
 namespace tandra::chat {
@@ -76,6 +80,236 @@ TEST(SeventvEventFeed, TheFeedThreadStartsOnceReportsFailuresAndStopsWithTheLoad
     EXPECT_EQ(log, "tandra: 7TV events: closed by 7TV\n"
                    "tandra: 7TV events: closed by 7TV\n"
                    "tandra: 7TV events: closed by 7TV\n");
+}
+
+TEST(SeventvEventFeed, StoppingTheLoaderEndsItsWaitingThreadsAndNothingStartsAfter) {
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore store(generation);
+    std::atomic<bool> connected{false};
+    SeventvEventFeed feed;
+    feed.run_connection = [&](std::stop_token stop) -> std::optional<std::string> {
+        connected = true;
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return std::nullopt;
+    };
+    EmoteSetLoader loader(store, EmoteServiceRoad{}, std::chrono::steady_clock::now, feed);
+    loader.start_emote_threads();  // the refresh sleeps its half hour
+    ASSERT_TRUE(poll_until([&] { return connected.load(); }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        loader.stop();
+        stopped = true;
+    });
+    EXPECT_TRUE(poll_until([&] { return stopped.load(); }));
+    stopper.join();
+    EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::twitch, "chan", "u1"));
+}
+
+json::Value parsed(std::string_view text) { return json::parse_json_value(text).value(); }
+
+std::string emote_change(std::string_view id, std::string_view name) {
+    return std::string(R"({"value": {"id": ")") + std::string(id) + R"(", "name": ")" +
+           std::string(name) + R"("}})";
+}
+
+std::string names_of(const ServiceEmoteSet& set) {
+    std::string names;
+    for (const ServiceEmote& emote : set.emotes) {
+        names += (names.empty() ? "" : " ") + emote.id + ":" + emote.name;
+    }
+    return names;
+}
+
+TEST(SeventvSetChanges, PullsUpdatesAndPushesApplyInThatOrder) {
+    struct Case {
+        const char* what;
+        std::string pulled, updated, pushed;
+        std::string after;
+        bool changed;
+    };
+    const std::string old_b = R"({"old_value": {"id": "b"}, )";
+    const Case cases[] = {
+        {"a pushed id already there replaces it at the end", "[]", "[]",
+         "[" + emote_change("a", "Apush") + "]", "b:Bee c:Sea a:Apush", true},
+        {"an update without an old value appends", "[]", "[" + emote_change("d", "Dee") + "]",
+         "[]", "a:Ay b:Bee c:Sea d:Dee", true},
+        {"an update of an old id replaces it in its place", "[]",
+         "[" + old_b + emote_change("b2", "Bnew").substr(1) + "]", "[]", "a:Ay b2:Bnew c:Sea",
+         true},
+        {"an update whose old id is unknown appends", "[]",
+         R"([{"old_value": {"id": "zz"}, "value": {"id": "e", "name": "Ee"}}])", "[]",
+         "a:Ay b:Bee c:Sea e:Ee", true},
+        {"a pull of an unknown id changes nothing", R"([{"old_value": {"id": "zz"}}])", "[]", "[]",
+         "a:Ay b:Bee c:Sea", false},
+        {"unreadable changes are skipped", R"([{"old_value": {"id": 3}}, 7])",
+         R"([{"value": {"id": "x"}}])", R"([{"value": {"name": "NoId"}}])", "a:Ay b:Bee c:Sea",
+         false},
+        {"pulled first, then pushed", R"([{"old_value": {"id": "c"}}])", "[]",
+         "[" + emote_change("c", "Sea") + "]", "a:Ay b:Bee c:Sea", true},
+    };
+    for (const Case& c : cases) {
+        ServiceEmoteSet set = make_emote_set(
+            {{"a", "Ay", {}, false, false, EmoteService::seventv},
+             {"b", "Bee", {}, false, false, EmoteService::seventv},
+             {"c", "Sea", {}, false, false, EmoteService::seventv}});
+        const bool changed =
+            apply_emote_set_changes(set, *parsed(c.pulled).if_array(),
+                                    *parsed(c.updated).if_array(), *parsed(c.pushed).if_array());
+        EXPECT_EQ(changed, c.changed) << c.what;
+        EXPECT_EQ(names_of(set), c.after) << c.what;
+        for (const ServiceEmote& emote : set.emotes) {  // the name index follows the list
+            const ServiceEmote* found = find_service_emote(set, emote.name);
+            ASSERT_NE(found, nullptr) << c.what;
+            EXPECT_EQ(found->id, emote.id) << c.what;
+        }
+    }
+}
+
+TEST(SeventvSetChanges, OnlyUpdatesOfANamedSetAreDispatches) {
+    const char* refused[] = {
+        R"({"op": 0, "d": {"type": "emote_set.create", "body": {"id": "g1"}}})",
+        R"({"op": 0, "d": {"type": "emote_set.update", "body": {"id": 5}}})",
+        R"({"op": 0, "d": {"type": "emote_set.update", "body": []}})",
+        R"({"op": 0, "d": "emote_set.update"})",
+    };
+    for (const char* text : refused) {
+        EXPECT_FALSE(read_seventv_set_update(parsed(text))) << text;
+    }
+    auto update = read_seventv_set_update(parsed(
+        R"({"op": 0, "d": {"type": "emote_set.update", "body": {"id": "g1", "pushed": {}}}})"));
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->set_id, "g1");
+    EXPECT_TRUE(update->pushed.empty());
+}
+
+class SeventvStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FetchedEmoteSets globals;
+        globals.sets[EmoteService::seventv] = {};
+        globals.seventv_set_id = "shared";
+        store_.store_global_sets(std::move(globals), std::chrono::steady_clock::now());
+        for (const char* channel : {"one", "two", "other"}) {
+            store_.follow_channel(ChatPlatform::twitch, channel, std::string("u-") + channel);
+            FetchedEmoteSets sets;
+            sets.seventv_set_id = std::string(channel) == "other" ? "solo" : "shared";
+            store_.store_channel_sets({ChatPlatform::twitch, channel, std::string("u-") + channel},
+                                      std::move(sets));
+        }
+    }
+    std::optional<FoundEmote> lookup(const char* channel, const char* word) const {
+        return store_.lookup_channel_emote(ChatPlatform::twitch, channel, word, false);
+    }
+    std::atomic<uint64_t> generation_{0};
+    ServiceEmoteStore store_{generation_};
+};
+
+TEST_F(SeventvStore, ADispatchChangesEveryScopeHoldingItsSetAndRaisesTheGenerationOnChange) {
+    EXPECT_EQ(store_.seventv_set_ids(), (std::set<std::string>{"shared", "solo"}));
+    const uint64_t before = generation_.load();
+    const auto push = [](const char* set) {
+        return parsed(std::string(R"({"op": 0, "d": {"type": "emote_set.update", "body": {"id": ")") +
+                      set + R"(", "pushed": [)" + emote_change("w", "Wave") + "]}}}");
+    };
+    EXPECT_TRUE(apply_seventv_dispatch(store_, push("shared")));
+    EXPECT_EQ(generation_.load(), before + 1);
+    for (const char* channel : {"one", "two"}) {
+        auto found = lookup(channel, "Wave");
+        ASSERT_TRUE(found) << channel;
+        EXPECT_FALSE(found->is_global) << channel;  // the channel's copy changed too
+    }
+    auto global = lookup("other", "Wave");
+    ASSERT_TRUE(global);
+    EXPECT_TRUE(global->is_global);
+
+    EXPECT_FALSE(apply_seventv_dispatch(store_, push("nobody's")));
+    EXPECT_FALSE(apply_seventv_dispatch(
+        store_, parsed(R"({"op": 0, "d": {"type": "emote_set.update", "body": {"id": "solo",
+                          "pulled": [{"old_value": {"id": "absent"}}]}}})")));
+    EXPECT_EQ(generation_.load(), before + 1);
+}
+
+class SeventvFeed : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = new testing::PythonStandIn(TANDRA_CHAT_TESTS_DIR "/seventv_stand_in.py",
+                                             std::filesystem::temp_directory_path() /
+                                                 ("tandra-7tv-feed-" + std::to_string(getpid())),
+                                             "events.7tv.io");
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(server_->port(), 0); }
+    static SeventvFeedRoad road(const std::string& path) {
+        SeventvFeedRoad road;
+        road.address = "wss://events.7tv.io:" + std::to_string(server_->port()) + path;
+        road.ws.resolve = {server_->resolve_entry("events.7tv.io")};
+        road.ws.ca_file = server_->cert();
+        return road;
+    }
+    void follow_with_set(const char* channel, const char* set) {
+        store_.follow_channel(ChatPlatform::kick, channel, "owner");
+        FetchedEmoteSets sets;
+        sets.seventv_set_id = set;
+        store_.store_channel_sets({ChatPlatform::kick, channel, "owner"}, std::move(sets));
+    }
+    static inline testing::PythonStandIn* server_ = nullptr;
+    std::atomic<uint64_t> generation_{0};
+    ServiceEmoteStore store_{generation_};
+};
+
+TEST_F(SeventvFeed, KnownSetsAreSubscribedOnceChangesApplyAndAStopEndsTheConnection) {
+    FetchedEmoteSets globals;
+    globals.sets[EmoteService::seventv] = {};
+    globals.seventv_set_id = "g1";
+    store_.store_global_sets(std::move(globals), std::chrono::steady_clock::now());
+    follow_with_set("same", "g1");
+    std::stop_source stop;
+    std::optional<std::string> ended = "still running";
+    std::atomic<bool> done{false};
+    std::thread feed([&] {
+        ended = run_seventv_feed_connection(store_, road("/v3"), stop.get_token());
+        done = true;
+    });
+    EXPECT_TRUE(poll_until([&] {
+        return store_.lookup_channel_emote(ChatPlatform::kick, "same", "Wave", false).has_value();
+    }));
+    follow_with_set("later", "c2");  // learnt while the connection runs
+    EXPECT_TRUE(poll_until([&] { return server_->lines("subscribes.log").size() == 2; }));
+    stop.request_stop();
+    EXPECT_TRUE(poll_until([&] { return done.load(); }));
+    feed.join();
+    EXPECT_EQ(ended, std::nullopt);
+    EXPECT_EQ(server_->lines("subscribes.log"),
+              (std::vector<std::string>{seventv_subscribe_text("g1"), seventv_subscribe_text("c2")}));
+    EXPECT_EQ(seventv_subscribe_text("g1"),
+              R"({"d":{"condition":{"object_id":"g1"},"type":"emote_set.update"},"op":35})");
+    const auto wave = store_.lookup_channel_emote(ChatPlatform::kick, "same", "Wave", false);
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(wave->emote.urls.at(1), "https://cdn.example/emote/e9/2x.webp");
+}
+
+TEST_F(SeventvFeed, EachConnectionEndsWithItsReason) {
+    const std::pair<std::string, std::string_view> cases[] = {
+        {"/reconnect", seventv_reconnect_asked},
+        {"/end", seventv_reconnect_asked},
+        {"/close", seventv_closed},
+        {"/quiet", seventv_went_quiet},  // a heartbeat of 300 ms, then nothing for over 900 ms
+    };
+    for (const auto& [path, reason] : cases) {
+        EXPECT_EQ(run_seventv_feed_connection(store_, road(path), {}), std::string(reason)) << path;
+    }
+    SeventvFeedRoad nowhere = road("/v3");
+    nowhere.address = "wss://events.7tv.io:1/v3";
+    nowhere.ws.resolve = {"events.7tv.io:1:127.0.0.1"};
+    const std::optional<std::string> unreachable =
+        run_seventv_feed_connection(store_, nowhere, {});
+    ASSERT_TRUE(unreachable);
+    EXPECT_FALSE(unreachable->empty());
 }
 
 }  // namespace

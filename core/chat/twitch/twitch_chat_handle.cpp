@@ -1,8 +1,8 @@
 #include "chat/twitch/twitch_chat_handle.h"
 
+#include <algorithm>
 #include <system_error>
 
-#include "base/thread.h"
 
 namespace tandra::chat {
 
@@ -38,11 +38,14 @@ void TwitchChatHandle::finish() {
     if (stop) {
         stop->store(true);
     }
-    if (events_worker.joinable()) {
-        events_worker.join();
-    }
-    if (send_worker.joinable()) {
-        send_worker.join();  // its requests have their own time limit
+    const auto until = std::chrono::steady_clock::now() + twitch_chat_stop_limit;
+    for (std::optional<WorkerHandle>* worker : {&events_worker, &send_worker}) {
+        if (*worker) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            (void)(*worker)->join_for(std::max(left, std::chrono::milliseconds(0)));
+            worker->reset();
+        }
     }
 }
 
@@ -54,31 +57,25 @@ TwitchChatHandle start_twitch_chat(std::string channel, std::shared_ptr<ChatBus>
     handle.commands = std::move(sender);
     handle.client = client;
     handle.stop = std::make_shared<std::atomic<bool>>(false);
-    try {
-        // Owned and waited for by `finish`: a thread left running into the library's unloading
-        // would run code that is gone.
-        handle.send_worker = std::thread(
-            [](TwitchSendWorker work, Receiver<TwitchCommand> queue,
-               std::shared_ptr<TwitchEventsClient> client, std::shared_ptr<ChatBus> bus,
-               std::string channel) {
-                set_current_thread_name("tandra-chat-twitch-send");
+    // Owned and waited for by `finish`: a thread left running into the library's unloading
+    // would run code that is gone. A worker that cannot start is left out (commands to a queue
+    // without a reader are dropped).
+    if (auto started = start_worker_thread(
+            "tandra-chat-twitch-send",
+            [work = std::move(send_worker), queue = std::move(receiver), client, bus,
+             channel]() mutable {
                 work(std::move(queue), std::move(client), std::move(bus), std::move(channel));
-            },
-            std::move(send_worker), std::move(receiver), client, bus, channel);
-    } catch (const std::system_error&) {
-        // No send worker: the queue has no reader, so commands are dropped.
+            })) {
+        handle.send_worker = std::move(*started);
     }
-    try {
-        handle.events_worker = std::thread(
-            [](std::string channel, std::shared_ptr<ChatBus> bus,
-               std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<TwitchEventsClient> client,
-               TwitchEventsTiming timing) {
-                set_current_thread_name("tandra-chat-twitch");
+    if (auto started = start_worker_thread(
+            "tandra-chat-twitch",
+            [channel = std::move(channel), bus = std::move(bus), stop = handle.stop,
+             client = std::move(client), timing]() mutable {
                 run_twitch_events_worker(std::move(channel), std::move(bus), std::move(stop),
                                          std::move(client), timing);
-            },
-            std::move(channel), std::move(bus), handle.stop, std::move(client), timing);
-    } catch (const std::system_error&) {
+            })) {
+        handle.events_worker = std::move(*started);
     }
     return handle;
 }
@@ -105,8 +102,9 @@ void ban_twitch_user(TwitchChatHandle& handle, std::string user_id) {
     post(handle, twitch_commands::Ban{std::move(user_id), std::nullopt});
 }
 
-void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint32_t seconds) {
-    post(handle, twitch_commands::Ban{std::move(user_id), seconds});
+void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint64_t seconds) {
+    // Twitch times out for 1 s to 14 days.
+    post(handle, twitch_commands::Ban{std::move(user_id), std::clamp<uint64_t>(seconds, 1, 1209600)});
 }
 
 void clear_twitch_chat(TwitchChatHandle& handle) { post(handle, twitch_commands::ClearChat{}); }

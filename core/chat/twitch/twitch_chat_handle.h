@@ -8,59 +8,38 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 
 #include "base/channel.h"
 #include "chat/twitch/twitch_events_worker.h"
+#include "chat/twitch_api/twitch_send_worker.h"
+#include "chat/workers/worker_thread.h"
 
 namespace tandra::chat {
 
 class ChatBus;
 
-namespace twitch_commands {
-struct Send {
-    std::string text;
-    std::optional<std::string> reply_to;  // the id of the message answered
-    friend bool operator==(const Send&, const Send&) = default;
-};
-struct DeleteMessage {
-    std::string message_id;
-    friend bool operator==(const DeleteMessage&, const DeleteMessage&) = default;
-};
-struct ClearChat {
-    friend bool operator==(const ClearChat&, const ClearChat&) = default;
-};
-struct Ban {
-    std::string user_id;
-    std::optional<uint32_t> seconds;  // none: a permanent ban
-    friend bool operator==(const Ban&, const Ban&) = default;
-};
-struct Unban {
-    std::string user_id;
-    friend bool operator==(const Unban&, const Unban&) = default;
-};
-}  // namespace twitch_commands
-using TwitchCommand =
-    std::variant<twitch_commands::Send, twitch_commands::DeleteMessage, twitch_commands::ClearChat,
-                 twitch_commands::Ban, twitch_commands::Unban>;
-
 // The send worker's body: it reads the queue until every sending end is gone.
 using TwitchSendWorker = std::function<void(Receiver<TwitchCommand>, std::shared_ptr<TwitchEventsClient>,
                                             std::shared_ptr<ChatBus>, std::string channel)>;
+
+// Longer than one request's own time limit.
+inline constexpr std::chrono::seconds twitch_chat_stop_limit{20};
 
 class TwitchChatHandle {
   public:
     TwitchChatHandle() = default;  // holds no connection: commands are ignored
     TwitchChatHandle(TwitchChatHandle&&) noexcept = default;
     TwitchChatHandle& operator=(TwitchChatHandle&&) noexcept;
-    ~TwitchChatHandle();  // sets the stop flag, waits for the events worker
+    // Sets the stop flag, closes the queue and waits for both workers, at most
+    // `twitch_chat_stop_limit` in all (a worker still in a request then ends by itself).
+    ~TwitchChatHandle();
 
     std::optional<Sender<TwitchCommand>> commands;
     std::shared_ptr<TwitchEventsClient> client;
     std::shared_ptr<std::atomic<bool>> stop;
-    std::thread events_worker;
-    std::thread send_worker;  // ends once `commands` closes and its queue is worked through
+    std::optional<WorkerHandle> events_worker;
+    std::optional<WorkerHandle> send_worker;  // ends once `commands` closes and its queue is done
 
   private:
     void finish();
@@ -76,7 +55,8 @@ void send_twitch_chat(TwitchChatHandle& handle, std::string text,
                       std::optional<std::string> reply_to = std::nullopt);
 void delete_twitch_message(TwitchChatHandle& handle, std::string message_id);
 void ban_twitch_user(TwitchChatHandle& handle, std::string user_id);
-void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint32_t seconds);
+// The seconds are kept to 1 ... 1209600 (14 days).
+void timeout_twitch_user(TwitchChatHandle& handle, std::string user_id, uint64_t seconds);
 void clear_twitch_chat(TwitchChatHandle& handle);
 void unban_twitch_user(TwitchChatHandle& handle, std::string user_id);
 

@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "base/unicode.h"
+#include "chat/readers/chat_readers.h"
 #include "chat/web/web_utilities.h"
 
 namespace tandra::chat {
@@ -19,7 +20,7 @@ std::string member_name(std::string_view prefix, std::string_view suffix) {
 }
 
 std::optional<int64_t> read_time(std::string_view text) {
-    return parse_rfc3339_ms(trim_white_space(text));
+    return parse_chat_time(text);
 }
 
 }  // namespace

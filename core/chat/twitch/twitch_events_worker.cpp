@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "chat/chat_bus.h"
+#include "chat/text/chat_time.h"
 #include "chat/web/web_utilities.h"
 
 namespace tandra::chat {
@@ -45,24 +46,12 @@ const std::array<TwitchEventSubscription, 33> twitch_event_subscriptions = {{
     {"channel.shoutout.receive", "1", C::broadcaster_and_moderator},
 }};
 
-bool SeenMessageIds::note(const std::string& id) {
-    if (!ids_.insert(id).second) {
-        return false;
-    }
-    order_.push_back(id);
-    while (order_.size() > limit) {
-        ids_.erase(order_.front());
-        order_.pop_front();
-    }
-    return true;
-}
-
 void publish_twitch_notice(ChatBus& bus, const std::string& channel, const std::string& text) {
     ChatEvent event;
     event.platform = ChatPlatform::twitch;
     event.channel = channel;
     event.kind = ChatEventKind::system;
-    event.ts = now_ms();
+    event.ts = now_unix_ms();
     event.parts.push_back(chat_parts::Text{text});
     event.text = text;
     bus.publish_chat_event(std::move(event));
@@ -170,18 +159,11 @@ class Worker {
                 }
                 return outcome::Retrying{answer.error().text, false};
             }
-            const long status = answer->status;
+            const uint16_t status = answer->status;
             if ((status >= 200 && status <= 299) || status == 409) {
                 continue;
             }
-            std::string why;
-            for (const char* member : {"message", "error_description", "error"}) {
-                const json::Value* text = answer->body.find(member);
-                if (text != nullptr && text->if_string() != nullptr && !text->if_string()->empty()) {
-                    why = *text->if_string();
-                    break;
-                }
-            }
+            std::string why = twitch_error_text(answer->body).value_or("");
             if (why.empty()) {
                 why = "Twitch said " + std::to_string(status);
             }
@@ -212,10 +194,10 @@ class Worker {
         }
         bus_->set_platform_channel(ChatPlatform::twitch, me->login);
         if (!badges_loaded_) {
-            load_badges(me->id);
+            load_badges(me->user_id);
             badges_loaded_ = true;
         }
-        client_->ensure_channel_emote_sets(channel_, me->id);
+        client_->ensure_channel_emote_sets(channel_, me->user_id);
 
         auto connection = connect(client_->events_address());
         if (!connection) {
@@ -229,7 +211,7 @@ class Worker {
         if (!session) {
             return outcome::Retrying{session.error().message, false};
         }
-        if (auto refused = subscribe(session->id, me->id)) {
+        if (auto refused = subscribe(session->id, me->user_id)) {
             return std::move(*refused);
         }
         return stay_live(std::move(*connection), session->keepalive);
@@ -316,7 +298,7 @@ class Worker {
     TwitchEventsTiming timing_;
     int delay_ = 1;
     bool badges_loaded_ = false;
-    SeenMessageIds seen_;
+    RecentEventIds seen_;
 };
 
 }  // namespace

@@ -8,49 +8,24 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <expected>
 #include <functional>
 #include <mutex>
 #include <memory>
-#include <set>
 #include <string>
 #include <variant>
 
 #include "base/error.h"
 #include "chat/twitch/twitch_event_parts.h"
+#include "chat/readers/recent_event_ids.h"
 #include "chat/twitch/twitch_session.h"
+#include "chat/twitch_api/twitch_client.h"
 #include "json/value.h"
 #include "net/ws/ws_connection.h"
 
 namespace tandra::chat {
 
 class ChatBus;
-
-// The ids of the events messages already handled, oldest forgotten first past 4000.
-class SeenMessageIds {
-  public:
-    static constexpr size_t limit = 4000;
-    // False when the id was seen already.
-    bool note(const std::string& id);
-
-  private:
-    std::deque<std::string> order_;
-    std::set<std::string, std::less<>> ids_;
-};
-
-struct TwitchMe {
-    std::string id;
-    std::string login;
-};
-struct TwitchCallError {
-    std::string text;
-    bool signed_out = false;  // the sign-in was refused: the user must sign in again
-};
-struct TwitchAnswer {
-    long status = 0;
-    json::Value body;
-};
 
 namespace twitch_handled {
 struct Continue {};
@@ -95,11 +70,12 @@ class TwitchEventsClient {
   public:
     virtual ~TwitchEventsClient() = default;
     TwitchOnUpdateSlot on_update;
-    virtual std::expected<TwitchMe, TwitchCallError> refresh_me() = 0;
+    // Checks the token (renewing it once when refused) and remembers whose it is.
+    virtual std::expected<TwitchIdentity, TwitchFailure> refresh_me() = 0;
     virtual Result<json::Value> get_json(const std::string& path) = 0;
-    virtual std::expected<TwitchAnswer, TwitchCallError> call(const std::string& method,
-                                                              const std::string& path,
-                                                              const json::Value& body) = 0;
+    virtual std::expected<TwitchAnswer, TwitchFailure> call(const std::string& method,
+                                                            const std::string& path,
+                                                            const json::Value& body) = 0;
     virtual std::string events_address() = 0;
     // The WebSocket client's settings for the events connection (tests: fixed names).
     virtual net::WsOptions events_options() { return {}; }
@@ -108,7 +84,7 @@ class TwitchEventsClient {
                                            const std::string& user_id) = 0;
     virtual TwitchHandled handle_events_message(const json::Value& message,
                                                 const std::string& channel, ChatBus& bus,
-                                                SeenMessageIds& seen) = 0;
+                                                RecentEventIds& seen) = 0;
 };
 
 struct TwitchEventSubscription {

@@ -1,5 +1,7 @@
 #include "chat/twitch_api/twitch_channel_requests.h"
 
+#include <algorithm>
+
 #include "base/percent_encoding.h"
 #include "chat/workers/json_members.h"
 #include "base/unicode.h"
@@ -98,6 +100,28 @@ std::expected<std::string, std::string> twitch_stream_key(TwitchClient& client) 
     return *text;
 }
 
+std::expected<std::string, std::string> fetch_twitch_stream_key(
+    TwitchHosts hosts, std::string client_id, TwitchTokens tokens,
+    std::function<void(const TwitchTokens&)> store) {
+    TwitchClient client(std::move(hosts), std::move(client_id), std::move(tokens),
+                        std::move(store));
+    return twitch_stream_key(client);
+}
+
+std::expected<std::string, std::string> fetch_twitch_stream_key_after_sign_in(
+    TwitchHosts hosts, std::string client_id, TwitchTokens tokens) {
+    TokenCheck check = check_twitch_token(hosts.identity, hosts.road, tokens.access_token);
+    if (std::holds_alternative<TokenNotValid>(check)) {
+        return std::unexpected(std::string(twitch_signed_out_text));
+    }
+    if (auto* text = std::get_if<std::string>(&check)) {
+        return std::unexpected(std::move(*text));
+    }
+    TwitchClient client(std::move(hosts), std::move(client_id), std::move(tokens));
+    client.cache_me(std::get<TwitchIdentity>(check));
+    return twitch_stream_key(client);
+}
+
 TwitchDone set_twitch_category(TwitchClient& client, const std::string& category_id) {
     auto updated = update_twitch_channel(client, std::nullopt, category_id, std::nullopt);
     if (!updated) {
@@ -157,33 +181,92 @@ json::Value twitch_channel_update_body(const std::optional<std::string>& title,
     return body;
 }
 
+TwitchTags normalize_twitch_tags(const std::vector<std::string>& given) {
+    TwitchTags out;
+    std::vector<std::string> lowered;
+    for (const std::string& raw : given) {
+        const std::string tag(trim_white_space(raw));
+        if (tag.empty()) {
+            continue;
+        }
+        std::string cleaned;
+        size_t length = 0;
+        for (size_t pos = 0; pos < tag.size();) {
+            const size_t start = pos;
+            const std::optional<char32_t> c = decode_utf8_at(tag, pos);
+            if (c && (is_alphabetic(*c) || is_number(*c))) {
+                cleaned.append(tag, start, pos - start);
+                ++length;
+            }
+        }
+        const std::string quoted = "tag '" + tag + "' ";
+        if (cleaned.empty()) {
+            out.notices.push_back(quoted + "left out: Twitch takes letters and numbers only");
+            continue;
+        }
+        if (length > twitch_tag_max_length) {
+            out.notices.push_back(quoted + "left out: Twitch takes " +
+                                  std::to_string(twitch_tag_max_length) + " characters at most");
+            continue;
+        }
+        std::string lower = to_lower(cleaned);
+        if (std::ranges::find(lowered, lower) != lowered.end()) {
+            continue;
+        }
+        if (out.tags.size() >= twitch_tag_max_count) {
+            out.notices.push_back(quoted + "left out: Twitch takes " +
+                                  std::to_string(twitch_tag_max_count) + " tags at most");
+            continue;
+        }
+        if (cleaned != tag) {
+            out.notices.push_back(quoted + "sent as '" + cleaned + "'");
+        }
+        lowered.push_back(std::move(lower));
+        out.tags.push_back(std::move(cleaned));
+    }
+    return out;
+}
+
 std::expected<std::vector<std::string>, std::string> update_twitch_channel(
     TwitchClient& client, const std::optional<std::string>& title,
     const std::optional<std::string>& category_id,
     const std::optional<std::vector<std::string>>& tags) {
+    std::optional<std::string> trimmed_title;
+    if (title) {
+        trimmed_title = std::string(trim_white_space(*title));
+        if (trimmed_title->empty()) {
+            return std::unexpected(std::string("Twitch needs a title"));
+        }
+        if (count_scalars(*trimmed_title) > 140) {
+            return std::unexpected(std::string("Twitch titles are at most 140 characters"));
+        }
+    }
+    std::optional<std::string> trimmed_category;
+    if (category_id) {
+        trimmed_category = std::string(trim_white_space(*category_id));
+        if (trimmed_category->empty()) {
+            return std::unexpected(std::string("Pick a category"));
+        }
+    }
+    std::optional<TwitchTags> cleaned;
+    if (tags) {
+        cleaned = normalize_twitch_tags(*tags);
+    }
     if (!title && !category_id && !tags) {
         return std::unexpected(std::string("Nothing to change on Twitch"));
-    }
-    if (title && trim_white_space(*title).empty()) {
-        return std::unexpected(std::string("Twitch needs a title"));
-    }
-    if (title && count_scalars(*title) > 140) {
-        return std::unexpected(std::string("Twitch titles are at most 140 characters"));
-    }
-    if (category_id && trim_white_space(*category_id).empty()) {
-        return std::unexpected(std::string("Pick a category"));
     }
     auto me = twitch_me(client);
     if (!me) {
         return std::unexpected(std::move(me.error().text));
     }
-    auto answer = twitch_get_json(client, "PATCH",
-                                  "/helix/channels?broadcaster_id=" + percent_encoded(me->user_id),
-                                  twitch_channel_update_body(title, category_id, tags));
+    auto answer = twitch_get_json(
+        client, "PATCH", "/helix/channels?broadcaster_id=" + percent_encoded(me->user_id),
+        twitch_channel_update_body(trimmed_title, trimmed_category,
+                                   cleaned ? std::optional(cleaned->tags) : std::nullopt));
     if (!answer) {
         return std::unexpected(std::move(answer.error().text));
     }
-    return std::vector<std::string>{};
+    return cleaned ? std::move(cleaned->notices) : std::vector<std::string>{};
 }
 
 }  // namespace tandra::chat

@@ -21,12 +21,12 @@ TwitchTokens TwitchClient::tokens() const {
     return tokens_;
 }
 
-std::optional<TwitchUser> TwitchClient::cached_me() const {
+std::optional<TwitchIdentity> TwitchClient::cached_me() const {
     std::lock_guard hold(me_lock_);
     return me_;
 }
 
-void TwitchClient::cache_me(TwitchUser user) {
+void TwitchClient::cache_me(TwitchIdentity user) {
     std::lock_guard hold(me_lock_);
     me_ = std::move(user);
 }
@@ -41,8 +41,10 @@ std::expected<TwitchTokens, TwitchFailure> TwitchClient::refresh_sign_in(
     auto fresh = refresh_twitch_tokens(hosts_.identity, hosts_.road, client_id_,
                                        current.refresh_token);
     if (!fresh) {
-        return std::unexpected(TwitchFailure{
-            std::move(fresh.error().text), fresh.error().kind == RefreshRefusal::refused});
+        if (fresh.error().kind == RefreshRefusal::refused) {
+            return std::unexpected(TwitchFailure{std::string(twitch_signed_out_text), true});
+        }
+        return std::unexpected(TwitchFailure{"Couldn't reach Twitch: " + fresh.error().text});
     }
     {
         std::lock_guard hold(tokens_lock_);
@@ -62,12 +64,17 @@ std::expected<TwitchAnswer, std::string> send_once(const TwitchClient& client,
                                                    const std::optional<json::Value>& body,
                                                    const std::string& access) {
     ApiRequest request;
-    request.method = std::string(method);
+    // GET and DELETE carry no body; every other method is a PATCH or a POST with a JSON one
+    // (a POST without a body sends "{}", a PATCH an empty one).
+    request.method = std::string(method == "GET" || method == "DELETE" || method == "PATCH"
+                                     ? method
+                                     : std::string_view("POST"));
     request.address = api_address(client.hosts().api, path);
     request.headers = {{"Authorization", "Bearer " + access}, {"Client-Id", client.client_id()}};
-    if (body) {
+    if (request.method == "POST" || request.method == "PATCH") {
         request.headers.emplace_back("Content-Type", "application/json");
-        request.body = json::to_compact_text(*body);
+        request.body = body ? json::to_compact_text(*body)
+                            : std::string(request.method == "POST" ? "{}" : "");
     }
     request.max_bytes = twitch_answer_max_bytes;
     auto answer = api_call(request, client.hosts().road);
@@ -134,11 +141,11 @@ std::expected<json::Value, TwitchFailure> twitch_get_json(TwitchClient& client,
     return std::unexpected(TwitchFailure{std::move(text)});
 }
 
-std::expected<TwitchUser, TwitchFailure> refresh_twitch_me(TwitchClient& client) {
+std::expected<TwitchIdentity, TwitchFailure> refresh_twitch_me(TwitchClient& client) {
     std::string access = client.tokens().access_token;
     for (int attempt = 0; attempt < 2; ++attempt) {
         TokenCheck check = check_twitch_token(client.hosts().identity, client.hosts().road, access);
-        if (auto* user = std::get_if<TwitchUser>(&check)) {
+        if (auto* user = std::get_if<TwitchIdentity>(&check)) {
             client.cache_me(*user);
             return std::move(*user);
         }
@@ -157,8 +164,8 @@ std::expected<TwitchUser, TwitchFailure> refresh_twitch_me(TwitchClient& client)
     return std::unexpected(TwitchFailure{std::string(twitch_signed_out_text), true});
 }
 
-std::expected<TwitchUser, TwitchFailure> twitch_me(TwitchClient& client) {
-    if (std::optional<TwitchUser> cached = client.cached_me()) {
+std::expected<TwitchIdentity, TwitchFailure> twitch_me(TwitchClient& client) {
+    if (std::optional<TwitchIdentity> cached = client.cached_me()) {
         return std::move(*cached);
     }
     return refresh_twitch_me(client);

@@ -49,8 +49,8 @@ class TwitchClient {
     const TwitchHosts& hosts() const { return hosts_; }
     const std::string& client_id() const { return client_id_; }
     TwitchTokens tokens() const;
-    std::optional<TwitchUser> cached_me() const;
-    void cache_me(TwitchUser user);
+    std::optional<TwitchIdentity> cached_me() const;
+    void cache_me(TwitchIdentity user);
     // Trades the refresh token for new ones, unless another thread already replaced
     // `refused_access`; refused refreshes are signed out.
     std::expected<TwitchTokens, TwitchFailure> refresh_sign_in(const std::string& refused_access);
@@ -62,7 +62,7 @@ class TwitchClient {
     mutable std::mutex tokens_lock_;  // "tokens"
     TwitchTokens tokens_;
     mutable std::mutex me_lock_;  // "me"
-    std::optional<TwitchUser> me_;
+    std::optional<TwitchIdentity> me_;
     std::mutex refreshing_;  // "refreshing"
 };
 
@@ -79,8 +79,8 @@ std::expected<json::Value, TwitchFailure> twitch_get_json(TwitchClient& client,
                                                           const std::optional<json::Value>& body);
 
 // Checks the token (refreshing once when it is refused) and caches whose it is.
-std::expected<TwitchUser, TwitchFailure> refresh_twitch_me(TwitchClient& client);
+std::expected<TwitchIdentity, TwitchFailure> refresh_twitch_me(TwitchClient& client);
 // The cached own user, else refresh_twitch_me.
-std::expected<TwitchUser, TwitchFailure> twitch_me(TwitchClient& client);
+std::expected<TwitchIdentity, TwitchFailure> twitch_me(TwitchClient& client);
 
 }  // namespace tandra::chat

@@ -135,7 +135,7 @@ TokenCheck check_twitch_token(const std::string& identity_host, const ApiRoad& r
     if (user_id == nullptr || login == nullptr) {
         return std::string("That Twitch token isn't a person's");
     }
-    return TwitchUser{*user_id, *login, texts_of(body.find("scopes"))};
+    return TwitchIdentity{*user_id, *login, texts_of(body.find("scopes"))};
 }
 
 }  // namespace tandra::chat

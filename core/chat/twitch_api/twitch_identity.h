@@ -55,14 +55,14 @@ std::expected<TwitchTokens, RefreshFailure> refresh_twitch_tokens(
     const std::string& identity_host, const ApiRoad& road, const std::string& client_id,
     const std::string& refresh_token);
 
-struct TwitchUser {
+struct TwitchIdentity {
     std::string user_id;
     std::string login;
     std::vector<std::string> scopes;
-    friend bool operator==(const TwitchUser&, const TwitchUser&) = default;
+    friend bool operator==(const TwitchIdentity&, const TwitchIdentity&) = default;
 };
 struct TokenNotValid {};
-using TokenCheck = std::variant<TwitchUser, TokenNotValid, std::string>;
+using TokenCheck = std::variant<TwitchIdentity, TokenNotValid, std::string>;
 
 // Whose the token is; not valid on a 401 (the caller refreshes), else an error text.
 TokenCheck check_twitch_token(const std::string& identity_host, const ApiRoad& road,

@@ -21,17 +21,23 @@ namespace twitch_commands {
 struct Send {
     std::string text;
     std::optional<std::string> reply_parent_id;
+    friend bool operator==(const Send&, const Send&) = default;
 };
 struct DeleteMessage {
     std::string message_id;
+    friend bool operator==(const DeleteMessage&, const DeleteMessage&) = default;
 };
-struct ClearChat {};
+struct ClearChat {
+    friend bool operator==(const ClearChat&, const ClearChat&) = default;
+};
 struct Ban {
     std::string user_id;
     std::optional<uint64_t> duration_s;  // a time-out
+    friend bool operator==(const Ban&, const Ban&) = default;
 };
 struct Unban {
     std::string user_id;
+    friend bool operator==(const Unban&, const Unban&) = default;
 };
 }  // namespace twitch_commands
 

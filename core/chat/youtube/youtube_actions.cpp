@@ -82,10 +82,11 @@ void run_youtube_actions(Receiver<YouTubeAction> actions, std::string channel,
                          std::shared_ptr<YouTubeClientState> client, std::shared_ptr<ChatBus> bus) {
     for (;;) {
         auto action = actions.recv();
-        if (!action) {
+        if (!action || client->stopping()) {
             return;
         }
-        if (auto done = carry_out_youtube(*action, channel, *client, *bus); !done) {
+        if (auto done = carry_out_youtube(*action, channel, *client, *bus);
+            !done && !client->stopping()) {
             publish_notice(*bus, ChatPlatform::youtube, channel,
                            could_not_text("YouTube", youtube_phrase(*action), done.error()));
         }

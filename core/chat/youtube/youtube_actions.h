@@ -2,7 +2,7 @@
 // The YouTube chat's action worker ("tandra-chat-youtube-send"): everything the studio does to a
 // YouTube live chat goes through one queue, carried out one action at a time. The live chat id is
 // copied under the client's lock "broadcast" and never held during a request. It ends when the
-// queue is empty and every sending end is gone.
+// queue is empty and every sending end is gone, or as soon as the client is stopping.
 
 #include <cstdint>
 #include <expected>
@@ -55,6 +55,8 @@ class YouTubeClientState {
                                                          const std::string& user_channel_id,
                                                          bool timeout, uint64_t seconds) = 0;
     virtual std::expected<void, std::string> youtube_unban(const std::string& user_channel_id) = 0;
+    // Set once the chat stops: the actions still queued are dropped, not failed one by one.
+    virtual bool stopping() const { return false; }
 
     std::optional<std::string> live_chat_id() const;
     void set_live_chat_id(std::optional<std::string> id);

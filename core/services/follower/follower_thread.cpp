@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include "automation/stream_info/stream_info_sender.h"
+#include "automation/stream_info/stream_info_watchers.h"
+
 namespace tandra {
 
 struct ServiceFollowerThread::Shared {
@@ -24,6 +27,13 @@ void say_not_started(const char* name, const std::system_error& error) {
 ServiceFollowerThread::ServiceFollowerThread(const ServiceHolder& holder, FollowerRoads roads)
     : shared_(std::make_shared<Shared>()) {
     roads.service = [&holder] { return holder.get(); };
+    if (!roads.apply) {
+        // The service's stream info is the "orbisk" reading of the stream-info store; a change
+        // of it is carried to the other platforms when the collection follows the service.
+        roads.apply = [](const orbisk::StreamInfo& info) {
+            follow_change_in_thread(note_orbisk_stream_info(info));
+        };
+    }
     if (!roads.sleep) {
         roads.sleep = [shared = shared_](std::chrono::milliseconds pause) {
             std::unique_lock hold(shared->lock);

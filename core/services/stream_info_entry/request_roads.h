@@ -57,37 +57,11 @@ struct PlatformRoads {
     std::function<CategorySearch(std::string_view)> search_on_kick{};
 };
 
-// How the platforms read now disagree: the disagreement's JSON form and the text naming it.
-struct Disagreement {
-    json::Value value;
-    std::string summary;
-};
-struct PlatformReadings {
-    std::vector<std::string> read;  // the platform keys read
-    std::optional<Disagreement> disagreement{};
-};
-// What the stream-info book holds now (loaded on first use).
-struct BookView {
-    std::optional<std::string> follow;
-    std::optional<std::string> category;
-    std::string title;
-};
-
+// The stream-info automation's requests ("get", "set", "off", "record", "go_live_check",
+// "match", "search_one", "follow", "platforms"): the answer, or none for another name.
 struct StreamInfoRoads {
-    std::function<PlatformReadings()> read_platforms{};
-    std::function<BookView()> read_book{};
-    std::function<std::optional<std::string>()> last_announced_category{};
-    std::function<void(std::optional<std::string>)> announce_category{};
-    std::function<void(std::optional<std::string>)> announce_title{};
-    std::function<json::Value(std::string_view)> set{};
-    std::function<json::Value(std::string_view)> off{};
-    std::function<json::Value(std::string_view)> follow{};
-    std::function<json::Value()> platforms{};
-    std::function<json::Value(uint64_t)> changes{};
-    std::function<json::Value(std::string_view, const Category&, std::string_view)> match{};
-    std::function<std::expected<json::Value, std::string>(std::string_view, std::string_view,
-                                                          std::string_view)>
-        search_platform{};
+    std::function<std::optional<json::Value>(std::string_view name, std::string_view argument)>
+        request{};
     std::function<json::Value(std::string_view)> test_heard{};
 };
 
@@ -98,8 +72,9 @@ struct RequestRoads {
     ViewerCountSources viewers{};
 };
 
-// The process's roads: the studio's own stream-info store for "set", "off" and "record" (and
-// the book "get" reads), the process's service holder and chat bus; no platform client yet.
+// The process's roads: the studio's stream-info automation over the process's platforms (the
+// streaming service through its holder; no Twitch, Kick, YouTube or Owncast client yet), the
+// service holder and the chat bus. Installs the stream-info platforms on first use.
 RequestRoads process_request_roads();
 
 }  // namespace tandra::stream_requests

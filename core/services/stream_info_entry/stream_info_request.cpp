@@ -1,9 +1,11 @@
 #include "services/stream_info_entry/stream_info_request.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "automation/stream_info/stream_info_keys.h"
 #include "base/percent_encoding.h"
 #include "base/unicode.h"
 #include "json/text_reader.h"
@@ -27,12 +29,6 @@ json::Value run(const F& road, std::string_view sign_in, Args&&... args) {
         return request_error(sign_in);
     }
     return account_reply(road(std::forward<Args>(args)...), sign_in);
-}
-
-// The argument as JSON; a text that is not JSON is the empty object.
-json::Value json_or_empty_object(std::string_view argument) {
-    auto parsed = json::parse_json_value(argument);
-    return parsed ? std::move(*parsed) : json::Value(json::Object{});
 }
 
 const std::string* text_member(const json::Value& value, std::string_view key) {
@@ -135,102 +131,6 @@ json::Value category_search(const RequestRoads& roads, const ServiceHolder& hold
     return request_error("Sign in to Orbisk, Twitch or Kick (Destinations) to search categories");
 }
 
-PlatformReadings read_platforms(const StreamInfoRoads& roads) {
-    return roads.read_platforms ? roads.read_platforms() : PlatformReadings{};
-}
-
-json::Value get_reply(const StreamInfoRoads& roads) {
-    json::Object reply;
-    PlatformReadings readings = read_platforms(roads);
-    if (readings.disagreement) {
-        std::fprintf(stderr,
-                     "stream info: the platforms don't agree (%s); asking which to use before "
-                     "anything is sent\n",
-                     readings.disagreement->summary.c_str());
-        reply.insert_or_assign("disagree", std::move(readings.disagreement->value));
-    }
-    json::Array read;
-    for (std::string& key : readings.read) {
-        read.emplace_back(std::move(key));
-    }
-    reply.insert_or_assign("read", json::Value(std::move(read)));
-    const BookView book = roads.read_book ? roads.read_book() : BookView{};
-    const std::optional<std::string> announced =
-        roads.last_announced_category ? roads.last_announced_category() : std::nullopt;
-    if (announced != book.category && roads.announce_category) {
-        roads.announce_category(book.category);
-    }
-    if (roads.announce_title) {
-        roads.announce_title(book.title);
-    }
-    reply.insert_or_assign("follow", book.follow ? json::Value(*book.follow) : json::Value());
-    const json::Value changes = roads.changes ? roads.changes(0) : json::Value(json::Object{});
-    for (const std::string_view key : {"record", "changes", "seq"}) {
-        const json::Value* member = changes.is_object() ? changes.find(key) : nullptr;
-        reply.insert_or_assign(std::string(key), member != nullptr ? *member : json::Value());
-    }
-    return json::Value(std::move(reply));
-}
-
-json::Value go_live_check(const StreamInfoRoads& roads) {
-    PlatformReadings readings = read_platforms(roads);
-    if (!readings.disagreement) {
-        return json::Value(json::Object{});
-    }
-    const std::string& summary = readings.disagreement->summary;
-    std::fprintf(stderr,
-                 "stream info: going live without the window: the platforms don't agree (%s); "
-                 "nothing sent, live with the platforms as they are\n",
-                 summary.c_str());
-    return json::Value(json::Object{
-        {"disagree", std::move(readings.disagreement->value)},
-        {"notice", json::Value("Stream info left as it is on each platform: they don't agree (" +
-                               summary + "). Pick one in Stream info.")}});
-}
-
-json::Value match_reply(const StreamInfoRoads& roads, std::string_view argument) {
-    const json::Value request = json_or_empty_object(argument);
-    Category category;
-    if (const json::Value* member = request.is_object() ? request.find("category") : nullptr) {
-        if (auto read = read_category(*member)) {
-            category = std::move(*read);
-        }
-    }
-    const std::string* region_text = text_member(request, "region");
-    const std::string region = region_text != nullptr ? *region_text : "US";
-    json::Object reply;
-    const json::Value* platforms = request.is_object() ? request.find("platforms") : nullptr;
-    if (platforms == nullptr || !platforms->is_array()) {
-        return json::Value(std::move(reply));
-    }
-    for (const json::Value& element : *platforms->if_array()) {
-        const std::string* key = element.if_string();
-        if (key == nullptr || *key == "owncast") {
-            continue;
-        }
-        reply.insert_or_assign(*key, roads.match ? roads.match(*key, category, region)
-                                                 : not_available("match"));
-    }
-    return json::Value(std::move(reply));
-}
-
-json::Value search_one(const StreamInfoRoads& roads, std::string_view argument) {
-    const json::Value request = json_or_empty_object(argument);
-    const auto text = [&](std::string_view key, std::string_view otherwise) {
-        const std::string* member = text_member(request, key);
-        return member != nullptr ? *member : std::string(otherwise);
-    };
-    if (!roads.search_platform) {
-        return not_available("search_one");
-    }
-    auto categories = roads.search_platform(text("platform", ""), text("query", ""),
-                                            text("region", "US"));
-    if (!categories) {
-        return request_error(categories.error());
-    }
-    return json::Value(json::Object{{"categories", std::move(*categories)}});
-}
-
 // Families 1 and 2; none when the name is neither's.
 std::optional<json::Value> platform_or_stream_info(std::string_view name,
                                                    std::string_view argument,
@@ -272,41 +172,18 @@ std::optional<json::Value> platform_or_stream_info(std::string_view name,
         return youtube_set(p, argument);
     }
     const StreamInfoRoads& s = roads.stream_info;
-    const auto routed = [&](const auto& road, auto&&... args) -> json::Value {
-        return road ? road(args...) : not_available(name);
-    };
-    if (name == "get") {
-        return get_reply(s);
-    }
-    if (name == "set") {
-        return routed(s.set, argument);
-    }
-    if (name == "off") {
-        return routed(s.off, argument);
-    }
-    if (name == "go_live_check") {
-        return go_live_check(s);
-    }
-    if (name == "match") {
-        return match_reply(s, argument);
-    }
+    static constexpr std::string_view automation_requests[] = {
+        "get", "set", "off", "go_live_check", "match", "record", "follow", "platforms", "search_one"};
     if (name == "category_search") {
         return category_search(roads, holder, argument);
     }
-    if (name == "record") {
-        return routed(s.changes, read_decimal_u64(trim_white_space(argument)).value_or(0));
-    }
-    if (name == "follow") {
-        return routed(s.follow, argument);
-    }
-    if (name == "platforms") {
-        return routed(s.platforms);
-    }
-    if (name == "search_one") {
-        return search_one(s, argument);
+    if (std::find(std::begin(automation_requests), std::end(automation_requests), name) !=
+        std::end(automation_requests)) {
+        std::optional<json::Value> reply = s.request ? s.request(name, argument) : std::nullopt;
+        return reply ? std::move(*reply) : not_available(name);
     }
     if (name == "test_heard" && std::getenv("TANDRA_TEST_HOOKS") != nullptr) {
-        return routed(s.test_heard, argument);
+        return s.test_heard ? s.test_heard(argument) : not_available(name);
     }
     return std::nullopt;
 }
@@ -314,24 +191,7 @@ std::optional<json::Value> platform_or_stream_info(std::string_view name,
 }  // namespace
 
 std::optional<uint64_t> read_decimal_u64(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 + digit;
-    }
-    return value;
+    return tandra::read_decimal_u64(text);
 }
 
 json::Value stream_info_request(std::string_view name, std::string_view argument,

@@ -14,6 +14,7 @@
 #include "inspector/media_form.h"
 #include "inspector/source_form.h"
 #include "inspector/typed_values.h"
+#include "sources/source_files.h"
 
 namespace tandra {
 namespace {

@@ -102,6 +102,9 @@ BarForms expectedForms(int level) {
 class ShownBar : public testing::Test {
   protected:
     void SetUp() override {
+        // The fit is measured without the theme's style sheet that an earlier test's main window
+        // left on the application.
+        qApp->setStyleSheet(QString());
         // The icon set lives in the program's resources, not in this test's: without an icon a
         // button shows its text in either style.
         QPixmap icon(14, 14);

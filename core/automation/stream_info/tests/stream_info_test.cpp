@@ -1,8 +1,8 @@
-// The stream-info file and store: the file's exact text (member order, members left out when
-// they hold nothing), what counts as unreadable (the store then starts from defaults and leaves
-// the file alone), and the store, which keeps every part of the file when the record changes,
-// makes a missing folder, keeps a record that can't be written in memory, and moves its
-// revision on every change.
+// The stream-info files and store: the files' exact text (member order, members left out when
+// they hold nothing), what counts as unreadable (the store then starts from defaults and moves
+// the file aside so no later write replaces it), and the store, which keeps every part of the
+// file when the record changes, makes a missing folder, keeps a record that can't be written in
+// memory, and moves its revision on every change.
 
 #include "automation/stream_info/stream_info.h"
 
@@ -148,16 +148,60 @@ TEST_F(StreamInfoFolder, WithoutAFolderABookHoldsDefaultsAndWritesNothing) {
     StreamInfoBook book = load_stream_info_book(std::nullopt);
     EXPECT_EQ(book.record, stream_automation::StreamInfo{});
     book.record = chess_night();
-    EXPECT_TRUE(keep_stream_info(book));
-    EXPECT_FALSE(fs::exists(file()));
+    keep_stream_info(book);
+    keep_category_choices(book);
+    EXPECT_FALSE(fs::exists(folder));
 }
 
-TEST_F(StreamInfoFolder, AnUnreadableFileGivesDefaultsAndIsLeftAsItIs) {
+TEST_F(StreamInfoFolder, AnUnreadableFileGivesDefaultsAndIsMovedAsideBeforeAnyWrite) {
+    const fs::path categories = folder / stream_info_categories_file_name;
     for (const char* text : {"42", R"({"record": {"title": null}})", "{\"record\":"}) {
         write_all(file(), text);
+        write_all(categories, R"({"chess": {"name": "Chess", "picks": {"kick": {"id": "1"}}}})");
         set_stream_info_folder(folder);
         EXPECT_EQ(current_stream_info(), stream_automation::StreamInfo{}) << text;
-        EXPECT_EQ(read_all(file()), text) << "loading never writes";
+        EXPECT_FALSE(fs::exists(file())) << text;
+        EXPECT_EQ(read_all(folder / "stream-info.json.unreadable"), text);
+        EXPECT_TRUE(fs::exists(folder / "stream-info-categories.json.unreadable"))
+            << "a pick without a name makes the whole file unreadable";
+        keep_stream_info_record(chess_night());
+        EXPECT_EQ(read_all(folder / "stream-info.json.unreadable"), text) << "never overwritten";
+        fs::remove(folder / "stream-info.json.unreadable");
+    }
+}
+
+TEST(StreamInfoFile, RememberedCategoriesAreWrittenInTheirOrderAndReadBack) {
+    RememberedCategories categories;
+    categories["justchatting"] = Remembered{"Just Chatting", std::nullopt,
+                                            {{"twitch", Pick{"509658", "Just Chatting", "a.png"}}}};
+    categories["chess"] = Remembered{"Chess", "chess", {}};
+    const std::string text = remembered_categories_text(categories);
+    EXPECT_EQ(text,
+              "{\n"
+              "  \"chess\": {\n"
+              "    \"name\": \"Chess\",\n"
+              "    \"slug\": \"chess\",\n"
+              "    \"picks\": {}\n"
+              "  },\n"
+              "  \"justchatting\": {\n"
+              "    \"name\": \"Just Chatting\",\n"
+              "    \"picks\": {\n"
+              "      \"twitch\": {\n"
+              "        \"id\": \"509658\",\n"
+              "        \"name\": \"Just Chatting\",\n"
+              "        \"art\": \"a.png\"\n"
+              "      }\n"
+              "    }\n"
+              "  }\n"
+              "}");
+    auto read = read_remembered_categories(text);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, categories);
+    EXPECT_TRUE(read_remembered_categories(R"({"go": {"name": "Go"}})")) << "picks may be left out";
+    EXPECT_TRUE(read_remembered_categories(R"({"go": {"name": "Go", "picks": {"kick": ["1", "Go"]}}})"));
+    for (const char* unreadable : {R"({"go": {"picks": {}}})", R"({"go": {"name": "Go", "picks": {"kick": ["1"]}}})",
+                                   R"([{"name": "Go"}])"}) {
+        EXPECT_FALSE(read_remembered_categories(unreadable)) << unreadable;
     }
 }
 

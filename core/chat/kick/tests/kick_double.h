@@ -32,7 +32,7 @@ class ScriptedKickClient : public KickHttpsClient {
         return take(refreshes, KickStep{});
     }
     KickSessionEnd run_kick_events_session(const std::string& token, const std::string&,
-                                           ChatBus&, SeenKickEvents&,
+                                           ChatBus&, RecentEventIds&,
                                            std::optional<std::string>&,
                                            const StopFlag& stop) override {
         note("session " + token);

@@ -132,7 +132,7 @@ TEST_F(KickWorkers, FailuresAreNoticedWithTheActionWord) {
     send({Send{"hi", std::nullopt}});
     EXPECT_EQ(notices(), (std::vector<std::string>{
                              "Kick: couldn't time them out. Kick didn't say who's signed in",
-                             "Kick: couldn't delete that message. Kick said 403: Forbidden",
+                             "Kick: couldn't delete that message. Kick didn't allow that (Forbidden)",
                              "Kick: couldn't send that. Kick didn't post it"}));
 }
 

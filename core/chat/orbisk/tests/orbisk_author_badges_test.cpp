@@ -96,7 +96,9 @@ TEST(OrbiskAuthorBadges, CatalogueAndChosenBadgesAreRankedAndCutToFive) {
 TEST(OrbiskAuthorBadges, SlugsBecomeTitles) {
     const std::pair<const char*, const char*> cases[] = {
         {"early-supporter", "Early Supporter"}, {"__a--b__", "A B"}, {"élan_vital", "Élan Vital"},
-        {"x2y", "X2y"}, {"", ""}, {"a.b", "A.B"},
+        {"x2y", "X2y"}, {"", ""}, {"a.b", "A.B"}, {"sub_gifter", "Sub Gifter"},
+        {"og-badge", "Og Badge"}, {"myBadge", "MyBadge"}, {"2024_champ", "2024 Champ"},
+        {"it's", "It'S"}, {"a\tb", "A\tB"}, {"\u00dfa", "SSa"},
     };
     for (const auto& [slug, title] : cases) {
         EXPECT_EQ(title_from_slug(slug), title) << slug;

@@ -17,19 +17,19 @@ using namespace std::chrono_literals;
 // A client whose sign-in is refused: the events worker waits and touches no network.
 class SignedOutClient : public TwitchEventsClient {
   public:
-    std::expected<TwitchMe, TwitchCallError> refresh_me() override {
-        return std::unexpected(TwitchCallError{"signed out", true});
+    std::expected<TwitchIdentity, TwitchFailure> refresh_me() override {
+        return std::unexpected(TwitchFailure{"signed out", true});
     }
     Result<json::Value> get_json(const std::string&) override { return fail("unused"); }
-    std::expected<TwitchAnswer, TwitchCallError> call(const std::string&, const std::string&,
+    std::expected<TwitchAnswer, TwitchFailure> call(const std::string&, const std::string&,
                                                       const json::Value&) override {
-        return std::unexpected(TwitchCallError{"unused", false});
+        return std::unexpected(TwitchFailure{"unused", false});
     }
     std::string events_address() override { return "wss://unused.example.com/ws"; }
     void replace_badges(TwitchBadgeMap) override {}
     void ensure_channel_emote_sets(const std::string&, const std::string&) override {}
     TwitchHandled handle_events_message(const json::Value&, const std::string&, ChatBus&,
-                                        SeenMessageIds&) override {
+                                        RecentEventIds&) override {
         return twitch_handled::Continue{};
     }
 };

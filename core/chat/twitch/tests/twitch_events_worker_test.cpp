@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "chat/chat_bus.h"
+#include "chat/twitch/twitch_live_client.h"
+#include "chat/workers/tests/api_stand_in.h"
 #include "chat/web/web_utilities.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -39,7 +41,7 @@ void push(const std::string& lines) { eventsub().put("push.txt", lines); }
 
 class FakeTwitchClient : public TwitchEventsClient {
   public:
-    std::expected<TwitchMe, TwitchCallError> refresh_me() override {
+    std::expected<TwitchIdentity, TwitchFailure> refresh_me() override {
         std::lock_guard lock(mutex_);
         ++sign_in_checks;
         return me;
@@ -51,7 +53,7 @@ class FakeTwitchClient : public TwitchEventsClient {
         }
         return fail("not found");
     }
-    std::expected<TwitchAnswer, TwitchCallError> call(const std::string& method,
+    std::expected<TwitchAnswer, TwitchFailure> call(const std::string& method,
                                                       const std::string& path,
                                                       const json::Value& body) override {
         std::lock_guard lock(mutex_);
@@ -62,7 +64,7 @@ class FakeTwitchClient : public TwitchEventsClient {
         if (refuse_all || refused.contains(type)) {
             return TwitchAnswer{403, parsed(R"({"error":"Forbidden","message":"missing scope"})")};
         }
-        return TwitchAnswer{type == "channel.cheer" ? 409 : 202, json::Value()};
+        return TwitchAnswer{static_cast<uint16_t>(type == "channel.cheer" ? 409 : 202), json::Value()};
     }
     std::string events_address() override {
         return std::string("wss://") + host + ":" + std::to_string(eventsub().port()) + "/ws";
@@ -82,9 +84,9 @@ class FakeTwitchClient : public TwitchEventsClient {
         emote_channels.push_back(channel + "/" + id);
     }
     TwitchHandled handle_events_message(const json::Value& message, const std::string& channel,
-                                        ChatBus& bus, SeenMessageIds& seen) override {
+                                        ChatBus& bus, RecentEventIds& seen) override {
         const std::string* id = json_text_at(message, "/metadata/message_id");
-        if (id != nullptr && !seen.note(*id)) {
+        if (id != nullptr && !remember_event_id(seen, *id)) {
             return twitch_handled::Continue{};
         }
         const std::string type = *json_text_at(message, "/metadata/message_type");
@@ -107,7 +109,7 @@ class FakeTwitchClient : public TwitchEventsClient {
         return f();
     }
 
-    std::expected<TwitchMe, TwitchCallError> me = TwitchMe{"42", "Streamer"};
+    std::expected<TwitchIdentity, TwitchFailure> me = TwitchIdentity{"42", "Streamer", {}};
     std::map<std::string, std::string> answers;
     std::set<std::string> refused;
     bool refuse_all = false;
@@ -228,7 +230,7 @@ TEST_F(TwitchEventsWorkerTest, EveryRefusedSubscriptionMeansRetrying) {
 }
 
 TEST_F(TwitchEventsWorkerTest, ASignInTwitchRefusedStopsAndStoppingThenIsQuick) {
-    client_->me = std::unexpected(TwitchCallError{signed_out, true});
+    client_->me = std::unexpected(TwitchFailure{signed_out, true});
     start();
     ASSERT_TRUE(reached(Stopped{signed_out}));
     const auto before = std::chrono::steady_clock::now();
@@ -294,15 +296,64 @@ TEST_F(TwitchEventsWorkerTest, MovingToANewAddressKeepsTheSubscriptions) {
     EXPECT_EQ(client_->with([&] { return client_->sign_in_checks; }), 1);
 }
 
-TEST(TwitchSeenMessages, OldestIdsAreForgottenFirst) {
-    SeenMessageIds seen;
-    EXPECT_TRUE(seen.note("first"));
-    EXPECT_FALSE(seen.note("first"));
-    for (size_t i = 0; i < SeenMessageIds::limit; ++i) {
-        seen.note("id" + std::to_string(i));
+// A signed-in chat over the real HTTPS client against stand-ins of Twitch's API host (the token
+// check, the badge lists, the subscriptions) and of its EventSub service.
+TEST_F(TwitchEventsWorkerTest, ASignedInChatPutsNotificationsOnTheBusOnceUntilTheSignInIsRevoked) {
+    testing::ApiStandIn api;
+    ASSERT_NE(api.port(), 0);
+    api.set_routes(R"({
+        "GET /id/oauth2/validate": [200, "{\"user_id\":\"42\",\"login\":\"streamer\",\"scopes\":[]}"],
+        "GET /api/helix/chat/badges/global": [200, "{\"data\":[{\"set_id\":\"vip\",\"versions\":[{\"id\":\"1\",\"title\":\"VIP\",\"image_url_2x\":\"https://b/vip\"}]}]}"],
+        "GET /api/helix/chat/badges?broadcaster_id=42": [200, "{\"data\":[]}"],
+        "POST /api/helix/eventsub/subscriptions": [202, "{}"]})");
+    TwitchChatStart start;
+    start.channel = "streamer";
+    start.hosts = {api.origin() + "/api", api.origin() + "/id", api.road()};
+    start.eventsub_address = client_->events_address();
+    start.events_options = client_->events_options();
+    start.client_id = "clientid";
+    start.tokens = {"access", "refresh", {}, {}};
+    TwitchChatHandle chat = start_signed_in_twitch_chat(start, bus_, fast());
+    std::mutex updates_lock;
+    std::vector<std::string> updates;
+    set_twitch_on_update(chat, [&](const TwitchChannelUpdate& update) {
+        std::lock_guard hold(updates_lock);
+        updates.push_back(update.title + "|" + update.category_name);
+    });
+    ASSERT_TRUE(reached(Live{}));
+
+    const std::string message = R"({"metadata":{"message_id":"n1","message_type":"notification",)"
+        R"("message_timestamp":"2024-03-01T10:00:00Z"},"payload":{"subscription":{"type":)"
+        R"("channel.chat.message"},"event":{"broadcaster_user_id":"42","chatter_user_id":"7",)"
+        R"("chatter_user_login":"fan","message_id":"m1","badges":[{"set_id":"vip","id":"1"}],)"
+        R"("message":{"text":"hello","fragments":[{"type":"text","text":"hello"}]}}}})";
+    const std::string update = R"({"metadata":{"message_id":"n2","message_type":"notification"},)"
+        R"("payload":{"subscription":{"type":"channel.update"},"event":{"title":"New",)"
+        R"("category_name":"Art"}}})";
+    push(message + "\n" + message + "\n" + update + "\n" + update + "\n");
+    ASSERT_TRUE(poll_until([&] {
+        std::lock_guard hold(updates_lock);
+        return !updates.empty();
+    }));
+    push(R"({"metadata":{"message_id":"n3","message_type":"revocation"},"payload":{"subscription":)"
+         R"({"type":"channel.chat.message","status":"authorization_revoked"}}})");
+    ASSERT_TRUE(reached(Stopped{signed_out}));
+
+    std::vector<std::string> seen;
+    for (const ChatEvent& event : bus_->history_snapshot().events) {
+        seen.push_back(event.native_id.value_or("") + ":" + event.text);
+        if (event.native_id == "m1") {
+            ASSERT_TRUE(event.author.has_value());
+            EXPECT_TRUE(event.author->roles.vip);
+            ASSERT_EQ(event.author->badges.size(), 1u);
+            EXPECT_EQ(event.author->badges[0].image, "https://b/vip");
+        }
     }
-    EXPECT_TRUE(seen.note("first"));  // pushed out by the 4000 after it
-    EXPECT_FALSE(seen.note("id3999"));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "m1:hello", "n2:Twitch: New · Art",
+                        ":Twitch stopped sending channel.chat.message (authorization revoked)"}));
+    std::lock_guard hold(updates_lock);
+    EXPECT_EQ(updates, std::vector<std::string>{"New|Art"});
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "chat/twitch_api/twitch_client.h"
 #include "chat/twitch_api/twitch_identity.h"
 #include "chat/twitch_api/tests/twitch_stand_in.h"
@@ -7,9 +10,9 @@
 namespace tandra::chat {
 namespace {
 
-using TwitchIdentity = testing::TwitchSuite;
+using TwitchTokenUse = testing::TwitchSuite;
 
-TEST_F(TwitchIdentity, RefreshAnswersAreSplitIntoNewTokensTemporaryAndRefused) {
+TEST_F(TwitchTokenUse, RefreshAnswersAreSplitIntoNewTokensTemporaryAndRefused) {
     struct Case {
         const char* answer;
         bool ok;
@@ -49,7 +52,7 @@ TEST_F(TwitchIdentity, RefreshAnswersAreSplitIntoNewTokensTemporaryAndRefused) {
     EXPECT_EQ(testing::seen_header(seen[0], "content-type"), "application/x-www-form-urlencoded");
 }
 
-TEST_F(TwitchIdentity, ATokenCheckTellsWhoseItIsOrThatItIsNotValid) {
+TEST_F(TwitchTokenUse, ATokenCheckTellsWhoseItIsOrThatItIsNotValid) {
     server_->set_routes(R"({"GET /id/oauth2/validate": [401, "{\"message\":\"invalid\"}"]})");
     EXPECT_TRUE(std::holds_alternative<TokenNotValid>(
         check_twitch_token(server_->origin() + "/id", server_->road(), "tok")));
@@ -66,12 +69,12 @@ TEST_F(TwitchIdentity, ATokenCheckTellsWhoseItIsOrThatItIsNotValid) {
               "Twitch said 500: down");
 
     routes("");
-    EXPECT_EQ(std::get<TwitchUser>(
+    EXPECT_EQ(std::get<TwitchIdentity>(
                   check_twitch_token(server_->origin() + "/id", server_->road(), "tok")),
-              (TwitchUser{"111", "me", {"a"}}));
+              (TwitchIdentity{"111", "me", {"a"}}));
 }
 
-TEST_F(TwitchIdentity, ARefusedTokenIsRefreshedOnceAndTheRequestRepeatedWithTheNewOne) {
+TEST_F(TwitchTokenUse, ARefusedTokenIsRefreshedOnceAndTheRequestRepeatedWithTheNewOne) {
     server_->set_routes(R"({"GET /api/helix/x": [401, "{}"],
         "POST /id/oauth2/token": [200, "{\"access_token\":\"new\",\"refresh_token\":\"r2\"}"]})");
     TwitchTokens stored;
@@ -92,14 +95,20 @@ TEST_F(TwitchIdentity, ARefusedTokenIsRefreshedOnceAndTheRequestRepeatedWithTheN
     EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer old", "Bearer new"}));
 }
 
-TEST_F(TwitchIdentity, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts) {
+TEST_F(TwitchTokenUse, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts) {
     server_->set_routes(R"({"GET /api/helix/x": [401, "{}"],
         "POST /id/oauth2/token": [400, "{\"message\":\"Invalid refresh token\"}"]})");
     auto client = testing::TwitchSuite::client();
     auto refused = twitch_get_json(*client, "GET", "/helix/x", std::nullopt);
     ASSERT_FALSE(refused.has_value());
     EXPECT_TRUE(refused.error().signed_out);
-    EXPECT_EQ(refused.error().text, "Invalid refresh token");
+    EXPECT_EQ(refused.error().text, twitch_signed_out_text);
+
+    server_->set_routes(R"({"GET /api/helix/x": [401, "{}"], "POST /id/oauth2/token": [503, ""]})");
+    auto unreachable = twitch_get_json(*client, "GET", "/helix/x", std::nullopt);
+    ASSERT_FALSE(unreachable.has_value());
+    EXPECT_FALSE(unreachable.error().signed_out);
+    EXPECT_EQ(unreachable.error().text, "Couldn't reach Twitch: it answered 503");
 
     const std::pair<const char*, const char*> statuses[] = {
         {R"([403, "{}"])", "Twitch didn't allow that"},
@@ -117,7 +126,63 @@ TEST_F(TwitchIdentity, ARefusedRefreshSignsOutAndUnsuccessfulAnswersBecomeTexts)
     }
 }
 
-TEST_F(TwitchIdentity, TheOwnUserIsCheckedOnceAndAStillRefusedTokenSignsOut) {
+TEST_F(TwitchTokenUse, EachMethodCarriesTheBodyItAllows) {
+    server_->set_routes(R"({"POST /api/p": [204, ""], "PATCH /api/p": [204, ""],
+        "DELETE /api/p": [204, ""], "GET /api/p": [204, ""]})");
+    auto client = testing::TwitchSuite::client();
+    const json::Value body = json::Object{{"a", json::Value(1)}};
+    const struct {
+        const char* method;
+        std::optional<json::Value> body;
+        const char* sent_as;
+        const char* sent_body;
+        const char* content_type;
+    } cases[] = {
+        {"POST", std::nullopt, "POST", "{}", "application/json"},
+        {"POST", body, "POST", R"({"a":1})", "application/json"},
+        {"PUT", body, "POST", R"({"a":1})", "application/json"},
+        {"PATCH", std::nullopt, "PATCH", "", "application/json"},
+        {"DELETE", body, "DELETE", "", ""},
+        {"GET", body, "GET", "", ""},
+    };
+    for (const auto& c : cases) {
+        server_->forget_requests();
+        auto answer = twitch_call(*client, c.method, "/p", c.body);
+        ASSERT_TRUE(answer.has_value()) << c.method;
+        EXPECT_TRUE(answer->body.is_null());  // 204 without a body
+        const auto seen = server_->requests();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].method, c.sent_as) << c.method;
+        EXPECT_EQ(seen[0].body, c.sent_body) << c.method;
+        EXPECT_EQ(testing::seen_header(seen[0], "content-type"), c.content_type) << c.method;
+    }
+}
+
+TEST_F(TwitchTokenUse, TokensRefusedOnTwoThreadsAtOnceAreRenewedByOneGrant) {
+    // The refused answers come late, so both threads send the old token before either renews.
+    server_->set_routes(R"({"GET /api/slow": [401, "{}", {}, 2],
+        "POST /id/oauth2/token": [200, "{\"access_token\":\"new\",\"refresh_token\":\"r2\"}"]})");
+    auto client = testing::TwitchSuite::client();
+    std::thread other([&] { (void)twitch_call(*client, "GET", "/slow", std::nullopt); });
+    (void)twitch_call(*client, "GET", "/slow", std::nullopt);
+    other.join();
+    std::vector<std::string> grants;
+    std::vector<std::string> bearers;
+    for (const auto& seen : server_->requests()) {
+        if (seen.path == "/id/oauth2/token") {
+            grants.push_back(seen.body);
+        } else if (seen.path == "/api/slow") {
+            bearers.push_back(testing::seen_header(seen, "authorization"));
+        }
+    }
+    EXPECT_EQ(grants, std::vector<std::string>{
+                          "grant_type=refresh_token&refresh_token=r1&client_id=clientid"});
+    std::ranges::sort(bearers);
+    EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer new", "Bearer new", "Bearer old",
+                                                 "Bearer old"}));
+}
+
+TEST_F(TwitchTokenUse, TheOwnUserIsCheckedOnceAndAStillRefusedTokenSignsOut) {
     routes("");
     auto client = testing::TwitchSuite::client();
     ASSERT_TRUE(twitch_me(*client).has_value());

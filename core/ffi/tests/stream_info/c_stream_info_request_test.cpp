@@ -1,6 +1,8 @@
 // The stream-information request through the C interface, against the tests' streaming service
 // (HTTPS on this machine with the test's own authority): before and after the service's client
-// is set up, and with no token or path of the service in any reply or log line.
+// is set up, the stream info kept, sent to the service, read back and read from it again (a
+// change made on the service's side), and no token or path of the service in any reply or log
+// line.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,11 @@ TEST(StreamInfoRequestEntry, AnswersFromTheStoreThePlatformsAndTheService) {
          {"GET /api/chat/channels/chan-7/policy", {{401, R"({"message":"expired"})"}}},
          {"POST /api/emotes/recent", {{413, "<html>too large</html>"}}},
          {"GET /api/categories/search?query=art&limit=12",
-          {{200, R"({"categories":[{"name":"Art","slug":"art","categoryType":"game"}]})"}}}});
+          {{200, R"({"categories":[{"name":"Art","slug":"art","categoryType":"game"}]})"}}},
+         {"PUT /api/users/me/stream-info",
+          {{200, R"({"title":"Late show","categorySlug":"art","categoryName":"Art","sessionTags":["chill"]})"}}},
+         {"GET /api/users/me/stream-info",
+          {{200, R"({"title":"Changed on Orbisk","categorySlug":"art","categoryName":"Art","sessionTags":["chill"]})"}}}});
     ::testing::internal::CaptureStderr();
     std::vector<std::string> replies;
     replies.push_back(ask("tags", nullptr));
@@ -62,6 +68,12 @@ TEST(StreamInfoRequestEntry, AnswersFromTheStoreThePlatformsAndTheService) {
     replies.push_back(ask("emote_used", "Kappa"));
     replies.push_back(ask("category_search", " art "));
     replies.push_back(ask("no such request", ""));
+    replies.push_back(ask("platforms", ""));
+    replies.push_back(ask("search_one", R"({"platform": "orbisk", "query": " art "})"));
+    replies.push_back(ask("set", R"({"record": {"title": " Late show", "category": {"name": "Art", "slug": "art"}},
+                                     "platforms": ["orbisk", "kick"], "orbisk": {"sessionTags": ["chill"]}})"));
+    replies.push_back(ask("record", "0"));
+    replies.push_back(ask("get", ""));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(replies, (std::vector<std::string>{
                            R"(["chill"])",
@@ -71,6 +83,18 @@ TEST(StreamInfoRequestEntry, AnswersFromTheStoreThePlatformsAndTheService) {
                            R"j({"error":"Orbisk said no (status 413)"})j",
                            R"({"categories":[{"art":"","game":true,"name":"Art","slug":"art"}],"source":"orbisk"})",
                            R"({"error":"unknown request no such request"})",
+                           R"([{"id":"orbisk","name":"Orbisk","signed_in":true}])",
+                           R"({"categories":[{"id":"art","name":"Art"}]})",
+                           R"j({"kick":{"error":"Sign in with Kick first","notes":["category not changed on Kick (Sign in with Kick first)"]},)j"
+                           R"("orbisk":{"notes":[],"ok":true,"stored":{"categoryName":"Art","categorySlug":"art",)"
+                           R"("coverUrl":null,"description":null,"languages":[],"sessionTags":["chill"],"title":"Late show"}}})",
+                           R"({"changes":[],"orbisk":{"categoryName":"Art","categorySlug":"art","coverUrl":null,)"
+                           R"("description":null,"languages":[],"sessionTags":["chill"],"title":"Late show"},)"
+                           R"("record":{"category":{"name":"Art","slug":"art"},"tags":[],"title":" Late show"},"seq":0})",
+                           R"({"changes":[{"category":"Art","fields":["title"],"platform":"orbisk","seq":1,"title":"Changed on Orbisk"}],)"
+                           R"("follow":null,"orbisk":{"categoryName":"Art","categorySlug":"art","coverUrl":null,"description":null,)"
+                           R"("languages":[],"sessionTags":["chill"],"title":"Changed on Orbisk"},"read":["orbisk"],)"
+                           R"("record":{"category":{"name":"Art","slug":"art"},"tags":[],"title":"Changed on Orbisk"},"seq":1})",
                        }));
     for (const std::string& secret :
          {session.access_token, session.refresh_token, std::string("/chat/channels"),

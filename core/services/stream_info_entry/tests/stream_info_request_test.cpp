@@ -95,94 +95,24 @@ TEST(StreamInfoRequest, TheStreamKeyIsStoredNeverReplied) {
     EXPECT_EQ(slot, "live_123456_secretkey");
 }
 
-TEST(StreamInfoRequest, RecordReadsItsNumberOrZero) {
-    Entry entry;
-    std::vector<uint64_t> asked;
-    entry.roads.stream_info.changes = [&](uint64_t from) {
-        asked.push_back(from);
-        return json::Value(json::Object{{"seq", json::Value(from)}});
-    };
-    EXPECT_EQ(entry.ask("record", " 17 "), R"({"seq":17})");
-    EXPECT_EQ(entry.ask("record", "abc"), R"({"seq":0})");
-    EXPECT_EQ(asked, (std::vector<uint64_t>{17, 0}));
-}
-
-TEST(StreamInfoRequest, MatchAsksEachNamedPlatformButOwncast) {
+TEST(StreamInfoRequest, TheAutomationsRequestsReachItsRoadUnchanged) {
     Entry entry;
     std::vector<std::string> asked;
-    entry.roads.stream_info.match = [&](std::string_view key, const Category& category,
-                                        std::string_view region) {
-        asked.push_back(std::string(key) + "/" + category.name + "/" + std::string(region));
-        return json::Value("m");
+    entry.roads.stream_info.request = [&](std::string_view name,
+                                          std::string_view argument) -> std::optional<json::Value> {
+        asked.push_back(std::string(name) + "|" + std::string(argument));
+        return json::Value(std::string(name));
     };
-    EXPECT_EQ(entry.ask("match", R"({"platforms":["owncast","kick",3],"category":{"name":"Art"}})"),
-              R"({"kick":"m"})");
-    EXPECT_EQ(entry.ask("match", R"({"region":"DE","platforms":["twitch"],"category":7})"),
-              R"({"twitch":"m"})");
-    EXPECT_EQ(entry.ask("match", "not json"), "{}");
-    EXPECT_EQ(asked, (std::vector<std::string>{"kick/Art/US", "twitch//DE"}));
-}
-
-TEST(StreamInfoRequest, SearchOneSearchesWithUsWithoutARegion) {
-    Entry entry;
-    std::string asked;
-    entry.roads.stream_info.search_platform =
-        [&](std::string_view platform, std::string_view query,
-            std::string_view region) -> std::expected<json::Value, std::string> {
-        asked = std::string(platform) + "/" + std::string(query) + "/" + std::string(region);
-        if (query == "bad") {
-            return std::unexpected("no search");
-        }
-        return json::Value(json::Array{json::Value("c")});
+    const std::vector<std::string> names{"get", "set", "off", "go_live_check", "match",
+                                         "record", "follow", "platforms", "search_one"};
+    for (const std::string& name : names) {
+        EXPECT_EQ(entry.ask(name.c_str(), " a b "), "\"" + name + "\"");
+        EXPECT_EQ(asked.back(), name + "| a b ");
+    }
+    entry.roads.stream_info.request = [](std::string_view, std::string_view) {
+        return std::optional<json::Value>();
     };
-    EXPECT_EQ(entry.ask("search_one", R"({"platform":"kick","query":"art"})"),
-              R"({"categories":["c"]})");
-    EXPECT_EQ(asked, "kick/art/US");
-    EXPECT_EQ(entry.ask("search_one", R"({"query":"bad","region":"FR"})"),
-              R"({"error":"no search"})");
-    EXPECT_EQ(asked, "/bad/FR");
-}
-
-TEST(StreamInfoRequest, GoLiveCheckIsEmptyWhenThePlatformsAgree) {
-    Entry entry;
-    EXPECT_EQ(entry.ask("go_live_check"), "{}");
-    entry.roads.stream_info.read_platforms = [] {
-        return PlatformReadings{{"kick", "twitch"}, Disagreement{json::Value("d"), "title on kick"}};
-    };
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(entry.ask("go_live_check"),
-              R"j({"disagree":"d","notice":"Stream info left as it is on each platform: they don't agree (title on kick). Pick one in Stream info."})j");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "stream info: going live without the window: the platforms don't agree (title on "
-              "kick); nothing sent, live with the platforms as they are\n");
-}
-
-TEST(StreamInfoRequest, GetReadsThePlatformsAndTheBookAndAnnouncesWhatChanged) {
-    Entry entry;
-    std::vector<std::string> announced;
-    StreamInfoRoads& s = entry.roads.stream_info;
-    s.read_platforms = [] {
-        return PlatformReadings{{"orbisk"}, Disagreement{json::Value(1), "two titles"}};
-    };
-    s.read_book = [] { return BookView{"speedruns", "Art", "Late show"}; };
-    s.last_announced_category = [] { return std::optional<std::string>("Music"); };
-    s.announce_category = [&](std::optional<std::string> c) { announced.push_back("c:" + c.value_or("-")); };
-    s.announce_title = [&](std::optional<std::string> t) { announced.push_back("t:" + t.value_or("-")); };
-    s.changes = [](uint64_t) {
-        return json::Value(json::Object{{"record", json::Value("r")}, {"seq", json::Value(4)},
-                                        {"extra", json::Value(1)}});
-    };
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(entry.ask("get"),
-              R"({"changes":null,"disagree":1,"follow":"speedruns","read":["orbisk"],"record":"r","seq":4})");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "stream info: the platforms don't agree (two titles); asking which to use before "
-              "anything is sent\n");
-    EXPECT_EQ(announced, (std::vector<std::string>{"c:Art", "t:Late show"}));
-    s.last_announced_category = [] { return std::optional<std::string>("Art"); };
-    announced.clear();
-    (void)entry.ask("get");
-    EXPECT_EQ(announced, (std::vector<std::string>{"t:Late show"}));
+    EXPECT_EQ(entry.ask("get"), R"({"error":"Studio can't do \"get\" with stream info yet"})");
 }
 
 TEST(StreamInfoRequest, TestHeardNeedsTheTestHooks) {
@@ -261,7 +191,7 @@ TEST(StreamInfoRequest, TheProcessRoadsKeepTheStudiosStreamInfo) {
                   stream_info_request("set", R"({"record":{"title":"Kept here"}})", roads)),
               "{}");
     const json::Value got = stream_info_request("get", "", roads);
-    EXPECT_EQ(json::to_compact_text(*got.find("read")), "[]");
+    EXPECT_EQ(json::to_compact_text(*got.find("read")), "[]") << "Orbisk is read only once set up";
     EXPECT_EQ(json::to_compact_text(*got.find("record")->find("title")), R"("Kept here")");
     EXPECT_EQ(json::to_compact_text(stream_info_request("off", R"(["kick"])", roads)),
               R"({"ok":true})");
