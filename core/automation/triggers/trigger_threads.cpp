@@ -1,5 +1,8 @@
 #include "automation/triggers/trigger_threads.h"
 
+#include "automation/stream_info/stream_info.h"
+#include "automation/triggers/stream_info_link.h"
+
 
 namespace tandra {
 
@@ -19,6 +22,7 @@ TriggerThreads::TriggerThreads(TriggerThreadInputs in) {
         StoppedSourceInputs{in.snapshot, in.pictures, in.firing, in.clock, in.started});
     dynamic_.emplace(DynamicInputs{in.snapshot, in.firing, in.announcements, in.apply,
                                    [] { return local_now(); }});
+    announce_stream_info_to(*in.announcements);
     media_ = start_media_triggers(MediaTriggerInputs{in.snapshot, in.media_host, in.firing});
     if (in.chat_bus != nullptr) {
         chat_ = start_chat_forwarding(*in.chat_bus, in.chat_after, events_sender_, *in.firing);
@@ -26,6 +30,7 @@ TriggerThreads::TriggerThreads(TriggerThreadInputs in) {
 }
 
 TriggerThreads::~TriggerThreads() {
+    set_stream_info_announcer({});  // the announcements may go with the engine
     // Asked to stop all at once, then joined last to first, so the waits overlap.
     for (NamedThread* thread : {&chat_, &media_, &stopped_, &front_}) {
         thread->request_stop();

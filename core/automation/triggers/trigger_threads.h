@@ -1,7 +1,8 @@
 #pragma once
 // Every trigger thread of one engine, started in the engine's order (trigger events, detect,
 // front, stopped, dynamic, media triggers, then the chat feed) and stopped and joined in the
-// reverse order when the engine lets go of them. Each thread ends within its own short bound: the trigger-events thread
+// reverse order when the engine lets go of them. While they run, the stream-info store announces
+// its title and category to their announcements. Each thread ends within its own short bound: the trigger-events thread
 // waits at most 50 ms, the paced threads and the dynamic worker are woken by the stop.
 
 #include <chrono>

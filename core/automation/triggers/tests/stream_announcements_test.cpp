@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "automation/stream_info/stream_info.h"
 #include "automation/triggers/stream_announcements.h"
+#include "automation/triggers/stream_info_link.h"
 
 namespace tandra::testing {
 namespace {
@@ -78,6 +80,21 @@ TEST(StreamAnnouncements, GivesTheLocalTimeWithTheCurrentStreamInfo) {
     EXPECT_LE(context.minute_of_day, 1439);
     EXPECT_LE(context.weekday, 6);
     EXPECT_GE(context.month, 1);
+}
+
+TEST(StreamAnnouncements, HearTheTitleAndCategoryTheStreamInfoStoreKeeps) {
+    StreamAnnouncements& announcements = stream_announcements();
+    auto [tx, rx] = make_channel<DynamicEvent>(dynamic_event_capacity);
+    announcements.add_stream_listener(tx);
+    announce_stream_info_to(announcements);
+    stream_automation::StreamInfo record;
+    record.title = "Speedrun night";
+    record.category.name = "Chess";
+    keep_stream_info_record(record);
+    set_stream_info_announcer({});
+    EXPECT_EQ(announcements.current_title(), "Speedrun night");
+    EXPECT_EQ(announcements.current_category(), "Chess");
+    EXPECT_FALSE(drain(rx).empty());
 }
 
 }  // namespace
