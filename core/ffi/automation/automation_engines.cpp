@@ -7,6 +7,8 @@
 
 #include "automation/engine/engine.h"
 #include "automation/engine/engine_state.h"
+#include "automation/triggers/engine_link/engine_triggers.h"
+#include "automation/triggers/x11_front_window.h"
 #include "ffi/core_handle.h"
 
 namespace tandra {
@@ -36,8 +38,13 @@ bool start_core_automation(TandraCore& core) {
         return true;
     }
     EventSubscription notices = subscribe_events(*core.model);
-    all.running.emplace(&core,
-                        start_automation_engine(model_client(*core.model), std::move(notices)));
+    // The trigger threads run as the engine's worker; app triggers follow the desktop's
+    // foreground window.
+    EngineTriggerServices triggers;
+    std::shared_ptr<ForegroundWatcher> foreground = desktop_foreground_watcher();
+    triggers.foreground = [foreground] { return foreground; };
+    all.running.emplace(&core, start_automation_engine(model_client(*core.model), std::move(notices),
+                                                       {trigger_worker(std::move(triggers))}));
     return true;
 }
 
