@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "automation/engine/engine_state.h"
@@ -87,6 +88,13 @@ void run_triggers(const EngineTriggerServices& services, uint64_t chat_after,
     FrameStore own_frames;
     PictureStatistics own_pictures;
     words::WordsService own_words;
+    // Without the studio's word reader, one of the engine's own reads for its word detectors.
+    std::optional<NamedThread> reader;
+    if (services.words == nullptr) {
+        reader.emplace("tandra-words", [&own_words](std::stop_token stop) {
+            own_words.run_worker(stop, words::tesseract_reading());
+        });
+    }
     TriggerThreadInputs in;
     in.snapshot = [engine] { return engine_snapshot(*engine); };
     in.firing = &firing;
