@@ -8,6 +8,7 @@
 #include "base/thread.h"
 #include "chat/raid_control/raid_control.h"
 #include "ffi/automation/automation_engines.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
@@ -53,6 +54,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // Both leave a core opened later, which has taken the services over, alone.
     detach_core_from_control(core.get());
     avatars_release_core(core->audio_bridge.state);
+    // The last core to close stops the chat's connections and workers, each waited for.
+    detach_chat_control(core.get());
 
     // From here on no notice of the shutdown reaches the front end.
     store_callback(*core->callback_slot, nullptr, nullptr, 0);
