@@ -7,6 +7,9 @@
 
 #include "automation/engine/engine.h"
 #include "automation/engine/engine_state.h"
+#include "automation/triggers/engine_link/engine_triggers.h"
+#include "automation/triggers/x11_front_window.h"
+#include "chat/chat_services.h"
 #include "ffi/core_handle.h"
 
 namespace tandra {
@@ -36,8 +39,14 @@ bool start_core_automation(TandraCore& core) {
         return true;
     }
     EventSubscription notices = subscribe_events(*core.model);
-    all.running.emplace(&core,
-                        start_automation_engine(model_client(*core.model), std::move(notices)));
+    // The trigger threads run as the engine's worker: chat triggers hear the process's chat bus
+    // (never destroyed), app triggers follow the desktop's foreground window.
+    EngineTriggerServices triggers;
+    triggers.chat_bus = &chat::process_chat_services().bus;
+    std::shared_ptr<ForegroundWatcher> foreground = desktop_foreground_watcher();
+    triggers.foreground = [foreground] { return foreground; };
+    all.running.emplace(&core, start_automation_engine(model_client(*core.model), std::move(notices),
+                                                       {trigger_worker(std::move(triggers))}));
     return true;
 }
 

@@ -42,7 +42,11 @@ std::vector<DynamicSwitch> dynamic_switches(const ModelState& state, const Match
         if (library->on_air_change == OnAirChange::next_scene && !forced_pass && on_air(id)) {
             continue;
         }
-        const std::optional<Uuid> choice = choose_library_item(*library, context);
+        std::optional<Uuid> choice = choose_library_item(*library, context);
+        // A library naming the source itself, or a node that is no source, shows nothing.
+        if (choice && (*choice == id || !state.sources.contains(*choice))) {
+            choice.reset();
+        }
         const auto* shown = property_if<ValueKind::node_ref>(source->props, "source");
         const std::optional<Uuid> current = shown != nullptr ? shown->node : std::nullopt;
         if (choice != current) {

@@ -28,7 +28,8 @@ struct DynamicSwitch {
 };
 
 // For each dynamic source with a readable library, in id order, the choice at `context` when it
-// differs from what the source shows now. A source on air whose library waits for the next scene
+// differs from what the source shows now; a choice of the source itself or of a node that is no
+// source counts as nothing. A source on air whose library waits for the next scene
 // is switched only on a forced pass (a scene change).
 std::vector<DynamicSwitch> dynamic_switches(const ModelState& state, const MatchContext& context,
                                             const std::function<bool(const Uuid&)>& on_air,

@@ -138,5 +138,26 @@ TEST(DynamicSource, SwitchesWhenTheChoiceChangesAndOnAirWaitsForTheScene) {
     EXPECT_EQ(dynamic_switches(state, {}, none_on_air, false), (V{{waits, snow}, {now, snow}}));
 }
 
+TEST(DynamicSource, ALibraryNamingItselfOrAGoneSourceShowsNothing) {
+    ModelState state = new_collection(1920, 1080, 30, "Scene");
+    const Uuid snow = add_source(state, "Snow");
+    const Uuid itself = add_source(state, "Itself", "tandra.dynamic");
+    const Uuid gone = add_source(state, "Gone", "tandra.dynamic");
+    const auto set = [&](const Uuid& id, Uuid fallback) {
+        Source s = **state.sources.find(id);
+        dynamic::Library library{{}, fallback, OnAirChange::now, {}};
+        s.props.values["library"] = Value{PropertyOpaque{library_to_json(library)}};
+        s.props.values["source"] = Value{PropertyNodeRef{snow}};
+        state.sources = std::move(state.sources).set(id, share(std::move(s)));
+    };
+    set(itself, itself);
+    set(gone, Uuid{{9}});
+    const auto none_on_air = [](const Uuid&) { return false; };
+    using V = std::vector<DynamicSwitch>;
+    V expected{{itself, std::nullopt}, {gone, std::nullopt}};
+    std::ranges::sort(expected, {}, &DynamicSwitch::dynamic);
+    EXPECT_EQ(dynamic_switches(state, {}, none_on_air, false), expected);
+}
+
 }  // namespace
 }  // namespace tandra
