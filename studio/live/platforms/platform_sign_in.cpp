@@ -215,6 +215,7 @@ void PlatformSignIn::twitchFinished(const QJsonObject& answer) {
     if (twitch_.keyKept && keyEdit_) {
         keyEdit_->setPlaceholderText(tr("Kept from your Twitch sign-in"));
     }
+    emit signedIn(QStringLiteral("twitch"));
 }
 
 void PlatformSignIn::signInKick() {
@@ -251,6 +252,7 @@ void PlatformSignIn::kickFinished(const QJsonObject& answer) {
     if (key.isEmpty()) {
         kickRow_.note->setText(tr("Signed in with Kick. Its chat starts when you add this platform. %1")
                                    .arg(answer.value(QStringLiteral("stream_key_error")).toString()));
+        emit signedIn(QStringLiteral("kick"));
         return;
     }
     if (keyEdit_) {
@@ -271,6 +273,7 @@ void PlatformSignIn::kickFinished(const QJsonObject& answer) {
                    "channel (%1): check Creator Dashboard › Settings › Stream URL & Key and paste its Stream URL "
                    "above.")
                     .arg(server));
+    emit signedIn(QStringLiteral("kick"));
 }
 
 void PlatformSignIn::signInYoutube() {
@@ -307,6 +310,7 @@ void PlatformSignIn::youtubeFinished(const QJsonObject& answer) {
         youtubeRow_.note->setText(tr("Signed in with YouTube. Its chat starts when you add this platform. Paste your "
                                      "stream key above (%1).")
                                       .arg(answer.value(QStringLiteral("stream_key_error")).toString()));
+        emit signedIn(QStringLiteral("youtube"));
         return;
     }
     youtube_.keyKept = true;
@@ -323,6 +327,7 @@ void PlatformSignIn::youtubeFinished(const QJsonObject& answer) {
     }
     youtubeRow_.note->setText(tr("Signed in with YouTube. Your stream key is kept, and going live starts a YouTube "
                                  "broadcast with your Stream info title. Chat starts when you add this platform."));
+    emit signedIn(QStringLiteral("youtube"));
 }
 
 void PlatformSignIn::close(bool adding, const QString& savedAs) {
