@@ -19,7 +19,7 @@ SlotWriter& testWriter() {
     return writer;
 }
 
-QByteArray utf8(const QString& text) {
+QByteArray slotUtf8(const QString& text) {
     return text.toUtf8();
 }
 
@@ -55,8 +55,8 @@ QJsonObject hardwareEncoders(int width, int height, int fps) {
 }
 
 QString coreWriteSlot(const QString& id, const QString& slot, const QString& value) {
-    const QByteArray idText = utf8(id);
-    const QByteArray valueText = utf8(value);
+    const QByteArray idText = slotUtf8(id);
+    const QByteArray valueText = slotUtf8(value);
     QByteArray failure;
     if (slot == QLatin1String("stream-key")) {
         failure = takeCoreString(core_stream_key_set(idText.constData(), valueText.constData()));
@@ -68,7 +68,7 @@ QString coreWriteSlot(const QString& id, const QString& slot, const QString& val
             return refused.value(QStringLiteral("error")).toString();
         }
     } else {
-        failure = takeCoreString(core_credential_slot_set(idText.constData(), utf8(slot).constData(),
+        failure = takeCoreString(core_credential_slot_set(idText.constData(), slotUtf8(slot).constData(),
                                                           valueText.constData()));
     }
     return QString::fromUtf8(failure);
@@ -79,26 +79,26 @@ QString writeSlot(const QString& id, const QString& slot, const QString& value) 
 }
 
 bool slotHeld(const QString& id, const QString& slot) {
-    const QByteArray idText = utf8(id);
+    const QByteArray idText = slotUtf8(id);
     if (slot == QLatin1String("stream-key")) {
         return core_stream_key_exists(idText.constData()) == 1;
     }
     if (slot == QLatin1String("encode-override")) {
         return !encodeOverrideText(id).isEmpty();
     }
-    return core_credential_slot_exists(idText.constData(), utf8(slot).constData()) == 1;
+    return core_credential_slot_exists(idText.constData(), slotUtf8(slot).constData()) == 1;
 }
 
 QString encodeOverrideText(const QString& id) {
-    return QString::fromUtf8(takeCoreString(core_encoder_override_get(utf8(id).constData())));
+    return QString::fromUtf8(takeCoreString(core_encoder_override_get(slotUtf8(id).constData())));
 }
 
 void connectChat(const QString& platform, const QString& id, const QString& name, const QString& web) {
-    const QByteArray idText = utf8(id);
-    const QByteArray nameText = utf8(name);
+    const QByteArray idText = slotUtf8(id);
+    const QByteArray nameText = slotUtf8(name);
     if (platform == QLatin1String("owncast")) {
         if (auto* entry = optionalCoreEntry<ConnectWebEntry>("core_connect_owncast_chat")) {
-            takeCoreString(entry(idText.constData(), utf8(web).constData(), nameText.constData()));
+            takeCoreString(entry(idText.constData(), slotUtf8(web).constData(), nameText.constData()));
         }
         return;
     }

@@ -54,7 +54,7 @@ CanvasSize readCanvas(const QJsonObject& canvas, CanvasSize fallback) {
     return size;
 }
 
-QLabel* mutedLabel(const QString& text = {}) {
+QLabel* platformMutedLabel(const QString& text = {}) {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("Muted"));
     label->setWordWrap(true);
@@ -93,7 +93,7 @@ QPushButton* signInButton(const QString& text) {
     return button;
 }
 
-QFont titleFont(QFont font) {
+QFont platformTitleFont(QFont font) {
     font.setPixelSize(std::max(1, ThemeManager::instance().number(QStringLiteral("font.size.title"))));
     font.setWeight(QFont::DemiBold);
     return font;
@@ -174,11 +174,11 @@ PlatformsDialog::PlatformsDialog(const QJsonObject& mainCanvas, QWidget* parent,
     auto* right = new QVBoxLayout();
     right->setSpacing(10);
     titleLabel_ = new QLabel();
-    titleLabel_->setFont(titleFont(titleLabel_->font()));
+    titleLabel_->setFont(platformTitleFont(titleLabel_->font()));
     getsLabel_ = new QLabel();
     getsLabel_->setObjectName(QStringLiteral("PlatformGets"));
     getsLabel_->setWordWrap(true);
-    platformNote_ = mutedLabel();
+    platformNote_ = platformMutedLabel();
     right->addWidget(titleLabel_);
     right->addWidget(getsLabel_);
     right->addWidget(platformNote_);
@@ -259,12 +259,12 @@ void PlatformsDialog::buildForm() {
     sendsCombo_ = new QComboBox();
     sendsCombo_->setAccessibleName(tr("Sends"));
     form_->addRow(tr("Sends"), sendsCombo_);
-    sendsNote_ = mutedLabel();
+    sendsNote_ = platformMutedLabel();
     form_->addRow(QString(), sendsNote_);
     ingestCombo_ = new QComboBox();
     ingestCombo_->setAccessibleName(tr("Ingest"));
     form_->addRow(tr("Ingest"), ingestCombo_);
-    ingestNote_ = mutedLabel();
+    ingestNote_ = platformMutedLabel();
     form_->addRow(QString(), ingestNote_);
     overrideCheck_ = new QCheckBox(tr("Set this destination's own resolution and frame rate"));
     overrideCheck_->setObjectName(QStringLiteral("OverrideOn"));
@@ -281,12 +281,12 @@ void PlatformsDialog::buildForm() {
     overrideLayout->addWidget(fpsCombo_);
     overrideLayout->addStretch(1);
     form_->addRow(QString(), overrideRow);
-    encodeNote_ = mutedLabel(tr("Each destination with its own settings gets its own encode. More encodes means more "
+    encodeNote_ = platformMutedLabel(tr("Each destination with its own settings gets its own encode. More encodes means more "
                                 "CPU/GPU work — stack them only as your machine allows."));
     form_->addRow(QString(), encodeNote_);
     audioCombo_ = makeAudioSentCombo(QStringLiteral("full"));
     form_->addRow(QCoreApplication::translate("DestinationAudio", "Audio sent"), audioCombo_);
-    audioNote_ = mutedLabel(audioSentNote(QStringLiteral("full"), {}, false, false));
+    audioNote_ = platformMutedLabel(audioSentNote(QStringLiteral("full"), {}, false, false));
     form_->addRow(QString(), audioNote_);
     advancedButton_ = new QToolButton();
     advancedButton_->setText(tr("Advanced"));
@@ -315,14 +315,14 @@ void PlatformsDialog::buildForm() {
     bitrateLayout->addWidget(bitrateSlider_, 1);
     bitrateLayout->addWidget(bitrateSpin_);
     form_->addRow(tr("Bitrate"), bitrateRow_);
-    bitrateNote_ = mutedLabel();
+    bitrateNote_ = platformMutedLabel();
     form_->addRow(QString(), bitrateNote_);
     encoderCombo_ = keyedCombo({{QStringLiteral("auto"), tr("Auto (Studio picks: the GPU first)")},
                                 {QStringLiteral("hardware"), tr("Hardware (looking…)")},
                                 {QStringLiteral("software"), tr("Software, x264 (CPU)")}});
     encoderCombo_->setAccessibleName(tr("Encoder"));
     form_->addRow(tr("Encoder"), encoderCombo_);
-    encoderNote_ = mutedLabel(tr("A destination with its own bitrate or encoder gets its own encode. Moving one or two "
+    encoderNote_ = platformMutedLabel(tr("A destination with its own bitrate or encoder gets its own encode. Moving one or two "
                                  "to x264 takes load off a busy GPU, at the CPU's cost."));
     form_->addRow(QString(), encoderNote_);
     serverCombo_ = new QComboBox();
@@ -335,7 +335,7 @@ void PlatformsDialog::buildForm() {
     keyEdit_->setEchoMode(QLineEdit::Password);
     keyEdit_->setPlaceholderText(tr("Paste your stream key"));
     form_->addRow(tr("Stream key"), keyEdit_);
-    keyNote_ = mutedLabel();
+    keyNote_ = platformMutedLabel();
     form_->addRow(QString(), keyNote_);
     owncastUrlEdit_ = new QLineEdit();
     owncastUrlEdit_->setPlaceholderText(QStringLiteral("https://owncast.example.com"));
@@ -344,37 +344,37 @@ void PlatformsDialog::buildForm() {
     owncastTokenEdit_->setEchoMode(QLineEdit::Password);
     owncastTokenEdit_->setPlaceholderText(tr("Optional: lets Studio chat, hide messages and set the title"));
     form_->addRow(tr("Access token"), owncastTokenEdit_);
-    owncastNote_ = mutedLabel(tr("Owncast admin › Integrations › Access Tokens: create one with \"Can send chat "
+    owncastNote_ = platformMutedLabel(tr("Owncast admin › Integrations › Access Tokens: create one with \"Can send chat "
                                  "messages\" and \"Has admin access\"."));
     form_->addRow(QString(), owncastNote_);
     rumbleApiEdit_ = new QLineEdit();
     rumbleApiEdit_->setEchoMode(QLineEdit::Password);
     rumbleApiEdit_->setPlaceholderText(tr("Optional: chat, rants, follows, subs"));
     form_->addRow(tr("Live Stream API"), rumbleApiEdit_);
-    rumbleNote_ = mutedLabel(tr("rumble.com › your account › Live Stream API: copy the URL there. It holds a private "
+    rumbleNote_ = platformMutedLabel(tr("rumble.com › your account › Live Stream API: copy the URL there. It holds a private "
                                 "key, so Studio keeps it in your keychain. Chat from Rumble is read-only here."));
     form_->addRow(QString(), rumbleNote_);
     kickButton_ = signInButton(tr("Sign in with Kick"));
     form_->addRow(tr("Chat"), kickButton_);
-    kickNote_ = mutedLabel(tr("Optional: brings your Kick chat, follows, subs and KICKs here, and lets Studio chat and "
+    kickNote_ = platformMutedLabel(tr("Optional: brings your Kick chat, follows, subs and KICKs here, and lets Studio chat and "
                               "moderate as you. Kick's page opens in your browser."));
     form_->addRow(QString(), kickNote_);
     twitchButton_ = signInButton(tr("Sign in with Twitch"));
     form_->addRow(tr("Chat"), twitchButton_);
     twitchCode_ = new QLabel();
-    QFont codeFont = titleFont(twitchCode_->font());
+    QFont codeFont = platformTitleFont(twitchCode_->font());
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     twitchCode_->setFont(codeFont);
     twitchCode_->setTextFormat(Qt::PlainText);
     twitchCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form_->addRow(QString(), twitchCode_);
-    twitchNote_ = mutedLabel(tr("Optional: brings your Twitch chat, follows, subs, Bits, raids and channel points here, "
+    twitchNote_ = platformMutedLabel(tr("Optional: brings your Twitch chat, follows, subs, Bits, raids and channel points here, "
                                 "lets Studio chat and moderate as you, and fills in your stream key. Twitch's page "
                                 "opens in your browser."));
     form_->addRow(QString(), twitchNote_);
     youtubeButton_ = signInButton(tr("Sign in with YouTube"));
     form_->addRow(tr("Account"), youtubeButton_);
-    youtubeNote_ = mutedLabel(tr("Fills in your stream key, starts and ends the YouTube broadcast when you go live, "
+    youtubeNote_ = platformMutedLabel(tr("Fills in your stream key, starts and ends the YouTube broadcast when you go live, "
                                  "brings your live chat, Super Chats, Super Stickers and memberships here, and lets "
                                  "Studio chat, moderate and set the title as you. Google's page opens in your browser."));
     form_->addRow(QString(), youtubeNote_);
@@ -388,7 +388,7 @@ void PlatformsDialog::buildForm() {
                                     {QStringLiteral("own_key"), tr("Use my own stream key (YouTube starts it)")}});
     youtubeModeCombo_->setAccessibleName(tr("How Studio goes live on YouTube"));
     form_->addRow(tr("Going live"), youtubeModeCombo_);
-    youtubeModeNote_ = mutedLabel();
+    youtubeModeNote_ = platformMutedLabel();
     form_->addRow(QString(), youtubeModeNote_);
     nameEdit_ = new QLineEdit();
     nameEdit_->setObjectName(QStringLiteral("PlatformName"));
