@@ -247,6 +247,11 @@ PlatformsDialog::PlatformsDialog(const QJsonObject& mainCanvas, QWidget* parent,
     if (platformList_->count() > 0) {
         platformList_->setCurrentRow(0);
     }
+    if (!platforms::hasCatalog()) {
+        statusLabel_->setText(tr("This version of Tandra can't list streaming platforms yet."));
+        addButton_->setEnabled(false);
+        addButton_->setToolTip(statusLabel_->text());
+    }
 }
 
 PlatformsDialog::~PlatformsDialog() = default;

@@ -407,5 +407,62 @@ TEST_F(PlatformsDialogTest, AKeyOptionalServerSavesWithoutAKey) {
     EXPECT_EQ(savedPlatforms()[0].toObject()["platform"].toString(), "custom");
 }
 
+TEST_F(PlatformsDialogTest, ATwitchSignInThatKeptTheKeySavesWithChatAndNoTypedKey) {
+    script_("core_twitch_sign_in_start", R"({"user_code":"ABCD","browser":true})", 0);
+    script_("core_twitch_sign_in_wait", R"({"ok":true,"login":"ann","stream_key":true})", 0);
+    open();
+    pick("Twitch");
+    QPushButton* signIn = nullptr;
+    for (auto* button : dialog_->findChildren<QPushButton*>()) {
+        if (button->text() == "Sign in with Twitch") {
+            signIn = button;
+        }
+    }
+    ASSERT_NE(signIn, nullptr);
+    signIn->click();
+    ASSERT_TRUE(eventually([&] { return signIn->text() == "Signed in as ann"; }));
+    EXPECT_EQ(find<QLineEdit>("PlatformKey")->placeholderText(), "Kept from your Twitch sign-in");
+    add()->click();
+    ASSERT_EQ(dialog_->result(), QDialog::Accepted) << status()->text().toStdString();
+    const QJsonObject record = savedPlatforms()[0].toObject();
+    EXPECT_TRUE(record["chat"].toBool());
+    EXPECT_TRUE(log().contains("core_connect_twitch_chat " + id() + " Twitch"));
+    EXPECT_TRUE(held("twitch-access")) << "saved as Twitch, the sign-in stays";
+    EXPECT_TRUE(held("stream-key"));
+    platforms::coreWriteSlot(id(), "stream-key", "");
+}
+
+TEST_F(PlatformsDialogTest, YoutubesTwoWaysOfGoingLiveKeepTheirOwnServers) {
+    const QJsonObject saved{{"id", "33333333-3333-3333-3333-333333333333"}, {"platform", "youtube"}, {"name", "YT"},
+                            {"server", "rtmp://a.yt.example/live2"}, {"own_server", "rtmps://own.yt.example/live"},
+                            {"canvas", "main"}, {"chat", true}, {"privacy", "unlisted"}};
+    setSavedPlatforms({saved});
+    dialog_.reset(PlatformsDialog::openEditor(saved, {}));
+    QComboBox* mode = comboNamed("How Studio goes live on YouTube");
+    QComboBox* server = comboNamed("Server");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(comboNamed("Sends")->currentData().toString(), "main");
+    mode->setCurrentIndex(1);
+    EXPECT_EQ(server->currentText(), "rtmps://own.yt.example/live");
+    mode->setCurrentIndex(0);
+    EXPECT_EQ(server->currentText(), "Primary") << "the listed server of Studio mode";
+    mode->setCurrentIndex(1);
+    server->setEditText("srt://own.yt.example");
+    find<QLineEdit>("PlatformKey")->setText("own-key");
+    add()->click();
+    EXPECT_EQ(status()->text(), "YouTube's server starts with rtmp:// or rtmps://.");
+    server->setEditText("rtmp://own2.yt.example/live");
+    add()->click();
+    ASSERT_EQ(dialog_->result(), QDialog::Accepted) << status()->text().toStdString();
+    const QJsonObject record = savedPlatforms()[0].toObject();
+    EXPECT_EQ(record["youtube_mode"].toString(), "own_key");
+    EXPECT_EQ(record["own_server"].toString(), "rtmp://own2.yt.example/live");
+    EXPECT_EQ(record["server"].toString(), "rtmp://a.yt.example/live2") << "Studio mode's server is kept";
+    EXPECT_EQ(record["privacy"].toString(), "unlisted");
+    EXPECT_TRUE(platforms::slotHeld(saved["id"].toString(), "youtube-own-key"));
+    EXPECT_FALSE(QJsonDocument(savedPlatforms()).toJson().contains("own-key\""));
+    platforms::coreWriteSlot(saved["id"].toString(), "youtube-own-key", "");
+}
+
 }  // namespace
 }  // namespace tandra
