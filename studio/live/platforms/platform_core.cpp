@@ -14,6 +14,11 @@ using AdviceEntry = char*(const char*);
 using ConnectEntry = char*(const char*, const char*);
 using ConnectWebEntry = char*(const char*, const char*, const char*);
 
+void*& library() {
+    static void* handle = nullptr;
+    return handle;
+}
+
 SlotWriter& testWriter() {
     static SlotWriter writer;
     return writer;
@@ -25,12 +30,20 @@ QByteArray slotUtf8(const QString& text) {
 
 }  // namespace
 
+void* entryLibrary() {
+    return library();
+}
+
+void setEntryLibraryForTests(void* handle) {
+    library() = handle;
+}
+
 bool hasCatalog() {
-    return optionalCoreEntry<CatalogEntry>("core_platform_catalog") != nullptr;
+    return platformEntry<CatalogEntry>("core_platform_catalog") != nullptr;
 }
 
 QJsonArray catalog(int width, int height, int fps) {
-    auto* entry = optionalCoreEntry<CatalogEntry>("core_platform_catalog");
+    auto* entry = platformEntry<CatalogEntry>("core_platform_catalog");
     if (entry == nullptr) {
         return {};
     }
@@ -39,7 +52,11 @@ QJsonArray catalog(int width, int height, int fps) {
 }
 
 QJsonObject encodeAdvice(const QJsonObject& request) {
-    auto* entry = optionalCoreEntry<AdviceEntry>("core_encode_advice");
+    // The core's go-live plan answers the same request with the same numbers.
+    auto* entry = platformEntry<AdviceEntry>("core_encode_advice");
+    if (entry == nullptr) {
+        entry = platformEntry<AdviceEntry>("core_golive_plan");
+    }
     if (entry == nullptr) {
         return {};
     }
@@ -47,7 +64,10 @@ QJsonObject encodeAdvice(const QJsonObject& request) {
 }
 
 QJsonObject hardwareEncoders(int width, int height, int fps) {
-    auto* entry = optionalCoreEntry<CatalogEntry>("core_hardware_encoders");
+    auto* entry = platformEntry<CatalogEntry>("core_hardware_encoders");
+    if (entry == nullptr) {
+        entry = platformEntry<CatalogEntry>("core_encoder_availability");
+    }
     if (entry == nullptr) {
         return {{"error", QStringLiteral("this core can't look for hardware encoders")}};
     }
@@ -93,18 +113,29 @@ QString encodeOverrideText(const QString& id) {
     return QString::fromUtf8(takeCoreString(core_encoder_override_get(slotUtf8(id).constData())));
 }
 
-void connectChat(const QString& platform, const QString& id, const QString& name, const QString& web) {
+void connectChat(const QString& platform, const QString& id, const QString& name, const QString& web,
+                 const QJsonObject& record) {
     const QByteArray idText = slotUtf8(id);
     const QByteArray nameText = slotUtf8(name);
+    const QByteArray webText = slotUtf8(web);
+    // The chat's own entries take the saved record as the destination's settings.
+    const QByteArray settings = QJsonDocument(record).toJson(QJsonDocument::Compact);
     if (platform == QLatin1String("owncast")) {
-        if (auto* entry = optionalCoreEntry<ConnectWebEntry>("core_connect_owncast_chat")) {
-            takeCoreString(entry(idText.constData(), slotUtf8(web).constData(), nameText.constData()));
+        if (auto* entry = platformEntry<ConnectWebEntry>("core_connect_owncast_chat")) {
+            takeCoreString(entry(idText.constData(), webText.constData(), nameText.constData()));
+        } else if (auto* own = platformEntry<ConnectWebEntry>("core_owncast_connect")) {
+            takeCoreString(own(idText.constData(), webText.constData(), settings.constData()));
         }
         return;
     }
-    const QByteArray name_ = "core_connect_" + platform.toLatin1() + "_chat";
-    if (auto* entry = optionalCoreEntry<ConnectEntry>(name_.constData())) {
+    const QByteArray named = "core_connect_" + platform.toLatin1() + "_chat";
+    if (auto* entry = platformEntry<ConnectEntry>(named.constData())) {
         takeCoreString(entry(idText.constData(), nameText.constData()));
+        return;
+    }
+    const QByteArray own = "core_" + platform.toLatin1() + "_connect";
+    if (auto* entry = platformEntry<ConnectEntry>(own.constData())) {
+        takeCoreString(entry(idText.constData(), settings.constData()));
     }
 }
 

@@ -8,9 +8,26 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <dlfcn.h>
+
 #include <functional>
 
+#include "core/optional_core_entry.h"
+
 namespace tandra::platforms {
+
+// Where the platform entries are looked up first: a library a test loaded (null: the process).
+void* entryLibrary();
+void setEntryLibraryForTests(void* handle);
+template <typename Function>
+Function* platformEntry(const char* name) {
+    if (void* library = entryLibrary()) {
+        if (void* found = dlsym(library, name)) {
+            return reinterpret_cast<Function*>(found);
+        }
+    }
+    return optionalCoreEntry<Function>(name);
+}
 
 bool hasCatalog();
 QJsonArray catalog(int width, int height, int fps);
@@ -25,9 +42,10 @@ bool slotHeld(const QString& id, const QString& slot);
 // The stored encode override's JSON text, empty when none.
 QString encodeOverrideText(const QString& id);
 
-// Starts the destination's chat on that platform ("owncast" also takes its web address); the
-// core's refusal is not reported.
-void connectChat(const QString& platform, const QString& id, const QString& name, const QString& web = {});
+// Starts the destination's chat on that platform ("owncast" also takes its web address) with the
+// record it is saved as; the core's refusal is not reported.
+void connectChat(const QString& platform, const QString& id, const QString& name, const QString& web,
+                 const QJsonObject& record);
 
 // For tests: every slot write goes to `writer` (empty: the core again).
 using SlotWriter = std::function<QString(const QString& id, const QString& slot, const QString& value)>;

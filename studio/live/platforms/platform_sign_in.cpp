@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "core/core_string.h"
-#include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
 #include "live/platforms/blocking_job.h"
+#include "live/platforms/platform_core.h"
 
 namespace tandra {
 namespace {
@@ -23,7 +23,7 @@ using CancelEntry = void();
 using ForgetEntry = void(const char*);
 
 QJsonObject call(const char* name, const QString& destinationId) {
-    auto* entry = optionalCoreEntry<SignInEntry>(name);
+    auto* entry = platforms::platformEntry<SignInEntry>(name);
     if (entry == nullptr) {
         return {{"error", QStringLiteral("this core can't sign in (%1)").arg(QLatin1String(name))}};
     }
@@ -32,7 +32,7 @@ QJsonObject call(const char* name, const QString& destinationId) {
 }
 
 void cancel(const char* name) {
-    if (auto* entry = optionalCoreEntry<CancelEntry>(name)) {
+    if (auto* entry = platforms::platformEntry<CancelEntry>(name)) {
         entry();
     }
 }
@@ -70,7 +70,7 @@ struct PlatformSignIn::Claim {
         } else if (platform == QLatin1String("kick")) {
             clearSlot(destinationId, "kick-access");
             clearSlot(destinationId, "kick-refresh");
-        } else if (auto* forget = optionalCoreEntry<ForgetEntry>("core_youtube_forget")) {
+        } else if (auto* forget = platforms::platformEntry<ForgetEntry>("core_youtube_forget")) {
             forget(destinationId.toUtf8().constData());
         } else {
             for (const char* slot : {"youtube-access", "youtube-refresh", "youtube-channel", "youtube-stream"}) {
@@ -134,7 +134,7 @@ void PlatformSignIn::setRows(const Row& twitch, const Row& kick, const Row& yout
         if (!one.row.button) {
             continue;
         }
-        if (optionalCoreEntry<SignInEntry>(one.entry) == nullptr) {
+        if (platforms::platformEntry<SignInEntry>(one.entry) == nullptr) {
             one.row.button->setEnabled(false);
             one.row.button->setToolTip(tr("This version of Tandra can't sign in to %1 yet.").arg(one.name));
             continue;

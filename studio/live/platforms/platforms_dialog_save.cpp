@@ -144,7 +144,7 @@ void PlatformsDialog::save() {
     const QString shownName = record.value(QStringLiteral("name")).toString();
     if (id == QLatin1String("owncast") && !web.isEmpty()) {
         record.insert(QStringLiteral("web"), web);
-        platforms::connectChat(id, destinationId_, shownName, web);
+        platforms::connectChat(id, destinationId_, shownName, web, record);
     }
     const bool chat = (id == QLatin1String("rumble") && !api.isEmpty()) ||
                       (id == QLatin1String("kick") && signIn_->kick().signedIn) ||
@@ -152,7 +152,7 @@ void PlatformsDialog::save() {
                       (youtube && signIn_->youtube().signedIn);
     if (chat) {
         record.insert(QStringLiteral("chat"), true);
-        platforms::connectChat(id, destinationId_, shownName);
+        platforms::connectChat(id, destinationId_, shownName, QString(), record);
     }
     if (!adding && editRecord_.contains(QStringLiteral("chat")) && !record.contains(QStringLiteral("chat"))) {
         record.insert(QStringLiteral("chat"), editRecord_.value(QStringLiteral("chat")));

@@ -22,6 +22,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "live/platforms/blocking_job.h"
+#include "live/platforms/platform_core.h"
 #include "live/platforms/platform_sign_in.h"
 #include "testing/qt_eventually.h"
 
@@ -52,6 +53,8 @@ class PlatformSignInTest : public testing::Test {
         fake_.reset = reinterpret_cast<decltype(fake_.reset)>(dlsym(library, "fake_sign_in_reset"));
         fake_.log = reinterpret_cast<decltype(fake_.log)>(dlsym(library, "fake_sign_in_log"));
         ASSERT_TRUE(fake_.script && fake_.release && fake_.reset && fake_.log);
+        // The stand-in answers before any entry of the same name the core has.
+        platforms::setEntryLibraryForTests(library);
         id_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
         servers_.addItem("Main", "rtmps://main.kick.example/app");
         servers_.addItem("Other", "rtmps://other.kick.example/app");

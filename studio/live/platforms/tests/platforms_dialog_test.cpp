@@ -59,6 +59,7 @@ class PlatformsDialogTest : public testing::Test {
         reset_ = reinterpret_cast<void (*)()>(dlsym(library_, "fake_sign_in_reset"));
         log_ = reinterpret_cast<char* (*)()>(dlsym(library_, "fake_sign_in_log"));
         ASSERT_TRUE(script_ && release_ && reset_ && log_);
+        platforms::setEntryLibraryForTests(library_);
         reset_();
         script_("core_platform_catalog", kCatalog, 0);
         script_("core_encode_advice", R"({"recommended_kbps":6000,"max_kbps":8000,"min_kbps":1000,"summary":"1080p <60> & AAC"})", 0);
