@@ -48,6 +48,7 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.connectTwitchChat, "core_connect_twitch_chat");
     find(handle, e.twitchSignInCancel, "core_twitch_sign_in_cancel");
     find(handle, e.twitchClientReload, "core_twitch_client_reload");
+    find(handle, e.raidRequest, "core_raid_request");
     return e;
 }
 

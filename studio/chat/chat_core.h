@@ -51,6 +51,8 @@ struct ChatCoreEntries {
     char* (*connectTwitchChat)(const char* accountId, const char* accountName) = nullptr;
     void (*twitchSignInCancel)() = nullptr;
     char* (*twitchClientReload)(const char* accountId, const char* accountName) = nullptr;
+    // The raid control: (operation, request JSON) -> answer JSON.
+    char* (*raidRequest)(const char* op, const char* request) = nullptr;
 
     // The dock can show the chat at all: it can read the bus and its changes.
     bool available() const { return freeString && snapshot && changes; }

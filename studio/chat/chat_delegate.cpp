@@ -18,6 +18,7 @@
 #include "chat/chat_model.h"
 #include "chat/message_html.h"
 #include "chat/rows/card_design.h"
+#include "chat/rows/event_cards.h"
 #include "chat/rows/frame_effect.h"
 #include "chat/rows/picture_popup.h"
 #include "theme/theme_manager.h"
@@ -100,6 +101,9 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
 }
 
 int ChatDelegate::rowHeight(const QJsonObject& event, int width) const {
+    if (const int card = cardHeight(event, width - 12, fontPx_ / 14.0); card > 0) {
+        return card + 8;
+    }
     const RowLayout& layout = rowLayout(event, width);
     const QString kind = messageKind(event);
     const QJsonObject effect = dockEffect(event);
@@ -123,6 +127,20 @@ QSize ChatDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 
 void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObject& event,
                             bool alternateRow) const {
+    const double scale = fontPx_ / 14.0;
+    if (cardHeight(event, rect.width() - 12, scale) > 0) {
+        painter->save();
+        painter->setClipRect(rect);
+        EmotePictures* pictures = pictures_;
+        const CardPictures lookUp = [pictures](const QString& source, qint64 clockMs) {
+            return pictures != nullptr ? pictures->emoteFrame(source, clockMs) : QImage();
+        };
+        if (paintCard(painter, QRectF(rect.adjusted(6, 4, -6, -4)), event, scale, now(), lookUp)) {
+            animated_ = true;
+        }
+        painter->restore();
+        return;
+    }
     const RowLayout& layout = rowLayout(event, rect.width());
     const ThemeManager& theme = ThemeManager::instance();
     painter->save();

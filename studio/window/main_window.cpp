@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "chat/chat_dock.h"
+#include "live/platforms/platforms_on_request.h"
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "core/core_string.h"
@@ -399,7 +400,7 @@ void MainWindow::buildDocks() {
             [this](const QString& sourceId) { addSourceToScenes(this, core_, sourceId); });
     attachNewSourceCard(*this, core_, *mixer,
                         [this](const QString& text, int msec) { showToast(text, msec); });
-    docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), new chat::ChatDock(core_));
+    docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), withPlatformsDialog(new chat::ChatDock(core_), core_));
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "chat/chat_events.h"
+#include "chat/rows/frame_glow.h"
 
 namespace tandra::chat {
 
@@ -101,6 +102,12 @@ bool paintFrameEffect(QPainter* painter, const QRectF& rect, const QJsonObject& 
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    paintFrameGlow(painter, rect, effect, scale, elapsedMs, [&](double left, double width, const QJsonArray& stops) {
+        QLinearGradient over(left + width * shift, 0, left + width * shift + width * std::max(0.01, tile), 0);
+        evenStops(over, stops);
+        over.setSpread(QGradient::RepeatSpread);
+        return QBrush(over);
+    });
     QPainterPath outer;
     outer.addRoundedRect(rect, radius, radius);
     painter->fillPath(outer, gradient);
@@ -139,7 +146,8 @@ bool paintFrameEffect(QPainter* painter, const QRectF& rect, const QJsonObject& 
         painter->fillPath(panel, fill.isValid() ? fill : QColor(20, 20, 24, 235));
     }
     painter->restore();
-    return period > 0;
+    // A pulsing halo moves even where the ring stands still.
+    return period > 0 || !effect.value(QStringLiteral("halo")).toObject().isEmpty();
 }
 
 }  // namespace tandra::chat

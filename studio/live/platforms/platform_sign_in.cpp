@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "core/core_string.h"
-#include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
 #include "live/platforms/blocking_job.h"
+#include "live/platforms/platform_core.h"
 
 namespace tandra {
 namespace {
@@ -23,7 +23,7 @@ using CancelEntry = void();
 using SignOutEntry = char*(const char*);
 
 QJsonObject call(const char* name, const QString& destinationId) {
-    auto* entry = optionalCoreEntry<SignInEntry>(name);
+    auto* entry = platforms::platformEntry<SignInEntry>(name);
     if (entry == nullptr) {
         return {{"error", QStringLiteral("this core can't sign in (%1)").arg(QLatin1String(name))}};
     }
@@ -32,7 +32,7 @@ QJsonObject call(const char* name, const QString& destinationId) {
 }
 
 void cancel(const char* name) {
-    if (auto* entry = optionalCoreEntry<CancelEntry>(name)) {
+    if (auto* entry = platforms::platformEntry<CancelEntry>(name)) {
         entry();
     }
 }
@@ -70,7 +70,7 @@ struct PlatformSignIn::Claim {
         } else if (platform == QLatin1String("kick")) {
             clearSlot(destinationId, "kick-access");
             clearSlot(destinationId, "kick-refresh");
-        } else if (auto* signOut = optionalCoreEntry<SignOutEntry>("core_youtube_sign_out")) {
+        } else if (auto* signOut = platforms::platformEntry<SignOutEntry>("core_youtube_sign_out")) {
             takeCoreString(signOut(destinationId.toUtf8().constData()));
         } else {
             for (const char* slot : {"youtube-access", "youtube-refresh", "youtube-channel", "youtube-stream"}) {
@@ -134,7 +134,7 @@ void PlatformSignIn::setRows(const Row& twitch, const Row& kick, const Row& yout
         if (!one.row.button) {
             continue;
         }
-        if (optionalCoreEntry<SignInEntry>(one.entry) == nullptr) {
+        if (platforms::platformEntry<SignInEntry>(one.entry) == nullptr) {
             one.row.button->setEnabled(false);
             one.row.button->setToolTip(tr("This version of Tandra can't sign in to %1 yet.").arg(one.name));
             continue;
@@ -215,6 +215,7 @@ void PlatformSignIn::twitchFinished(const QJsonObject& answer) {
     if (twitch_.keyKept && keyEdit_) {
         keyEdit_->setPlaceholderText(tr("Kept from your Twitch sign-in"));
     }
+    emit signedIn(QStringLiteral("twitch"));
 }
 
 void PlatformSignIn::signInKick() {
@@ -251,6 +252,7 @@ void PlatformSignIn::kickFinished(const QJsonObject& answer) {
     if (key.isEmpty()) {
         kickRow_.note->setText(tr("Signed in with Kick. Its chat starts when you add this platform. %1")
                                    .arg(answer.value(QStringLiteral("stream_key_error")).toString()));
+        emit signedIn(QStringLiteral("kick"));
         return;
     }
     if (keyEdit_) {
@@ -271,6 +273,7 @@ void PlatformSignIn::kickFinished(const QJsonObject& answer) {
                    "channel (%1): check Creator Dashboard › Settings › Stream URL & Key and paste its Stream URL "
                    "above.")
                     .arg(server));
+    emit signedIn(QStringLiteral("kick"));
 }
 
 void PlatformSignIn::signInYoutube() {
@@ -307,6 +310,7 @@ void PlatformSignIn::youtubeFinished(const QJsonObject& answer) {
         youtubeRow_.note->setText(tr("Signed in with YouTube. Its chat starts when you add this platform. Paste your "
                                      "stream key above (%1).")
                                       .arg(answer.value(QStringLiteral("stream_key_error")).toString()));
+        emit signedIn(QStringLiteral("youtube"));
         return;
     }
     youtube_.keyKept = true;
@@ -323,6 +327,7 @@ void PlatformSignIn::youtubeFinished(const QJsonObject& answer) {
     }
     youtubeRow_.note->setText(tr("Signed in with YouTube. Your stream key is kept, and going live starts a YouTube "
                                  "broadcast with your Stream info title. Chat starts when you add this platform."));
+    emit signedIn(QStringLiteral("youtube"));
 }
 
 void PlatformSignIn::close(bool adding, const QString& savedAs) {

@@ -42,6 +42,8 @@ class PlatformSignIn : public QObject {
     PlatformSignIn(const QString& destinationId, QObject* parent = nullptr);
     ~PlatformSignIn() override;
 
+    // The form edits a saved destination rather than a new one.
+    void setDestinationId(const QString& id) { destinationId_ = id; }
     // Buttons without the core's entry are disabled with a tool tip that says so.
     void setRows(const Row& twitch, const Row& kick, const Row& youtube);
     void setKeyEdit(QLineEdit* keyEdit) { keyEdit_ = keyEdit; }
@@ -61,6 +63,10 @@ class PlatformSignIn : public QObject {
     State youtube() const { return youtube_; }
     // The YouTube server handed over by the sign-in, kept for the studio mode.
     QString studioServer() const { return studioServer_; }
+
+  signals:
+    // A platform's sign-in ended well ("twitch", "kick" or "youtube"), after the form was updated.
+    void signedIn(const QString& platform);
 
   private:
     void twitchStarted(const QJsonObject& answer);

@@ -45,11 +45,12 @@ QJsonValue text(const char* value) {
     return value != nullptr ? QJsonValue(QString::fromUtf8(value)) : QJsonValue();
 }
 
-// Logs the request, waits while the entry is held (at most a minute), and gives its answer.
-char* answer(const char* entry, const QJsonArray& arguments) {
+// Logs the request, waits while the entry is held (at most a minute), and gives its answer:
+// the script of `scripted` (the entry's own name when null).
+char* answer(const char* entry, const QJsonArray& arguments, const QString& scripted = {}) {
     std::unique_lock guard(lock);
-    const QString name = QString::fromLatin1(entry);
-    requests.append(QJsonObject{{"entry", name}, {"args", arguments}});
+    requests.append(QJsonObject{{"entry", QString::fromLatin1(entry)}, {"args", arguments}});
+    const QString name = scripted.isEmpty() ? QString::fromLatin1(entry) : scripted;
     released.wait_for(guard, std::chrono::seconds(60), [&] { return !scripts[name].held; });
     Script& script = scripts[name];
     if (!script.queued.isEmpty()) {
@@ -328,4 +329,10 @@ FAKE_EXPORT char* core_kick_connect(const char* id, const char* settings) {
 
 FAKE_EXPORT char* core_owncast_connect(const char* id, const char* web, const char* settings) {
     return answer("core_owncast_connect", {text(id), text(web), text(settings)});
+}
+
+// The raid control: each operation answers its own script, "core_raid_request:<op>".
+FAKE_EXPORT char* core_raid_request(const char* op, const char* request) {
+    const QString name = QStringLiteral("core_raid_request:") + QString::fromUtf8(op ? op : "");
+    return answer("core_raid_request", {text(op), text(request)}, name);
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/optional_core_entry.h"
 #include "testing/qt_printers.h"
 
 #include <QComboBox>
@@ -23,6 +22,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "live/platforms/blocking_job.h"
+#include "live/platforms/platform_core.h"
 #include "live/platforms/platform_sign_in.h"
 #include "testing/qt_eventually.h"
 
@@ -48,12 +48,13 @@ class PlatformSignInTest : public testing::Test {
         qputenv("TANDRA_ACCOUNT_STORE", "memory");
         void* library = dlopen(TANDRA_FAKE_PLATFORM_ENTRIES, RTLD_NOW | RTLD_GLOBAL);
         ASSERT_NE(library, nullptr) << "the stand-in sign-in entries: " << dlerror();
-        useCoreEntriesFirstFrom(library);
         fake_.script = reinterpret_cast<decltype(fake_.script)>(dlsym(library, "fake_sign_in_script"));
         fake_.release = reinterpret_cast<decltype(fake_.release)>(dlsym(library, "fake_sign_in_release"));
         fake_.reset = reinterpret_cast<decltype(fake_.reset)>(dlsym(library, "fake_sign_in_reset"));
         fake_.log = reinterpret_cast<decltype(fake_.log)>(dlsym(library, "fake_sign_in_log"));
         ASSERT_TRUE(fake_.script && fake_.release && fake_.reset && fake_.log);
+        // The stand-in answers before any entry of the same name the core has.
+        platforms::setEntryLibraryForTests(library);
         id_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
         servers_.addItem("Main", "rtmps://main.kick.example/app");
         servers_.addItem("Other", "rtmps://other.kick.example/app");
@@ -61,7 +62,6 @@ class PlatformSignInTest : public testing::Test {
     }
     void TearDown() override {
         fake_.reset();
-        useCoreEntriesFirstFrom(nullptr);
         // Every thread let go: none outlives the test.
         EXPECT_TRUE(eventually([] { return blockingJobsRunning() == 0; }));
     }

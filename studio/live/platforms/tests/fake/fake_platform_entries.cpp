@@ -179,3 +179,45 @@ FAKE_ENTRY char* core_youtube_sign_out(const char* id) {
     }
     return nullptr;
 }
+
+// The platforms dialog's entries: the catalogue, the encode advice and the encoder probe answer
+// what the test scripted (the probe may be held); the chat starts are only logged.
+
+FAKE_ENTRY char* core_platform_catalog(int width, int height, int fps) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "@" + std::to_string(fps);
+    return copy(answer("core_platform_catalog", size.c_str()));
+}
+
+FAKE_ENTRY char* core_encode_advice(const char* request) {
+    return copy(answer("core_encode_advice", request));
+}
+
+FAKE_ENTRY char* core_hardware_encoders(int width, int height, int fps) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "@" + std::to_string(fps);
+    return copy(answer("core_hardware_encoders", size.c_str()));
+}
+
+FAKE_ENTRY char* core_connect_twitch_chat(const char* id, const char* name) {
+    answer("core_connect_twitch_chat", (std::string(id) + " " + name).c_str());
+    return nullptr;
+}
+
+FAKE_ENTRY char* core_connect_kick_chat(const char* id, const char* name) {
+    answer("core_connect_kick_chat", (std::string(id) + " " + name).c_str());
+    return nullptr;
+}
+
+FAKE_ENTRY char* core_connect_youtube_chat(const char* id, const char* name) {
+    answer("core_connect_youtube_chat", (std::string(id) + " " + name).c_str());
+    return nullptr;
+}
+
+FAKE_ENTRY char* core_connect_rumble_chat(const char* id, const char* name) {
+    answer("core_connect_rumble_chat", (std::string(id) + " " + name).c_str());
+    return nullptr;
+}
+
+FAKE_ENTRY char* core_connect_owncast_chat(const char* id, const char* web, const char* name) {
+    answer("core_connect_owncast_chat", (std::string(id) + " " + web + " " + name).c_str());
+    return nullptr;
+}
