@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <arpa/inet.h>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "avatar/vmc/avatar_address.h"
 #include "avatar/vmc/viseme_sets.h"
 #include "avatar/vmc/vmc_packet.h"
+#include "testing/poll_until.h"
 
 namespace tandra::avatar {
 namespace {
@@ -100,6 +104,32 @@ TEST(AvatarAddress, LiteralsAtOnceNamesOffTheWorker) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(std::holds_alternative<AddressLooking>(named));
+}
+
+bool resolver_thread_running() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "tandra-lipsync-") {  // the system keeps 15 bytes of "tandra-lipsync-resolve"
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(AvatarAddress, TheResolverThreadEndsWithItsOwner) {
+    {
+        AddressResolver resolver;
+        AddressState named = start_address_lookup(resolver, "localhost.", 39539);
+        ASSERT_TRUE(std::holds_alternative<AddressLooking>(named));
+        EXPECT_TRUE(poll_until(resolver_thread_running));
+        // Queued behind the first, dropped with the resolver unanswered.
+        for (int i = 0; i < 4; ++i) {
+            (void)start_address_lookup(resolver, "localhost.", static_cast<uint16_t>(9000 + i));
+        }
+    }
+    EXPECT_FALSE(resolver_thread_running());
 }
 
 TEST(AvatarAddress, AFailedLookUpIsTriedAgainAfterFifteenSeconds) {
