@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/control/core_audio.h"
+#include "avatar/service/avatar_service.h"
 #include "live/core_outputs.h"
 #include "base/thread.h"
 #include "ffi/core_handle.h"
@@ -49,6 +50,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // Both leave a core opened later, which has taken the services over, alone.
     detach_core_from_control(core.get());
     avatars_release_core(core->audio_bridge.state);
+    // The lip-sync stops (its threads joined) before the audio engine it hears can.
+    avatar::detach_avatar_audio(core.get());
 
     // From here on no notice of the shutdown reaches the front end.
     store_callback(*core->callback_slot, nullptr, nullptr, 0);
