@@ -120,7 +120,8 @@ bool resolver_thread_running() {
 
 TEST(AvatarAddress, TheResolverThreadEndsWithItsOwner) {
     {
-        AddressResolver resolver;
+        // Bounded only by a hang: a slow system resolver still answers and is joined.
+        AddressResolver resolver(std::chrono::seconds(60));
         AddressState named = start_address_lookup(resolver, "localhost.", 39539);
         ASSERT_TRUE(std::holds_alternative<AddressLooking>(named));
         EXPECT_TRUE(poll_until(resolver_thread_running));
