@@ -78,6 +78,10 @@ void lend_sound_to_avatars(const void* core, const std::shared_ptr<CoreAudio>& a
     if (!audio || !audio->engine) {
         return;
     }
+    {
+        std::lock_guard guard(audio->avatars_lock);
+        audio->avatar_sources_changed = [] { avatar::refresh_avatar_sources(); };
+    }
     // Shares the core's audio, so the engine stays while the lip-sync holds its taps.
     std::shared_ptr<audio::AudioEngine> engine(audio, audio->engine.get());
     avatar::attach_avatar_audio(

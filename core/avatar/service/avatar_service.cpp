@@ -167,6 +167,11 @@ void detach_avatar_audio(const void* owner) {
     state->sources.clear();
 }
 
+void refresh_avatar_sources() {
+    auto state = avatar_state().strict();
+    refresh_sources(*state);
+}
+
 std::string avatar_status_text() {
     auto state = avatar_state().strict();
     refresh_sources(*state);

@@ -31,6 +31,10 @@ void attach_avatar_audio(const void* owner, AvatarAudio audio);
 // resolver joined) and forgets the core's sound, so nothing of the core is used after it.
 void detach_avatar_audio(const void* owner);
 
+// Asks the attached core for its audio sources again and hands a changed list to the lip-sync;
+// the core calls it when its sources change.
+void refresh_avatar_sources();
+
 // The avatar status: {"engines","feature","max_delay_ms","max_pairings","names","pairings",
 // "sources","vmc_port"}.
 std::string avatar_status_text();

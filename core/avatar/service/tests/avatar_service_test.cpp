@@ -80,15 +80,19 @@ TEST(AvatarService, ATonePairedWithAnAvatarSendsItsMouthOverUdp) {
 
     auto taps = std::make_shared<testing::TestTaps>();
     const int core = 0;  // stands for the core that lends its sound
-    attach_avatar_audio(&core, {taps, [] { return AudioSources{{"src-1", "Mic"}}; }});
+    // The core's sources arrive after it attached, as its first audio cycle finds them.
+    auto sources = std::make_shared<AudioSources>();
+    attach_avatar_audio(&core, {taps, [sources] { return *sources; }});
     const std::string request =
         R"({"feature":true,"pairings":[{"id":"0192f3a0-7a5e-4000-8000-0000000000b1","name":"Host",)"
         R"("source_name":"Mic","host":"127.0.0.1","port":)" +
         std::to_string(port) + R"(,"engine":"formant","enabled":true}]})";
     const json::Value status = parsed(configure_avatars_text(request));
     ASSERT_EQ(status.find("error"), nullptr);
+    ASSERT_TRUE(poll_until([] { return lipsync_status_text().find("no_source") != std::string::npos; }));
+    *sources = {{"src-1", "Mic"}};
+    refresh_avatar_sources();
     EXPECT_EQ(*status.find("feature")->if_bool(), true);
-    EXPECT_EQ(*status.find("sources")->if_array()->at(0).find("id")->if_string(), "src-1");
     EXPECT_NE(std::ifstream(folder / "avatars.json").peek(), EOF);  // kept for the next start
 
     ASSERT_TRUE(poll_until([&] { return taps->current() != nullptr; }));
@@ -108,6 +112,9 @@ TEST(AvatarService, ATonePairedWithAnAvatarSendsItsMouthOverUdp) {
                    first->find("packets")->data != json::Value(uint64_t{0}).data;
         })) << last;
         const json::Value record = parsed(last).if_array()->front();
+        EXPECT_EQ(*record.find("source")->if_string(), "src-1");
+        EXPECT_EQ(*parsed(avatar_status_text()).find("sources")->if_array()->at(0).find("id")->if_string(),
+                  "src-1");
         EXPECT_EQ(*record.find("target")->if_string(), "127.0.0.1:" + std::to_string(port));
         EXPECT_TRUE(record.find("error")->is_null());
     }
