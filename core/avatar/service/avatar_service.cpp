@@ -1,6 +1,7 @@
 #include "avatar/service/avatar_service.h"
 
 #include <algorithm>
+#include <expected>
 #include <optional>
 #include <utility>
 #include <vector>

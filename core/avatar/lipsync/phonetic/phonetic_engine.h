@@ -7,6 +7,7 @@
 
 #include <array>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
