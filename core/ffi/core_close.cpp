@@ -7,6 +7,9 @@
 #include "avatar/service/avatar_service.h"
 #include "live/core_outputs.h"
 #include "base/thread.h"
+#include "chat/raid_control/raid_control.h"
+#include "ffi/automation/automation_engines.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
@@ -41,6 +44,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // The account's keeper leaves these workers first (another open core's take it over).
     release(core->account_keeper);
     core->workers->stop_and_join();
+    // The raid watcher and the recent-raid checks end before the library can go.
+    chat::raid_control().stop();
     release(core->follower);
     if (core->model) {
         for (const auto& [id, source] : model_snapshot(*core->model)->sources) {
@@ -52,6 +57,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     avatars_release_core(core->audio_bridge.state);
     // The lip-sync stops (its threads joined) before the audio engine it hears can.
     avatar::detach_avatar_audio(core.get());
+    // The last core to close stops the chat's connections and workers, each waited for.
+    detach_chat_control(core.get());
 
     // From here on no notice of the shutdown reaches the front end.
     store_callback(*core->callback_slot, nullptr, nullptr, 0);
@@ -60,6 +67,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     std::optional<NamedThread> probe = std::move(core->media_probe);
     std::vector<NamedThread> services = std::move(core->service_threads);
     core->automation.reset();
+    stop_core_automation(core.get());  // its runs' transactions need the model still running
     // The program frame stops reading this core's meters, and captures stop handing it sound,
     // before the engine can stop.
     render::remove_meter_reader(core->meter_reader);

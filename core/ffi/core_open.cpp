@@ -24,6 +24,7 @@
 #include "capture/desktop_windows/desktop_windows.h"
 #include "capture/device_identities/present_devices.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
+#include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "input/hotkeys/hotkey_threads.h"
 #include "output/encoder_memory/encoder_memory.h"
@@ -293,6 +294,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     avatars_bind_core(core->audio_bridge.state);
     lend_sound_to_avatars(core.get(), core->audio);
+    // The chat's connections and workers are this core's (shared with another core open now).
+    attach_chat_control(core.get());
     // A press runs its bound rules through this core's engine; a rule gone since is no news.
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model),
                                   [engine = std::weak_ptr(core->automation)](const Uuid& rule) {

@@ -50,6 +50,20 @@ TANDRA_API uint8_t core_save_now(TandraCore* core, uint32_t timeout_ms);
 /* Turns the automation fire log on (non-zero) or off. */
 TANDRA_API void core_automation_set_fire_log(TandraCore* core, int32_t on);
 
+/* Starts the rule engine on the open collection (1; also when it runs already), 0 for a null
+ * core. It runs the collection's rules until core_automation_stop or core_close. */
+TANDRA_API int32_t core_automation_start(TandraCore* core);
+TANDRA_API void core_automation_stop(TandraCore* core);
+/* The rule engine's run history, oldest first, as a JSON array of run records; "[]" for a null
+ * core or one whose engine is not running. */
+TANDRA_API char* core_automation_runs(TandraCore* core);
+/* The rule costs gathered since the previous call, largest total first, as a JSON array of
+ * {"name","samples","ms"}; the engine starts a new period. "[]" without an engine. */
+TANDRA_API char* core_automation_costs(TandraCore* core);
+/* Runs the rule with that id now, as its Run button does: {"ok":true}, or {"error": "no such
+ * automation", "bad arguments" or "automations are stopped"}. */
+TANDRA_API char* core_automation_run_rule(TandraCore* core, const char* rule_id);
+
 /* Applies one transaction {"label","origin","commands","coalesce"}; answers the outcome
  * {"events","result":"committed","rev"}, {"error","index","message","result":"rejected"} or
  * {"result":"nothing"}. */
@@ -1064,6 +1078,31 @@ TANDRA_API char* core_avatars_lipsync_status(void);
 TANDRA_API char* core_avatars_get(void);
 TANDRA_API char* core_avatars_set(const char* request_json);
 TANDRA_API char* core_avatars_state(void);
+
+/* ---- Raids ---- */
+
+/* One raid request: the operation ("status", "providers", "options", "targets", "also_live",
+ * "start", "send_now", "cancel", "dismiss", "recent", "save_message", "message_parts", or, while
+ * TANDRA_TEST_HOOKS is set, "test_platform") and its JSON body (null or not JSON: no members).
+ * Answers JSON text; a refusal is {"error"} or {"error","kind"}. Release with core_free_string. */
+TANDRA_API char* core_raid_request(const char* op, const char* body);
+
+/* ---- Emote picker ---- */
+
+/* The emote picker's request {"op": "load" | "tab" | "search" | "use" | "favourite" | "insertion" |
+ * "platforms", ...}; a null pointer or text that is not UTF-8 or JSON is an empty request. Always
+ * answers a JSON object ({"error": text} for a request it can't serve). Release with
+ * core_free_string. core_emote_picker and emote_picker_query are the same entry. */
+TANDRA_API char* core_emote_picker_request(const char* request);
+TANDRA_API char* core_emote_picker(const char* request);
+TANDRA_API char* emote_picker_query(const char* request);
+
+/* The emotes the user can type on a platform ("twitch", "kick", "youtube", "owncast" or
+ * "orbisk-7tv"), grouped: {"collections": [{"displayName", "accessible", "source"?, "emotes"}],
+ * "error"?, "needs_sign_in"?}; {"error": "no emotes for <key>"} for any other key. Release with
+ * core_free_string. core_chat_emote_collections is the same entry. */
+TANDRA_API char* core_emote_collections(const char* key);
+TANDRA_API char* core_chat_emote_collections(const char* key);
 
 /* ---- Test hooks ---- */
 

@@ -7,8 +7,19 @@
 
 namespace tandra {
 
+// A library whose entries come before the process's own: tests load a stand-in of some entries
+// by path, and the core linked into the test program exports the real ones too.
+inline void* coreEntriesFirstFrom = nullptr;
+
+inline void useCoreEntriesFirstFrom(void* library) { coreEntriesFirstFrom = library; }
+
 template <typename Function>
 Function* optionalCoreEntry(const char* name) {
+    if (coreEntriesFirstFrom != nullptr) {
+        if (void* entry = dlsym(coreEntriesFirstFrom, name)) {
+            return reinterpret_cast<Function*>(entry);
+        }
+    }
     return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
 }
 

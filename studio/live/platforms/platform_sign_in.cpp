@@ -70,7 +70,7 @@ struct PlatformSignIn::Claim {
         } else if (platform == QLatin1String("kick")) {
             clearSlot(destinationId, "kick-access");
             clearSlot(destinationId, "kick-refresh");
-        } else if (auto* forget = optionalCoreEntry<ForgetEntry>("core_youtube_forget")) {
+        } else if (auto* forget = optionalCoreEntry<ForgetEntry>("core_youtube_sign_out")) {
             forget(destinationId.toUtf8().constData());
         } else {
             for (const char* slot : {"youtube-access", "youtube-refresh", "youtube-channel", "youtube-stream"}) {

@@ -51,7 +51,7 @@ void sectionHeader(QMenu* menu, const QString& title, const QString& subtitle) {
 }
 
 // The token slots a removed platform's sign-in leaves in the credential store, and the core's
-// session entry that forgets it (looked up by name: a core without it keeps no session).
+// entry that closes its chat (looked up by name: a core without it keeps no session).
 struct SignInData {
     const char* platform;
     QStringList tokenSlots;
@@ -59,10 +59,10 @@ struct SignInData {
 };
 
 const SignInData kSignIns[] = {
-    {"owncast", {"owncast-token", "owncast-reader"}, "core_owncast_forget"},
-    {"rumble", {"rumble-api"}, "core_rumble_forget"},
-    {"kick", {"kick-access", "kick-refresh"}, "core_kick_forget"},
-    {"twitch", {"twitch-access", "twitch-refresh"}, "core_twitch_forget"},
+    {"owncast", {"owncast-token", "owncast-reader"}, "core_owncast_disconnect"},
+    {"rumble", {"rumble-api"}, "core_rumble_disconnect"},
+    {"kick", {"kick-access", "kick-refresh"}, "core_kick_disconnect"},
+    {"twitch", {"twitch-access", "twitch-refresh"}, "core_twitch_disconnect"},
     {"youtube", {}, "core_youtube_sign_out"},
 };
 

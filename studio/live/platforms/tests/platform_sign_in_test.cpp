@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/optional_core_entry.h"
 #include "testing/qt_printers.h"
 
 #include <QComboBox>
@@ -47,6 +48,7 @@ class PlatformSignInTest : public testing::Test {
         qputenv("TANDRA_ACCOUNT_STORE", "memory");
         void* library = dlopen(TANDRA_FAKE_PLATFORM_ENTRIES, RTLD_NOW | RTLD_GLOBAL);
         ASSERT_NE(library, nullptr) << "the stand-in sign-in entries: " << dlerror();
+        useCoreEntriesFirstFrom(library);
         fake_.script = reinterpret_cast<decltype(fake_.script)>(dlsym(library, "fake_sign_in_script"));
         fake_.release = reinterpret_cast<decltype(fake_.release)>(dlsym(library, "fake_sign_in_release"));
         fake_.reset = reinterpret_cast<decltype(fake_.reset)>(dlsym(library, "fake_sign_in_reset"));
@@ -59,6 +61,7 @@ class PlatformSignInTest : public testing::Test {
     }
     void TearDown() override {
         fake_.reset();
+        useCoreEntriesFirstFrom(nullptr);
         // Every thread let go: none outlives the test.
         EXPECT_TRUE(eventually([] { return blockingJobsRunning() == 0; }));
     }

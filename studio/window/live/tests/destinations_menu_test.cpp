@@ -249,8 +249,9 @@ TEST_F(DestinationsMenuTest, TheRaidDialogEndsWithOrWithoutARaid) {
         raid.raidButton()->click();
         EXPECT_TRUE(raid.chosenToEnd());
         EXPECT_FALSE(raid.askTurnedOff()) << "it was off already";
-        // This core has no raid entry: the outcome says so, and the stream still ends.
-        EXPECT_EQ(raid.outcome(), "Couldn't raid friend: raiding isn't available in this build");
+        // Nobody signed in to Twitch: the core's raid entry says so, and the stream still ends.
+        EXPECT_EQ(raid.outcome(),
+                  "Couldn't raid friend: Sign in with Twitch first (Destinations)");
     }
     {
         RaidDialog raid({"twitch"}, QString(), window_.get());

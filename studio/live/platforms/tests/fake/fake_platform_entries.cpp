@@ -165,10 +165,10 @@ FAKE_ENTRY void core_youtube_sign_in_cancel() {
     cancelled("core_youtube_sign_in_cancel");
 }
 
-FAKE_ENTRY void core_youtube_forget(const char* id) {
+FAKE_ENTRY void core_youtube_sign_out(const char* id) {
     {
         std::lock_guard lock(mutex);
-        log.push_back(std::string("core_youtube_forget ") + id);
+        log.push_back(std::string("core_youtube_sign_out ") + id);
     }
     using SlotSet = char*(const char*, const char*, const char*);
     using FreeString = void(char*);

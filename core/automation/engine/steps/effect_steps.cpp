@@ -1,0 +1,170 @@
+// The steps that drive the clip wall and the neon sign, and the freeze of a node or of what a
+// clip-wall tile shows.
+
+#include "automation/engine/engine_state.h"
+#include "automation/engine/runs/put_back.h"
+#include "automation/engine/runs/run_values.h"
+#include "automation/engine/steps/step_runner.h"
+#include "model/clip_wall/clip_wall_settings.h"
+#include "model/edit/sources/freeze_still.h"
+#include "model/neon/neon_settings.h"
+#include "model/records/values/new_id.h"
+#include "model/state/model_queries.h"
+
+namespace tandra {
+
+namespace {
+
+using commands::ClipWall;
+using commands::NeonSign;
+
+StepResult apply_commands(StepRun& at, std::vector<Command> commands) {
+    if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
+        return std::unexpected(*error);
+    }
+    return true;
+}
+
+StepResult apply_one(StepRun& at, Command command) {
+    std::vector<Command> commands;
+    commands.push_back(std::move(command));
+    return apply_commands(at, std::move(commands));
+}
+
+// The source when it is a clip wall.
+const Source* as_clip_wall(const ModelState& state, const Uuid& id) {
+    const auto* found = state.sources.find(id);
+    return found && (*found)->type_id == "tandra.clip_wall" ? found->get() : nullptr;
+}
+
+// The tile a step names, from an earlier step's output when it says so.
+std::expected<std::optional<uint32_t>, std::string> named_tile(StepRun& at,
+                                                               const std::optional<std::string>& from,
+                                                               std::optional<uint32_t> tile) {
+    if (!from) {
+        return tile;
+    }
+    auto number = tile_number_from(at.engine, *from, at.counter, at.fire, at.run);
+    if (!number) {
+        return std::unexpected(number.error());
+    }
+    return std::optional<uint32_t>(*number);
+}
+
+StepResult clip_wall(StepRun& at, const StepClipWall& step) {
+    ClipWallOp op = step.op;
+    if (step.tile_from) {
+        auto number = tile_number_from(at.engine, *step.tile_from, at.counter, at.fire, at.run);
+        if (!number) {
+            return std::unexpected(number.error());
+        }
+        std::visit(
+            [&](auto& o) {
+                using O = std::decay_t<decltype(o)>;
+                if constexpr (std::is_same_v<O, wall_ops::Highlight> ||
+                              std::is_same_v<O, wall_ops::Focus> ||
+                              std::is_same_v<O, wall_ops::PullBack>) {
+                    o.tile = *number;
+                } else if constexpr (std::is_same_v<O, wall_ops::Swap>) {
+                    o.tile = *number;
+                }
+            },
+            op);
+    }
+    const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
+    const auto* source = state->sources.find(step.source);
+    if (!source) {
+        return std::unexpected(step_failure(at.counter, "the clip wall it controls no longer exists"));
+    }
+    if (!as_clip_wall(*state, step.source)) {
+        return std::unexpected(
+            step_failure(at.counter, std::string((*source)->name.text()) + " isn't a Clip Wall"));
+    }
+    if (const auto* swap = std::get_if<wall_ops::Swap>(&op); swap && swap->show) {
+        const NodeKind kind = node_kind(*state, *swap->show);
+        if (kind != NodeKind::source && kind != NodeKind::scene) {
+            return std::unexpected(step_failure(
+                at.counter, "the source or scene it swaps into the tile no longer exists"));
+        }
+    }
+    const auto* focus = std::get_if<wall_ops::Focus>(&op);
+    const std::optional<int64_t> started =
+        focus && focus->tile && focus->finish ? std::optional<int64_t>(at.engine.clock->unix_ms())
+                                              : std::nullopt;
+    return apply_one(at, Command(ClipWall{step.source, started, op}));
+}
+
+StepResult freeze(StepRun& at, const StepFreeze& step) {
+    const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
+    Uuid node;
+    if (step.node) {
+        node = *step.node;
+    } else {
+        if (!step.wall) {
+            return std::unexpected(step_failure(at.counter, "choose what to freeze"));
+        }
+        const Source* wall = as_clip_wall(*state, *step.wall);
+        if (!wall) {
+            return std::unexpected(
+                step_failure(at.counter, "the clip wall whose tile it freezes no longer exists"));
+        }
+        auto tile = named_tile(at, step.tile_from, step.tile.value_or(1));
+        if (!tile) {
+            return std::unexpected(tile.error());
+        }
+        const ClipWallSettings settings = clip_wall_settings(wall->props);
+        auto shown = settings.state.swaps.find(**tile);
+        if (shown == settings.state.swaps.end()) {
+            return std::unexpected(step_failure(
+                at.counter, "tile " + std::to_string(**tile) + " of " +
+                                std::string(wall->name.text()) +
+                                " shows its own clip (show a source or scene in it first)"));
+        }
+        node = shown->second;
+    }
+    const FreezeMode mode = step.to == Switch::on    ? FreezeMode::on
+                            : step.to == Switch::off ? FreezeMode::off
+                                                     : FreezeMode::toggle;
+    auto plan = freeze_commands(*state, node, mode, new_id());
+    if (!plan) {
+        return std::unexpected(step_failure(at.counter, plan.error()));
+    }
+    if (plan->commands.empty()) {
+        return true;
+    }
+    return apply_commands(at, std::move(plan->commands));
+}
+
+StepResult neon_sign(StepRun& at, const StepNeonSign& step) {
+    const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
+    const auto* source = state->sources.find(step.source);
+    if (!source) {
+        return std::unexpected(step_failure(at.counter, "the neon sign it lights no longer exists"));
+    }
+    if (!is_neon_kind((*source)->type_id)) {
+        return std::unexpected(step_failure(
+            at.counter, std::string((*source)->name.text()) + " isn't a text or picture layer"));
+    }
+    return apply_one(at, Command(NeonSign{step.source, step.op, std::nullopt}));
+}
+
+}  // namespace
+
+std::optional<StepResult> run_effect_step(StepRun& at, const Step& step) {
+    return std::visit(
+        [&](const auto& s) -> std::optional<StepResult> {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, StepClipWall>) {
+                return clip_wall(at, s);
+            } else if constexpr (std::is_same_v<S, StepFreeze>) {
+                return freeze(at, s);
+            } else if constexpr (std::is_same_v<S, StepNeonSign>) {
+                return neon_sign(at, s);
+            } else {
+                return std::nullopt;
+            }
+        },
+        static_cast<const StepVariant&>(step));
+}
+
+}  // namespace tandra

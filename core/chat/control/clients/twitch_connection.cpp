@@ -1,0 +1,81 @@
+#include "chat/control/clients/twitch_connection.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "chat/control/clients/destination_channel.h"
+#include "chat/twitch/twitch_chat_handle.h"
+#include "chat/twitch/twitch_live_client.h"
+
+namespace tandra::chat {
+namespace {
+
+class TwitchConnection final : public PlatformConnection {
+  public:
+    explicit TwitchConnection(TwitchChatHandle handle) { handle_.emplace(std::move(handle)); }
+
+    bool stop(std::chrono::milliseconds) override {
+        std::optional<TwitchChatHandle> gone;
+        {
+            std::lock_guard guard(lock_);
+            gone = std::exchange(handle_, std::nullopt);
+        }
+        // Its end raises the stop flag, closes the queue and waits for both workers within the
+        // handle's own limit (a worker still in a request then ends by itself).
+        return true;
+    }
+    void send(std::string text, std::optional<ChatReplyTo> reply) override {
+        std::lock_guard guard(lock_);
+        if (handle_) {
+            send_twitch_chat(*handle_, std::move(text),
+                             reply ? std::optional<std::string>(reply->native_id) : std::nullopt);
+        }
+    }
+    void moderate(ModerationRequest request) override {
+        std::lock_guard guard(lock_);
+        if (!handle_) {
+            return;
+        }
+        std::visit(
+            [&](auto& asked) {
+                using Asked = std::decay_t<decltype(asked)>;
+                if constexpr (std::is_same_v<Asked, moderation::Delete>) {
+                    delete_twitch_message(*handle_, std::move(asked.native_id));
+                } else if constexpr (std::is_same_v<Asked, moderation::Ban>) {
+                    ban_twitch_user(*handle_, std::move(asked.user_id));
+                } else if constexpr (std::is_same_v<Asked, moderation::Unban>) {
+                    unban_twitch_user(*handle_, std::move(asked.user_id));
+                } else {
+                    timeout_twitch_user(*handle_, std::move(asked.user_id), asked.seconds);
+                }
+            },
+            request);
+    }
+    std::optional<uint64_t> viewer_count() override { return std::nullopt; }
+
+  private:
+    std::mutex lock_;
+    std::optional<TwitchChatHandle> handle_;
+};
+
+}  // namespace
+
+std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest request,
+                                                            std::string client_id,
+                                                            std::shared_ptr<ChatBus> bus) {
+    TwitchChatStart start;
+    start.channel = destination_channel(request);
+    start.client_id = std::move(client_id);
+    start.tokens.access_token = request.access_token.value_or("");
+    start.tokens.refresh_token = request.refresh_token.value_or("");
+    start.tokens_changed = [save = std::move(request.save_tokens)](const TwitchTokens& tokens) {
+        if (save) {
+            save(tokens.access_token, tokens.refresh_token);
+        }
+    };
+    return std::make_shared<TwitchConnection>(
+        start_signed_in_twitch_chat(std::move(start), std::move(bus)));
+}
+
+}  // namespace tandra::chat

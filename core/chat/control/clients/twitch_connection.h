@@ -1,0 +1,17 @@
+#pragma once
+// A Twitch destination's chat (the events worker and the send worker over the Twitch client) as
+// a chat control connection.
+
+#include <memory>
+#include <string>
+
+#include "chat/control/platform_connection.h"
+
+namespace tandra::chat {
+
+// `client_id`: the Twitch application's; renewed tokens go back through the request's saver.
+std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest request,
+                                                            std::string client_id,
+                                                            std::shared_ptr<ChatBus> bus);
+
+}  // namespace tandra::chat

@@ -1,0 +1,66 @@
+#include "ffi/automation/automation_engines.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "automation/engine/engine.h"
+#include "automation/engine/engine_state.h"
+#include "ffi/core_handle.h"
+
+namespace tandra {
+
+namespace {
+
+// Keyed by the core's address: an entry leaves before its core is freed (core_close stops it).
+struct Engines {
+    std::mutex lock;  // "core engines"
+    std::map<const TandraCore*, EngineHandle> running;
+};
+
+Engines& engines() {
+    static Engines* kept = new Engines();  // never destroyed: no engine outlives its core
+    return *kept;
+}
+
+}  // namespace
+
+bool start_core_automation(TandraCore& core) {
+    if (!core.model) {
+        return false;
+    }
+    Engines& all = engines();
+    std::lock_guard guard(all.lock);
+    if (all.running.contains(&core)) {
+        return true;
+    }
+    EventSubscription notices = subscribe_events(*core.model);
+    all.running.emplace(&core,
+                        start_automation_engine(model_client(*core.model), std::move(notices)));
+    return true;
+}
+
+void stop_core_automation(const TandraCore* core) {
+    std::optional<EngineHandle> stopping;
+    {
+        Engines& all = engines();
+        std::lock_guard guard(all.lock);
+        auto found = all.running.find(core);
+        if (found == all.running.end()) {
+            return;
+        }
+        stopping.emplace(std::move(found->second));
+        all.running.erase(found);
+    }
+    stopping.reset();  // joins the engine's threads outside the lock
+}
+
+std::shared_ptr<EngineState> core_automation(const TandraCore* core) {
+    Engines& all = engines();
+    std::lock_guard guard(all.lock);
+    auto found = all.running.find(core);
+    return found == all.running.end() ? nullptr : found->second.share();
+}
+
+}  // namespace tandra

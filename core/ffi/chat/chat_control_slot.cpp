@@ -1,0 +1,100 @@
+#include "ffi/chat/chat_control_slot.h"
+
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "chat/chat_services.h"
+#include "chat/control/clients/platform_clients.h"
+#include "chat/orbisk/orbisk_connection.h"
+#include "secrets/credential_slots.h"
+#include "services/account/account_service.h"
+
+namespace tandra {
+namespace {
+
+struct ControlSlot {
+    std::mutex lock;
+    std::shared_ptr<chat::ChatControl> control;
+    std::set<const void*> cores;
+};
+
+ControlSlot& control_slot() {
+    static ControlSlot* const slot = new ControlSlot;  // chat entries may run until the end
+    return *slot;
+}
+
+// The process's chat bus, never destroyed, handed out without owning it.
+std::shared_ptr<chat::ChatBus> process_bus() {
+    return std::shared_ptr<chat::ChatBus>(std::shared_ptr<void>(),
+                                          &chat::process_chat_services().bus);
+}
+
+// The signed-in service account with a token good for five more minutes (refreshed first when
+// needed); none before the account is opened, while signed out or when a refresh fails.
+std::optional<chat::ServiceSession> fresh_service_session() {
+    std::shared_ptr<AccountService> account = opened_account_service();
+    if (!account) {
+        return std::nullopt;
+    }
+    auto session = account->session().ensure_fresh_session(300);
+    if (!session) {
+        return std::nullopt;
+    }
+    return chat::ServiceSession{session->access_token, session->username};
+}
+
+std::shared_ptr<chat::ChatControl> make_control() {
+    chat::ChatControlSetup setup;
+    setup.bus = process_bus();
+    setup.slots = &credential_slots();
+    setup.clients = chat::platform_clients(chat::orbisk_connector());
+    setup.service_session = fresh_service_session;
+    return std::make_shared<chat::ChatControl>(std::move(setup));
+}
+
+std::shared_ptr<chat::ChatControl> closed_control() {
+    static const std::shared_ptr<chat::ChatControl> closed = [] {
+        auto control = make_control();
+        control->close();
+        return control;
+    }();
+    return closed;
+}
+
+}  // namespace
+
+void attach_chat_control(const void* core) {
+    ControlSlot& slot = control_slot();
+    std::lock_guard guard(slot.lock);
+    if (!slot.control) {
+        slot.control = make_control();
+    }
+    slot.cores.insert(core);
+}
+
+void detach_chat_control(const void* core) {
+    ControlSlot& slot = control_slot();
+    std::shared_ptr<chat::ChatControl> last;
+    {
+        std::lock_guard guard(slot.lock);
+        if (slot.cores.erase(core) == 0 || !slot.cores.empty()) {
+            return;
+        }
+        last = std::move(slot.control);
+    }
+    last->close();
+}
+
+std::shared_ptr<chat::ChatControl> current_chat_control() {
+    {
+        ControlSlot& slot = control_slot();
+        std::lock_guard guard(slot.lock);
+        if (slot.control) {
+            return slot.control;
+        }
+    }
+    return closed_control();
+}
+
+}  // namespace tandra

@@ -1,0 +1,237 @@
+// The chat entries through the C interface, over the process's chat bus and credential slots in
+// memory: platform chats refused without their sign-in, the dock's snapshot and changes after a
+// replayed file, test alerts and sample events, and the simulated chat's worker joined by the
+// close of the last open core.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/c_interface_support.h"
+#include "ffi/chat/chat_entries.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+constexpr auto long_bound = std::chrono::seconds(30);
+
+template <typename Done>
+bool wait_until(Done done) {
+    const auto until = std::chrono::steady_clock::now() + long_bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool simulation_runs() {
+    for (const std::string& name : ffi_testing::core_threads()) {
+        if (name == "tandra-chat-sim") {
+            return true;
+        }
+    }
+    return false;
+}
+
+json::Value answer_json(char* answer) {
+    auto value = json::parse_json_value(take(answer));
+    return value ? std::move(*value) : json::Value();
+}
+
+uint64_t seq_of(const json::Value& answer) {
+    const json::Value* seq = answer.find("seq");
+    const auto* number = seq != nullptr ? std::get_if<uint64_t>(&seq->data) : nullptr;
+    return number != nullptr ? *number : 0;
+}
+
+// The texts of the rows in a snapshot, oldest first.
+std::vector<std::string> row_texts(const json::Value& snapshot) {
+    std::vector<std::string> texts;
+    for (const json::Value& row : *snapshot.find("rows")->if_array()) {
+        texts.push_back(*row.find("text")->if_string());
+    }
+    return texts;
+}
+
+class ChatEntries : public ::testing::Test {
+  protected:
+    ChatEntries() {
+        core = core_open(nullptr, nullptr);
+        EXPECT_NE(core, nullptr);
+    }
+    ~ChatEntries() override {
+        if (core != nullptr) {
+            core_close(core);
+        }
+    }
+
+    ffi_testing::ScopedEnv memory{"TANDRA_ACCOUNT_STORE", "memory"};
+    TandraCore* core = nullptr;
+};
+
+TEST_F(ChatEntries, PlatformChatsNeedTheirSignInAndAUsableAddress) {
+    EXPECT_EQ(take(core_kick_connect("dest-1", "{}")), "Sign in with Kick first");
+    EXPECT_EQ(take(core_twitch_connect("dest-1", "{}")), "Sign in with Twitch first");
+    EXPECT_EQ(take(core_youtube_connect(nullptr, nullptr)), "Sign in with YouTube first");
+    EXPECT_EQ(take(core_rumble_connect("dest-1", "{}")),
+              "No Live Stream API URL kept for this Rumble destination");
+    EXPECT_EQ(take(core_owncast_connect("dest-1", "owncast.example", "{}")),
+              "Owncast's web address starts with https:// (or http:// on your own network)");
+
+    // One token of two is no sign-in.
+    ASSERT_EQ(take(core_credential_slot_set("dest-1", "kick-access", "token")), "(null)");
+    EXPECT_EQ(take(core_kick_connect("dest-1", "{}")), "Sign in with Kick first");
+    ASSERT_EQ(take(core_credential_slot_set("dest-1", "rumble-api",
+                                            "https://rumble.com/-livestream-api/x?id=1")),
+              "(null)");
+    EXPECT_EQ(take(core_rumble_connect("dest-1", "{}")),
+              "That isn't a Rumble Live Stream API URL (it starts with "
+              "https://rumble.com/-livestream-api/)");
+    EXPECT_EQ(take(core_kick_sign_in("dest-1")),
+              R"({"error":"Kick sign-in isn't available in this build yet"})");
+    core_kick_sign_in_cancel();
+    // Closing what is not open is nothing.
+    core_kick_disconnect("dest-1");
+    core_owncast_disconnect(nullptr);
+}
+
+TEST_F(ChatEntries, SendingPinningAndModeratingSayWhatIsNotConnected) {
+    EXPECT_EQ(take(core_chat_send("kick", "   ", nullptr)), "Type something to send");
+    EXPECT_EQ(take(core_chat_send("rumble", "hi", nullptr)), "rumble chat isn't connected");
+    EXPECT_EQ(take(core_chat_send("twitch", "hi", "not json")), "Twitch chat isn't connected");
+    EXPECT_EQ(take(core_chat_send(nullptr, "hi", nullptr)), "Orbisk chat isn't connected");
+    EXPECT_EQ(take(core_chat_pin("twitch", nullptr)), "twitch isn't connected yet");
+    EXPECT_EQ(take(core_chat_pin("orbisk", "{\"not\":\"an event\"}")),
+              "can't read that message");
+    EXPECT_EQ(take(core_chat_moderate("Kick", "ban", "{}")), "Kick isn't connected yet");
+    EXPECT_EQ(take(core_chat_moderate(nullptr, nullptr, nullptr)), " isn't connected yet");
+    EXPECT_EQ(take(core_chat_moderate("youtube", "ban", "{\"login\":\"x\"}")),
+              "YouTube isn't connected");
+    EXPECT_EQ(take(core_chat_tools("not json")), R"({"error":"unknown op "})");
+    EXPECT_EQ(take(core_chat_tools(R"({"op":"reach","targets":["kick"],"emotes":[]})")),
+              R"({"reach":[]})");
+}
+
+TEST_F(ChatEntries, AReplayedFileReachesTheSnapshotAndTheChanges) {
+    const uint64_t before = seq_of(answer_json(core_chat_snapshot()));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("chat-replay-" + std::to_string(getpid()));
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"eid":0,"platform":"twitch","channel":"replayed","native_id":"m-1","ts":1,)"
+               R"("kind":"message","parts":[],"text":"hello from the file","flags":)"
+               R"({"first_message":false,"highlighted":false,"edited":false,"own":false},)"
+               R"("state":{"t":"live"},"meta":null})"
+            << "\r\n\n   \r\n"
+            << R"({"connection":{"platform":"twitch","state":{"t":"live"}}})" << "\n"
+            << R"({"pin":{"native_id":"m-1","author":"a","text":"t","pinned_by":"b","expires_at":0}})"
+            << "\n"
+            << "not json at all\n"
+            << R"({"connection":{"platform":"twitch"}})";
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::filesystem::remove(file);
+    EXPECT_EQ(core_chat_inject(whole.str().c_str()), 3);
+    EXPECT_EQ(core_chat_inject(nullptr), 0);
+
+    const json::Value changes = answer_json(core_chat_changes(static_cast<int64_t>(before)));
+    ASSERT_NE(changes.find("deltas"), nullptr) << json::to_compact_text(changes);
+    std::vector<std::string> kinds;
+    for (const json::Value& delta : *changes.find("deltas")->if_array()) {
+        kinds.push_back(*delta.find("t")->if_string());
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"row", "connection", "pinned"}));
+
+    // The replayed message shown on stream, then taken off again.
+    const json::Value row = answer_json(core_chat_snapshot()).find("rows")->if_array()->back();
+    EXPECT_EQ(take(core_chat_show_on_stream(json::to_compact_text(row).c_str())), "(null)");
+    EXPECT_EQ(*answer_json(core_chat_snapshot()).find("featured")->find("text"),
+              json::Value("hello from the file"));
+    EXPECT_EQ(take(core_chat_show_on_stream("{}")), "can't read that message");
+    EXPECT_EQ(take(core_chat_show_on_stream(nullptr)), "(null)");
+    EXPECT_TRUE(answer_json(core_chat_snapshot()).find("featured")->is_null());
+
+    const json::Value snapshot = answer_json(core_chat_snapshot());
+    EXPECT_EQ(row_texts(snapshot).back(), "hello from the file");
+    EXPECT_EQ(json::to_compact_text(*snapshot.find("connections")),
+              R"([{"platform":"twitch","state":{"t":"live"}}])");
+    EXPECT_EQ(json::to_compact_text(*snapshot.find("pinned")),
+              R"({"orbisk":{"author":"a","expires_at":0,"native_id":"m-1","pinned_by":"b","text":"t"}})");
+    // Nothing newer: no deltas, the same number.
+    EXPECT_EQ(json::to_compact_text(answer_json(core_chat_changes(static_cast<int64_t>(seq_of(snapshot))))),
+              R"({"deltas":[],"seq":)" + std::to_string(seq_of(snapshot)) + "}");
+}
+
+TEST_F(ChatEntries, TestAlertsWalkTheirKindAndPreviewsPickBySampleNumber) {
+    ASSERT_EQ(core_send_test_alert("raid"), 1);
+    const json::Value snapshot = answer_json(core_chat_snapshot());
+    const json::Value& raid = snapshot.find("rows")->if_array()->back();
+    EXPECT_EQ(*raid.find("kind")->if_string(), "raid");
+    EXPECT_EQ(*raid.find("author")->find("display")->if_string(), "Harbor Lights");
+    EXPECT_EQ(*raid.find("amount")->find("display")->if_string(), "25 viewers");
+    EXPECT_EQ(core_send_test_alert("resub"), 0);
+    EXPECT_EQ(core_send_test_alert("Message"), 0);
+
+    const json::Value support = answer_json(core_chat_sample_event("support", 3));
+    EXPECT_EQ(*support.find("author")->find("display")->if_string(), "Echo Rover");
+    EXPECT_EQ(*support.find("amount")->find("display")->if_string(), "1,000 Glints");
+    EXPECT_EQ(take(core_chat_sample_event("gift", 0)), "(null)");
+    const json::Value message = answer_json(core_chat_sample_event(nullptr, 31));
+    EXPECT_EQ(*message.find("text")->if_string(), "hi chat! just got here");
+}
+
+TEST_F(ChatEntries, TheSimulatedChatRunsUntilTheLastOpenCoreCloses) {
+    const uint64_t before = seq_of(answer_json(core_chat_snapshot()));
+    core_chat_simulate(60, 30.0F);
+    ASSERT_TRUE(wait_until([&] {
+        const json::Value changes = answer_json(core_chat_changes(static_cast<int64_t>(before)));
+        const json::Value* deltas = changes.find("deltas");
+        return deltas != nullptr && !deltas->if_array()->empty();
+    }));
+    EXPECT_TRUE(simulation_runs());
+
+    // A second core shares the chat: closing the first keeps it going.
+    TandraCore* second = core_open(nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    core_close(std::exchange(core, nullptr));
+    EXPECT_TRUE(simulation_runs());
+
+    // The last close stops the worker and waits for it.
+    core_close(second);
+    EXPECT_FALSE(simulation_runs());
+    const uint64_t after_close = seq_of(answer_json(core_chat_snapshot()));
+    core_chat_simulate(60, 30.0F);  // no core: nothing starts
+    EXPECT_FALSE(simulation_runs());
+    EXPECT_EQ(seq_of(answer_json(core_chat_snapshot())), after_close);
+}
+
+TEST_F(ChatEntries, StoppingTheSimulationWaitsForItsWorker) {
+    core_chat_simulate(60, 0.1F);  // one message, then a ten-second pause
+    ASSERT_TRUE(wait_until(simulation_runs));
+    core_chat_simulate(0, 5.0F);
+    EXPECT_FALSE(simulation_runs());
+
+    // Closing the core while the worker pauses wakes it and waits for it.
+    core_chat_simulate(60, 0.1F);
+    ASSERT_TRUE(wait_until(simulation_runs));
+    core_close(std::exchange(core, nullptr));
+    EXPECT_FALSE(simulation_runs());
+}
+
+}  // namespace
+}  // namespace tandra
