@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/control/core_audio.h"
+#include "avatar/service/avatar_service.h"
 #include "live/core_outputs.h"
 #include "live/end_notices.h"
 #include "base/thread.h"
@@ -64,6 +65,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // Both leave a core opened later, which has taken the services over, alone.
     detach_core_from_control(core.get());
     avatars_release_core(core->audio_bridge.state);
+    // The lip-sync stops (its threads joined) before the audio engine it hears can.
+    avatar::detach_avatar_audio(core.get());
     // The last core to close stops the chat's connections and workers, each waited for.
     detach_chat_control(core.get());
     // The YouTube destination threads (broadcast ends, revocations, channel look-ups, broadcast

@@ -11,6 +11,7 @@
 
 #include "audio/application/native/install.h"
 #include "audio/control/core_audio.h"
+#include "avatar/service/avatar_service.h"
 #include "live/core_outputs.h"
 #include "live/end_calls.h"
 #include "audio/control/program_meters.h"
@@ -69,6 +70,31 @@ void automation_folders_once() {
             write_diagnostic_line("session variables: " + result.error());
         }
     });
+}
+
+// The avatars' lip-sync hears this core's sources through its audio engine until the core
+// closes; the avatar settings are read from the data folder once per process.
+void lend_sound_to_avatars(const void* core, const std::shared_ptr<CoreAudio>& audio) {
+    avatar::set_avatar_folder(data_dir());
+    if (!audio || !audio->engine) {
+        return;
+    }
+    {
+        std::lock_guard guard(audio->avatars_lock);
+        audio->avatar_sources_changed = [] { avatar::refresh_avatar_sources(); };
+    }
+    // Shares the core's audio, so the engine stays while the lip-sync holds its taps.
+    std::shared_ptr<audio::AudioEngine> engine(audio, audio->engine.get());
+    avatar::attach_avatar_audio(
+        core, {avatar::engine_voice_taps(std::move(engine)), [held = std::weak_ptr(audio)] {
+                   avatar::AudioSources sources;
+                   if (std::shared_ptr<CoreAudio> now = held.lock()) {
+                       for (AvatarSoundSource& source : avatar_audio_sources(*now)) {
+                           sources.emplace_back(std::move(source.id), std::move(source.name));
+                       }
+                   }
+                   return sources;
+               }});
 }
 
 struct InitialState {
@@ -267,6 +293,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(start_chat_triggers(core->automation));
 
     avatars_bind_core(core->audio_bridge.state);
+    lend_sound_to_avatars(core.get(), core->audio);
     // The chat's connections and workers are this core's (shared with another core open now).
     attach_chat_control(core.get());
     // A press runs its bound rules through this core's engine; a rule gone since is no news.

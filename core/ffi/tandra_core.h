@@ -1082,6 +1082,26 @@ TANDRA_API char* core_account_sign_out(void);
  * "error":"not opened"} before core_account_open, {"cutter_plus":false} when signed out. */
 TANDRA_API char* core_cutter_plus_status(void);
 
+/* ---- Avatars ---- */
+
+/* The avatar status: {"engines","feature","max_delay_ms","max_pairings","names","pairings",
+ * "sources","vmc_port"}. Process-wide, not of one core. */
+TANDRA_API char* core_avatars_status(void);
+
+/* Applies {"feature"?: bool, "pairings"?: [Pairing]} and keeps it in "avatars.json": the status
+ * after the change, or {"error": text} with nothing changed ("expected a JSON object", "feature
+ * is true or false", "pairings: " and the reason, "at most 16 pairings", a failed save). */
+TANDRA_API char* core_avatars_configure(const char* request_json);
+
+/* One record per pairing the lip-sync runs: {"enabled","error","heard","id","mouth","name",
+ * "packets","send_errors","source","state","target"}; [] while it does not run. */
+TANDRA_API char* core_avatars_lipsync_status(void);
+
+/* The same three under the names the remote side of the front end uses. */
+TANDRA_API char* core_avatars_get(void);
+TANDRA_API char* core_avatars_set(const char* request_json);
+TANDRA_API char* core_avatars_state(void);
+
 /* ---- Raids ---- */
 
 /* One raid request: the operation ("status", "providers", "options", "targets", "also_live",

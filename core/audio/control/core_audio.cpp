@@ -208,8 +208,16 @@ void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
     std::vector<AvatarSoundSource> avatars = avatar_sound_sources(plans, state);
     if (avatars != applied.avatars) {
         applied.avatars = avatars;
-        std::lock_guard guard(audio.avatars_lock);
-        audio.avatar_sources = std::move(avatars);
+        std::function<void()> changed;
+        {
+            std::lock_guard guard(audio.avatars_lock);
+            audio.avatar_sources = std::move(avatars);
+            changed = audio.avatar_sources_changed;
+        }
+        // Outside the lock: the listener reads the list again.
+        if (changed) {
+            changed();
+        }
     }
     audio.engine->set_vod_sources(
         vod_source_ids(state, audible_sources(state, applied.sources.split_rows())));

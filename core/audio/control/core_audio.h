@@ -54,6 +54,7 @@ struct CoreAudio {
     std::atomic<int64_t> next_timed_change_ms{std::numeric_limits<int64_t>::max()};
     std::mutex avatars_lock;                        // "avatars"
     std::vector<AvatarSoundSource> avatar_sources;  // what the avatars can take sound from
+    std::function<void()> avatar_sources_changed;   // called by the cycle after a change
     std::mutex split_host_lock;                     // "split host"
     // The plug-in manager's side of the splitting filters; none while no manager runs, and then
     // the collection's splitting filters are not run.

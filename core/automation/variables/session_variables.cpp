@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "automation/variables/variables_file.h"
@@ -136,6 +138,17 @@ SessionVariables variables_snapshot() {
 
 std::expected<void, std::string> load_variables(const std::filesystem::path& folder) {
     std::expected<SessionVariables, std::string> read = read_variables_file(folder);
+    // A file that can't be read is kept for the user beside the new one; only when it can't be
+    // moved aside do the changes stay in memory, so nothing ever writes over it.
+    bool kept_aside = false;
+    if (!read) {
+        std::error_code error;
+        const std::filesystem::path file = folder / variables_file_name;
+        std::filesystem::path aside = file;
+        aside += ".unreadable";
+        std::filesystem::rename(file, aside, error);
+        kept_aside = !error;
+    }
     {
         VariablesStore& store = variables_store();
         std::lock_guard guard(store.lock);
@@ -144,7 +157,11 @@ std::expected<void, std::string> load_variables(const std::filesystem::path& fol
             store.folder = folder;
         } else {
             store.values.clear();
-            store.folder.reset();
+            if (kept_aside) {
+                store.folder = folder;
+            } else {
+                store.folder.reset();
+            }
         }
     }
     raise_revision();

@@ -40,9 +40,9 @@ SessionVariables variables_snapshot();
 
 // Makes `folder` the home of the variables and replaces them with those of its "variables.json"
 // (none when there is no such file), moving the revision. A file that can't be read or holds
-// something the store would refuse is left untouched: the error names it and why, and the
-// variables are kept in memory only until a later load, so no change overwrites what the file
-// holds.
+// something the store would refuse is moved aside to "variables.json.unreadable" and the error
+// names it and why; the store starts empty and saves as usual. When it can't be moved, the
+// variables are kept in memory only until a later load, so no change overwrites what it holds.
 std::expected<void, std::string> load_variables(const std::filesystem::path& folder);
 
 // Called, in the order they were added, on the thread that changed a variable, after the change

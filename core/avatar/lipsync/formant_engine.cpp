@@ -118,12 +118,4 @@ VisemeWeights FormantEngine::process_visemes(std::span<const float> block) {
     return place_vowels(process_vowels(block));
 }
 
-std::unique_ptr<LipSyncEngine> make_engine(std::string_view engine_id, const Tuning& tuning,
-                                           LipSyncQuality) {
-    if (engine_id == "formant" || engine_id == "phonetic") {
-        return std::make_unique<FormantEngine>(tuning);
-    }
-    return nullptr;
-}
-
 }  // namespace tandra::avatar

@@ -46,9 +46,8 @@ class LipSyncEngine {
     virtual void carry_over_from(const LipSyncEngine& old) = 0;
 };
 
-// "formant" gives the formant engine. The phonetic engine needs trained viseme networks, which
-// this build does not have, so "phonetic" (every new pairing's engine) moves the mouth with the
-// formant engine too; any other text gives none.
+// "formant" gives the formant engine (quality none), "phonetic" the phonetic engine of the
+// built-in network of that quality; any other text gives none.
 std::unique_ptr<LipSyncEngine> make_engine(std::string_view engine_id, const Tuning& tuning,
                                            LipSyncQuality quality);
 

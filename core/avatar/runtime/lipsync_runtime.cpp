@@ -158,7 +158,7 @@ class Worker {
     void close_tap(PairingRun& run) { run.tap.reset(); }
 
     void close_mouth(PairingRun& run) {
-        if (std::optional<SocketAddress> to = poll_address(run.address, run.pairing.host, run.pairing.port)) {
+        if (std::optional<SocketAddress> to = poll_address(run.address, resolver_, run.pairing.host, run.pairing.port)) {
             send_closed_mouth(sockets_, run.packet, *to);
         }
     }
@@ -213,7 +213,7 @@ class Worker {
             const std::vector<std::string> names = blendshape_names(p->names, p->custom_names);
             run->packet = build_vmc_packet(names);
             run->fifteen = names.size() == 15;
-            run->address = start_address_lookup(p->host, p->port);
+            run->address = start_address_lookup(resolver_, p->host, p->port);
             run->bleed = claim_bleed_slot(bleed_board());
             run->source = source;
             runs_.push_back(std::move(run));
@@ -241,7 +241,7 @@ class Worker {
             close_mouth(run);
         }
         if (!same_address) {
-            run.address = start_address_lookup(p.host, p.port);
+            run.address = start_address_lookup(resolver_, p.host, p.port);
         }
         if (!same_names) {
             run.packet = build_vmc_packet(names);
@@ -355,7 +355,7 @@ class Worker {
         }
         const bool skip = closed && run.last_send_silent && run.last_send &&
                           now - *run.last_send < closed_repeat;
-        const std::optional<SocketAddress> to = poll_address(run.address, run.pairing.host, run.pairing.port);
+        const std::optional<SocketAddress> to = poll_address(run.address, resolver_, run.pairing.host, run.pairing.port);
         const VowelWeights vowels = fold_visemes_to_vowels(run.weights);
         bool sent = false;
         std::optional<std::string> send_error;
@@ -419,6 +419,8 @@ class Worker {
     std::shared_ptr<VoiceTaps> audio_;
     VmcSockets sockets_;
     Clock::time_point start_;
+    // Declared last: its thread is joined first when the worker ends.
+    AddressResolver resolver_;
 };
 
 }  // namespace

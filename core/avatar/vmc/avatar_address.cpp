@@ -79,7 +79,88 @@ LookupAnswer resolve(const std::string& host, uint16_t port) {
 
 }  // namespace
 
-AddressState start_address_lookup(const std::string& host, uint16_t port) {
+struct AddressResolver::Shared {
+    struct Job {
+        std::string host;
+        uint16_t port;
+        std::shared_ptr<LookupSlot> slot;
+    };
+    std::mutex lock;  // "resolve queue"
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    bool started = false;
+    bool ended = false;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock guard(lock);
+        while (true) {
+            changed.wait(guard, [&] { return stopping || !jobs.empty(); });
+            if (stopping) {
+                break;
+            }
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            guard.unlock();
+            LookupAnswer answer;
+            try {
+                answer = resolve(job.host, job.port);
+            } catch (const std::exception& e) {
+                answer = std::string(e.what());
+            }
+            *job.slot->answer.lenient() = std::move(answer);
+            guard.lock();
+        }
+        ended = true;
+        changed.notify_all();
+    }
+};
+
+AddressResolver::AddressResolver(std::chrono::milliseconds stop_bound)
+    : shared_(std::make_shared<Shared>()), stop_bound_(stop_bound) {}
+
+AddressResolver::~AddressResolver() {
+    std::unique_lock guard(shared_->lock);
+    shared_->stopping = true;
+    shared_->jobs.clear();
+    shared_->changed.notify_all();
+    if (!shared_->started) {
+        return;
+    }
+    const bool ended =
+        shared_->changed.wait_for(guard, stop_bound_, [&] { return shared_->ended; });
+    std::thread thread = std::move(shared_->thread);
+    guard.unlock();
+    if (ended) {
+        thread.join();
+    } else {
+        // The system's resolver is still answering; the thread owns a share of the queue and
+        // ends when its answer comes.
+        thread.detach();
+    }
+}
+
+bool AddressResolver::look_up(std::string host, uint16_t port, std::shared_ptr<LookupSlot> slot) {
+    std::lock_guard guard(shared_->lock);
+    if (!shared_->started) {
+        try {
+            shared_->thread = std::thread([shared = shared_] {
+                set_current_thread_name("tandra-lipsync-resolve");
+                shared->run();
+            });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        shared_->started = true;
+    }
+    shared_->jobs.push_back({std::move(host), port, std::move(slot)});
+    shared_->changed.notify_all();
+    return true;
+}
+
+AddressState start_address_lookup(AddressResolver& resolver, const std::string& host,
+                                  uint16_t port) {
     std::string t = host;
     while (!t.empty() && (t.front() == '[' || t.front() == ']')) {
         t.erase(t.begin());
@@ -94,22 +175,14 @@ AddressState start_address_lookup(const std::string& host, uint16_t port) {
         return AddressReady{*literal_address("127.0.0.1", port)};
     }
     auto slot = std::make_shared<LookupSlot>();
-    try {
-        // Nobody waits for it: it owns its copy of the host and a share of the slot, and an
-        // abandoned look-up's answer goes with the slot.
-        std::thread([host, port, slot] {
-            set_current_thread_name("tandra-lipsync-resolve");
-            LookupAnswer answer = resolve(host, port);
-            *slot->answer.lenient() = std::move(answer);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread: the state stays looking until the host or port changes.
-    }
+    // Without a thread the state stays looking until the host or port changes.
+    (void)resolver.look_up(host, port, slot);
     return AddressLooking{std::move(slot)};
 }
 
-std::optional<SocketAddress> poll_address(AddressState& state, const std::string& host,
-                                          uint16_t port, std::chrono::steady_clock::time_point now) {
+std::optional<SocketAddress> poll_address(AddressState& state, AddressResolver& resolver,
+                                          const std::string& host, uint16_t port,
+                                          std::chrono::steady_clock::time_point now) {
     if (auto* looking = std::get_if<AddressLooking>(&state)) {
         LookupAnswer answer = std::exchange(*looking->slot->answer.strict(), std::monostate{});
         if (auto* address = std::get_if<SocketAddress>(&answer)) {
@@ -119,7 +192,7 @@ std::optional<SocketAddress> poll_address(AddressState& state, const std::string
         }
     }
     if (auto* failed = std::get_if<AddressFailed>(&state); failed && now - failed->at >= lookup_retry) {
-        state = start_address_lookup(host, port);
+        state = start_address_lookup(resolver, host, port);
     }
     if (auto* ready = std::get_if<AddressReady>(&state)) {
         return ready->address;

@@ -40,10 +40,12 @@ using namespace ffi_testing;
         ok = core != nullptr &&
              (goal == kept.end() ? std::nullopt : std::optional<std::string>(goal->second)) ==
                  expected;
-        // A file the store refused is never written over by a later change.
+        // A file the store refused is kept aside, never written over by a later change.
         ok = ok && set_variable("other", std::string_view("1")).has_value();
         if (!file.empty() && !expected) {
-            ok = ok && read_file(variables) == file;
+            std::filesystem::path aside = variables;
+            aside += ".unreadable";
+            ok = ok && read_file(aside) == file;
         }
     }
     std::exit(ok ? 0 : 1);

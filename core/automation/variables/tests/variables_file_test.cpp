@@ -105,12 +105,16 @@ TEST_F(VariablesFolder, AFileTheStoreCantTakeIsRefusedAndNeverOverwritten) {
             << loaded.error();
         EXPECT_NE(loaded.error().find(c.reason), std::string::npos) << loaded.error();
         EXPECT_TRUE(variables_snapshot().empty());
-        // Changes stand in memory and leave the file as the user left it.
+        // The user's file is kept aside, whole; changes are saved to a new file.
+        const fs::path aside = folder / "variables.json.unreadable";
+        EXPECT_EQ(read_all(aside), c.text);
         ASSERT_TRUE(set_variable("score", "7"));
         EXPECT_EQ(variables_snapshot().at("score"), "7");
-        EXPECT_EQ(read_all(file), c.text);
+        EXPECT_EQ(read_all(file), "{\n  \"score\": \"7\"\n}");
+        EXPECT_EQ(read_all(aside), c.text);
         EXPECT_FALSE(fs::exists(folder / "variables.json.tmp"));
         ASSERT_TRUE(set_variable("score", std::nullopt));
+        fs::remove(aside);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "avatar/lipsync/formant_engine.h"
+#include "avatar/lipsync/phonetic/phonetic_engine.h"
 #include "tests/synthetic_voice.h"
 
 namespace tandra::avatar {
@@ -120,10 +121,31 @@ TEST(FormantEngine, VisemesAreTheVowelsPlacedAndTheFactoryKnowsOneEngine) {
         EXPECT_EQ(visemes[i], 0.0f) << i;
     }
     EXPECT_GT(visemes[10], 0.5f);  // aa
-    EXPECT_NE(make_engine("formant", Tuning{}, LipSyncQuality::high), nullptr);
-    // Without trained networks a phonetic pairing moves its mouth with the formant engine.
-    EXPECT_EQ(make_engine("phonetic", Tuning{}, LipSyncQuality::high)->engine_id(), "formant");
-    for (const char* id : {"", "Formant", "Phonetic"}) {
+}
+
+TEST(EngineFactory, EachIdGivesItsEngineAndQuality) {
+    for (LipSyncQuality quality : {LipSyncQuality::standard, LipSyncQuality::high}) {
+        std::unique_ptr<LipSyncEngine> formant = make_engine("formant", Tuning{}, quality);
+        ASSERT_NE(formant, nullptr);
+        EXPECT_EQ(formant->engine_id(), "formant");
+        EXPECT_EQ(formant->engine_quality(), std::nullopt);
+        std::unique_ptr<LipSyncEngine> phonetic = make_engine("phonetic", Tuning{}, quality);
+        ASSERT_NE(phonetic, nullptr);
+        EXPECT_EQ(phonetic->engine_id(), "phonetic");
+        EXPECT_EQ(phonetic->engine_quality(), quality);
+        const auto& network = dynamic_cast<const PhoneticEngine&>(*phonetic).network();
+        EXPECT_EQ(network.layers.back().width, quality == LipSyncQuality::high ? 512u : 256u);
+        // Of another kind: nothing is taken over, either way.
+        const EngineMeter before = phonetic->read_meter();
+        for (const auto& block : blocks_of(testing::vowel_sound(780, 1250, 48000, 480 * 10, -30))) {
+            (void)formant->process_visemes(block);
+        }
+        phonetic->carry_over_from(*formant);
+        formant->carry_over_from(*phonetic);
+        EXPECT_EQ(phonetic->read_meter(), before);
+        EXPECT_TRUE(formant->read_meter().open);
+    }
+    for (const char* id : {"", "Formant", "Phonetic", "vowels"}) {
         EXPECT_EQ(make_engine(id, Tuning{}, LipSyncQuality::high), nullptr) << id;
     }
 }

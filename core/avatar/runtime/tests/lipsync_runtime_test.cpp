@@ -10,56 +10,15 @@
 #include <thread>
 
 #include "avatar/lipsync/tests/synthetic_voice.h"
-#include "audio/engine/sample_ring.h"
 #include "avatar/runtime/lipsync_runtime.h"
+#include "avatar/runtime/tests/test_voice_taps.h"
 
 namespace tandra::avatar {
 namespace {
 
-// The audio engine's side of the taps, as a test drives it: the engine's own sample rings, and
-// the flags its mixer would set.
-struct TestTap {
-    audio::RingWriter writer;
-    std::atomic<bool> muted{false};
-    std::atomic<bool> live{false};
-};
-
-class TestReader final : public VoiceTapReader {
-  public:
-    TestReader(audio::RingReader reader, std::shared_ptr<TestTap> tap)
-        : reader_(std::move(reader)), tap_(std::move(tap)) {}
-    uint64_t readable() override { return reader_.readable(); }
-    void take(std::span<float> out) override {
-        reader_.copy(0, out);
-        reader_.consume(out.size());
-    }
-    bool muted() const override { return tap_->muted; }
-    bool live() const override { return tap_->live; }
-
-  private:
-    audio::RingReader reader_;
-    std::shared_ptr<TestTap> tap_;
-};
-
-class TestTaps final : public VoiceTaps {
-  public:
-    std::unique_ptr<VoiceTapReader> open_voice_tap(const std::string& source) override {
-        audio::RingEnds ends = audio::make_sample_ring(24000);
-        auto made = std::make_shared<TestTap>();
-        made->writer = std::move(ends.writer);
-        std::lock_guard lock(mutex);
-        opened.push_back(source);
-        tap = made;
-        return std::make_unique<TestReader>(std::move(ends.reader), made);
-    }
-    std::shared_ptr<TestTap> current() {
-        std::lock_guard lock(mutex);
-        return tap;
-    }
-    std::mutex mutex;
-    std::vector<std::string> opened;
-    std::shared_ptr<TestTap> tap;
-};
+using testing::Speaker;
+using testing::TestTap;
+using testing::TestTaps;
 
 template <typename Ready>
 bool eventually(Ready ready) {
@@ -107,26 +66,8 @@ TEST(LipSyncRuntime, AVoiceInTheTapMovesTheAvatarsMouthOverVmc) {
         const std::vector<float> voice = testing::vowel_sound(780, 1250, 48000, 480 * 40, -30);
         std::shared_ptr<TestTap> tap = taps->current();
         tap->live = true;
-        struct Speaker {
-            std::atomic<bool> speaking{true};
-            std::thread thread;
-            void stop() {
-                speaking = false;
-                if (thread.joinable()) {
-                    thread.join();
-                }
-            }
-            ~Speaker() { stop(); }
-        } mixer;
-        mixer.thread = std::thread([&] {
-            for (size_t at = 0; mixer.speaking; at = (at + 480) % voice.size()) {
-                while (mixer.speaking && tap->writer.free_room(480) < 480) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-                tap->writer.write(std::span(voice).subspan(at, 480));
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
+        Speaker mixer;
+        mixer.start(tap, voice);
         ASSERT_TRUE(eventually([&] {
             const auto status = runtime.read_status();
             return status.size() == 1 && status[0].packets > 0 && status[0].mouth[0] > 0.3f;

@@ -101,6 +101,44 @@ TEST_F(AvatarSettingsFile, AnUnreadableFileLoadsTheDefaultsAndIsKeptAside) {
     }
 }
 
+TEST_F(AvatarSettingsFile, ACalibrationTravelsWithItsPairing) {
+    const std::string cmn = "[" + [] {
+        std::string values;
+        for (int i = 0; i < 40; ++i) {
+            values += (i ? "," : "") + std::to_string(-3 - i);
+        }
+        return values;
+    }() + "]";
+    const std::string as_object = R"({"feature":true,"pairings":[{"id":"p1","calibration":)"
+                                  R"({"seconds":4,"noise_db":-70,"peak_db":-12,"speech_db":-30,"cmn":)" +
+                                  cmn + R"(,"later":1}}]})";
+    const Settings read = load_text(as_object);
+    ASSERT_EQ(read.pairings.size(), 1u);
+    ASSERT_TRUE(read.pairings[0].calibration);
+    const Calibration& c = *read.pairings[0].calibration;
+    EXPECT_EQ(c.cmn.size(), 40u);
+    EXPECT_EQ(c.cmn[39], -42);
+    EXPECT_EQ(c.peak_db, -12);
+    EXPECT_EQ(c.seconds, 4);
+    // Written back in field order, and read again the same.
+    const std::string text = avatar_settings_text(read);
+    EXPECT_LT(text.find("\"cmn\""), text.find("\"speech_db\""));
+    EXPECT_LT(text.find("\"noise_db\""), text.find("\"seconds\""));
+    EXPECT_EQ(load_text(text), read);
+    // The five values as an array read the same.
+    const Settings from_array = load_text(R"({"pairings":[{"id":"p1","calibration":[)" + cmn +
+                                          R"(,-30,-12,-70,4]}]})");
+    ASSERT_FALSE(from_array.pairings.empty());
+    EXPECT_EQ(from_array.pairings[0].calibration, read.pairings[0].calibration);
+    // One lacking "seconds" makes the whole file unreadable: defaults, the file kept aside.
+    const std::string lacking = R"({"feature":true,"pairings":[{"id":"p1","calibration":)"
+                                R"({"noise_db":-70,"peak_db":-12,"speech_db":-30,"cmn":[]}}]})";
+    const Settings refused = load_text(lacking);
+    EXPECT_FALSE(refused.feature);
+    EXPECT_TRUE(refused.pairings.empty());
+    EXPECT_TRUE(fs::exists(folder / "avatars.json.unreadable"));
+}
+
 TEST(AvatarPairing, ChecksInOrder) {
     Pairing ok = default_pairing();
     ok.source = "mic";

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <arpa/inet.h>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "avatar/vmc/avatar_address.h"
 #include "avatar/vmc/viseme_sets.h"
 #include "avatar/vmc/vmc_packet.h"
+#include "testing/poll_until.h"
 
 namespace tandra::avatar {
 namespace {
@@ -80,44 +84,74 @@ std::string address_text(const SocketAddress& a) {
 }
 
 TEST(AvatarAddress, LiteralsAtOnceNamesOffTheWorker) {
+    AddressResolver resolver;
     struct Case {
         const char* host;
         const char* address;
     };
     for (const Case& c : {Case{"127.0.0.1", "127.0.0.1"}, Case{"192.168.1.20", "192.168.1.20"},
                           Case{"::1", "::1"}, Case{"[::1]", "::1"}, Case{"LOCALHOST", "127.0.0.1"}}) {
-        AddressState state = start_address_lookup(c.host, 39539);
+        AddressState state = start_address_lookup(resolver, c.host, 39539);
         ASSERT_TRUE(std::holds_alternative<AddressReady>(state)) << c.host;
-        EXPECT_EQ(address_text(*poll_address(state, c.host, 39539)), c.address);
+        EXPECT_EQ(address_text(*poll_address(state, resolver, c.host, 39539)), c.address);
     }
     // A name goes to the system's resolver on a thread: picked up by a later poll.
-    AddressState named = start_address_lookup(" localhost", 39539);
+    AddressState named = start_address_lookup(resolver, " localhost", 39539);
     EXPECT_TRUE(std::holds_alternative<AddressLooking>(named));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::holds_alternative<AddressLooking>(named) && std::chrono::steady_clock::now() < until) {
-        poll_address(named, " localhost", 39539);
+        poll_address(named, resolver, " localhost", 39539);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(std::holds_alternative<AddressLooking>(named));
 }
 
+bool resolver_thread_running() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "tandra-lipsync-") {  // the system keeps 15 bytes of "tandra-lipsync-resolve"
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(AvatarAddress, TheResolverThreadEndsWithItsOwner) {
+    {
+        // Bounded only by a hang: a slow system resolver still answers and is joined.
+        AddressResolver resolver(std::chrono::seconds(60));
+        AddressState named = start_address_lookup(resolver, "localhost.", 39539);
+        ASSERT_TRUE(std::holds_alternative<AddressLooking>(named));
+        EXPECT_TRUE(poll_until(resolver_thread_running));
+        // Queued behind the first, dropped with the resolver unanswered.
+        for (int i = 0; i < 4; ++i) {
+            (void)start_address_lookup(resolver, "localhost.", static_cast<uint16_t>(9000 + i));
+        }
+    }
+    EXPECT_FALSE(resolver_thread_running());
+}
+
 TEST(AvatarAddress, AFailedLookUpIsTriedAgainAfterFifteenSeconds) {
+    AddressResolver resolver;
     const auto then = std::chrono::steady_clock::now();
     AddressState state = AddressFailed{"no such host", then};
-    EXPECT_FALSE(poll_address(state, "127.0.0.1", 9000, then + std::chrono::milliseconds(14999)));
+    EXPECT_FALSE(poll_address(state, resolver, "127.0.0.1", 9000, then + std::chrono::milliseconds(14999)));
     EXPECT_TRUE(std::holds_alternative<AddressFailed>(state));
-    EXPECT_TRUE(poll_address(state, "127.0.0.1", 9000, then + std::chrono::seconds(15)));
+    EXPECT_TRUE(poll_address(state, resolver, "127.0.0.1", 9000, then + std::chrono::seconds(15)));
 }
 
 TEST(VmcSockets, AReceiverWeDidNotWriteReadsTheMouth) {
+    AddressResolver resolver;
     FILE* listener = ::popen(("/usr/bin/python3 " TANDRA_VMC_TEST_DIR "/osc_listener.py 2"), "r");
     ASSERT_NE(listener, nullptr);
     char line[512];
     ASSERT_NE(std::fgets(line, sizeof line, listener), nullptr) << "the OSC receiver did not start";
     int port = 0;
     ASSERT_EQ(std::sscanf(line, "ready %d", &port), 1) << line;
-    AddressState state = start_address_lookup("127.0.0.1", static_cast<uint16_t>(port));
-    const SocketAddress to = *poll_address(state, "127.0.0.1", static_cast<uint16_t>(port));
+    AddressState state = start_address_lookup(resolver, "127.0.0.1", static_cast<uint16_t>(port));
+    const SocketAddress to = *poll_address(state, resolver, "127.0.0.1", static_cast<uint16_t>(port));
     VmcSockets sockets;
     EXPECT_FALSE(sockets.has_socket(AF_INET6));
     VmcPacket packet = build_vmc_packet(blendshape_names(VisemeSet::vrm0, {}));
