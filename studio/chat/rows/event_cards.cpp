@@ -183,7 +183,7 @@ double paintDesignCard(QPainter* painter, const QRectF& rect, const QJsonObject&
     bool moved = false;
     const QJsonObject meta = event.value(QStringLiteral("meta")).toObject();
     const QJsonObject border = design.value(QStringLiteral("border")).toObject();
-    const QJsonObject icon = design.value(QStringLiteral("icon")).toObject();
+    const QJsonObject iconDesign = design.value(QStringLiteral("icon")).toObject();
     const QJsonObject line1 = design.value(QStringLiteral("textLine1")).toObject();
     const QJsonObject line2 = design.value(QStringLiteral("textLine2")).toObject();
     const int alignment = alignmentOf(design.value(QStringLiteral("textAlign")).toString());
@@ -192,7 +192,7 @@ double paintDesignCard(QPainter* painter, const QRectF& rect, const QJsonObject&
     const double borderWidth = border.value(QStringLiteral("width")).toDouble();
     const double b = borderWidth > 0 ? borderWidth * s : 0;
     const double k = 48 * s;
-    const QString iconType = icon.value(QStringLiteral("type")).toString();
+    const QString iconType = iconDesign.value(QStringLiteral("type")).toString();
     const bool hasIcon = !iconType.isEmpty() && iconType != QLatin1String("none");
     const double x0 = p + b + (hasIcon ? k + 12 * s : 0);
     const double t = std::max(10.0, w - x0 - b - p);
@@ -269,7 +269,7 @@ double paintDesignCard(QPainter* painter, const QRectF& rect, const QJsonObject&
         }
     }
     if (hasIcon) {
-        drawIcon(painter, QRectF(p + b, p + b + (content - k) / 2, k, k), event, icon, s, clockMs, pictures, &moved);
+        drawIcon(painter, QRectF(p + b, p + b + (content - k) / 2, k, k), event, iconDesign, s, clockMs, pictures, &moved);
     }
     if (!text1.isEmpty()) {
         painter->save();

@@ -39,17 +39,30 @@ TEST(VcamRoad, WithoutALoopbackDeviceTheCameraIsNotAvailable) {
     EXPECT_EQ(text_of(answer_of(core_vcam_stop(nullptr)), "error"), "bad arguments");
 }
 
+// The environment changes only while no thread of a core runs: getenv is not safe beside setenv.
+class VcamFileHooks {
+  public:
+    explicit VcamFileHooks(const std::filesystem::path& device) {
+        ::setenv("TANDRA_TEST_HOOKS", "1", 1);
+        ::setenv("TANDRA_TEST_VCAM_FILE", device.c_str(), 1);
+    }
+    ~VcamFileHooks() {
+        ::unsetenv("TANDRA_TEST_VCAM_FILE");
+        ::unsetenv("TANDRA_TEST_HOOKS");
+    }
+    VcamFileHooks(const VcamFileHooks&) = delete;
+    VcamFileHooks& operator=(const VcamFileHooks&) = delete;
+};
+
 TEST(VcamRoad, TheProgramIsWrittenToTheDeviceAsWholePictures) {
+    ffi_testing::ScratchFolder devices;
+    const std::filesystem::path device = devices.path() / "video9";
+    VcamFileHooks hooks(device);
     OnAir air;
     ASSERT_NE(air.core, nullptr);
     ASSERT_NE(air.renderer, nullptr);
-    const std::filesystem::path device = air.folder.path() / "video9";
-    ::setenv("TANDRA_TEST_HOOKS", "1", 1);
-    ::setenv("TANDRA_TEST_VCAM_FILE", device.c_str(), 1);
     EXPECT_EQ(json::to_compact_text(answer_of(core_vcam_ready())), R"({"ready":true})");
     const json::Value started = answer_of(core_vcam_start(air.core.get(), air.renderer));
-    ::unsetenv("TANDRA_TEST_VCAM_FILE");
-    ::unsetenv("TANDRA_TEST_HOOKS");
     ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
     EXPECT_EQ(text_of(started, "device"), device.string());
     EXPECT_EQ(number_of(started, "width"), canvas_width);
