@@ -11,7 +11,7 @@
 #include "chat/control/clients/youtube_connection.h"
 #include "chat/youtube/google_tokens.h"
 #include "chat/control/clients/service_connection.h"
-#include "chat/control/open_in_browser.h"
+#include "chat/web/open_in_browser.h"
 #include "chat/kick/kick_channel_lookup.h"
 #include "chat/kick/kick_sign_in.h"
 #include "chat/platform_keys.h"
@@ -60,13 +60,7 @@ class BuiltClients final : public ChatClients {
         KickSignInSettings settings;
         settings.client_id = std::string(client_id);
         settings.connect_base = config.relay_base;
-        const auto open = [](const std::string& address) -> std::expected<void, std::string> {
-            if (Result<void> opened = open_in_browser(address); !opened) {
-                return std::unexpected(std::move(opened.error().message));
-            }
-            return {};
-        };
-        auto tokens = sign_in_to_kick(settings, open, cancel);
+        auto tokens = sign_in_to_kick(settings, open_in_browser_text, cancel);
         if (!tokens) {
             return std::unexpected(std::move(tokens.error()));
         }

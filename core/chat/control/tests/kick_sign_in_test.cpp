@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "chat/control/open_in_browser.h"
+#include "chat/web/open_in_browser.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "base/unicode.h"
 #include "chat/twitch_api/twitch_channel_requests.h"
 #include "chat/twitch_api/twitch_identity.h"
-#include "chat/youtube/live/open_in_browser.h"
+#include "chat/web/open_in_browser.h"
 #include "secrets/credential_slots.h"
 #include "switches/cancellable_wait.h"
 
@@ -152,7 +152,7 @@ TwitchDestinationSignIn& process_twitch_sign_in() {
         TwitchSignInSetup setup;
         setup.slots = &credential_slots();
         setup.client_id = twitch_build_client_id();
-        setup.open_browser = open_in_browser;
+        setup.open_browser = open_in_browser_text;
         return setup;
     }());
     return sign_in;

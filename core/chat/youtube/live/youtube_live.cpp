@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "chat/youtube/youtube_token_slots.h"
-#include "chat/youtube/live/open_in_browser.h"
+#include "chat/web/open_in_browser.h"
 #include "chat/youtube/live/process_youtube_work.h"
 #include "secrets/credential_slots.h"
 
@@ -156,7 +156,7 @@ std::shared_ptr<YouTubeLive> process_youtube_live(ProcessYouTubeParts parts) {
         setup.slots = &credential_slots();
         setup.endpoints = youtube_endpoints();
         setup.app = youtube_build_app();
-        setup.open_browser = open_in_browser;
+        setup.open_browser = open_in_browser_text;
         setup.chats = parts.chats ? std::move(parts.chats) : process_youtube_chats();
         setup.stream_info = std::move(parts.stream_info);
         setup.bus = std::move(parts.bus);
