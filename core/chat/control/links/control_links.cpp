@@ -1,0 +1,40 @@
+#include "chat/control/links/control_links.h"
+
+#include "automation/stream_info/stream_info_platforms.h"
+#include "chat/picker/picker_connections.h"
+#include "chat/raid_control/raid_connections.h"
+
+namespace tandra::chat {
+
+void install_control_links(const ControlLinks& links) {
+    update_stream_info_platforms(
+        [&](StreamInfoPlatforms& platforms) { fill_stream_info_platforms(platforms, links); });
+    set_raid_connections(control_raid_connections(links));
+    set_picker_connections(control_picker_connections(links));
+    set_emote_collection_sources(control_emote_sources(links));
+}
+
+void remove_control_links() {
+    update_stream_info_platforms([](StreamInfoPlatforms& platforms) {
+        const StreamInfoPlatforms none;
+        platforms.twitch_signed_in = none.twitch_signed_in;
+        platforms.read_twitch_channel = none.read_twitch_channel;
+        platforms.twitch_search_categories = none.twitch_search_categories;
+        platforms.set_twitch = none.set_twitch;
+        platforms.kick_signed_in = none.kick_signed_in;
+        platforms.kick_channel_reports = none.kick_channel_reports;
+        platforms.kick_search_categories = none.kick_search_categories;
+        platforms.set_kick = none.set_kick;
+        platforms.youtube_signed_in = none.youtube_signed_in;
+        platforms.read_youtube_broadcasts = none.read_youtube_broadcasts;
+        platforms.youtube_list_categories = none.youtube_list_categories;
+        platforms.set_youtube = none.set_youtube;
+        platforms.owncast_can_set_title = none.owncast_can_set_title;
+        platforms.set_owncast_title = none.set_owncast_title;
+    });
+    set_raid_connections(nullptr);
+    set_picker_connections(nullptr);
+    set_emote_collection_sources(nullptr);
+}
+
+}  // namespace tandra::chat
