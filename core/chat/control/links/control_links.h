@@ -12,6 +12,7 @@
 
 namespace tandra {
 struct StreamInfoPlatforms;
+struct ViewerCountSources;
 }
 
 namespace tandra::chat {
@@ -39,8 +40,10 @@ void fill_stream_info_platforms(StreamInfoPlatforms& platforms, const ControlLin
 std::shared_ptr<RaidConnections> control_raid_connections(ControlLinks links);
 std::shared_ptr<PickerConnections> control_picker_connections(ControlLinks links);
 std::shared_ptr<EmoteCollectionSources> control_emote_sources(ControlLinks links);
+// The viewer totals of Owncast's, Kick's, Twitch's and YouTube's open connections.
+ViewerCountSources live_viewer_totals(const ControlLinks& links);
 
-// Installs all four for the process; `remove_control_links` puts back the unconnected ones.
+// Installs them all for the process; `remove_control_links` puts back the unconnected ones.
 void install_control_links(const ControlLinks& links);
 void remove_control_links();
 

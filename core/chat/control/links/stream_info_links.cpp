@@ -1,87 +1,51 @@
 // The stream-info automation's Twitch, Kick, YouTube and Owncast operations over the chat
-// control's open connections: Twitch's on the first connection, the others' on every one in the
-// map's order. A connection whose platform client is missing answers that the platform isn't
-// platform_open.
+// control's open connections, as the platform actions give them.
 
 #include <utility>
 
 #include "automation/stream_info/stream_info_platforms.h"
-#include "chat/chat_bus.h"
 #include "chat/control/chat_control.h"
 #include "chat/control/clients/owncast_actions.h"
-#include "chat/control/connection_actions.h"
 #include "chat/control/links/control_links.h"
+#include "chat/control/platform_actions.h"
 #include "chat/control/platform_chats.h"
-#include "chat/kick/kick_client.h"
-#include "chat/kick/kick_stream_info.h"
-#include "chat/twitch_api/twitch_channel_info.h"
-#include "chat/twitch_api/twitch_channel_requests.h"
-#include "chat/youtube/youtube_chat.h"
-#include "chat/youtube/youtube_stream_info.h"
 
 namespace tandra::chat {
 namespace {
 
-template <typename T>
-using LinkAnswer = std::expected<T, std::string>;
-
-// The first Twitch connection's client given to `act`; none without a Twitch connection.
-template <typename T, typename Act>
-PlatformAnswer<T> on_first_twitch(const ControlSource& source, Act act) {
+// The control's answer, or `none` while no control is attached.
+template <typename Answer, typename Ask>
+Answer with_attached_control(const ControlSource& source, Answer none, Ask ask) {
     std::shared_ptr<ChatControl> control = source();
-    if (!control) {
-        return std::nullopt;
-    }
-    return with_first_connection(*control, ChatPlatform::twitch,
-                                 [&](const std::string&, PlatformConnection& connection) -> LinkAnswer<T> {
-                                     std::shared_ptr<TwitchClient> client = connection.twitch_client();
-                                     if (!client) {
-                                         return std::unexpected(std::string("Twitch isn't connected"));
-                                     }
-                                     return act(*client);
-                                 });
+    return control ? ask(*control) : std::move(none);
 }
 
-// `act` on every Kick connection's client, in the map's order.
-template <typename T, typename Act>
-std::vector<LinkAnswer<T>> on_every_kick(const ControlSource& source, Act act) {
-    std::vector<LinkAnswer<T>> answers;
-    if (std::shared_ptr<ChatControl> control = source()) {
-        for (auto& [destination, connection] : control->connections(ChatPlatform::kick)) {
-            std::shared_ptr<KickClient> client = connection->kick_client();
-            answers.push_back(client ? act(*client) : LinkAnswer<T>(std::unexpected(std::string("Kick isn't connected"))));
+// The answers of every connection, the destination ids left out.
+template <typename T, typename Each, typename Convert>
+std::vector<PlatformOutcome<T>> outcomes_without_ids(Each each, Convert convert) {
+    std::vector<PlatformOutcome<T>> out;
+    for (auto& [destination, outcome] : each) {
+        if (outcome) {
+            out.emplace_back(convert(std::move(*outcome)));
+        } else {
+            out.emplace_back(std::unexpected(std::move(outcome.error())));
         }
     }
-    return answers;
-}
-
-// `act` on every YouTube connection's running chat, in the map's order.
-template <typename T, typename Act>
-std::vector<LinkAnswer<T>> on_every_youtube(const ControlSource& source, Act act) {
-    std::vector<LinkAnswer<T>> answers;
-    if (std::shared_ptr<ChatControl> control = source()) {
-        for (auto& [destination, connection] : control->connections(ChatPlatform::youtube)) {
-            std::shared_ptr<YouTubeChatHandle> chat = connection->youtube_chat();
-            answers.push_back(chat && chat->client && chat->bus
-                                  ? act(*chat)
-                                  : LinkAnswer<T>(std::unexpected(std::string("YouTube isn't connected"))));
-        }
-    }
-    return answers;
+    return out;
 }
 
 template <typename T>
-AccountAnswers<T> account_answers(std::vector<LinkAnswer<T>> answers) {
+AccountAnswers<T> account_answers(std::vector<PlatformOutcome<T>> answers) {
     AccountAnswers<T> out;
-    for (LinkAnswer<T>& answer : answers) {
+    for (PlatformOutcome<T>& answer : answers) {
         out.emplace_back(std::move(answer));
     }
     return out;
 }
 
-bool platform_open(const ControlSource& source, ChatPlatform platform) {
-    std::shared_ptr<ChatControl> control = source();
-    return control && control->has_connection(platform);
+template <typename T>
+T as_received(T value) {
+    return value;
 }
 
 TwitchChannel stream_info_channel(TwitchChannelInfo info) {
@@ -95,117 +59,140 @@ TwitchChannel stream_info_channel(TwitchChannelInfo info) {
     return channel;
 }
 
+std::vector<tandra::TwitchChannelCategory> stream_info_categories(std::vector<TwitchCategory> found) {
+    std::vector<tandra::TwitchChannelCategory> out;
+    for (TwitchCategory& category : found) {
+        out.push_back({std::move(category.id), std::move(category.name), std::move(category.art)});
+    }
+    return out;
+}
+
 YouTubeVideoInfo stream_info_video(YouTubeStreamInfo info) {
     return {std::move(info.video_id), std::move(info.title), std::move(info.description),
             std::move(info.categoryId), std::move(info.tags), info.live, info.viewers};
 }
 
-void fill_twitch(StreamInfoPlatforms& platforms, const ControlSource& source) {
-    platforms.twitch_signed_in = [source] { return platform_open(source, ChatPlatform::twitch); };
+std::vector<YouTubeCategory> stream_info_youtube_categories(std::vector<VideoCategory> listed) {
+    std::vector<YouTubeCategory> out;
+    for (VideoCategory& category : listed) {
+        out.push_back({std::move(category.id), std::move(category.title)});
+    }
+    return out;
+}
+
+// Twitch's answer of the first connection converted; none without a connection.
+template <typename T, typename Outcome, typename Convert>
+PlatformAnswer<T> first_twitch_answer(std::optional<Outcome> outcome, Convert convert) {
+    if (!outcome) {
+        return std::nullopt;
+    }
+    if (!*outcome) {
+        return std::expected<T, std::string>(std::unexpected(std::move(outcome->error())));
+    }
+    return std::expected<T, std::string>(convert(std::move(**outcome)));
+}
+
+void fill_twitch_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
+    platforms.twitch_signed_in = [source] {
+        return with_attached_control(source, false, [](ChatControl& control) { return twitch_connected(control); });
+    };
     platforms.read_twitch_channel = [source] {
-        return on_first_twitch<TwitchChannel>(source, [](TwitchClient& client) -> LinkAnswer<TwitchChannel> {
-            auto info = fetch_twitch_channel_info(client);
-            if (!info) {
-                return std::unexpected(std::move(info.error()));
-            }
-            return stream_info_channel(std::move(*info));
+        return with_attached_control(source, PlatformAnswer<TwitchChannel>(), [](ChatControl& control) {
+            return first_twitch_answer<TwitchChannel>(twitch_read_channel(control), stream_info_channel);
         });
     };
     platforms.twitch_search_categories = [source](std::string_view query) {
         using Found = std::vector<tandra::TwitchChannelCategory>;
-        return on_first_twitch<Found>(source, [&](TwitchClient& client) -> LinkAnswer<Found> {
-            auto found = search_twitch_categories(client, std::string(query));
-            if (!found) {
-                return std::unexpected(std::move(found.error()));
-            }
-            Found out;
-            for (TwitchCategory& category : *found) {
-                out.push_back({std::move(category.id), std::move(category.name), std::move(category.art)});
-            }
-            return out;
+        return with_attached_control(source, PlatformAnswer<Found>(), [&](ChatControl& control) {
+            return first_twitch_answer<Found>(twitch_search_categories(control, query), stream_info_categories);
         });
     };
     platforms.set_twitch = [source](const PlatformSetting<std::string>& setting) {
-        return on_first_twitch<std::vector<std::string>>(source, [&](TwitchClient& client) {
-            return update_twitch_channel(client, setting.title, setting.category, setting.tags);
+        return with_attached_control(source, std::optional<SetAnswer>(), [&](ChatControl& control) {
+            return twitch_update_stream_info(control, setting.title, setting.category, setting.tags);
         });
     };
 }
 
-void fill_kick(StreamInfoPlatforms& platforms, const ControlSource& source) {
-    platforms.kick_signed_in = [source] { return platform_open(source, ChatPlatform::kick); };
+void fill_kick_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
+    platforms.kick_signed_in = [source] {
+        return with_attached_control(source, false, [](ChatControl& control) {
+            return platform_connected(control, ChatPlatform::kick);
+        });
+    };
     platforms.kick_channel_reports = [source] {
-        return account_answers(on_every_kick<KickChannelInfo>(
-            source, [](KickClient& client) { return read_kick_channel_info(client); }));
+        return with_attached_control(source, AccountAnswers<KickChannelInfo>(), [](ChatControl& control) {
+            return account_answers(outcomes_without_ids<KickChannelInfo>(kick_channel_info_each(control),
+                                                                as_received<KickChannelInfo>));
+        });
     };
     platforms.kick_search_categories = [source](std::string_view query) {
-        return account_answers(on_every_kick<std::vector<KickCategory>>(
-            source, [&](KickClient& client) { return search_kick_categories(client, query); }));
+        using Found = std::vector<KickCategory>;
+        return with_attached_control(source, AccountAnswers<Found>(), [&](ChatControl& control) {
+            return account_answers(
+                outcomes_without_ids<Found>(kick_search_categories_each(control, query), as_received<Found>));
+        });
     };
     platforms.set_kick = [source](const PlatformSetting<uint64_t>& setting) {
-        return on_every_kick<std::vector<std::string>>(source, [&](KickClient& client) {
-            return update_kick_stream_info(client, setting.title, setting.category, setting.tags);
+        using Notes = std::vector<std::string>;
+        return with_attached_control(source, std::vector<SetAnswer>(), [&](ChatControl& control) {
+            return outcomes_without_ids<Notes>(
+                kick_update_stream_info_each(control, setting.title, setting.category, setting.tags),
+                as_received<Notes>);
         });
     };
 }
 
-void fill_youtube(StreamInfoPlatforms& platforms, const ControlSource& source) {
-    platforms.youtube_signed_in = [source] { return platform_open(source, ChatPlatform::youtube); };
+void fill_youtube_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
+    platforms.youtube_signed_in = [source] {
+        return with_attached_control(source, false, [](ChatControl& control) { return youtube_connected(control); });
+    };
     platforms.read_youtube_broadcasts = [source] {
-        return account_answers(on_every_youtube<YouTubeVideoInfo>(
-            source, [](YouTubeChatHandle& chat) -> LinkAnswer<YouTubeVideoInfo> {
-                auto info = read_stream_info(*chat.client, *chat.bus);
-                if (!info) {
-                    return std::unexpected(std::move(info.error()));
-                }
-                return stream_info_video(std::move(*info));
-            }));
+        return with_attached_control(source, AccountAnswers<YouTubeVideoInfo>(), [](ChatControl& control) {
+            return account_answers(
+                outcomes_without_ids<YouTubeVideoInfo>(youtube_read_stream_info(control), stream_info_video));
+        });
     };
     platforms.youtube_list_categories = [source](std::string_view region) {
         using Listed = std::vector<YouTubeCategory>;
-        return account_answers(on_every_youtube<Listed>(source, [&](YouTubeChatHandle& chat) -> LinkAnswer<Listed> {
-            auto listed = video_categories(*chat.client, region);
-            if (!listed) {
-                return std::unexpected(std::move(listed.error()));
-            }
-            Listed out;
-            for (VideoCategory& category : *listed) {
-                out.push_back({std::move(category.id), std::move(category.title)});
-            }
-            return out;
-        }));
+        return with_attached_control(source, AccountAnswers<Listed>(), [&](ChatControl& control) {
+            return account_answers(outcomes_without_ids<Listed>(youtube_categories(control, region),
+                                                       stream_info_youtube_categories));
+        });
     };
     platforms.set_youtube = [source](const PlatformSetting<std::string>& setting) {
-        return on_every_youtube<std::vector<std::string>>(source, [&](YouTubeChatHandle& chat) {
-            return update_stream_info(*chat.client, setting.title, std::nullopt, setting.category,
-                                      setting.tags);
+        using Notes = std::vector<std::string>;
+        return with_attached_control(source, std::vector<SetAnswer>(), [&](ChatControl& control) {
+            return outcomes_without_ids<Notes>(
+                youtube_update_stream_info(control, setting.title, setting.category, setting.tags),
+                as_received<Notes>);
         });
     };
 }
 
-void fill_owncast(StreamInfoPlatforms& platforms, const ControlSource& source) {
+void fill_owncast_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
     platforms.owncast_can_set_title = [source] {
-        std::shared_ptr<ChatControl> control = source();
-        return control && owncast_can_post(*control);
+        return with_attached_control(source, false, [](ChatControl& control) { return owncast_can_post(control); });
     };
     platforms.set_owncast_title = [source](std::string_view title) {
-        std::vector<std::optional<std::string>> errors;
-        if (std::shared_ptr<ChatControl> control = source()) {
-            for (auto& [destination, outcome] : owncast_set_title(*control, title)) {
+        using Errors = std::vector<std::optional<std::string>>;
+        return with_attached_control(source, Errors(), [&](ChatControl& control) {
+            Errors errors;
+            for (auto& [destination, outcome] : owncast_set_title(control, title)) {
                 errors.push_back(outcome ? std::nullopt : std::optional<std::string>(outcome.error().message));
             }
-        }
-        return errors;
+            return errors;
+        });
     };
 }
 
 }  // namespace
 
 void fill_stream_info_platforms(StreamInfoPlatforms& platforms, const ControlLinks& links) {
-    fill_twitch(platforms, links.control);
-    fill_kick(platforms, links.control);
-    fill_youtube(platforms, links.control);
-    fill_owncast(platforms, links.control);
+    fill_twitch_links(platforms, links.control);
+    fill_kick_links(platforms, links.control);
+    fill_youtube_links(platforms, links.control);
+    fill_owncast_links(platforms, links.control);
 }
 
 }  // namespace tandra::chat

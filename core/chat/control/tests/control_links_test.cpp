@@ -9,6 +9,7 @@
 #include "automation/stream_info/stream_info_platforms.h"
 #include "chat/control/credential_words.h"
 #include "chat/control/links/control_links.h"
+#include "chat/platform_keys.h"
 #include "chat/control/platform_chats.h"
 #include "chat/control/tests/control_fixture.h"
 #include "chat/control/youtube_live.h"
@@ -19,6 +20,7 @@
 #include "chat/raid_control/raid_connections.h"
 #include "chat/twitch_api/tests/twitch_stand_in.h"
 #include "chat/youtube/youtube_chat.h"
+#include "services/requests/service_requests.h"
 
 namespace tandra::chat {
 namespace {
@@ -229,6 +231,34 @@ TEST_F(ControlLinksTest, ThePickerAndTheCollectionsListTheOpenPlatformsEmotes) {
     EXPECT_EQ(*kick_sets[1].find("displayName"), json::Value("Emojis"));
 }
 
+TEST_F(ControlLinksTest, ViewerTotalsAddUpTheConnectionsThatGiveACount) {
+    const ViewerCountSources totals = live_viewer_totals(links);
+    const struct {
+        ChatPlatform platform;
+        const std::function<std::optional<uint64_t>()>* total;
+        std::vector<std::optional<uint64_t>> counts;
+        std::optional<uint64_t> expected;
+    } cases[] = {
+        {ChatPlatform::kick, &totals.kick, {12, std::nullopt}, 12},
+        {ChatPlatform::twitch, &totals.twitch, {3, 4}, 7},
+        {ChatPlatform::youtube, &totals.youtube, {std::nullopt, std::nullopt}, std::nullopt},
+        {ChatPlatform::owncast, &totals.owncast, {}, std::nullopt},
+    };
+    int destination = 0;
+    for (const auto& one : cases) {
+        for (const std::optional<uint64_t>& count : one.counts) {
+            clients->next_viewers = count;
+            const std::string id = "dest-" + std::to_string(++destination);
+            if (one.platform == ChatPlatform::owncast) {
+                ASSERT_TRUE(owncast_connect(*control, id, "https://owncast.example", "{}").has_value());
+            } else {
+                open(one.platform, id);
+            }
+        }
+        EXPECT_EQ((*one.total)(), one.expected) << chat_platform_key(one.platform);
+    }
+}
+
 TEST_F(ControlLinksTest, OnlyTheDestinationOnAirIsLiveAndMayBePinned) {
     const auto youtube_chat = [] {
         auto chat = std::make_shared<YouTubeChatHandle>();
@@ -257,6 +287,12 @@ TEST_F(ControlLinksTest, OnlyTheDestinationOnAirIsLiveAndMayBePinned) {
     clear_youtube_pin(*control, "dest-b");
     EXPECT_EQ(b->youtube->client->pinned_broadcast(), std::nullopt);
     EXPECT_EQ(youtube_pin_of(*control, "dest-b"), std::nullopt);
+
+    // The channel looked up after an open is kept for the destination and named on the bus.
+    a->request.save_channel("My Channel");
+    EXPECT_EQ(slots.read("dest-a", youtube_channel_word), "My Channel");
+    a->request.save_channel("");
+    EXPECT_EQ(slots.read("dest-a", youtube_channel_word), std::nullopt);
 
     // A destination opened while it is on air starts live; naming none clears every flag.
     EXPECT_TRUE(open(ChatPlatform::youtube, "dest-a")->request.live);
