@@ -22,6 +22,7 @@
 #include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/orbisk/orbisk_live_cards.h"
 #include "chat/orbisk/orbisk_stream_events.h"
+#include "chat/orbisk/orbisk_text_parts.h"
 #include "chat/picker/picker_previews.h"
 #include "chat/platform_keys.h"
 
@@ -147,6 +148,12 @@ ReplayHooks process_replay_hooks(std::shared_ptr<const ChatControl> control) {
     hooks.chat_event = [](std::string_view channel, std::string_view name, const json::Value& data) {
         return orbisk_message_to_chat_event(channel, name, data);
     };
+    // The service's emote index from its built-in address; a replayed service text's unknown
+    // codes are asked of the service once the index knows where it is.
+    hooks.load_service_emotes = [] {
+        (void)orbisk_emote_catalog().load_index(default_service_api_base);
+    };
+    hooks.prepare_service_emotes = [](std::string_view text) { resolve_unknown_orbisk_emotes(text); };
     hooks.follow_emotes = [](ChatPlatform platform, const std::string& channel,
                              const std::string& id) {
         process_chat_services().emote_loads.follow_channel_emotes(platform, channel, id);

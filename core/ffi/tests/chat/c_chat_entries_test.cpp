@@ -220,6 +220,20 @@ TEST_F(ChatEntries, AReplayedFileReachesTheSnapshotAndTheChanges) {
               R"({"deltas":[],"seq":)" + std::to_string(seq_of(snapshot)) + "}");
 }
 
+TEST_F(ChatEntries, ReplayedServiceLinesGoThroughTheServiceReaders) {
+    const std::string lines =
+        R"({"orbisk_live":"channel.raid","data":{"fromUsername":"ann","viewers":12}})"
+        "\n"
+        R"({"orbisk_event":"newMessage","data":{"id":"s-1","message":"hey from the service","username":"u"}})"
+        "\n"
+        R"({"orbisk_live":"channel.unknown","data":{}})"
+        "\n"
+        R"({"emote_preview":{"platform":"nowhere"}})";
+    EXPECT_EQ(core_chat_inject(lines.c_str()), 2);
+    const std::vector<std::string> texts = row_texts(answer_json(core_chat_snapshot()));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "hey from the service"), texts.end());
+}
+
 TEST_F(ChatEntries, TestAlertsWalkTheirKindAndPreviewsPickBySampleNumber) {
     ASSERT_EQ(core_send_test_alert("raid"), 1);
     const json::Value snapshot = answer_json(core_chat_snapshot());
