@@ -33,28 +33,4 @@ void install_control_links(const ControlLinks& links) {
     set_live_viewer_readers(live_viewer_totals(links));
 }
 
-void remove_control_links() {
-    update_stream_info_platforms([](StreamInfoPlatforms& platforms) {
-        const StreamInfoPlatforms none;
-        platforms.twitch_signed_in = none.twitch_signed_in;
-        platforms.read_twitch_channel = none.read_twitch_channel;
-        platforms.twitch_search_categories = none.twitch_search_categories;
-        platforms.set_twitch = none.set_twitch;
-        platforms.kick_signed_in = none.kick_signed_in;
-        platforms.kick_channel_reports = none.kick_channel_reports;
-        platforms.kick_search_categories = none.kick_search_categories;
-        platforms.set_kick = none.set_kick;
-        platforms.youtube_signed_in = none.youtube_signed_in;
-        platforms.read_youtube_broadcasts = none.read_youtube_broadcasts;
-        platforms.youtube_list_categories = none.youtube_list_categories;
-        platforms.set_youtube = none.set_youtube;
-        platforms.owncast_can_set_title = none.owncast_can_set_title;
-        platforms.set_owncast_title = none.set_owncast_title;
-    });
-    set_raid_connections(nullptr);
-    set_picker_connections(nullptr);
-    set_emote_collection_sources(nullptr);
-    set_live_viewer_readers({});
-}
-
 }  // namespace tandra::chat

@@ -43,8 +43,7 @@ std::shared_ptr<EmoteCollectionSources> control_emote_sources(ControlLinks links
 // The viewer totals of Owncast's, Kick's, Twitch's and YouTube's open connections.
 ViewerCountSources live_viewer_totals(const ControlLinks& links);
 
-// Installs them all for the process; `remove_control_links` puts back the unconnected ones.
+// Installs them all for the process (once: they ask `links.control` at every call).
 void install_control_links(const ControlLinks& links);
-void remove_control_links();
 
 }  // namespace tandra::chat
