@@ -85,6 +85,7 @@ void attach_chat_control(const void* core) {
         chat::ControlLinks links;
         links.control = attached_control;
         links.emotes = &chat::process_chat_services().emotes;
+        links.catalog = &chat::orbisk_emote_catalog();
         chat::install_control_links(links);
     });
     ControlSlot& slot = control_slot();

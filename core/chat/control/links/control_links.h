@@ -19,6 +19,7 @@ namespace tandra::chat {
 
 class ChatControl;
 class EmoteCollectionSources;
+class OrbiskEmoteCatalog;
 class PickerConnections;
 class RaidConnections;
 class ServiceEmoteStore;
@@ -30,6 +31,9 @@ struct ControlLinks {
     ControlSource control;
     // The emote-service sets the picker adds to a platform's own (none: no such sets).
     const ServiceEmoteStore* emotes = nullptr;
+    // The service's emote catalogue, whose relayed 7TV set is the service chat's (none: no such
+    // set), loaded from the control's service API base.
+    OrbiskEmoteCatalog* catalog = nullptr;
     // Kick's web site, where a channel's emote page is read.
     std::string kick_web_base = "https://kick.com";
     ApiRoad kick_web_road;

@@ -5,6 +5,7 @@
 
 #include "answers/emote_answers.h"
 #include "chat/lists/request_lists.h"
+#include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/readers/kick_message_text.h"
 #include "chat/twitch/eventsub_dispatch.h"
 #include "chat/twitch_api/twitch_emote_catalog.h"
@@ -189,6 +190,33 @@ json::Array owncast_collection_entries(const std::vector<std::pair<std::string, 
         out.push_back(json::Object{{"code", list_text(code)},
                                    {"displayName", list_text(code)},
                                    {"assetVariants", json::Object{{"static2x", list_text(picture)}}}});
+    }
+    return out;
+}
+
+json::Array service_seventv_picker_emotes(const std::vector<OrbiskSevenTvEmote>& emotes) {
+    json::Array out;
+    for (const OrbiskSevenTvEmote& emote : emotes) {
+        json::Array urls{list_text(emote.url1x)};
+        if (emote.url2x != emote.url1x) {
+            urls.push_back(list_text(emote.url2x));
+        }
+        out.push_back(json::Object{{"id", list_text(emote.id)},
+                                   {"code", list_text(emote.code)},
+                                   {"urls", json::Value(std::move(urls))},
+                                   {"animated", json::Value(emote.animated)}});
+    }
+    return out;
+}
+
+json::Array service_seventv_entries(const std::vector<OrbiskSevenTvEmote>& emotes) {
+    json::Array out;
+    for (const OrbiskSevenTvEmote& emote : emotes) {
+        json::Value entry = emote_collection_entry(emote.code, emote.id, "7tv", "orbisk", emote.animated,
+                                                   emote.url2x.empty() ? emote.url1x : emote.url2x);
+        (*entry.if_object())["artist"] =
+            list_text(emote.artist && !emote.artist->empty() ? "7TV \xC2\xB7 " + *emote.artist : "7TV");
+        out.push_back(std::move(entry));
     }
     return out;
 }

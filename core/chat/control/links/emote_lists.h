@@ -15,6 +15,7 @@
 
 namespace tandra::chat {
 
+struct OrbiskSevenTvEmote;
 struct TwitchEmoteCatalog;
 
 // Picker sources: one per Kick set ("kick-channel" for a channel's own set, "kick-emoji" for the
@@ -32,6 +33,10 @@ TwitchEmoteLists twitch_collection_lists(const TwitchEmoteCatalog& catalog);
 std::vector<KickEmoteList> kick_collection_lists(const std::vector<KickEmoteGroup>& groups);
 // From (code, picture address) pairs.
 json::Array owncast_collection_entries(const std::vector<std::pair<std::string, std::string>>& emoji);
+// The service chat's 7TV set: the picker's emote objects and the collection's entries (their
+// "artist" "7TV", or "7TV · " and the artist's name).
+json::Array service_seventv_picker_emotes(const std::vector<OrbiskSevenTvEmote>& emotes);
+json::Array service_seventv_entries(const std::vector<OrbiskSevenTvEmote>& emotes);
 // One collection per set, titled "7TV · global" and so on.
 json::Array emote_service_collections(const std::vector<ListedEmoteSet>& sets,
                                       std::string_view platform);

@@ -11,6 +11,7 @@
 #include "chat/control/links/control_links.h"
 #include "chat/control/links/emote_lists.h"
 #include "chat/kick/kick_stream_info.h"
+#include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/platform_keys.h"
 #include "chat/twitch_api/twitch_emote_catalog.h"
 #include "json/record_io.h"
@@ -46,6 +47,19 @@ PickerFetch<T> first_connection_lists(const ControlLinks& links, ChatPlatform pl
                                      }
                                      return act(*client);
                                  });
+}
+
+// The service chat's 7TV set from the control's service API base (kept an hour by the catalogue).
+std::expected<std::vector<OrbiskSevenTvEmote>, std::string> service_seventv_set(const ControlLinks& links) {
+    std::shared_ptr<ChatControl> control = links.control();
+    if (!control || links.catalog == nullptr) {
+        return std::unexpected(std::string("Orbisk chat isn't connected"));
+    }
+    auto loaded = links.catalog->load_seventv_emotes(control->service_api_base());
+    if (!loaded) {
+        return std::unexpected(std::move(loaded.error()));
+    }
+    return links.catalog->seventv_emotes();
 }
 
 auto lend_kick_client = [](PlatformConnection& connection) { return connection.kick_client(); };
@@ -95,7 +109,13 @@ class ControlPickerConnections final : public PickerConnections {
         return emote_service_picker_sources(links_.emotes->emote_sets_for_platform(*chat));
     }
     json::Array orbisk_7tv_sources() override {
-        return service_only_picker_connections()->orbisk_7tv_sources();
+        auto set = service_seventv_set(links_);
+        if (!set) {
+            return {json::Object{{"group", json::Value("note")},
+                                 {"text", json::Value("7TV emotes are unavailable right now (" + set.error() + ")")}}};
+        }
+        return {json::Object{{"group", json::Value("orbisk-7tv")},
+                             {"emotes", json::Value(service_seventv_picker_emotes(*set))}}};
     }
     json::Value service_emote_collections() override {
         return service_only_picker_connections()->service_emote_collections();
@@ -161,7 +181,11 @@ class ControlEmoteSources final : public EmoteCollectionSources {
         return owncast_collection_entries(**emoji);
     }
     std::expected<json::Array, std::string> service_7tv_emotes() override {
-        return std::unexpected(std::string("Orbisk chat isn't connected"));  // no service 7TV set yet
+        auto set = service_seventv_set(links_);
+        if (!set) {
+            return std::unexpected(std::move(set.error()));
+        }
+        return service_seventv_entries(*set);
     }
     json::Array platform_emote_entries(std::string_view platform) override {
         std::optional<ChatPlatform> chat = emote_service_platform(platform);

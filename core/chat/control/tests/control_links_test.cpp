@@ -14,12 +14,14 @@
 #include "chat/control/tests/control_fixture.h"
 #include "chat/control/youtube_live.h"
 #include "chat/kick/tests/kick_double.h"
+#include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/picker/picker_connections.h"
 #include "chat/picker/picker_requests.h"
 #include "chat/raid_control/raid_backends.h"
 #include "chat/raid_control/raid_connections.h"
 #include "chat/twitch_api/tests/twitch_stand_in.h"
 #include "chat/youtube/youtube_chat.h"
+#include "json/write.h"
 #include "services/requests/service_requests.h"
 
 namespace tandra::chat {
@@ -229,6 +231,37 @@ TEST_F(ControlLinksTest, ThePickerAndTheCollectionsListTheOpenPlatformsEmotes) {
     ASSERT_EQ(kick_sets.size(), 2u);
     EXPECT_EQ(*kick_sets[0].find("displayName"), json::Value("Channel"));
     EXPECT_EQ(*kick_sets[1].find("displayName"), json::Value("Emojis"));
+}
+
+TEST_F(ControlLinksTest, TheServiceChatsSevenTvSetComesFromTheServiceBase) {
+    ASSERT_EQ(control->connect_service_chat(server_->origin() + "/api/"), std::nullopt);
+    const auto last_source = [&](OrbiskEmoteCatalog& catalog) {
+        links.catalog = &catalog;
+        return gather_picker_sources("orbisk", *control_picker_connections(links)).back();
+    };
+    const auto seventv_answer = [&](OrbiskEmoteCatalog& catalog) {
+        links.catalog = &catalog;
+        return chat_emote_collections("orbisk-7tv", *control_emote_sources(links));
+    };
+
+    routes(R"("GET /api/seventv/emotes?limit=1000": [200,
+        "{\"emotes\":[{\"id\":\"7a\",\"code\":\"catJam\",\"url1x\":\"https://p/1x\",\"url2x\":\"https://p/2x\",\"artist\":\"Ann\"}]}"])");
+    OrbiskEmoteCatalog loaded(std::chrono::steady_clock::now, server_->road());
+    const json::Value source = last_source(loaded);
+    ASSERT_EQ(*source.find("group"), json::Value("orbisk-7tv")) << json::to_compact_text(source);
+    EXPECT_EQ(*source.find("emotes")->if_array()->front().find("code"), json::Value("catJam"));
+    const json::Value answer = seventv_answer(loaded);
+    ASSERT_NE(answer.find("collections"), nullptr) << json::to_compact_text(answer);
+    const json::Value& entry = answer.find("collections")->if_array()->front().find("emotes")->if_array()->front();
+    EXPECT_EQ(*entry.find("artist"), json::Value("7TV \xC2\xB7 Ann"));
+    EXPECT_EQ(*entry.find("assetVariants")->find("static2x"), json::Value("https://p/2x"));
+
+    routes(R"("GET /api/seventv/emotes?limit=1000": [500, "{}"])");
+    OrbiskEmoteCatalog refused(std::chrono::steady_clock::now, server_->road());
+    EXPECT_EQ(*last_source(refused).find("text"),
+              json::Value("7TV emotes are unavailable right now (http status: 500)"));
+    EXPECT_EQ(*seventv_answer(refused).find("error"),
+              json::Value("7TV emotes are unavailable right now (http status: 500)"));
 }
 
 TEST_F(ControlLinksTest, ViewerTotalsAddUpTheConnectionsThatGiveACount) {
