@@ -29,46 +29,52 @@ std::optional<PlatformOutcome<std::vector<std::string>>> twitch_update_stream_in
 }
 
 EachOutcome<KickChannelInfo> kick_channel_info_each(const ChatControl& control) {
-    return kick_run_each<KickChannelInfo>(
-        control, [](const std::string&, KickClient& client) { return read_kick_channel_info(client); });
+    return kick_run_each<KickChannelInfo>(control, [](const std::string&, KickClient& client) {
+        return read_kick_channel_info(client);
+    });
 }
 
 EachOutcome<std::vector<KickCategory>> kick_search_categories_each(const ChatControl& control,
                                                                    std::string_view query) {
-    return kick_run_each<std::vector<KickCategory>>(control, [&](const std::string&, KickClient& client) {
-        return search_kick_categories(client, query);
-    });
+    return kick_run_each<std::vector<KickCategory>>(
+        control, [&](const std::string&, KickClient& client) {
+            return search_kick_categories(client, query);
+        });
 }
 
 EachOutcome<std::vector<std::string>> kick_update_stream_info_each(
     const ChatControl& control, const std::optional<std::string>& title,
     const std::optional<uint64_t>& category_id,
     const std::optional<std::vector<std::string>>& tags) {
-    return kick_run_each<std::vector<std::string>>(control, [&](const std::string&, KickClient& client) {
-        return update_kick_stream_info(client, title, category_id, tags);
-    });
+    return kick_run_each<std::vector<std::string>>(
+        control, [&](const std::string&, KickClient& client) {
+            return update_kick_stream_info(client, title, category_id, tags);
+        });
 }
 
 EachOutcome<YouTubeStreamInfo> youtube_read_stream_info(const ChatControl& control) {
-    return for_each_youtube<YouTubeStreamInfo>(control, [](const std::string&, YouTubeChatHandle& chat) {
-        return read_stream_info(*chat.client, *chat.bus);
-    });
+    return for_each_youtube<YouTubeStreamInfo>(control,
+                                               [](const std::string&, YouTubeChatHandle& chat) {
+                                                   return read_stream_info(*chat.client, *chat.bus);
+                                               });
 }
 
 EachOutcome<std::vector<std::string>> youtube_update_stream_info(
     const ChatControl& control, const std::optional<std::string>& title,
     const std::optional<std::string>& category_id,
     const std::optional<std::vector<std::string>>& tags) {
-    return for_each_youtube<std::vector<std::string>>(control, [&](const std::string&, YouTubeChatHandle& chat) {
-        return update_stream_info(*chat.client, title, std::nullopt, category_id, tags);
-    });
+    return for_each_youtube<std::vector<std::string>>(
+        control, [&](const std::string&, YouTubeChatHandle& chat) {
+            return update_stream_info(*chat.client, title, std::nullopt, category_id, tags);
+        });
 }
 
 EachOutcome<std::vector<VideoCategory>> youtube_categories(const ChatControl& control,
                                                            std::string_view region) {
-    return for_each_youtube<std::vector<VideoCategory>>(control, [&](const std::string&, YouTubeChatHandle& chat) {
-        return video_categories(*chat.client, region);
-    });
+    return for_each_youtube<std::vector<VideoCategory>>(
+        control, [&](const std::string&, YouTubeChatHandle& chat) {
+            return video_categories(*chat.client, region);
+        });
 }
 
 std::optional<uint64_t> kick_viewer_total(const ChatControl& control) {

@@ -36,42 +36,46 @@ inline constexpr std::string_view youtube_not_connected = "YouTube isn't connect
 // `act(destination, client)` on the first Twitch connection; none without one.
 template <typename Act>
 auto with_first_twitch(const ChatControl& control, Act act)
-    -> std::optional<decltype(act(std::declval<const std::string&>(), std::declval<TwitchClient&>()))> {
+    -> std::optional<decltype(act(std::declval<const std::string&>(),
+                                  std::declval<TwitchClient&>()))> {
     using Answer = decltype(act(std::declval<const std::string&>(), std::declval<TwitchClient&>()));
-    return with_first_connection(control, ChatPlatform::twitch,
-                                 [&](const std::string& destination, PlatformConnection& connection) -> Answer {
-                                     std::shared_ptr<TwitchClient> client = connection.twitch_client();
-                                     if (!client) {
-                                         return std::unexpected(std::string(twitch_not_connected));
-                                     }
-                                     return act(destination, *client);
-                                 });
+    return with_first_connection(
+        control, ChatPlatform::twitch,
+        [&](const std::string& destination, PlatformConnection& connection) -> Answer {
+            std::shared_ptr<TwitchClient> client = connection.twitch_client();
+            if (!client) {
+                return std::unexpected(std::string(twitch_not_connected));
+            }
+            return act(destination, *client);
+        });
 }
 
 // `act(destination, client)` on every Kick connection.
 template <typename T, typename Act>
 EachOutcome<T> kick_run_each(const ChatControl& control, Act act) {
-    return for_each_connection(control, ChatPlatform::kick,
-                               [&](const std::string& destination, PlatformConnection& connection) -> PlatformOutcome<T> {
-                                   std::shared_ptr<KickClient> client = connection.kick_client();
-                                   if (!client) {
-                                       return std::unexpected(std::string(kick_not_connected));
-                                   }
-                                   return act(destination, *client);
-                               });
+    return for_each_connection(
+        control, ChatPlatform::kick,
+        [&](const std::string& destination, PlatformConnection& connection) -> PlatformOutcome<T> {
+            std::shared_ptr<KickClient> client = connection.kick_client();
+            if (!client) {
+                return std::unexpected(std::string(kick_not_connected));
+            }
+            return act(destination, *client);
+        });
 }
 
 // `act(destination, chat)` on every YouTube connection's running chat.
 template <typename T, typename Act>
 EachOutcome<T> for_each_youtube(const ChatControl& control, Act act) {
-    return for_each_connection(control, ChatPlatform::youtube,
-                               [&](const std::string& destination, PlatformConnection& connection) -> PlatformOutcome<T> {
-                                   std::shared_ptr<YouTubeChatHandle> chat = connection.youtube_chat();
-                                   if (!chat || !chat->client || !chat->bus) {
-                                       return std::unexpected(std::string(youtube_not_connected));
-                                   }
-                                   return act(destination, *chat);
-                               });
+    return for_each_connection(
+        control, ChatPlatform::youtube,
+        [&](const std::string& destination, PlatformConnection& connection) -> PlatformOutcome<T> {
+            std::shared_ptr<YouTubeChatHandle> chat = connection.youtube_chat();
+            if (!chat || !chat->client || !chat->bus) {
+                return std::unexpected(std::string(youtube_not_connected));
+            }
+            return act(destination, *chat);
+        });
 }
 
 std::optional<PlatformOutcome<TwitchChannelInfo>> twitch_read_channel(const ChatControl& control);

@@ -15,7 +15,8 @@ class ChatControl;
 
 // Whether the destination's open YouTube chat now follows the broadcast: only the destination on
 // air, or any while none is named, with an open YouTube connection.
-bool pin_youtube_chat(ChatControl& control, std::string_view destination, const BroadcastRef& broadcast);
+bool pin_youtube_chat(ChatControl& control, std::string_view destination,
+                      const BroadcastRef& broadcast);
 // Names the destination on air (none: no YouTube destination is live) and sets every open
 // YouTube chat's is-live flag to whether it is that destination's.
 void set_youtube_live_destination(ChatControl& control, std::optional<std::string> destination);

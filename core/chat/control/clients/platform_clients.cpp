@@ -108,7 +108,8 @@ PreviewFetchers process_preview_fetchers(std::shared_ptr<const ChatControl> cont
         return control ? control->service_api_base() : std::string(default_service_api_base);
     };
     PreviewFetchers fetchers;
-    fetchers.kick = [](const std::string& channel, bool own) -> std::expected<json::Array, std::string> {
+    fetchers.kick = [](const std::string& channel,
+                       bool own) -> std::expected<json::Array, std::string> {
         auto groups = fetch_kick_channel_emotes("https://kick.com", ApiRoad{}, channel);
         if (!groups) {
             return std::unexpected(std::move(groups.error()));
@@ -139,13 +140,15 @@ ReplayHooks process_replay_hooks(std::shared_ptr<const ChatControl> control) {
         return made ? std::nullopt : std::optional<std::string>(std::move(made.error()));
     };
     // The service's live-stream messages: its stream events, else its running cards.
-    hooks.live_event = [](std::string_view channel, std::string_view name, const json::Value& data) {
+    hooks.live_event = [](std::string_view channel, std::string_view name,
+                          const json::Value& data) {
         if (std::optional<ChatEvent> event = map_stream_event(channel, name, data)) {
             return event;
         }
         return map_live_card(channel, name, data);
     };
-    hooks.chat_event = [](std::string_view channel, std::string_view name, const json::Value& data) {
+    hooks.chat_event = [](std::string_view channel, std::string_view name,
+                          const json::Value& data) {
         return orbisk_message_to_chat_event(channel, name, data);
     };
     // The service's emote index from its built-in address; a replayed service text's unknown
@@ -153,7 +156,9 @@ ReplayHooks process_replay_hooks(std::shared_ptr<const ChatControl> control) {
     hooks.load_service_emotes = [] {
         (void)orbisk_emote_catalog().load_index(default_service_api_base);
     };
-    hooks.prepare_service_emotes = [](std::string_view text) { resolve_unknown_orbisk_emotes(text); };
+    hooks.prepare_service_emotes = [](std::string_view text) {
+        resolve_unknown_orbisk_emotes(text);
+    };
     hooks.follow_emotes = [](ChatPlatform platform, const std::string& channel,
                              const std::string& id) {
         process_chat_services().emote_loads.follow_channel_emotes(platform, channel, id);

@@ -105,6 +105,7 @@ class YouTubeConnection final : public PlatformConnection {
             lookup_ = std::move(*started);
         }
     }
+
   private:
     const std::shared_ptr<OpenGate> gate_ = std::make_shared<OpenGate>();
     mutable std::mutex lock_;

@@ -1,16 +1,17 @@
 #include "chat/control/links/control_links.h"
 
 #include "automation/stream_info/stream_info_platforms.h"
-#include "chat/picker/picker_connections.h"
 #include "chat/control/chat_control.h"
 #include "chat/control/platform_actions.h"
+#include "chat/picker/picker_connections.h"
 #include "chat/raid_control/raid_connections.h"
 #include "services/requests/service_requests.h"
 
 namespace tandra::chat {
 
 ViewerCountSources live_viewer_totals(const ControlLinks& links) {
-    const auto total = [source = links.control](std::optional<uint64_t> (*sum)(const ChatControl&)) {
+    const auto total = [source =
+                            links.control](std::optional<uint64_t> (*sum)(const ChatControl&)) {
         return [source, sum]() -> std::optional<uint64_t> {
             std::shared_ptr<ChatControl> control = source();
             return control ? sum(*control) : std::nullopt;

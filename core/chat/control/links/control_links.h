@@ -13,7 +13,7 @@
 namespace tandra {
 struct StreamInfoPlatforms;
 struct ViewerCountSources;
-}
+}  // namespace tandra
 
 namespace tandra::chat {
 

@@ -13,7 +13,9 @@
 namespace tandra::chat {
 namespace {
 
-json::Value list_text(std::string_view value) { return json::Value(std::string(value)); }
+json::Value list_text(std::string_view value) {
+    return json::Value(std::string(value));
+}
 
 json::Array list_texts(const std::vector<std::string>& values) {
     json::Array out;
@@ -35,12 +37,13 @@ std::string_view kick_source_group(const KickEmoteGroup& group) {
 }
 
 json::Value twitch_source_emote(const TwitchEmote& emote) {
-    return json::Object{{"id", list_text(emote.id)},
-                        {"code", list_text(emote.name)},
-                        {"kind", list_text(emote.emote_type)},
-                        {"owner_id", list_text(emote.owner.value_or(""))},
-                        {"animated", json::Value(emote.animated)},
-                        {"urls", json::Value(list_texts(twitch_emote_image_urls(twitch_emote_host, emote.id)))}};
+    return json::Object{
+        {"id", list_text(emote.id)},
+        {"code", list_text(emote.name)},
+        {"kind", list_text(emote.emote_type)},
+        {"owner_id", list_text(emote.owner.value_or(""))},
+        {"animated", json::Value(emote.animated)},
+        {"urls", json::Value(list_texts(twitch_emote_image_urls(twitch_emote_host, emote.id)))}};
 }
 
 json::Array twitch_source_emotes(const std::vector<TwitchEmote>& emotes) {
@@ -64,8 +67,9 @@ json::Value twitch_source_owners(const std::vector<TwitchUser>& owners) {
 }
 
 // A collection entry: the picture at twice the base size as "static2x".
-json::Value emote_collection_entry(std::string_view code, std::string_view id, std::string_view source,
-                             std::string_view platform, bool animated, std::string_view picture) {
+json::Value emote_collection_entry(std::string_view code, std::string_view id,
+                                   std::string_view source, std::string_view platform,
+                                   bool animated, std::string_view picture) {
     return json::Object{{"code", list_text(code)},
                         {"insert", list_text(code)},
                         {"displayName", list_text(code)},
@@ -80,8 +84,9 @@ json::Array twitch_collection_entries(const std::vector<TwitchEmote>& emotes) {
     json::Array out;
     for (const TwitchEmote& emote : emotes) {
         const std::vector<std::string> urls = twitch_emote_image_urls(twitch_emote_host, emote.id);
-        out.push_back(emote_collection_entry(emote.name, emote.id, "twitch", "twitch", emote.animated,
-                                       urls.size() > 1 ? urls[1] : urls.front()));
+        out.push_back(emote_collection_entry(emote.name, emote.id, "twitch", "twitch",
+                                             emote.animated,
+                                             urls.size() > 1 ? urls[1] : urls.front()));
     }
     return out;
 }
@@ -100,10 +105,11 @@ json::Array kick_picker_sources(const std::vector<KickEmoteGroup>& groups, bool 
     for (const KickEmoteGroup& group : groups) {
         json::Array emotes;
         for (const KickEmote& emote : group.emotes) {
-            emotes.push_back(json::Object{{"id", list_text(emote.id)},
-                                          {"code", list_text(emote.name)},
-                                          {"subscribers_only", json::Value(emote.subscribers_only)},
-                                          {"urls", json::Value(json::Array{list_text(kick_emote_picture(emote.id))})}});
+            emotes.push_back(json::Object{
+                {"id", list_text(emote.id)},
+                {"code", list_text(emote.name)},
+                {"subscribers_only", json::Value(emote.subscribers_only)},
+                {"urls", json::Value(json::Array{list_text(kick_emote_picture(emote.id))})}});
         }
         out.push_back(json::Object{{"group", list_text(kick_source_group(group))},
                                    {"channel", list_text(group.name)},
@@ -122,7 +128,8 @@ json::Array twitch_picker_sources(const TwitchEmoteCatalog& catalog) {
                                    {"owners", twitch_source_owners(catalog.owners)},
                                    {"emotes", json::Value(twitch_source_emotes(*catalog.user))}});
     } else {
-        out.push_back(json::Object{{"group", list_text("needs")}, {"needs_sign_in", json::Value(true)}});
+        out.push_back(
+            json::Object{{"group", list_text("needs")}, {"needs_sign_in", json::Value(true)}});
         out.push_back(json::Object{{"group", list_text("twitch-user-owners")},
                                    {"me", list_text(catalog.user_id)},
                                    {"owners", twitch_source_owners(catalog.owners)}});
@@ -176,20 +183,22 @@ std::vector<KickEmoteList> kick_collection_lists(const std::vector<KickEmoteGrou
     for (const KickEmoteGroup& group : groups) {
         KickEmoteList list{group.name, {}, group.from_slug};
         for (const KickEmote& emote : group.emotes) {
-            list.emotes.push_back(
-                emote_collection_entry(emote.name, emote.id, "kick", "kick", false, kick_emote_picture(emote.id)));
+            list.emotes.push_back(emote_collection_entry(emote.name, emote.id, "kick", "kick",
+                                                         false, kick_emote_picture(emote.id)));
         }
         lists.push_back(std::move(list));
     }
     return lists;
 }
 
-json::Array owncast_collection_entries(const std::vector<std::pair<std::string, std::string>>& emoji) {
+json::Array owncast_collection_entries(
+    const std::vector<std::pair<std::string, std::string>>& emoji) {
     json::Array out;
     for (const auto& [code, picture] : emoji) {
-        out.push_back(json::Object{{"code", list_text(code)},
-                                   {"displayName", list_text(code)},
-                                   {"assetVariants", json::Object{{"static2x", list_text(picture)}}}});
+        out.push_back(
+            json::Object{{"code", list_text(code)},
+                         {"displayName", list_text(code)},
+                         {"assetVariants", json::Object{{"static2x", list_text(picture)}}}});
     }
     return out;
 }
@@ -212,10 +221,11 @@ json::Array service_seventv_picker_emotes(const std::vector<OrbiskSevenTvEmote>&
 json::Array service_seventv_entries(const std::vector<OrbiskSevenTvEmote>& emotes) {
     json::Array out;
     for (const OrbiskSevenTvEmote& emote : emotes) {
-        json::Value entry = emote_collection_entry(emote.code, emote.id, "7tv", "orbisk", emote.animated,
-                                                   emote.url2x.empty() ? emote.url1x : emote.url2x);
-        (*entry.if_object())["artist"] =
-            list_text(emote.artist && !emote.artist->empty() ? "7TV \xC2\xB7 " + *emote.artist : "7TV");
+        json::Value entry =
+            emote_collection_entry(emote.code, emote.id, "7tv", "orbisk", emote.animated,
+                                   emote.url2x.empty() ? emote.url1x : emote.url2x);
+        (*entry.if_object())["artist"] = list_text(
+            emote.artist && !emote.artist->empty() ? "7TV \xC2\xB7 " + *emote.artist : "7TV");
         out.push_back(std::move(entry));
     }
     return out;
@@ -229,8 +239,9 @@ json::Array emote_service_collections(const std::vector<ListedEmoteSet>& sets,
         const std::string source = emote_service_key(set.service);
         json::Array emotes;
         for (const ServiceEmote& emote : set.emotes) {
-            emotes.push_back(emote_collection_entry(emote.name, emote.id, source, platform, emote.animated,
-                                              second_picture_or_first(emote.urls)));
+            emotes.push_back(emote_collection_entry(emote.name, emote.id, source, platform,
+                                                    emote.animated,
+                                                    second_picture_or_first(emote.urls)));
         }
         const std::string scope = set.is_global ? "global" : "channel";
         out.push_back(json::Object{

@@ -32,7 +32,8 @@ json::Array emote_service_picker_sources(const std::vector<ListedEmoteSet>& sets
 TwitchEmoteLists twitch_collection_lists(const TwitchEmoteCatalog& catalog);
 std::vector<KickEmoteList> kick_collection_lists(const std::vector<KickEmoteGroup>& groups);
 // From (code, picture address) pairs.
-json::Array owncast_collection_entries(const std::vector<std::pair<std::string, std::string>>& emoji);
+json::Array owncast_collection_entries(
+    const std::vector<std::pair<std::string, std::string>>& emoji);
 // The service chat's 7TV set: the picker's emote objects and the collection's entries (their
 // "artist" "7TV", or "7TV · " and the artist's name).
 json::Array service_seventv_picker_emotes(const std::vector<OrbiskSevenTvEmote>& emotes);

@@ -23,7 +23,8 @@ template <typename T>
 using PickerFetched = std::expected<T, std::string>;
 
 std::optional<ChatPlatform> emote_service_platform(std::string_view key) {
-    for (ChatPlatform platform : {ChatPlatform::twitch, ChatPlatform::kick, ChatPlatform::youtube}) {
+    for (ChatPlatform platform :
+         {ChatPlatform::twitch, ChatPlatform::kick, ChatPlatform::youtube}) {
         if (key == chat_platform_key(platform)) {
             return platform;
         }
@@ -33,24 +34,26 @@ std::optional<ChatPlatform> emote_service_platform(std::string_view key) {
 
 // The first connection's lists made by `act` from its client (`Client` a Twitch or Kick one).
 template <typename T, typename Lend, typename Act>
-PickerFetch<T> first_connection_lists(const ControlLinks& links, ChatPlatform platform, std::string_view name,
-                          Lend lend, Act act) {
+PickerFetch<T> first_connection_lists(const ControlLinks& links, ChatPlatform platform,
+                                      std::string_view name, Lend lend, Act act) {
     std::shared_ptr<ChatControl> control = links.control();
     if (!control) {
         return std::nullopt;
     }
-    return with_first_connection(*control, platform,
-                                 [&](const std::string&, PlatformConnection& connection) -> PickerFetched<T> {
-                                     auto client = lend(connection);
-                                     if (!client) {
-                                         return std::unexpected(std::string(name) + " isn't connected");
-                                     }
-                                     return act(*client);
-                                 });
+    return with_first_connection(
+        *control, platform,
+        [&](const std::string&, PlatformConnection& connection) -> PickerFetched<T> {
+            auto client = lend(connection);
+            if (!client) {
+                return std::unexpected(std::string(name) + " isn't connected");
+            }
+            return act(*client);
+        });
 }
 
 // The service chat's 7TV set from the control's service API base (kept an hour by the catalogue).
-std::expected<std::vector<OrbiskSevenTvEmote>, std::string> service_seventv_set(const ControlLinks& links) {
+std::expected<std::vector<OrbiskSevenTvEmote>, std::string> service_seventv_set(
+    const ControlLinks& links) {
     std::shared_ptr<ChatControl> control = links.control();
     if (!control || links.catalog == nullptr) {
         return std::unexpected(std::string("Orbisk chat isn't connected"));
@@ -70,25 +73,27 @@ class ControlPickerConnections final : public PickerConnections {
     explicit ControlPickerConnections(ControlLinks links) : links_(std::move(links)) {}
 
     PickerFetch<json::Array> kick_sources() override {
-        return first_connection_lists<json::Array>(links_, ChatPlatform::kick, "Kick", lend_kick_client,
-                                       [&](KickClient& client) -> PickerFetched<json::Array> {
-                                           auto groups = fetch_own_kick_channel_emotes(
-                                               client, links_.kick_web_base, links_.kick_web_road);
-                                           if (!groups) {
-                                               return std::unexpected(std::move(groups.error()));
-                                           }
-                                           return kick_picker_sources(*groups, true);
-                                       });
+        return first_connection_lists<json::Array>(
+            links_, ChatPlatform::kick, "Kick", lend_kick_client,
+            [&](KickClient& client) -> PickerFetched<json::Array> {
+                auto groups = fetch_own_kick_channel_emotes(client, links_.kick_web_base,
+                                                            links_.kick_web_road);
+                if (!groups) {
+                    return std::unexpected(std::move(groups.error()));
+                }
+                return kick_picker_sources(*groups, true);
+            });
     }
     PickerFetch<json::Array> twitch_sources() override {
-        return first_connection_lists<json::Array>(links_, ChatPlatform::twitch, "Twitch", lend_twitch_client,
-                                       [](TwitchClient& client) -> PickerFetched<json::Array> {
-                                           auto catalog = fetch_twitch_emote_catalog(client);
-                                           if (!catalog) {
-                                               return std::unexpected(std::move(catalog.error()));
-                                           }
-                                           return twitch_picker_sources(*catalog);
-                                       });
+        return first_connection_lists<json::Array>(
+            links_, ChatPlatform::twitch, "Twitch", lend_twitch_client,
+            [](TwitchClient& client) -> PickerFetched<json::Array> {
+                auto catalog = fetch_twitch_emote_catalog(client);
+                if (!catalog) {
+                    return std::unexpected(std::move(catalog.error()));
+                }
+                return twitch_picker_sources(*catalog);
+            });
     }
     PickerFetch<std::vector<std::pair<std::string, std::string>>> owncast_emoji() override {
         std::shared_ptr<ChatControl> control = links_.control();
@@ -112,7 +117,8 @@ class ControlPickerConnections final : public PickerConnections {
         auto set = service_seventv_set(links_);
         if (!set) {
             return {json::Object{{"group", json::Value("note")},
-                                 {"text", json::Value("7TV emotes are unavailable right now (" + set.error() + ")")}}};
+                                 {"text", json::Value("7TV emotes are unavailable right now (" +
+                                                      set.error() + ")")}}};
         }
         return {json::Object{{"group", json::Value("orbisk-7tv")},
                              {"emotes", json::Value(service_seventv_picker_emotes(*set))}}};
@@ -120,7 +126,9 @@ class ControlPickerConnections final : public PickerConnections {
     json::Value service_emote_collections() override {
         return service_only_picker_connections()->service_emote_collections();
     }
-    std::string service_user() override { return service_only_picker_connections()->service_user(); }
+    std::string service_user() override {
+        return service_only_picker_connections()->service_user();
+    }
     json::Array chat_connections() override {
         std::shared_ptr<ChatControl> control = links_.control();
         json::Array out;
@@ -148,26 +156,28 @@ class ControlEmoteSources final : public EmoteCollectionSources {
     explicit ControlEmoteSources(ControlLinks links) : links_(std::move(links)) {}
 
     PickerFetch<TwitchEmoteLists> twitch_emote_lists() override {
-        return first_connection_lists<TwitchEmoteLists>(links_, ChatPlatform::twitch, "Twitch", lend_twitch_client,
-                                            [](TwitchClient& client) -> PickerFetched<TwitchEmoteLists> {
-                                                auto catalog = fetch_twitch_emote_catalog(client);
-                                                if (!catalog) {
-                                                    return std::unexpected(std::move(catalog.error()));
-                                                }
-                                                return twitch_collection_lists(*catalog);
-                                            });
+        return first_connection_lists<TwitchEmoteLists>(
+            links_, ChatPlatform::twitch, "Twitch", lend_twitch_client,
+            [](TwitchClient& client) -> PickerFetched<TwitchEmoteLists> {
+                auto catalog = fetch_twitch_emote_catalog(client);
+                if (!catalog) {
+                    return std::unexpected(std::move(catalog.error()));
+                }
+                return twitch_collection_lists(*catalog);
+            });
     }
     PickerFetch<std::vector<KickEmoteList>> kick_emote_lists() override {
         using Lists = std::vector<KickEmoteList>;
-        return first_connection_lists<Lists>(links_, ChatPlatform::kick, "Kick", lend_kick_client,
-                                 [&](KickClient& client) -> PickerFetched<Lists> {
-                                     auto groups = fetch_own_kick_channel_emotes(
-                                         client, links_.kick_web_base, links_.kick_web_road);
-                                     if (!groups) {
-                                         return std::unexpected(std::move(groups.error()));
-                                     }
-                                     return kick_collection_lists(*groups);
-                                 });
+        return first_connection_lists<Lists>(
+            links_, ChatPlatform::kick, "Kick", lend_kick_client,
+            [&](KickClient& client) -> PickerFetched<Lists> {
+                auto groups = fetch_own_kick_channel_emotes(client, links_.kick_web_base,
+                                                            links_.kick_web_road);
+                if (!groups) {
+                    return std::unexpected(std::move(groups.error()));
+                }
+                return kick_collection_lists(*groups);
+            });
     }
     PickerFetch<json::Array> owncast_custom_emoji() override {
         std::shared_ptr<ChatControl> control = links_.control();

@@ -49,8 +49,9 @@ T as_received(T value) {
 }
 
 TwitchChannel stream_info_channel(TwitchChannelInfo info) {
-    TwitchChannel channel{std::move(info.login), std::move(info.title), std::nullopt,
-                          std::move(info.tags), info.live, info.viewers};
+    TwitchChannel channel{
+        std::move(info.login), std::move(info.title), std::nullopt, std::move(info.tags), info.live,
+        info.viewers};
     if (info.category) {
         channel.category = tandra::TwitchChannelCategory{std::move(info.category->id),
                                                          std::move(info.category->name),
@@ -59,7 +60,8 @@ TwitchChannel stream_info_channel(TwitchChannelInfo info) {
     return channel;
 }
 
-std::vector<tandra::TwitchChannelCategory> stream_info_categories(std::vector<TwitchCategory> found) {
+std::vector<tandra::TwitchChannelCategory> stream_info_categories(
+    std::vector<TwitchCategory> found) {
     std::vector<tandra::TwitchChannelCategory> out;
     for (TwitchCategory& category : found) {
         out.push_back({std::move(category.id), std::move(category.name), std::move(category.art)});
@@ -68,8 +70,13 @@ std::vector<tandra::TwitchChannelCategory> stream_info_categories(std::vector<Tw
 }
 
 YouTubeVideoInfo stream_info_video(YouTubeStreamInfo info) {
-    return {std::move(info.video_id), std::move(info.title), std::move(info.description),
-            std::move(info.categoryId), std::move(info.tags), info.live, info.viewers};
+    return {std::move(info.video_id),
+            std::move(info.title),
+            std::move(info.description),
+            std::move(info.categoryId),
+            std::move(info.tags),
+            info.live,
+            info.viewers};
 }
 
 std::vector<YouTubeCategory> stream_info_youtube_categories(std::vector<VideoCategory> listed) {
@@ -94,22 +101,27 @@ PlatformAnswer<T> first_twitch_answer(std::optional<Outcome> outcome, Convert co
 
 void fill_twitch_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
     platforms.twitch_signed_in = [source] {
-        return with_attached_control(source, false, [](ChatControl& control) { return twitch_connected(control); });
+        return with_attached_control(
+            source, false, [](ChatControl& control) { return twitch_connected(control); });
     };
     platforms.read_twitch_channel = [source] {
-        return with_attached_control(source, PlatformAnswer<TwitchChannel>(), [](ChatControl& control) {
-            return first_twitch_answer<TwitchChannel>(twitch_read_channel(control), stream_info_channel);
-        });
+        return with_attached_control(source, PlatformAnswer<TwitchChannel>(),
+                                     [](ChatControl& control) {
+                                         return first_twitch_answer<TwitchChannel>(
+                                             twitch_read_channel(control), stream_info_channel);
+                                     });
     };
     platforms.twitch_search_categories = [source](std::string_view query) {
         using Found = std::vector<tandra::TwitchChannelCategory>;
         return with_attached_control(source, PlatformAnswer<Found>(), [&](ChatControl& control) {
-            return first_twitch_answer<Found>(twitch_search_categories(control, query), stream_info_categories);
+            return first_twitch_answer<Found>(twitch_search_categories(control, query),
+                                              stream_info_categories);
         });
     };
     platforms.set_twitch = [source](const PlatformSetting<std::string>& setting) {
         return with_attached_control(source, std::optional<SetAnswer>(), [&](ChatControl& control) {
-            return twitch_update_stream_info(control, setting.title, setting.category, setting.tags);
+            return twitch_update_stream_info(control, setting.title, setting.category,
+                                             setting.tags);
         });
     };
 }
@@ -121,23 +133,25 @@ void fill_kick_links(StreamInfoPlatforms& platforms, const ControlSource& source
         });
     };
     platforms.kick_channel_reports = [source] {
-        return with_attached_control(source, AccountAnswers<KickChannelInfo>(), [](ChatControl& control) {
-            return account_answers(outcomes_without_ids<KickChannelInfo>(kick_channel_info_each(control),
-                                                                as_received<KickChannelInfo>));
-        });
+        return with_attached_control(
+            source, AccountAnswers<KickChannelInfo>(), [](ChatControl& control) {
+                return account_answers(outcomes_without_ids<KickChannelInfo>(
+                    kick_channel_info_each(control), as_received<KickChannelInfo>));
+            });
     };
     platforms.kick_search_categories = [source](std::string_view query) {
         using Found = std::vector<KickCategory>;
         return with_attached_control(source, AccountAnswers<Found>(), [&](ChatControl& control) {
-            return account_answers(
-                outcomes_without_ids<Found>(kick_search_categories_each(control, query), as_received<Found>));
+            return account_answers(outcomes_without_ids<Found>(
+                kick_search_categories_each(control, query), as_received<Found>));
         });
     };
     platforms.set_kick = [source](const PlatformSetting<uint64_t>& setting) {
         using Notes = std::vector<std::string>;
         return with_attached_control(source, std::vector<SetAnswer>(), [&](ChatControl& control) {
             return outcomes_without_ids<Notes>(
-                kick_update_stream_info_each(control, setting.title, setting.category, setting.tags),
+                kick_update_stream_info_each(control, setting.title, setting.category,
+                                             setting.tags),
                 as_received<Notes>);
         });
     };
@@ -145,19 +159,21 @@ void fill_kick_links(StreamInfoPlatforms& platforms, const ControlSource& source
 
 void fill_youtube_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
     platforms.youtube_signed_in = [source] {
-        return with_attached_control(source, false, [](ChatControl& control) { return youtube_connected(control); });
+        return with_attached_control(
+            source, false, [](ChatControl& control) { return youtube_connected(control); });
     };
     platforms.read_youtube_broadcasts = [source] {
-        return with_attached_control(source, AccountAnswers<YouTubeVideoInfo>(), [](ChatControl& control) {
-            return account_answers(
-                outcomes_without_ids<YouTubeVideoInfo>(youtube_read_stream_info(control), stream_info_video));
-        });
+        return with_attached_control(
+            source, AccountAnswers<YouTubeVideoInfo>(), [](ChatControl& control) {
+                return account_answers(outcomes_without_ids<YouTubeVideoInfo>(
+                    youtube_read_stream_info(control), stream_info_video));
+            });
     };
     platforms.youtube_list_categories = [source](std::string_view region) {
         using Listed = std::vector<YouTubeCategory>;
         return with_attached_control(source, AccountAnswers<Listed>(), [&](ChatControl& control) {
             return account_answers(outcomes_without_ids<Listed>(youtube_categories(control, region),
-                                                       stream_info_youtube_categories));
+                                                                stream_info_youtube_categories));
         });
     };
     platforms.set_youtube = [source](const PlatformSetting<std::string>& setting) {
@@ -172,14 +188,16 @@ void fill_youtube_links(StreamInfoPlatforms& platforms, const ControlSource& sou
 
 void fill_owncast_links(StreamInfoPlatforms& platforms, const ControlSource& source) {
     platforms.owncast_can_set_title = [source] {
-        return with_attached_control(source, false, [](ChatControl& control) { return owncast_can_post(control); });
+        return with_attached_control(
+            source, false, [](ChatControl& control) { return owncast_can_post(control); });
     };
     platforms.set_owncast_title = [source](std::string_view title) {
         using Errors = std::vector<std::optional<std::string>>;
         return with_attached_control(source, Errors(), [&](ChatControl& control) {
             Errors errors;
             for (auto& [destination, outcome] : owncast_set_title(control, title)) {
-                errors.push_back(outcome ? std::nullopt : std::optional<std::string>(outcome.error().message));
+                errors.push_back(outcome ? std::nullopt
+                                         : std::optional<std::string>(outcome.error().message));
             }
             return errors;
         });

@@ -9,7 +9,6 @@
 #include "automation/stream_info/stream_info_platforms.h"
 #include "chat/control/credential_words.h"
 #include "chat/control/links/control_links.h"
-#include "chat/platform_keys.h"
 #include "chat/control/platform_chats.h"
 #include "chat/control/tests/control_fixture.h"
 #include "chat/control/youtube_live.h"
@@ -17,6 +16,7 @@
 #include "chat/orbisk/orbisk_emote_catalog.h"
 #include "chat/picker/picker_connections.h"
 #include "chat/picker/picker_requests.h"
+#include "chat/platform_keys.h"
 #include "chat/raid_control/raid_backends.h"
 #include "chat/raid_control/raid_connections.h"
 #include "chat/twitch_api/tests/twitch_stand_in.h"
@@ -51,14 +51,16 @@ class ControlLinksTest : public testing::TwitchSuite {
         const TokenWords words = token_words(platform);
         EXPECT_EQ(slots.write(destination, words.access, "a"), std::nullopt);
         EXPECT_EQ(slots.write(destination, words.refresh, "r"), std::nullopt);
-        const Result<void> opened = platform == ChatPlatform::twitch ? twitch_connect(*control, destination, "{}")
-                                    : platform == ChatPlatform::kick ? kick_connect(*control, destination, "{}")
-                                                                     : youtube_connect(*control, destination, "{}");
+        const Result<void> opened =
+            platform == ChatPlatform::twitch ? twitch_connect(*control, destination, "{}")
+            : platform == ChatPlatform::kick ? kick_connect(*control, destination, "{}")
+                                             : youtube_connect(*control, destination, "{}");
         EXPECT_TRUE(opened.has_value());
         return clients->last(platform);
     }
     std::shared_ptr<KickClient> kick_client() const {
-        return std::make_shared<testing::ScriptedKickClient>(server_->origin() + "/kick", server_->road(), "a");
+        return std::make_shared<testing::ScriptedKickClient>(server_->origin() + "/kick",
+                                                             server_->road(), "a");
     }
 
     std::shared_ptr<ChatBus> bus = std::make_shared<ChatBus>();
@@ -151,7 +153,8 @@ TEST_F(ControlLinksTest, KickYouTubeAndOwncastAnswerForEveryOpenConnection) {
 }
 
 TEST_F(ControlLinksTest, RaidsUseTheServiceChatAndTheOpenTwitchConnectionsChannel) {
-    routes(R"("GET /api/helix/channels?broadcaster_id=111": [200, "{\"data\":[{\"game_id\":\"7\"}]}"],
+    routes(
+        R"("GET /api/helix/channels?broadcaster_id=111": [200, "{\"data\":[{\"game_id\":\"7\"}]}"],
         "GET /api/helix/streams?game_id=7&type=live&first=40": [200,
         "{\"data\":[{\"user_id\":\"222\",\"user_login\":\"pal\",\"user_name\":\"Pal\",\"viewer_count\":3}]}"])");
     std::shared_ptr<RaidConnections> raids = control_raid_connections(links);
@@ -184,7 +187,8 @@ TEST_F(ControlLinksTest, RaidsUseTheServiceChatAndTheOpenTwitchConnectionsChanne
 std::vector<std::string> tab_codes(const json::Value& tab) {
     std::vector<std::string> codes;
     const json::Value* sections = tab.find("sections");
-    for (const json::Value& section : sections && sections->if_array() ? *sections->if_array() : json::Array{}) {
+    for (const json::Value& section :
+         sections && sections->if_array() ? *sections->if_array() : json::Array{}) {
         for (const json::Value& emote : *section.find("emotes")->if_array()) {
             codes.push_back(*emote.find("code")->if_string());
         }
@@ -193,7 +197,8 @@ std::vector<std::string> tab_codes(const json::Value& tab) {
 }
 
 TEST_F(ControlLinksTest, ThePickerAndTheCollectionsListTheOpenPlatformsEmotes) {
-    routes(R"("GET /api/helix/chat/emotes?broadcaster_id=111": [200, "{\"data\":[{\"id\":\"5\",\"name\":\"meHype\",\"emote_type\":\"subscriptions\"}]}"],
+    routes(
+        R"("GET /api/helix/chat/emotes?broadcaster_id=111": [200, "{\"data\":[{\"id\":\"5\",\"name\":\"meHype\",\"emote_type\":\"subscriptions\"}]}"],
         "GET /api/helix/chat/emotes/global": [200, "{\"data\":[{\"id\":\"6\",\"name\":\"Kappa\"}]}"],
         "GET /api/helix/users?id=111": [200, "{\"data\":[{\"id\":\"111\",\"login\":\"me\",\"display_name\":\"Me\"}]}"],
         "GET /kick/public/v1/channels": [200, "{\"data\":[{\"slug\":\"mine\"}]}"],
@@ -201,13 +206,16 @@ TEST_F(ControlLinksTest, ThePickerAndTheCollectionsListTheOpenPlatformsEmotes) {
         "[{\"slug\":\"mine\",\"emotes\":[{\"id\":1,\"name\":\"mineWave\"}]},{\"name\":\"Emojis\",\"emotes\":[{\"id\":2,\"name\":\"emojiSmile\"}]}]"])");
     std::shared_ptr<PickerConnections> picker = control_picker_connections(links);
     std::shared_ptr<EmoteCollectionSources> collections = control_emote_sources(links);
-    const json::Value load_twitch = json::Object{{"op", json::Value("load")}, {"platform", json::Value("twitch")}};
-    const json::Value load_kick = json::Object{{"op", json::Value("load")}, {"platform", json::Value("kick")}};
+    const json::Value load_twitch =
+        json::Object{{"op", json::Value("load")}, {"platform", json::Value("twitch")}};
+    const json::Value load_kick =
+        json::Object{{"op", json::Value("load")}, {"platform", json::Value("kick")}};
 
     // Nothing open: the notes say so.
     EXPECT_EQ(*emote_picker_request(load_twitch, *picker).find("notes"),
               json::Value(json::Array{json::Value("Twitch isn't connected")}));
-    EXPECT_EQ(*chat_emote_collections("kick", *collections).find("error"), json::Value("Kick isn't connected"));
+    EXPECT_EQ(*chat_emote_collections("kick", *collections).find("error"),
+              json::Value("Kick isn't connected"));
 
     open(ChatPlatform::twitch, "dest-1")->twitch = client();
     open(ChatPlatform::kick, "dest-2")->kick = kick_client();
@@ -252,7 +260,8 @@ TEST_F(ControlLinksTest, TheServiceChatsSevenTvSetComesFromTheServiceBase) {
     EXPECT_EQ(*source.find("emotes")->if_array()->front().find("code"), json::Value("catJam"));
     const json::Value answer = seventv_answer(loaded);
     ASSERT_NE(answer.find("collections"), nullptr) << json::to_compact_text(answer);
-    const json::Value& entry = answer.find("collections")->if_array()->front().find("emotes")->if_array()->front();
+    const json::Value& entry =
+        answer.find("collections")->if_array()->front().find("emotes")->if_array()->front();
     EXPECT_EQ(*entry.find("artist"), json::Value("7TV \xC2\xB7 Ann"));
     EXPECT_EQ(*entry.find("assetVariants")->find("static2x"), json::Value("https://p/2x"));
 
@@ -283,7 +292,8 @@ TEST_F(ControlLinksTest, ViewerTotalsAddUpTheConnectionsThatGiveACount) {
             clients->next_viewers = count;
             const std::string id = "dest-" + std::to_string(++destination);
             if (one.platform == ChatPlatform::owncast) {
-                ASSERT_TRUE(owncast_connect(*control, id, "https://owncast.example", "{}").has_value());
+                ASSERT_TRUE(
+                    owncast_connect(*control, id, "https://owncast.example", "{}").has_value());
             } else {
                 open(one.platform, id);
             }
@@ -295,7 +305,8 @@ TEST_F(ControlLinksTest, ViewerTotalsAddUpTheConnectionsThatGiveACount) {
 TEST_F(ControlLinksTest, OnlyTheDestinationOnAirIsLiveAndMayBePinned) {
     const auto youtube_chat = [] {
         auto chat = std::make_shared<YouTubeChatHandle>();
-        chat->client = std::make_shared<YouTubeClient>(YouTubeEndpoints{}, OAuthApp{}, TokenPair{}, nullptr);
+        chat->client =
+            std::make_shared<YouTubeClient>(YouTubeEndpoints{}, OAuthApp{}, TokenPair{}, nullptr);
         chat->live = std::make_shared<std::atomic<bool>>(false);
         return chat;
     };
