@@ -1,9 +1,13 @@
 // The steps that drive the clip wall and the neon sign: wall operations, picking a tile, the
 // freeze of a node or of what a tile shows, and the sign's switch, bursts and colours.
 
+#include <algorithm>
+#include <cmath>
+
 #include "automation/engine/engine_state.h"
 #include "automation/engine/runs/put_back.h"
 #include "automation/engine/runs/run_values.h"
+#include "automation/engine/runs/switch_record.h"
 #include "automation/engine/steps/step_runner.h"
 #include "model/clip_wall/clip_wall_picking.h"
 #include "model/clip_wall/clip_wall_settings.h"
@@ -21,6 +25,7 @@ namespace {
 using commands::ClipWall;
 using commands::NeonBurst;
 using commands::NeonSign;
+using commands::SetProgramWith;
 using commands::SetProperty;
 
 StepResult apply_commands(StepRun& at, std::vector<Command> commands) {
@@ -54,6 +59,57 @@ std::expected<std::optional<uint32_t>, std::string> named_tile(StepRun& at,
         return std::unexpected(number.error());
     }
     return std::optional<uint32_t>(*number);
+}
+
+// The node the wall's focused tile shows, with the tile; none without a focus or when the tile
+// plays its own clip.
+std::optional<std::pair<uint32_t, Uuid>> focused_node(const ModelState& state, const Uuid& wall) {
+    const Source* source = as_clip_wall(state, wall);
+    if (!source) {
+        return std::nullopt;
+    }
+    const WallState wall_state = clip_wall_settings(source->props).state;
+    if (!wall_state.focus) {
+        return std::nullopt;
+    }
+    auto shown = wall_state.swaps.find(wall_state.focus->tile);
+    if (shown == wall_state.swaps.end()) {
+        return std::nullopt;
+    }
+    return std::pair{wall_state.focus->tile, shown->second};
+}
+
+// A focus with finish hands the picture over to the tile's scene: once the focus move is done
+// the program cuts to that scene, unless someone focused elsewhere meanwhile.
+StepResult finish_focus(StepRun& at, const Uuid& wall) {
+    std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
+    const std::optional<std::pair<uint32_t, Uuid>> before = focused_node(*state, wall);
+    if (!before) {
+        return true;
+    }
+    const double focus_ms = clip_wall_settings(as_clip_wall(*state, wall)->props).focus_ms;
+    const uint64_t move_ms =
+        std::isfinite(focus_ms) && focus_ms > 0 ? static_cast<uint64_t>(std::ceil(std::min(focus_ms, 3.6e6)))
+                                               : 0;
+    StepResult waited = wait_in_run(at, move_ms + 50);
+    if (!waited || !*waited) {
+        return waited;
+    }
+    state = engine_snapshot(at.engine);
+    const Canvas* canvas = main_canvas(*state);
+    if (focused_node(*state, wall) != before || !state->scenes.contains(before->second) ||
+        !canvas) {
+        return true;
+    }
+    const Uuid* on_air = state->program.find(canvas->id);
+    Transition cut;
+    cut.kind = transition_kinds::Cut{};
+    StepResult switched =
+        apply_one(at, Command(SetProgramWith{canvas->id, before->second, cut}));
+    if (switched && on_air && *on_air != before->second) {
+        note_program_switch(at.engine, *state, canvas->id, *on_air, before->second, cut);
+    }
+    return switched;
 }
 
 StepResult clip_wall(StepRun& at, const StepClipWall& step) {
@@ -93,10 +149,15 @@ StepResult clip_wall(StepRun& at, const StepClipWall& step) {
         }
     }
     const auto* focus = std::get_if<wall_ops::Focus>(&op);
-    const std::optional<int64_t> started =
-        focus && focus->tile && focus->finish ? std::optional<int64_t>(at.engine.clock->unix_ms())
-                                              : std::nullopt;
-    return apply_one(at, Command(ClipWall{step.source, started, op}));
+    if (!focus || !focus->tile || !focus->finish) {
+        return apply_one(at, Command(ClipWall{step.source, std::nullopt, op}));
+    }
+    StepResult focused =
+        apply_one(at, Command(ClipWall{step.source, at.engine.clock->unix_ms(), op}));
+    if (!focused) {
+        return focused;
+    }
+    return finish_focus(at, step.source);
 }
 
 StepResult freeze(StepRun& at, const StepFreeze& step) {

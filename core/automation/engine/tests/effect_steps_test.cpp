@@ -53,6 +53,36 @@ TEST(EffectSteps, APickedTileIsHandedToALaterStep) {
     EXPECT_EQ(read_wall_state(t.props_of(wall)).highlight, 15u);
 }
 
+TEST(EffectSteps, AFinishedFocusCutsToTheTilesSceneUnlessTheFocusMovedOn) {
+    for (const bool user_moves_on : {false, true}) {
+        SCOPED_TRACE(user_moves_on ? "moved on" : "stayed");
+        Effects t;
+        set_source_property(t.studio.initial, t.wall, "focus_ms", 4000.2);
+        const Uuid id =
+            t.studio
+                .add(rule_named("Hand over", Trigger(TriggerManual{}),
+                                {Step(StepClipWall{t.wall, ClipWallOp(wall_ops::Swap{3, t.studio.scene_x}),
+                                                   std::nullopt}),
+                                 Step(StepClipWall{t.wall, ClipWallOp(wall_ops::Focus{3, true}),
+                                                   std::nullopt})}))
+                .id;
+        t.studio.start();
+        ASSERT_TRUE(run_rule_now(t.studio.state(), id));
+        // The focus move's time rounded up, and 50 ms more.
+        ASSERT_TRUE(t.studio.clock->wait_for_sleeper(4051, generous));
+        if (user_moves_on) {
+            ASSERT_TRUE(t.studio.apply(
+                Command(commands::ClipWall{t.wall, std::nullopt, ClipWallOp(wall_ops::Focus{5, false})})));
+        }
+        t.studio.clock->advance(4051);
+        const RunRecord run = t.studio.finished(1);
+        EXPECT_EQ(run.outcome, RunOutcome::done) << run.message.value_or("");
+        const auto state = t.studio.now();
+        EXPECT_EQ(*state->program.find(t.studio.canvas),
+                  user_moves_on ? t.studio.start_scene : t.studio.scene_x);
+    }
+}
+
 TEST(EffectSteps, APickFindsTilesOnlyAsFarOnScreenAsItAsks) {
     struct Case {
         const char* name;
