@@ -87,11 +87,10 @@ StepResult finish_focus(StepRun& at, const Uuid& wall) {
     if (!before) {
         return true;
     }
+    // The settings hold the focus time within 0 to 20 s; a stray value waits no longer than that.
     const double focus_ms = clip_wall_settings(as_clip_wall(*state, wall)->props).focus_ms;
-    const uint64_t move_ms =
-        std::isfinite(focus_ms) && focus_ms > 0 ? static_cast<uint64_t>(std::ceil(std::min(focus_ms, 3.6e6)))
-                                               : 0;
-    StepResult waited = wait_in_run(at, move_ms + 50);
+    const double move_ms = std::isfinite(focus_ms) ? std::clamp(focus_ms, 0.0, 20000.0) : 0.0;
+    StepResult waited = wait_in_run(at, static_cast<uint64_t>(std::ceil(move_ms)) + 50);
     if (!waited || !*waited) {
         return waited;
     }
@@ -223,8 +222,8 @@ StepResult clip_wall_pick(StepRun& at, const StepClipWallPick& step) {
 }
 
 // The sign's source, or the step's error: `what` says what the step does to it.
-std::expected<Shared<Source>, std::string> neon_source(StepRun& at, const ModelState& state,
-                                                       const Uuid& id, std::string_view what) {
+std::expected<void, std::string> neon_source(StepRun& at, const ModelState& state, const Uuid& id,
+                                             std::string_view what) {
     const auto* source = state.sources.find(id);
     if (!source) {
         return std::unexpected(step_failure(
@@ -234,21 +233,21 @@ std::expected<Shared<Source>, std::string> neon_source(StepRun& at, const ModelS
         return std::unexpected(step_failure(
             at.counter, std::string((*source)->name.text()) + " isn't a text or picture layer"));
     }
-    return *source;
+    return {};
 }
 
 StepResult neon_sign(StepRun& at, const StepNeonSign& step) {
     const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
-    if (auto source = neon_source(at, *state, step.source, "lights"); !source) {
-        return std::unexpected(source.error());
+    if (auto checked = neon_source(at, *state, step.source, "lights"); !checked) {
+        return std::unexpected(checked.error());
     }
     return apply_one(at, Command(NeonSign{step.source, step.op, std::nullopt}));
 }
 
 StepResult neon_burst(StepRun& at, const StepNeonBurst& step) {
     const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
-    if (auto source = neon_source(at, *state, step.source, "lights"); !source) {
-        return std::unexpected(source.error());
+    if (auto checked = neon_source(at, *state, step.source, "lights"); !checked) {
+        return std::unexpected(checked.error());
     }
     std::optional<std::string_view> color;
     if (step.color) {
@@ -264,8 +263,8 @@ StepResult neon_burst(StepRun& at, const StepNeonBurst& step) {
 
 StepResult neon_colors(StepRun& at, const StepNeonColors& step) {
     const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
-    if (auto source = neon_source(at, *state, step.source, "colors"); !source) {
-        return std::unexpected(source.error());
+    if (auto checked = neon_source(at, *state, step.source, "colors"); !checked) {
+        return std::unexpected(checked.error());
     }
     std::optional<std::string_view> palette;
     if (step.palette) {

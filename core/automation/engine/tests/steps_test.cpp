@@ -197,9 +197,11 @@ TEST(Steps, ForPutsBackFramingsFadesAndNeonColoursAsTheyCame) {
         SCOPED_TRACE(c.name);
         Studio studio;
         auto [action, read] = c.make(studio);
-        const Uuid id = studio.add(rule_named("For a while", Trigger(TriggerManual{}),
-                                              {Step(StepFor{Box<Step>(std::move(action)), 2000})}))
-                            .id;
+        Rule rule = rule_named("For a while", Trigger(TriggerManual{}),
+                               {Step(StepFor{Box<Step>(std::move(action)), 2000})});
+        // Nothing changed meanwhile, so what the action set must still count as the rule's.
+        rule.leave_user_changes = true;
+        const Uuid id = studio.add(std::move(rule)).id;
         studio.start();
         ASSERT_TRUE(run_rule_now(studio.state(), id));
         ASSERT_TRUE(studio.clock->wait_for_sleeper(2000, generous))
