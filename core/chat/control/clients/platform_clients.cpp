@@ -7,6 +7,7 @@
 #include "chat/control/clients/kick_connection.h"
 #include "chat/control/clients/owncast_connection.h"
 #include "chat/control/clients/rumble_connection.h"
+#include "chat/control/clients/rumble_test_road.h"
 #include "chat/control/clients/twitch_connection.h"
 #include "chat/control/clients/youtube_connection.h"
 #include "chat/youtube/google_tokens.h"
@@ -50,7 +51,9 @@ class BuiltClients final : public ChatClients {
             return start_kick_connection(std::move(request), std::move(bus));
         }
         if (platform == ChatPlatform::rumble) {
-            return start_rumble_connection(std::move(request), std::move(bus));
+            ApiRoad road;
+            aim_rumble_at_test_stand_in(request.address, road);
+            return start_rumble_connection(std::move(request), std::move(bus), std::move(road));
         }
         return std::unexpected(std::string(chat_platform_display_name(platform)) +
                                " chat isn't available in this build yet");

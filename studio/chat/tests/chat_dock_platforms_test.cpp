@@ -1,0 +1,243 @@
+// The chat dock over the studio's real core, each platform's chat served by a stand-in on this
+// machine: the dock starts the saved destinations' chats itself, shows what the stand-in says
+// (text and author, in order) and, where the platform takes messages, what is typed reaches the
+// stand-in.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "chat/chat_dock.h"
+#include "chat/chat_events.h"
+#include "chat/chat_model.h"
+#include "core/core_client.h"
+#include "ffi/tandra_core.h"
+#include "testing/python_stand_in.h"
+#include "testing/qt_eventually.h"
+#include "testing/scratch_settings.h"
+
+namespace tandra::chat {
+namespace {
+
+using tandra::testing::PythonStandIn;
+using tandra::testing::ScriptText;
+using tandra::testing_support::eventually;
+
+// A Rumble Live Stream API answering as rumble.com over HTTPS: every GET answers the text of
+// "answer.json" in its folder and is noted in "requests.log".
+constexpr const char* rumbleStandInScript = R"(
+import http.server, ssl, sys, os
+root = sys.argv[1]
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def log_message(self, *args):
+        pass
+    def do_GET(self):
+        with open(root + "/requests.log", "a") as log:
+            log.write(self.path + "\n")
+        data = b"{}"
+        if os.path.exists(root + "/answer.json"):
+            with open(root + "/answer.json", "rb") as f:
+                data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(root + "/cert.pem", root + "/key.pem")
+server.socket = context.wrap_socket(server.socket, server_side=True)
+with open(root + "/port.tmp", "w") as f:
+    f.write(str(server.server_address[1]))
+os.rename(root + "/port.tmp", root + "/port")
+server.serve_forever()
+)";
+
+std::filesystem::path standInFolder(const std::string& platform) {
+    return std::filesystem::temp_directory_path() /
+           ("tandra-dock-" + platform + "-" + std::to_string(getpid()));
+}
+
+QByteArray compactJson(const QJsonValue& value) {
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+std::string takeCoreText(char* text) {
+    std::string copy = text != nullptr ? text : "(null)";
+    core_free_string(text);
+    return copy;
+}
+
+// A row as the dock shows it: who wrote it and what.
+struct ShownRow {
+    QString author;
+    QString text;
+    bool operator==(const ShownRow&) const = default;
+};
+
+void PrintTo(const ShownRow& row, std::ostream* out) {
+    *out << row.author.toStdString() << ": " << row.text.toStdString();
+}
+
+class DockOverRealCore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tandra::testing_support::keepSettingsIn(folder.path());
+        QSettings().clear();
+        // The service chat stays on this machine (it has no account to sign in with here).
+        qputenv("TANDRA_API", "https://127.0.0.1:9/api");
+        QString error;
+        ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    }
+    void TearDown() override {
+        dock.reset();
+        qunsetenv("TANDRA_TEST_HOOKS");
+        qunsetenv("TANDRA_TEST_RUMBLE_PORT");
+        qunsetenv("TANDRA_TEST_CA_FILE");
+    }
+
+    // The saved destinations, then the dock that starts their chats on its first poll.
+    void openDock(const QJsonArray& destinations) {
+        QSettings().setValue(QStringLiteral("destinations/platforms"), destinations);
+        dock = std::make_unique<ChatDock>(client);
+        dock->resize(400, 600);
+        dock->show();
+    }
+
+    // The dock's rows of that platform, oldest first.
+    QList<ShownRow> rowsOf(const QString& platform) const {
+        QList<ShownRow> rows;
+        for (int i = 0; i < dock->model()->rowCount(); ++i) {
+            const QJsonObject row = dock->model()->rowAt(i);
+            if (row.value(QStringLiteral("platform")).toString() == platform &&
+                row.value(QStringLiteral("kind")).toString() == QLatin1String("message")) {
+                rows.append({displayName(row), row.value(QStringLiteral("text")).toString()});
+            }
+        }
+        return rows;
+    }
+
+    QLineEdit* messageInput() const {
+        for (QLineEdit* edit : dock->findChildren<QLineEdit*>()) {
+            if (edit->placeholderText() != QLatin1String("Search messages and names")) {
+                return edit;
+            }
+        }
+        return nullptr;
+    }
+
+    // Picks the platform's tab above the input, as the user would.
+    bool chooseTab(const QString& platform) const {
+        auto* tabs = dock->findChild<QTabBar*>();
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+            if (tabs->tabData(i).toString() == platform) {
+                tabs->setCurrentIndex(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QTemporaryDir folder;
+    CoreClient client;
+    std::unique_ptr<ChatDock> dock;
+};
+
+TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
+    PythonStandIn owncast(TANDRA_OWNCAST_STAND_IN, standInFolder("owncast"));
+    ASSERT_NE(owncast.port(), 0);
+    const QString web = QStringLiteral("http://127.0.0.1:%1").arg(owncast.port());
+    // The server's admin token, as its sign-in keeps it: with it the studio may post.
+    ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-owncast", "owncast-token", "admin")),
+              "(null)");
+    openDock({QJsonObject{{"platform", "owncast"},
+                          {"id", "dest-owncast"},
+                          {"name", "My Owncast"},
+                          {"web", web}}});
+    ASSERT_TRUE(eventually([&] { return !owncast.lines("sockets.log").empty(); }))
+        << owncast.text("requests.log");
+
+    owncast.put("push.txt",
+                R"({"type":"CHAT","id":"m1","body":"hello there","user":{"displayName":"Ann"}})"
+                "\n"
+                R"({"type":"CHAT","id":"m2","body":"second <b>bold</b>","user":{"displayName":"Bo"}})"
+                "\n"
+                R"({"type":"CHAT","id":"m3","body":"third","user":{"displayName":"Ann"}})");
+    const QList<ShownRow> expected{{"Ann", "hello there"}, {"Bo", "second bold"}, {"Ann", "third"}};
+    ASSERT_TRUE(eventually([&] { return rowsOf("owncast").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("owncast"), expected);
+
+    ASSERT_TRUE(eventually([&] { return chooseTab("owncast"); }));
+    QLineEdit* input = messageInput();
+    ASSERT_NE(input, nullptr);
+    input->setText("hi from the dock");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    const std::string sent = R"({"text": "{\"body\":\"hi from the dock\",\"type\":\"CHAT\"}")";
+    ASSERT_TRUE(eventually([&] {
+        const auto received = owncast.lines("received.log");
+        return !received.empty() && received.back().starts_with(sent);
+    })) << owncast.text("received.log");
+}
+
+// Rumble's chat comes from polling its Live Stream API, and it takes no messages.
+TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere) {
+    PythonStandIn rumble(ScriptText{rumbleStandInScript}, standInFolder("rumble"), "rumble.com");
+    ASSERT_NE(rumble.port(), 0);
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    qputenv("TANDRA_TEST_RUMBLE_PORT", QByteArray::number(rumble.port()));
+    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(rumble.cert()));
+
+    const auto message = [](const char* name, const char* at, const char* text) {
+        return QJsonObject{{"username", name}, {"created_on", at}, {"text", text}};
+    };
+    const auto answer = [](const QJsonArray& messages) {
+        const QJsonObject stream{{"is_live", true},
+                                 {"created_on", "2024-05-01T10:00:00+00:00"},
+                                 {"chat", QJsonObject{{"recent_messages", messages},
+                                                      {"recent_rants", QJsonArray()}}}};
+        return QJsonObject{{"username", "Owner"}, {"livestreams", QJsonArray{stream}}};
+    };
+    const QJsonObject old = message("early", "2024-05-01T10:01:00+00:00", "before we came");
+    rumble.put("answer.json", compactJson(answer({old})).toStdString());
+    ASSERT_EQ(takeCoreText(core_credential_slot_set(
+                  "dest-rumble", "rumble-api",
+                  "https://rumble.com/-livestream-api/get-data?key=SECRET")),
+              "(null)");
+    openDock({QJsonObject{{"platform", "rumble"},
+                          {"id", "dest-rumble"},
+                          {"name", "My Rumble"},
+                          {"chat", true}}});
+    ASSERT_TRUE(eventually([&] { return !rumble.lines("requests.log").empty(); }))
+        << rumble.text("stderr.log");
+    EXPECT_EQ(rumble.lines("requests.log").front(), "/-livestream-api/get-data?key=SECRET");
+
+    rumble.put("answer.json",
+               compactJson(answer({old, message("cat", "2024-05-01T10:02:00+00:00", "hi rumble"),
+                                   message("dan", "2024-05-01T10:03:00+00:00", "and again")}))
+                   .toStdString());
+    const QList<ShownRow> expected{{"cat", "hi rumble"}, {"dan", "and again"}};
+    ASSERT_TRUE(eventually([&] { return rowsOf("rumble").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("rumble"), expected);
+
+    ASSERT_TRUE(eventually([&] { return chooseTab("rumble"); }));
+    ASSERT_NE(messageInput(), nullptr);
+    EXPECT_FALSE(messageInput()->isEnabled());
+}
+
+}  // namespace
+}  // namespace tandra::chat
