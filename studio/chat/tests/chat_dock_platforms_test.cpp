@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -66,6 +67,66 @@ os.rename(root + "/port.tmp", root + "/port")
 server.serve_forever()
 )";
 
+// The streaming service's chat over TLS (python3-socketio on aiohttp): the namespaces "/chat" and
+// "/ws/events" take the auth {"token": "good"}; "joinChannel" and "sendMessage" are noted in
+// "log" (a message is acknowledged); "push.json", a list of [event, payload], is sent on "/chat"
+// to every client (and removed). GET /api/users/me answers the channel's id.
+constexpr const char* serviceStandInScript = R"(
+import asyncio, json, os, ssl, sys
+import socketio
+from aiohttp import web
+root = sys.argv[1]
+def note(line):
+    with open(os.path.join(root, "log"), "a") as log:
+        log.write(line + "\n")
+sio = socketio.AsyncServer(async_mode="aiohttp", transports=["websocket"])
+app = web.Application()
+sio.attach(app)
+def check(auth):
+    if not isinstance(auth, dict) or auth.get("token") != "good":
+        raise socketio.exceptions.ConnectionRefusedError("bad token")
+@sio.on("connect", namespace="/chat")
+async def chat_connect(sid, environ, auth):
+    check(auth)
+@sio.on("connect", namespace="/ws/events")
+async def events_connect(sid, environ, auth):
+    check(auth)
+@sio.on("joinChannel", namespace="/chat")
+async def join_channel(sid, data):
+    note("joinChannel " + json.dumps(data, sort_keys=True))
+@sio.on("sendMessage", namespace="/chat")
+async def send_message(sid, data):
+    note("sendMessage " + json.dumps(data, sort_keys=True))
+    return {"success": True}
+async def users_me(request):
+    return web.json_response({"id": "chan-id"})
+app.router.add_get("/api/users/me", users_me)
+async def pushing():
+    path = os.path.join(root, "push.json")
+    while True:
+        if os.path.exists(path):
+            with open(path) as f:
+                events = json.load(f)
+            os.remove(path)
+            for name, payload in events:
+                await sio.emit(name, payload, namespace="/chat")
+        await asyncio.sleep(0.02)
+async def main():
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(root, "cert.pem"), os.path.join(root, "key.pem"))
+    runner = web.AppRunner(app)
+    await runner.setup()
+    site = web.TCPSite(runner, "127.0.0.1", 0, ssl_context=context)
+    await site.start()
+    asyncio.ensure_future(pushing())
+    port = site._server.sockets[0].getsockname()[1]
+    with open(os.path.join(root, "port.tmp"), "w") as f:
+        f.write(str(port))
+    os.rename(os.path.join(root, "port.tmp"), os.path.join(root, "port"))
+    await asyncio.Future()
+asyncio.run(main())
+)";
+
 std::filesystem::path standInFolder(const std::string& platform) {
     return std::filesystem::temp_directory_path() /
            ("tandra-dock-" + platform + "-" + std::to_string(getpid()));
@@ -100,20 +161,29 @@ class DockOverRealCore : public ::testing::Test {
         QSettings().clear();
         // The service chat stays on this machine (it has no account to sign in with here).
         qputenv("TANDRA_API", "https://127.0.0.1:9/api");
-        QString error;
-        ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
     }
     void TearDown() override {
         dock.reset();
-        qunsetenv("TANDRA_TEST_HOOKS");
-        qunsetenv("TANDRA_TEST_RUMBLE_PORT");
-        qunsetenv("TANDRA_TEST_CA_FILE");
+        client.reset();
+        for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_RUMBLE_PORT",
+                                 "TANDRA_TEST_CA_FILE", "TANDRA_TEST_RESOLVE",
+                                 "TANDRA_TEST_SERVICE_TOKEN", "TANDRA_TEST_SERVICE_CHANNEL",
+                                 "TANDRA_API"}) {
+            qunsetenv(name);
+        }
+    }
+
+    // The core in memory; its chat reads the test's hooks as it opens.
+    void openCore() {
+        client = std::make_unique<CoreClient>();
+        QString error;
+        ASSERT_TRUE(client->open(QString(), &error)) << error.toStdString();
     }
 
     // The saved destinations, then the dock that starts their chats on its first poll.
     void openDock(const QJsonArray& destinations) {
         QSettings().setValue(QStringLiteral("destinations/platforms"), destinations);
-        dock = std::make_unique<ChatDock>(client);
+        dock = std::make_unique<ChatDock>(*client);
         dock->resize(400, 600);
         dock->show();
     }
@@ -153,13 +223,14 @@ class DockOverRealCore : public ::testing::Test {
     }
 
     QTemporaryDir folder;
-    CoreClient client;
+    std::unique_ptr<CoreClient> client;
     std::unique_ptr<ChatDock> dock;
 };
 
 TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
     PythonStandIn owncast(TANDRA_OWNCAST_STAND_IN, standInFolder("owncast"));
     ASSERT_NE(owncast.port(), 0);
+    openCore();
     const QString web = QStringLiteral("http://127.0.0.1:%1").arg(owncast.port());
     // The server's admin token, as its sign-in keeps it: with it the studio may post.
     ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-owncast", "owncast-token", "admin")),
@@ -201,6 +272,7 @@ TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere)
     qputenv("TANDRA_TEST_HOOKS", "1");
     qputenv("TANDRA_TEST_RUMBLE_PORT", QByteArray::number(rumble.port()));
     qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(rumble.cert()));
+    openCore();
 
     const auto message = [](const char* name, const char* at, const char* text) {
         return QJsonObject{{"username", name}, {"created_on", at}, {"text", text}};
@@ -237,6 +309,50 @@ TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere)
     ASSERT_TRUE(eventually([&] { return chooseTab("rumble"); }));
     ASSERT_NE(messageInput(), nullptr);
     EXPECT_FALSE(messageInput()->isEnabled());
+}
+
+// The service chat starts with the dock's first poll at the address the studio was given.
+TEST_F(DockOverRealCore, ServiceChatShowsInTheDockAndTakesItsMessages) {
+    PythonStandIn service(ScriptText{serviceStandInScript}, standInFolder("service"), "localhost");
+    ASSERT_NE(service.port(), 0);
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    qputenv("TANDRA_TEST_RESOLVE", QByteArray::fromStdString(service.resolve_entry("localhost")));
+    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(service.cert()));
+    qputenv("TANDRA_TEST_SERVICE_TOKEN", "good");
+    qputenv("TANDRA_TEST_SERVICE_CHANNEL", "my-chan");
+    qputenv("TANDRA_API", QStringLiteral("https://localhost:%1/api").arg(service.port()).toUtf8());
+    openCore();
+    openDock({});
+    const auto logged = [&](const std::string& line) {
+        const auto lines = service.lines("log");
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(eventually([&] { return logged(R"(joinChannel {"channelId": "my-chan"})"); }))
+        << service.text("stderr.log");
+
+    const auto said = [](const char* id, const char* name, const char* text) {
+        return QJsonArray{"newMessage", QJsonObject{{"id", id},
+                                                    {"username", name},
+                                                    {"userId", QString("u-") + name},
+                                                    {"message", text}}};
+    };
+    service.put("push.json", compactJson(QJsonArray{said("s1", "ann", "first"),
+                                                     said("s2", "bob", "second"),
+                                                     said("s3", "ann", "third")})
+                                 .toStdString());
+    const QList<ShownRow> expected{{"ann", "first"}, {"bob", "second"}, {"ann", "third"}};
+    ASSERT_TRUE(eventually([&] { return rowsOf("orbisk").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("orbisk"), expected);
+
+    ASSERT_TRUE(eventually([&] { return chooseTab("orbisk"); }));
+    QLineEdit* input = messageInput();
+    ASSERT_NE(input, nullptr);
+    input->setText("hello service");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    EXPECT_TRUE(eventually([&] {
+        return logged(R"(sendMessage {"channelId": "chan-id", "message": "hello service"})");
+    })) << service.text("log");
 }
 
 }  // namespace

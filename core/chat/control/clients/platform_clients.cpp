@@ -7,7 +7,7 @@
 #include "chat/control/clients/kick_connection.h"
 #include "chat/control/clients/owncast_connection.h"
 #include "chat/control/clients/rumble_connection.h"
-#include "chat/control/clients/rumble_test_road.h"
+#include "chat/control/clients/test_hook_roads.h"
 #include "chat/control/clients/twitch_connection.h"
 #include "chat/control/clients/youtube_connection.h"
 #include "chat/youtube/google_tokens.h"

@@ -1,11 +1,14 @@
-// The Rumble poll goes to a stand-in only with the test hooks on and a usable port and authority;
-// otherwise the kept address and the system's road stay.
+// The clients go to stand-ins only with the test hooks on and everything the hook reads usable;
+// otherwise the kept addresses, the system's road and the account's session stay.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "chat/control/clients/rumble_test_road.h"
+#include "chat/control/clients/test_hook_roads.h"
 
 namespace tandra::chat {
 namespace {
@@ -18,7 +21,7 @@ void set_or_clear(const char* name, const char* value) {
     }
 }
 
-TEST(RumbleTestRoad, OnlyTheHooksWithAPortAndAnAuthorityAimThePoll) {
+TEST(TestHookRoads, OnlyTheHooksWithAPortAndAnAuthorityAimThePoll) {
     const std::string kept = "https://rumble.com/-livestream-api/get-data?key=K";
     struct Case {
         const char* hooks;
@@ -62,6 +65,48 @@ TEST(RumbleTestRoad, OnlyTheHooksWithAPortAndAnAuthorityAimThePoll) {
     unsetenv("TANDRA_TEST_HOOKS");
     unsetenv("TANDRA_TEST_RUMBLE_PORT");
     unsetenv("TANDRA_TEST_CA_FILE");
+}
+
+TEST(TestHookRoads, TheServiceChatTakesALoopbackRoadAndASessionOnlyUnderTheHooks) {
+    struct Case {
+        const char* hooks;
+        const char* resolve;
+        const char* ca;
+        const char* token;
+        bool road;
+        bool session;
+    };
+    const Case cases[] = {
+        {"1", "chat.test:4431:127.0.0.1", "/tmp/ca.pem", "t", true, true},
+        {nullptr, "chat.test:4431:127.0.0.1", "/tmp/ca.pem", "t", false, false},
+        {"1", "chat.test:4431:203.0.113.9", "/tmp/ca.pem", "t", false, true},
+        {"1", "chat.test:4431:127.0.0.1", nullptr, "", false, false},
+    };
+    for (const Case& c : cases) {
+        set_or_clear("TANDRA_TEST_HOOKS", c.hooks);
+        set_or_clear("TANDRA_TEST_RESOLVE", c.resolve);
+        set_or_clear("TANDRA_TEST_CA_FILE", c.ca);
+        set_or_clear("TANDRA_TEST_SERVICE_TOKEN", c.token);
+        set_or_clear("TANDRA_TEST_SERVICE_CHANNEL", "chan");
+        const std::string label = std::string(c.hooks ? c.hooks : "-") + " " + c.resolve;
+        const ApiRoad road = test_service_road();
+        if (c.road) {
+            EXPECT_EQ(road.resolve, std::vector<std::string>{c.resolve}) << label;
+            EXPECT_EQ(road.ca_file, c.ca) << label;
+        } else {
+            EXPECT_TRUE(road.resolve.empty() && road.ca_file.empty()) << label;
+        }
+        const std::optional<ServiceSession> session = test_service_session();
+        ASSERT_EQ(session.has_value(), c.session) << label;
+        if (session) {
+            EXPECT_EQ(session->access_token, c.token);
+            EXPECT_EQ(session->channel, "chan");
+        }
+    }
+    for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_RESOLVE", "TANDRA_TEST_CA_FILE",
+                             "TANDRA_TEST_SERVICE_TOKEN", "TANDRA_TEST_SERVICE_CHANNEL"}) {
+        unsetenv(name);
+    }
 }
 
 }  // namespace

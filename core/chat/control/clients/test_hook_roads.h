@@ -1,0 +1,29 @@
+#pragma once
+// Where the test hooks send the chat clients, so that a test reaches its stand-ins through the C
+// interface. Only while the hooks are on (TANDRA_TEST_HOOKS is "1"); off, or with what they read
+// missing or unusable, every client keeps its own address, road and sign-in.
+//
+//   TANDRA_TEST_CA_FILE          the authority that made the stand-ins' certificates;
+//   TANDRA_TEST_RUMBLE_PORT      a port on 127.0.0.1 that answers as rumble.com;
+//   TANDRA_TEST_RESOLVE          "host:port:127.0.0.1", the service's host on this machine;
+//   TANDRA_TEST_SERVICE_TOKEN    the service chat's session token and
+//   TANDRA_TEST_SERVICE_CHANNEL  its channel, instead of the account's.
+
+#include <optional>
+#include <string>
+
+#include "chat/control/platform_connection.h"
+#include "chat/workers/api_call.h"
+
+namespace tandra::chat {
+
+// The Rumble poll aimed at the stand-in: the kept address on its port, the road to it.
+void aim_rumble_at_test_stand_in(std::string& address, ApiRoad& road);
+
+// The service chat's road to its stand-in (the system's road otherwise).
+ApiRoad test_service_road();
+
+// The service chat's session of the test (none otherwise).
+std::optional<ServiceSession> test_service_session();
+
+}  // namespace tandra::chat
