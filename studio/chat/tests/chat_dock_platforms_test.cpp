@@ -15,7 +15,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <unistd.h>
 
@@ -35,27 +40,33 @@ using tandra::testing::PythonStandIn;
 using tandra::testing::ScriptText;
 using tandra::testing_support::eventually;
 
-// A Rumble Live Stream API answering as rumble.com over HTTPS: every GET answers the text of
-// "answer.json" in its folder and is noted in "requests.log".
-constexpr const char* rumbleStandInScript = R"(
-import http.server, ssl, sys, os
+// A platform's HTTPS API: "routes.json" in its folder lists the answers as
+// {"METHOD /path?query": [status, "body"]} (read on every request; anything else answers 404
+// "{}"), and every request goes to "requests.log" as a JSON line of its method, path and body.
+constexpr const char* apiStandInScript = R"(
+import http.server, json, ssl, sys, os
 root = sys.argv[1]
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     def log_message(self, *args):
         pass
-    def do_GET(self):
+    def answer(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         with open(root + "/requests.log", "a") as log:
-            log.write(self.path + "\n")
-        data = b"{}"
-        if os.path.exists(root + "/answer.json"):
-            with open(root + "/answer.json", "rb") as f:
-                data = f.read()
-        self.send_response(200)
+            log.write(json.dumps({"method": self.command, "path": self.path, "body": body}) + "\n")
+        routes = {}
+        if os.path.exists(root + "/routes.json"):
+            with open(root + "/routes.json") as f:
+                routes = json.load(f)
+        status, text = routes.get(self.command + " " + self.path, [404, "{}"])
+        data = text.encode()
+        self.send_response(status)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
+    do_GET = do_POST = do_DELETE = do_PATCH = do_PUT = answer
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 server.daemon_threads = True
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -66,7 +77,6 @@ with open(root + "/port.tmp", "w") as f:
 os.rename(root + "/port.tmp", root + "/port")
 server.serve_forever()
 )";
-
 // The streaming service's chat over TLS (python3-socketio on aiohttp): the namespaces "/chat" and
 // "/ws/events" take the auth {"token": "good"}; "joinChannel" and "sendMessage" are noted in
 // "log" (a message is acknowledged); "push.json", a list of [event, payload], is sent on "/chat"
@@ -135,6 +145,27 @@ std::filesystem::path standInFolder(const std::string& platform) {
 QByteArray compactJson(const QJsonValue& value) {
     return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// The requests an API stand-in saw, each as "METHOD /path body".
+QStringList apiRequests(const PythonStandIn& api) {
+    QStringList seen;
+    for (const std::string& line : api.lines("requests.log")) {
+        const QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        seen.append(request.value("method").toString() + " " + request.value("path").toString() +
+                    " " + request.value("body").toString());
+    }
+    return seen;
+}
+
+// Gives the API stand-in its answers: (METHOD /path, status, body).
+void setApiRoutes(const PythonStandIn& api,
+                  std::initializer_list<std::tuple<const char*, int, QJsonValue>> routes) {
+    QJsonObject table;
+    for (const auto& [route, status, body] : routes) {
+        table.insert(route, QJsonArray{status, QString::fromUtf8(compactJson(body))});
+    }
+    api.put("routes.json", compactJson(table).toStdString());
 }
 
 std::string takeCoreText(char* text) {
@@ -267,7 +298,7 @@ TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
 
 // Rumble's chat comes from polling its Live Stream API, and it takes no messages.
 TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere) {
-    PythonStandIn rumble(ScriptText{rumbleStandInScript}, standInFolder("rumble"), "rumble.com");
+    PythonStandIn rumble(ScriptText{apiStandInScript}, standInFolder("rumble"), "rumble.com");
     ASSERT_NE(rumble.port(), 0);
     qputenv("TANDRA_TEST_HOOKS", "1");
     qputenv("TANDRA_TEST_RUMBLE_PORT", QByteArray::number(rumble.port()));
@@ -285,7 +316,8 @@ TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere)
         return QJsonObject{{"username", "Owner"}, {"livestreams", QJsonArray{stream}}};
     };
     const QJsonObject old = message("early", "2024-05-01T10:01:00+00:00", "before we came");
-    rumble.put("answer.json", compactJson(answer({old})).toStdString());
+    const char* poll = "GET /-livestream-api/get-data?key=SECRET";
+    setApiRoutes(rumble, {{poll, 200, answer({old})}});
     ASSERT_EQ(takeCoreText(core_credential_slot_set(
                   "dest-rumble", "rumble-api",
                   "https://rumble.com/-livestream-api/get-data?key=SECRET")),
@@ -296,12 +328,12 @@ TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere)
                           {"chat", true}}});
     ASSERT_TRUE(eventually([&] { return !rumble.lines("requests.log").empty(); }))
         << rumble.text("stderr.log");
-    EXPECT_EQ(rumble.lines("requests.log").front(), "/-livestream-api/get-data?key=SECRET");
+    EXPECT_EQ(apiRequests(rumble).front(), QString(poll) + " ");
 
-    rumble.put("answer.json",
-               compactJson(answer({old, message("cat", "2024-05-01T10:02:00+00:00", "hi rumble"),
-                                   message("dan", "2024-05-01T10:03:00+00:00", "and again")}))
-                   .toStdString());
+    setApiRoutes(rumble,
+                 {{poll, 200,
+                   answer({old, message("cat", "2024-05-01T10:02:00+00:00", "hi rumble"),
+                           message("dan", "2024-05-01T10:03:00+00:00", "and again")})}});
     const QList<ShownRow> expected{{"cat", "hi rumble"}, {"dan", "and again"}};
     ASSERT_TRUE(eventually([&] { return rowsOf("rumble").size() >= expected.size(); }));
     EXPECT_EQ(rowsOf("rumble"), expected);
@@ -353,6 +385,75 @@ TEST_F(DockOverRealCore, ServiceChatShowsInTheDockAndTakesItsMessages) {
     EXPECT_TRUE(eventually([&] {
         return logged(R"(sendMessage {"channelId": "chan-id", "message": "hello service"})");
     })) << service.text("log");
+}
+
+// Kick's chat runs over its public API, Tandra Connect's events relay and the realtime feed.
+TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
+    PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("kick-api"), "api.kick.test");
+    PythonStandIn feeds(TANDRA_KICK_WS_STAND_IN, standInFolder("kick-ws"), "ws.kick.test");
+    ASSERT_NE(api.port(), 0);
+    ASSERT_NE(feeds.port(), 0);
+    const std::filesystem::path authorities = api.folder() / "authorities.pem";
+    std::ofstream(authorities) << api.text("cert.pem") << feeds.text("cert.pem");
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    qputenv("TANDRA_TEST_KICK_API",
+            QStringLiteral("https://api.kick.test:%1").arg(api.port()).toUtf8());
+    qputenv("TANDRA_TEST_KICK_WS", QStringLiteral("wss://ws.kick.test:%1").arg(feeds.port()).toUtf8());
+    qputenv("TANDRA_TEST_RESOLVE", QByteArray::fromStdString(api.resolve_entry("api.kick.test") +
+                                                             "," +
+                                                             feeds.resolve_entry("ws.kick.test")));
+    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(authorities.string()));
+    setApiRoutes(api, {{"GET /api/public/v1/users", 200,
+                        QJsonObject{{"data", QJsonArray{QJsonObject{{"user_id", 5}, {"name", "Chan"}}}}}},
+                       {"GET /api/public/v1/events/subscriptions", 200, QJsonObject{{"data", QJsonArray()}}},
+                       {"POST /api/public/v1/events/subscriptions", 200, QJsonObject{{"data", QJsonArray()}}},
+                       {"GET /api/public/v1/channels", 200,
+                        QJsonObject{{"data", QJsonArray{QJsonObject{{"slug", "chan-slug"}}}}}},
+                       {"GET /web/api/v2/channels/chan-slug", 200,
+                        QJsonObject{{"user_id", 5}, {"chatroom", QJsonObject{{"id", 9}}}}},
+                       {"POST /api/public/v1/chat", 200,
+                        QJsonObject{{"data", QJsonObject{{"is_sent", true}, {"message_id", "k9"}}}}}});
+    openCore();
+    for (const auto& [slot, value] : {std::pair{"kick-access", "kick-token"}, {"kick-refresh", "r1"}}) {
+        ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-kick", slot, value)), "(null)");
+    }
+    openDock({QJsonObject{{"platform", "kick"}, {"id", "dest-kick"}, {"name", "Chan"}, {"chat", true}}});
+    const auto feedHeard = [&](const std::string& line) {
+        const auto lines = feeds.lines("ws.log");
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(eventually([&] { return feedHeard("recv\t/kick/events\t{\"token\":\"kick-token\"}"); }))
+        << apiRequests(api).join("\n").toStdString() << feeds.text("stderr.log");
+
+    const auto sent = [](const char* id, const char* name, const char* text) {
+        return QString::fromUtf8(compactJson(QJsonObject{
+            {"type", "event"},
+            {"id", QString("e-") + id},
+            {"event", "chat.message.sent"},
+            {"payload", QJsonObject{{"message_id", id},
+                                    {"content", text},
+                                    {"sender", QJsonObject{{"user_id", 42}, {"username", name}}}}}}));
+    };
+    feeds.put("push-events.txt", (QStringList{R"({"type":"ready","broadcaster":5})",
+                                              sent("k1", "fan", "hello kick"),
+                                              sent("k2", "pal", "second"),
+                                              sent("k3", "fan", "third")}
+                                      .join("\n") +
+                                  "\n")
+                                     .toStdString());
+    const QList<ShownRow> expected{{"fan", "hello kick"}, {"pal", "second"}, {"fan", "third"}};
+    ASSERT_TRUE(eventually([&] { return rowsOf("kick").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("kick"), expected);
+
+    ASSERT_TRUE(eventually([&] { return chooseTab("kick"); }));
+    QLineEdit* input = messageInput();
+    ASSERT_NE(input, nullptr);
+    input->setText("hi from the dock");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    const QString posted = R"(POST /api/public/v1/chat {"broadcaster_user_id":5,"content":"hi from the dock","type":"user"})";
+    EXPECT_TRUE(eventually([&] { return apiRequests(api).contains(posted); }))
+        << apiRequests(api).join("\n").toStdString();
 }
 
 }  // namespace

@@ -22,13 +22,49 @@ std::optional<std::string_view> hook_value(const char* name) {
     return std::string_view(value);
 }
 
-std::optional<uint16_t> port_of(std::string_view digits) {
+std::optional<uint16_t> hook_port_of(std::string_view digits) {
     uint16_t port = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     if (error != std::errc() || end != digits.data() + digits.size() || port == 0) {
         return std::nullopt;
     }
     return port;
+}
+
+// The stand-ins' fixed name answers and their authority; none unless both are set and every
+// answer names this machine.
+std::optional<ApiRoad> loopback_road() {
+    const std::optional<std::string_view> resolve = hook_value("TANDRA_TEST_RESOLVE");
+    const std::optional<std::string_view> ca_file = hook_value("TANDRA_TEST_CA_FILE");
+    if (!resolve || !ca_file) {
+        return std::nullopt;
+    }
+    ApiRoad road;
+    road.ca_file = std::string(*ca_file);
+    std::string_view rest = *resolve;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view entry = rest.substr(0, comma);
+        if (!entry.ends_with(":127.0.0.1")) {
+            return std::nullopt;
+        }
+        road.resolve.emplace_back(entry);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return road;
+}
+
+// The origin without its trailing slashes when it has that scheme.
+std::optional<std::string> origin_hook(const char* name, std::string_view scheme) {
+    const std::optional<std::string_view> value = hook_value(name);
+    if (!value || !value->starts_with(scheme)) {
+        return std::nullopt;
+    }
+    std::string origin(*value);
+    while (origin.ends_with('/')) {
+        origin.pop_back();
+    }
+    return origin;
 }
 
 }  // namespace
@@ -40,7 +76,7 @@ void aim_rumble_at_test_stand_in(std::string& address, ApiRoad& road) {
     if (!port_text || !ca_file || !address.starts_with(origin)) {
         return;
     }
-    const std::optional<uint16_t> port = port_of(*port_text);
+    const std::optional<uint16_t> port = hook_port_of(*port_text);
     if (!port) {
         return;
     }
@@ -51,16 +87,28 @@ void aim_rumble_at_test_stand_in(std::string& address, ApiRoad& road) {
 }
 
 ApiRoad test_service_road() {
-    const std::optional<std::string_view> resolve = hook_value("TANDRA_TEST_RESOLVE");
-    const std::optional<std::string_view> ca_file = hook_value("TANDRA_TEST_CA_FILE");
-    ApiRoad road;
-    // Only a host on this machine.
-    if (!resolve || !ca_file || !resolve->ends_with(":127.0.0.1")) {
-        return road;
+    return loopback_road().value_or(ApiRoad{});
+}
+
+void aim_kick_at_test_stand_ins(KickAccount& account, KickLiveSettings& settings) {
+    const std::optional<std::string> api = origin_hook("TANDRA_TEST_KICK_API", "https://");
+    const std::optional<std::string> ws = origin_hook("TANDRA_TEST_KICK_WS", "wss://");
+    const std::optional<ApiRoad> road = loopback_road();
+    if (!api || !ws || !road) {
+        return;
     }
-    road.resolve = {std::string(*resolve)};
-    road.ca_file = std::string(*ca_file);
-    return road;
+    net::WsOptions options;
+    options.resolve = road->resolve;
+    options.ca_file = road->ca_file;
+    account.api_base = *api + "/api";
+    account.connect_base = *api + "/connect";
+    account.road = *road;
+    settings.events.address = *ws + "/kick/events";
+    settings.events.options = options;
+    settings.chat.web_base = *api + "/web";
+    settings.chat.road = *road;
+    settings.chat.realtime_base_override = *ws + "/{cluster}";
+    settings.chat.options = options;
 }
 
 std::optional<ServiceSession> test_service_session() {

@@ -5,14 +5,20 @@
 //
 //   TANDRA_TEST_CA_FILE          the authority that made the stand-ins' certificates;
 //   TANDRA_TEST_RUMBLE_PORT      a port on 127.0.0.1 that answers as rumble.com;
-//   TANDRA_TEST_RESOLVE          "host:port:127.0.0.1", the service's host on this machine;
+//   TANDRA_TEST_RESOLVE          "host:port:127.0.0.1" entries, comma-separated: the stand-ins'
+//                                host names, all on this machine;
 //   TANDRA_TEST_SERVICE_TOKEN    the service chat's session token and
-//   TANDRA_TEST_SERVICE_CHANNEL  its channel, instead of the account's.
+//   TANDRA_TEST_SERVICE_CHANNEL  its channel, instead of the account's;
+//   TANDRA_TEST_KICK_API         an https origin playing Kick's API ("/api"), its web site
+//                                ("/web") and Tandra Connect ("/connect");
+//   TANDRA_TEST_KICK_WS          a wss origin playing Tandra Connect's events relay
+//                                ("/kick/events") and the realtime feed ("/<cluster>/app/...").
 
 #include <optional>
 #include <string>
 
 #include "chat/control/platform_connection.h"
+#include "chat/kick/kick_live_client.h"
 #include "chat/workers/api_call.h"
 
 namespace tandra::chat {
@@ -22,6 +28,9 @@ void aim_rumble_at_test_stand_in(std::string& address, ApiRoad& road);
 
 // The service chat's road to its stand-in (the system's road otherwise).
 ApiRoad test_service_road();
+
+// Kick's chat aimed at its stand-ins: the account's hosts and road, both feeds' addresses.
+void aim_kick_at_test_stand_ins(KickAccount& account, KickLiveSettings& settings);
 
 // The service chat's session of the test (none otherwise).
 std::optional<ServiceSession> test_service_session();

@@ -109,5 +109,50 @@ TEST(TestHookRoads, TheServiceChatTakesALoopbackRoadAndASessionOnlyUnderTheHooks
     }
 }
 
+TEST(TestHookRoads, KickGoesToItsStandInsOnlyWithBothOriginsAndALoopbackRoad) {
+    struct Case {
+        const char* api;
+        const char* ws;
+        const char* resolve;
+        bool aimed;
+    };
+    const Case cases[] = {
+        {"https://api.test:1/", "wss://ws.test:2", "api.test:1:127.0.0.1,ws.test:2:127.0.0.1", true},
+        {"http://api.test:1", "wss://ws.test:2", "api.test:1:127.0.0.1", false},
+        {"https://api.test:1", "ws://ws.test:2", "api.test:1:127.0.0.1", false},
+        {"https://api.test:1", "wss://ws.test:2", "api.test:1:127.0.0.1,ws.test:2:198.51.100.7", false},
+    };
+    setenv("TANDRA_TEST_HOOKS", "1", 1);
+    setenv("TANDRA_TEST_CA_FILE", "/tmp/ca.pem", 1);
+    for (const Case& c : cases) {
+        setenv("TANDRA_TEST_KICK_API", c.api, 1);
+        setenv("TANDRA_TEST_KICK_WS", c.ws, 1);
+        setenv("TANDRA_TEST_RESOLVE", c.resolve, 1);
+        KickAccount account;
+        KickLiveSettings settings;
+        const std::string kept_api = account.api_base;
+        const std::string kept_web = settings.chat.web_base;
+        aim_kick_at_test_stand_ins(account, settings);
+        if (c.aimed) {
+            EXPECT_EQ(account.api_base, "https://api.test:1/api");
+            EXPECT_EQ(account.connect_base, "https://api.test:1/connect");
+            EXPECT_EQ(settings.chat.web_base, "https://api.test:1/web");
+            EXPECT_EQ(settings.events.address, "wss://ws.test:2/kick/events");
+            EXPECT_EQ(settings.chat.realtime_base_override, "wss://ws.test:2/{cluster}");
+            EXPECT_EQ(settings.chat.options.resolve,
+                      (std::vector<std::string>{"api.test:1:127.0.0.1", "ws.test:2:127.0.0.1"}));
+            EXPECT_EQ(account.road.ca_file, "/tmp/ca.pem");
+        } else {
+            EXPECT_EQ(account.api_base, kept_api) << c.api << " " << c.ws << " " << c.resolve;
+            EXPECT_EQ(settings.chat.web_base, kept_web);
+            EXPECT_TRUE(settings.events.address.empty());
+        }
+    }
+    for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_CA_FILE", "TANDRA_TEST_KICK_API",
+                             "TANDRA_TEST_KICK_WS", "TANDRA_TEST_RESOLVE"}) {
+        unsetenv(name);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::chat
