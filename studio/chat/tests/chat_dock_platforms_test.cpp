@@ -456,5 +456,89 @@ TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
         << apiRequests(api).join("\n").toStdString();
 }
 
+// Twitch's chat arrives over EventSub; the sign-in check, badges, subscriptions and sending go
+// to its API.
+TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
+    PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("twitch-api"), "api.twitch.test");
+    PythonStandIn eventsub(TANDRA_EVENTSUB_STAND_IN, standInFolder("eventsub"), "eventsub.twitch.test");
+    ASSERT_NE(api.port(), 0);
+    ASSERT_NE(eventsub.port(), 0);
+    const std::filesystem::path authorities = api.folder() / "authorities.pem";
+    std::ofstream(authorities) << api.text("cert.pem") << eventsub.text("cert.pem");
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    qputenv("TANDRA_TEST_TWITCH_API",
+            QStringLiteral("https://api.twitch.test:%1").arg(api.port()).toUtf8());
+    qputenv("TANDRA_TEST_TWITCH_EVENTSUB",
+            QStringLiteral("wss://eventsub.twitch.test:%1/ws").arg(eventsub.port()).toUtf8());
+    qputenv("TANDRA_TEST_TWITCH_CLIENT_ID", "test-client");
+    qputenv("TANDRA_TEST_RESOLVE",
+            QByteArray::fromStdString(api.resolve_entry("api.twitch.test") + "," +
+                                      eventsub.resolve_entry("eventsub.twitch.test")));
+    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(authorities.string()));
+    const QJsonObject none{{"data", QJsonArray()}};
+    setApiRoutes(api, {{"GET /id/oauth2/validate", 200,
+                        QJsonObject{{"user_id", "42"}, {"login", "streamer"}, {"scopes", QJsonArray()}}},
+                       {"GET /api/helix/chat/badges/global", 200, none},
+                       {"GET /api/helix/chat/badges?broadcaster_id=42", 200, none},
+                       {"POST /api/helix/eventsub/subscriptions", 202, QJsonObject()},
+                       {"POST /api/helix/chat/messages", 200,
+                        QJsonObject{{"data", QJsonArray{QJsonObject{{"message_id", "t9"},
+                                                                    {"is_sent", true}}}}}}});
+    openCore();
+    for (const auto& [slot, value] :
+         {std::pair{"twitch-access", "twitch-token"}, {"twitch-refresh", "r1"}}) {
+        ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-twitch", slot, value)), "(null)");
+    }
+    openDock({QJsonObject{
+        {"platform", "twitch"}, {"id", "dest-twitch"}, {"name", "streamer"}, {"chat", true}}});
+    ASSERT_TRUE(eventually([&] {
+        for (const QString& request : apiRequests(api)) {
+            if (request.startsWith("POST /api/helix/eventsub/subscriptions")) {
+                return true;
+            }
+        }
+        return false;
+    })) << apiRequests(api).join("\n").toStdString() << eventsub.text("stderr.log");
+
+    const auto said = [](const char* id, const char* login, const char* name, const char* text) {
+        return QString::fromUtf8(compactJson(QJsonObject{
+            {"metadata", QJsonObject{{"message_id", QString("n-") + id},
+                                     {"message_type", "notification"},
+                                     {"message_timestamp", "2024-03-01T10:00:00Z"}}},
+            {"payload",
+             QJsonObject{{"subscription", QJsonObject{{"type", "channel.chat.message"}}},
+                         {"event", QJsonObject{{"broadcaster_user_id", "42"},
+                                               {"chatter_user_id", QString("u-") + login},
+                                               {"chatter_user_login", login},
+                                               {"chatter_user_name", name},
+                                               {"message_id", id},
+                                               {"message", QJsonObject{{"text", text},
+                                                                       {"fragments",
+                                                                        QJsonArray{QJsonObject{
+                                                                            {"type", "text"},
+                                                                            {"text", text}}}}}}}}}}}));
+    };
+    eventsub.put("push.txt", (QStringList{said("t1", "fan", "Fan", "hello twitch"),
+                                         said("t2", "pal", "Pal", "second"),
+                                         said("t3", "fan", "Fan", "third")}
+                                  .join("\n") +
+                              "\n")
+                                 .toStdString());
+    const QList<ShownRow> expected{{"Fan", "hello twitch"}, {"Pal", "second"}, {"Fan", "third"}};
+    ASSERT_TRUE(eventually([&] { return rowsOf("twitch").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("twitch"), expected);
+
+    ASSERT_TRUE(eventually([&] { return chooseTab("twitch"); }));
+    QLineEdit* input = messageInput();
+    ASSERT_NE(input, nullptr);
+    input->setText("hi from the dock");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    const QString posted =
+        R"(POST /api/helix/chat/messages {"broadcaster_id":"42","message":"hi from the dock","sender_id":"42"})";
+    EXPECT_TRUE(eventually([&] { return apiRequests(api).contains(posted); }))
+        << apiRequests(api).join("\n").toStdString();
+}
+
 }  // namespace
 }  // namespace tandra::chat

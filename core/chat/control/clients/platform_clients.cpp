@@ -40,9 +40,15 @@ class BuiltClients final : public ChatClients {
         if (platform == ChatPlatform::owncast) {
             return start_owncast_connection(std::move(request), std::move(bus));
         }
-        if (platform == ChatPlatform::twitch && !twitch_client_id.empty()) {
-            return start_twitch_connection(std::move(request), std::string(twitch_client_id),
-                                           std::move(bus));
+        if (platform == ChatPlatform::twitch) {
+            std::string client_id(twitch_client_id);
+            if (client_id.empty()) {
+                client_id = test_twitch_client_id().value_or("");
+            }
+            if (!client_id.empty()) {
+                return start_twitch_connection(std::move(request), std::move(client_id),
+                                               std::move(bus));
+            }
         }
         if (platform == ChatPlatform::youtube && !youtube_build_app().client_id.empty()) {
             return start_youtube_connection(std::move(request), std::move(bus));

@@ -111,6 +111,24 @@ void aim_kick_at_test_stand_ins(KickAccount& account, KickLiveSettings& settings
     settings.chat.options = options;
 }
 
+void aim_twitch_at_test_stand_ins(TwitchChatStart& start) {
+    const std::optional<std::string> api = origin_hook("TANDRA_TEST_TWITCH_API", "https://");
+    const std::optional<std::string> eventsub = origin_hook("TANDRA_TEST_TWITCH_EVENTSUB", "wss://");
+    const std::optional<ApiRoad> road = loopback_road();
+    if (!api || !eventsub || !road) {
+        return;
+    }
+    start.hosts = {*api + "/api", *api + "/id", *road};
+    start.eventsub_address = *eventsub;
+    start.events_options.resolve = road->resolve;
+    start.events_options.ca_file = road->ca_file;
+}
+
+std::optional<std::string> test_twitch_client_id() {
+    const std::optional<std::string_view> id = hook_value("TANDRA_TEST_TWITCH_CLIENT_ID");
+    return id ? std::optional<std::string>(*id) : std::nullopt;
+}
+
 std::optional<ServiceSession> test_service_session() {
     const std::optional<std::string_view> token = hook_value("TANDRA_TEST_SERVICE_TOKEN");
     const std::optional<std::string_view> channel = hook_value("TANDRA_TEST_SERVICE_CHANNEL");

@@ -12,13 +12,18 @@
 //   TANDRA_TEST_KICK_API         an https origin playing Kick's API ("/api"), its web site
 //                                ("/web") and Tandra Connect ("/connect");
 //   TANDRA_TEST_KICK_WS          a wss origin playing Tandra Connect's events relay
-//                                ("/kick/events") and the realtime feed ("/<cluster>/app/...").
+//                                ("/kick/events") and the realtime feed ("/<cluster>/app/...");
+//   TANDRA_TEST_TWITCH_API       an https origin playing Twitch's API ("/api") and its identity
+//                                service ("/id");
+//   TANDRA_TEST_TWITCH_EVENTSUB  the wss address of Twitch's EventSub;
+//   TANDRA_TEST_TWITCH_CLIENT_ID the application's client id where the build has none.
 
 #include <optional>
 #include <string>
 
 #include "chat/control/platform_connection.h"
 #include "chat/kick/kick_live_client.h"
+#include "chat/twitch/twitch_live_client.h"
 #include "chat/workers/api_call.h"
 
 namespace tandra::chat {
@@ -31,6 +36,12 @@ ApiRoad test_service_road();
 
 // Kick's chat aimed at its stand-ins: the account's hosts and road, both feeds' addresses.
 void aim_kick_at_test_stand_ins(KickAccount& account, KickLiveSettings& settings);
+
+// Twitch's chat aimed at its stand-ins: the API and identity hosts, the road, EventSub.
+void aim_twitch_at_test_stand_ins(TwitchChatStart& start);
+
+// The client id of the test (none otherwise).
+std::optional<std::string> test_twitch_client_id();
 
 // The service chat's session of the test (none otherwise).
 std::optional<ServiceSession> test_service_session();

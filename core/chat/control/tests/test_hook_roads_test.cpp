@@ -154,5 +154,30 @@ TEST(TestHookRoads, KickGoesToItsStandInsOnlyWithBothOriginsAndALoopbackRoad) {
     }
 }
 
+TEST(TestHookRoads, TwitchTakesItsStandInsAndAClientIdOnlyUnderTheHooks) {
+    setenv("TANDRA_TEST_CA_FILE", "/tmp/ca.pem", 1);
+    setenv("TANDRA_TEST_RESOLVE", "api.test:1:127.0.0.1", 1);
+    setenv("TANDRA_TEST_TWITCH_API", "https://api.test:1", 1);
+    setenv("TANDRA_TEST_TWITCH_EVENTSUB", "wss://api.test:1/ws", 1);
+    setenv("TANDRA_TEST_TWITCH_CLIENT_ID", "test-client", 1);
+    for (const bool hooks : {false, true}) {
+        set_or_clear("TANDRA_TEST_HOOKS", hooks ? "1" : nullptr);
+        TwitchChatStart start;
+        aim_twitch_at_test_stand_ins(start);
+        EXPECT_EQ(start.hosts.api, hooks ? "https://api.test:1/api" : "https://api.twitch.tv");
+        EXPECT_EQ(start.hosts.identity, hooks ? "https://api.test:1/id" : "https://id.twitch.tv");
+        EXPECT_EQ(start.eventsub_address,
+                  hooks ? "wss://api.test:1/ws" : "wss://eventsub.wss.twitch.tv/ws");
+        EXPECT_EQ(start.events_options.ca_file, hooks ? "/tmp/ca.pem" : "");
+        EXPECT_EQ(test_twitch_client_id(),
+                  hooks ? std::optional<std::string>("test-client") : std::nullopt);
+    }
+    for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_CA_FILE", "TANDRA_TEST_RESOLVE",
+                             "TANDRA_TEST_TWITCH_API", "TANDRA_TEST_TWITCH_EVENTSUB",
+                             "TANDRA_TEST_TWITCH_CLIENT_ID"}) {
+        unsetenv(name);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::chat
