@@ -540,5 +540,83 @@ TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
         << apiRequests(api).join("\n").toStdString();
 }
 
+// YouTube's chat is streamed from the active broadcast's chat; sending goes to the same chat.
+TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
+    PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("youtube"), "api.youtube.test");
+    ASSERT_NE(api.port(), 0);
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    qputenv("TANDRA_TEST_YOUTUBE_API",
+            QStringLiteral("https://api.youtube.test:%1").arg(api.port()).toUtf8());
+    qputenv("TANDRA_TEST_YOUTUBE_CLIENT_ID", "test-client");
+    qputenv("TANDRA_TEST_RESOLVE", QByteArray::fromStdString(api.resolve_entry("api.youtube.test")));
+    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(api.cert()));
+    const auto said = [](const char* id, const char* name, const char* text) {
+        return QJsonObject{
+            {"id", id},
+            {"snippet", QJsonObject{{"type", "textMessageEvent"},
+                                    {"publishedAt", "2024-05-01T12:00:00Z"},
+                                    {"textMessageDetails", QJsonObject{{"messageText", text}}}}},
+            {"authorDetails", QJsonObject{{"channelId", QString("UC-") + name}, {"displayName", name}}}};
+    };
+    const QString chat = "?liveChatId=c%2F1&part=id,snippet,authorDetails&profileImageSize=88";
+    const QByteArray stream = ("GET /youtube/v3/liveChat/messages/stream" + chat).toUtf8();
+    const char* send = "POST /youtube/v3/liveChat/messages?part=snippet";
+    setApiRoutes(
+        api,
+        {{"GET /youtube/v3/liveBroadcasts?part=id,snippet&broadcastStatus=active&broadcastType=all&maxResults=5",
+          200,
+          QJsonObject{{"items", QJsonArray{QJsonObject{
+                                    {"id", "b1"},
+                                    {"snippet", QJsonObject{{"liveChatId", "c/1"},
+                                                            {"title", "Live now"},
+                                                            {"channelId", "UCowner"}}}}}}}},
+         // Each streamed answer holds the same page: the dock shows each message once.
+         {stream.constData(), 200,
+          QJsonArray{QJsonObject{{"items", QJsonArray{said("y1", "Ann", "hello youtube"),
+                                                      said("y2", "Bo", "second"),
+                                                      said("y3", "Ann", "third")}}}}},
+         {send, 200, QJsonObject{{"id", "y9"}}}});
+    openCore();
+    for (const auto& [slot, value] :
+         {std::pair{"youtube-access", "youtube-token"}, {"youtube-refresh", "r1"}}) {
+        ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-youtube", slot, value)), "(null)");
+    }
+    openDock({QJsonObject{
+        {"platform", "youtube"}, {"id", "dest-youtube"}, {"name", "My YouTube"}, {"chat", true}}});
+    const QList<ShownRow> expected{{"Ann", "hello youtube"}, {"Bo", "second"}, {"Ann", "third"}};
+    ASSERT_TRUE(eventually([&] { return rowsOf("youtube").size() >= expected.size(); }))
+        << apiRequests(api).join("\n").toStdString();
+    EXPECT_EQ(rowsOf("youtube"), expected);
+
+    ASSERT_TRUE(eventually([&] { return chooseTab("youtube"); }));
+    QLineEdit* input = messageInput();
+    ASSERT_NE(input, nullptr);
+    input->setText("hi from the dock");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    const auto posted = [&] {
+        for (const std::string& line : api.lines("requests.log")) {
+            const QJsonObject request =
+                QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+            if (request.value("method").toString() + " " + request.value("path").toString() !=
+                QLatin1String(send)) {
+                continue;
+            }
+            const QJsonObject snippet = QJsonDocument::fromJson(request.value("body").toString().toUtf8())
+                                            .object()
+                                            .value("snippet")
+                                            .toObject();
+            return snippet.value("liveChatId").toString() + " " +
+                   snippet.value("textMessageDetails").toObject().value("messageText").toString();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(eventually([&] { return posted() == "c/1 hi from the dock"; }))
+        << apiRequests(api).join("\n").toStdString();
+    // The stream was read again meanwhile, and nothing came twice.
+    ASSERT_TRUE(eventually([&] { return apiRequests(api).count(stream + " ") > 1; }));
+    EXPECT_EQ(rowsOf("youtube"), expected);
+}
+
 }  // namespace
 }  // namespace tandra::chat

@@ -50,7 +50,8 @@ class BuiltClients final : public ChatClients {
                                                std::move(bus));
             }
         }
-        if (platform == ChatPlatform::youtube && !youtube_build_app().client_id.empty()) {
+        if (platform == ChatPlatform::youtube &&
+            (!youtube_build_app().client_id.empty() || test_youtube_client_id())) {
             return start_youtube_connection(std::move(request), std::move(bus));
         }
         if (platform == ChatPlatform::kick) {

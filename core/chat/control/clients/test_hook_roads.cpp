@@ -129,6 +129,23 @@ std::optional<std::string> test_twitch_client_id() {
     return id ? std::optional<std::string>(*id) : std::nullopt;
 }
 
+void aim_youtube_at_test_stand_in(YouTubeChatStart& start) {
+    if (start.app.client_id.empty()) {
+        start.app.client_id = test_youtube_client_id().value_or("");
+    }
+    const std::optional<std::string> api = origin_hook("TANDRA_TEST_YOUTUBE_API", "https://");
+    const std::optional<ApiRoad> road = loopback_road();
+    if (!api || !road) {
+        return;
+    }
+    start.endpoints = {*api + "/token", *api, *api + "/revoke", *api + "/auth", *road};
+}
+
+std::optional<std::string> test_youtube_client_id() {
+    const std::optional<std::string_view> id = hook_value("TANDRA_TEST_YOUTUBE_CLIENT_ID");
+    return id ? std::optional<std::string>(*id) : std::nullopt;
+}
+
 std::optional<ServiceSession> test_service_session() {
     const std::optional<std::string_view> token = hook_value("TANDRA_TEST_SERVICE_TOKEN");
     const std::optional<std::string_view> channel = hook_value("TANDRA_TEST_SERVICE_CHANNEL");

@@ -16,7 +16,10 @@
 //   TANDRA_TEST_TWITCH_API       an https origin playing Twitch's API ("/api") and its identity
 //                                service ("/id");
 //   TANDRA_TEST_TWITCH_EVENTSUB  the wss address of Twitch's EventSub;
-//   TANDRA_TEST_TWITCH_CLIENT_ID the application's client id where the build has none.
+//   TANDRA_TEST_TWITCH_CLIENT_ID the application's client id where the build has none;
+//   TANDRA_TEST_YOUTUBE_API      an https origin playing Google's token service ("/token") and
+//                                the YouTube Data API ("/youtube/v3/...");
+//   TANDRA_TEST_YOUTUBE_CLIENT_ID the registration's client id where the build has none.
 
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 #include "chat/control/platform_connection.h"
 #include "chat/kick/kick_live_client.h"
 #include "chat/twitch/twitch_live_client.h"
+#include "chat/youtube/youtube_chat.h"
 #include "chat/workers/api_call.h"
 
 namespace tandra::chat {
@@ -42,6 +46,13 @@ void aim_twitch_at_test_stand_ins(TwitchChatStart& start);
 
 // The client id of the test (none otherwise).
 std::optional<std::string> test_twitch_client_id();
+
+// YouTube's chat aimed at its stand-in: the token service, the Data API and the road, and the
+// test's client id where the build has none.
+void aim_youtube_at_test_stand_in(YouTubeChatStart& start);
+
+// The YouTube client id of the test (none otherwise).
+std::optional<std::string> test_youtube_client_id();
 
 // The service chat's session of the test (none otherwise).
 std::optional<ServiceSession> test_service_session();

@@ -179,5 +179,32 @@ TEST(TestHookRoads, TwitchTakesItsStandInsAndAClientIdOnlyUnderTheHooks) {
     }
 }
 
+TEST(TestHookRoads, YouTubeTakesItsStandInAndAClientIdOnlyUnderTheHooks) {
+    setenv("TANDRA_TEST_CA_FILE", "/tmp/ca.pem", 1);
+    setenv("TANDRA_TEST_RESOLVE", "api.test:1:127.0.0.1", 1);
+    setenv("TANDRA_TEST_YOUTUBE_API", "https://api.test:1", 1);
+    setenv("TANDRA_TEST_YOUTUBE_CLIENT_ID", "test-client", 1);
+    for (const bool hooks : {false, true}) {
+        set_or_clear("TANDRA_TEST_HOOKS", hooks ? "1" : nullptr);
+        YouTubeChatStart start;
+        start.endpoints = youtube_endpoints();
+        aim_youtube_at_test_stand_in(start);
+        EXPECT_EQ(start.endpoints.api_base, hooks ? "https://api.test:1" : "https://www.googleapis.com");
+        EXPECT_EQ(start.endpoints.token,
+                  hooks ? "https://api.test:1/token" : "https://oauth2.googleapis.com/token");
+        EXPECT_EQ(start.endpoints.road.ca_file, hooks ? "/tmp/ca.pem" : "");
+        EXPECT_EQ(start.app.client_id, hooks ? "test-client" : "");
+    }
+    // A client id of the build is kept.
+    YouTubeChatStart built;
+    built.app.client_id = "built";
+    aim_youtube_at_test_stand_in(built);
+    EXPECT_EQ(built.app.client_id, "built");
+    for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_CA_FILE", "TANDRA_TEST_RESOLVE",
+                             "TANDRA_TEST_YOUTUBE_API", "TANDRA_TEST_YOUTUBE_CLIENT_ID"}) {
+        unsetenv(name);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::chat
