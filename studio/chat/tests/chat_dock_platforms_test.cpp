@@ -19,9 +19,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 #include "chat/chat_dock.h"
@@ -151,7 +153,8 @@ QByteArray compactJson(const QJsonValue& value) {
 QStringList apiRequests(const PythonStandIn& api) {
     QStringList seen;
     for (const std::string& line : api.lines("requests.log")) {
-        const QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const QJsonObject request =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
         seen.append(request.value("method").toString() + " " + request.value("path").toString() +
                     " " + request.value("body").toString());
     }
@@ -196,12 +199,29 @@ class DockOverRealCore : public ::testing::Test {
     void TearDown() override {
         dock.reset();
         client.reset();
-        for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_RUMBLE_PORT",
-                                 "TANDRA_TEST_CA_FILE", "TANDRA_TEST_RESOLVE",
-                                 "TANDRA_TEST_SERVICE_TOKEN", "TANDRA_TEST_SERVICE_CHANNEL",
-                                 "TANDRA_API"}) {
+        for (const char* name :
+             {"TANDRA_TEST_HOOKS", "TANDRA_TEST_CA_FILE", "TANDRA_TEST_RESOLVE",
+              "TANDRA_TEST_RUMBLE_PORT", "TANDRA_TEST_SERVICE_TOKEN", "TANDRA_TEST_SERVICE_CHANNEL",
+              "TANDRA_TEST_KICK_API", "TANDRA_TEST_KICK_WS", "TANDRA_TEST_TWITCH_API",
+              "TANDRA_TEST_TWITCH_EVENTSUB", "TANDRA_TEST_TWITCH_CLIENT_ID",
+              "TANDRA_TEST_YOUTUBE_API", "TANDRA_TEST_YOUTUBE_CLIENT_ID", "TANDRA_API"}) {
             qunsetenv(name);
         }
+    }
+
+    // Turns the core's test hooks on, with the stand-ins answering for those host names and
+    // their certificates trusted.
+    void aimHooksAt(const std::vector<std::pair<const PythonStandIn*, std::string>>& hosts) {
+        const std::filesystem::path authorities = hosts.front().first->folder() / "authorities.pem";
+        std::ofstream bundle(authorities);
+        QStringList resolve;
+        for (const auto& [standIn, host] : hosts) {
+            bundle << standIn->text("cert.pem");
+            resolve.append(QString::fromStdString(standIn->resolve_entry(host)));
+        }
+        qputenv("TANDRA_TEST_HOOKS", "1");
+        qputenv("TANDRA_TEST_RESOLVE", resolve.join(',').toUtf8());
+        qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(authorities.string()));
     }
 
     // The core in memory; its chat reads the test's hooks as it opens.
@@ -241,6 +261,17 @@ class DockOverRealCore : public ::testing::Test {
         return nullptr;
     }
 
+    // Types the text under the platform's tab and presses Return; the input empties once the
+    // core took it.
+    void sendFromDock(const QString& platform, const QString& text) {
+        ASSERT_TRUE(eventually([&] { return chooseTab(platform); }));
+        QLineEdit* input = messageInput();
+        ASSERT_NE(input, nullptr);
+        input->setText(text);
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    }
+
     // Picks the platform's tab above the input, as the user would.
     bool chooseTab(const QString& platform) const {
         auto* tabs = dock->findChild<QTabBar*>();
@@ -266,29 +297,23 @@ TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
     // The server's admin token, as its sign-in keeps it: with it the studio may post.
     ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-owncast", "owncast-token", "admin")),
               "(null)");
-    openDock({QJsonObject{{"platform", "owncast"},
-                          {"id", "dest-owncast"},
-                          {"name", "My Owncast"},
-                          {"web", web}}});
+    openDock({QJsonObject{
+        {"platform", "owncast"}, {"id", "dest-owncast"}, {"name", "My Owncast"}, {"web", web}}});
     ASSERT_TRUE(eventually([&] { return !owncast.lines("sockets.log").empty(); }))
         << owncast.text("requests.log");
 
-    owncast.put("push.txt",
-                R"({"type":"CHAT","id":"m1","body":"hello there","user":{"displayName":"Ann"}})"
-                "\n"
-                R"({"type":"CHAT","id":"m2","body":"second <b>bold</b>","user":{"displayName":"Bo"}})"
-                "\n"
-                R"({"type":"CHAT","id":"m3","body":"third","user":{"displayName":"Ann"}})");
+    owncast.put(
+        "push.txt",
+        R"({"type":"CHAT","id":"m1","body":"hello there","user":{"displayName":"Ann"}})"
+        "\n"
+        R"({"type":"CHAT","id":"m2","body":"second <b>bold</b>","user":{"displayName":"Bo"}})"
+        "\n"
+        R"({"type":"CHAT","id":"m3","body":"third","user":{"displayName":"Ann"}})");
     const QList<ShownRow> expected{{"Ann", "hello there"}, {"Bo", "second bold"}, {"Ann", "third"}};
     ASSERT_TRUE(eventually([&] { return rowsOf("owncast").size() >= expected.size(); }));
     EXPECT_EQ(rowsOf("owncast"), expected);
 
-    ASSERT_TRUE(eventually([&] { return chooseTab("owncast"); }));
-    QLineEdit* input = messageInput();
-    ASSERT_NE(input, nullptr);
-    input->setText("hi from the dock");
-    QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(sendFromDock("owncast", "hi from the dock"));
     const std::string sent = R"({"text": "{\"body\":\"hi from the dock\",\"type\":\"CHAT\"}")";
     ASSERT_TRUE(eventually([&] {
         const auto received = owncast.lines("received.log");
@@ -300,40 +325,36 @@ TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
 TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere) {
     PythonStandIn rumble(ScriptText{apiStandInScript}, standInFolder("rumble"), "rumble.com");
     ASSERT_NE(rumble.port(), 0);
-    qputenv("TANDRA_TEST_HOOKS", "1");
+    aimHooksAt({{&rumble, "rumble.com"}});
     qputenv("TANDRA_TEST_RUMBLE_PORT", QByteArray::number(rumble.port()));
-    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(rumble.cert()));
     openCore();
 
     const auto message = [](const char* name, const char* at, const char* text) {
         return QJsonObject{{"username", name}, {"created_on", at}, {"text", text}};
     };
     const auto answer = [](const QJsonArray& messages) {
-        const QJsonObject stream{{"is_live", true},
-                                 {"created_on", "2024-05-01T10:00:00+00:00"},
-                                 {"chat", QJsonObject{{"recent_messages", messages},
-                                                      {"recent_rants", QJsonArray()}}}};
+        const QJsonObject stream{
+            {"is_live", true},
+            {"created_on", "2024-05-01T10:00:00+00:00"},
+            {"chat", QJsonObject{{"recent_messages", messages}, {"recent_rants", QJsonArray()}}}};
         return QJsonObject{{"username", "Owner"}, {"livestreams", QJsonArray{stream}}};
     };
     const QJsonObject old = message("early", "2024-05-01T10:01:00+00:00", "before we came");
     const char* poll = "GET /-livestream-api/get-data?key=SECRET";
     setApiRoutes(rumble, {{poll, 200, answer({old})}});
-    ASSERT_EQ(takeCoreText(core_credential_slot_set(
-                  "dest-rumble", "rumble-api",
-                  "https://rumble.com/-livestream-api/get-data?key=SECRET")),
-              "(null)");
-    openDock({QJsonObject{{"platform", "rumble"},
-                          {"id", "dest-rumble"},
-                          {"name", "My Rumble"},
-                          {"chat", true}}});
+    ASSERT_EQ(
+        takeCoreText(core_credential_slot_set(
+            "dest-rumble", "rumble-api", "https://rumble.com/-livestream-api/get-data?key=SECRET")),
+        "(null)");
+    openDock({QJsonObject{
+        {"platform", "rumble"}, {"id", "dest-rumble"}, {"name", "My Rumble"}, {"chat", true}}});
     ASSERT_TRUE(eventually([&] { return !rumble.lines("requests.log").empty(); }))
         << rumble.text("stderr.log");
     EXPECT_EQ(apiRequests(rumble).front(), QString(poll) + " ");
 
-    setApiRoutes(rumble,
-                 {{poll, 200,
-                   answer({old, message("cat", "2024-05-01T10:02:00+00:00", "hi rumble"),
-                           message("dan", "2024-05-01T10:03:00+00:00", "and again")})}});
+    setApiRoutes(rumble, {{poll, 200,
+                           answer({old, message("cat", "2024-05-01T10:02:00+00:00", "hi rumble"),
+                                   message("dan", "2024-05-01T10:03:00+00:00", "and again")})}});
     const QList<ShownRow> expected{{"cat", "hi rumble"}, {"dan", "and again"}};
     ASSERT_TRUE(eventually([&] { return rowsOf("rumble").size() >= expected.size(); }));
     EXPECT_EQ(rowsOf("rumble"), expected);
@@ -347,9 +368,7 @@ TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere)
 TEST_F(DockOverRealCore, ServiceChatShowsInTheDockAndTakesItsMessages) {
     PythonStandIn service(ScriptText{serviceStandInScript}, standInFolder("service"), "localhost");
     ASSERT_NE(service.port(), 0);
-    qputenv("TANDRA_TEST_HOOKS", "1");
-    qputenv("TANDRA_TEST_RESOLVE", QByteArray::fromStdString(service.resolve_entry("localhost")));
-    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(service.cert()));
+    aimHooksAt({{&service, "localhost"}});
     qputenv("TANDRA_TEST_SERVICE_TOKEN", "good");
     qputenv("TANDRA_TEST_SERVICE_CHANNEL", "my-chan");
     qputenv("TANDRA_API", QStringLiteral("https://localhost:%1/api").arg(service.port()).toUtf8());
@@ -368,20 +387,15 @@ TEST_F(DockOverRealCore, ServiceChatShowsInTheDockAndTakesItsMessages) {
                                                     {"userId", QString("u-") + name},
                                                     {"message", text}}};
     };
-    service.put("push.json", compactJson(QJsonArray{said("s1", "ann", "first"),
-                                                     said("s2", "bob", "second"),
-                                                     said("s3", "ann", "third")})
-                                 .toStdString());
+    service.put("push.json",
+                compactJson(QJsonArray{said("s1", "ann", "first"), said("s2", "bob", "second"),
+                                       said("s3", "ann", "third")})
+                    .toStdString());
     const QList<ShownRow> expected{{"ann", "first"}, {"bob", "second"}, {"ann", "third"}};
     ASSERT_TRUE(eventually([&] { return rowsOf("orbisk").size() >= expected.size(); }));
     EXPECT_EQ(rowsOf("orbisk"), expected);
 
-    ASSERT_TRUE(eventually([&] { return chooseTab("orbisk"); }));
-    QLineEdit* input = messageInput();
-    ASSERT_NE(input, nullptr);
-    input->setText("hello service");
-    QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(sendFromDock("orbisk", "hello service"));
     EXPECT_TRUE(eventually([&] {
         return logged(R"(sendMessage {"channelId": "chan-id", "message": "hello service"})");
     })) << service.text("log");
@@ -393,65 +407,62 @@ TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
     PythonStandIn feeds(TANDRA_KICK_WS_STAND_IN, standInFolder("kick-ws"), "ws.kick.test");
     ASSERT_NE(api.port(), 0);
     ASSERT_NE(feeds.port(), 0);
-    const std::filesystem::path authorities = api.folder() / "authorities.pem";
-    std::ofstream(authorities) << api.text("cert.pem") << feeds.text("cert.pem");
-    qputenv("TANDRA_TEST_HOOKS", "1");
+    aimHooksAt({{&api, "api.kick.test"}, {&feeds, "ws.kick.test"}});
     qputenv("TANDRA_TEST_KICK_API",
             QStringLiteral("https://api.kick.test:%1").arg(api.port()).toUtf8());
-    qputenv("TANDRA_TEST_KICK_WS", QStringLiteral("wss://ws.kick.test:%1").arg(feeds.port()).toUtf8());
-    qputenv("TANDRA_TEST_RESOLVE", QByteArray::fromStdString(api.resolve_entry("api.kick.test") +
-                                                             "," +
-                                                             feeds.resolve_entry("ws.kick.test")));
-    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(authorities.string()));
-    setApiRoutes(api, {{"GET /api/public/v1/users", 200,
-                        QJsonObject{{"data", QJsonArray{QJsonObject{{"user_id", 5}, {"name", "Chan"}}}}}},
-                       {"GET /api/public/v1/events/subscriptions", 200, QJsonObject{{"data", QJsonArray()}}},
-                       {"POST /api/public/v1/events/subscriptions", 200, QJsonObject{{"data", QJsonArray()}}},
-                       {"GET /api/public/v1/channels", 200,
-                        QJsonObject{{"data", QJsonArray{QJsonObject{{"slug", "chan-slug"}}}}}},
-                       {"GET /web/api/v2/channels/chan-slug", 200,
-                        QJsonObject{{"user_id", 5}, {"chatroom", QJsonObject{{"id", 9}}}}},
-                       {"POST /api/public/v1/chat", 200,
-                        QJsonObject{{"data", QJsonObject{{"is_sent", true}, {"message_id", "k9"}}}}}});
+    qputenv("TANDRA_TEST_KICK_WS",
+            QStringLiteral("wss://ws.kick.test:%1").arg(feeds.port()).toUtf8());
+    setApiRoutes(
+        api,
+        {{"GET /api/public/v1/users", 200,
+          QJsonObject{{"data", QJsonArray{QJsonObject{{"user_id", 5}, {"name", "Chan"}}}}}},
+         {"GET /api/public/v1/events/subscriptions", 200, QJsonObject{{"data", QJsonArray()}}},
+         {"POST /api/public/v1/events/subscriptions", 200, QJsonObject{{"data", QJsonArray()}}},
+         {"GET /api/public/v1/channels", 200,
+          QJsonObject{{"data", QJsonArray{QJsonObject{{"slug", "chan-slug"}}}}}},
+         {"GET /web/api/v2/channels/chan-slug", 200,
+          QJsonObject{{"user_id", 5}, {"chatroom", QJsonObject{{"id", 9}}}}},
+         {"POST /api/public/v1/chat", 200,
+          QJsonObject{{"data", QJsonObject{{"is_sent", true}, {"message_id", "k9"}}}}}});
     openCore();
-    for (const auto& [slot, value] : {std::pair{"kick-access", "kick-token"}, {"kick-refresh", "r1"}}) {
+    for (const auto& [slot, value] :
+         {std::pair{"kick-access", "kick-token"}, {"kick-refresh", "r1"}}) {
         ASSERT_EQ(takeCoreText(core_credential_slot_set("dest-kick", slot, value)), "(null)");
     }
-    openDock({QJsonObject{{"platform", "kick"}, {"id", "dest-kick"}, {"name", "Chan"}, {"chat", true}}});
+    openDock(
+        {QJsonObject{{"platform", "kick"}, {"id", "dest-kick"}, {"name", "Chan"}, {"chat", true}}});
     const auto feedHeard = [&](const std::string& line) {
         const auto lines = feeds.lines("ws.log");
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    ASSERT_TRUE(eventually([&] { return feedHeard("recv\t/kick/events\t{\"token\":\"kick-token\"}"); }))
-        << apiRequests(api).join("\n").toStdString() << feeds.text("stderr.log");
+    ASSERT_TRUE(eventually([&] {
+        return feedHeard("recv\t/kick/events\t{\"token\":\"kick-token\"}");
+    })) << apiRequests(api).join("\n").toStdString()
+        << feeds.text("stderr.log");
 
     const auto sent = [](const char* id, const char* name, const char* text) {
         return QString::fromUtf8(compactJson(QJsonObject{
             {"type", "event"},
             {"id", QString("e-") + id},
             {"event", "chat.message.sent"},
-            {"payload", QJsonObject{{"message_id", id},
-                                    {"content", text},
-                                    {"sender", QJsonObject{{"user_id", 42}, {"username", name}}}}}}));
+            {"payload",
+             QJsonObject{{"message_id", id},
+                         {"content", text},
+                         {"sender", QJsonObject{{"user_id", 42}, {"username", name}}}}}}));
     };
-    feeds.put("push-events.txt", (QStringList{R"({"type":"ready","broadcaster":5})",
-                                              sent("k1", "fan", "hello kick"),
-                                              sent("k2", "pal", "second"),
-                                              sent("k3", "fan", "third")}
-                                      .join("\n") +
-                                  "\n")
-                                     .toStdString());
+    feeds.put("push-events.txt",
+              (QStringList{R"({"type":"ready","broadcaster":5})", sent("k1", "fan", "hello kick"),
+                           sent("k2", "pal", "second"), sent("k3", "fan", "third")}
+                   .join("\n") +
+               "\n")
+                  .toStdString());
     const QList<ShownRow> expected{{"fan", "hello kick"}, {"pal", "second"}, {"fan", "third"}};
     ASSERT_TRUE(eventually([&] { return rowsOf("kick").size() >= expected.size(); }));
     EXPECT_EQ(rowsOf("kick"), expected);
 
-    ASSERT_TRUE(eventually([&] { return chooseTab("kick"); }));
-    QLineEdit* input = messageInput();
-    ASSERT_NE(input, nullptr);
-    input->setText("hi from the dock");
-    QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
-    const QString posted = R"(POST /api/public/v1/chat {"broadcaster_user_id":5,"content":"hi from the dock","type":"user"})";
+    ASSERT_NO_FATAL_FAILURE(sendFromDock("kick", "hi from the dock"));
+    const QString posted =
+        R"(POST /api/public/v1/chat {"broadcaster_user_id":5,"content":"hi from the dock","type":"user"})";
     EXPECT_TRUE(eventually([&] { return apiRequests(api).contains(posted); }))
         << apiRequests(api).join("\n").toStdString();
 }
@@ -460,30 +471,26 @@ TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
 // to its API.
 TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
     PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("twitch-api"), "api.twitch.test");
-    PythonStandIn eventsub(TANDRA_EVENTSUB_STAND_IN, standInFolder("eventsub"), "eventsub.twitch.test");
+    PythonStandIn eventsub(TANDRA_EVENTSUB_STAND_IN, standInFolder("eventsub"),
+                           "eventsub.twitch.test");
     ASSERT_NE(api.port(), 0);
     ASSERT_NE(eventsub.port(), 0);
-    const std::filesystem::path authorities = api.folder() / "authorities.pem";
-    std::ofstream(authorities) << api.text("cert.pem") << eventsub.text("cert.pem");
-    qputenv("TANDRA_TEST_HOOKS", "1");
+    aimHooksAt({{&api, "api.twitch.test"}, {&eventsub, "eventsub.twitch.test"}});
     qputenv("TANDRA_TEST_TWITCH_API",
             QStringLiteral("https://api.twitch.test:%1").arg(api.port()).toUtf8());
     qputenv("TANDRA_TEST_TWITCH_EVENTSUB",
             QStringLiteral("wss://eventsub.twitch.test:%1/ws").arg(eventsub.port()).toUtf8());
     qputenv("TANDRA_TEST_TWITCH_CLIENT_ID", "test-client");
-    qputenv("TANDRA_TEST_RESOLVE",
-            QByteArray::fromStdString(api.resolve_entry("api.twitch.test") + "," +
-                                      eventsub.resolve_entry("eventsub.twitch.test")));
-    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(authorities.string()));
     const QJsonObject none{{"data", QJsonArray()}};
-    setApiRoutes(api, {{"GET /id/oauth2/validate", 200,
-                        QJsonObject{{"user_id", "42"}, {"login", "streamer"}, {"scopes", QJsonArray()}}},
-                       {"GET /api/helix/chat/badges/global", 200, none},
-                       {"GET /api/helix/chat/badges?broadcaster_id=42", 200, none},
-                       {"POST /api/helix/eventsub/subscriptions", 202, QJsonObject()},
-                       {"POST /api/helix/chat/messages", 200,
-                        QJsonObject{{"data", QJsonArray{QJsonObject{{"message_id", "t9"},
-                                                                    {"is_sent", true}}}}}}});
+    setApiRoutes(
+        api, {{"GET /id/oauth2/validate", 200,
+               QJsonObject{{"user_id", "42"}, {"login", "streamer"}, {"scopes", QJsonArray()}}},
+              {"GET /api/helix/chat/badges/global", 200, none},
+              {"GET /api/helix/chat/badges?broadcaster_id=42", 200, none},
+              {"POST /api/helix/eventsub/subscriptions", 202, QJsonObject()},
+              {"POST /api/helix/chat/messages", 200,
+               QJsonObject{
+                   {"data", QJsonArray{QJsonObject{{"message_id", "t9"}, {"is_sent", true}}}}}}});
     openCore();
     for (const auto& [slot, value] :
          {std::pair{"twitch-access", "twitch-token"}, {"twitch-refresh", "r1"}}) {
@@ -498,7 +505,8 @@ TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
             }
         }
         return false;
-    })) << apiRequests(api).join("\n").toStdString() << eventsub.text("stderr.log");
+    })) << apiRequests(api).join("\n").toStdString()
+        << eventsub.text("stderr.log");
 
     const auto said = [](const char* id, const char* login, const char* name, const char* text) {
         return QString::fromUtf8(compactJson(QJsonObject{
@@ -506,34 +514,30 @@ TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
                                      {"message_type", "notification"},
                                      {"message_timestamp", "2024-03-01T10:00:00Z"}}},
             {"payload",
-             QJsonObject{{"subscription", QJsonObject{{"type", "channel.chat.message"}}},
-                         {"event", QJsonObject{{"broadcaster_user_id", "42"},
-                                               {"chatter_user_id", QString("u-") + login},
-                                               {"chatter_user_login", login},
-                                               {"chatter_user_name", name},
-                                               {"message_id", id},
-                                               {"message", QJsonObject{{"text", text},
-                                                                       {"fragments",
-                                                                        QJsonArray{QJsonObject{
-                                                                            {"type", "text"},
-                                                                            {"text", text}}}}}}}}}}}));
+             QJsonObject{
+                 {"subscription", QJsonObject{{"type", "channel.chat.message"}}},
+                 {"event",
+                  QJsonObject{{"broadcaster_user_id", "42"},
+                              {"chatter_user_id", QString("u-") + login},
+                              {"chatter_user_login", login},
+                              {"chatter_user_name", name},
+                              {"message_id", id},
+                              {"message", QJsonObject{{"text", text},
+                                                      {"fragments", QJsonArray{QJsonObject{
+                                                                        {"type", "text"},
+                                                                        {"text", text}}}}}}}}}}}));
     };
-    eventsub.put("push.txt", (QStringList{said("t1", "fan", "Fan", "hello twitch"),
-                                         said("t2", "pal", "Pal", "second"),
-                                         said("t3", "fan", "Fan", "third")}
-                                  .join("\n") +
-                              "\n")
-                                 .toStdString());
+    eventsub.put("push.txt",
+                 (QStringList{said("t1", "fan", "Fan", "hello twitch"),
+                              said("t2", "pal", "Pal", "second"), said("t3", "fan", "Fan", "third")}
+                      .join("\n") +
+                  "\n")
+                     .toStdString());
     const QList<ShownRow> expected{{"Fan", "hello twitch"}, {"Pal", "second"}, {"Fan", "third"}};
     ASSERT_TRUE(eventually([&] { return rowsOf("twitch").size() >= expected.size(); }));
     EXPECT_EQ(rowsOf("twitch"), expected);
 
-    ASSERT_TRUE(eventually([&] { return chooseTab("twitch"); }));
-    QLineEdit* input = messageInput();
-    ASSERT_NE(input, nullptr);
-    input->setText("hi from the dock");
-    QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(sendFromDock("twitch", "hi from the dock"));
     const QString posted =
         R"(POST /api/helix/chat/messages {"broadcaster_id":"42","message":"hi from the dock","sender_id":"42"})";
     EXPECT_TRUE(eventually([&] { return apiRequests(api).contains(posted); }))
@@ -544,26 +548,27 @@ TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
 TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
     PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("youtube"), "api.youtube.test");
     ASSERT_NE(api.port(), 0);
-    qputenv("TANDRA_TEST_HOOKS", "1");
+    aimHooksAt({{&api, "api.youtube.test"}});
     qputenv("TANDRA_TEST_YOUTUBE_API",
             QStringLiteral("https://api.youtube.test:%1").arg(api.port()).toUtf8());
     qputenv("TANDRA_TEST_YOUTUBE_CLIENT_ID", "test-client");
-    qputenv("TANDRA_TEST_RESOLVE", QByteArray::fromStdString(api.resolve_entry("api.youtube.test")));
-    qputenv("TANDRA_TEST_CA_FILE", QByteArray::fromStdString(api.cert()));
     const auto said = [](const char* id, const char* name, const char* text) {
         return QJsonObject{
             {"id", id},
             {"snippet", QJsonObject{{"type", "textMessageEvent"},
                                     {"publishedAt", "2024-05-01T12:00:00Z"},
                                     {"textMessageDetails", QJsonObject{{"messageText", text}}}}},
-            {"authorDetails", QJsonObject{{"channelId", QString("UC-") + name}, {"displayName", name}}}};
+            {"authorDetails",
+             QJsonObject{{"channelId", QString("UC-") + name}, {"displayName", name}}}};
     };
     const QString chat = "?liveChatId=c%2F1&part=id,snippet,authorDetails&profileImageSize=88";
     const QByteArray stream = ("GET /youtube/v3/liveChat/messages/stream" + chat).toUtf8();
     const char* send = "POST /youtube/v3/liveChat/messages?part=snippet";
     setApiRoutes(
         api,
-        {{"GET /youtube/v3/liveBroadcasts?part=id,snippet&broadcastStatus=active&broadcastType=all&maxResults=5",
+        {{"GET "
+          "/youtube/v3/"
+          "liveBroadcasts?part=id,snippet&broadcastStatus=active&broadcastType=all&maxResults=5",
           200,
           QJsonObject{{"items", QJsonArray{QJsonObject{
                                     {"id", "b1"},
@@ -572,9 +577,9 @@ TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
                                                             {"channelId", "UCowner"}}}}}}}},
          // Each streamed answer holds the same page: the dock shows each message once.
          {stream.constData(), 200,
-          QJsonArray{QJsonObject{{"items", QJsonArray{said("y1", "Ann", "hello youtube"),
-                                                      said("y2", "Bo", "second"),
-                                                      said("y3", "Ann", "third")}}}}},
+          QJsonArray{QJsonObject{
+              {"items", QJsonArray{said("y1", "Ann", "hello youtube"), said("y2", "Bo", "second"),
+                                   said("y3", "Ann", "third")}}}}},
          {send, 200, QJsonObject{{"id", "y9"}}}});
     openCore();
     for (const auto& [slot, value] :
@@ -588,12 +593,7 @@ TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
         << apiRequests(api).join("\n").toStdString();
     EXPECT_EQ(rowsOf("youtube"), expected);
 
-    ASSERT_TRUE(eventually([&] { return chooseTab("youtube"); }));
-    QLineEdit* input = messageInput();
-    ASSERT_NE(input, nullptr);
-    input->setText("hi from the dock");
-    QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(input->text().isEmpty()) << input->placeholderText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(sendFromDock("youtube", "hi from the dock"));
     const auto posted = [&] {
         for (const std::string& line : api.lines("requests.log")) {
             const QJsonObject request =
@@ -602,10 +602,11 @@ TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
                 QLatin1String(send)) {
                 continue;
             }
-            const QJsonObject snippet = QJsonDocument::fromJson(request.value("body").toString().toUtf8())
-                                            .object()
-                                            .value("snippet")
-                                            .toObject();
+            const QJsonObject snippet =
+                QJsonDocument::fromJson(request.value("body").toString().toUtf8())
+                    .object()
+                    .value("snippet")
+                    .toObject();
             return snippet.value("liveChatId").toString() + " " +
                    snippet.value("textMessageDetails").toObject().value("messageText").toString();
         }

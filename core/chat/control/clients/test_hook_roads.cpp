@@ -113,7 +113,8 @@ void aim_kick_at_test_stand_ins(KickAccount& account, KickLiveSettings& settings
 
 void aim_twitch_at_test_stand_ins(TwitchChatStart& start) {
     const std::optional<std::string> api = origin_hook("TANDRA_TEST_TWITCH_API", "https://");
-    const std::optional<std::string> eventsub = origin_hook("TANDRA_TEST_TWITCH_EVENTSUB", "wss://");
+    const std::optional<std::string> eventsub =
+        origin_hook("TANDRA_TEST_TWITCH_EVENTSUB", "wss://");
     const std::optional<ApiRoad> road = loopback_road();
     if (!api || !eventsub || !road) {
         return;

@@ -27,8 +27,8 @@
 #include "chat/control/platform_connection.h"
 #include "chat/kick/kick_live_client.h"
 #include "chat/twitch/twitch_live_client.h"
-#include "chat/youtube/youtube_chat.h"
 #include "chat/workers/api_call.h"
+#include "chat/youtube/youtube_chat.h"
 
 namespace tandra::chat {
 

@@ -117,10 +117,12 @@ TEST(TestHookRoads, KickGoesToItsStandInsOnlyWithBothOriginsAndALoopbackRoad) {
         bool aimed;
     };
     const Case cases[] = {
-        {"https://api.test:1/", "wss://ws.test:2", "api.test:1:127.0.0.1,ws.test:2:127.0.0.1", true},
+        {"https://api.test:1/", "wss://ws.test:2", "api.test:1:127.0.0.1,ws.test:2:127.0.0.1",
+         true},
         {"http://api.test:1", "wss://ws.test:2", "api.test:1:127.0.0.1", false},
         {"https://api.test:1", "ws://ws.test:2", "api.test:1:127.0.0.1", false},
-        {"https://api.test:1", "wss://ws.test:2", "api.test:1:127.0.0.1,ws.test:2:198.51.100.7", false},
+        {"https://api.test:1", "wss://ws.test:2", "api.test:1:127.0.0.1,ws.test:2:198.51.100.7",
+         false},
     };
     setenv("TANDRA_TEST_HOOKS", "1", 1);
     setenv("TANDRA_TEST_CA_FILE", "/tmp/ca.pem", 1);
@@ -189,7 +191,8 @@ TEST(TestHookRoads, YouTubeTakesItsStandInAndAClientIdOnlyUnderTheHooks) {
         YouTubeChatStart start;
         start.endpoints = youtube_endpoints();
         aim_youtube_at_test_stand_in(start);
-        EXPECT_EQ(start.endpoints.api_base, hooks ? "https://api.test:1" : "https://www.googleapis.com");
+        EXPECT_EQ(start.endpoints.api_base,
+                  hooks ? "https://api.test:1" : "https://www.googleapis.com");
         EXPECT_EQ(start.endpoints.token,
                   hooks ? "https://api.test:1/token" : "https://oauth2.googleapis.com/token");
         EXPECT_EQ(start.endpoints.road.ca_file, hooks ? "/tmp/ca.pem" : "");
