@@ -16,7 +16,9 @@ namespace tandra::chat::testing {
 class FakeChatCore {
   public:
     FakeChatCore() {
-        handle_ = dlopen(TANDRA_FAKE_CHAT_CORE, RTLD_NOW | RTLD_LOCAL);
+        // Never unmapped: a dock's background request may still be inside an entry when its
+        // test ends, and it must find the library's code there (reset, it answers nothing).
+        handle_ = dlopen(TANDRA_FAKE_CHAT_CORE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle_ == nullptr) {
             throw std::runtime_error(dlerror());
         }
