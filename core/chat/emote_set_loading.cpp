@@ -31,6 +31,7 @@ EmoteSetLoader::EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road, 
 EmoteSetLoader::~EmoteSetLoader() { stop(); }
 
 void EmoteSetLoader::stop() {
+    std::lock_guard one_stop(stop_lock_);
     std::list<Load> loads;
     {
         std::lock_guard hold(lock_);
@@ -40,6 +41,10 @@ void EmoteSetLoader::stop() {
     loads.clear();  // joins them; a load that ends now starts no refresh thread
     refresh_ = NamedThread();
     seventv_ = NamedThread();  // its connection and pause watch the stop
+    // Everything has ended: a later follow (a core opened again) loads and starts the feeds anew.
+    std::lock_guard hold(lock_);
+    closing_ = false;
+    started_ = false;
 }
 
 void EmoteSetLoader::refresh_global_emote_sets(bool force) {
@@ -89,7 +94,7 @@ void EmoteSetLoader::refresh_channel_emote_sets(const FollowedEmoteChannel& chan
 void EmoteSetLoader::load_channel(const FollowedEmoteChannel& channel) {
     refresh_global_emote_sets(false);
     refresh_channel_emote_sets(channel);
-    start_emote_threads();
+    start_emote_feeds();
 }
 
 void EmoteSetLoader::follow_channel_emotes(ChatPlatform platform, const std::string& channel,
@@ -126,7 +131,7 @@ bool EmoteSetLoader::ensure_channel_emotes(ChatPlatform platform, const std::str
     return true;
 }
 
-void EmoteSetLoader::start_emote_threads() {
+void EmoteSetLoader::start_emote_feeds() {
     std::lock_guard hold(lock_);
     if (closing_ || started_) {
         return;
