@@ -1,5 +1,7 @@
 #include "chat/chat_services.h"
 
+#include "answers/emote_answers.h"
+
 namespace tandra::chat {
 
 ChatServices& process_chat_services() {
@@ -7,6 +9,9 @@ ChatServices& process_chat_services() {
     return *services;
 }
 
-void stop_chat_service_threads() { process_chat_services().emote_loads.stop(); }
+void stop_chat_service_threads() {
+    process_chat_services().emote_loads.stop();
+    (void)stop_emote_fetch_threads();
+}
 
 }  // namespace tandra::chat
