@@ -10,6 +10,7 @@
 #include "chat/picker/picker_groups.h"
 #include "chat/picker/picker_looks.h"
 #include "chat/picker/picker_search.h"
+#include "chat/picture_address.h"
 #include "chat/picker/picker_sections.h"
 #include "json/record_described.h"
 #include "json/record_io.h"
@@ -295,9 +296,16 @@ std::vector<json::Value> gather_picker_sources(std::string_view platform,
             sources.push_back(note_source("Owncast: " + emoji->error()));
         } else {
             json::Array emotes;
+            bool over_http = false;
             for (const auto& [code, address] : **emoji) {
+                over_http = over_http || !check_web_picture_address(address);
                 emotes.push_back(json::Object{{"code", json::Value(code)},
                                               {"urls", json::Value(json::Array{json::Value(address)})}});
+            }
+            if (over_http) {
+                // The pictures of chat come only over https from public hosts: say why these
+                // show as their names instead of leaving blank squares unexplained.
+                sources.push_back(note_source(std::string(owncast_pictures_refused)));
             }
             sources.push_back(json::Object{{"group", json::Value("owncast")},
                                            {"emotes", json::Value(std::move(emotes))}});

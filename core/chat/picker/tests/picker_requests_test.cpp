@@ -42,7 +42,10 @@ class ScriptedChats final : public PickerConnections {
         ])").if_array();
     }
     PickerFetch<std::vector<std::pair<std::string, std::string>>> owncast_emoji() override {
-        return std::unexpected(std::string("timed out"));
+        if (!owncast) {
+            return std::unexpected(std::string("timed out"));
+        }
+        return *owncast;
     }
     json::Array emote_service_sources(std::string_view platform) override {
         if (platform != "twitch") {
@@ -60,6 +63,7 @@ class ScriptedChats final : public PickerConnections {
 
     bool twitch = true;
     int twitch_asked = 0;
+    std::optional<std::vector<std::pair<std::string, std::string>>> owncast;
 };
 
 class PickerRequests : public ::testing::Test {
@@ -131,6 +135,28 @@ TEST_F(PickerRequests, OtherPlatformsNoteWhatIsMissing) {
     const json::Value service = ask(R"({"op": "load", "platform": "orbisk"})");
     EXPECT_EQ(text(*service.find("notes")), R"(["Orbisk: slow"])");
     EXPECT_EQ(text(*service.find("all")->find("accent")), R"("#FCD34D")");
+}
+
+TEST_F(PickerRequests, OwncastEmotesWhosePicturesCantShowAreListedWithANoteWhy) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> emoji;
+        bool noted;
+    };
+    const Case cases[] = {
+        {{{"wave", "https://owncast.example.com/img/emoji/wave.gif"}}, false},
+        {{{"wave", "https://owncast.example.com/img/emoji/wave.gif"},
+          {"smile", "http://owncast.example.com/img/emoji/smile.png"}},
+         true},
+        {{{"wave", "https://192.168.1.20:8080/img/emoji/wave.gif"}}, true},
+    };
+    for (const Case& c : cases) {
+        chats_.owncast = c.emoji;
+        const json::Value tab = ask(R"({"op": "load", "platform": "owncast"})");
+        EXPECT_EQ(text(*tab.find("notes")),
+                  c.noted ? "[" + text(json::Value(owncast_pictures_refused)) + "]" : "[]")
+            << c.emoji.back().second;
+        EXPECT_THAT(kinds(tab), ElementsAre("global")) << "the emotes are offered all the same";
+    }
 }
 
 TEST_F(PickerRequests, UsesAndFavouritesComeBackInThePrefsAndShowInTheTab) {
