@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "json/text_reader.h"
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::chat::testing {
 
@@ -38,8 +38,8 @@ inline std::string member(const json::Value& entry, std::string_view name) {
 // Clears the stand-in's logs and control files between tests.
 inline void reset_owncast_stand_in() {
     for (const char* name : {"requests.log", "received.log", "sockets.log", "pings.log",
-                             "register.json", "register-hold", "refused", "routes.json", "no-pongs", "push.txt",
-                             "close"}) {
+                             "register.json", "register-hold", "refused", "routes.json",
+                             "no-pongs", "push.txt", "close"}) {
         std::filesystem::remove(owncast_stand_in().folder() / name);
     }
 }
