@@ -1,8 +1,12 @@
 #include "chat/picker/picker_groups.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "chat/picker/picker_entries.h"
 #include "chat/picker/picker_looks.h"
@@ -19,7 +23,48 @@ const json::Array& emotes_of(const json::Value& source) {
     return array != nullptr ? *array : none;
 }
 
+std::optional<double> number_member(const json::Value& value, std::string_view name) {
+    const json::Value* member = value.is_object() ? value.find(name) : nullptr;
+    if (member == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* n = std::get_if<uint64_t>(&member->data)) {
+        return static_cast<double>(*n);
+    }
+    if (const auto* n = std::get_if<int64_t>(&member->data)) {
+        return static_cast<double>(*n);
+    }
+    if (const auto* n = std::get_if<double>(&member->data)) {
+        return *n;
+    }
+    return std::nullopt;
+}
+
+bool is_true(const json::Value& value, std::string_view name) {
+    const json::Value* member = value.is_object() ? value.find(name) : nullptr;
+    return member != nullptr && member->if_bool() != nullptr && *member->if_bool();
+}
+
 }  // namespace
+
+std::optional<std::string> set_lock_note(const json::Value& access, const json::Value& emote) {
+    const double tier = std::max(number_member(emote, "requiredTier").value_or(1.0), 1.0);
+    const json::Value* scope_member = emote.is_object() ? emote.find("visibilityScope") : nullptr;
+    const std::string scope = scope_member != nullptr && scope_member->if_string() != nullptr
+                                  ? *scope_member->if_string()
+                                  : "global";
+    const std::optional<double> viewer_tier = number_member(access, "viewerTier");
+    const bool open = is_true(access, "accessible") &&
+                      (is_true(access, "viewerOwnsSet") || scope == "channel_only" ||
+                       !viewer_tier || (scope == "channel_and_global" && *viewer_tier <= 0) ||
+                       *viewer_tier >= tier);
+    if (open) {
+        return std::nullopt;
+    }
+    // Whole tiers only; a huge number is capped rather than overflowing.
+    const double whole = std::min(std::trunc(tier), 9.0e18);
+    return "Unlock with Tier " + std::to_string(static_cast<int64_t>(whole)) + " Sub";
+}
 
 std::vector<PickerSection> third_party_sections(std::string_view platform,
                                                 const std::vector<json::Value>& sources) {

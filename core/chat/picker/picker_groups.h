@@ -1,8 +1,10 @@
 #pragma once
 // Two groups of a platform's picker tab that every platform shares: the emote services' sections
 // (7TV, BTTV, FFZ, the channel's before the globals) and the viewer's favourite and recently
-// used emotes, shown first.
+// used emotes, shown first; and the rule that locks an emote of an Orbisk set for the viewer.
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +28,13 @@ std::vector<PickerSection> third_party_sections(std::string_view platform,
 std::vector<PickerSection> add_favourite_and_recent_sections(std::string_view platform,
                                                              std::vector<PickerSection> sections,
                                                              const Prefs& prefs);
+
+// Why the viewer can't use an emote of an Orbisk set, from the viewer's access to the set's owner
+// ("accessible", "viewerTier", "viewerOwnsSet": the set's own members) and the emote's
+// "requiredTier" (a number, else 1, at least 1) and "visibilityScope" (else "global"): none when
+// the set is accessible and the viewer owns it, the emote is "channel_only", the viewer has no
+// tier, a "channel_and_global" emote meets a tier of at most 0 or the tier reaches the required
+// one; otherwise "Unlock with Tier N Sub", N the required tier cut to a whole number.
+std::optional<std::string> set_lock_note(const json::Value& access, const json::Value& emote);
 
 }  // namespace tandra::chat

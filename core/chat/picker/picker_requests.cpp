@@ -68,12 +68,6 @@ std::vector<PickEmote> each_emote(const json::Value& emotes, const auto& read) {
     return out;
 }
 
-// An emote of a service set is locked when it carries a lock text of its own.
-std::optional<std::string> orbisk_lock(const json::Value& emote) {
-    std::string text = member_text(emote, "locked");
-    return text.empty() ? std::nullopt : std::optional(std::move(text));
-}
-
 const PickerEmoteReaders& default_readers() {
     static const PickerEmoteReaders readers = [] {
         PickerEmoteReaders r;
@@ -93,10 +87,11 @@ const PickerEmoteReaders& default_readers() {
         r.twitch_global = [](const json::Value& emotes) {
             return each_emote(emotes, [](const json::Value& e) { return twitch_global_emote_entry(e); });
         };
-        r.orbisk_set = [](const json::Value&, const json::Value& emotes, const std::string& title) {
+        r.orbisk_set = [](const json::Value& set, const json::Value& emotes, const std::string& title) {
             const json::Array none;
-            return orbisk_collection_entries(emotes.if_array() ? *emotes.if_array() : none, title,
-                                             orbisk_lock);
+            return orbisk_collection_entries(
+                emotes.if_array() ? *emotes.if_array() : none, title,
+                [&set](const json::Value& emote) { return set_lock_note(set, emote); });
         };
         r.orbisk_7tv = [](const json::Value& emotes) {
             const json::Array none;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,46 @@ TEST(FavouriteAndRecentSections, SavedEmotesStillOfferedComeFirstUnderThePlatfor
             EXPECT_EQ(sections[1].icon, SectionIcon(section_icons::Symbol{"clock"}));
             EXPECT_FALSE(sections[1].locked);
         }
+    }
+}
+
+TEST(SetLockNote, TheViewersAccessAndTheEmotesTierDecide) {
+    struct Case {
+        const char* access;
+        const char* emote;
+        std::optional<std::string> note;
+    };
+    const Case cases[] = {
+        {R"({"accessible": false, "viewerTier": 9, "viewerOwnsSet": true})", R"({})",
+         "Unlock with Tier 1 Sub"},
+        {R"({"viewerOwnsSet": true})", R"({})", "Unlock with Tier 1 Sub"},  // no access given
+        {R"({"accessible": "yes"})", R"({})", "Unlock with Tier 1 Sub"},
+        {R"({"accessible": true})", R"({"requiredTier": 3})", std::nullopt},  // no tier known
+        {R"({"accessible": true, "viewerTier": 1})", R"({"requiredTier": 2.7})",
+         "Unlock with Tier 2 Sub"},
+        {R"({"accessible": true, "viewerTier": 3})", R"({"requiredTier": 2.7})", std::nullopt},
+        {R"({"accessible": true, "viewerTier": 0})", R"({"requiredTier": 0})",
+         "Unlock with Tier 1 Sub"},
+        {R"({"accessible": true, "viewerTier": 0})", R"({"requiredTier": "2"})",
+         "Unlock with Tier 1 Sub"},
+        {R"({"accessible": true, "viewerTier": 1})", R"({})", std::nullopt},
+        {R"({"accessible": true, "viewerTier": 1, "viewerOwnsSet": true})",
+         R"({"requiredTier": 3})", std::nullopt},
+        {R"({"accessible": true, "viewerTier": 1})",
+         R"({"requiredTier": 3, "visibilityScope": "channel_only"})", std::nullopt},
+        {R"({"accessible": true, "viewerTier": 0})",
+         R"({"requiredTier": 3, "visibilityScope": "channel_and_global"})", std::nullopt},
+        {R"({"accessible": true, "viewerTier": 1})",
+         R"({"requiredTier": 3, "visibilityScope": "channel_and_global"})",
+         "Unlock with Tier 3 Sub"},
+        {R"({"accessible": true, "viewerTier": 1})", R"({"requiredTier": 1e300})",
+         "Unlock with Tier 9000000000000000000 Sub"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(set_lock_note(json::parse_json_value(c.access).value(),
+                                json::parse_json_value(c.emote).value()),
+                  c.note)
+            << c.access << " " << c.emote;
     }
 }
 

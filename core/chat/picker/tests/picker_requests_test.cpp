@@ -159,6 +159,35 @@ TEST_F(PickerRequests, OwncastEmotesWhosePicturesCantShowAreListedWithANoteWhy) 
     }
 }
 
+TEST(PickerTab, TheServicesSetsLockTheEmotesTheViewerCantUse) {
+    const json::Array sets = *parse(R"([
+        {"group": "orbisk", "me": "me", "id": "g1", "type": "global", "accessible": true,
+         "viewerTier": 1, "emotes": [{"id": "a", "code": "open"},
+                                     {"id": "b", "code": "tier2", "requiredTier": 2}]},
+        {"group": "orbisk", "me": "me", "id": "g2", "type": "global", "accessible": false,
+         "emotes": [{"id": "c", "code": "shut"}]},
+        {"group": "orbisk", "me": "me", "id": "c1", "type": "collection", "displayName": "Pack",
+         "accessible": true, "viewerTier": 1,
+         "emotes": [{"id": "d", "code": "tier3", "requiredTier": 3}, {"id": "e", "code": "free"}]}
+    ])").if_array();
+    const PickerTab tab = build_emote_tab("orbisk", {sets.begin(), sets.end()}, Prefs{});
+    std::vector<std::string> locks;
+    for (const PickerSection& section : tab.sections) {
+        if (section.kind == "emoji") {
+            continue;
+        }
+        for (const PickEmote& emote : section.emotes) {
+            locks.push_back(section.key + ":" + emote.code + "=" + emote.locked.value_or("open"));
+        }
+    }
+    // The global sets are marked before they merge: a marked emote reads as tier 1's.
+    EXPECT_EQ(locks, (std::vector<std::string>{"orbisk-global:open=open",
+                                               "orbisk-global:tier2=Unlock with Tier 1 Sub",
+                                               "orbisk-global:shut=Unlock with Tier 1 Sub",
+                                               "orbisk-c1:tier3=Unlock with Tier 3 Sub",
+                                               "orbisk-c1:free=open"}));
+}
+
 TEST_F(PickerRequests, UsesAndFavouritesComeBackInThePrefsAndShowInTheTab) {
     const json::Value tab = ask(R"({"op": "load", "platform": "twitch"})");
     const json::Value lul = *(*(*tab.find("sections")->if_array()).back().find("emotes")->if_array()).begin();
