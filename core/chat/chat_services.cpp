@@ -1,6 +1,7 @@
 #include "chat/chat_services.h"
 
 #include "answers/emote_answers.h"
+#include "chat/image_workers.h"
 
 namespace tandra::chat {
 
@@ -12,6 +13,7 @@ ChatServices& process_chat_services() {
 void stop_chat_service_threads() {
     process_chat_services().emote_loads.stop();
     (void)stop_emote_fetch_threads();
+    (void)stop_chat_image_workers();
 }
 
 }  // namespace tandra::chat

@@ -28,8 +28,9 @@ struct ChatServices {
 // Never destroyed: chat clients and the renderer's threads may use it until the process ends.
 ChatServices& process_chat_services();
 
-// For the last core's close: ends the emote sets' background threads (refresh and 7TV feed) and
-// the emote picker's fetches, and waits for them and for the loads under way. The services stay:
+// For the last core's close: ends the emote sets' background threads (refresh and 7TV feed), the
+// emote picker's fetches and the chat picture workers, and waits for them and for the loads
+// under way. The services stay:
 // a core opened later follows, loads and starts the feeds again.
 void stop_chat_service_threads();
 
