@@ -14,6 +14,11 @@ bool has_emote_services(ChatPlatform platform) {
            platform == ChatPlatform::youtube;
 }
 
+EmoteServiceRoad watching(EmoteServiceRoad road, const std::atomic<bool>& stop) {
+    road.fetch.stop = &stop;
+    return road;
+}
+
 }  // namespace
 
 std::pair<std::chrono::seconds, std::chrono::seconds> seventv_reconnect_wait(
@@ -26,12 +31,16 @@ std::pair<std::chrono::seconds, std::chrono::seconds> seventv_reconnect_wait(
 
 EmoteSetLoader::EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road, Clock clock,
                                SeventvEventFeed feed)
-    : store_(store), road_(std::move(road)), clock_(std::move(clock)), feed_(std::move(feed)) {}
+    : store_(store),
+      road_(watching(std::move(road), stopping_)),
+      clock_(std::move(clock)),
+      feed_(std::move(feed)) {}
 
 EmoteSetLoader::~EmoteSetLoader() { stop(); }
 
 void EmoteSetLoader::stop() {
     std::lock_guard one_stop(stop_lock_);
+    stopping_ = true;
     std::list<Load> loads;
     {
         std::lock_guard hold(lock_);
@@ -45,6 +54,7 @@ void EmoteSetLoader::stop() {
     std::lock_guard hold(lock_);
     closing_ = false;
     started_ = false;
+    stopping_ = false;
 }
 
 void EmoteSetLoader::refresh_global_emote_sets(bool force) {
