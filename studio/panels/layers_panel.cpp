@@ -154,7 +154,7 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
     connect(list_, &ReorderList::dropped, this, &LayersPanel::onDropped);
     connect(&core_, &CoreClient::changed, this, &LayersPanel::onCoreChanged);
     connect(addMenu_, &AddSourceMenu::cleanUpRequested, this,
-            [this] { CleanupDialog::run(core_, this); });
+            [this](const QStringList& ids) { CleanupDialog::run(core_, ids, this); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
             &LayersPanel::scheduleRebuild);
     rebuild();
