@@ -24,7 +24,7 @@
 #include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/rebuild_counts.h"
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "panels/replace_source.h"
 #include "panels/rows/layer_row_widget.h"
 #include "panels/twin_paths.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "panels/rows/divider_row.h"
 #include "panels/scene_batches.h"
 #include "panels/web_mark_delegate.h"

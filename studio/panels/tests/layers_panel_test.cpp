@@ -27,7 +27,7 @@
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
 #include "panels/rebuild_counts.h"
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "panels/rows/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"

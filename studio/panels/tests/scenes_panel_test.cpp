@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "panels/scenes_panel.h"
 #include "testing/studio_fixture.h"
 
