@@ -23,6 +23,7 @@
 #include "sources/plugins/plugin_presets.h"
 #include "sources/plugins/plugin_preview.h"
 #include "sources/plugins/plugin_values.h"
+#include "sources/plugins/plugin_wardrobe.h"
 #include "sources/typed_values.h"
 
 namespace tandra {
@@ -147,6 +148,15 @@ void PluginSection::loadSchema() {
     auto* form = new QFormLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
     build(schemaProps_, form);
+    if (windowContext_.isEmpty() && isAvatarsType(typeId_)) {
+        // Names no property: it reads the stored values on every refresh.
+        auto* summary = new QLabel;
+        summary->setObjectName(QStringLiteral("Caption"));
+        summary->setWordWrap(true);
+        form->addRow(summary);
+        updaters_.insert(QStringLiteral("clothing_summary"),
+                         [this, summary](const QJsonObject&) { summary->setText(clothingSummary()); });
+    }
     if (previewHost_ && previewHost_->parent() != nullptr) {
         previewHost_->setVisible(!preview_.isNull());
     }
@@ -182,6 +192,11 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
     QJsonObject prop = entry;
     prop.insert("default_value", defaultValueOf(entry));
     propsByKey_.insert(key, prop);
+    // In a window the wardrobe's garment chooser stands for the chosen garment.
+    if (!windowContext_.isEmpty() && key == QLatin1String("selected_garment") &&
+        isAvatarsType(typeId_)) {
+        return nullptr;
+    }
     QWidget* widget = nullptr;
     if (type == QLatin1String("bool")) {
         auto* box = new QCheckBox(QString(label).replace('&', QStringLiteral("&&")));

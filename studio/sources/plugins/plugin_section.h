@@ -24,6 +24,11 @@ namespace tandra {
 
 class CoreClient;
 
+// What the plug-in host says of the source's settings that automations may change, and the entry
+// for one key (empty when none).
+QJsonObject pluginAutomatableFor(const CoreClient& core, const QString& sourceId);
+QJsonObject pluginAutomatableSetting(const QJsonObject& answer, const QString& key);
+
 class PluginSection : public QWidget {
     Q_OBJECT
 
@@ -52,6 +57,16 @@ public:
     int loadAttempts() const { return loadAttempts_; }
     bool retrying() const;
     QWidget* control(const QString& key) const { return controlsByKey_.value(key); }
+    const QString& nodeId() const { return nodeId_; }
+    CoreClient& core() const { return core_; }
+    // The avatars plug-in's wardrobe line: garments changed, their layers, the fabrics chosen.
+    QString clothingSummary() const;
+    // Offers "Set a hotkey for this…" for the property at the control's point.
+    void showHotkeyMenu(QWidget* control, const QJsonObject& prop, const QPoint& at);
+    // Makes an automation that sets (or presses) the property on a hotkey the user types.
+    void makeAutomation(const QJsonObject& prop);
+    // That automation's rule before the hotkey: "%1: %2", manual, one step on the property.
+    QJsonObject automationRule(const QJsonObject& prop) const;
     const QHash<QString, QJsonObject>& propsByKey() const { return propsByKey_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +83,10 @@ private:
     };
 
     void build(const QJsonArray& props, QFormLayout* form);
+    // The avatars plug-in's layouts.
+    void garmentChooser(const QJsonObject& group, QFormLayout* form);
+    void clothingLayers(const QJsonObject& group, QFormLayout* form);
+    void layoutPresetRow(const QJsonArray& props, QFormLayout* form);
     QWidget* sectionHeader(const QString& key, const QString& label);
     void applyFold(QWidget* header);
     void toggleFold(QWidget* header, const QString& foldKey);
