@@ -58,7 +58,11 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     liveSubmenu(tr("Window"), &AddSourceMenu::fillWindows)->setIcon(theme.icon("app-window"));
     liveSubmenu(tr("Camera or capture card"), &AddSourceMenu::fillCameras)
         ->setIcon(theme.icon("camera"));
-    // Game capture by injection, Spout and NDI discovery: this system has none of them.
+    // Game capture by injection, Spout and NDI discovery: this system has none of them. Spout
+    // is left out; the game and NDI entries say so.
+    QMenu* game = addMenu(theme.icon("gamepad-2"), tr("Game"));
+    game->addAction(tr("Game capture isn't available on this system: add the game's window instead"))
+        ->setEnabled(false);
     QAction* ndi = addAction(theme.icon("cast"), tr("NDI® source: not available on this system"));
     ndi->setEnabled(false);
 

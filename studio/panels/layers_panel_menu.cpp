@@ -18,6 +18,7 @@
 #include "preview/projectors/projector_menu.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "sources/capture_switch/capture_switch_menu.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -81,6 +82,10 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
             t("Show another source, new or already in your collection, in this "
               "layer: its place, size, crop, filters, order and transitions stay"));
         connect(replace, &QAction::triggered, this, [itemId] { layermenu::replaceSource(itemId); });
+    }
+    if (sourceLayer) {
+        // Display, window and game captures switch what they show from here.
+        capture::addSwitchMenu(menu, core_, sourceId, itemId, this);
     }
     if (typeId == QLatin1String("tandra.timer")) {
         layermenu::addTimerMenu(menu, core_, sourceId, this);

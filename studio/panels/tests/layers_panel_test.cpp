@@ -27,12 +27,13 @@
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
 #include "panels/rebuild_counts.h"
-#include "theme/reorder_list.h"
 #include "panels/rows/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"
-#include "testing/when_modal.h"
+#include "testing/scene_choice_answer.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+#include "theme/reorder_list.h"
 
 namespace tandra {
 namespace {
@@ -261,6 +262,35 @@ TEST(LayersPanel, ASceneAndAnExistingSourceBecomeLayers) {
     EXPECT_EQ(f.client.readers().editItems(f.ids.one).size(), 3);
     // The edited scene is not offered as a layer of itself.
     EXPECT_EQ(entry(f.panel.addMenu(), {"Scene", "One"}), nullptr);
+}
+
+// In a collection of two scenes an add asks which scenes get the layer: all of them in one step,
+// or nothing when the question is cancelled.
+TEST(LayersPanel, AnAddAsksWhichScenesGetTheLayer) {
+    Fixture f;
+    {
+        testing_support::SceneChoiceAnswer all(QStringLiteral("All scenes"));
+        entry(f.panel.addMenu(), {"Text"})->trigger();
+        EXPECT_EQ(all.asked(), 1);
+        EXPECT_EQ(f.client.undoLabel(), "Add text to 2 scenes");
+        for (const QString& scene : {f.ids.one, f.ids.two}) {
+            bool shown = false;
+            for (const QJsonValue& item : f.client.readers().editItems(scene)) {
+                const QString source =
+                    item.toObject().value("content").toObject().value("source").toString();
+                shown = shown || f.client.readers().source(source).value("type_id") == "tandra.text";
+            }
+            EXPECT_TRUE(shown) << scene.toStdString();
+        }
+        entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+        EXPECT_EQ(all.asked(), 2);
+    }
+    testing_support::SceneChoiceAnswer cancel(QStringLiteral("Cancel"));
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    entry(f.panel.addMenu(), {"Existing source", "Blue"})->trigger();
+    EXPECT_EQ(cancel.asked(), 2);
+    EXPECT_TRUE(committed.isEmpty());
 }
 
 // Sources on some scene come first, then those on none under their heading; the clean-up entry
@@ -990,6 +1020,16 @@ TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
     ASSERT_NE(ndi, nullptr);
     EXPECT_FALSE(ndi->isEnabled());
+    QAction* game = entry(f.panel.addMenu(), {"Game"});
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->menu()->actions().isEmpty());
+    for (const QAction* line : game->menu()->actions()) {
+        EXPECT_FALSE(line->isEnabled()) << line->text().toStdString();
+    }
+    // Picture sharing (Spout) is not offered at all.
+    for (QAction* action : f.panel.addMenu()->actions()) {
+        EXPECT_FALSE(action->text().contains("Spout")) << action->text().toStdString();
+    }
     AddSourceLists none;
     f.panel.addMenu()->setLists(none);
     EXPECT_FALSE(entry(f.panel.addMenu(), {"Display", "No displays found"})->isEnabled());

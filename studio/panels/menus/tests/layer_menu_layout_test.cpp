@@ -145,6 +145,36 @@ TEST_F(LayerMenuLayout, ASourceLayersEntriesInOrder) {
     EXPECT_EQ(f.client.undoLabel(), "Hide layer");
 }
 
+// A display capture's layer switches what it shows right below "Replace source…"; a colour's has
+// no such entry.
+TEST_F(LayerMenuLayout, ACaptureLayerOffersItsCaptureSubmenu) {
+    Layers f;
+    const QString screen = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b4");
+    const QString screenLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
+    QJsonObject capture = testing_support::colourSource(screen, "Screen", 0, 0, 0);
+    capture["type_id"] = "tandra.display_capture";
+    capture.remove("props");
+    const QString canvas = f.client.readers().mainCanvas().value("id").toString();
+    QJsonObject placed = freeLayer(f.ids.one, canvas, screenLayer, screen, false);
+    placed.insert("index", f.client.readers().editItems(f.ids.one).size());
+    QJsonObject record = placed.value("item").toObject();
+    record.insert("scene_item_id", 7);
+    placed.insert("item", record);
+    ASSERT_TRUE(f.client.transact("Screen", QJsonArray{capture, placed}));
+    f.panel->rebuild();
+    QMenu menu;
+    f.panel->fillLayerMenu(&menu, screenLayer);
+    ASSERT_GE(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions().at(1)->text(), "Replace source…");
+    QAction* switcher = menu.actions().at(2);
+    ASSERT_NE(switcher->menu(), nullptr);
+    EXPECT_EQ(switcher->text(), "Capture");
+    EXPECT_EQ(switcher->menu()->objectName(), "CaptureSwitchMenu");
+    QMenu colour;
+    f.panel->fillLayerMenu(&colour, greenLayer);
+    EXPECT_EQ(menuEntry(&colour, "Capture"), nullptr);
+}
+
 // The core keeps the first layer pinned on top of the later ones: the bottom is whichever layer
 // the layout holds first.
 TEST_F(LayerMenuLayout, TheBottomLayerCannotClipAndAFullCanvasLayerHasNoTransform) {
