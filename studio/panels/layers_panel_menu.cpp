@@ -1,6 +1,7 @@
 // The layer context menu of the layers dock: every action holds the ids it was opened on.
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -105,6 +106,19 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
         reload->setToolTip(t("Load the page again, as a browser's reload does"));
         reload->setEnabled(webPageReloadAvailable());
         connect(reload, &QAction::triggered, this, [sourceId] { reloadWebPage(sourceId); });
+        // Working the page by hand needs the page window, enabled once one is installed.
+        QAction* interact = menu->addAction(
+            QCoreApplication::translate("tandra::webinteract", "Interact…"));
+        interact->setObjectName(QStringLiteral("WebInteract"));
+        interact->setToolTip(QCoreApplication::translate(
+            "tandra::webinteract",
+            "Use the page with your mouse and keyboard in a window of its own: log into a widget, "
+            "press its buttons, scroll it. It runs while the window is open, even if the layer is "
+            "hidden."));
+        interact->setEnabled(webPageInteractionAvailable());
+        const QString name = core_.readers().displayName(sourceId);
+        connect(interact, &QAction::triggered, this,
+                [this, sourceId, name] { interactWithWebPage(sourceId, name, window()); });
     }
     menu->addSeparator();
 

@@ -20,6 +20,7 @@
 #include "panels/layer_batches.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
+#include "panels/menus/scene_refresh.h"
 #include "panels/rows/layer_row_widget.h"
 #include "panels/rows/layer_rows.h"
 #include "testing/popup_menu.h"
@@ -173,6 +174,60 @@ TEST_F(LayerMenuLayout, ACaptureLayerOffersItsCaptureSubmenu) {
     QMenu colour;
     f.panel->fillLayerMenu(&colour, greenLayer);
     EXPECT_EQ(menuEntry(&colour, "Capture"), nullptr);
+}
+
+// A web page's layer reloads it and opens the window to work it through the handlers the window
+// installs; without them both entries are there, disabled.
+TEST_F(LayerMenuLayout, AWebPageLayerReloadsAndInteractsThroughTheWindowsHandlers) {
+    Layers f;
+    const QString page = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b5");
+    const QString pageLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b5");
+    QJsonObject browser = testing_support::colourSource(page, "Alerts", 0, 0, 0);
+    browser["type_id"] = "tandra.browser";
+    browser.remove("props");
+    const QString canvas = f.client.readers().mainCanvas().value("id").toString();
+    QJsonObject placed = freeLayer(f.ids.one, canvas, pageLayer, page, false);
+    placed.insert("index", f.client.readers().editItems(f.ids.one).size());
+    QJsonObject record = placed.value("item").toObject();
+    record.insert("scene_item_id", 8);
+    placed.insert("item", record);
+    ASSERT_TRUE(f.client.transact("Page", QJsonArray{browser, placed}));
+    f.panel->rebuild();
+    const auto entries = [&](QMenu* menu) {
+        f.panel->fillLayerMenu(menu, pageLayer);
+        return std::pair{menu->findChild<QAction*>("WebReloadPage"),
+                         menu->findChild<QAction*>("WebInteract")};
+    };
+    {
+        QMenu menu;
+        const auto [reload, interact] = entries(&menu);
+        ASSERT_TRUE(reload && interact);
+        EXPECT_EQ(interact->text(), QStringLiteral("Interact\u2026"));
+        EXPECT_FALSE(reload->isEnabled());
+        EXPECT_FALSE(interact->isEnabled());
+        EXPECT_LT(menu.actions().indexOf(reload), menu.actions().indexOf(interact));
+    }
+    QStringList reloaded;
+    QStringList opened;
+    setWebPageReloader([&](const QString& id) { reloaded << id; });
+    setWebPageInteraction(
+        [&](const QString& id, const QString& name, QWidget*) { opened << id + " " + name; });
+    {
+        QMenu menu;
+        const auto [reload, interact] = entries(&menu);
+        ASSERT_TRUE(reload && interact);
+        ASSERT_TRUE(reload->isEnabled() && interact->isEnabled());
+        reload->trigger();
+        interact->trigger();
+    }
+    setWebPageReloader({});
+    setWebPageInteraction({});
+    EXPECT_EQ(reloaded, QStringList{page});
+    EXPECT_EQ(opened, QStringList{page + " Alerts"});
+    // Other sources get neither entry.
+    QMenu colour;
+    f.panel->fillLayerMenu(&colour, greenLayer);
+    EXPECT_EQ(colour.findChild<QAction*>("WebInteract"), nullptr);
 }
 
 // The core keeps the first layer pinned on top of the later ones: the bottom is whichever layer
