@@ -17,7 +17,7 @@ QJsonDocument deviceAnswer(char* text) {
     return QJsonDocument::fromJson(takeCoreString(text));
 }
 
-QByteArray utf8(const QString& text) {
+QByteArray requestText(const QString& text) {
     return text.toUtf8();
 }
 
@@ -81,13 +81,13 @@ QList<CaptureDevice> captureDeviceList() {
 
 QJsonArray captureModes(const QString& deviceId, const QString& devicePath) {
     return deviceAnswer(
-               core_capture_device_modes(utf8(deviceId).constData(), utf8(devicePath).constData()))
+               core_capture_device_modes(requestText(deviceId).constData(), requestText(devicePath).constData()))
         .array();
 }
 
 QJsonArray frameRateChoices(const QJsonArray& modes, const QString& size) {
     const QByteArray list = QJsonDocument(modes).toJson(QJsonDocument::Compact);
-    return deviceAnswer(core_capture_rate_options(list.constData(), utf8(size).constData())).array();
+    return deviceAnswer(core_capture_rate_options(list.constData(), requestText(size).constData())).array();
 }
 
 QJsonObject appList() {
@@ -103,7 +103,7 @@ QJsonObject inputCaptureStatus() {
 }
 
 QJsonObject inputOverlayLayoutInfo(const QString& path) {
-    return deviceAnswer(core_input_layout_info(utf8(path).constData())).object();
+    return deviceAnswer(core_input_layout_info(requestText(path).constData())).object();
 }
 
 QSize inputOverlayLayoutSize(const QString& path) {

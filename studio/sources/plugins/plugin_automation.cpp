@@ -8,33 +8,17 @@
 
 #include "core/core_client.h"
 #include "settings/screenshot_hotkey.h"
+#include "sources/plugins/plugin_look.h"
 #include "sources/plugins/plugin_section.h"
-#include "sources/plugins/plugin_values.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
-
-QJsonObject pluginAutomatableFor(const CoreClient& core, const QString& sourceId) {
-    const QJsonObject source = core.readers().source(sourceId);
-    return pluginRequest({{"op", "automatable"},
-                          {"type_id", source.value("type_id").toString()},
-                          {"props", source.value("props").toObject()}});
-}
-
-QJsonObject pluginAutomatableSetting(const QJsonObject& answer, const QString& key) {
-    for (const QJsonValue& value : answer.value("settings").toArray()) {
-        if (value.toObject().value("key").toString() == key) {
-            return value.toObject();
-        }
-    }
-    return {};
-}
 
 QJsonObject PluginSection::automationRule(const QJsonObject& prop) const {
     const QString key = prop.value("key").toString();
     const QString type = prop.value("type").toString();
     QString name =
-        pluginAutomatableSetting(pluginAutomatableFor(core_, nodeId_), key).value("name").toString();
+        automatableSetting(automatableFor(core_, nodeId_), key).value("name").toString();
     if (name.isEmpty()) {
         name = prop.value("label").toString();
     }

@@ -266,6 +266,9 @@ void PluginSection::alignLabels() {
             }
         }
     }
+    if (lookLabel_) {
+        labels.append(lookLabel_);
+    }
     int width = 0;
     for (const QWidget* label : labels) {
         width = std::max(width, label->sizeHint().width());

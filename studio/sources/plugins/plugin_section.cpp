@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "core/core_client.h"
+#include "sources/plugins/plugin_look.h"
 #include "sources/plugins/plugin_presets.h"
 #include "sources/plugins/plugin_preview.h"
 #include "sources/plugins/plugin_values.h"
@@ -141,6 +142,7 @@ void PluginSection::loadSchema() {
     headerToggles_.clear();
     headerCount_ = 0;
     schemaProps_ = answer.value("schema").toObject().value("props").toArray();
+    lookKeyList_ = lookKeys(schemaProps_);
     if (preview_) {
         delete preview_;
     }
@@ -176,6 +178,7 @@ void PluginSection::loadSchema() {
     body_ = body;
     layout_->insertWidget(layout_->indexOf(statusLabel_) + 1, body);
     alignLabels();
+    updateCopyLook();
     if (readouts_.isEmpty()) {
         readoutTimer_->stop();
     } else {
@@ -366,6 +369,9 @@ QJsonObject PluginSection::currentValue(const QString& key, const QJsonObject& p
 void PluginSection::refresh() {
     for (auto it = updaters_.begin(); it != updaters_.end(); ++it) {
         it.value()(effectiveValue(it.key(), propsByKey_.value(it.key())));
+    }
+    if (lookRow_ && lookRow_->isVisibleTo(this)) {
+        updateCopyLook();
     }
 }
 

@@ -16,6 +16,7 @@
 
 class QFormLayout;
 class QLabel;
+class QPushButton;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -23,11 +24,6 @@ class QVBoxLayout;
 namespace tandra {
 
 class CoreClient;
-
-// What the plug-in host says of the source's settings that automations may change, and the entry
-// for one key (empty when none).
-QJsonObject pluginAutomatableFor(const CoreClient& core, const QString& sourceId);
-QJsonObject pluginAutomatableSetting(const QJsonObject& answer, const QString& key);
 
 class PluginSection : public QWidget {
     Q_OBJECT
@@ -67,6 +63,10 @@ public:
     void makeAutomation(const QJsonObject& prop);
     // That automation's rule before the hotkey: "%1: %2", manual, one step on the property.
     QJsonObject automationRule(const QJsonObject& prop) const;
+    // In a window whose schema marks look settings: the "Look" row with "Copy look from".
+    void updateCopyLook();
+    void copyLookFrom(const QString& id, const QString& name);
+    QPushButton* lookButton() const { return lookButton_; }
     const QHash<QString, QJsonObject>& propsByKey() const { return propsByKey_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +134,10 @@ private:
     QPointer<QWidget> preview_;
     QHash<QString, QPointer<QLabel>> readouts_;
     QStringList presetEnumKeys_;
+    QStringList lookKeyList_;
+    QPointer<QWidget> lookRow_;
+    QPointer<QLabel> lookLabel_;
+    QPointer<QPushButton> lookButton_;
 };
 
 }  // namespace tandra

@@ -18,7 +18,7 @@
 namespace tandra {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& text, const QDateTime& stamp) {
+void writeStampedFile(const QString& path, const QByteArray& text, const QDateTime& stamp) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
@@ -32,7 +32,7 @@ TEST(DeviceRequests, ATestFileStandsInForTheAudioEndpointsOnlyWithTheHooksOn) {
     const QString listed = folder.filePath("devices.json");
     const QJsonArray one{QJsonObject{{"id", "test-mic"}, {"name", "Test mic"}, {"input", true},
                                      {"output", false}}};
-    writeFile(listed, QJsonDocument(one).toJson(), QDateTime::currentDateTime());
+    writeStampedFile(listed, QJsonDocument(one).toJson(), QDateTime::currentDateTime());
     const QJsonArray system = QJsonDocument::fromJson(takeCoreString(core_audio_devices())).array();
     struct {
         bool hooks;
@@ -77,7 +77,7 @@ TEST(DeviceRequests, ALayoutsSizeFollowsTheFileAndIsInvalidForNoLayout) {
     };
     int step = 0;
     for (const auto& s : steps) {
-        writeFile(layout, s.text, start.addSecs(++step));
+        writeStampedFile(layout, s.text, start.addSecs(++step));
         EXPECT_EQ(inputOverlayLayoutSize(layout), s.size) << s.text.toStdString();
         // Asked again, unchanged: the same answer.
         EXPECT_EQ(inputOverlayLayoutSize(layout), s.size) << s.text.toStdString();
