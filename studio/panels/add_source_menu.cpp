@@ -123,13 +123,13 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
 
     addSectionLabel(this, tr("Organize"));
     // Lists of one kind that may outgrow the screen: shown in at most two columns then.
-    QMenu* scenes = liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes);
-    scenes->setIcon(theme.icon("clapperboard"));
+    scenes_ = liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes);
+    scenes_->setIcon(theme.icon("clapperboard"));
     QMenu* mirrors = liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors);
     mirrors->setIcon(theme.icon("copy"));
     existing_ = liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);
     existing_->setIcon(theme.icon("copy"));
-    for (QMenu* list : {scenes, mirrors, existing_}) {
+    for (QMenu* list : {scenes_, mirrors, existing_}) {
         makeMenuLong(list, nullptr, 2);
     }
     divider_ = addAction(theme.icon("minus"), tr("Divider"));
@@ -148,6 +148,8 @@ void AddSourceMenu::fillTop() {
         anyFree = anyFree || !isOwnedSource(value.toObject());
     }
     existing_->menuAction()->setVisible(anyFree);
+    // A replaced layer takes a source: no nested scene, no divider.
+    scenes_->menuAction()->setVisible(panel_.replaceTarget().isEmpty());
     divider_->setVisible(panel_.replaceTarget().isEmpty());
     QAction* first = actions().value(0);
     const QString replaced = panel_.replaceTarget();

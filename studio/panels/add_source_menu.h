@@ -57,6 +57,7 @@ class AddSourceMenu : public QMenu {
     LayersPanel& panel_;
     AddSourceLists lists_;
     QList<QAction*> top_;
+    QMenu* scenes_ = nullptr;
     QMenu* existing_ = nullptr;
     QAction* divider_ = nullptr;
 };

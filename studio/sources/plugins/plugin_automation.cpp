@@ -33,7 +33,7 @@ QJsonObject PluginSection::automationRule(const QJsonObject& prop) const {
         step.insert("value", currentValue(key, propsByKey_.value(key)));
     }
     return {{"id", CoreClient::newId()},
-            {"name", tr("%1: %2").arg(core_.readers().displayName(nodeId_), name)},
+            {QStringLiteral("name"), tr("%1: %2").arg(core_.readers().displayName(nodeId_), name)},
             {"enabled", true},
             {"trigger", QJsonObject{{"kind", "manual"}}},
             {"steps", QJsonArray{step}},
