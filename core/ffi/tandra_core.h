@@ -257,6 +257,12 @@ TANDRA_API char* core_source_impact(TandraCore* core, const char* request_json);
  * answers. */
 TANDRA_API char* core_layer_targets(TandraCore* core, const char* content_json);
 
+/* The ids of the sources without an owner that no scene uses (neither a layer of a scene nor
+ * anything a scene shows refers to them), in id order, as a JSON array; null for a null handle. */
+TANDRA_API char* core_sources_in_no_scene(TandraCore* core);
+/* What core_sources_in_no_scene answers, with "[]" for a null handle. */
+TANDRA_API char* core_sources_unused(TandraCore* core);
+
 /* ---- Copy, paste and replace planners: read the published snapshot, change nothing ---- */
 
 /* {"style": layer style record} of the listed parts ("border", "border_shape", "corners",
