@@ -268,6 +268,9 @@ void InspectorPanel::tearDown() {
     aspectLink_ = nullptr;
     ndiHint_ = nullptr;
     ndiUse_ = nullptr;
+    ndiPrompt_ = nullptr;
+    ndiForm_ = nullptr;
+    ndiNoneFound_ = false;
     liveStatus_ = nullptr;
     reconnect_ = nullptr;
     glideClipRows_.clear();

@@ -20,6 +20,7 @@
 #include "inspector/filters/filters_section.h"
 #include "inspector/form_field.h"
 #include "inspector/form_popups.h"
+#include "inspector/receivers/home_network_prompt.h"
 #include "inspector/sections/layer_sections.h"
 
 class QFormLayout;
@@ -144,6 +145,8 @@ class InspectorPanel : public QWidget {
                                   QJsonArray* seen = nullptr) const;
     // The receiver rows' lists asked again (NDI discovery looking `waitMs`).
     void refillReceiverLists(quint32 waitMs);
+    // The note on the network shows while no sender is seen and the firewall question is not.
+    void updateNdiHint();
     void addDynamicRows(const QJsonObject& node);
     // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).
     QWidget* addStatusRow(QFormLayout* block, QToolButton* button = nullptr);
@@ -194,6 +197,12 @@ class InspectorPanel : public QWidget {
     // The NDI rows' offer of the sender the core suggests instead of the stored one.
     QPointer<QToolButton> ndiUse_;
     QString ndiSuggestion_;
+    // The question on the firewall under the NDI sender list, its form and whether no sender was
+    // seen; when the receiver first said it was looking for its sender (0: it isn't).
+    QPointer<HomeNetworkPrompt> ndiPrompt_;
+    QPointer<QFormLayout> ndiForm_;
+    bool ndiNoneFound_ = false;
+    qint64 ndiLookingSinceMs_ = 0;
     // The core's audio endpoints, read once per rebuild of a device source's form.
     QJsonArray devices_;
     // A camera's devices, sounds, modes and rates, asked of the core at each build.
