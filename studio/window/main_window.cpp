@@ -354,6 +354,12 @@ void MainWindow::buildDocks() {
     };
     inspector->sections().setMediaHooks(rendererMediaHooks(mainRenderer, core_.handle()));
     inspector->sections().setAuroraProbe(rendererAuroraProbe(mainRenderer));
+    // The status line of a live source: the main preview's words on it, asked again as it draws.
+    inspector->setStatusTextHook([main = QPointer<PreviewWidget>(mainPreview_)](const QString& id) {
+        return main ? main->liveSourceNote(id) : QString();
+    });
+    connect(mainPreview_, &PreviewWidget::frameRendered, inspector,
+            &InspectorPanel::scheduleLiveStatus);
     connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
             [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);
