@@ -26,7 +26,8 @@ std::optional<json::Value> source_status_report(clock::ClockShared& shared,
         }
         json::Object report;
         report.emplace("following", recorded_text(info->following, id));
-        report.emplace("height", sized ? json::Value(uint64_t{size->second.height}) : json::Value());
+        report.emplace("height",
+                       sized ? json::Value(uint64_t{size->second.height}) : json::Value());
         report.emplace("message", recorded_text(info->messages, id));
         report.emplace("note", recorded_text(info->notes, id));
         report.emplace("width", sized ? json::Value(uint64_t{size->second.width}) : json::Value());
@@ -39,7 +40,8 @@ std::optional<json::Value> source_status_report(clock::ClockShared& shared,
     for (const auto& [id, size] : info->sizes) {
         ids.insert(id);
     }
-    for (const std::map<Uuid, std::string>* table : {&info->messages, &info->following, &info->notes}) {
+    for (const std::map<Uuid, std::string>* table :
+         {&info->messages, &info->following, &info->notes}) {
         for (const auto& [id, text] : *table) {
             ids.insert(id);
         }

@@ -9,12 +9,12 @@
 
 #include "base/unicode.h"
 #include "clock/grid/tick_clock.h"
-#include "ffi/entry_guard.h"
 #include "clock/renderer/keep_ready_answer.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_crop.h"
 #include "clock/renderer/source_queries.h"
 #include "clock/renderer/source_status_report.h"
+#include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 

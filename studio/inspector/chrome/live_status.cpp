@@ -10,14 +10,14 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
-#include "inspector/form_fit.h"
-#include "widgets/form_sizing.h"
-#include "inspector/inspector_panel.h"
 #include "ffi/tandra_core.h"
+#include "inspector/form_fit.h"
+#include "inspector/inspector_panel.h"
 #include "inspector/receivers/home_network_prompt.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/form_sizing.h"
 
 namespace tandra {
 
@@ -104,8 +104,9 @@ void InspectorPanel::refreshLiveStatus() {
         ndiUse_->setToolTip(tr("Use “%1” instead").arg(ndiSuggestion_));
         ndiUse_->setVisible(!ndiSuggestion_.isEmpty());
         // Looking for the sender this long usually means the firewall keeps other PCs away.
-        const bool looking = !receiving.value("connected").toBool() &&
-                             receiving.value("error").toString().startsWith(QLatin1String("Looking for"));
+        const bool looking =
+            !receiving.value("connected").toBool() &&
+            receiving.value("error").toString().startsWith(QLatin1String("Looking for"));
         if (!looking) {
             ndiLookingSinceMs_ = 0;
         } else if (ndiLookingSinceMs_ == 0) {

@@ -19,9 +19,8 @@ NdiDiscovery& installed() {
 QJsonObject coreReceiverStatus(const QString& name, const QString& bandwidth) {
     const QByteArray utf8Name = name.toUtf8();
     const QByteArray utf8Bandwidth = bandwidth.toUtf8();
-    return QJsonDocument::fromJson(takeCoreString(
-                                       core_ndi_receiver_status(utf8Name.constData(),
-                                                                utf8Bandwidth.constData())))
+    return QJsonDocument::fromJson(takeCoreString(core_ndi_receiver_status(
+                                       utf8Name.constData(), utf8Bandwidth.constData())))
         .object();
 }
 

@@ -14,8 +14,8 @@ namespace tandra {
 struct NdiDiscovery {
     // The senders seen within the wait: [{"name", "machine", "label"}].
     std::function<QJsonArray(quint32 waitMs)> senders{};
-    // {"audio_channels", "track_names", "connected", "error", "suggest"} of the named sender, as its
-    // running receiver sees it.
+    // {"audio_channels", "track_names", "connected", "error", "suggest"} of the named sender, as
+    // its running receiver sees it.
     std::function<QJsonObject(const QString& name, const QString& bandwidth)> senderInfo{};
     // Milliseconds since 1970, for how long the receiver has been looking for its sender.
     std::function<qint64()> nowMs{};

@@ -12,8 +12,8 @@
 #include "base/uuid.h"
 #include "render/frame/source_pass/source_runtime.h"
 #include "render/sources/ndi_receive/ndi_receive_settings.h"
-#include "render/sources/ndi_receive/ndi_receiver_board.h"
 #include "render/sources/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_receive/ndi_receiver_board.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {

@@ -52,9 +52,15 @@ QJsonArray handledProps() {
     follow.insert("kinds", QJsonArray{"source"});
     QJsonObject words = prop("words", "list", "Words");
     words.insert("max_items", 2);
-    return {prop("grid", "bool", "Grid"), count, gain, prop("title", "string", "Title"),
-            prop("notes", "text_multiline", "Notes"), mode, prop("tint", "color", "Tint"),
-            follow, words};
+    return {prop("grid", "bool", "Grid"),
+            count,
+            gain,
+            prop("title", "string", "Title"),
+            prop("notes", "text_multiline", "Notes"),
+            mode,
+            prop("tint", "color", "Tint"),
+            follow,
+            words};
 }
 
 QJsonObject setCommand(const QString& key, const QJsonObject& value) {
@@ -65,10 +71,9 @@ class PluginValueHandlers : public ::testing::Test {
   protected:
     void SetUp() override {
         setPluginHostRequest([](const QByteArray&) {
-            const QJsonObject schema{
-                {"name", "Wave"},
-                {"plugin", QJsonObject{{"name", "Demo"}, {"version", "1.0"}}},
-                {"schema", QJsonObject{{"props", handledProps()}}}};
+            const QJsonObject schema{{"name", "Wave"},
+                                     {"plugin", QJsonObject{{"name", "Demo"}, {"version", "1.0"}}},
+                                     {"schema", QJsonObject{{"props", handledProps()}}}};
             return QJsonDocument(schema).toJson(QJsonDocument::Compact);
         });
         const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
@@ -117,13 +122,12 @@ TEST_F(PluginValueHandlers, StoredValuesShowInTheirControlsAndNothingIsSentBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(QJsonDocument(c.count).toJson(QJsonDocument::Compact).toStdString());
         ASSERT_TRUE(client.transact(
-            "Stored",
-            QJsonArray{setCommand("count", c.count),
-                       setCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
-                       setCommand("gain", QJsonObject{{"t", "float"}, {"v", 2.5}}),
-                       setCommand("title", QJsonObject{{"t", "text"}, {"v", "Hello"}}),
-                       setCommand("notes", QJsonObject{{"t", "text"}, {"v", "one\ntwo"}}),
-                       setCommand("mode", QJsonObject{{"t", "enum"}, {"v", "calm"}})}));
+            "Stored", QJsonArray{setCommand("count", c.count),
+                                 setCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
+                                 setCommand("gain", QJsonObject{{"t", "float"}, {"v", 2.5}}),
+                                 setCommand("title", QJsonObject{{"t", "text"}, {"v", "Hello"}}),
+                                 setCommand("notes", QJsonObject{{"t", "text"}, {"v", "one\ntwo"}}),
+                                 setCommand("mode", QJsonObject{{"t", "enum"}, {"v", "calm"}})}));
         ASSERT_TRUE(testing_support::eventually([&] {
             auto* count = control<QSpinBox>("count");
             return count != nullptr && count->value() == c.shown;
@@ -134,14 +138,15 @@ TEST_F(PluginValueHandlers, StoredValuesShowInTheirControlsAndNothingIsSentBack)
         EXPECT_EQ(control<QPlainTextEdit>("notes")->toPlainText(), "one\ntwo");
         EXPECT_EQ(control<QComboBox>("mode")->currentText(), "Calm");
         EXPECT_EQ(client.undoLabel(), "Stored") << "showing a value sends nothing";
-        const QTimer* settling = control<QPlainTextEdit>("notes")->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        const QTimer* settling = control<QPlainTextEdit>("notes")->findChild<QTimer*>(
+            QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(settling, nullptr);
         EXPECT_FALSE(settling->isActive()) << "the multi-line field has nothing to send";
         ASSERT_TRUE(client.undo());
     }
     // A value that is none of the options shows the first, and is left as stored.
-    ASSERT_TRUE(client.transact("Odd", QJsonArray{setCommand(
-                                           "mode", QJsonObject{{"t", "enum"}, {"v", "Wild"}})}));
+    ASSERT_TRUE(client.transact(
+        "Odd", QJsonArray{setCommand("mode", QJsonObject{{"t", "enum"}, {"v", "Wild"}})}));
     ASSERT_TRUE(testing_support::eventually(
         [&] { return control<QComboBox>("mode")->currentText() == "Calm"; }));
     EXPECT_EQ(stored("mode").value("v").toString(), "Wild");
@@ -198,17 +203,19 @@ TEST_F(PluginValueHandlers, ChoicesSendTheirTypedValues) {
     follow = control<QComboBox>("follow");
     follow->setCurrentIndex(0);
     emit follow->activated(0);
-    EXPECT_TRUE(stored("follow").value("v").isNull()) << QJsonDocument(stored("follow")).toJson().toStdString();
+    EXPECT_TRUE(stored("follow").value("v").isNull())
+        << QJsonDocument(stored("follow")).toJson().toStdString();
     EXPECT_EQ(client.undoLabel(), "Change follow");
 }
 
 TEST_F(PluginValueHandlers, AListAtItsLimitTakesNoMoreAndACancelledColourSendsNothing) {
     ASSERT_TRUE(client.transact(
         "Stored",
-        QJsonArray{setCommand("words", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "b"}}}),
-                   setCommand("tint", QJsonObject{{"t", "color"},
-                                                  {"v", QJsonObject{{"r", 1}, {"g", 0}, {"b", 0},
-                                                                    {"a", 1}}}})}));
+        QJsonArray{
+            setCommand("words", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "b"}}}),
+            setCommand("tint",
+                       QJsonObject{{"t", "color"},
+                                   {"v", QJsonObject{{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}}})}));
     QListWidget* list = nullptr;
     ASSERT_TRUE(testing_support::eventually([&] {
         PluginSection* shown = section();

@@ -137,13 +137,15 @@ TEST_F(FirewallPrompt, TwentySecondsOfLookingForTheSenderOfferTheQuestionUnderTh
     layer.insert("item", item);
     ASSERT_TRUE(client.transact(
         "Receiver",
-        QJsonArray{QJsonObject{{"cmd", "create_source"},
-                               {"id", promptSource},
-                               {"type_id", "tandra.ndi"},
-                               {"name", "Far"},
-                               {"props", QJsonObject{{"values", QJsonObject{{"ndi_name",
-                                                                             typedText("STUDIO (Cam)")}}}}}},
-                   layer}));
+        QJsonArray{
+            QJsonObject{
+                {"cmd", "create_source"},
+                {"id", promptSource},
+                {"type_id", "tandra.ndi"},
+                {"name", "Far"},
+                {"props",
+                 QJsonObject{{"values", QJsonObject{{"ndi_name", typedText("STUDIO (Cam)")}}}}}},
+            layer}));
     InspectorPanel panel(client);
     panel.show();
     panel.showItem(promptLayer);
@@ -178,8 +180,8 @@ TEST_F(FirewallPrompt, TwentySecondsOfLookingForTheSenderOfferTheQuestionUnderTh
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         now_ += step.advanceMs;
-        receiving = step.connected ? QJsonObject{{"connected", true}} :
-                                     QJsonObject{{"connected", false},
+        receiving = step.connected ? QJsonObject{{"connected", true}}
+                                   : QJsonObject{{"connected", false},
                                                  {"error", "Looking for “STUDIO (Cam)”…"}};
         panel.refreshLiveStatus();
         if (step.promptShown) {

@@ -15,9 +15,9 @@
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/look_section.h"
-#include "looks/fill_editor.h"
 #include "inspector/tests/inspector_fixture.h"
 #include "inspector/typed_values.h"
+#include "looks/fill_editor.h"
 #include "testing/qt_eventually.h"
 #include "widgets/modal_hold.h"
 
@@ -113,12 +113,12 @@ TEST(LayerSections, AVisualizerLayerGetsItsColourAndFillRowsAndNoCopiesOfItsSett
     const testing_support::TwoScenes ids = testing_support::openWithText(client);
     ASSERT_TRUE(client.transact(
         "Visualizer",
-        QJsonArray{QJsonObject{{"cmd", "create_source"},
-                               {"id", visualizer},
-                               {"type_id", "tandra.visualizer"},
-                               {"name", "Bars"},
-                               {"props", QJsonObject{{"values", QJsonObject{{"shape",
-                                                                             typedEnum("radial")}}}}}}}));
+        QJsonArray{QJsonObject{
+            {"cmd", "create_source"},
+            {"id", visualizer},
+            {"type_id", "tandra.visualizer"},
+            {"name", "Bars"},
+            {"props", QJsonObject{{"values", QJsonObject{{"shape", typedEnum("radial")}}}}}}}));
     ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, visualizerLayer, visualizer, 3,
                                               QPointF(0, 0), 1));
     InspectorPanel panel(client);
@@ -131,8 +131,9 @@ TEST(LayerSections, AVisualizerLayerGetsItsColourAndFillRowsAndNoCopiesOfItsSett
     QFormLayout::ItemRole role{};
     form->getWidgetPosition(fill, &row, &role);
     ASSERT_GT(row, 0);
-    EXPECT_EQ(qobject_cast<QLabel*>(form->itemAt(row - 1, QFormLayout::LabelRole)->widget())->text(),
-              "Color");
+    EXPECT_EQ(
+        qobject_cast<QLabel*>(form->itemAt(row - 1, QFormLayout::LabelRole)->widget())->text(),
+        "Color");
     EXPECT_NE(panel.sourceRow("color"), nullptr);
     EXPECT_EQ(panel.sourceRow("shape"), nullptr) << "the shape is the visualizer section's";
 }
