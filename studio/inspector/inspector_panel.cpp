@@ -269,6 +269,11 @@ void InspectorPanel::tearDown() {
     ndiHint_ = nullptr;
     ndiUse_ = nullptr;
     ndiPrompt_ = nullptr;
+    webAlert_ = nullptr;
+    webReloadNow_ = nullptr;
+    webMediaAsk_ = nullptr;
+    webLocalAppsAsk_ = nullptr;
+    webCodecs_ = nullptr;
     ndiForm_ = nullptr;
     ndiNoneFound_ = false;
     liveStatus_ = nullptr;

@@ -30,6 +30,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
+#include "inspector/chrome/renderer_page_hooks.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
@@ -360,6 +361,7 @@ void MainWindow::buildDocks() {
     });
     connect(mainPreview_, &PreviewWidget::frameRendered, inspector,
             &InspectorPanel::scheduleLiveStatus);
+    installRendererPageHooks(*inspector, mainRenderer);
     connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
             [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);

@@ -115,6 +115,7 @@ void InspectorPanel::refreshLiveStatus() {
             ndiPrompt_->offer();
         }
     }
+    refreshWebPageState();
 }
 
 }  // namespace tandra
