@@ -255,10 +255,14 @@ void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<
             if (end_notice_protocol) {
                 end_service_stream(*end_notice_protocol);
             }
-            auto list = draining->strict();
-            std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
-            if (list->empty()) {
-                live_flag().store(false);
+            bool nothing_left = false;
+            {
+                auto list = draining->strict();
+                std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
+                nothing_left = list->empty();
+            }
+            if (nothing_left) {
+                set_live_flag(false);
             }
         }).detach();
     } catch (const std::system_error&) {
@@ -289,14 +293,25 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
     }
     std::vector<std::shared_ptr<SendGroup>> groups;
+    std::vector<std::string> youtube_live;  // the live YouTube destinations, the live one first
     {
         auto list = live.more.strict();
         for (const LiveDestination& on_air : *list) {
             if (std::ranges::find(groups, on_air.group) == groups.end()) {
                 groups.push_back(on_air.group);
             }
+            if (on_air.record.platform == "youtube") {
+                youtube_live.push_back(on_air.record.id);
+            }
         }
     }
+    std::vector<std::string> youtube_ids = youtube_live;
+    for (const json::Value* request : requests) {
+        if (is_youtube_request(*request)) {
+            youtube_ids.push_back(destination_identifier(*request));
+        }
+    }
+    YouTubeStart youtube(live.youtube, std::move(youtube_ids));
     const size_t groups_before = groups.size();
     const std::vector<size_t> order = handling_order(requests);
     for (const size_t i : order) {
@@ -306,6 +321,9 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                               *request.find("canvas")->if_string() == "vertical";
         if (live.quillet_start && is_orbisk_over_quillet(request)) {
             results[i] = live.quillet_start(live, services, request, vertical);
+            if (results[i].find("ok") != nullptr) {
+                set_live_flag(true);
+            }
             continue;
         }
         Result<LiveCanvasInfo> canvas = live_canvas_info(*services.model, vertical);
@@ -313,10 +331,24 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             results[i] = error_reply(canvas.error().message);
             continue;
         }
+        const bool on_youtube = is_youtube_request(request);
+        if (on_youtube) {
+            if (auto refused = youtube.before(destination_identifier(request), request)) {
+                results[i] = error_reply(*refused);
+                continue;
+            }
+        }
         auto record = read_destination(request, *canvas, live.stored_key);
         if (!record) {
             results[i] = refusal_result(request, record.error());
             continue;
+        }
+        if (on_youtube) {
+            const std::string key = destination_stream_key(request, live.stored_key);
+            if (auto refused = youtube.prepared(record->id, request, key)) {
+                results[i] = error_reply(*refused);
+                continue;
+            }
         }
         if (record->vod_track_choice) {
             settle_vod_track(*record, vod_mix_now(*services.model));
@@ -384,6 +416,25 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
         results[i] = started_result(destination);
     }
+    // The first YouTube destination live is the one whose chat follows its broadcast.
+    for (const size_t i : order) {
+        if (pending[i] && pending[i]->record.platform == "youtube") {
+            youtube_live.push_back(pending[i]->record.id);
+        }
+    }
+    youtube_live_now(live.youtube, youtube_live);
+    for (const size_t i : order) {
+        if (!is_youtube_request(*requests[i])) {
+            continue;
+        }
+        if (pending[i]) {
+            const std::string& id = pending[i]->record.id;
+            youtube.started(id, results[i], id == youtube_live.front());
+        } else {
+            youtube.failed(destination_identifier(*requests[i]));
+        }
+    }
+    bool on_air = false;
     {
         auto list = live.more.strict();
         for (std::optional<LiveDestination>& destination : pending) {
@@ -392,9 +443,10 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                 list->push_back(std::move(*destination));
             }
         }
-        if (!list->empty()) {
-            live_flag().store(true);
-        }
+        on_air = !list->empty();
+    }
+    if (on_air) {
+        set_live_flag(true);
     }
     // A group this request started that kept no destination ends.
     for (size_t g = groups_before; g < groups.size(); ++g) {
@@ -577,6 +629,27 @@ std::atomic<bool>& live_flag() {
     return flag;
 }
 
+namespace {
+
+NamedLock<std::function<void(bool)>>& live_flag_watcher() {
+    static NamedLock<std::function<void(bool)>> watcher{"live flag watch"};
+    return watcher;
+}
+
+}  // namespace
+
+void set_live_flag(bool live) {
+    live_flag().store(live);
+    std::function<void(bool)> watcher = *live_flag_watcher().strict();
+    if (watcher) {
+        watcher(live);
+    }
+}
+
+void watch_live_flag(std::function<void(bool live)> watcher) {
+    *live_flag_watcher().strict() = std::move(watcher);
+}
+
 bool is_draining(LiveControl& live) {
     forget_ended_tails(*live.draining);
     return !live.draining->strict()->empty();
@@ -610,11 +683,14 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
             }
         }
     }
+    if (std::ranges::any_of(taken, [](const LiveDestination& d) { return d.record.platform == "youtube"; })) {
+        youtube_after_stop(live.youtube, {});
+    }
     if (taken.empty()) {
         if (is_draining(live)) {
             return json::Value(json::Object{{"ok", json::Value(true)}, {"stopping", json::Value(true)}});
         }
-        live_flag().store(false);
+        set_live_flag(false);
         return error_reply("not live");
     }
     json::Array canvases;
@@ -656,7 +732,7 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
     }
     end_unused_groups(live, std::move(groups));
     if (!stopping && !is_draining(live)) {
-        live_flag().store(false);
+        set_live_flag(false);
     }
     if (clock) {
         output::notify_remote_control(*clock);
@@ -771,6 +847,7 @@ bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clo
 
 json::Value live_stop_destination(LiveControl& live, std::string_view id) {
     std::optional<LiveDestination> taken;
+    std::vector<std::string> youtube_live;  // those still live
     {
         auto list = live.more.strict();
         auto found = std::ranges::find_if(
@@ -781,6 +858,14 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
         taken = std::move(*found);
         list->erase(found);
         --taken->group->destinations;
+        for (const LiveDestination& left : *list) {
+            if (left.record.platform == "youtube") {
+                youtube_live.push_back(left.record.id);
+            }
+        }
+    }
+    if (taken->record.platform == "youtube") {
+        youtube_after_stop(live.youtube, youtube_live);
     }
     std::shared_ptr<SendGroup> group = taken->group;
     json::Value status = end_destination(std::move(*taken));

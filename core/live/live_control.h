@@ -19,6 +19,7 @@
 #include "live/live_destination.h"
 #include "output/engine/outputs/sink_status.h"
 #include "live/program_services.h"
+#include "live/youtube_go_live.h"
 
 namespace tandra::live {
 
@@ -79,6 +80,11 @@ using DrainingList = NamedLock<std::vector<DrainingEntry>>;
 // Whether the studio is live or a stopped stream still plays out its delay: set when going live,
 // cleared when a stop leaves nothing playing out and when the last delay has played out.
 std::atomic<bool>& live_flag();
+// Sets the live flag and tells its watcher (the stream-information poll, which only polls the
+// platforms while the studio is live).
+void set_live_flag(bool live);
+// The one watcher of the live flag's changes, replacing the earlier one; empty: none.
+void watch_live_flag(std::function<void(bool live)> watcher);
 
 class LiveControl {
   public:
@@ -101,6 +107,8 @@ class LiveControl {
     std::function<json::Value(LiveControl&, const ProgramServices&, const json::Value& destination,
                               bool vertical)>
         quillet_start;
+    // The YouTube destination work going live and stopping calls; empty steps are skipped.
+    YouTubeSteps youtube;
 };
 
 // {"results":[...]} in request order, and "error" (the results' errors joined with "; ") when
