@@ -240,34 +240,37 @@ std::string still_playing_out_text(uint64_t seconds) {
 }
 
 // Waits on "tandra-live-drain" until the tail has ended, then takes its entry off the list; the
-// live flag falls when nothing is live or playing out any more.
+// live flag falls when nothing is live or playing out any more. Asked to stop (the control
+// closes), it cuts the tail short and waits for it to end.
 // A new session can't start while a delay plays out, so an empty list means nothing is on air.
 // A stream to the streaming service tells it of its end once it has played out.
-void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail,
+void start_drain_worker(DrainWorkers& workers, std::shared_ptr<DrainingList> draining,
+                        std::shared_ptr<StreamTail> tail,
                         std::optional<std::string> end_notice_protocol) {
-    try {
-        std::thread([draining = std::move(draining), tail = std::move(tail),
-                     end_notice_protocol = std::move(end_notice_protocol)] {
-            set_current_thread_name("tandra-live-drain");
-            while (!tail_ended(*tail)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Without a worker the entry stays until a stop cuts it short and the status reads it ended.
+    (void)workers.start([draining = std::move(draining), tail = std::move(tail),
+                         end_notice_protocol = std::move(end_notice_protocol)](std::stop_token stop) {
+        bool cut = false;
+        while (!tail_ended(*tail)) {
+            if (stop.stop_requested() && !cut) {
+                cut_tail_short(*tail);
+                cut = true;
             }
-            if (end_notice_protocol) {
-                end_service_stream(*end_notice_protocol);
-            }
-            bool nothing_left = false;
-            {
-                auto list = draining->strict();
-                std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
-                nothing_left = list->empty();
-            }
-            if (nothing_left) {
-                set_live_flag(false);
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No worker: the entry stays until a stop cuts it short and the status reads it ended.
-    }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (end_notice_protocol) {
+            end_service_stream(*end_notice_protocol);
+        }
+        bool nothing_left = false;
+        {
+            auto list = draining->strict();
+            std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
+            nothing_left = list->empty();
+        }
+        if (nothing_left) {
+            set_live_flag(false);
+        }
+    });
 }
 
 // Entries whose stream has ended, taken off the list (for a list no worker tends).
@@ -650,6 +653,13 @@ void watch_live_flag(std::function<void(bool live)> watcher) {
     *live_flag_watcher().strict() = std::move(watcher);
 }
 
+bool close_live_control(LiveControl& live, std::chrono::milliseconds bound) {
+    if (is_live(live) || is_draining(live)) {
+        (void)live_stop(live, false);
+    }
+    return live.drains->close(bound);
+}
+
 bool is_draining(LiveControl& live) {
     forget_ended_tails(*live.draining);
     return !live.draining->strict()->empty();
@@ -725,7 +735,7 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         entry.vertical = destination.record.vertical;
         entry.clock = destination.group->clock;
         live.draining->strict()->push_back(std::move(entry));
-        start_drain_worker(live.draining, std::move(out.tail),
+        start_drain_worker(*live.drains, live.draining, std::move(out.tail),
                            destination.record.end_notice
                                ? std::optional<std::string>(destination.record.protocol)
                                : std::nullopt);

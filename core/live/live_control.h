@@ -18,6 +18,7 @@
 #include "json/value.h"
 #include "live/live_destination.h"
 #include "output/engine/outputs/sink_status.h"
+#include "live/drain_workers.h"
 #include "live/program_services.h"
 #include "live/youtube_go_live.h"
 
@@ -92,6 +93,8 @@ class LiveControl {
     // Shared with the drain workers ("tandra-live-drain"), which take each entry off once its
     // stream has ended.
     std::shared_ptr<DrainingList> draining = std::make_shared<DrainingList>("draining");
+    // The drain workers, joined within a bound when the control closes (`close_live_control`).
+    std::unique_ptr<DrainWorkers> drains = std::make_unique<DrainWorkers>();
     // Reads a destination's stored stream key; none: keys only come in the records.
     StoredKey stored_key;
     // Where the keys that went live or were refused are noted; none: nowhere.
@@ -132,6 +135,9 @@ json::Value go_live_more(LiveControl& live, const ProgramServices& services,
 json::Value live_stop(LiveControl& live, bool let_delays_play_out = false);
 // Whether a stopped stream still plays out its delay.
 bool is_draining(LiveControl& live);
+// Ends every stream at once (a delay playing out too) and waits for the drain workers within
+// `bound`; whether they all ended.
+bool close_live_control(LiveControl& live, std::chrono::milliseconds bound);
 // The renderer whose clock is `clock` is closing: a destination it feeds, or one playing out its
 // delay from it, is ended (the log says so); whether there was one.
 bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock);
