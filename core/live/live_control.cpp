@@ -951,6 +951,28 @@ std::optional<json::Value> destination_status_now(const LiveDestination& destina
     return destination_status(destination, figures);
 }
 
+std::optional<json::Value> live_slot_entry(LiveControl& live, uint8_t slot) {
+    if (slot > 1) {
+        return std::nullopt;
+    }
+    std::optional<LiveDestination> first;
+    {
+        auto list = live.more.strict();
+        auto found = std::ranges::find_if(*list, [&](const LiveDestination& destination) {
+            return destination.record.vertical == (slot == 1);
+        });
+        if (found == list->end()) {
+            return std::nullopt;
+        }
+        first = *found;
+    }
+    std::optional<StreamFigures> figures;
+    if (first->group && first->group->encode) {
+        figures = linked_stream_figures(*first->group->encode, first->output);
+    }
+    return destination_status(*first, figures);
+}
+
 json::Value live_status(LiveControl& live) {
     std::vector<LiveDestination> copies;
     {

@@ -162,6 +162,10 @@ json::Value live_reconnect_destination(LiveControl& live, std::string_view id);
 std::optional<json::Value> destination_status_now(const LiveDestination& destination);
 // The first destination's status with "canvases" (every destination's), or null.
 json::Value live_status(LiveControl& live);
+// The live slots are the two canvases' live outputs, 0 the main and 1 the vertical: the first
+// destination live on that canvas, its status as `live_status` shows it; none when nothing goes
+// out live there.
+std::optional<json::Value> live_slot_entry(LiveControl& live, uint8_t slot);
 bool is_live(LiveControl& live);
 
 }  // namespace tandra::live

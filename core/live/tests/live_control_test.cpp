@@ -72,5 +72,29 @@ TEST(LiveControl, ClosingWithNothingOnAirIsQuiet) {
     EXPECT_TRUE(close_live_control(live, std::chrono::seconds(20)));
 }
 
+TEST(LiveControl, EachLiveSlotIsTheFirstDestinationOnItsCanvas) {
+    LiveControl live;
+    const auto on_air = [&live](std::string id, bool vertical) {
+        LiveDestination destination;
+        destination.record.id = std::move(id);
+        destination.record.vertical = vertical;
+        live.more.strict()->push_back(std::move(destination));
+    };
+    const auto slot_id = [&live](uint8_t slot) -> std::string {
+        std::optional<json::Value> entry = live_slot_entry(live, slot);
+        return entry ? *entry->find("destination_id")->if_string() : "none";
+    };
+    EXPECT_EQ(slot_id(0), "none");
+    on_air("portrait", true);
+    EXPECT_EQ(slot_id(0), "none");
+    EXPECT_EQ(slot_id(1), "portrait");
+    on_air("wide", false);
+    on_air("wide-2", false);
+    EXPECT_EQ(slot_id(0), "wide");
+    EXPECT_EQ(*live_slot_entry(live, 0)->find("canvas")->if_string(), "main");
+    EXPECT_EQ(slot_id(2), "none");
+    live.more.strict()->clear();
+}
+
 }  // namespace
 }  // namespace tandra::live
