@@ -693,9 +693,8 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
             }
         }
     }
-    if (std::ranges::any_of(taken, [](const LiveDestination& d) { return d.record.platform == "youtube"; })) {
-        youtube_after_stop(live.youtube, {});
-    }
+    const bool youtube_stopped = std::ranges::any_of(
+        taken, [](const LiveDestination& d) { return d.record.platform == "youtube"; });
     if (taken.empty()) {
         if (is_draining(live)) {
             return json::Value(json::Object{{"ok", json::Value(true)}, {"stopping", json::Value(true)}});
@@ -741,6 +740,10 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
                                : std::nullopt);
     }
     end_unused_groups(live, std::move(groups));
+    // Their broadcasts end once their streams have (each ending waits out its delay).
+    if (youtube_stopped) {
+        youtube_after_stop(live.youtube, {});
+    }
     if (!stopping && !is_draining(live)) {
         set_live_flag(false);
     }
@@ -874,11 +877,12 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
             }
         }
     }
-    if (taken->record.platform == "youtube") {
-        youtube_after_stop(live.youtube, youtube_live);
-    }
+    const bool youtube_stopped = taken->record.platform == "youtube";
     std::shared_ptr<SendGroup> group = taken->group;
     json::Value status = end_destination(std::move(*taken));
+    if (youtube_stopped) {
+        youtube_after_stop(live.youtube, youtube_live);
+    }
     end_unused_groups(live, {group});
     if (std::shared_ptr<clock::ClockShared> clock = group->clock.lock()) {
         output::notify_remote_control(*clock);
