@@ -318,12 +318,12 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
     const size_t groups_before = groups.size();
     const std::vector<size_t> order = handling_order(requests);
     for (const size_t i : order) {
-        const json::Value& request = *requests[i];
-        const bool vertical = request.is_object() && request.find("canvas") != nullptr &&
-                              request.find("canvas")->if_string() != nullptr &&
-                              *request.find("canvas")->if_string() == "vertical";
-        if (live.quillet_start && is_orbisk_over_quillet(request)) {
-            results[i] = live.quillet_start(live, services, request, vertical);
+        const json::Value& asked = *requests[i];
+        const bool vertical = asked.is_object() && asked.find("canvas") != nullptr &&
+                              asked.find("canvas")->if_string() != nullptr &&
+                              *asked.find("canvas")->if_string() == "vertical";
+        if (live.quillet_start && is_orbisk_over_quillet(asked)) {
+            results[i] = live.quillet_start(live, services, asked, vertical);
             if (results[i].find("ok") != nullptr) {
                 set_live_flag(true);
             }
@@ -334,7 +334,17 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             results[i] = error_reply(canvas.error().message);
             continue;
         }
-        const bool on_youtube = is_youtube_request(request);
+        const bool on_youtube = is_youtube_request(asked);
+        // A pasted YouTube key kept for the destination goes in as if the request carried it.
+        json::Value keyed;
+        if (on_youtube && sends_own_youtube_key(asked) && live.own_youtube_key &&
+            destination_stream_key(asked, {}).empty()) {
+            if (std::optional<std::string> kept = live.own_youtube_key(asked)) {
+                keyed = asked;
+                (*keyed.if_object())["key"] = json::Value(*kept);
+            }
+        }
+        const json::Value& request = keyed.is_object() ? keyed : asked;
         if (on_youtube) {
             if (auto refused = youtube.before(destination_identifier(request), request)) {
                 results[i] = error_reply(*refused);

@@ -97,6 +97,9 @@ class LiveControl {
     std::unique_ptr<DrainWorkers> drains = std::make_unique<DrainWorkers>();
     // Reads a destination's stored stream key; none: keys only come in the records.
     StoredKey stored_key;
+    // The key kept for a YouTube destination that sends with its own pasted key, read before
+    // `stored_key` when its request carries none; empty: none is kept.
+    std::function<std::optional<std::string>(const json::Value& request)> own_youtube_key;
     // Where the keys that went live or were refused are noted; none: nowhere.
     KeyNotes key_notes;
     // Told of each stream a destination gets, with the destination's name and the stream's status

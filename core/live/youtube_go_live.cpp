@@ -16,12 +16,11 @@ bool has_text(const json::Value& value, std::string_view name, std::string_view 
     return member != nullptr && *member == text;
 }
 
-// A key the user pasted from YouTube: YouTube makes the broadcast, the studio only watches.
-bool sends_own_key(const json::Value& request) {
+}  // namespace
+
+bool sends_own_youtube_key(const json::Value& request) {
     return has_text(request, "youtube_mode", "own_key");
 }
-
-}  // namespace
 
 bool is_youtube_request(const json::Value& request) {
     return has_text(request, "kind", "platform") && has_text(request, "platform", "youtube");
@@ -32,7 +31,7 @@ YouTubeStart::YouTubeStart(const YouTubeSteps& steps, std::vector<std::string> i
 
 std::optional<std::string> YouTubeStart::before(const std::string& id,
                                                 const json::Value& request) {
-    if (sends_own_key(request) || !steps_.give_own_stream) {
+    if (sends_own_youtube_key(request) || !steps_.give_own_stream) {
         return std::nullopt;
     }
     std::vector<std::string> others;
@@ -51,7 +50,7 @@ std::optional<std::string> YouTubeStart::before(const std::string& id,
 std::optional<std::string> YouTubeStart::prepared(const std::string& id,
                                                   const json::Value& request,
                                                   const std::string& key) {
-    if (sends_own_key(request)) {
+    if (sends_own_youtube_key(request)) {
         if (steps_.check_key_shared) {
             if (std::optional<std::string> shared = steps_.check_key_shared(id, key, ids_)) {
                 return shared;

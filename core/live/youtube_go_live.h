@@ -42,6 +42,9 @@ struct YouTubeSteps {
 
 // A destination of the platform "youtube".
 bool is_youtube_request(const json::Value& request);
+// A YouTube destination that sends with a key the user pasted from YouTube ("youtube_mode"
+// "own_key"): YouTube makes its broadcast, the studio only watches for it.
+bool sends_own_youtube_key(const json::Value& request);
 
 // One start's YouTube destinations, from before each is read to its result.
 class YouTubeStart {

@@ -16,6 +16,7 @@
 #include "ffi/tests/live/live_road.h"
 #include "live/core_outputs.h"
 #include "live/running_destinations.h"
+#include "secrets/credential_slots.h"
 #include "output/stream/connection/tests/scripted_rtmp_server.h"
 #include "output/stream/connection/tests/test_peers.h"
 #include "services/core_services.h"
@@ -284,11 +285,10 @@ TEST(GoingLiveRoad, TheEntriesRefuseWhatTheyCannotStart) {
 }
 
 
-std::string youtube_destination(const std::string& id, uint16_t port, const std::string& key,
-                                const std::string& more = "") {
+std::string youtube_destination(const std::string& id, uint16_t port, const std::string& more) {
     return R"({"kind":"platform","platform":"youtube","dest":")" + id + R"(","name":")" + id +
-           R"(","server":"rtmp://127.0.0.1:)" + std::to_string(port) +
-           R"(/live","encoder":"x264","key":")" + key + "\"" + more + "}";
+           R"(","server":"rtmp://127.0.0.1:)" + std::to_string(port) + R"(/live","encoder":"x264")" +
+           more + "}";
 }
 
 // The YouTube work as a log of what going live and stopping asked of it: "yt-signed" is signed
@@ -340,11 +340,13 @@ TEST(GoingLiveRoad, YouTubeBroadcastsAreSetUpBeforeTheirStreamsAndEndedAfter) {
     ASSERT_NE(air.renderer, nullptr);
     std::vector<std::string> calls;
     air.core->outputs->live->youtube = youtube_log(calls);
+    // The pasted key of "yt-own" is the one kept in its slot.
+    ASSERT_EQ(credential_slots().write("yt-own", "youtube-own-key", "pasted"), std::nullopt);
 
     const std::string request =
-        "[" + youtube_destination("yt-signed", nginx.port, "signed") + "," +
-        youtube_destination("yt-own", nginx.port, "pasted", R"(,"youtube_mode":"own_key")") + "," +
-        youtube_destination("yt-quota", nginx.port, "quota") + "," +
+        "[" + youtube_destination("yt-signed", nginx.port, R"(,"key":"signed")") + "," +
+        youtube_destination("yt-own", nginx.port, R"(,"youtube_mode":"own_key")") + "," +
+        youtube_destination("yt-quota", nginx.port, R"(,"key":"quota")") + "," +
         rtmp_destination("rtmp-1", "Nginx", nginx.port, "program") + "]";
     const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
     const json::Value* results = answer.find("results");
@@ -373,6 +375,7 @@ TEST(GoingLiveRoad, YouTubeBroadcastsAreSetUpBeforeTheirStreamsAndEndedAfter) {
     (void)answer_of(core_live_stop(air.core.get()));
     EXPECT_EQ(calls, (std::vector<std::string>{"release 0", "live none"}));
     air.core->outputs->live->youtube = {};
+    (void)credential_slots().write("yt-own", "youtube-own-key", "");
 }
 
 }  // namespace
