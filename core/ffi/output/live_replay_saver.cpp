@@ -15,6 +15,11 @@ class CoreReplaySaver final : public EngineReplaySaver {
         std::weak_ptr<clock::ClockShared> clock;
         if (const std::shared_ptr<live::CoreOutputs> outputs = outputs_.lock()) {
             clock = *outputs->replay_clock.strict();
+            // Never set: no replay buffer was started here (an expired one: its preview closed).
+            const std::weak_ptr<clock::ClockShared> unset;
+            if (!clock.owner_before(unset) && !unset.owner_before(clock)) {
+                return std::unexpected(std::string("the replay buffer isn't running"));
+            }
         }
         Result<std::string> saved = live::ReplaySaverHandle(std::move(clock)).save(folder, name);
         if (!saved) {
