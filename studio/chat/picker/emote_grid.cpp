@@ -1,6 +1,5 @@
 #include "chat/picker/emote_grid.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/picker/artwork_cache.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -38,6 +38,7 @@ EmoteGrid::EmoteGrid(const ChatCoreEntries& core, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
     clock_.start();
+    motion_ = emoteMotionEnabled();
     frameTimer_.setInterval(40);
     QObject::connect(&frameTimer_, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     revisionTimer_.setInterval(120);
@@ -375,31 +376,14 @@ void EmoteGrid::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-QImage EmoteGrid::picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated) {
-    if (core_.emoteImageInfo == nullptr || core_.emoteImageFrame == nullptr) {
-        return {};
-    }
-    const double ratio = devicePixelRatioF();
-    const QString url = emoteVariantUrl(emote.urls, side * ratio);
-    if (url.isEmpty()) {
-        return {};
-    }
-    const QByteArray address = url.toUtf8();
-    int32_t w = 0;
-    int32_t h = 0;
-    int32_t frame = 0;
-    int32_t moving = 0;
-    if (core_.emoteImageInfo(address.constData(), 1, timeMs, &w, &h, &frame, &moving) == 0 ||
-        w <= 0 || h <= 0) {
-        return {};
-    }
-    *animated = *animated || moving != 0;
-    QImage rgba(w, h, QImage::Format_RGBA8888);
-    if (core_.emoteImageFrame(address.constData(), timeMs, rgba.bits(),
-                              uint64_t(rgba.sizeInBytes())) == 0) {
-        return {};
-    }
-    return rgba;
+QPixmap EmoteGrid::picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated) {
+    const int pixels = static_cast<int>(std::lround(side * devicePixelRatioF()));
+    const QString url = emoteVariantUrl(emote.urls, pixels);
+    requestEmoteImage(core_, url);
+    bool moving = false;
+    const QPixmap pixmap = emoteImagePixmap(core_, url, pixels, pixels, timeMs, &moving);
+    *animated = *animated || moving;
+    return pixmap;
 }
 
 void EmoteGrid::paintEvent(QPaintEvent*) {
@@ -446,29 +430,25 @@ void EmoteGrid::paintEvent(QPaintEvent*) {
             const QRect inner(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
             painter.setOpacity(cell.emote->locked.isEmpty() ? 1.0 : 0.4);
             if (!cell.emote->glyph.isEmpty()) {
-                QFont font = painter.font();
-                font.setPixelSize(side * 3 / 4);
-                painter.setFont(font);
-                painter.setPen(theme.color(QStringLiteral("color.text")));
-                painter.drawText(inner, Qt::AlignCenter, cell.emote->glyph);
+                const QPixmap glyph =
+                    glyphPixmap(cell.emote->glyph, static_cast<int>(std::lround(side * devicePixelRatioF())));
+                painter.drawPixmap(QRectF(inner), glyph, QRectF(glyph.rect()));
             } else {
-                const QImage image = picture(*cell.emote, side, QDateTime::currentMSecsSinceEpoch(), &animated);
+                const QPixmap image = picture(*cell.emote, side, motion_ ? clock_.elapsed() : 0, &animated);
                 if (!image.isNull()) {
-                    const QImage fitted = image.scaled(inner.size() * devicePixelRatioF(),
-                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                    const QSizeF shown = QSizeF(fitted.size()) / devicePixelRatioF();
-                    painter.drawImage(QRectF(inner.center().x() - shown.width() / 2,
-                                             inner.center().y() - shown.height() / 2, shown.width(),
-                                             shown.height()),
-                                      fitted);
+                    const QSizeF shown = QSizeF(image.size()) / devicePixelRatioF();
+                    painter.drawPixmap(QRectF(QRectF(inner).center().x() - shown.width() / 2,
+                                              QRectF(inner).center().y() - shown.height() / 2, shown.width(),
+                                              shown.height()),
+                                       image, QRectF(image.rect()));
                 }
             }
             painter.setOpacity(1.0);
         }
     }
-    if (animated && !frameTimer_.isActive()) {
+    if (animated && motion_ && !frameTimer_.isActive()) {
         frameTimer_.start();
-    } else if (!animated && frameTimer_.isActive()) {
+    } else if ((!animated || !motion_) && frameTimer_.isActive()) {
         frameTimer_.stop();
     }
 }

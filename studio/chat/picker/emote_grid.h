@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
+#include <QPixmap>
 #include <QTimer>
 
 #include <functional>
@@ -90,7 +91,7 @@ class EmoteGrid : public QAbstractScrollArea {
   private:
     void relayout();
     int headerHeight(const GridSection& section) const;
-    QImage picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated);
+    QPixmap picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated);
     void reportSection();
 
     ChatCoreEntries core_;
@@ -107,6 +108,8 @@ class EmoteGrid : public QAbstractScrollArea {
     QTimer frameTimer_;
     QTimer revisionTimer_;
     QElapsedTimer clock_;
+    // Read once when the grid is made: animated emotes move only while it is on.
+    bool motion_ = true;
 };
 
 }  // namespace tandra::chat

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "chat/chat_platforms.h"
+#include "chat/picker/artwork_cache.h"
 #include "chat/picker/emote_grid.h"
 #include "chat/picker/section_rail.h"
 #include "core/core_jobs.h"
@@ -57,6 +58,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     layout->addWidget(signInBar_);
 
     topRail_ = new SectionRail(false, this);
+    topRail_->setCore(core_);
     topRail_->hide();
     layout->addWidget(topRail_);
 
@@ -66,6 +68,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     gridRow->setContentsMargins(0, 0, 0, 0);
     gridRow->setSpacing(0);
     leftRail_ = new SectionRail(true, gridPage);
+    leftRail_->setCore(core_);
     leftRail_->hide();
     grid_ = new EmoteGrid(core_, gridPage);
     gridRow->addWidget(leftRail_);
@@ -103,6 +106,24 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     footerRow->addWidget(star_);
     layout->addLayout(footerRow);
 
+    // Colours taken from the theme are drawn again; pictures that arrived show on the rails.
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        artworkCache().clear();
+        grid_->viewport()->update();
+        leftRail_->update();
+        topRail_->update();
+    });
+    auto* revisionTimer = new QTimer(this);
+    revisionTimer->setInterval(200);
+    connect(revisionTimer, &QTimer::timeout, this, [this] {
+        const quint64 revision = core_.emoteRevision != nullptr ? core_.emoteRevision() : 0;
+        if (revision != railRevision_) {
+            railRevision_ = revision;
+            leftRail_->update();
+            topRail_->update();
+        }
+    });
+    revisionTimer->start();
     grid_->onActivated = [this](const PickerEmote* emote) { choose(emote); };
     grid_->onHoverChanged = [this](const PickerEmote* emote) { showEmoteInfo(emote); };
     grid_->onExitTop = [this] { search_->setFocus(Qt::OtherFocusReason); };

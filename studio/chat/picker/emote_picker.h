@@ -72,6 +72,7 @@ class EmotePicker : public QWidget {
     QLabel* footer_ = nullptr;
     QToolButton* star_ = nullptr;
     int searchGeneration_ = 0;
+    quint64 railRevision_ = 0;
 };
 
 }  // namespace tandra::chat

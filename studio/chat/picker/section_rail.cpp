@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "chat/chat_platforms.h"
+#include "chat/picker/artwork_cache.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -141,16 +141,17 @@ void SectionRail::paintEvent(QPaintEvent*) {
         } else if (active || hovered) {
             painter.drawRoundedRect(r.adjusted(3, 3, -3, -3), 6, 6);
         }
-        const QString platform = entry.icon.value(QStringLiteral("platform")).toString();
-        if (entry.icon.value(QStringLiteral("t")).toString() == QLatin1String("mark") && !platform.isEmpty()) {
-            platformIcon(platform).paint(&painter, QRect(r.center() - QPoint(10, 10), QSize(20, 20)));
-        } else {
-            const QString glyph = entry.icon.value(QStringLiteral("t")).toString() == QLatin1String("glyph")
-                                      ? entry.icon.value(QStringLiteral("text")).toString()
-                                      : entry.title.left(1).toUpper();
-            painter.setPen(entry.locked ? theme.color(QStringLiteral("color.text.secondary")) : text);
-            painter.drawText(r, Qt::AlignCenter, glyph);
-        }
+        // An entry without an icon of its own shows its title's initial.
+        const QJsonObject icon = entry.icon.contains(QStringLiteral("t"))
+                                     ? entry.icon
+                                     : QJsonObject{{QStringLiteral("t"), QStringLiteral("initial")},
+                                                   {QStringLiteral("text"), entry.title.left(1).toUpper()}};
+        const bool image = icon.value(QStringLiteral("t")).toString() == QLatin1String("image");
+        const bool round = discs_ || !(image && entry.key.startsWith(QLatin1String("emoji")));
+        painter.setOpacity(entry.locked ? 0.55 : 1.0);
+        drawIconDescriptor(painter, core_, icon, QRectF(r), discs_ ? 18 : 20,
+                           entry.accent.isValid() ? entry.accent : style_.accent, devicePixelRatioF(), 0, round);
+        painter.setOpacity(1.0);
         if (active && !discs_) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(style_.accent.isValid() ? style_.accent : text);

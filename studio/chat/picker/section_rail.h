@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "chat/chat_core.h"
 #include "chat/picker/picker_catalogue.h"
 
 namespace tandra::chat {
@@ -28,6 +29,8 @@ class SectionRail : public QWidget {
 
     std::function<void(const QString& key)> onEntryClicked;
 
+    // Where the entries' emote pictures come from.
+    void setCore(const ChatCoreEntries& core) { core_ = core; }
     void setEntries(const QList<RailEntry>& entries, const PickerStyle& style);
     void setCurrent(const QString& key);
     int entryAt(QPoint point) const;
@@ -46,6 +49,7 @@ class SectionRail : public QWidget {
     int minimumOffset() const;
     int extent() const;
 
+    ChatCoreEntries core_;
     bool vertical_ = true;
     bool discs_ = false;
     QList<RailEntry> entries_;

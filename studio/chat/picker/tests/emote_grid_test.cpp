@@ -1,11 +1,14 @@
-// The emote grid's layout, hit tests and keyboard moves between rows and sections.
+// The emote grid's layout, hit tests, keyboard moves between rows and sections, and the pictures
+// its cells show.
 
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 #include <QTest>
 
+#include "chat/picker/artwork_cache.h"
 #include "chat/picker/emote_grid.h"
+#include "chat/tests/fake_chat_core.h"
 
 using namespace tandra::chat;
 
@@ -97,4 +100,25 @@ TEST_F(Grid, PicksTheVariantForTheSizeAndListsWhatIsOnScreen) {
     QList<int> shown = grid.visibleCells();
     EXPECT_EQ(shown.first(), 0);
     EXPECT_EQ(shown.last(), 6);
+}
+
+TEST(GridPictures, CellsShowTheCoresPicturesOnceLoaded) {
+    tandra::chat::testing::FakeChatCore fake;
+    artworkCache().clear();
+    PickerStyle look;
+    PickerEmote red;
+    red.code = "Red";
+    red.urls = {"https://e.example/red"};
+    EmoteGrid pictured{fake.entries()};
+    pictured.resize(300, 200);
+    pictured.viewport()->resize(300, 200);
+    pictured.setSections({GridSection{"a", "First", "", "", "twitch", {}, false, &look, {&red}}}, false);
+    const QPoint centre = pictured.cellRect(0).center();
+    const QImage waiting = pictured.viewport()->grab().toImage();
+    EXPECT_NE(waiting.pixel(centre * waiting.devicePixelRatio()), 0xFFFF0000u) << "nothing yet";
+    fake.picture("https://e.example/red", 28, 28, {0xFFFF0000});
+    const QImage shown = pictured.viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(centre * shown.devicePixelRatio()), 0xFFFF0000u);
+    EXPECT_TRUE(artworkCache().contains("https://e.example/red|0|28|28")) << "drawn from the cache";
+    artworkCache().clear();
 }
