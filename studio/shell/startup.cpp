@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "chat/selftest/chat_self_test.h"
 #include "core/core_client.h"
 #include "diagnostics/crash_setup.h"
 #include "diagnostics/hang_watch.h"
@@ -149,6 +150,11 @@ int runStudio(int argc, char** argv) {
     recovery::setProcessGuard(guard.get());
 
     ThemeManager::instance().applyToApplication();
+    if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
+        guard->disarm();
+        recovery::setProcessGuard(nullptr);
+        return *checked;
+    }
     splash::registerFont();
 
     QSettings settings;
