@@ -33,6 +33,7 @@ ThemeManager::ThemeManager() {
         {"color.canvas.back", QColor("#0d0e10")},
         {"color.text.tertiary", QColor("#7c7c86")},
         {"color.border", QColor("#2a2b31")},
+        {"color.divider", QColor("#2a2b31")},
         {"color.accent.strong", QColor("#f3d7a6")},
         // What rows and cards sit on (the chat list, the pictures of rows made for remote clients).
         {"color.surface", QColor("#1f2026")},

@@ -7,14 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "chat/chat_platforms.h"
 #include "chat/picker/artwork_cache.h"
 #include "chat/picker/emote_grid.h"
+#include "chat/picker/picker_footer.h"
+#include "chat/picker/platform_tabs_bar.h"
 #include "chat/picker/section_rail.h"
 #include "core/core_jobs.h"
 #include "theme/theme_manager.h"
@@ -35,13 +35,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     search_->setClearButtonEnabled(true);
     layout->addWidget(search_);
 
-    tabBar_ = new QTabBar(this);
-    tabBar_->setDocumentMode(true);
-    tabBar_->setExpanding(false);
-    for (const QString& platform : options_.platforms) {
-        const int at = tabBar_->addTab(platformIcon(platform), platformName(platform));
-        tabBar_->setTabData(at, platform);
-    }
+    tabBar_ = new PlatformTabsBar(options_.platforms, this);
     layout->addWidget(tabBar_);
 
     signInBar_ = new QWidget(this);
@@ -93,18 +87,9 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     };
     layout->addWidget(pages_, 1);
 
-    auto* footerRow = new QHBoxLayout;
-    footer_ = new QLabel(this);
-    footer_->setObjectName(QStringLiteral("Muted"));
-    star_ = new QToolButton(this);
-    star_->setAutoRaise(true);
-    star_->setCheckable(true);
-    star_->setText(QStringLiteral("☆"));
-    star_->setToolTip(tr("Favourite"));
-    star_->setEnabled(false);
-    footerRow->addWidget(footer_, 1);
-    footerRow->addWidget(star_);
-    layout->addLayout(footerRow);
+    footer_ = new PickerFooter(core_, this);
+    footer_->setAnimate(emoteMotionEnabled());
+    layout->addWidget(footer_);
 
     // Colours taken from the theme are drawn again; pictures that arrived show on the rails.
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
@@ -132,7 +117,8 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
         search_->insert(text);
     };
     grid_->onToggleFavourite = [this](const PickerEmote* emote) { toggleFavourite(emote); };
-    connect(star_, &QToolButton::clicked, this, [this] { toggleFavourite(grid_->currentEmote()); });
+    // The star stands for the emote under the pointer, else the keyboard's.
+    footer_->onStarClicked = [this] { toggleFavourite(hovered_ != nullptr ? hovered_ : grid_->currentEmote()); };
     connect(signIn, &QPushButton::clicked, this, [this] {
         const auto signInAgain = onSignInAgain;
         close();
@@ -147,8 +133,10 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
             connectPlatforms();
         }
     });
-    connect(tabBar_, &QTabBar::currentChanged, this,
-            [this](int index) { showTab(tabBar_->tabData(index).toString()); });
+    tabBar_->onTabClicked = [this](const QString& platform) {
+        tabBar_->setCurrent(platform);
+        showTab(platform);
+    };
     connect(search_, &QLineEdit::textChanged, this, [this] { runSearch(); });
 
     if (options_.platforms.isEmpty()) {
@@ -158,10 +146,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
         return;
     }
     const int first = std::max(0, int(options_.platforms.indexOf(options_.platform)));
-    {
-        const QSignalBlocker quiet(tabBar_);
-        tabBar_->setCurrentIndex(first);
-    }
+    tabBar_->setCurrent(options_.platforms.at(first));
     showTab(options_.platforms.at(first));
 }
 
@@ -172,8 +157,14 @@ void EmotePicker::load(const QString& platform) {
                   return pickerRequest(core, {{"op", "load"}, {"platform", platform}, {"prefs", loadEmotePrefs()}});
               },
               [this, platform](const QJsonObject& answer) {
-                  tabs_.insert(platform, parsePickerTab(answer));
-                  if (platform == current_ && search_->text().trimmed().isEmpty()) {
+                  const std::shared_ptr<PickerTab> tab = parsePickerTab(answer);
+                  tabs_.insert(platform, tab);
+                  tabBar_->setAccent(platform, tab->style.accent);
+                  tabBar_->setCount(platform, tab->count);
+                  // The view never keeps pointers into the tab this replaced.
+                  if (!search_->text().trimmed().isEmpty()) {
+                      runSearch();
+                  } else if (platform == current_) {
                       showTab(platform);
                   }
               });
@@ -221,10 +212,14 @@ void EmotePicker::showTab(const QString& platform) {
                                    tab.style.rail == QLatin1String("discs")));
     grid_->emptyText = tab.notes.isEmpty() ? tr("No emotes here yet") : tab.notes.join(QLatin1Char('\n'));
     grid_->setSections(sections, false);
-    footer_->setText(tr("%n emotes", nullptr, tab.count));
+    hovered_ = nullptr;
+    footer_->showEmote(nullptr, false, {});
+    footer_->setHint(tr("%n emotes", nullptr, tab.count));
 }
 
 void EmotePicker::runSearch() {
+    hovered_ = nullptr;
+    footer_->showEmote(nullptr, false, {});
     const QString query = search_->text().trimmed();
     if (query.isEmpty()) {
         showTab(current_);
@@ -307,23 +302,8 @@ void EmotePicker::toggleFavourite(const PickerEmote* emote) {
 }
 
 void EmotePicker::showEmoteInfo(const PickerEmote* emote) {
-    star_->setEnabled(emote != nullptr);
-    if (emote == nullptr) {
-        const auto tab = tabs_.value(current_);
-        footer_->setText(tab != nullptr ? tr("%n emotes", nullptr, tab->count) : QString());
-        return;
-    }
-    const bool favourite = isFavourite(loadEmotePrefs(), *emote);
-    star_->setChecked(favourite);
-    star_->setText(favourite ? QStringLiteral("★") : QStringLiteral("☆"));
-    QString text = emote->code;
-    if (!emote->detail.isEmpty()) {
-        text += QStringLiteral("  ·  ") + emote->detail;
-    }
-    if (!emote->locked.isEmpty()) {
-        text += QStringLiteral("  ·  ") + emote->locked;
-    }
-    footer_->setText(text);
+    hovered_ = emote;
+    footer_->showEmote(emote, emote != nullptr && isFavourite(loadEmotePrefs(), *emote), {});
 }
 
 void EmotePicker::keyPressEvent(QKeyEvent* event) {

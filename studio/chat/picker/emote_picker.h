@@ -18,12 +18,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
-class QToolButton;
 
 namespace tandra::chat {
 
 class EmoteGrid;
+class PickerFooter;
+class PlatformTabsBar;
 class SectionRail;
 
 class EmotePicker : public QWidget {
@@ -63,14 +63,15 @@ class EmotePicker : public QWidget {
     QString current_;
     QHash<QString, std::shared_ptr<PickerTab>> tabs_;
     QLineEdit* search_ = nullptr;
-    QTabBar* tabBar_ = nullptr;
+    PlatformTabsBar* tabBar_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     EmoteGrid* grid_ = nullptr;
     SectionRail* leftRail_ = nullptr;
     SectionRail* topRail_ = nullptr;
     QWidget* signInBar_ = nullptr;
-    QLabel* footer_ = nullptr;
-    QToolButton* star_ = nullptr;
+    PickerFooter* footer_ = nullptr;
+    // The emote under the pointer (null: none), which the footer shows.
+    const PickerEmote* hovered_ = nullptr;
     int searchGeneration_ = 0;
     quint64 railRevision_ = 0;
 };
