@@ -82,6 +82,10 @@ void waitForCrashedStudio(const QStringList& arguments) {
 
 // The one-shot picture mode keeps no log, unless a test drives its quit for an update.
 bool keepsLog(const QStringList& arguments) {
+    // A chat self-check's report is the only thing it prints.
+    if (chat::asksChatSelfCheck(arguments)) {
+        return false;
+    }
     return !arguments.contains(QStringLiteral("--snapshot")) ||
            (arguments.contains(QStringLiteral("--quit-for-update-after")) &&
             qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS"));

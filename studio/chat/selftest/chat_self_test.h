@@ -21,6 +21,8 @@ QJsonObject chatRowsCheck(const QString& folder, const ChatCoreEntries& core = C
 
 // The folder after the switch; none when the switch is absent or the last argument.
 std::optional<QString> selfCheckFolder(const QStringList& arguments, const QString& option);
+// Whether the arguments ask for a check that will be taken.
+bool asksChatSelfCheck(const QStringList& arguments);
 // Runs the check the arguments ask for ("--check-chat-rows" before "--check-chat-follow"), prints
 // its report as indented JSON and gives the exit status (0 when "ok"); none when neither is asked.
 std::optional<int> runChatSelfCheck(const QStringList& arguments);

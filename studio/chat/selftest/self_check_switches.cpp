@@ -14,6 +14,11 @@ std::optional<QString> selfCheckFolder(const QStringList& arguments, const QStri
     return arguments.at(at + 1);
 }
 
+bool asksChatSelfCheck(const QStringList& arguments) {
+    return selfCheckFolder(arguments, QStringLiteral("--check-chat-rows")) ||
+           selfCheckFolder(arguments, QStringLiteral("--check-chat-follow"));
+}
+
 std::optional<int> runChatSelfCheck(const QStringList& arguments) {
     QJsonObject report;
     if (const std::optional<QString> folder = selfCheckFolder(arguments, QStringLiteral("--check-chat-rows"))) {
