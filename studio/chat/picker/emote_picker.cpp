@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -117,6 +120,8 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
         search_->insert(text);
     };
     grid_->onToggleFavourite = [this](const PickerEmote* emote) { toggleFavourite(emote); };
+    grid_->onContextMenu = [this](const PickerEmote* emote, QPoint at) { showEmoteMenu(emote, at); };
+    search_->installEventFilter(this);
     // The star stands for the emote under the pointer, else the keyboard's.
     footer_->onStarClicked = [this] { toggleFavourite(hovered_ != nullptr ? hovered_ : grid_->currentEmote()); };
     connect(signIn, &QPushButton::clicked, this, [this] {
@@ -214,7 +219,34 @@ void EmotePicker::showTab(const QString& platform) {
     grid_->setSections(sections, false);
     hovered_ = nullptr;
     footer_->showEmote(nullptr, false, {});
-    footer_->setHint(tr("%n emotes", nullptr, tab.count));
+    footer_->setHint(tabHint(tab));
+}
+
+QString EmotePicker::tabHint(const PickerTab& tab) const {
+    QStringList parts;
+    const QLocale locale;
+    if (tab.count == 1) {
+        parts.append(tr("1 emote"));
+    } else if (tab.count > 1) {
+        parts.append(tr("%1 emotes").arg(locale.toString(tab.count)));
+    }
+    QSet<QString> glyphs;
+    bool locked = false;
+    for (const PickerEmote& emote : tab.emotes) {
+        if (!emote.glyph.isEmpty()) {
+            glyphs.insert(emote.glyph);
+        }
+        locked = locked || !emote.locked.isEmpty();
+    }
+    if (!glyphs.isEmpty()) {
+        parts.append(tr("%1 emoji").arg(locale.toString(qsizetype(glyphs.size()))));
+    }
+    if (locked) {
+        parts.append(tr("some locked"));
+    }
+    parts += tab.notes;
+    return parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
+           tr("Arrows to move · Enter to insert · Ctrl+D to favorite");
 }
 
 void EmotePicker::runSearch() {
@@ -306,18 +338,96 @@ void EmotePicker::showEmoteInfo(const PickerEmote* emote) {
     footer_->showEmote(emote, emote != nullptr && isFavourite(loadEmotePrefs(), *emote), {});
 }
 
+void EmotePicker::showPlatformAt(int index) {
+    if (index < 0 || index >= options_.platforms.size()) {
+        return;
+    }
+    const QString platform = options_.platforms.at(index);
+    tabBar_->setCurrent(platform);
+    showTab(platform);
+}
+
 void EmotePicker::keyPressEvent(QKeyEvent* event) {
+    const int count = int(options_.platforms.size());
+    if (count > 0) {
+        const int at = int(options_.platforms.indexOf(current_));
+        const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+        if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown)) {
+            showPlatformAt((at + 1) % count);
+            return;
+        }
+        if (ctrl && (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp)) {
+            showPlatformAt((at - 1 + count) % count);
+            return;
+        }
+        if (event->modifiers().testFlag(Qt::AltModifier) && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
+            showPlatformAt(event->key() - Qt::Key_1);
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Escape) {
+        if (!search_->text().isEmpty()) {
+            search_->clear();
+            search_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         close();
         return;
     }
-    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Return ||
-         event->key() == Qt::Key_Enter) &&
-        search_->hasFocus()) {
+    QWidget::keyPressEvent(event);
+}
+
+bool EmotePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != search_ || event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Down) {
         grid_->takeFocus();
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter inserts the first one.
+        grid_->takeFocus();
+        choose(grid_->currentEmote());
+        search_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (key->modifiers().testFlag(Qt::ControlModifier) &&
+        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp ||
+         key->key() == Qt::Key_PageDown)) {
+        keyPressEvent(key);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmotePicker::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    search_->setFocus(Qt::OtherFocusReason);
+}
+
+void EmotePicker::showEmoteMenu(const PickerEmote* emote, const QPoint& at) {
+    if (emote == nullptr || !emote->locked.isEmpty()) {
         return;
     }
-    QWidget::keyPressEvent(event);
+    const bool favourite = isFavourite(loadEmotePrefs(), *emote);
+    QMenu menu(this);
+    QAction* star = menu.addAction(ThemeManager::instance().icon(QStringLiteral("star"), favourite),
+                                   favourite ? tr("Remove from favorites") : tr("Add to favorites"));
+    QAction* insert = menu.addAction(tr("Insert"));
+    // What arrives while the menu is open may rebuild the tab the emote lives in: act on a copy.
+    const PickerEmote chosen = *emote;
+    bool starred = false;
+    bool inserted = false;
+    connect(star, &QAction::triggered, &menu, [&starred] { starred = true; });
+    connect(insert, &QAction::triggered, &menu, [&inserted] { inserted = true; });
+    menu.exec(at);
+    if (starred) {
+        toggleFavourite(&chosen);
+    } else if (inserted) {
+        choose(&chosen);
+    }
 }
 
 }  // namespace tandra::chat

@@ -48,7 +48,9 @@ class EmotePicker : public QWidget {
     void noteUsed(const QJsonObject& emote);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void load(const QString& platform);
@@ -57,6 +59,10 @@ class EmotePicker : public QWidget {
     void choose(const PickerEmote* emote);
     void toggleFavourite(const PickerEmote* emote);
     void showEmoteInfo(const PickerEmote* emote);
+    void showEmoteMenu(const PickerEmote* emote, const QPoint& at);
+    void showPlatformAt(int index);
+    // The footer's words while no emote is in focus: what the tab holds and how to use the grid.
+    QString tabHint(const PickerTab& tab) const;
 
     ChatCoreEntries core_;
     Options options_;
