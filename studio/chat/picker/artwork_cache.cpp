@@ -20,13 +20,13 @@ int roundedPixels(double value) {
     return static_cast<int>(std::lround(value));
 }
 
-QPixmap keep(const QString& key, const QPixmap& pixmap, int cost) {
+QPixmap keepArtwork(const QString& key, const QPixmap& pixmap, int cost) {
     // QCache deletes what it cannot hold; the caller still gets its own copy.
     artworkCache().insert(key, new QPixmap(pixmap), cost);
     return pixmap;
 }
 
-QPixmap cached(const QString& key) {
+QPixmap cachedArtwork(const QString& key) {
     const QPixmap* hit = artworkCache().object(key);
     return hit ? *hit : QPixmap();
 }
@@ -61,7 +61,7 @@ QPixmap emoteImagePixmap(const ChatCoreEntries& core, const QString& url, int he
         *animated = moving != 0;
     }
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(url).arg(frame).arg(height).arg(maxWidth);
-    if (const QPixmap hit = cached(key); !hit.isNull()) {
+    if (const QPixmap hit = cachedArtwork(key); !hit.isNull()) {
         return hit;
     }
     QImage rgba(width, tall, QImage::Format_RGBA8888);
@@ -75,7 +75,7 @@ QPixmap emoteImagePixmap(const ChatCoreEntries& core, const QString& url, int he
         w = maxWidth;
     }
     const QPixmap pixmap = QPixmap::fromImage(rgba.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    return keep(key, pixmap, artworkCost(w, h));
+    return keepArtwork(key, pixmap, artworkCost(w, h));
 }
 
 QPixmap coverImagePixmap(const ChatCoreEntries& core, const QString& url, int side) {
@@ -112,7 +112,7 @@ QFont emojiFont(int pixelSize) {
 QPixmap glyphPixmap(const QString& text, int side) {
     side = std::max(1, side);
     const QString key = QStringLiteral("glyph|%1|%2").arg(text).arg(side);
-    if (const QPixmap hit = cached(key); !hit.isNull()) {
+    if (const QPixmap hit = cachedArtwork(key); !hit.isNull()) {
         return hit;
     }
     QPixmap pixmap(side, side);
@@ -123,7 +123,7 @@ QPixmap glyphPixmap(const QString& text, int side) {
         painter.setFont(emojiFont(roundedPixels(side * 0.82)));
         painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, text);
     }
-    return keep(key, pixmap, artworkCost(side, side));
+    return keepArtwork(key, pixmap, artworkCost(side, side));
 }
 
 QPixmap serviceLogoPixmap(const QString& service, int side, QColor colour) {
@@ -132,7 +132,7 @@ QPixmap serviceLogoPixmap(const QString& service, int side, QColor colour) {
         colour = ThemeManager::instance().color(QStringLiteral("color.text"));
     }
     const QString key = QStringLiteral("svc|%1|%2|%3").arg(service).arg(side).arg(colour.name());
-    if (const QPixmap hit = cached(key); !hit.isNull()) {
+    if (const QPixmap hit = cachedArtwork(key); !hit.isNull()) {
         return hit;
     }
     QPixmap pixmap(side, side);
@@ -161,7 +161,7 @@ QPixmap serviceLogoPixmap(const QString& service, int side, QColor colour) {
             }
         }
     }
-    return keep(key, pixmap, artworkCost(side, side));
+    return keepArtwork(key, pixmap, artworkCost(side, side));
 }
 
 QPixmap recolouredIconPixmap(const QString& name, int side, double ratio, const QColor& colour) {
@@ -180,13 +180,13 @@ QPixmap recolouredIconPixmap(const QString& name, int side, double ratio, const 
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);
     }
-    return keep(key, pixmap, artworkCost(pixmap.width(), pixmap.height()));
+    return keepArtwork(key, pixmap, artworkCost(pixmap.width(), pixmap.height()));
 }
 
 QPixmap platformMarkPixmap(const QString& key, int side) {
     side = std::max(1, side);
     const QString cacheKey = QStringLiteral("mark|%1|%2").arg(key).arg(side);
-    if (const QPixmap hit = cached(cacheKey); !hit.isNull()) {
+    if (const QPixmap hit = cachedArtwork(cacheKey); !hit.isNull()) {
         return hit;
     }
     const QImage picture(platformMarkPath(key));
@@ -195,7 +195,7 @@ QPixmap platformMarkPixmap(const QString& key, int side) {
     }
     const QPixmap pixmap =
         QPixmap::fromImage(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    return keep(cacheKey, pixmap, artworkCost(side, side));
+    return keepArtwork(cacheKey, pixmap, artworkCost(side, side));
 }
 
 void drawIconDescriptor(QPainter& painter, const ChatCoreEntries& core, const QJsonObject& descriptor,

@@ -12,6 +12,8 @@
 #include "chat/chat_core.h"
 #include "chat/picker/picker_catalogue.h"
 
+class QPainter;
+
 namespace tandra::chat {
 
 struct RailEntry {
@@ -37,6 +39,8 @@ class SectionRail : public QWidget {
     QRect entryRect(int index) const;
     int scrollOffset() const { return scrollOffset_; }
     const QString& current() const { return current_; }
+    // Every "image" icon of a shown rail has its picture (asking for the missing ones).
+    bool iconsReady() const;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,6 +50,7 @@ class SectionRail : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void drawRailDisc(QPainter& painter, const QRectF& r, const RailEntry& entry, bool active, bool hovered) const;
     int minimumOffset() const;
     int extent() const;
 
