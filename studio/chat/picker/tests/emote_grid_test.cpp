@@ -119,6 +119,36 @@ TEST(GridPictures, CellsShowTheCoresPicturesOnceLoaded) {
     fake.picture("https://e.example/red", 28, 28, {0xFFFF0000});
     const QImage shown = pictured.viewport()->grab().toImage();
     EXPECT_EQ(shown.pixel(centre * shown.devicePixelRatio()), 0xFFFF0000u);
-    EXPECT_TRUE(artworkCache().contains("https://e.example/red|0|28|28")) << "drawn from the cache";
+    EXPECT_TRUE(artworkCache().contains("https://e.example/red|0|28|34")) << "drawn from the cache";
+    artworkCache().clear();
+}
+
+TEST(GridPictures, LockedEmotesAreDimmedUnderTheirStylesBadge) {
+    tandra::chat::testing::FakeChatCore fake;
+    artworkCache().clear();
+    fake.picture("https://e.example/red", 28, 28, {0xFFFF0000});
+    const struct {
+        const char* lock;
+        QPoint badge;  // on the badge's disc beside its lock, from the cell's top-left corner
+    } cases[] = {{"badge", {36 - 15 + 2, 36 - 8}}, {"veil", {11, 18}}};
+    for (const auto& c : cases) {
+        PickerStyle look;
+        look.lock = c.lock;
+        PickerEmote gold;
+        gold.code = "Gold";
+        gold.urls = {"https://e.example/red"};
+        gold.locked = "Subscribe to use";
+        EmoteGrid grid{fake.entries()};
+        grid.resize(300, 200);
+        grid.viewport()->resize(300, 200);
+        grid.setSections({GridSection{"a", "First", "", "", "twitch", {}, false, &look, {&gold}}}, false);
+        const QRect cell = grid.cellRect(0);
+        const QImage shown = grid.viewport()->grab().toImage();
+        const QColor badge = shown.pixelColor(cell.topLeft() + c.badge);
+        EXPECT_LT(badge.lightness(), 60) << c.lock << ": the lock's dark disc, " << badge.name().toStdString();
+        const QColor dimmed = shown.pixelColor(cell.topLeft() + QPoint(8, 8));
+        EXPECT_GT(dimmed.red(), dimmed.green()) << c.lock;
+        EXPECT_GT(dimmed.green(), 60) << c.lock << ": not at full strength, " << dimmed.name().toStdString();
+    }
     artworkCache().clear();
 }
