@@ -47,8 +47,13 @@ EmoteGrid::EmoteGrid(const ChatCoreEntries& core, QWidget* parent)
             seenRevision_ = core_.emoteRevision();
             viewport()->update();
         }
+        if (!waitingForImages_) {
+            revisionTimer_.stop();
+        }
     });
-    revisionTimer_.start();
+    prefetchTimer_.setSingleShot(true);
+    prefetchTimer_.setInterval(110);
+    QObject::connect(&prefetchTimer_, &QTimer::timeout, this, [this] { prefetchVisible(); });
 }
 
 int EmoteGrid::headerHeight(const GridSection& section) const {
@@ -108,6 +113,8 @@ void EmoteGrid::setSections(const QList<GridSection>& sections, bool keepPositio
     verticalScrollBar()->setValue(keepPosition ? position : 0);
     reportedSection_.clear();
     reportSection();
+    // The first prefetch runs on the next turn of the event loop.
+    QTimer::singleShot(0, this, [this] { prefetchVisible(); });
     viewport()->update();
 }
 
@@ -369,11 +376,50 @@ void EmoteGrid::keyPressEvent(QKeyEvent* event) {
 void EmoteGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    prefetchTimer_.start();
 }
 
 void EmoteGrid::scrollContentsBy(int, int) {
-    reportSection();
     viewport()->update();
+    prefetchTimer_.start();
+    reportSection();
+}
+
+QString EmoteGrid::pictureUrl(const GridCell& cell) const {
+    return emoteVariantUrl(cell.emote->urls, cell.style->emote * viewport()->devicePixelRatioF());
+}
+
+void EmoteGrid::prefetchVisible() {
+    if (cells_.isEmpty()) {
+        return;
+    }
+    // What is on screen and one more screen below.
+    const int v = verticalScrollBar()->value();
+    const int h = viewport()->height();
+    for (const GridCell& cell : cells_) {
+        const GridRow& row = rows_.at(cell.row);
+        if (row.y + row.height >= v && row.y <= v + 2 * h && cell.emote->glyph.isEmpty()) {
+            requestEmoteImage(core_, pictureUrl(cell));
+        }
+    }
+    revisionTimer_.start();
+    waitingForImages_ = true;
+    viewport()->update();
+}
+
+bool EmoteGrid::picturesReady() const {
+    for (int index : visibleCells()) {
+        const GridCell& cell = cells_.at(index);
+        if (!cell.emote->glyph.isEmpty() || cell.emote->urls.isEmpty()) {
+            continue;
+        }
+        const QByteArray url = pictureUrl(cell).toUtf8();
+        if (core_.emoteImageInfo == nullptr ||
+            core_.emoteImageInfo(url.constData(), 0, 0, nullptr, nullptr, nullptr, nullptr) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace tandra::chat

@@ -84,6 +84,10 @@ class EmoteGrid : public QAbstractScrollArea {
     const QList<GridCell>& cells() const { return cells_; }
     const QList<GridRow>& rows() const { return rows_; }
     int contentHeight() const { return contentHeight_; }
+    // Every picture of the cells on screen is decoded (the self-checks wait for it).
+    bool picturesReady() const;
+    // Asks the core for the pictures on screen and one screen below.
+    void prefetchVisible();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -104,6 +108,7 @@ class EmoteGrid : public QAbstractScrollArea {
                            qint64 timeMs) const;
     void drawEmoteTip(QPainter& painter, int index, int scroll) const;
     void drawEmptyState(QPainter& painter) const;
+    QString pictureUrl(const GridCell& cell) const;
     void reportSection();
 
     ChatCoreEntries core_;
@@ -119,6 +124,7 @@ class EmoteGrid : public QAbstractScrollArea {
     quint64 seenRevision_ = 0;
     QTimer frameTimer_;
     QTimer revisionTimer_;
+    QTimer prefetchTimer_;
     QElapsedTimer clock_;
     // Read once when the grid is made: animated emotes move only while it is on.
     bool motion_ = true;

@@ -64,9 +64,8 @@ void drawLockBadge(QPainter& painter, const QRectF& box) {
 
 QPixmap EmoteGrid::picture(const PickerEmote& emote, int side, int cell, qint64 timeMs, bool* animated) {
     const double ratio = viewport()->devicePixelRatioF();
+    // Only looked up: the prefetch asks for what is missing.
     const QString url = emoteVariantUrl(emote.urls, side * ratio);
-    // Pictures not loaded yet are asked for as they come into view.
-    requestEmoteImage(core_, url);
     bool moving = false;
     const QPixmap pixmap =
         emoteImagePixmap(core_, url, static_cast<int>(std::lround(side * ratio)),

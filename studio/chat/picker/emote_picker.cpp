@@ -155,13 +155,26 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     showTab(options_.platforms.at(first));
 }
 
+bool EmotePicker::isSettled() const {
+    if (options_.platforms.isEmpty()) {
+        return true;
+    }
+    return loading_.isEmpty() && tabs_.contains(current_) && grid_->picturesReady() && leftRail_->iconsReady() &&
+           topRail_->iconsReady();
+}
+
 void EmotePicker::load(const QString& platform) {
+    if (loading_.contains(platform)) {
+        return;
+    }
+    loading_.insert(platform);
     const ChatCoreEntries core = core_;
     offThread(this, nullptr,
               [core, platform] {
                   return pickerRequest(core, {{"op", "load"}, {"platform", platform}, {"prefs", loadEmotePrefs()}});
               },
               [this, platform](const QJsonObject& answer) {
+                  loading_.remove(platform);
                   const std::shared_ptr<PickerTab> tab = parsePickerTab(answer);
                   tabs_.insert(platform, tab);
                   tabBar_->setAccent(platform, tab->style.accent);

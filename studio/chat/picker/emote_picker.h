@@ -4,6 +4,7 @@
 // emote goes back to the chat dock's composer.
 
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QStringList>
 #include <QWidget>
@@ -43,6 +44,8 @@ class EmotePicker : public QWidget {
     std::function<void()> onSignInAgain;
 
     QString currentPlatform() const { return current_; }
+    // Nothing is loading and every picture on screen is in (the self-checks wait for it).
+    bool isSettled() const;
     EmoteGrid* grid() const { return grid_; }
     SectionRail* rail(bool vertical) const { return vertical ? leftRail_ : topRail_; }
     void noteUsed(const QJsonObject& emote);
@@ -68,6 +71,7 @@ class EmotePicker : public QWidget {
     Options options_;
     QString current_;
     QHash<QString, std::shared_ptr<PickerTab>> tabs_;
+    QSet<QString> loading_;
     QLineEdit* search_ = nullptr;
     PlatformTabsBar* tabBar_ = nullptr;
     QStackedWidget* pages_ = nullptr;

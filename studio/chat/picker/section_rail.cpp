@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chat/picker/artwork_cache.h"
+#include "chat/picker/emote_grid.h"
 #include "chat/picker/platform_tabs_bar.h"
 #include "theme/colour_contrast.h"
 #include "theme/theme_manager.h"
@@ -276,6 +277,9 @@ void SectionRail::drawRailDisc(QPainter& painter, const QRectF& r, const RailEnt
         colour::contrastRatio(entry.accent, theme.color(QStringLiteral("color.surface.overlay"))) < 1.4) {
         painter.setPen(QPen(withAlpha(base, 64), 1));
         painter.drawEllipse(inner.adjusted(-w - 0.5, -w - 0.5, w + 0.5, w + 0.5));
+    }
+    if (entry.locked && channelKind) {
+        drawLockBadge(painter, QRectF(r.right() - 13, r.bottom() - 13, 14, 14));
     }
     painter.restore();
 }

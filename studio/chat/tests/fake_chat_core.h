@@ -60,6 +60,15 @@ class FakeChatCore {
         }
         add(address, argb.width(), argb.height(), pixels.constData());
     }
+    // The picture addresses asked for with a load, oldest first.
+    QStringList loads() const {
+        auto* loads = reinterpret_cast<char* (*)()>(dlsym(handle_, "fake_chat_loads"));
+        QStringList list;
+        for (const QJsonValue& one : QJsonDocument::fromJson(entries().takeText(loads()).toUtf8()).array()) {
+            list.append(one.toString());
+        }
+        return list;
+    }
     // Forgets every script and the request log.
     void reset() { reset_(); }
     void queue(const char* entry, const QByteArray& json) { queue_(entry, json.constData()); }

@@ -9,6 +9,7 @@
 #include "chat/picker/artwork_cache.h"
 #include "chat/picker/emote_grid.h"
 #include "chat/tests/fake_chat_core.h"
+#include "testing/qt_eventually.h"
 
 using namespace tandra::chat;
 
@@ -116,10 +117,14 @@ TEST(GridPictures, CellsShowTheCoresPicturesOnceLoaded) {
     const QPoint centre = pictured.cellRect(0).center();
     const QImage waiting = pictured.viewport()->grab().toImage();
     EXPECT_NE(waiting.pixel(centre * waiting.devicePixelRatio()), 0xFFFF0000u) << "nothing yet";
+    EXPECT_TRUE(tandra::testing_support::eventually([&] { return fake.loads().contains("https://e.example/red"); }))
+        << "the cells on screen ask for their pictures";
+    EXPECT_FALSE(pictured.picturesReady());
     fake.picture("https://e.example/red", 28, 28, {0xFFFF0000});
     const QImage shown = pictured.viewport()->grab().toImage();
     EXPECT_EQ(shown.pixel(centre * shown.devicePixelRatio()), 0xFFFF0000u);
     EXPECT_TRUE(artworkCache().contains("https://e.example/red|0|28|34")) << "drawn from the cache";
+    EXPECT_TRUE(pictured.picturesReady());
     artworkCache().clear();
 }
 

@@ -62,6 +62,7 @@ TEST_F(Picker, SearchShowsTheCoresHitsAndNoPlatformsShowsTheEmptyPage) {
     EmotePicker::Options options{{"twitch"}, "twitch", {"twitch"}};
     auto* picker = new EmotePicker(fake.entries(), options, dock.get());
     ASSERT_TRUE(eventually([&] { return picker->grid()->cells().size() == 2; }));
+    EXPECT_TRUE(picker->isSettled()) << "the catalogue is in and its emotes have no pictures to wait for";
     fake.queue("core_emote_picker_request", R"({"hits": [{"platform": "twitch", "section": 0, "emote": 1}]})");
     picker->findChild<QLineEdit*>()->setText("go");
     ASSERT_EQ(picker->grid()->cells().size(), 1);
