@@ -40,6 +40,12 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
 
     tabBar_ = new PlatformTabsBar(options_.platforms, this);
     layout->addWidget(tabBar_);
+    // A line in the shown platform's accent under the tabs.
+    accentLine_ = new QWidget(this);
+    accentLine_->setObjectName(QStringLiteral("PickerAccentLine"));
+    accentLine_->setFixedHeight(2);
+    accentLine_->setAutoFillBackground(true);
+    layout->addWidget(accentLine_);
 
     signInBar_ = new QWidget(this);
     auto* signInLayout = new QHBoxLayout(signInBar_);
@@ -147,6 +153,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     if (options_.platforms.isEmpty()) {
         pages_->setCurrentIndex(1);
         tabBar_->hide();
+        accentLine_->hide();
         search_->setEnabled(false);
         return;
     }
@@ -190,6 +197,9 @@ void EmotePicker::load(const QString& platform) {
 
 void EmotePicker::showTab(const QString& platform) {
     current_ = platform;
+    QPalette line = accentLine_->palette();
+    line.setColor(QPalette::Window, tabBar_->accentFor(platform));
+    accentLine_->setPalette(line);
     const auto found = tabs_.constFind(platform);
     if (found == tabs_.constEnd()) {
         grid_->emptyText = tr("Loading %1 emotes…").arg(platformName(platform));

@@ -74,6 +74,7 @@ class EmotePicker : public QWidget {
     QSet<QString> loading_;
     QLineEdit* search_ = nullptr;
     PlatformTabsBar* tabBar_ = nullptr;
+    QWidget* accentLine_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     EmoteGrid* grid_ = nullptr;
     SectionRail* leftRail_ = nullptr;
