@@ -239,12 +239,14 @@ class DockOverRealCore : public ::testing::Test {
         dock->show();
     }
 
-    // The dock's rows of that platform, oldest first.
-    QList<ShownRow> rowsOf(const QString& platform) const {
+    // The dock's messages in that platform's channel, oldest first (the process's chat keeps
+    // what other tests put there).
+    QList<ShownRow> rowsOf(const QString& platform, const QString& channel) const {
         QList<ShownRow> rows;
         for (int i = 0; i < dock->model()->rowCount(); ++i) {
             const QJsonObject row = dock->model()->rowAt(i);
             if (row.value(QStringLiteral("platform")).toString() == platform &&
+                row.value(QStringLiteral("channel")).toString() == channel &&
                 row.value(QStringLiteral("kind")).toString() == QLatin1String("message")) {
                 rows.append({displayName(row), row.value(QStringLiteral("text")).toString()});
             }
@@ -310,8 +312,9 @@ TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
         "\n"
         R"({"type":"CHAT","id":"m3","body":"third","user":{"displayName":"Ann"}})");
     const QList<ShownRow> expected{{"Ann", "hello there"}, {"Bo", "second bold"}, {"Ann", "third"}};
-    ASSERT_TRUE(eventually([&] { return rowsOf("owncast").size() >= expected.size(); }));
-    EXPECT_EQ(rowsOf("owncast"), expected);
+    ASSERT_TRUE(
+        eventually([&] { return rowsOf("owncast", "My Owncast").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("owncast", "My Owncast"), expected);
 
     ASSERT_NO_FATAL_FAILURE(sendFromDock("owncast", "hi from the dock"));
     const std::string sent = R"({"text": "{\"body\":\"hi from the dock\",\"type\":\"CHAT\"}")";
@@ -356,8 +359,9 @@ TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere)
                            answer({old, message("cat", "2024-05-01T10:02:00+00:00", "hi rumble"),
                                    message("dan", "2024-05-01T10:03:00+00:00", "and again")})}});
     const QList<ShownRow> expected{{"cat", "hi rumble"}, {"dan", "and again"}};
-    ASSERT_TRUE(eventually([&] { return rowsOf("rumble").size() >= expected.size(); }));
-    EXPECT_EQ(rowsOf("rumble"), expected);
+    ASSERT_TRUE(
+        eventually([&] { return rowsOf("rumble", "My Rumble").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("rumble", "My Rumble"), expected);
 
     ASSERT_TRUE(eventually([&] { return chooseTab("rumble"); }));
     ASSERT_NE(messageInput(), nullptr);
@@ -392,8 +396,8 @@ TEST_F(DockOverRealCore, ServiceChatShowsInTheDockAndTakesItsMessages) {
                                        said("s3", "ann", "third")})
                     .toStdString());
     const QList<ShownRow> expected{{"ann", "first"}, {"bob", "second"}, {"ann", "third"}};
-    ASSERT_TRUE(eventually([&] { return rowsOf("orbisk").size() >= expected.size(); }));
-    EXPECT_EQ(rowsOf("orbisk"), expected);
+    ASSERT_TRUE(eventually([&] { return rowsOf("orbisk", "my-chan").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("orbisk", "my-chan"), expected);
 
     ASSERT_NO_FATAL_FAILURE(sendFromDock("orbisk", "hello service"));
     EXPECT_TRUE(eventually([&] {
@@ -457,8 +461,8 @@ TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
                "\n")
                   .toStdString());
     const QList<ShownRow> expected{{"fan", "hello kick"}, {"pal", "second"}, {"fan", "third"}};
-    ASSERT_TRUE(eventually([&] { return rowsOf("kick").size() >= expected.size(); }));
-    EXPECT_EQ(rowsOf("kick"), expected);
+    ASSERT_TRUE(eventually([&] { return rowsOf("kick", "Chan").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("kick", "Chan"), expected);
 
     ASSERT_NO_FATAL_FAILURE(sendFromDock("kick", "hi from the dock"));
     const QString posted =
@@ -534,8 +538,8 @@ TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
                   "\n")
                      .toStdString());
     const QList<ShownRow> expected{{"Fan", "hello twitch"}, {"Pal", "second"}, {"Fan", "third"}};
-    ASSERT_TRUE(eventually([&] { return rowsOf("twitch").size() >= expected.size(); }));
-    EXPECT_EQ(rowsOf("twitch"), expected);
+    ASSERT_TRUE(eventually([&] { return rowsOf("twitch", "streamer").size() >= expected.size(); }));
+    EXPECT_EQ(rowsOf("twitch", "streamer"), expected);
 
     ASSERT_NO_FATAL_FAILURE(sendFromDock("twitch", "hi from the dock"));
     const QString posted =
@@ -589,9 +593,10 @@ TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
     openDock({QJsonObject{
         {"platform", "youtube"}, {"id", "dest-youtube"}, {"name", "My YouTube"}, {"chat", true}}});
     const QList<ShownRow> expected{{"Ann", "hello youtube"}, {"Bo", "second"}, {"Ann", "third"}};
-    ASSERT_TRUE(eventually([&] { return rowsOf("youtube").size() >= expected.size(); }))
-        << apiRequests(api).join("\n").toStdString();
-    EXPECT_EQ(rowsOf("youtube"), expected);
+    ASSERT_TRUE(eventually([&] {
+        return rowsOf("youtube", "My YouTube").size() >= expected.size();
+    })) << apiRequests(api).join("\n").toStdString();
+    EXPECT_EQ(rowsOf("youtube", "My YouTube"), expected);
 
     ASSERT_NO_FATAL_FAILURE(sendFromDock("youtube", "hi from the dock"));
     const auto posted = [&] {
@@ -616,7 +621,7 @@ TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
         << apiRequests(api).join("\n").toStdString();
     // The stream was read again meanwhile, and nothing came twice.
     ASSERT_TRUE(eventually([&] { return apiRequests(api).count(stream + " ") > 1; }));
-    EXPECT_EQ(rowsOf("youtube"), expected);
+    EXPECT_EQ(rowsOf("youtube", "My YouTube"), expected);
 }
 
 }  // namespace
