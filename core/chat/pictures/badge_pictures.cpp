@@ -10,47 +10,54 @@ namespace tandra::chat {
 namespace {
 
 // A 96-unit tile with rounded corners in the badge's colour, the sign drawn over it in white
-// ("C" in a sign is the tile's colour again, for holes and eyes).
-#define BADGE_SVG(colour, sign)                                                               \
+// (holes and eyes in a sign are filled with the tile's colour again).
+#define BADGE_SVG(colour, sign)                                                                   \
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"96\" viewBox=\"0 0 96 96\">" \
-    "<rect x=\"4\" y=\"4\" width=\"88\" height=\"88\" rx=\"20\" fill=\"" colour "\"/>"            \
+    "<rect x=\"4\" y=\"4\" width=\"88\" height=\"88\" rx=\"20\" fill=\"" colour                   \
+    "\"/>"                                                                                        \
     "<g fill=\"#fff\">" sign "</g></svg>"
 
-#define SIGN_STAR "<polygon points=\"48,14 57,37 82,38 62,53 69,78 48,64 27,78 34,53 14,38 39,37\"/>"
+#define SIGN_STAR \
+    "<polygon points=\"48,14 57,37 82,38 62,53 69,78 48,64 27,78 34,53 14,38 39,37\"/>"
 #define SIGN_SHIELD "<path d=\"M48 14 L78 25 V47 C78 64 66 76 48 84 C30 76 18 64 18 47 V25 Z\"/>"
 #define SIGN_DIAMOND "<polygon points=\"48,14 80,40 48,84 16,40\"/>"
 #define SIGN_CROWN "<polygon points=\"16,72 16,32 33,50 48,22 63,50 80,32 80,72\"/>"
-#define SIGN_CHECK                                                                           \
+#define SIGN_CHECK                                                                        \
     "<path d=\"M24 50 L41 67 L73 31\" fill=\"none\" stroke=\"#fff\" stroke-width=\"11\" " \
     "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
-#define SIGN_CAMERA(colour)                                                  \
-    "<rect x=\"14\" y=\"30\" width=\"48\" height=\"36\" rx=\"7\"/>"     \
-    "<polygon points=\"64,42 82,31 82,65 64,54\"/>"                      \
+#define SIGN_CAMERA(colour)                                         \
+    "<rect x=\"14\" y=\"30\" width=\"48\" height=\"36\" rx=\"7\"/>" \
+    "<polygon points=\"64,42 82,31 82,65 64,54\"/>"                 \
     "<circle cx=\"38\" cy=\"48\" r=\"8\" fill=\"" colour "\"/>"
-#define SIGN_ROBOT(colour)                                                                  \
-    "<rect x=\"22\" y=\"32\" width=\"52\" height=\"42\" rx=\"10\"/>"                     \
+#define SIGN_ROBOT(colour)                                                                     \
+    "<rect x=\"22\" y=\"32\" width=\"52\" height=\"42\" rx=\"10\"/>"                           \
     "<rect x=\"45\" y=\"16\" width=\"6\" height=\"16\"/><circle cx=\"48\" cy=\"16\" r=\"6\"/>" \
-    "<circle cx=\"37\" cy=\"51\" r=\"6\" fill=\"" colour "\"/>"                              \
+    "<circle cx=\"37\" cy=\"51\" r=\"6\" fill=\"" colour                                       \
+    "\"/>"                                                                                     \
     "<circle cx=\"59\" cy=\"51\" r=\"6\" fill=\"" colour "\"/>"
-#define SIGN_GIFT(colour)                                                          \
-    "<rect x=\"20\" y=\"44\" width=\"56\" height=\"34\" rx=\"3\"/>"           \
-    "<rect x=\"16\" y=\"32\" width=\"64\" height=\"14\" rx=\"3\"/>"           \
-    "<rect x=\"44\" y=\"32\" width=\"8\" height=\"46\" fill=\"" colour "\"/>" \
+#define SIGN_GIFT(colour)                                              \
+    "<rect x=\"20\" y=\"44\" width=\"56\" height=\"34\" rx=\"3\"/>"    \
+    "<rect x=\"16\" y=\"32\" width=\"64\" height=\"14\" rx=\"3\"/>"    \
+    "<rect x=\"44\" y=\"32\" width=\"8\" height=\"46\" fill=\"" colour \
+    "\"/>"                                                             \
     "<circle cx=\"39\" cy=\"25\" r=\"7\"/><circle cx=\"57\" cy=\"25\" r=\"7\"/>"
-#define SIGN_BOLT(colour)                                                                   \
-    "<polygon points=\"48,14 78,31 78,65 48,82 18,65 18,31\"/>"                        \
+#define SIGN_BOLT(colour)                                       \
+    "<polygon points=\"48,14 78,31 78,65 48,82 18,65 18,31\"/>" \
     "<circle cx=\"48\" cy=\"48\" r=\"13\" fill=\"" colour "\"/>"
-#define SIGN_PAIR                                                                   \
+#define SIGN_PAIR                                                                  \
     "<circle cx=\"35\" cy=\"36\" r=\"11\"/><circle cx=\"61\" cy=\"36\" r=\"11\"/>" \
     "<path d=\"M14 76 C14 58 56 58 56 76 Z\"/><path d=\"M40 76 C40 58 82 58 82 76 Z\"/>"
-#define SIGN_COIN(colour)                                                           \
-    "<circle cx=\"48\" cy=\"48\" r=\"32\"/>"                                   \
-    "<circle cx=\"48\" cy=\"48\" r=\"22\" fill=\"" colour "\"/>"               \
+#define SIGN_COIN(colour)                                 \
+    "<circle cx=\"48\" cy=\"48\" r=\"32\"/>"              \
+    "<circle cx=\"48\" cy=\"48\" r=\"22\" fill=\"" colour \
+    "\"/>"                                                \
     "<circle cx=\"48\" cy=\"48\" r=\"10\"/>"
-#define SIGN_RINGS                                                                             \
+#define SIGN_RINGS                                                                               \
     "<g fill=\"none\" stroke=\"#fff\" stroke-width=\"9\"><circle cx=\"37\" cy=\"48\" r=\"20\"/>" \
     "<circle cx=\"59\" cy=\"48\" r=\"20\"/></g>"
-#define SIGN_HEART "<path d=\"M48 80 L20 50 C8 36 20 16 36 20 C42 22 46 26 48 30 C50 26 54 22 60 20 C76 16 88 36 76 50 Z\"/>"
+#define SIGN_HEART                                                                               \
+    "<path d=\"M48 80 L20 50 C8 36 20 16 36 20 C42 22 46 26 48 30 C50 26 54 22 60 20 C76 16 88 " \
+    "36 76 50 Z\"/>"
 
 using Art = std::pair<std::string_view, std::string_view>;
 

@@ -35,8 +35,8 @@ Handle parse(std::string_view document) {
     }
     GError* error = nullptr;
     // Without a base file the document can reach no file or network resource of its own.
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(document.data()), document.size(), &error);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()),
+                                                   document.size(), &error);
     if (error != nullptr) {
         g_error_free(error);
     }

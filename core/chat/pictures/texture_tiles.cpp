@@ -12,9 +12,9 @@ namespace tandra::chat {
 
 namespace {
 
-#define TILE_SVG(width, height, body)                                                    \
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" width "\" height=\"" height "\">" \
-        body "</svg>"
+#define TILE_SVG(width, height, body)                                                           \
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" width "\" height=\"" height "\">" body \
+    "</svg>"
 
 // White shapes unless a shape says otherwise; in the order the cards' settings list them.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 12> tiles = {{
@@ -27,14 +27,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> tiles = 
                       "stroke-width=\"0.3\"/>"
                       "<line x1=\"0\" y1=\"10\" x2=\"20\" y2=\"10\" stroke=\"#fff\" "
                       "stroke-width=\"0.3\"/>")},
-    {"confetti",
-     TILE_SVG("40", "40",
-              "<rect x=\"5\" y=\"5\" width=\"3\" height=\"3\" fill=\"#fff\" "
-              "transform=\"rotate(45 6.5 6.5)\"/>"
-              "<rect x=\"25\" y=\"15\" width=\"2\" height=\"2\" fill=\"#fff\" "
-              "transform=\"rotate(30 26 16)\"/>"
-              "<rect x=\"15\" y=\"30\" width=\"3\" height=\"3\" fill=\"#fff\" "
-              "transform=\"rotate(60 16.5 31.5)\"/>")},
+    {"confetti", TILE_SVG("40", "40",
+                          "<rect x=\"5\" y=\"5\" width=\"3\" height=\"3\" fill=\"#fff\" "
+                          "transform=\"rotate(45 6.5 6.5)\"/>"
+                          "<rect x=\"25\" y=\"15\" width=\"2\" height=\"2\" fill=\"#fff\" "
+                          "transform=\"rotate(30 26 16)\"/>"
+                          "<rect x=\"15\" y=\"30\" width=\"3\" height=\"3\" fill=\"#fff\" "
+                          "transform=\"rotate(60 16.5 31.5)\"/>")},
     {"waves", TILE_SVG("40", "20",
                        "<path d=\"M0 10 Q10 0 20 10 T40 10\" fill=\"none\" stroke=\"#fff\" "
                        "stroke-width=\"0.5\"/>")},

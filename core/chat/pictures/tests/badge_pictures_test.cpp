@@ -16,8 +16,8 @@ std::array<uint8_t, 4> badge_pixel(const ChatImage& image, uint32_t x, uint32_t 
     return {p[0], p[1], p[2], p[3]};
 }
 
-constexpr const char* kick_names[] = {"og",       "vip",       "bot",        "staff",
-                                      "founder",  "sidekick",  "verified",   "moderator",
+constexpr const char* kick_names[] = {"og",         "vip",        "bot",        "staff",
+                                      "founder",    "sidekick",   "verified",   "moderator",
                                       "sub_gifter", "subscriber", "broadcaster"};
 constexpr const char* orbisk_names[] = {"broadcaster", "staff-quorel", "staff-mirel", "staff-tolve",
                                         "staff",       "moderator",    "vip",         "gifter",

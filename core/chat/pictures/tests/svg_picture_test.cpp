@@ -10,7 +10,7 @@ namespace tandra::chat {
 namespace {
 
 std::string svg_document(const std::string& width, const std::string& height,
-                     const std::string& body = "") {
+                         const std::string& body = "") {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
            "\">" + body + "</svg>";
 }
@@ -62,8 +62,8 @@ TEST(SvgPicture, ThePictureIsTheDocumentsSizeTimesTheScaleWithinItsBound) {
 TEST(SvgPicture, ColoursComeOutStraightNotPremultiplied) {
     const auto image = render_svg_picture(
         svg_document("4", "2",
-                 "<rect width=\"2\" height=\"2\" fill=\"#ff8000\" opacity=\"0.5\"/>"
-                 "<rect x=\"2\" width=\"1\" height=\"2\" fill=\"#2040c0\"/>"),
+                     "<rect width=\"2\" height=\"2\" fill=\"#ff8000\" opacity=\"0.5\"/>"
+                     "<rect x=\"2\" width=\"1\" height=\"2\" fill=\"#2040c0\"/>"),
         1);
     ASSERT_TRUE(image.has_value());
     const auto half = svg_pixel(*image, 0, 0);
@@ -77,10 +77,11 @@ TEST(SvgPicture, ColoursComeOutStraightNotPremultiplied) {
 
 TEST(SvgPicture, ADocumentReachesNoFileOfItsOwn) {
     // An image of the local disk is left out: the picture draws without it.
-    const auto image = render_svg_picture(
-        svg_document("4", "4", "<image href=\"file:///usr/share/pixmaps/debian-logo.png\" "
-                           "width=\"4\" height=\"4\"/>"),
-        1);
+    const auto image =
+        render_svg_picture(svg_document("4", "4",
+                                        "<image href=\"file:///usr/share/pixmaps/debian-logo.png\" "
+                                        "width=\"4\" height=\"4\"/>"),
+                           1);
     ASSERT_TRUE(image.has_value());
     for (size_t i = 3; i < image->frames[0].pixels.size(); i += 4) {
         EXPECT_EQ(image->frames[0].pixels[i], 0);

@@ -41,17 +41,17 @@ TEST(TextureTiles, AnAddressIsReadAndItsTileDrawnAtItsScale) {
         uint32_t width, height;  // 0: no picture
     };
     const Case cases[] = {
-        {"tandra-texture:dots@100", 20, 20},      {"tandra-texture:dots@+150", 30, 30},
-        {"tandra-texture:dots@5000", 1000, 1000}, {"tandra-texture:dots@0", 1, 1},
-        {"tandra-texture:hexagon@200", 60, 52},   {"tandra-texture:waves@100", 40, 20},
-        {"tandra-texture:dots@-5", 0, 0},         {"tandra-texture:dots@", 0, 0},
-        {"tandra-texture:dots@+", 0, 0},          {"tandra-texture:dots@1.5", 0, 0},
-        {"tandra-texture:dots@4294967296", 0, 0}, {"tandra-texture:dots", 0, 0},
-        {"tandra-texture:dots@1@2", 0, 0},        {"tandra-texture:Dots@100", 0, 0},
+        {"tandra-texture:dots@100", 20, 20},       {"tandra-texture:dots@+150", 30, 30},
+        {"tandra-texture:dots@5000", 1000, 1000},  {"tandra-texture:dots@0", 1, 1},
+        {"tandra-texture:hexagon@200", 60, 52},    {"tandra-texture:waves@100", 40, 20},
+        {"tandra-texture:dots@-5", 0, 0},          {"tandra-texture:dots@", 0, 0},
+        {"tandra-texture:dots@+", 0, 0},           {"tandra-texture:dots@1.5", 0, 0},
+        {"tandra-texture:dots@4294967296", 0, 0},  {"tandra-texture:dots", 0, 0},
+        {"tandra-texture:dots@1@2", 0, 0},         {"tandra-texture:Dots@100", 0, 0},
         {"tandra-texture:dots@10243", 0, 0},  // 2049 pixels a side
-        {"tandra-texture:noise@100", 100, 100},   {"tandra-texture:noise@5000", 0, 0},
+        {"tandra-texture:noise@100", 100, 100},    {"tandra-texture:noise@5000", 0, 0},
         {"tandra-texture:noise@2048", 2048, 2048}, {"texture:dots@100", 0, 0},
-        {"tandra-texture:stars@50", 25, 25},      {"tandra-texture:hexagon@1", 1, 1},
+        {"tandra-texture:stars@50", 25, 25},       {"tandra-texture:hexagon@1", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
