@@ -45,8 +45,8 @@ namespace {
     "<polygon points=\"48,14 78,31 78,65 48,82 18,65 18,31\"/>" \
     "<circle cx=\"48\" cy=\"48\" r=\"13\" fill=\"" colour "\"/>"
 #define SIGN_PAIR                                                                  \
-    "<circle cx=\"35\" cy=\"36\" r=\"11\"/><circle cx=\"61\" cy=\"36\" r=\"11\"/>" \
-    "<path d=\"M14 76 C14 58 56 58 56 76 Z\"/><path d=\"M40 76 C40 58 82 58 82 76 Z\"/>"
+    "<circle cx=\"30\" cy=\"36\" r=\"11\"/><circle cx=\"66\" cy=\"36\" r=\"11\"/>" \
+    "<path d=\"M13 76 C13 50 47 50 47 76 Z\"/><path d=\"M49 76 C49 50 83 50 83 76 Z\"/>"
 #define SIGN_COIN(colour)                                 \
     "<circle cx=\"48\" cy=\"48\" r=\"32\"/>"              \
     "<circle cx=\"48\" cy=\"48\" r=\"22\" fill=\"" colour \
