@@ -30,7 +30,8 @@ ClockStreams& streams_of(std::vector<ClockStreams>& all,
 
 void set_live_outputs(LiveControl& live) {
     // Held throughout, so two changes of the list write the clocks in the order they happened.
-    auto written = live.output_clocks.strict();
+    // Every slot written here is replaced whole, so a broken one is taken over as it was left.
+    auto written = live.output_clocks.lenient();
     std::vector<ClockStreams> streams;
     {
         auto list = live.more.strict();
@@ -58,8 +59,8 @@ void set_live_outputs(LiveControl& live) {
         if (one.main || one.vertical) {
             written->push_back(one.clock);
         }
-        *one.clock->main_stream.strict() = std::move(one.main);
-        *one.clock->vertical_stream.strict() = std::move(one.vertical);
+        *one.clock->main_stream.lenient() = std::move(one.main);
+        *one.clock->vertical_stream.lenient() = std::move(one.vertical);
     }
 }
 
