@@ -66,6 +66,8 @@ std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
     if (core->audio) {
         feed->hear_sources_through(tandra::program_audio_sink(core->audio));
     }
+    // The automations' detectors and stopped-source rules get the sources' pictures.
+    feed->watch_pictures_with(core->picture_hub);
     return feed;
 }
 
