@@ -34,17 +34,27 @@ class FeedsPictureHub final : public clock::AutomationPictureHub {
     }
     void store_detector_picture(const Uuid& watched, uint32_t width, uint32_t height,
                                 const clock::SourceFrame& frame, bool block) override {
-        // The renderer answers with BGRA blocks, shared as they are: no copy is made. A decoded
-        // picture would need a conversion the detectors cannot do without; it is passed over.
-        const auto* pixels = std::get_if<clock::BgraSourcePicture>(&frame.picture);
         const std::shared_ptr<TriggerFeeds> feeds = feeds_.lock();
-        if (!block || pixels == nullptr || !pixels->pixels || !feeds) {
+        if (!feeds) {
             return;
         }
-        if (pixels->pixels->size() < uint64_t{width} * height * 4) {
-            return;  // shorter than its size: the detectors would read past it
+        // A block of pixels is shared as it is; a decoded picture is converted once, here, at
+        // the size the clock asks for (no more than 1080 lines).
+        std::shared_ptr<const std::vector<uint8_t>> pixels;
+        uint8_t kind = 0;
+        if (const auto* held = std::get_if<clock::BgraSourcePicture>(&frame.picture);
+            block && held != nullptr) {
+            pixels = held->pixels;
+            kind = held->red_first ? 0 : bgra_frame;
+        } else if (const auto* decoded = std::get_if<clock::DecodedSourcePicture>(&frame.picture);
+                   !block && decoded != nullptr && decoded->rgba_at) {
+            pixels = decoded->rgba_at(width, height);
         }
-        feeds->frames.publish_frame(watched, width, height, pixels->pixels, bgra_frame);
+        // A short picture would be read past its end by the detectors.
+        if (!pixels || width == 0 || height == 0 || pixels->size() < uint64_t{width} * height * 4) {
+            return;
+        }
+        feeds->frames.publish_frame(watched, width, height, std::move(pixels), kind);
     }
     uint64_t picture_fingerprint(const uint8_t* rows, uint64_t line_size, uint64_t bytes_per_row,
                                  uint32_t row_count) const override {
