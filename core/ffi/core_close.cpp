@@ -87,6 +87,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // program clock and the destinations find the feeds gone.
     release(core->fire_log);
     release(core->output_events);
+    release(core->studio_host);
     release(core->picture_hub);
     release(core->trigger_feeds);
     // The program frame stops reading this core's meters, and captures stop handing it sound,

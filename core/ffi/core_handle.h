@@ -22,6 +22,7 @@
 namespace tandra {
 struct CoreAudio;
 class OutputEventSink;
+class StudioHost;
 class TriggerFeeds;
 namespace clock {
 class AutomationPictureHub;
@@ -60,6 +61,7 @@ struct TandraCore {
     std::shared_ptr<tandra::TriggerFeeds> trigger_feeds;
     std::shared_ptr<tandra::clock::AutomationPictureHub> picture_hub;  // the clock's side
     std::shared_ptr<tandra::OutputEventSink> output_events;            // the destinations' side
+    std::shared_ptr<tandra::StudioHost> studio_host;  // the outputs and media players the steps reach
     std::shared_ptr<tandra::firelog::FireLog> fire_log;
     tandra::AudioBridgeLink audio_bridge;
     tandra::HotkeyLink hotkeys;

@@ -22,6 +22,7 @@
 #include "automation/stream_info/stream_info.h"
 #include "automation/triggers/engine_link/studio/output_events.h"
 #include "automation/triggers/engine_link/studio/picture_hub.h"
+#include "automation/triggers/engine_link/studio/studio_host.h"
 #include "automation/triggers/engine_link/studio/studio_sampler.h"
 #include "automation/triggers/engine_link/trigger_feeds.h"
 #include "clock/sources/detector_feeds.h"
@@ -132,6 +133,10 @@ void start_automations(TandraCore& core) {
         return clock && live::recording_running(*clock);
     };
     core.trigger_feeds->attach_sampler(studio_sampler(std::move(readings)));
+    core.studio_host = std::make_shared<StudioHost>(
+        std::weak_ptr(core.outputs),
+        [client = model_client(*core.model)] { return client_snapshot(client); });
+    core.trigger_feeds->attach_media_host(core.studio_host);
     core.outputs->on_recording = [feeds = std::weak_ptr(core.trigger_feeds)](bool started) {
         if (const std::shared_ptr<TriggerFeeds> held = feeds.lock()) {
             send_recording_event(*held, started);

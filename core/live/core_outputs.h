@@ -17,6 +17,9 @@ struct CoreOutputs {
     NamedLock<std::weak_ptr<clock::ClockShared>> recording_clock{"recording"};
     NamedLock<std::weak_ptr<clock::ClockShared>> replay_clock{"replay"};
     NamedLock<std::weak_ptr<clock::ClockShared>> vcam_clock{"vcam"};
+    // The clock that last took the core's collection as its program (its media players are
+    // the ones the automations ask about).
+    NamedLock<std::weak_ptr<clock::ClockShared>> program_clock{"program"};
     std::shared_ptr<LiveControl> live = std::make_shared<LiveControl>();
     // Hears the recording start (true) and stop (false) when asked through the core; set once
     // when the core opens, before anything records.

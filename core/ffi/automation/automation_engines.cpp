@@ -8,6 +8,7 @@
 #include "automation/engine/engine.h"
 #include "automation/engine/engine_state.h"
 #include "automation/firelog/fire_log.h"
+#include "automation/triggers/engine_link/studio/studio_host.h"
 #include "automation/triggers/engine_link/engine_triggers.h"
 #include "automation/triggers/x11_front_window.h"
 #include "chat/chat_services.h"
@@ -52,6 +53,9 @@ bool start_core_automation(TandraCore& core) {
     EngineHandle engine = start_automation_engine(model_client(*core.model), std::move(notices),
                                                   {trigger_worker(std::move(triggers))});
     engine.state().fire_log.store(!core.fire_log || core.fire_log->enabled());
+    if (core.studio_host) {
+        attach_host(engine.state(), core.studio_host);
+    }
     all.running.emplace(&core, std::move(engine));
     return true;
 }

@@ -1,8 +1,9 @@
 // The automation engine in the running studio, through the C interface: the renderer draws a
 // looping clip on this machine's adapter and the core's audio engine mixes its sound. The clip's
-// sound starts an audio-level rule, the recording's start and stop start the recording rules, and
-// a picture detector watching the clip sees the program clock's pictures of it: its rule runs and
-// its fire is written to the fire log in the data folder.
+// playback and its sound start their rules, the recording's start and stop start the recording
+// rules (a rule's step stopping it through the studio's outputs), and a picture detector watching
+// the clip sees the program clock's pictures of it: its rule runs and its fire is written to the
+// fire log in the data folder.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ std::map<std::string, std::string> reasons(TandraCore* core) {
     return by_rule;
 }
 
+// The outcome of each rule's newest run, by rule id.
+std::map<std::string, std::string> outcomes(TandraCore* core) {
+    std::map<std::string, std::string> by_rule;
+    const json::Value runs = answer_of(core_automation_runs(core));
+    for (const json::Value& run : *runs.if_array()) {
+        by_rule[text_of(run, "rule")] = text_of(run, "outcome");
+    }
+    return by_rule;
+}
+
 // Waits until the rule's newest run was started for that reason.
 bool ran_because(TandraCore* core, const Uuid& rule, const std::string& because) {
     return wait_for([&] { return reasons(core)[uuid_text(rule)] == because; });
@@ -67,22 +78,31 @@ std::string file_text(const fs::path& file) {
     return text.str();
 }
 
-TEST(AutomationStudio, TheClipsSoundAndTheRecordingStartTheirRules) {
+// The recording's rule turns the recording off again through the studio's outputs: its stop
+// starts the other rule.
+TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
+    Uuid played;
     Uuid loud;
     Uuid started;
     Uuid stopped;
     OnAir air({}, 30, [&](ModelState& state, const fs::path&) {
-        // The clip's left channel is steady at -12 dB.
+        const Uuid clip = media_source(state);
+        // The clip plays for 10 s, its left channel steady at -12 dB.
+        played = add_rule(state, "Clip under way", TriggerMediaReached{clip, MediaPercent{10}});
         loud = add_rule(state, "Loud clip",
-                        TriggerAudioLevel{media_source(state), LevelDirection::above, -30.0f, 300,
-                                          3.0f, false});
+                        TriggerAudioLevel{clip, LevelDirection::above, -30.0f, 300, 3.0f, false});
         started = add_rule(state, "Recording on", TriggerRecording{true});
+        Rule stop_it = **state.rules.find(started);
+        stop_it.steps = {Step(StepOutput{OutputKind::record, Switch::off})};
+        state.rules = std::move(state.rules).set(started, std::make_shared<const Rule>(stop_it));
         stopped = add_rule(state, "Recording off", TriggerRecording{false});
     });
     ASSERT_NE(air.core, nullptr);
     ASSERT_NE(air.renderer, nullptr);
     EXPECT_EQ(core_automation_start(air.core.get()), 1) << "it runs since the core opened";
 
+    EXPECT_TRUE(ran_because(air.core.get(), played, "Clip played 10%"))
+        << ffi_testing::take(core_automation_runs(air.core.get()));
     EXPECT_TRUE(ran_because(air.core.get(), loud, "Audio level crossed"))
         << ffi_testing::take(core_automation_runs(air.core.get()));
 
@@ -93,11 +113,11 @@ TEST(AutomationStudio, TheClipsSoundAndTheRecordingStartTheirRules) {
     ASSERT_NE(recording.find("ok"), nullptr) << json::to_compact_text(recording);
     EXPECT_TRUE(ran_because(air.core.get(), started, "Recording started"))
         << ffi_testing::take(core_automation_runs(air.core.get()));
-    EXPECT_EQ(reasons(air.core.get()).count(uuid_text(stopped)), 0u);
-
-    (void)answer_of(core_record_stop(air.core.get()));
     EXPECT_TRUE(ran_because(air.core.get(), stopped, "Recording stopped"))
         << ffi_testing::take(core_automation_runs(air.core.get()));
+    EXPECT_TRUE(wait_for([&] { return outcomes(air.core.get())[uuid_text(started)] == "done"; }))
+        << ffi_testing::take(core_automation_runs(air.core.get()));
+    EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
 }
 
 TEST(AutomationStudio, ADetectorSeesTheClipOnAirAndItsFireIsLogged) {
