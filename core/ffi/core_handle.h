@@ -61,7 +61,8 @@ struct TandraCore {
     std::shared_ptr<tandra::TriggerFeeds> trigger_feeds;
     std::shared_ptr<tandra::clock::AutomationPictureHub> picture_hub;  // the clock's side
     std::shared_ptr<tandra::OutputEventSink> output_events;            // the destinations' side
-    std::shared_ptr<tandra::StudioHost> studio_host;  // the outputs and media players the steps reach
+    // The outputs and media players the engine's steps and media triggers reach.
+    std::shared_ptr<tandra::StudioHost> studio_host;
     std::shared_ptr<tandra::firelog::FireLog> fire_log;
     tandra::AudioBridgeLink audio_bridge;
     tandra::HotkeyLink hotkeys;

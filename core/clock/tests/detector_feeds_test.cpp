@@ -41,7 +41,8 @@ class FakeFrames final : public SourceFrameQueries {
     }
     void decoded(const Uuid& id, uint32_t w, uint32_t h, uint64_t line_size, uint64_t sequence) {
         auto plane = std::make_shared<const std::vector<uint8_t>>(line_size * h + 1, 9);
-        frames[id] = {DecodedSourcePicture{plane, plane->data(), line_size, w, h, false, {}}, sequence};
+        frames[id] = {DecodedSourcePicture{plane, plane->data(), line_size, w, h, false, {}},
+                      sequence};
         markers[id] = sequence;
     }
     std::map<Uuid, SourceFrame> frames;

@@ -203,7 +203,8 @@ TANDRA_API void core_renderer_set_cpu_frames(TandraRenderer* renderer, int32_t o
 TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core, int32_t target,
                                       uint32_t width, uint32_t height) {
     return guarded(renderer, [&] {
-        const int32_t wanted = tandra::renderer_want(renderer, core_feed(core), target, width, height);
+        const int32_t wanted =
+            tandra::renderer_want(renderer, core_feed(core), target, width, height);
         if (renderer != nullptr && core != nullptr && core->outputs && target == 0 &&
             (width != 0 || height != 0)) {
             *core->outputs->program_clock.strict() = renderer->state;

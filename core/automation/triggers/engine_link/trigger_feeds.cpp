@@ -41,7 +41,9 @@ bool TriggerFeeds::send(TriggerEvent event) {
     return true;
 }
 
-std::shared_ptr<EngineState> TriggerFeeds::engine() const { return link_.strict()->engine.lock(); }
+std::shared_ptr<EngineState> TriggerFeeds::engine() const {
+    return link_.strict()->engine.lock();
+}
 
 void TriggerFeeds::note_picture(const Uuid& source, std::optional<uint64_t> fingerprint) {
     if (const std::shared_ptr<EngineState> running = engine()) {
@@ -57,7 +59,9 @@ void TriggerFeeds::attach_sampler(std::shared_ptr<TriggerSampler> sampler) {
     }
 }
 
-std::shared_ptr<TriggerSampler> TriggerFeeds::sampler() const { return *sampler_.strict(); }
+std::shared_ptr<TriggerSampler> TriggerFeeds::sampler() const {
+    return *sampler_.strict();
+}
 
 void TriggerFeeds::attach_media_host(std::shared_ptr<MediaStatusHost> host) {
     std::shared_ptr<MediaStatusHost> before;
@@ -67,6 +71,8 @@ void TriggerFeeds::attach_media_host(std::shared_ptr<MediaStatusHost> host) {
     }
 }
 
-std::shared_ptr<MediaStatusHost> TriggerFeeds::media_host() const { return *media_host_.strict(); }
+std::shared_ptr<MediaStatusHost> TriggerFeeds::media_host() const {
+    return *media_host_.strict();
+}
 
 }  // namespace tandra

@@ -143,7 +143,8 @@ TEST(GoingLiveRoad, ADestinationGoingLiveRunsItsRule) {
         "rule", R"({"cmd":"create_rule","rule":{"id":")" + rule +
                     R"(","name":"Live","enabled":true,"trigger":{"kind":"output_state",)"
                     R"("destination":"Nginx","event":"live"},"steps":[{"kind":"wait","ms":1}]}})");
-    const std::string committed = ffi_testing::take(core_apply_transaction(air.core.get(), rule_json.c_str()));
+    const std::string committed =
+        ffi_testing::take(core_apply_transaction(air.core.get(), rule_json.c_str()));
     ASSERT_NE(committed.find(R"("result":"committed")"), std::string::npos) << committed;
 
     const std::string request = "[" + rtmp_destination("rtmp-1", "Nginx", nginx.port, "program") + "]";

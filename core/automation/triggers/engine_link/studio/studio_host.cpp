@@ -19,14 +19,20 @@ namespace {
 
 using SharedClock = std::shared_ptr<clock::ClockShared>;
 
-SharedClock held(NamedLock<std::weak_ptr<clock::ClockShared>>& slot) { return slot.strict()->lock(); }
+SharedClock held(NamedLock<std::weak_ptr<clock::ClockShared>>& slot) {
+    return slot.strict()->lock();
+}
 
 const char* output_name(OutputKind kind) {
     switch (kind) {
-        case OutputKind::stream: return "streaming";
-        case OutputKind::record: return "recording";
-        case OutputKind::replay_buffer: return "the replay buffer";
-        case OutputKind::virtual_camera: return "the virtual camera";
+        case OutputKind::stream:
+            return "streaming";
+        case OutputKind::record:
+            return "recording";
+        case OutputKind::replay_buffer:
+            return "the replay buffer";
+        case OutputKind::virtual_camera:
+            return "the virtual camera";
     }
     return "the output";
 }
@@ -102,9 +108,9 @@ std::expected<void, std::string> StudioHost::set_output(OutputKind kind, bool on
         if (kind == OutputKind::stream) {
             return outcome_of(live::live_stop(*outputs->live, false));
         }
-        const SharedClock clock = held(kind == OutputKind::record          ? outputs->recording_clock
-                                 : kind == OutputKind::replay_buffer ? outputs->replay_clock
-                                                                     : outputs->vcam_clock);
+        const SharedClock clock = held(kind == OutputKind::record ? outputs->recording_clock
+                                       : kind == OutputKind::replay_buffer ? outputs->replay_clock
+                                                                           : outputs->vcam_clock);
         if (!clock) {
             return {};  // it went off meanwhile
         }
@@ -124,7 +130,8 @@ std::expected<void, std::string> StudioHost::set_output(OutputKind kind, bool on
         const SharedClock clock = held(outputs->program_clock);
         const std::shared_ptr<const ModelState> model = snapshot_ ? snapshot_() : nullptr;
         if (!clock || !model) {
-            return std::unexpected(std::string("the virtual camera needs Studio's program running"));
+            return std::unexpected(
+                std::string("the virtual camera needs Studio's program running"));
         }
         const json::Value answer = live::vcam_start(*clock, *model);
         if (answer.find("ok") != nullptr) {

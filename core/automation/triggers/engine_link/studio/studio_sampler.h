@@ -22,7 +22,7 @@ struct SourceLevels;
 struct StudioReadings {
     std::function<std::shared_ptr<const ModelState>()> snapshot;
     std::function<std::vector<audio::SourceLevels>()> levels;  // none: nothing is heard
-    std::function<std::optional<bool>()> recording;             // none: not known
+    std::function<std::optional<bool>()> recording;            // none: not known
 };
 
 std::shared_ptr<TriggerSampler> studio_sampler(StudioReadings readings);

@@ -18,7 +18,9 @@
 namespace tandra::testing {
 namespace {
 
-json::Value status(const std::string& text) { return *json::parse_json_value(text); }
+json::Value status(const std::string& text) {
+    return *json::parse_json_value(text);
+}
 
 TEST(StudioReadings, AMediaStatusBecomesThePlaybackTheTriggersJudge) {
     struct Case {
@@ -50,9 +52,9 @@ TEST(StudioReadings, AMediaStatusBecomesThePlaybackTheTriggersJudge) {
         EXPECT_EQ(sample->length, std::optional<double>(60.0)) << c.status;
         EXPECT_EQ(sample->passes, 3u) << c.status;
     }
-    const std::optional<MediaSample> ended =
-        media_sample_of(status(R"({"state":"ended","on_air":true,"position_ms":4000,"duration_ms":null})"),
-                        std::nullopt, 0);
+    const std::optional<MediaSample> ended = media_sample_of(
+        status(R"({"state":"ended","on_air":true,"position_ms":4000,"duration_ms":null})"),
+        std::nullopt, 0);
     ASSERT_TRUE(ended);
     EXPECT_TRUE(ended->ended);
     EXPECT_FALSE(ended->length);

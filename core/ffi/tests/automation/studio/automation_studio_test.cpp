@@ -164,7 +164,8 @@ TEST(AutomationStudio, ADetectorSeesTheClipOnAirAndItsFireIsLogged) {
         runs = ffi_testing::take(core_automation_runs(air.core.get()));
         return runs.find(uuid_text(rule)) != std::string::npos;
     })) << runs;
-    const fs::path log = data.path() / "Dunmere" / "Tandra Studio" / "automation-log" / "events.jsonl";
+    const fs::path log =
+        data.path() / "Dunmere" / "Tandra Studio" / "automation-log" / "events.jsonl";
     EXPECT_TRUE(wait_for([&] {
         return file_text(log).find(uuid_text(detector.id)) != std::string::npos;
     })) << file_text(log);
