@@ -4,45 +4,24 @@
 // ({"path": [status, "body"]}) as listed, serves the files of its folder's "www" for the others,
 // and notes every request's path (as sent, still percent-encoded) and User-Agent.
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "testing/poll_until.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::chat::testing {
 
 inline constexpr const char* stand_in_host = "cdn.example.com";
 
-class HttpsStandIn {
-  public:
-    explicit HttpsStandIn(const std::filesystem::path& folder) : folder_(folder) {
-        std::filesystem::create_directories(folder / "www");
-        const std::string make_cert =
-            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=cdn.example.com "
-            "-addext subjectAltName=DNS:cdn.example.com -keyout '" +
-            (folder / "key.pem").string() + "' -out '" + cert() + "' 2>/dev/null";
-        if (std::system(make_cert.c_str()) != 0) {
-            ADD_FAILURE() << "openssl could not make a certificate";
-            return;
-        }
-        const std::string script = R"(
+inline constexpr const char* https_stand_in_script = R"(
 import http.server, json, ssl, sys, os
-root = sys.argv[1]
+root, www = sys.argv[1], sys.argv[2]
 class Handler(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *args, **kwargs):
-        super().__init__(*args, directory=root + "/www", **kwargs)
+        super().__init__(*args, directory=www, **kwargs)
     def log_message(self, *args):
         pass
     def do_GET(self):
@@ -71,63 +50,46 @@ with open(root + "/port.tmp", "w") as f:
 os.rename(root + "/port.tmp", root + "/port")
 server.serve_forever()
 )";
-        std::ofstream(folder / "serve.py") << script;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string dir = folder.string();
-            const std::string py = (folder / "serve.py").string();
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/python3", "python3", py.c_str(), dir.c_str(), nullptr);
-            _exit(127);
-        }
-        poll_until([&] { return std::filesystem::exists(folder / "port"); });
-        std::ifstream(folder / "port") >> port_;
-        if (port_ == 0) {
-            ADD_FAILURE() << "the https server did not start (python3 missing?)";
-        }
-    }
-    ~HttpsStandIn() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    HttpsStandIn(const HttpsStandIn&) = delete;
-    HttpsStandIn& operator=(const HttpsStandIn&) = delete;
 
-    std::string cert() const { return (folder_ / "cert.pem").string(); }
-    uint16_t port() const { return port_; }
+// `folder`'s "www" is served; the server's own files live in its "stand-in" folder.
+class HttpsStandIn {
+  public:
+    explicit HttpsStandIn(const std::filesystem::path& folder)
+        : www_(make_www(folder)),
+          server_(tandra::testing::ScriptText{https_stand_in_script}, folder / "stand-in",
+                  stand_in_host, {www_.string()}) {}
+
+    std::string cert() const { return server_.cert(); }
+    uint16_t port() const { return server_.port(); }
     // "https://cdn.example.com:<port>"
     std::string origin() const {
-        return std::string("https://") + stand_in_host + ":" + std::to_string(port_);
+        return std::string("https://") + stand_in_host + ":" + std::to_string(port());
     }
     // The name answer that sends the stand-in's host name to this machine.
-    std::string resolve_entry() const {
-        return std::string(stand_in_host) + ":" + std::to_string(port_) + ":127.0.0.1";
-    }
+    std::string resolve_entry() const { return server_.resolve_entry(stand_in_host); }
 
     // Replaces the listed answers; `routes` is the JSON object described above.
-    void set_routes(const std::string& routes) const {
-        std::ofstream(folder_ / "routes.tmp") << routes;
-        std::filesystem::rename(folder_ / "routes.tmp", folder_ / "routes.json");
-    }
+    void set_routes(const std::string& routes) const { server_.put("routes.json", routes); }
     // The requests so far, as (path, User-Agent), oldest first; forgotten by `forget_requests`.
     std::vector<std::pair<std::string, std::string>> requests() const {
         std::vector<std::pair<std::string, std::string>> seen;
-        std::ifstream log(folder_ / "requests.log");
-        for (std::string line; std::getline(log, line);) {
+        for (const std::string& line : server_.lines("requests.log")) {
             const size_t tab = line.find('\t');
             seen.emplace_back(line.substr(0, tab),
                               tab == std::string::npos ? "" : line.substr(tab + 1));
         }
         return seen;
     }
-    void forget_requests() const { std::filesystem::remove(folder_ / "requests.log"); }
+    void forget_requests() const { std::filesystem::remove(server_.folder() / "requests.log"); }
 
   private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
+    static std::filesystem::path make_www(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder / "www");
+        return folder / "www";
+    }
+
+    std::filesystem::path www_;
+    tandra::testing::PythonStandIn server_;
 };
 
 }  // namespace tandra::chat::testing

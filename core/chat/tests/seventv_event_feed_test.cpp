@@ -14,7 +14,7 @@
 #include "chat/seventv_event_feed.h"
 #include "chat/seventv_set_changes.h"
 #include "json/text_reader.h"
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 #include "testing/poll_until.h"
 
 namespace tandra::chat {

@@ -13,7 +13,7 @@
 #include "chat/kick/kick_stream_info.h"
 #include "chat/workers/tests/api_stand_in.h"
 #include "json/text_reader.h"
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 #include "testing/poll_until.h"
 
 namespace tandra::chat {

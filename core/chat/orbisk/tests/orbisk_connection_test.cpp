@@ -14,7 +14,7 @@
 #include "chat/orbisk/orbisk_chat.h"
 #include "chat/orbisk/orbisk_connection.h"
 #include "json/text_reader.h"
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 #include "testing/poll_until.h"
 
 namespace tandra::chat {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "json/text_reader.h"
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::chat {
 namespace {

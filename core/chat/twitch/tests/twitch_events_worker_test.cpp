@@ -12,7 +12,7 @@
 #include "chat/web/web_utilities.h"
 #include "json/text_reader.h"
 #include "json/write.h"
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::chat {
 namespace {

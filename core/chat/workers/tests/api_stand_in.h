@@ -5,22 +5,15 @@
 // to wait first]} (the last two may be left out; a path without a route answers 404 "{}"), and
 // every request is noted with its method, path, headers and body.
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "chat/workers/api_call.h"
 #include "json/text_reader.h"
 #include "json/value.h"
-#include "testing/poll_until.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::chat::testing {
 
@@ -33,20 +26,7 @@ struct SeenRequest {
     std::string body;
 };
 
-class ApiStandIn {
-  public:
-    ApiStandIn() {
-        char pattern[] = "/tmp/tandra-api-stand-in-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        const std::string make_cert =
-            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=api.example.com "
-            "-addext subjectAltName=DNS:api.example.com -keyout '" +
-            (folder_ / "key.pem").string() + "' -out '" + cert() + "' 2>/dev/null";
-        if (std::system(make_cert.c_str()) != 0) {
-            ADD_FAILURE() << "openssl could not make a certificate";
-            return;
-        }
-        const std::string script = R"(
+inline constexpr const char* api_stand_in_script = R"(
 import http.server, json, ssl, sys, os, time
 root = sys.argv[1]
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -87,51 +67,26 @@ with open(root + "/port.tmp", "w") as f:
 os.rename(root + "/port.tmp", root + "/port")
 server.serve_forever()
 )";
-        std::ofstream(folder_ / "serve.py") << script;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string dir = folder_.string();
-            const std::string py = (folder_ / "serve.py").string();
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/python3", "python3", py.c_str(), dir.c_str(), nullptr);
-            _exit(127);
-        }
-        poll_until([&] { return std::filesystem::exists(folder_ / "port"); });
-        std::ifstream(folder_ / "port") >> port_;
-        if (port_ == 0) {
-            ADD_FAILURE() << "the API stand-in did not start (/usr/bin/python3 missing?)";
-        }
-    }
-    ~ApiStandIn() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(folder_);
-    }
-    ApiStandIn(const ApiStandIn&) = delete;
-    ApiStandIn& operator=(const ApiStandIn&) = delete;
 
-    std::string cert() const { return (folder_ / "cert.pem").string(); }
-    uint16_t port() const { return port_; }
+class ApiStandIn {
+  public:
+    ApiStandIn()
+        : server_(tandra::testing::ScriptText{api_stand_in_script},
+                  tandra::testing::fresh_test_folder("tandra-api-stand-in"), api_stand_in_host) {}
+
+    std::string cert() const { return server_.cert(); }
+    uint16_t port() const { return server_.port(); }
     // "https://api.example.com:<port>"
     std::string origin() const {
-        return std::string("https://") + api_stand_in_host + ":" + std::to_string(port_);
+        return std::string("https://") + api_stand_in_host + ":" + std::to_string(port());
     }
-    ApiRoad road() const {
-        return {{std::string(api_stand_in_host) + ":" + std::to_string(port_) + ":127.0.0.1"},
-                cert()};
-    }
+    ApiRoad road() const { return {{server_.resolve_entry(api_stand_in_host)}, cert()}; }
 
     // Replaces the answers; `routes` is the JSON object described above.
-    void set_routes(const std::string& routes) const {
-        std::ofstream(folder_ / "routes.tmp") << routes;
-        std::filesystem::rename(folder_ / "routes.tmp", folder_ / "routes.json");
-    }
+    void set_routes(const std::string& routes) const { server_.put("routes.json", routes); }
     std::vector<SeenRequest> requests() const {
         std::vector<SeenRequest> seen;
-        std::ifstream log(folder_ / "requests.log");
-        for (std::string line; std::getline(log, line);) {
+        for (const std::string& line : server_.lines("requests.log")) {
             auto value = json::parse_json_value(line);
             if (!value) {
                 continue;
@@ -145,12 +100,10 @@ server.serve_forever()
         }
         return seen;
     }
-    void forget_requests() const { std::filesystem::remove(folder_ / "requests.log"); }
+    void forget_requests() const { std::filesystem::remove(server_.folder() / "requests.log"); }
 
   private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
+    tandra::testing::PythonStandIn server_;
 };
 
 // The text of a noted header, empty when it was not sent.

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "net/ws/testing/python_stand_in.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::net {
 namespace {

@@ -4,19 +4,11 @@
 // for it in its folder's "routes.json" ({"path": [[status, "body"], ...]}, the last answer
 // repeating), and noting every request's path, Content-Type, Authorization and body length.
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "testing/poll_until.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::quillet::testing {
 
@@ -29,20 +21,7 @@ struct SeenRequest {
     size_t body_bytes = 0;
 };
 
-class HttpsPostService {
-  public:
-    HttpsPostService() {
-        char pattern[] = "/tmp/tandra-thumbnail-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        const std::string make_cert =
-            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=orbisk.test "
-            "-addext subjectAltName=DNS:orbisk.test -keyout '" +
-            (folder_ / "key.pem").string() + "' -out '" + cert() + "' 2>/dev/null";
-        if (std::system(make_cert.c_str()) != 0) {
-            ADD_FAILURE() << "openssl could not make a certificate";
-            return;
-        }
-        const std::string script = R"(
+inline constexpr const char* https_post_service_script = R"(
 import http.server, json, ssl, sys, os
 root = sys.argv[1]
 served = {}
@@ -78,47 +57,23 @@ with open(root + "/port.tmp", "w") as f:
 os.rename(root + "/port.tmp", root + "/port")
 server.serve_forever()
 )";
-        std::ofstream(folder_ / "serve.py") << script;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string dir = folder_.string();
-            const std::string py = (folder_ / "serve.py").string();
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/python3", "python3", py.c_str(), dir.c_str(), nullptr);
-            _exit(127);
-        }
-        poll_until([&] { return std::filesystem::exists(folder_ / "port"); });
-        std::ifstream(folder_ / "port") >> port_;
-        if (port_ == 0) {
-            ADD_FAILURE() << "the https service did not start (python3 missing?)";
-        }
-    }
-    ~HttpsPostService() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    HttpsPostService(const HttpsPostService&) = delete;
-    HttpsPostService& operator=(const HttpsPostService&) = delete;
 
-    std::string cert() const { return (folder_ / "cert.pem").string(); }
+class HttpsPostService {
+  public:
+    HttpsPostService()
+        : server_(tandra::testing::ScriptText{https_post_service_script},
+                  tandra::testing::fresh_test_folder("tandra-thumbnail"), service_host) {}
+
+    std::string cert() const { return server_.cert(); }
     std::string api_base() const {
-        return std::string("https://") + service_host + ":" + std::to_string(port_) + "/api";
+        return std::string("https://") + service_host + ":" + std::to_string(server_.port()) +
+               "/api";
     }
-    std::string resolve_entry() const {
-        return std::string(service_host) + ":" + std::to_string(port_) + ":127.0.0.1";
-    }
-    void set_routes(const std::string& routes) const {
-        std::ofstream(folder_ / "routes.tmp") << routes;
-        std::filesystem::rename(folder_ / "routes.tmp", folder_ / "routes.json");
-    }
+    std::string resolve_entry() const { return server_.resolve_entry(service_host); }
+    void set_routes(const std::string& routes) const { server_.put("routes.json", routes); }
     std::vector<SeenRequest> requests() const {
         std::vector<SeenRequest> seen;
-        std::ifstream log(folder_ / "requests.log");
-        for (std::string line; std::getline(log, line);) {
+        for (const std::string& line : server_.lines("requests.log")) {
             SeenRequest request;
             std::vector<std::string> parts;
             size_t start = 0;
@@ -135,9 +90,7 @@ server.serve_forever()
     }
 
   private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
+    tandra::testing::PythonStandIn server_;
 };
 
 }  // namespace tandra::quillet::testing

@@ -1,27 +1,21 @@
 #pragma once
-// The tests' streaming service: a Python HTTPS server on 127.0.0.1, with a certificate for "api.orbisk.test" signed by an authority made for the test, and
-// a client of the studio's own that trusts that authority alone and sends the host name to this
-// machine. Stopped when the test ends.
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
+// The tests' streaming service: a Python HTTPS server on 127.0.0.1, with a certificate made for
+// "api.orbisk.test", and a client of the studio's own that trusts that certificate alone and sends
+// the host name to this machine. Stopped when the test ends.
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "json/text_reader.h"
 #include "json/value.h"
 #include "json/write.h"
 #include "services/orbisk/https_service_client.h"
+#include "testing/python_stand_in.h"
 
 namespace tandra::orbisk::testing {
 
@@ -122,7 +116,7 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 server = Server(("127.0.0.1", 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(root + "/server.pem", root + "/server.key")
+context.load_cert_chain(root + "/cert.pem", root + "/key.pem")
 server.socket = context.wrap_socket(server.socket, server_side=True)
 with open(root + "/port.tmp", "w") as f:
     f.write(str(server.server_address[1]))
@@ -132,73 +126,16 @@ server.serve_forever()
 
 class OrbiskTestService {
   public:
-    OrbiskTestService() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tandra-orbisk-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "no temporary folder";
-            return;
-        }
-        folder_ = pattern;
-        if (::access("/usr/bin/python3", X_OK) != 0 || ::access("/usr/bin/openssl", X_OK) != 0) {
-            ADD_FAILURE() << "python3 or openssl is missing";
-            return;
-        }
-        std::ofstream(folder_ / "server.ext") << "subjectAltName=DNS:" << service_host << "\n";
-        const std::string command =
-            "cd '" + folder_.string() +
-            "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-            "-subj '/CN=Orbisk Test CA' >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes "
-            "-keyout server.key -out server.csr -subj '/CN=" +
-            service_host +
-            "' >/dev/null 2>&1 && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key "
-            "-CAcreateserial -out server.pem -days 2 -extfile server.ext >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << "the test's certificates couldn't be made";
-            return;
-        }
-        const std::string script = (folder_ / "serve.py").string();
-        std::ofstream(script) << service_script;
-        const std::string dir = folder_.string();
-        const std::string log = (folder_ / "stderr.log").string();
-        child_ = ::fork();
-        if (child_ == 0) {
-            if (std::freopen(log.c_str(), "w", stderr) == nullptr) {
-                ::_exit(126);
-            }
-            ::execl("/usr/bin/python3", "python3", script.c_str(), dir.c_str(), nullptr);
-            ::_exit(127);
-        }
-        const auto until = std::chrono::steady_clock::now() + long_bound;
-        while (!std::filesystem::exists(folder_ / "port") &&
-               std::chrono::steady_clock::now() < until &&
-               ::waitpid(child_, nullptr, WNOHANG) == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::ifstream(folder_ / "port") >> port_;
-        if (port_ == 0) {
-            ADD_FAILURE() << "the streaming service stand-in didn't start";
-        }
-    }
-    ~OrbiskTestService() {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    OrbiskTestService(const OrbiskTestService&) = delete;
-    OrbiskTestService& operator=(const OrbiskTestService&) = delete;
+    OrbiskTestService()
+        : server_(tandra::testing::ScriptText{service_script},
+                  tandra::testing::fresh_test_folder("tandra-orbisk"), service_host) {}
 
     // "https://api.orbisk.test:<port>/api"
     std::string api_base() const {
-        return std::string("https://") + service_host + ":" + std::to_string(port_) + "/api";
+        return std::string("https://") + service_host + ":" + std::to_string(server_.port()) + "/api";
     }
-    std::string trust_file() const { return (folder_ / "ca.pem").string(); }
-    std::string resolve_entry() const {
-        return std::string(service_host) + ":" + std::to_string(port_) + ":127.0.0.1";
-    }
+    std::string trust_file() const { return server_.cert(); }
+    std::string resolve_entry() const { return server_.resolve_entry(service_host); }
     // Client options that reach this service; `session` as given.
     HttpsServiceOptions options(std::function<std::optional<Session>()> session) const {
         HttpsServiceOptions made;
@@ -211,8 +148,7 @@ class OrbiskTestService {
 
     // Replaces the routes: a JSON object text {"METHOD /api/path": [[status, "body"], ...]}.
     void set_routes_text(const std::string& routes) const {
-        std::ofstream(folder_ / "routes.tmp") << routes;
-        std::filesystem::rename(folder_ / "routes.tmp", folder_ / "routes.json");
+        server_.put("routes.json", routes);
     }
     // Routes from (request line, answers) pairs, each answer a status and a body text.
     void set_routes(
@@ -231,8 +167,7 @@ class OrbiskTestService {
     // The requests so far, each a JSON object (see the script), oldest first.
     std::vector<json::Value> requests() const {
         std::vector<json::Value> seen;
-        std::ifstream log(folder_ / "requests.log");
-        for (std::string line; std::getline(log, line);) {
+        for (const std::string& line : server_.lines("requests.log")) {
             if (auto value = json::parse_json_value(line)) {
                 seen.push_back(std::move(*value));
             }
@@ -250,9 +185,7 @@ class OrbiskTestService {
     }
 
   private:
-    std::filesystem::path folder_;
-    pid_t child_ = -1;
-    uint16_t port_ = 0;
+    tandra::testing::PythonStandIn server_;
 };
 
 // A session for the tests; its tokens are long and plain so a test can look for them.

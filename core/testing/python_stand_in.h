@@ -2,6 +2,7 @@
 // A stand-in server for a test: a Python script run on Debian's own interpreter with a folder of
 // its own, optionally with a certificate for a host name made by openssl, that writes the port it
 // listens on into "port" in that folder. A script or module that is missing makes the test fail.
+// The script is a file, or its text given by the test (written into the folder as "serve.py").
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +22,20 @@
 
 namespace tandra::testing {
 
+// A stand-in's script given as its text.
+struct ScriptText {
+    std::string text;
+};
+
+// A fresh folder under the temporary folder, named after `stem`.
+inline std::filesystem::path fresh_test_folder(const std::string& stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+    }
+    return pattern;
+}
+
 class PythonStandIn {
   public:
     // `certificate_host` non-empty: "cert.pem" and "key.pem" for that name are made first.
@@ -30,43 +45,16 @@ class PythonStandIn {
         : folder_(folder) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        if (!certificate_host.empty()) {
-            const std::string make_cert =
-                "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" +
-                certificate_host + " -addext subjectAltName=DNS:" + certificate_host +
-                " -keyout '" + (folder / "key.pem").string() + "' -out '" + cert() +
-                "' 2>/dev/null";
-            if (std::system(make_cert.c_str()) != 0) {
-                ADD_FAILURE() << "openssl could not make a certificate";
-                return;
-            }
-        }
-        if (!std::filesystem::exists(script)) {
-            ADD_FAILURE() << "no stand-in script " << script;
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test program that crashed
-            std::vector<std::string> words{"python3", script.string(), folder.string()};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& word : words) {
-                argv.push_back(word.data());
-            }
-            argv.push_back(nullptr);
-            freopen((folder / "stderr.log").c_str(), "w", stderr);
-            execv("/usr/bin/python3", argv.data());
-            _exit(127);
-        }
-        poll_until([&] {
-            return std::filesystem::exists(folder / "port") || !running();
-        });
-        std::ifstream(folder / "port") >> port_;
-        if (port_ == 0) {
-            ADD_FAILURE() << "the stand-in " << script.filename() << " did not start: "
-                          << text("stderr.log");
-        }
+        start(script, certificate_host, arguments);
+    }
+    PythonStandIn(const ScriptText& script, const std::filesystem::path& folder,
+                  const std::string& certificate_host = {},
+                  const std::vector<std::string>& arguments = {})
+        : folder_(folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "serve.py") << script.text;
+        start(folder / "serve.py", certificate_host, arguments);
     }
     ~PythonStandIn() {
         if (pid_ > 0) {
@@ -109,6 +97,47 @@ class PythonStandIn {
     }
 
   private:
+    void start(const std::filesystem::path& script, const std::string& certificate_host,
+               const std::vector<std::string>& arguments) {
+        if (!certificate_host.empty()) {
+            const std::string make_cert =
+                "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" +
+                certificate_host + " -addext subjectAltName=DNS:" + certificate_host +
+                " -keyout '" + (folder_ / "key.pem").string() + "' -out '" + cert() +
+                "' 2>/dev/null";
+            if (std::system(make_cert.c_str()) != 0) {
+                ADD_FAILURE() << "openssl could not make a certificate";
+                return;
+            }
+        }
+        if (!std::filesystem::exists(script)) {
+            ADD_FAILURE() << "no stand-in script " << script;
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test program that crashed
+            std::vector<std::string> words{"python3", script.string(), folder_.string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            freopen((folder_ / "stderr.log").c_str(), "w", stderr);
+            execv("/usr/bin/python3", argv.data());
+            _exit(127);
+        }
+        poll_until([&] {
+            return std::filesystem::exists(folder_ / "port") || !running();
+        });
+        std::ifstream(folder_ / "port") >> port_;
+        if (port_ == 0) {
+            ADD_FAILURE() << "the stand-in " << script.filename() << " did not start: "
+                          << text("stderr.log");
+        }
+    }
+
     bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
     std::filesystem::path folder_;
