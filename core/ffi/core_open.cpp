@@ -28,6 +28,7 @@
 #include "clock/sources/detector_feeds.h"
 #include "ffi/automation/automation_engines.h"
 #include "live/recording_control.h"
+#include "live/running_destinations.h"
 #include "automation/variables/session_variables.h"
 #include "base/broken_pipe.h"
 #include "base/error.h"
@@ -131,6 +132,11 @@ void start_automations(TandraCore& core) {
         }
         const std::shared_ptr<clock::ClockShared> clock = held->recording_clock.strict()->lock();
         return clock && live::recording_running(*clock);
+    };
+    readings.destinations = [outputs = std::weak_ptr(core.outputs)] {
+        const std::shared_ptr<live::CoreOutputs> held = outputs.lock();
+        return held && held->live ? live::live_destination_statuses(*held->live)
+                                  : std::vector<json::Value>{};
     };
     core.trigger_feeds->attach_sampler(studio_sampler(std::move(readings)));
     core.studio_host = std::make_shared<StudioHost>(

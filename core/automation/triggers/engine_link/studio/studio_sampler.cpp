@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "audio/engine/audio_shared.h"
@@ -29,6 +30,29 @@ float louder_peak(const audio::SourceLevels& levels) {
     return loudest;
 }
 
+// The stream's state words as the output triggers know them.
+OutputEvent output_state_of(std::string_view word) {
+    if (word == "live") {
+        return OutputEvent::live;
+    }
+    if (word == "reconnecting") {
+        return OutputEvent::reconnecting;
+    }
+    if (word == "failed" || word == "refused") {
+        return OutputEvent::failed;
+    }
+    if (word == "stopped") {
+        return OutputEvent::stopped;
+    }
+    return OutputEvent::connecting;  // starting, connecting and the words of its start
+}
+
+std::optional<uint64_t> count_of(const json::Value& status, std::string_view member) {
+    const json::Value* found = status.find(member);
+    const auto* count = found != nullptr ? std::get_if<uint64_t>(&found->data) : nullptr;
+    return count != nullptr ? std::optional<uint64_t>(*count) : std::nullopt;
+}
+
 class StudioSampler final : public TriggerSampler {
   public:
     explicit StudioSampler(StudioReadings readings) : readings_(std::move(readings)) {}
@@ -42,6 +66,10 @@ class StudioSampler final : public TriggerSampler {
         }
         if (want_outputs && readings_.recording) {
             sample.recording = readings_.recording();
+        }
+        if (want_outputs && readings_.destinations) {
+            const std::vector<json::Value> statuses = readings_.destinations();
+            sample.outputs = output_readings_of(statuses);
         }
         return sample;
     }
@@ -62,6 +90,30 @@ std::vector<AudioReading> audio_readings_of(std::span<const audio::SourceLevels>
             continue;
         }
         readings.push_back(AudioReading{*id, louder_peak(one), default_input == id});
+    }
+    return readings;
+}
+
+std::vector<OutputReading> output_readings_of(std::span<const json::Value> statuses) {
+    std::vector<OutputReading> readings;
+    for (const json::Value& status : statuses) {
+        const json::Value* name = status.find("destination");
+        const json::Value* state = status.find("state");
+        if (name == nullptr || name->if_string() == nullptr) {
+            continue;
+        }
+        OutputReading reading;
+        reading.name = *name->if_string();
+        reading.kind = OutputReadingKind::reported;
+        reading.state = state != nullptr && state->if_string() != nullptr
+                            ? output_state_of(*state->if_string())
+                            : OutputEvent::connecting;
+        reading.bytes = count_of(status, "bytes").value_or(0);
+        reading.dropped = count_of(status, "dropped").value_or(0);
+        if (const std::optional<uint64_t> bps = count_of(status, "send_bps")) {
+            reading.bitrate = double(*bps);
+        }
+        readings.push_back(std::move(reading));
     }
     return readings;
 }

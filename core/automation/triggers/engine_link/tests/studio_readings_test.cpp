@@ -1,6 +1,7 @@
 // What the studio's readings become for the triggers: a media player's status record as the
-// playback the media triggers judge (its position run on while it plays on air), and the audio
-// engine's levels as one reading per source, the collection's first audio input marked.
+// playback the media triggers judge (its position run on while it plays on air), the audio
+// engine's levels as one reading per source (the collection's first audio input marked), and the
+// live destinations' statuses as the output-health triggers' readings.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,30 @@ TEST(StudioReadings, TheAudioLevelsBecomeOneReadingPerSource) {
     };
     EXPECT_EQ(readings, expected);
     EXPECT_EQ(audio_readings_of(levels, nullptr)[1].is_default, false);
+}
+
+TEST(StudioReadings, TheDestinationsStatusesBecomeOutputReadings) {
+    const std::vector<json::Value> statuses = {
+        status(
+            R"({"destination":"Twitch","state":"live","bytes":5000,"dropped":3,"send_bps":6000000})"),
+        status(
+            R"({"destination":"Kick","state":"starting","bytes":0,"dropped":0,"send_bps":null})"),
+        status(R"({"destination":"YouTube","state":"refused"})"),
+        status(R"({"destination":"Owncast","state":"reconnecting","bytes":9})"),
+        status(R"({"destination_id":"nameless","state":"live"})"),
+    };
+    const auto reading = [](std::string name, std::optional<double> bitrate, uint64_t dropped,
+                            uint64_t bytes, OutputEvent state) {
+        return OutputReading{bitrate, std::move(name), dropped, bytes, OutputReadingKind::reported,
+                             state};
+    };
+    const std::vector<OutputReading> expected = {
+        reading("Twitch", 6000000, 3, 5000, OutputEvent::live),
+        reading("Kick", std::nullopt, 0, 0, OutputEvent::connecting),
+        reading("YouTube", std::nullopt, 0, 0, OutputEvent::failed),
+        reading("Owncast", std::nullopt, 0, 9, OutputEvent::reconnecting),
+    };
+    EXPECT_EQ(output_readings_of(statuses), expected);
 }
 
 }  // namespace
