@@ -14,6 +14,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "render/frame/program/stinger_video.h"
+#include "automation/triggers/engine_link/studio/studio_host.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
@@ -208,6 +209,15 @@ TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core
         if (renderer != nullptr && core != nullptr && core->outputs && target == 0 &&
             (width != 0 || height != 0)) {
             *core->outputs->program_clock.strict() = renderer->state;
+            // The automations' restarts reach this renderer's media players.
+            if (core->studio_host && renderer->media_commands) {
+                core->studio_host->restart_media_with(
+                    [commands = *renderer->media_commands](const tandra::Uuid& source) {
+                        return commands
+                            .try_send({source, {tandra::render::MediaCommandTag::restart, 0}})
+                            .has_value();
+                    });
+            }
         }
         return wanted;
     });

@@ -13,6 +13,7 @@
 #include "live/recording_control.h"
 #include "live/replay_control.h"
 #include "live/vcam_control.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 namespace {
@@ -143,8 +144,31 @@ std::expected<void, std::string> StudioHost::set_output(OutputKind kind, bool on
                            " with the settings of its window: start it there");
 }
 
-std::expected<void, std::string> StudioHost::restart_media(const Uuid&) {
-    return std::unexpected(std::string("restarting media needs its controls in Studio's window"));
+std::expected<void, std::string> StudioHost::restart_media(const Uuid& source) {
+    const std::shared_ptr<const ModelState> model = snapshot_ ? snapshot_() : nullptr;
+    const auto* found = model ? model->sources.find(source) : nullptr;
+    if (found == nullptr || *found == nullptr) {
+        return std::unexpected(std::string("the media source is gone"));
+    }
+    if ((*found)->type_id != "tandra.media") {
+        return std::unexpected(std::string((*found)->name.text()) + " isn't a media source");
+    }
+    MediaRestart restart = *restart_.strict();
+    if (!restart) {
+        return std::unexpected(std::string("restarting media needs Studio's program running"));
+    }
+    if (!restart(source)) {
+        return std::unexpected(std::string("the program's media players didn't take the restart"));
+    }
+    return {};
+}
+
+void StudioHost::restart_media_with(MediaRestart restart) {
+    MediaRestart before;
+    {
+        auto slot = restart_.strict();
+        before = std::exchange(*slot, std::move(restart));
+    }
 }
 
 std::optional<MediaSample> StudioHost::media_status(const Uuid& source) {

@@ -1,9 +1,11 @@
 #pragma once
 // The studio as the engine's steps and media triggers reach it: whether each output is on,
 // stopping them (and starting the virtual camera, the one output whose settings the core
-// holds), the media players' playback on the program clock, and whether a program transition
-// runs. Holds the core's outputs weakly: once they are gone it cannot tell, and says so.
+// holds), restarting a media source, the media players' playback on the program clock, and
+// whether a program transition runs. Holds the core's outputs weakly: once they are gone it cannot
+// tell, and says so.
 
+#include <functional>
 #include <memory>
 
 #include "automation/engine/engine_state.h"
@@ -28,9 +30,15 @@ class StudioHost final : public EngineHost, public MediaStatusHost {
     std::optional<MediaSample> media_status(const Uuid& source) override;
     std::optional<bool> transition_running() override;
 
+    // How a restart reaches the players of the renderer drawing the collection: false when the
+    // command was not taken. Replaces the one before; none: no renderer draws it.
+    using MediaRestart = std::function<bool(const Uuid& source)>;
+    void restart_media_with(MediaRestart restart);
+
   private:
     std::weak_ptr<live::CoreOutputs> outputs_;
     Snapshot snapshot_;
+    NamedLock<MediaRestart> restart_{"host"};
 };
 
 // A media source's playback as the automations read it, from its status record (at `now_ms`) and

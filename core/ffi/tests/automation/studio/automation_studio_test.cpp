@@ -1,9 +1,9 @@
 // The automation engine in the running studio, through the C interface: the renderer draws a
 // looping clip on this machine's adapter and the core's audio engine mixes its sound. The clip's
-// playback and its sound start their rules, the recording's start and stop start the recording
-// rules (a rule's step stopping it through the studio's outputs), and a picture detector watching
-// the clip sees the program clock's pictures of it: its rule runs and its fire is written to the
-// fire log in the data folder.
+// playback and its sound start their rules, a rule's step restarts it, the recording's start and
+// stop start the recording rules (a rule's step stopping it through the studio's outputs), and a
+// picture detector watching the clip sees the program clock's pictures of it: its rule runs and
+// its fire is written to the fire log in the data folder.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,7 @@ std::string file_text(const fs::path& file) {
 // starts the other rule.
 TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
     Uuid played;
+    Uuid restart;
     Uuid loud;
     Uuid started;
     Uuid stopped;
@@ -89,6 +90,10 @@ TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
         const Uuid clip = media_source(state);
         // The clip plays for 10 s, its left channel steady at -12 dB.
         played = add_rule(state, "Clip under way", TriggerMediaReached{clip, MediaPercent{10}});
+        restart = add_rule(state, "Clip again", TriggerManual{});
+        Rule again = **state.rules.find(restart);
+        again.steps = {Step(StepRestartMedia{clip})};
+        state.rules = std::move(state.rules).set(restart, std::make_shared<const Rule>(again));
         loud = add_rule(state, "Loud clip",
                         TriggerAudioLevel{clip, LevelDirection::above, -30.0f, 300, 3.0f, false});
         started = add_rule(state, "Recording on", TriggerRecording{true});
@@ -104,6 +109,12 @@ TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
     EXPECT_TRUE(ran_because(air.core.get(), played, "Clip played 10%"))
         << ffi_testing::take(core_automation_runs(air.core.get()));
     EXPECT_TRUE(ran_because(air.core.get(), loud, "Audio level crossed"))
+        << ffi_testing::take(core_automation_runs(air.core.get()));
+    // A step restarts the clip through the renderer's media players.
+    EXPECT_EQ(
+        ffi_testing::take(core_automation_run_rule(air.core.get(), uuid_text(restart).c_str())),
+        R"({"ok":true})");
+    EXPECT_TRUE(wait_for([&] { return outcomes(air.core.get())[uuid_text(restart)] == "done"; }))
         << ffi_testing::take(core_automation_runs(air.core.get()));
 
     const fs::path file = air.folder.path() / "take.mp4";
