@@ -239,6 +239,9 @@ class ProgramRenderer {
     // The sink its sources hand their sound to, replacing the last one; none: their sound is
     // dropped. Ignored by default.
     virtual void set_audio_sink(std::shared_ptr<const AudioSink> /*sink*/) {}
+    // The calling thread takes the renderer over from the thread that made it (a rebuild makes
+    // renderers on a thread of their own). Nothing to do by default.
+    virtual void move_to_this_thread() {}
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
     virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height) = 0;

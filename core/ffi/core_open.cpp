@@ -20,6 +20,7 @@
 #include "automation/engine/engine_state.h"
 #include "automation/engine/runs/rule_firing.h"
 #include "automation/stream_info/stream_info.h"
+#include "automation/stream_info/stream_info_watchers.h"
 #include "automation/triggers/engine_link/studio/output_events.h"
 #include "automation/triggers/engine_link/studio/picture_hub.h"
 #include "automation/triggers/engine_link/studio/studio_host.h"
@@ -45,6 +46,7 @@
 #include "output/encoder_memory/inventory_cards.h"
 #include "output/encoder_memory/remembered_failure.h"
 #include "ffi/notice_pump.h"
+#include "ffi/output/live_youtube_steps.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
@@ -327,6 +329,10 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     start_automations(*core);
     // Each stream of a destination tells the engine its states, on a worker of this core's.
+    // Going live sets up and ends the YouTube broadcasts, and the platforms' stream information is
+    // polled while live.
+    core->outputs->live->youtube = live_youtube_steps();
+    live::watch_live_flag(set_stream_info_live);
     core->outputs->live->on_stream = [workers = std::weak_ptr(core->workers),
                                       engine = std::weak_ptr(core->output_events)](
                                          const std::string& name, output::SinkSubscription feed) {

@@ -106,6 +106,9 @@ class Device {
     const WGPULimits& limits() const { return limits_; }
     std::chrono::milliseconds timeout() const { return timeout_; }
     std::thread::id thread() const { return thread_; }
+    // The calling thread takes the device over from the one that made it, once that thread has
+    // let go of its context (thread_context.h) and this one has taken it.
+    void move_to_this_thread() { thread_ = std::this_thread::get_id(); }
     // Fails with "`what`: the graphics device belongs to another thread" off its thread: such
     // a call would lose the device on the OpenGL ES back end.
     Result<void> check_thread(std::string_view what) const;

@@ -53,6 +53,10 @@ void attach_shooter(EngineState& engine, std::shared_ptr<EngineShooter> shooter)
     attach(engine.shooter, std::move(shooter));
 }
 
+void attach_freezer(EngineState& engine, std::shared_ptr<EngineFreezer> freezer) {
+    attach(engine.freezer, std::move(freezer));
+}
+
 void attach_replay_saver(EngineState& engine, std::shared_ptr<EngineReplaySaver> saver) {
     attach(engine.replay_saver, std::move(saver));
 }

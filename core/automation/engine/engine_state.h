@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/engine/engine_clock.h"
@@ -23,6 +24,7 @@
 #include "automation/engine/runs/run_records.h"
 #include "base/named_lock.h"
 #include "base/uuid.h"
+#include "json/value.h"
 #include "model/collection/model_handle.h"
 #include "model/records/automation/media_point.h"
 #include "model/records/automation/shot.h"
@@ -68,6 +70,13 @@ class EngineHost {
     virtual std::optional<MediaSample> media_status(const Uuid&) { return std::nullopt; }
     // Whether a program transition is running on air; none when the host cannot tell.
     virtual std::optional<bool> transition_running() { return std::nullopt; }
+    // The settings schema the plug-in of a "plugin.<id>/<kind>" source type declares; none
+    // while that plug-in is not running.
+    virtual std::optional<json::Value> plugin_schema(std::string_view) { return std::nullopt; }
+    // Runs the action `key` (a button of the schema) of the plug-in source.
+    virtual std::expected<void, std::string> trigger_plugin_action(const Uuid&, const std::string&) {
+        return std::unexpected("plugin actions can't be run yet");
+    }
 };
 
 class EngineShooter {
@@ -76,6 +85,16 @@ class EngineShooter {
     // The files saved, in order.
     virtual std::expected<std::vector<std::string>, std::string> shoot(
         const Shot& of, const std::optional<std::string>& folder, const ShotSave& save) = 0;
+};
+
+// Freezes what a shot shows into a still; with a save path the still is also written there as a
+// PNG file.
+class EngineFreezer {
+  public:
+    virtual ~EngineFreezer() = default;
+    // The still's path: the saved file, or the key that names the still kept in memory.
+    virtual std::expected<std::string, std::string> freeze(
+        const Shot& of, const std::optional<std::string>& save_path) = 0;
 };
 
 class EngineReplaySaver {
@@ -115,6 +134,7 @@ struct EngineState : std::enable_shared_from_this<EngineState> {
     NamedLock<SampledLevels> sampled{"sampled state"};
     NamedLock<std::shared_ptr<EngineHost>> host{"host"};
     NamedLock<std::shared_ptr<EngineShooter>> shooter{"shooter"};
+    NamedLock<std::shared_ptr<EngineFreezer>> freezer{"freezer"};
     NamedLock<std::shared_ptr<EngineReplaySaver>> replay_saver{"replay saver"};
     NamedLock<std::map<Uuid, PictureTrack>> pictures{"pictures"};
 
@@ -134,6 +154,7 @@ bool run_should_stop(const EngineState& engine, const std::atomic<bool>& cancel)
 // Attaching replaces the shared service and releases the previous one; none detaches.
 void attach_host(EngineState& engine, std::shared_ptr<EngineHost> host);
 void attach_shooter(EngineState& engine, std::shared_ptr<EngineShooter> shooter);
+void attach_freezer(EngineState& engine, std::shared_ptr<EngineFreezer> freezer);
 void attach_replay_saver(EngineState& engine, std::shared_ptr<EngineReplaySaver> saver);
 void set_sampled_levels(EngineState& engine, std::map<Uuid, float> levels);
 

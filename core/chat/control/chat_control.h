@@ -43,6 +43,15 @@ struct ChatControlSetup {
     std::chrono::milliseconds stop_limit{5000};
 };
 
+// The YouTube destination on air now and the broadcast each destination's chat was told to
+// follow (lock "youtube live", then "pins": never both at once).
+struct YouTubeLiveState {
+    mutable std::mutex destination_lock;  // "youtube live"
+    std::optional<std::string> destination;
+    mutable std::mutex pins_lock;  // "pins"
+    std::map<std::string, std::string, std::less<>> pins;
+};
+
 // The simulated chat's run number and the wake-up of a pausing worker, shared with the worker so
 // that one let go at close still has them.
 struct SimulationSignal {
@@ -100,6 +109,8 @@ class ChatControl {
     // Raised by the Kick sign-in's cancel, cleared when a sign-in starts.
     std::atomic<bool>& kick_sign_in_cancel() { return kick_sign_in_cancel_; }
 
+    YouTubeLiveState& youtube_live() const { return youtube_live_; }
+
     SimulationSignal& simulation() const { return *simulation_; }
     const std::shared_ptr<SimulationSignal>& simulation_handle() const { return simulation_; }
     // Replaces the simulated chat's worker: raises the run number, waits (with the bound) for the
@@ -130,6 +141,7 @@ class ChatControl {
     std::shared_ptr<SimulationSignal> simulation_ = std::make_shared<SimulationSignal>();
     std::mutex simulation_lock_;  // "simulation": the worker's handle
     std::optional<WorkerHandle> simulation_worker_;
+    mutable YouTubeLiveState youtube_live_;
     std::atomic<bool> closed_{false};
     std::atomic<bool> kick_sign_in_cancel_{false};
 };

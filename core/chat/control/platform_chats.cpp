@@ -1,5 +1,6 @@
 #include "chat/control/platform_chats.h"
 
+#include <mutex>
 #include <utility>
 
 #include "base/unicode.h"
@@ -82,6 +83,20 @@ Result<void> youtube_connect(ChatControl& control, std::string_view destination,
     if (request->channel) {
         control.bus().set_platform_channel(ChatPlatform::youtube, *request->channel);
     }
+    {
+        const YouTubeLiveState& live = control.youtube_live();
+        std::lock_guard guard(live.destination_lock);
+        request->live = live.destination == destination;
+    }
+    // The account's channel, once looked up, is kept and named on the bus while this connection
+    // is still the destination's (they hold the slots and the bus, not the control).
+    request->save_channel = [&slots = control.slots(), bus = control.bus_handle(),
+                             id = request->destination](const std::string& title) {
+        (void)slots.write(id, youtube_channel_word, title);
+        if (!title.empty()) {
+            bus->set_platform_channel(ChatPlatform::youtube, title);
+        }
+    };
     return open_and_file(control, ChatPlatform::youtube, std::move(*request));
 }
 

@@ -17,10 +17,14 @@
 
 #include "answers/replies/chat_platform.h"
 #include "chat/records/chat_event.h"
+#include "json/value.h"
 
 namespace tandra::chat {
 
 class ChatBus;
+class KickClient;
+class TwitchClient;
+class YouTubeChatHandle;
 
 namespace moderation {
 struct Delete {
@@ -67,6 +71,14 @@ class PlatformConnection {
         (void)ids;
         return "can't hide messages here";
     }
+
+    // The platform client behind the connection, shared with the stream-info automation, the
+    // emote picker and the raids for one request (kept alive by the copy, so a stop meanwhile
+    // only makes the request fail); none where the connection has none of that platform.
+    virtual std::shared_ptr<TwitchClient> twitch_client() const { return nullptr; }
+    virtual std::shared_ptr<KickClient> kick_client() const { return nullptr; }
+    // The running YouTube chat (its client, broadcast pin and is-live flag); none once stopped.
+    virtual std::shared_ptr<YouTubeChatHandle> youtube_chat() const { return nullptr; }
 };
 
 // The streaming service's chat connection.
@@ -84,6 +96,17 @@ class ServiceChat {
     virtual void delete_message(std::string native_id) = 0;
     // Deletes at once through the service's API: none when done, else the reason.
     virtual std::optional<std::string> delete_now(const std::string& native_id) = 0;
+    // Sends a slash command ("/raid name") and waits up to `wait` for the service's answer.
+    virtual std::expected<json::Value, std::string> command(std::string text,
+                                                            std::chrono::milliseconds wait) {
+        (void)text, (void)wait;
+        return std::unexpected(std::string("Orbisk chat isn't connected"));
+    }
+    // Queues the raid-control event {"sessionId", "action"}; whether it was queued.
+    virtual bool raid_control(std::string session_id, std::string action) {
+        (void)session_id, (void)action;
+        return false;
+    }
 };
 
 // The signed-in service account as the service chat needs it.
@@ -96,6 +119,8 @@ using ServiceSessionSource = std::function<std::optional<ServiceSession>()>;
 // A client's refreshed tokens go back into the destination's slots through this.
 using TokenSaver = std::function<void(const std::string& access, const std::string& refresh)>;
 using ReaderTokenSaver = std::function<void(const std::string& token)>;
+// The YouTube account's channel title as looked up after an open (empty: it has none).
+using ChannelSaver = std::function<void(const std::string& title)>;
 
 // What an open hands the client: the destination, its settings as the front end keeps them and
 // what its credential slots hold.
@@ -110,6 +135,7 @@ struct ConnectionRequest {
     bool live = false;                   // YouTube: the destination is the one on air
     TokenSaver save_tokens;
     ReaderTokenSaver save_reader;
+    ChannelSaver save_channel;  // YouTube
 };
 
 using OpenedConnection = std::expected<std::shared_ptr<PlatformConnection>, std::string>;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "clock/renderer/capture_gpu_reading.h"
+#include "clock/renderer/renderer_maker.h"
 #include "clock/renderer/renderer_recovery.h"
 #include "clock/renderer/shooter_hook.h"
 #include "gpu/cards/gpu_choice.h"
@@ -70,6 +71,9 @@ void free_renderer_handle(std::unique_ptr<TandraRenderer> handle) {
     if (handle->clock_thread) {
         handle->clock_thread->stop();
     }
+    // A device still being made for a rebuild that gave up on it is let go by its own thread;
+    // it is given the same time the rebuild gave it.
+    (void)wait_for_renderer_makings(handle->state->supervisor.make_limit.get());
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/named_lock.h"
+#include "clock/renderer/renderer_maker.h"
 #include "clock/delivery/output_activity.h"
 #include "clock/supervisor/graphics_hooks.h"
 #include "clock/supervisor/present_targets.h"
@@ -119,9 +120,15 @@ SupervisorServices services_of(
     SupervisorServices services = watchdog_services(shared);
     services.rebuild = [&shared, &make, &made_hook]() -> Result<void> {
         retire_renderer(shared);
+        // The new device is made on a thread of its own (a driver whose card has not come back
+        // can keep that call) and then drawn with on this one.
         SupervisorClock& time = *shared.supervisor_clock;
         const SteadyTime making_from = time.now();
-        Result<std::unique_ptr<clock::ProgramRenderer>> made = make();
+        RendererMaking making;
+        making.make = make;
+        making.limit = shared.supervisor.make_limit.get();
+        Result<std::unique_ptr<clock::ProgramRenderer>> made =
+            make_renderer_in_time(std::move(making));
         if (!made) {
             return fail(made.error().message);
         }

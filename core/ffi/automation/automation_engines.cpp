@@ -13,6 +13,7 @@
 #include "automation/triggers/x11_front_window.h"
 #include "chat/chat_services.h"
 #include "ffi/core_handle.h"
+#include "ffi/output/live_replay_saver.h"
 
 namespace tandra {
 
@@ -56,6 +57,8 @@ bool start_core_automation(TandraCore& core) {
     if (core.studio_host) {
         attach_host(engine.state(), core.studio_host);
     }
+    // Its save-replay steps save from this core's replay buffer.
+    attach_replay_saver(engine.state(), core_replay_saver(core.outputs));
     all.running.emplace(&core, std::move(engine));
     return true;
 }

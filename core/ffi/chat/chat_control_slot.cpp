@@ -4,9 +4,12 @@
 #include <set>
 #include <utility>
 
+#include "automation/stream_info/stream_info_watchers.h"
 #include "chat/chat_services.h"
 #include "chat/control/clients/platform_clients.h"
+#include "chat/control/links/control_links.h"
 #include "chat/orbisk/orbisk_connection.h"
+#include "chat/orbisk/orbisk_emote_catalog.h"
 #include "secrets/credential_slots.h"
 #include "services/account/account_service.h"
 
@@ -50,6 +53,10 @@ std::shared_ptr<chat::ChatControl> make_control() {
     setup.slots = &credential_slots();
     setup.clients = chat::platform_clients(chat::orbisk_connector());
     setup.service_session = fresh_service_session;
+    // The simulated chat shows emotes of the service's index as far as it is loaded.
+    setup.sample_emote_names = [](size_t count) {
+        return chat::orbisk_emote_catalog().sample_index_codes(count);
+    };
     return std::make_shared<chat::ChatControl>(std::move(setup));
 }
 
@@ -62,9 +69,26 @@ std::shared_ptr<chat::ChatControl> closed_control() {
     return closed;
 }
 
+// The attached control, none while no core is open.
+std::shared_ptr<chat::ChatControl> attached_control() {
+    ControlSlot& slot = control_slot();
+    std::lock_guard guard(slot.lock);
+    return slot.control;
+}
+
 }  // namespace
 
 void attach_chat_control(const void* core) {
+    // The stream-info automation, the emote picker and the raids reach whichever control is
+    // attached when they ask.
+    static std::once_flag linked;
+    std::call_once(linked, [] {
+        chat::ControlLinks links;
+        links.control = attached_control;
+        links.emotes = &chat::process_chat_services().emotes;
+        links.catalog = &chat::orbisk_emote_catalog();
+        chat::install_control_links(links);
+    });
     ControlSlot& slot = control_slot();
     std::lock_guard guard(slot.lock);
     if (!slot.control) {
@@ -84,6 +108,9 @@ void detach_chat_control(const void* core) {
         last = std::move(slot.control);
     }
     last->close();
+    // The process's chat threads end with the last chats; a core opened later starts them again.
+    chat::stop_chat_service_threads();
+    (void)stop_stream_info_threads();
 }
 
 std::shared_ptr<chat::ChatControl> current_chat_control() {

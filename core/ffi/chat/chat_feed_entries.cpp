@@ -32,8 +32,9 @@ extern "C" {
 
 int64_t core_chat_inject(const char* lines) {
     return guarded_entry("core_chat_inject", [&] {
-        const uint64_t count = chat::inject_chat_lines(current_chat_control()->bus(),
-                                                       chat::process_replay_hooks(),
+        const std::shared_ptr<chat::ChatControl> control = current_chat_control();
+        const uint64_t count = chat::inject_chat_lines(control->bus(),
+                                                       chat::process_replay_hooks(control),
                                                        c_text_argument(lines));
         return static_cast<int64_t>(count);
     });

@@ -4,10 +4,12 @@
 
 #include "live/live_destination.h"
 #include "live/replay_control.h"
+#include "live/youtube_own_key.h"
 
 #include <gtest/gtest.h>
 
 #include "json/text_reader.h"
+#include "secrets/memory_secret_store.h"
 
 namespace tandra::live {
 namespace {
@@ -23,6 +25,31 @@ const LiveCanvasInfo canvas{1280, 720, 30, 1, 1};
 std::expected<DestinationRecord, DestinationRefusal> read(std::string_view text,
                                                           const StoredKey& stored = {}) {
     return read_destination(parse(text), canvas, stored);
+}
+
+TEST(LiveDestination, AYouTubeDestinationsOwnKeyComesFromItsSlot) {
+    MemorySecretStore store;
+    CredentialSlots slots(store);
+    ASSERT_EQ(slots.write("Main-2", "youtube-own-key", "own-main"), std::nullopt);
+    ASSERT_EQ(slots.write("", "youtube-own-key", "own-unnamed"), std::nullopt);
+    ASSERT_EQ(slots.write("MyChannel", "youtube-own-key", "own-other"), std::nullopt);
+    struct Case {
+        std::optional<std::string> key;
+        const char* request;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"typed", R"({"dest":"Main-2"})", "typed"},
+        {std::nullopt, R"({"dest":"Main-2"})", "own-main"},
+        {std::nullopt, R"({"dest":5})", "own-unnamed"},
+        {std::nullopt, R"([])", "own-unnamed"},
+        {std::nullopt, R"({"dest":"Elsewhere"})", std::nullopt},
+        // Not reduced to "MyChannel": that would hand this destination another one's key.
+        {std::nullopt, R"({"dest":"My Channel"})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(youtube_own_key_for(c.key, parse(c.request), slots), c.found) << c.request;
+    }
 }
 
 TEST(LiveDestination, AnRtmpDestinationGetsItsKeyAfterTheServer) {

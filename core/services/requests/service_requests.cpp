@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "base/percent_encoding.h"
 #include "base/unicode.h"
@@ -134,12 +136,46 @@ std::string redemption_id(std::string_view argument) {
     return id;
 }
 
+struct LiveViewerReaders {
+    std::mutex lock;  // "live viewers": held only to copy or replace the readers
+    std::shared_ptr<const ViewerCountSources> readers = std::make_shared<const ViewerCountSources>();
+};
+
+LiveViewerReaders& live_viewer_readers() {
+    static LiveViewerReaders* const made = new LiveViewerReaders;  // read to the process's end
+    return *made;
+}
+
+// The installed reader of one platform, asked at call time.
+std::function<std::optional<uint64_t>()> live_reader(
+    std::function<std::optional<uint64_t>()> ViewerCountSources::*member) {
+    return [member]() -> std::optional<uint64_t> {
+        std::shared_ptr<const ViewerCountSources> readers;
+        {
+            std::lock_guard hold(live_viewer_readers().lock);
+            readers = live_viewer_readers().readers;
+        }
+        const auto& reader = (*readers).*member;
+        return reader ? reader() : std::nullopt;
+    };
+}
+
 }  // namespace
 
 ViewerCountSources process_viewer_count_sources() {
     ViewerCountSources sources;
     sources.chat_bus = [] { return chat::process_chat_services().bus.viewer_counts_snapshot(); };
+    sources.owncast = live_reader(&ViewerCountSources::owncast);
+    sources.kick = live_reader(&ViewerCountSources::kick);
+    sources.twitch = live_reader(&ViewerCountSources::twitch);
+    sources.youtube = live_reader(&ViewerCountSources::youtube);
     return sources;
+}
+
+void set_live_viewer_readers(ViewerCountSources readers) {
+    auto shared = std::make_shared<const ViewerCountSources>(std::move(readers));
+    std::lock_guard hold(live_viewer_readers().lock);
+    live_viewer_readers().readers = std::move(shared);
 }
 
 json::Value viewer_counts_by_platform(const ViewerCountSources& sources) {

@@ -28,8 +28,11 @@ struct ViewerCountSources {
     std::function<std::optional<uint64_t>()> youtube{};
 };
 
-// The process's sources: the process chat bus; no live chat connection reports counts yet.
+// The process's sources: the process chat bus, and the live chat connections' totals as the chat
+// control installs them (read at each call, so installing later still counts).
 ViewerCountSources process_viewer_count_sources();
+// Replaces the live connections' readers (its chat_bus member is not used).
+void set_live_viewer_readers(ViewerCountSources readers);
 
 // {platform key: count}: the chat bus's counts, then each live connection's that reports one
 // ("owncast", "kick", "twitch", "youtube", in that order) set over them.

@@ -1,5 +1,6 @@
 #include "automation/engine/runs/put_back.h"
 
+#include <algorithm>
 #include <set>
 
 #include "automation/engine/engine_state.h"
@@ -13,10 +14,13 @@ namespace tandra {
 
 namespace {
 
+using commands::FadeFilterProperty;
 using commands::FinishTyping;
+using commands::MoveToPlacement;
 using commands::RestartItem;
 using commands::SetAudio;
 using commands::SetFilterEnabled;
+using commands::SetFilterProperty;
 using commands::SetItemVisible;
 using commands::SetProgram;
 using commands::SetProgramWith;
@@ -31,6 +35,27 @@ const AudioSettings* audio_of(const ModelState& state, const Uuid& source) {
 std::optional<Value> property_of(const Source& source, std::string_view key) {
     const Value* value = find_property(source.props, key);
     return value ? std::optional<Value>(*value) : std::nullopt;
+}
+
+// The properties a neon sign's colour step may change.
+constexpr std::string_view neon_color_keys[] = {"neon_colors", "neon_accents", "neon_palette",
+                                                "neon_holiday", "neon_holiday_auto"};
+
+// A layer goes back to its placement, crop and opacity, gliding as `glide` says.
+Command placement_restore(const Item& item, uint32_t duration_ms, const Easing& easing) {
+    return Command(MoveToPlacement{item.id, item.placement, item.crop, duration_ms, easing,
+                                   item.opacity});
+}
+
+// A filter's number fades back as it faded; any other value (or none) is set back at once.
+Command filter_value_restore(const Filter& filter, const std::string& key, uint32_t duration_ms,
+                             const Easing& easing) {
+    const Value* value = find_property(filter.props, key);
+    if (const double* number = value ? value_if<ValueKind::float_>(*value) : nullptr) {
+        return Command(FadeFilterProperty{filter.id, key, *number, duration_ms, easing, std::nullopt});
+    }
+    return Command(SetFilterProperty{filter.id, key,
+                                     value ? std::optional<Value>(*value) : std::nullopt});
 }
 
 // The thing a restore command sets, as it stands in `state`.
@@ -69,6 +94,27 @@ ExpectedValue current_value(const Command& command, const ModelState& state) {
                 SetAudio{audio->source, AudioField(audio_fields::GainDb{settings->gain_db})});
         }
         return std::nullopt;
+    }
+    if (const auto* move = std::get_if<MoveToPlacement>(&command)) {
+        auto found = scene_item_lookup(state, move->item);
+        if (!found) {
+            return std::nullopt;
+        }
+        return placement_restore(found->item, move->duration_ms, move->easing);
+    }
+    // A filter's value, whether it goes back by a fade or at once.
+    const FadeFilterProperty* fade = std::get_if<FadeFilterProperty>(&command);
+    const SetFilterProperty* set = std::get_if<SetFilterProperty>(&command);
+    if (fade || set) {
+        const Uuid& id = fade ? fade->filter : set->filter;
+        const std::string& key = fade ? fade->key : set->key;
+        const Filter* found = find_filter(state, id);
+        if (!found) {
+            return std::nullopt;
+        }
+        const Value* value = find_property(found->props, key);
+        return Command(
+            SetFilterProperty{id, key, value ? std::optional<Value>(*value) : std::nullopt});
     }
     if (const auto* property = std::get_if<SetProperty>(&command)) {
         const auto* source = state.sources.find(property->node);
@@ -124,6 +170,35 @@ class PutBackSnapshot {
     void take(const StepRestartItem& s) { visible(s.item); }
     void take(const StepSetFilterEnabled& s) { filter(s.filter); }
     void take(const StepToggleFilter& s) { filter(s.filter); }
+    void take(const StepMoveToFraming& s) {
+        if (!first("placement", s.item)) {
+            return;
+        }
+        auto found = scene_item_lookup(state_, s.item);
+        if (!found) {
+            return;
+        }
+        // Back the way the framing came: over its own time and feel.
+        const Item& item = found->item;
+        const auto framing = std::ranges::find(item.framings, s.framing, &Framing::id);
+        out_.push_back(framing == item.framings.end()
+                           ? placement_restore(item, 0, Easing{})
+                           : placement_restore(item, framing->duration_ms, framing->easing));
+    }
+    void take(const StepFadeFilter& s) {
+        if (!first("filter value " + s.key, s.filter)) {
+            return;
+        }
+        if (const Filter* found = find_filter(state_, s.filter)) {
+            out_.push_back(filter_value_restore(*found, s.key, s.duration_ms,
+                                                s.easing.value_or(FadeFilterProperty{}.easing)));
+        }
+    }
+    void take(const StepNeonColors& s) {
+        for (std::string_view key : neon_color_keys) {
+            property(key, s.source, std::string(key));
+        }
+    }
     void take(const StepShowInMirror& s) { property("mirror", s.mirror, "source"); }
     void take(const StepSetText& s) { property("text", s.source, "text"); }
     void take(const StepSetPluginSetting& s) {

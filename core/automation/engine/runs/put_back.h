@@ -17,8 +17,10 @@ namespace tandra {
 struct EngineState;
 
 // Restores, to the values `state` holds, what the steps change that can be put back: layer
-// visibility, the scene on air, a filter's switch, a mirror's source, a text, a plug-in setting,
-// a source's mute and volume. The first step that touches a thing decides its command.
+// visibility and placement, the scene on air, a filter's switch and its faded values, a mirror's
+// source, a text, a plug-in setting, a source's mute and volume, a neon sign's colours. A layer
+// glides back from a framing and a filter value fades back as they came. The first step that
+// touches a thing decides its command.
 std::vector<Command> restore_commands_for(const ModelState& state, const std::vector<Step>& steps);
 // The rule's steps, then its else steps.
 std::vector<Command> restore_commands_for(const ModelState& state, const Rule& rule);

@@ -1,6 +1,7 @@
 // The steps that shape a run: waits, conditions, loops, labels, stop, variables and "for", which
 // does one action for a while and then puts it back.
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -207,6 +208,20 @@ bool can_be_put_back(const Step& action) {
            std::holds_alternative<StepNeonColors>(action);
 }
 
+// A framing is no node of its own: it is found in the layer the action moves.
+bool target_exists(const ModelState& state, const Step& action, const Uuid& target) {
+    if (node_kind(state, target) != NodeKind::none) {
+        return true;
+    }
+    const auto* move = std::get_if<StepMoveToFraming>(&action);
+    if (!move || move->framing != target) {
+        return false;
+    }
+    auto found = scene_item_lookup(state, move->item);
+    return found && std::ranges::any_of(found->item.framings,
+                                        [&](const Framing& f) { return f.id == target; });
+}
+
 StepResult for_a_while(StepRun& at, const StepFor& step) {
     const Step& action = *step.action;
     if (!can_be_put_back(action)) {
@@ -217,7 +232,7 @@ StepResult for_a_while(StepRun& at, const StepFor& step) {
     const uint64_t number = at.counter;
     std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
     for (const Uuid& target : step_node_ids(action)) {
-        if (node_kind(*state, target) == NodeKind::none) {
+        if (!target_exists(*state, action, target)) {
             return std::unexpected("the action's target no longer exists");
         }
     }

@@ -140,6 +140,9 @@ StepResult run_step(StepRun& at, const Step& step) {
     if (auto effect = run_effect_step(at, step)) {
         return *effect;
     }
+    if (auto plugin = run_plugin_step(at, step)) {
+        return *plugin;
+    }
     return std::unexpected(step_failure(at.counter, "Studio can't run this kind of step yet"));
 }
 

@@ -65,5 +65,6 @@ std::optional<StepResult> run_flow_step(StepRun& at, const Step& step);
 std::optional<StepResult> run_studio_step(StepRun& at, const Step& step);
 std::optional<StepResult> run_worker_step(StepRun& at, const Step& step);
 std::optional<StepResult> run_effect_step(StepRun& at, const Step& step);
+std::optional<StepResult> run_plugin_step(StepRun& at, const Step& step);
 
 }  // namespace tandra

@@ -1,4 +1,5 @@
-// The steps that reach beyond the model: sound, outputs, media, screenshots, replays and timers.
+// The steps that reach beyond the model: sound, outputs, media, screenshots, stills, replays and
+// timers.
 // The workers they call are found under their locks and called with no engine lock held.
 
 #include <cstdio>
@@ -7,7 +8,11 @@
 #include "automation/engine/runs/put_back.h"
 #include "automation/engine/runs/run_values.h"
 #include "automation/engine/steps/step_runner.h"
+#include "base/clock.h"
+#include "model/edit/sources/still_plan.h"
 #include "model/rules/step_operations.h"
+#include "model/text_tokens/shot_file_names.h"
+#include "model/text_tokens/text_tokens_clock.h"
 
 namespace tandra {
 
@@ -16,13 +21,17 @@ namespace {
 using commands::SetAudio;
 using commands::Timer;
 
-StepResult apply_one(StepRun& at, Command command) {
-    std::vector<Command> commands;
-    commands.push_back(std::move(command));
+StepResult apply_all(StepRun& at, std::vector<Command> commands) {
     if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
         return std::unexpected(*error);
     }
     return true;
+}
+
+StepResult apply_one(StepRun& at, Command command) {
+    std::vector<Command> commands;
+    commands.push_back(std::move(command));
+    return apply_all(at, std::move(commands));
 }
 
 StepResult set_muted(StepRun& at, const StepSetMuted& step) {
@@ -90,6 +99,50 @@ StepResult screenshot(StepRun& at, const StepScreenshot& step) {
     return true;
 }
 
+// The date and time placeholders of each folder of the template, filled with the engine's time.
+std::string expand_save_path(const EngineState& engine, std::string_view save_to) {
+    const ManualClock moment(engine.clock->unix_ms());
+    return expand_folder_tokens(save_to, local_now(moment));
+}
+
+StepResult freeze_still(StepRun& at, const StepFreezeStill& step) {
+    {
+        const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
+        std::optional<std::string> refused = check_ref_in_collection(*state, step.of);
+        if (!refused) {
+            refused = check_still_into(*state, step.into);
+        }
+        if (refused) {
+            return std::unexpected(step_failure(at.counter, *refused));
+        }
+    }
+    std::shared_ptr<EngineFreezer> freezer = *at.engine.freezer.strict();
+    if (!freezer) {
+        return std::unexpected(
+            step_failure(at.counter, "freezing a still needs the GPU preview running"));
+    }
+    std::optional<std::string> save_path;
+    if (step.save_to) {
+        save_path = expand_save_path(at.engine, *step.save_to);
+    }
+    auto still = freezer->freeze(step.of, save_path);
+    if (!still) {
+        return std::unexpected(step_failure(at.counter, still.error()));
+    }
+    // Taking the still may have taken a while: the plan reads the collection as it is now.
+    auto plan = plan_still(*engine_snapshot(at.engine), step.of, *still, step.into);
+    if (!plan) {
+        return std::unexpected(step_failure(at.counter, plan.error()));
+    }
+    StepResult applied = apply_all(at, std::move(plan->commands));
+    if (!applied) {
+        return applied;
+    }
+    at.run.outputs["output.path"] = std::move(*still);
+    at.run.outputs["output.source"] = uuid_text(plan->source);
+    return true;
+}
+
 StepResult save_replay(StepRun& at, const StepSaveReplay& step) {
     std::shared_ptr<EngineReplaySaver> saver = *at.engine.replay_saver.strict();
     if (!saver) {
@@ -135,6 +188,8 @@ std::optional<StepResult> run_worker_step(StepRun& at, const Step& step) {
                 return output(at, s);
             } else if constexpr (std::is_same_v<S, StepScreenshot>) {
                 return screenshot(at, s);
+            } else if constexpr (std::is_same_v<S, StepFreezeStill>) {
+                return freeze_still(at, s);
             } else if constexpr (std::is_same_v<S, StepSaveReplay>) {
                 return save_replay(at, s);
             } else if constexpr (std::is_same_v<S, StepTimer>) {

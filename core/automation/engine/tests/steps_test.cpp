@@ -123,6 +123,97 @@ TEST(Steps, ForDoesItsActionForAWhileThenPutsItBack) {
     EXPECT_FALSE(studio.layer_visible(layer));
 }
 
+TEST(Steps, ForPutsBackFramingsFadesAndNeonColoursAsTheyCame) {
+    struct Case {
+        const char* name;
+        // Prepares the collection and gives the action and what the thing it changes reads as.
+        std::function<std::pair<Step, std::function<std::string(const ModelState&)>>(Studio&)> make;
+        std::string during;
+        std::string after;
+    };
+    const auto placement_of = [](const Uuid& layer) {
+        return [layer](const ModelState& state) {
+            const Item item = scene_item_lookup(state, layer)->item;
+            const auto* free = std::get_if<Free>(&item.placement);
+            const uint32_t glide = item.motion ? item.motion->duration_ms : 0;
+            return free ? std::to_string(free->transform.pos.first) + " glide " +
+                              std::to_string(glide)
+                        : std::string("locked");
+        };
+    };
+    const auto at_x = [](double x) {
+        Transform transform;
+        transform.pos = {x, 0};
+        return Placement(Free{transform});
+    };
+    const Case cases[] = {
+        {"framing",
+         [&](Studio& s) {
+             Framing framing{new_id(), "Corner", at_x(300), CropPx{},
+                             std::nullopt, 400, Easing{}};
+             edit_layer(s.initial, s.layer, [&](Item& item) {
+                 item.placement = at_x(100);
+                 item.framings.push_back(framing);
+             });
+             return std::pair{Step(StepMoveToFraming{s.layer, framing.id}), placement_of(s.layer)};
+         },
+         "300.000000 glide 400", "100.000000 glide 400"},
+        {"fade",
+         [](Studio& s) {
+             const Uuid blur = add_filter(s.initial, s.logo, "Blur");
+             edit_source(s.initial, s.logo, [](Source& source) {
+                 source.filters.back().props.values.insert_or_assign("amount", Value(0.25));
+             });
+             auto amount = [blur](const ModelState& state) {
+                 const Filter* filter = find_filter(state, blur);
+                 const auto fade = filter->fades.find("amount");
+                 return std::to_string(*value_if<ValueKind::float_>(
+                            *find_property(filter->props, "amount"))) +
+                        (fade == filter->fades.end()
+                             ? std::string(" still")
+                             : " over " + std::to_string(fade->second.duration_ms));
+             };
+             return std::pair{Step(StepFadeFilter{blur, "amount", 0.75, 500, std::nullopt}),
+                              std::function<std::string(const ModelState&)>(amount)};
+         },
+         "0.750000 over 500", "0.250000 over 500"},
+        {"neon colours",
+         [](Studio& s) {
+             const Uuid sign = add_source(s.initial, "Sign", "tandra.text");
+             set_source_property(s.initial, sign, "neon_palette", PropertyEnum{"fire"});
+             auto colours = [sign](const ModelState& state) {
+                 const PropertyBag& props = (*state.sources.find(sign))->props;
+                 const Value* mode = find_property(props, "neon_colors");
+                 return (mode ? value_if<ValueKind::enum_>(*mode)->text : std::string("own")) +
+                        " " + value_if<ValueKind::enum_>(*find_property(props, "neon_palette"))->text;
+             };
+             return std::pair{Step(StepNeonColors{sign, ColorMode::cycle, "ocean", std::nullopt,
+                                                  std::nullopt}),
+                              std::function<std::string(const ModelState&)>(colours)};
+         },
+         "cycle ocean", "own fire"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio studio;
+        auto [action, read] = c.make(studio);
+        Rule rule = rule_named("For a while", Trigger(TriggerManual{}),
+                               {Step(StepFor{Box<Step>(std::move(action)), 2000})});
+        // Nothing changed meanwhile, so what the action set must still count as the rule's.
+        rule.leave_user_changes = true;
+        const Uuid id = studio.add(std::move(rule)).id;
+        studio.start();
+        ASSERT_TRUE(run_rule_now(studio.state(), id));
+        ASSERT_TRUE(studio.clock->wait_for_sleeper(2000, generous))
+            << studio.finished(1).message.value_or("");
+        EXPECT_EQ(read(*studio.now()), c.during);
+        studio.clock->advance(2000);
+        const RunRecord run = studio.finished(1);
+        EXPECT_EQ(run.outcome, RunOutcome::done) << run.message.value_or("");
+        EXPECT_EQ(read(*studio.now()), c.after);
+    }
+}
+
 TEST(Steps, ACancelledRunStillPutsBackWhatItsForStepChanged) {
     Studio studio;
     const Uuid layer = studio.layer;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "automation/engine/tests/engine_fixture.h"
+#include "json/text_reader.h"
 
 namespace tandra::testing {
 namespace {
@@ -28,6 +29,37 @@ struct FakeHost final : EngineHost {
     }
     std::atomic<bool> transition{true};
     std::optional<bool> transition_running() override { return transition.load(); }
+
+    // The rain plug-in: a whole number, a switch and a button offered to automations.
+    std::optional<json::Value> plugin_schema(std::string_view type_id) override {
+        if (type_id != "plugin.weather/rain") {
+            return std::nullopt;
+        }
+        return *json::parse_json_value(R"({"props":[
+            {"key":"drops","label":"Drops","type":"int","automatable":true,"default":8,
+             "min":1,"max":64,"step":1},
+            {"key":"wind","label":"Wind","type":"bool","automatable":true,"default":false},
+            {"key":"gust","label":"Gust","type":"button","automatable":true},
+            {"key":"seed","label":"Seed","type":"int","default":1,"min":0,"max":9,"step":1}]})");
+    }
+    std::vector<std::pair<Uuid, std::string>> fired;
+    std::expected<void, std::string> trigger_plugin_action(const Uuid& source,
+                                                           const std::string& key) override {
+        std::lock_guard guard(lock);
+        fired.emplace_back(source, key);
+        return {};
+    }
+};
+
+struct FakeFreezer final : EngineFreezer {
+    std::mutex lock;
+    std::vector<std::optional<std::string>> asked;
+    std::expected<std::string, std::string> freeze(const Shot&,
+                                                   const std::optional<std::string>& save_path) override {
+        std::lock_guard guard(lock);
+        asked.push_back(save_path);
+        return save_path ? *save_path + "/Still.png" : std::string("tandra-still:1");
+    }
 };
 
 struct FakeShooter final : EngineShooter {
@@ -90,6 +122,31 @@ TEST(WorkerSteps, MissingWorkersAndRefusalsNameTheStep) {
          "step 1 shows the screen that saw it, but this run wasn't started by a screen"},
         {"replay gone", [](Studio&) { return Step(StepReplayFilter{new_id()}); },
          "step 1: the effect it replays no longer exists"},
+        {"still of a missing scene",
+         [](Studio&) {
+             return Step(StepFreezeStill{ShotScene{new_id()}, StillIntoNewLayer{}, std::nullopt});
+         },
+         "step 1: that scene isn't in the collection"},
+        {"still into a text",
+         [](Studio& s) {
+             return Step(StepFreezeStill{ShotProgram{}, StillIntoSource{s.logo}, std::nullopt});
+         },
+         "step 1: a still goes into a picture source"},
+        {"no freezer",
+         [](Studio&) { return Step(StepFreezeStill{ShotProgram{}, StillIntoNewLayer{}, std::nullopt}); },
+         "step 1: freezing a still needs the GPU preview running"},
+        {"plugin setting gone",
+         [](Studio&) { return Step(StepSetPluginSetting{new_id(), "drops", Value(int64_t{3}), std::nullopt}); },
+         "step 1: the source it changes no longer exists"},
+        {"not a plugin",
+         [](Studio& s) { return Step(StepSetPluginSetting{s.logo, "drops", Value(int64_t{3}), std::nullopt}); },
+         "step 1: Logo isn't a plugin's source"},
+        {"plugin without host",
+         [](Studio& s) {
+             const Uuid rain = add_source(s.initial, "Rain", "plugin.weather/rain");
+             return Step(StepTriggerPluginAction{rain, "gust"});
+         },
+         "step 1: a plugin's setting needs Studio's outputs running"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +155,97 @@ TEST(WorkerSteps, MissingWorkersAndRefusalsNameTheStep) {
         EXPECT_EQ(run.outcome, RunOutcome::failed);
         EXPECT_EQ(run.message, c.message);
     }
+}
+
+TEST(WorkerSteps, PluginSettingsAreCheckedAgainstTheRunningPluginsSchema) {
+    struct Case {
+        const char* name;
+        std::string key;
+        std::optional<Value> value;
+        std::optional<Switch> to;
+        std::optional<std::string> message;  // none: done
+        std::optional<Value> stored;
+    };
+    const Case cases[] = {
+        {"a number", "drops", Value(int64_t{12}), std::nullopt, std::nullopt, Value(int64_t{12})},
+        {"a whole float", "drops", Value(12.0), std::nullopt, std::nullopt, Value(int64_t{12})},
+        {"out of range", "drops", Value(int64_t{99}), std::nullopt, "step 1: drops goes from 1 to 64",
+         std::nullopt},
+        {"a text for a number", "drops", Value(PropertyText{"lots"}), std::nullopt,
+         "step 1: that isn't a value drops can take", std::nullopt},
+        {"nothing to set", "drops", std::nullopt, std::nullopt, "step 1: choose what to set drops to",
+         std::nullopt},
+        {"toggled on", "wind", std::nullopt, Switch::toggle, std::nullopt, Value(true)},
+        {"toggling a number", "drops", std::nullopt, Switch::toggle,
+         "step 1: Drops isn't on or off", std::nullopt},
+        {"not offered", "seed", Value(int64_t{2}), std::nullopt,
+         "step 1: this source has no setting \"seed\" (it has: drops, wind, gust)", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio studio;
+        const Uuid rain = add_source(studio.initial, "Rain", "plugin.weather/rain");
+        const Uuid id = studio.add(rule_named("Weather", Trigger(TriggerManual{}),
+                                              {Step(StepSetPluginSetting{rain, c.key, c.value, c.to})}))
+                            .id;
+        studio.start();
+        attach_host(studio.state(), std::make_shared<FakeHost>());
+        ASSERT_TRUE(run_rule_now(studio.state(), id));
+        const RunRecord run = studio.finished(1);
+        EXPECT_EQ(run.message, c.message);
+        const Value* stored = find_property((*studio.now()->sources.find(rain))->props, c.key);
+        EXPECT_EQ(stored ? std::optional<Value>(*stored) : std::nullopt, c.stored);
+    }
+}
+
+TEST(WorkerSteps, APluginsActionRunsThroughTheHostAndASettingIsNoAction) {
+    Studio studio;
+    const Uuid rain = add_source(studio.initial, "Rain", "plugin.weather/rain");
+    const Uuid gust = studio.add(rule_named("Gust", Trigger(TriggerManual{}),
+                                            {Step(StepTriggerPluginAction{rain, "gust"})}))
+                          .id;
+    const Uuid wind = studio.add(rule_named("Wind", Trigger(TriggerManual{}),
+                                            {Step(StepTriggerPluginAction{rain, "wind"})}))
+                          .id;
+    studio.start();
+    auto host = std::make_shared<FakeHost>();
+    attach_host(studio.state(), host);
+    ASSERT_TRUE(run_rule_now(studio.state(), gust));
+    EXPECT_EQ(studio.finished(1).outcome, RunOutcome::done);
+    ASSERT_TRUE(run_rule_now(studio.state(), wind));
+    EXPECT_EQ(studio.finished(2).message,
+              "step 1: wind is a setting, not an action: use Set plugin setting");
+    std::lock_guard guard(host->lock);
+    EXPECT_EQ(host->fired, (std::vector<std::pair<Uuid, std::string>>{{rain, "gust"}}));
+}
+
+TEST(WorkerSteps, AFrozenStillGoesIntoANewLayerOnAir) {
+    Studio studio;
+    const Uuid id = studio.add(rule_named("Freeze", Trigger(TriggerManual{}),
+                                          {Step(StepFreezeStill{ShotProgram{}, StillIntoNewLayer{},
+                                                                "/stills/{date:iso}"})}))
+                        .id;
+    studio.start();
+    studio.clock->set_unix_ms(1'767'225'600'000 + 12 * 3'600'000);  // 2026-01-01, midday UTC
+    auto freezer = std::make_shared<FakeFreezer>();
+    attach_freezer(studio.state(), freezer);
+    ASSERT_TRUE(run_rule_now(studio.state(), id));
+    const RunRecord run = studio.finished(1);
+    ASSERT_EQ(run.outcome, RunOutcome::done) << run.message.value_or("");
+    {
+        std::lock_guard guard(freezer->lock);
+        EXPECT_EQ(freezer->asked, (std::vector<std::optional<std::string>>{"/stills/2026-01-01"}));
+    }
+    const auto shown = run.steps[0].outputs.find("output.source");
+    ASSERT_NE(shown, run.steps[0].outputs.end());
+    const Uuid still = *parse_uuid(std::get<std::string>(shown->second));
+    const auto state = studio.now();
+    const auto* source = state->sources.find(still);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ((*source)->type_id, "tandra.image");
+    EXPECT_EQ(*find_property((*source)->props, "file"),
+              Value(PropertyPath{"/stills/2026-01-01/Still.png"}));
+    EXPECT_EQ(run.steps[0].outputs.at("output.path"), LogicValue(std::string("/stills/2026-01-01/Still.png")));
 }
 
 TEST(WorkerSteps, RewindingAFilterThatIsNoFilmLeavesItAsItIs) {

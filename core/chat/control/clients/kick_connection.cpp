@@ -5,10 +5,13 @@
 #include <mutex>
 #include <utility>
 
+#include "automation/stream_info/stream_info_watchers.h"
+#include "chat/chat_services.h"
 #include "chat/control/clients/destination_channel.h"
 #include "chat/control/platform_chats.h"
 #include "chat/kick/kick_chat.h"
 #include "chat/kick/kick_live_client.h"
+#include "chat/kick/kick_stream_info.h"
 
 namespace tandra::chat {
 namespace {
@@ -24,7 +27,9 @@ std::optional<uint64_t> user_number(const std::string& id) {
 
 class KickConnection final : public PlatformConnection {
   public:
-    explicit KickConnection(KickChatHandle handle) : handle_(std::move(handle)) {}
+    KickConnection(KickChatHandle handle, std::shared_ptr<KickClient> client,
+                   std::shared_ptr<ChatBus> bus)
+        : bus_(std::move(bus)), client_(std::move(client)), handle_(std::move(handle)) {}
     ~KickConnection() override { stop(std::chrono::milliseconds(0)); }
 
     bool stop(std::chrono::milliseconds limit) override {
@@ -60,10 +65,24 @@ class KickConnection final : public PlatformConnection {
             },
             request);
     }
-    std::optional<uint64_t> viewer_count() override { return std::nullopt; }
+    // Asked of Kick on the caller's copy of the client, never under the lock.
+    std::optional<uint64_t> viewer_count() override {
+        std::shared_ptr<KickClient> client = kick_client();
+        if (!client) {
+            return std::nullopt;
+        }
+        const KickLiveState state = refresh_kick_live_state(*client, *bus_);
+        return state.live ? std::optional<uint64_t>(state.viewers) : std::nullopt;
+    }
+    std::shared_ptr<KickClient> kick_client() const override {
+        std::lock_guard guard(lock_);
+        return stopped_ ? nullptr : client_;
+    }
 
   private:
-    std::mutex lock_;
+    const std::shared_ptr<ChatBus> bus_;
+    const std::shared_ptr<KickClient> client_;
+    mutable std::mutex lock_;
     bool stopped_ = false;
     KickChatHandle handle_;
 };
@@ -84,7 +103,21 @@ std::shared_ptr<PlatformConnection> start_kick_connection(ConnectionRequest requ
             save(tokens.access_token, tokens.refresh_token);
         }
     };
-    return std::make_shared<KickConnection>(start_signed_in_kick_chat(std::move(start), std::move(bus)));
+    start.settings.emote_sets = channel_emote_loads(ChatPlatform::kick);
+    // The client is kept beside the chat's threads for the requests made on the studio's behalf.
+    auto client =
+        std::make_shared<KickLiveClient>(std::move(start.account), std::move(start.settings));
+    // The channel's title and category changes reach the stream-info automation.
+    client->set_metadata_listener(
+        [](const std::string& title, const std::optional<KickCategory>& category) {
+            std::optional<std::pair<uint64_t, std::string>> seen;
+            if (category) {
+                seen.emplace(category->id, category->name);
+            }
+            kick_stream_info_seen(title, std::move(seen));
+        });
+    KickChatHandle handle = start_kick_chat(std::move(start.channel), bus, client);
+    return std::make_shared<KickConnection>(std::move(handle), std::move(client), std::move(bus));
 }
 
 }  // namespace tandra::chat

@@ -6,6 +6,7 @@
 #include "chat/control/chat_control.h"
 #include "chat/control/clients/destination_channel.h"
 #include "chat/control/clients/owncast_actions.h"
+#include "chat/control/clients/owncast_emoji_list.h"
 #include "chat/control/connection_actions.h"
 #include "chat/owncast/owncast_requests.h"
 
@@ -22,8 +23,8 @@ class OwncastConnection final : public PlatformConnection {
         std::lock_guard guard(lock_);
         if (!stopped_) {
             stopped_ = true;
-            // The worker sees its stop flag within a read wait; a registration under way ends
-            // within its own time limit.
+            // The worker sees its stop flag within a read wait, and a request under way (the
+            // registration, the connection) is abandoned within about a second.
             stop_owncast_client(client_);
         }
         return true;
@@ -68,6 +69,22 @@ std::optional<Result<std::vector<OwncastEmoji>>> owncast_emoji(const ChatControl
             }
             return fetch_owncast_emoji(*server);
         });
+}
+
+std::optional<Result<std::vector<std::pair<std::string, std::string>>>> owncast_emoji_list(
+    const ChatControl& control) {
+    auto emoji = owncast_emoji(control);
+    if (!emoji) {
+        return std::nullopt;
+    }
+    if (!*emoji) {
+        return std::unexpected(std::move(emoji->error()));
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (OwncastEmoji& one : **emoji) {
+        pairs.emplace_back(std::move(one.name), std::move(one.url));
+    }
+    return pairs;
 }
 
 std::vector<std::pair<std::string, Result<void>>> owncast_set_title(const ChatControl& control,

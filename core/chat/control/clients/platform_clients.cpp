@@ -14,6 +14,16 @@
 #include "chat/web/open_in_browser.h"
 #include "chat/kick/kick_channel_lookup.h"
 #include "chat/kick/kick_sign_in.h"
+#include "chat/control/chat_control.h"
+#include "chat/control/links/emote_lists.h"
+#include "chat/kick/kick_stream_info.h"
+#include "chat/orbisk/orbisk_channel_look.h"
+#include "chat/orbisk/orbisk_chat_messages.h"
+#include "chat/orbisk/orbisk_emote_catalog.h"
+#include "chat/orbisk/orbisk_live_cards.h"
+#include "chat/orbisk/orbisk_stream_events.h"
+#include "chat/orbisk/orbisk_text_parts.h"
+#include "chat/picker/picker_previews.h"
 #include "chat/platform_keys.h"
 
 namespace tandra::chat {
@@ -89,8 +99,66 @@ std::shared_ptr<ChatClients> platform_clients(OrbiskConnector service_connector)
     return std::make_shared<BuiltClients>(std::move(service_connector));
 }
 
-ReplayHooks process_replay_hooks() {
+namespace {
+
+// Where an emote preview's lists come from: Kick's web site, the process's emote-service loads,
+// and the service at the control's API base (the built-in one without a control).
+PreviewFetchers process_preview_fetchers(std::shared_ptr<const ChatControl> control) {
+    auto base = [control] {
+        return control ? control->service_api_base() : std::string(default_service_api_base);
+    };
+    PreviewFetchers fetchers;
+    fetchers.kick = [](const std::string& channel,
+                       bool own) -> std::expected<json::Array, std::string> {
+        auto groups = fetch_kick_channel_emotes("https://kick.com", ApiRoad{}, channel);
+        if (!groups) {
+            return std::unexpected(std::move(groups.error()));
+        }
+        return kick_picker_sources(*groups, own);
+    };
+    fetchers.refresh_global_sets = [] {
+        process_chat_services().emote_loads.refresh_global_emote_sets(false);
+    };
+    fetchers.service_index = [base] { return orbisk_emote_catalog().fetch_index_document(base()); };
+    fetchers.owner = [base](const std::string& owner) -> std::optional<OwnerLook> {
+        std::optional<ChannelLook> look = fetch_orbisk_channel_look(base(), owner);
+        if (!look) {
+            return std::nullopt;
+        }
+        return OwnerLook{std::move(look->avatar_url), std::move(look->accent_color)};
+    };
+    return fetchers;
+}
+
+}  // namespace
+
+ReplayHooks process_replay_hooks(std::shared_ptr<const ChatControl> control) {
     ReplayHooks hooks;
+    hooks.emote_preview = [fetchers = process_preview_fetchers(std::move(control))](
+                              const json::Value& request) -> std::optional<std::string> {
+        auto made = emote_preview(request, fetchers);
+        return made ? std::nullopt : std::optional<std::string>(std::move(made.error()));
+    };
+    // The service's live-stream messages: its stream events, else its running cards.
+    hooks.live_event = [](std::string_view channel, std::string_view name,
+                          const json::Value& data) {
+        if (std::optional<ChatEvent> event = map_stream_event(channel, name, data)) {
+            return event;
+        }
+        return map_live_card(channel, name, data);
+    };
+    hooks.chat_event = [](std::string_view channel, std::string_view name,
+                          const json::Value& data) {
+        return orbisk_message_to_chat_event(channel, name, data);
+    };
+    // The service's emote index from its built-in address; a replayed service text's unknown
+    // codes are asked of the service once the index knows where it is.
+    hooks.load_service_emotes = [] {
+        (void)orbisk_emote_catalog().load_index(default_service_api_base);
+    };
+    hooks.prepare_service_emotes = [](std::string_view text) {
+        resolve_unknown_orbisk_emotes(text);
+    };
     hooks.follow_emotes = [](ChatPlatform platform, const std::string& channel,
                              const std::string& id) {
         process_chat_services().emote_loads.follow_channel_emotes(platform, channel, id);

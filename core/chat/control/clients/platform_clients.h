@@ -12,11 +12,14 @@
 
 namespace tandra::chat {
 
+class ChatControl;
+
 // `service_connector` speaks the service chat's connection; without one the service chat does
 // not open.
 std::shared_ptr<ChatClients> platform_clients(OrbiskConnector service_connector = {});
 
-ReplayHooks process_replay_hooks();
+// The previews and the service's index are asked at the control's service API base.
+ReplayHooks process_replay_hooks(std::shared_ptr<const ChatControl> control = nullptr);
 
 // The process's emote registries behind the chat tools.
 ChatToolsHooks process_chat_tools_hooks();

@@ -41,6 +41,13 @@ class ServiceConnection final : public ServiceChat {
     std::optional<std::string> delete_now(const std::string& native_id) override {
         return delete_orbisk_message_now(handle_, native_id);
     }
+    std::expected<json::Value, std::string> command(std::string text,
+                                                    std::chrono::milliseconds wait) override {
+        return send_chat_command(handle_.sender, std::move(text), wait);
+    }
+    bool raid_control(std::string session_id, std::string action) override {
+        return send_raid_control(handle_.sender, std::move(session_id), std::move(action));
+    }
 
   private:
     std::mutex lock_;  // the worker's handle

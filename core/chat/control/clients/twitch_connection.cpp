@@ -4,16 +4,25 @@
 #include <optional>
 #include <utility>
 
+#include "automation/stream_info/stream_info_watchers.h"
+#include "chat/chat_services.h"
 #include "chat/control/clients/destination_channel.h"
 #include "chat/twitch/twitch_chat_handle.h"
 #include "chat/twitch/twitch_live_client.h"
+#include "chat/twitch_api/twitch_channel_info.h"
 
 namespace tandra::chat {
 namespace {
 
 class TwitchConnection final : public PlatformConnection {
   public:
-    explicit TwitchConnection(TwitchChatHandle handle) { handle_.emplace(std::move(handle)); }
+    TwitchConnection(TwitchChatHandle handle, std::shared_ptr<ChatBus> bus)
+        : bus_(std::move(bus)) {
+        if (auto live = std::dynamic_pointer_cast<TwitchLiveClient>(handle.client)) {
+            api_ = live->api();
+        }
+        handle_.emplace(std::move(handle));
+    }
 
     bool stop(std::chrono::milliseconds) override {
         std::optional<TwitchChatHandle> gone;
@@ -52,11 +61,21 @@ class TwitchConnection final : public PlatformConnection {
             },
             request);
     }
-    std::optional<uint64_t> viewer_count() override { return std::nullopt; }
+    // Asked of Twitch on the caller's copy of the client, never under the lock.
+    std::optional<uint64_t> viewer_count() override {
+        std::shared_ptr<TwitchClient> api = twitch_client();
+        return api ? refresh_twitch_viewer_count(*api, *bus_) : std::nullopt;
+    }
+    std::shared_ptr<TwitchClient> twitch_client() const override {
+        std::lock_guard guard(lock_);
+        return handle_ ? api_ : nullptr;
+    }
 
   private:
-    std::mutex lock_;
+    const std::shared_ptr<ChatBus> bus_;
+    mutable std::mutex lock_;
     std::optional<TwitchChatHandle> handle_;
+    std::shared_ptr<TwitchClient> api_;
 };
 
 }  // namespace
@@ -74,8 +93,13 @@ std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest re
             save(tokens.access_token, tokens.refresh_token);
         }
     };
-    return std::make_shared<TwitchConnection>(
-        start_signed_in_twitch_chat(std::move(start), std::move(bus)));
+    start.emote_sets = channel_emote_loads(ChatPlatform::twitch);
+    TwitchChatHandle handle = start_signed_in_twitch_chat(std::move(start), bus);
+    // The channel's title and category changes reach the stream-info automation.
+    set_twitch_on_update(handle, [](const TwitchChannelUpdate& update) {
+        on_twitch_report({update.title, update.category_id, update.category_name});
+    });
+    return std::make_shared<TwitchConnection>(std::move(handle), std::move(bus));
 }
 
 }  // namespace tandra::chat

@@ -3,25 +3,42 @@
 #include <mutex>
 #include <utility>
 
+#include "chat/chat_bus.h"
 #include "chat/control/clients/destination_channel.h"
 #include "chat/youtube/youtube_chat.h"
+#include "chat/youtube/youtube_stream_info.h"
 
 namespace tandra::chat {
 namespace {
 
+// Open while the connection has not been stopped: the channel look-up writes only through it.
+struct OpenGate {
+    std::mutex lock;
+    bool open = true;
+};
+
 class YouTubeConnection final : public PlatformConnection {
   public:
-    explicit YouTubeConnection(std::unique_ptr<YouTubeChatHandle> chat)
-        : chat_(std::move(chat)) {}
+    explicit YouTubeConnection(std::shared_ptr<YouTubeChatHandle> chat) : chat_(std::move(chat)) {}
+    ~YouTubeConnection() override { stop(std::chrono::milliseconds(0)); }
 
-    bool stop(std::chrono::milliseconds) override {
-        std::unique_ptr<YouTubeChatHandle> gone;
+    bool stop(std::chrono::milliseconds limit) override {
+        std::shared_ptr<YouTubeChatHandle> gone;
+        std::optional<WorkerHandle> lookup;
         {
             std::lock_guard guard(lock_);
             gone = std::move(chat_);
+            lookup = std::exchange(lookup_, std::nullopt);
         }
-        // Both threads are waited for within the chat's own bound.
-        return !gone || gone->stop();
+        {
+            std::lock_guard guard(gate_->lock);
+            gate_->open = false;
+        }
+        // Both chat threads are waited for within the chat's own bound; the channel look-up ends
+        // with the client's stop flag, else it is let go owning what it uses.
+        const bool chat_ended = !gone || gone->stop();
+        const bool lookup_ended = !lookup || lookup->join_for(limit).has_value();
+        return chat_ended && lookup_ended;
     }
     void send(std::string text, std::optional<ChatReplyTo>) override {
         std::lock_guard guard(lock_);
@@ -44,11 +61,56 @@ class YouTubeConnection final : public PlatformConnection {
             },
             request);
     }
-    std::optional<uint64_t> viewer_count() override { return std::nullopt; }
+    // Asked of YouTube on the caller's copy of the chat, never under the lock.
+    std::optional<uint64_t> viewer_count() override {
+        std::shared_ptr<YouTubeChatHandle> chat = youtube_chat();
+        if (!chat || !chat->client || !chat->bus) {
+            return std::nullopt;
+        }
+        return refresh_viewer_count(*chat->client, *chat->bus);
+    }
+    std::shared_ptr<YouTubeChatHandle> youtube_chat() const override {
+        std::lock_guard guard(lock_);
+        return chat_;
+    }
+
+    // Looks up the account's channel on a thread of its own; `save` runs only while the
+    // connection has not been stopped (under its gate), so a replaced or closed connection
+    // writes nothing.
+    void look_up_channel(ChannelSaver save) {
+        std::shared_ptr<YouTubeChatHandle> chat = youtube_chat();
+        if (!chat || !chat->client || !save) {
+            return;
+        }
+        auto started = start_worker_thread(
+            "tandra-youtube-channel",
+            [gate = gate_, client = chat->client, save = std::move(save)]() mutable {
+                auto title = own_channel_title(*client);
+                std::optional<std::string> kept;
+                if (title) {
+                    kept = title->value_or("");  // no channel: the slot is emptied
+                } else if (title.error() == ChannelTitleFailure::SignedOut) {
+                    kept = "";
+                }
+                if (!kept) {
+                    return;  // another failure keeps the title stored before
+                }
+                std::lock_guard guard(gate->lock);
+                if (gate->open) {
+                    save(*kept);
+                }
+            });
+        if (started) {
+            std::lock_guard guard(lock_);
+            lookup_ = std::move(*started);
+        }
+    }
 
   private:
-    std::mutex lock_;
-    std::unique_ptr<YouTubeChatHandle> chat_;
+    const std::shared_ptr<OpenGate> gate_ = std::make_shared<OpenGate>();
+    mutable std::mutex lock_;
+    std::shared_ptr<YouTubeChatHandle> chat_;
+    std::optional<WorkerHandle> lookup_;
 };
 
 }  // namespace
@@ -65,11 +127,13 @@ std::shared_ptr<PlatformConnection> start_youtube_connection(ConnectionRequest r
             save(grant.access_token, grant.refresh_token);
         }
     };
-    std::unique_ptr<YouTubeChatHandle> chat = start_youtube_chat(std::move(start), std::move(bus));
+    std::shared_ptr<YouTubeChatHandle> chat = start_youtube_chat(std::move(start), std::move(bus));
     if (chat && request.live) {
         set_youtube_chat_live(*chat, true);
     }
-    return std::make_shared<YouTubeConnection>(std::move(chat));
+    auto connection = std::make_shared<YouTubeConnection>(std::move(chat));
+    connection->look_up_channel(std::move(request.save_channel));
+    return connection;
 }
 
 }  // namespace tandra::chat

@@ -85,12 +85,20 @@ class DoubleConnection final : public PlatformConnection {
         return hide_answer;
     }
 
+    std::shared_ptr<TwitchClient> twitch_client() const override { return twitch; }
+    std::shared_ptr<KickClient> kick_client() const override { return kick; }
+    std::shared_ptr<YouTubeChatHandle> youtube_chat() const override { return youtube; }
+
     bool is_stopped() {
         std::lock_guard guard(lock);
         return stopped;
     }
 
     const ConnectionRequest request;
+    // The platform clients it lends (set before the test uses them).
+    std::shared_ptr<TwitchClient> twitch;
+    std::shared_ptr<KickClient> kick;
+    std::shared_ptr<YouTubeChatHandle> youtube;
     std::optional<uint64_t> viewers;
     std::optional<std::string> hide_answer;
     std::mutex lock;
@@ -115,6 +123,8 @@ struct ServiceRecord {
     std::vector<Command> commands;
     std::vector<std::string> deleted;
     std::optional<std::string> delete_now_answer;
+    std::vector<std::string> chat_commands;  // "/raid x", "raidControl id action"
+    json::Value command_answer;
 };
 
 class DoubleServiceChat final : public ServiceChat {
@@ -138,6 +148,15 @@ class DoubleServiceChat final : public ServiceChat {
     std::optional<std::string> delete_now(const std::string& native_id) override {
         record_->deleted.push_back(native_id);
         return record_->delete_now_answer;
+    }
+    std::expected<json::Value, std::string> command(std::string text,
+                                                    std::chrono::milliseconds) override {
+        record_->chat_commands.push_back(std::move(text));
+        return record_->command_answer;
+    }
+    bool raid_control(std::string session_id, std::string action) override {
+        record_->chat_commands.push_back("raidControl " + session_id + " " + action);
+        return true;
     }
 
   private:

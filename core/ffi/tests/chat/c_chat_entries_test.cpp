@@ -1,17 +1,25 @@
 // The chat entries through the C interface, over the process's chat bus and credential slots in
 // memory: platform chats refused without their sign-in, the dock's snapshot and changes after a
-// replayed file, test alerts and sample events, and the simulated chat's worker joined by the
-// close of the last open core.
+// replayed file, test alerts and sample events, and the simulated chat's worker, the emote
+// fetches and the stream-info poll joined by the close of the last open core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "answers/emote_answers.h"
+#include "automation/stream_info/stream_info_watchers.h"
+#include "base/thread.h"
 #include "tests/c_interface_support.h"
 #include "ffi/chat/chat_entries.h"
 #include "ffi/tandra_core.h"
@@ -108,6 +116,43 @@ TEST_F(ChatEntries, PlatformChatsNeedTheirSignInAndAUsableAddress) {
     core_owncast_disconnect(nullptr);
 }
 
+// The ids the stream information lists as signed in.
+std::vector<std::string> signed_in_platforms() {
+    const json::Value listed = answer_json(core_stream_info_request("platforms", ""));
+    std::vector<std::string> ids;
+    for (const json::Value& entry : listed.if_array() ? *listed.if_array() : json::Array{}) {
+        if (*entry.find("signed_in") == json::Value(true)) {
+            ids.push_back(*entry.find("id")->if_string());
+        }
+    }
+    return ids;
+}
+
+TEST_F(ChatEntries, AnOpenChatReachesTheStreamInfoTableAndTheEmotePicker) {
+    const auto listed = [](std::string_view id) {
+        const std::vector<std::string> ids = signed_in_platforms();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    const auto owncast_notes = [] {
+        const json::Value tab =
+            answer_json(core_emote_picker_request(R"({"op":"load","platform":"owncast"})"));
+        return json::to_compact_text(*tab.find("notes"));
+    };
+    EXPECT_FALSE(listed("owncast"));
+    EXPECT_EQ(owncast_notes(), R"(["Owncast isn't connected"])");
+
+    // An Owncast server that takes no connection: the chat keeps retrying, and the picker's
+    // request reaches the server and says why it failed.
+    ASSERT_EQ(take(core_credential_slot_set("dest-9", "owncast-token", "token")), "(null)");
+    ASSERT_EQ(take(core_owncast_connect("dest-9", "http://127.0.0.1:9", "{}")), "(null)");
+    EXPECT_TRUE(listed("owncast"));
+    EXPECT_TRUE(owncast_notes().starts_with(R"(["Owncast: )")) << owncast_notes();
+
+    core_owncast_disconnect("dest-9");
+    EXPECT_FALSE(listed("owncast"));
+    EXPECT_EQ(owncast_notes(), R"(["Owncast isn't connected"])");
+}
+
 TEST_F(ChatEntries, SendingPinningAndModeratingSayWhatIsNotConnected) {
     EXPECT_EQ(take(core_chat_send("kick", "   ", nullptr)), "Type something to send");
     EXPECT_EQ(take(core_chat_send("rumble", "hi", nullptr)), "rumble chat isn't connected");
@@ -168,13 +213,32 @@ TEST_F(ChatEntries, AReplayedFileReachesTheSnapshotAndTheChanges) {
 
     const json::Value snapshot = answer_json(core_chat_snapshot());
     EXPECT_EQ(row_texts(snapshot).back(), "hello from the file");
-    EXPECT_EQ(json::to_compact_text(*snapshot.find("connections")),
-              R"([{"platform":"twitch","state":{"t":"live"}}])");
+    // The replayed Twitch state among whatever other tests left on the process's bus.
+    const json::Array& connections = *snapshot.find("connections")->if_array();
+    const auto twitch = std::find_if(connections.begin(), connections.end(), [](const json::Value& entry) {
+        return *entry.find("platform") == json::Value("twitch");
+    });
+    ASSERT_NE(twitch, connections.end());
+    EXPECT_EQ(json::to_compact_text(*twitch), R"({"platform":"twitch","state":{"t":"live"}})");
     EXPECT_EQ(json::to_compact_text(*snapshot.find("pinned")),
               R"({"orbisk":{"author":"a","expires_at":0,"native_id":"m-1","pinned_by":"b","text":"t"}})");
     // Nothing newer: no deltas, the same number.
     EXPECT_EQ(json::to_compact_text(answer_json(core_chat_changes(static_cast<int64_t>(seq_of(snapshot))))),
               R"({"deltas":[],"seq":)" + std::to_string(seq_of(snapshot)) + "}");
+}
+
+TEST_F(ChatEntries, ReplayedServiceLinesGoThroughTheServiceReaders) {
+    const std::string lines =
+        R"({"orbisk_live":"channel.raid","data":{"fromUsername":"ann","viewers":12}})"
+        "\n"
+        R"({"orbisk_event":"newMessage","data":{"id":"s-1","message":"hey from the service","username":"u"}})"
+        "\n"
+        R"({"orbisk_live":"channel.unknown","data":{}})"
+        "\n"
+        R"({"emote_preview":{"platform":"nowhere"}})";
+    EXPECT_EQ(core_chat_inject(lines.c_str()), 2);
+    const std::vector<std::string> texts = row_texts(answer_json(core_chat_snapshot()));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "hey from the service"), texts.end());
 }
 
 TEST_F(ChatEntries, TestAlertsWalkTheirKindAndPreviewsPickBySampleNumber) {
@@ -193,6 +257,49 @@ TEST_F(ChatEntries, TestAlertsWalkTheirKindAndPreviewsPickBySampleNumber) {
     EXPECT_EQ(take(core_chat_sample_event("gift", 0)), "(null)");
     const json::Value message = answer_json(core_chat_sample_event(nullptr, 31));
     EXPECT_EQ(*message.find("text")->if_string(), "hi chat! just got here");
+}
+
+bool thread_runs(const char* name) {
+    const std::vector<std::string> names = ffi_testing::core_threads();
+    return std::ranges::find(names, os_thread_name(name)) != names.end();
+}
+
+TEST_F(ChatEntries, TheLastCloseEndsTheProcessChatThreadsAndTheNextOpenStartsThemAgain) {
+    set_stream_info_poll_period(std::chrono::hours(1));  // the poll never asks a platform here
+    for (int round = 1; round <= 2; ++round) {
+        if (core == nullptr) {
+            core = core_open(nullptr, nullptr);
+            ASSERT_NE(core, nullptr) << round;
+        }
+        // A fetch too slow for its answer, that takes a while more to end once stopped.
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::vector<std::function<json::Value(std::stop_token)>> fetches;
+        fetches.push_back([ended](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ended->store(true);
+            return json::Value("stopped");
+        });
+        fetches.push_back([round](std::stop_token) { return json::Value(round); });
+        const std::vector<json::Value> results =
+            run_emote_fetches(std::move(fetches), std::chrono::milliseconds(300), json::Value());
+        EXPECT_TRUE(results[0].is_null()) << round;
+        EXPECT_EQ(results[1], json::Value(round)) << round;
+        set_stream_info_live(true);
+        EXPECT_TRUE(wait_until([] { return thread_runs("tandra-stream-info"); })) << round;
+        core_chat_simulate(60, 30.0F);
+        EXPECT_TRUE(wait_until(simulation_runs)) << round;
+
+        core_close(std::exchange(core, nullptr));
+        EXPECT_TRUE(ended->load()) << round << ": the close waited for the fetch";
+        set_stream_info_live(false);
+        EXPECT_TRUE(wait_until([] {
+            return !thread_runs("tandra-stream-info") && !thread_runs("tandra-emote-fetch") &&
+                   !simulation_runs();
+        })) << round;
+    }
 }
 
 TEST_F(ChatEntries, TheSimulatedChatRunsUntilTheLastOpenCoreCloses) {

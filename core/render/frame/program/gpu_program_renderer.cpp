@@ -91,6 +91,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return program_frame(snapshot, unix_ms, width, height, false);
     }
 
+    void move_to_this_thread() override { renderer_.device.move_to_this_thread(); }
+
     // The media sources it plays hand their sound to the slot its handle shares with them.
     void set_audio_sink(std::shared_ptr<const AudioSink> sink) override {
         if (sound_) {
