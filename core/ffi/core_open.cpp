@@ -29,6 +29,7 @@
 #include "automation/triggers/engine_link/trigger_feeds.h"
 #include "clock/sources/detector_feeds.h"
 #include "ffi/automation/automation_engines.h"
+#include "ffi/plugin/plugin_operation.h"
 #include "live/recording_control.h"
 #include "live/running_destinations.h"
 #include "automation/variables/session_variables.h"
@@ -145,7 +146,9 @@ void start_automations(TandraCore& core) {
     core.trigger_feeds->attach_sampler(studio_sampler(std::move(readings)));
     core.studio_host = std::make_shared<StudioHost>(
         std::weak_ptr(core.outputs),
-        [client = model_client(*core.model)] { return client_snapshot(client); });
+        [client = model_client(*core.model)] { return client_snapshot(client); },
+        // The plug-in manager is the process's: its handler is found at each call.
+        [](const json::Value& request) { return plugin_operation(request); });
     core.trigger_feeds->attach_media_host(core.studio_host);
     core.outputs->on_recording = [feeds = std::weak_ptr(core.trigger_feeds)](bool started) {
         if (const std::shared_ptr<TriggerFeeds> held = feeds.lock()) {

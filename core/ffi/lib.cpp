@@ -127,6 +127,14 @@ uint8_t core_save_now(TandraCore* core, uint32_t timeout_ms) {
     });
 }
 
+void core_set_fire_log(TandraCore* core, int32_t on) {
+    guarded("core_set_fire_log", [&] {
+        if (core != nullptr) {
+            set_core_fire_log(*core, on != 0);
+        }
+    });
+}
+
 void core_automation_set_fire_log(TandraCore* core, int32_t on) {
     guarded("core_automation_set_fire_log", [&] {
         if (core != nullptr) {

@@ -14,6 +14,7 @@
 #include "chat/chat_services.h"
 #include "ffi/core_handle.h"
 #include "ffi/output/live_replay_saver.h"
+#include "ffi/render/program_still_freezer.h"
 
 namespace tandra {
 
@@ -57,8 +58,10 @@ bool start_core_automation(TandraCore& core) {
     if (core.studio_host) {
         attach_host(engine.state(), core.studio_host);
     }
-    // Its save-replay steps save from this core's replay buffer.
+    // Its save-replay steps save from this core's replay buffer, its stills are frozen on the
+    // renderer drawing its program.
     attach_replay_saver(engine.state(), core_replay_saver(core.outputs));
+    attach_freezer(engine.state(), core_still_freezer(core.outputs));
     all.running.emplace(&core, std::move(engine));
     return true;
 }

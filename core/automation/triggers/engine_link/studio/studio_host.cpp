@@ -194,6 +194,44 @@ std::optional<bool> StudioHost::transition_running() {
     return clock::animation_signals().transition_running.load();
 }
 
+std::optional<json::Value> StudioHost::plugin_schema(std::string_view type_id) {
+    if (!plugins_) {
+        return std::nullopt;
+    }
+    json::Object request;
+    request.emplace("op", std::string("schema"));
+    request.emplace("type_id", std::string(type_id));
+    const json::Value answer = plugins_(json::Value(std::move(request)));
+    if (!answer.is_object() || answer.find("error") != nullptr) {
+        return std::nullopt;
+    }
+    const json::Value* schema = answer.find("schema");
+    if (schema == nullptr || !schema->is_object()) {
+        return std::nullopt;  // still starting ("loading"), or an answer without one
+    }
+    return *schema;
+}
+
+std::expected<void, std::string> StudioHost::trigger_plugin_action(const Uuid& source,
+                                                                   const std::string& key) {
+    if (!plugins_) {
+        return std::unexpected(std::string("no plugin host is running"));
+    }
+    json::Object request;
+    request.emplace("op", std::string("press"));
+    request.emplace("source", uuid_text(source));
+    request.emplace("key", key);
+    const json::Value answer = plugins_(json::Value(std::move(request)));
+    if (!answer.is_object()) {
+        return std::unexpected(std::string("the plugin host gave no answer"));
+    }
+    if (const json::Value* error = answer.find("error"); error != nullptr) {
+        const std::string* text = error->if_string();
+        return std::unexpected(text != nullptr ? *text : std::string("the plugin refused it"));
+    }
+    return {};
+}
+
 std::optional<MediaSample> media_sample_of(const json::Value& status, std::optional<uint64_t> pass,
                                            int64_t now_ms) {
     const json::Value* state = status.find("state");

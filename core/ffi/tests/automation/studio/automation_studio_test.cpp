@@ -3,7 +3,8 @@
 // playback and its sound start their rules, a rule's step restarts it, the recording's start and
 // stop start the recording rules (a rule's step stopping it through the studio's outputs), and a
 // picture detector watching the clip sees the program clock's pictures of it: its rule runs and
-// its fire is written to the fire log in the data folder.
+// its fire is written to the fire log in the data folder. Still steps freeze the program into a
+// layer, kept by the renderer or saved as a file.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "ffi/tests/live/live_road.h"
 #include "model/automation/detector.h"
@@ -129,6 +133,50 @@ TEST(AutomationStudio, TheClipsPlaybackItsSoundAndTheRecordingStartTheirRules) {
     EXPECT_TRUE(wait_for([&] { return outcomes(air.core.get())[uuid_text(started)] == "done"; }))
         << ffi_testing::take(core_automation_runs(air.core.get()));
     EXPECT_EQ(ffi_testing::take(core_record_status(air.core.get())), "null");
+}
+
+// The program frozen twice: once kept among the renderer's stills, once saved into a folder; each
+// still is shown by a new picture source in a new layer.
+TEST(AutomationStudio, StillStepsFreezeTheProgramIntoLayers) {
+    ffi_testing::ScratchFolder stills;
+    const fs::path folder = stills.path() / "stills";
+    Uuid kept;
+    Uuid saved;
+    OnAir air({}, 30, [&](ModelState& state, const fs::path&) {
+        kept = add_rule(state, "Freeze", TriggerManual{});
+        saved = add_rule(state, "Freeze and save", TriggerManual{});
+        for (const auto& [id, save_to] :
+             {std::pair{kept, std::optional<std::string>()},
+              std::pair{saved, std::optional<std::string>(folder.string())}}) {
+            Rule rule = **state.rules.find(id);
+            rule.steps = {Step(StepFreezeStill{ShotProgram{}, StillIntoNewLayer{}, save_to})};
+            state.rules = std::move(state.rules).set(id, std::make_shared<const Rule>(rule));
+        }
+    });
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    for (const Uuid& rule : {kept, saved}) {
+        // The renderer may still be starting its GPU: the rule is run again until it can take it.
+        EXPECT_TRUE(wait_for([&] {
+            const std::string outcome = outcomes(air.core.get())[uuid_text(rule)];
+            if (outcome.empty() || outcome == "failed") {
+                ffi_testing::take(core_automation_run_rule(air.core.get(), uuid_text(rule).c_str()));
+                std::this_thread::sleep_for(200ms);
+            }
+            return outcomes(air.core.get())[uuid_text(rule)] == "done";
+        })) << ffi_testing::take(core_automation_runs(air.core.get()));
+    }
+
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".png");
+    EXPECT_EQ(file_text(files[0]).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const std::string state = ffi_testing::take(core_state(air.core.get()));
+    EXPECT_NE(state.find("\"tandra-still:"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"" + files[0].string() + "\""), std::string::npos) << state;
 }
 
 TEST(AutomationStudio, ADetectorSeesTheClipOnAirAndItsFireIsLogged) {
