@@ -1,7 +1,8 @@
 // What the studio's readings become for the triggers: a media player's status record as the
 // playback the media triggers judge (its position run on while it plays on air), the audio
 // engine's levels as one reading per source (the collection's first audio input marked), and the
-// live destinations' statuses as the output-health triggers' readings.
+// live destinations' statuses as the output-health triggers' readings; the plug-in manager's
+// answers as the schemas and action outcomes the plug-in steps use.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "automation/triggers/engine_link/studio/studio_host.h"
 #include "automation/triggers/engine_link/studio/studio_sampler.h"
 #include "json/text_reader.h"
+#include "json/write.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra::testing {
@@ -115,6 +117,44 @@ TEST(StudioReadings, TheDestinationsStatusesBecomeOutputReadings) {
         reading("Owncast", std::nullopt, 0, 9, OutputEvent::reconnecting),
     };
     EXPECT_EQ(output_readings_of(statuses), expected);
+}
+
+// Only a "schema" object is a schema: an answer while the plug-in starts, a refusal or another
+// shape leaves the steps saying the plug-in isn't running.
+TEST(StudioReadings, ThePluginManagersAnswersBecomeSchemasAndActionOutcomes) {
+    struct Case {
+        const char* answer;
+        const char* schema;  // null: none
+        const char* press;   // the press's error; null: done
+    };
+    const Case cases[] = {
+        {R"({"schema":{"props":[]},"name":"Counter"})", R"({"props":[]})", nullptr},
+        {R"({"loading":true})", nullptr, nullptr},
+        {R"({"error":"that source's plugin isn't running"})", nullptr,
+         "that source's plugin isn't running"},
+        {R"({"schema":[1]})", nullptr, nullptr},
+        {"[]", nullptr, "the plugin host gave no answer"},
+    };
+    const Uuid source = new_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<std::string> sent;
+        StudioHost host({}, {}, [&](const json::Value& request) {
+            sent.push_back(json::to_compact_text(request));
+            return status(c.answer);
+        });
+        const std::optional<json::Value> schema = host.plugin_schema("plugin.a/b");
+        EXPECT_EQ(schema ? json::to_compact_text(*schema) : "none",
+                  c.schema != nullptr ? c.schema : "none");
+        const std::expected<void, std::string> pressed = host.trigger_plugin_action(source, "go");
+        EXPECT_EQ(pressed ? "done" : pressed.error(), c.press != nullptr ? c.press : "done");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], R"({"op":"schema","type_id":"plugin.a/b"})");
+        EXPECT_EQ(sent[1], R"({"key":"go","op":"press","source":")" + uuid_text(source) + "\"}");
+    }
+    StudioHost without({}, {});
+    EXPECT_FALSE(without.plugin_schema("plugin.a/b"));
+    EXPECT_EQ(without.trigger_plugin_action(source, "go").error(), "no plugin host is running");
 }
 
 }  // namespace
