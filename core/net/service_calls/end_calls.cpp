@@ -68,13 +68,14 @@ std::optional<std::string> test_end_url() {
 }
 
 bool start_end_call(EndCall job, PendingEndCalls& pending, EndCallLog log) {
-    return pending.start("tandra-orbisk-end", [job = std::move(job), log = std::move(log)]() mutable {
+    auto call = [job = std::move(job), log = std::move(log)]() mutable {
         if (auto* real = std::get_if<RealEndCall>(&job)) {
             end_call_real(std::move(*real));
         } else {
             end_call_test(std::move(std::get<TestEndCall>(job)), log);
         }
-    });
+    };
+    return pending.start("tandra-orbisk-end", std::move(call));
 }
 
 }  // namespace tandra::orbisk

@@ -40,21 +40,21 @@ bool PendingEndCalls::start(const std::string& name, std::move_only_function<voi
     std::lock_guard guard(count_->lock);
     auto over = std::make_shared<bool>(false);
     try {
-        std::thread thread([count = count_, over, name = os_thread_name(name),
-                            body = std::move(body)]() mutable {
-            set_current_thread_name(name);
-            // The outcome is dropped either way; what must not be lost is the count coming
-            // down, or quitting would wait for a call that is over.
-            try {
-                body();
-            } catch (...) {
-            }
-            body = nullptr;  // what the call held goes before the count says it is over
-            std::lock_guard done(count->lock);
-            lower(count->count);
-            *over = true;
-            count->changed.notify_all();
-        });
+        std::thread thread(
+            [count = count_, over, name = os_thread_name(name), body = std::move(body)]() mutable {
+                set_current_thread_name(name);
+                // The outcome is dropped either way; what must not be lost is the count coming
+                // down, or quitting would wait for a call that is over.
+                try {
+                    body();
+                } catch (...) {
+                }
+                body = nullptr;  // what the call held goes before the count says it is over
+                std::lock_guard done(count->lock);
+                lower(count->count);
+                *over = true;
+                count->changed.notify_all();
+            });
         calls_.push_back({std::move(thread), std::move(over)});
     } catch (const std::system_error&) {
         return false;

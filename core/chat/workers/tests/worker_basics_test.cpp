@@ -75,11 +75,12 @@ TEST(ChatWorkerThread, ABodyDroppingItsOwnHandleEndsWithoutWaitingForItself) {
     auto owner = std::make_shared<std::optional<WorkerHandle>>();
     std::promise<void> owned;
     std::atomic<bool> after{false};
-    auto handle = start_worker_thread(std::nullopt, [owner, &after, wait = owned.get_future()]() mutable {
+    auto body = [owner, &after, wait = owned.get_future()]() mutable {
         wait.wait();
         owner->reset();
         after = true;
-    });
+    };
+    auto handle = start_worker_thread(std::nullopt, std::move(body));
     ASSERT_TRUE(handle.has_value());
     *owner = std::move(*handle);
     owner.reset();
