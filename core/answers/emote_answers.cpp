@@ -1,8 +1,11 @@
 #include "answers/emote_answers.h"
 
 #include <condition_variable>
+#include <cstdio>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "base/thread.h"
@@ -25,6 +28,60 @@ struct FetchSlot {
     std::optional<json::Value> result;
     std::stop_source stop;
 };
+
+// The fetch threads still running after their answer was given; each call joins those that have
+// ended, and the core's close stops and joins the rest.
+struct FetchThreads {
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<FetchSlot> slot;
+    };
+    std::mutex lock;  // "emote fetches"
+    std::list<Running> running;
+};
+
+FetchThreads& fetch_threads() {
+    static auto* const threads = new FetchThreads();  // outlives every fetch
+    return *threads;
+}
+
+bool slot_done(FetchSlot& slot) {
+    std::lock_guard lock(slot.mutex);
+    return slot.done;
+}
+
+// Starts the fetch on a thread kept in the process's list; false when the system refused one.
+bool start_fetch(std::shared_ptr<FetchSlot> slot,
+                 std::function<json::Value(std::stop_token)> fetch) {
+    FetchThreads& threads = fetch_threads();
+    std::lock_guard lock(threads.lock);
+    std::erase_if(threads.running, [](FetchThreads::Running& running) {
+        if (!slot_done(*running.slot)) {
+            return false;
+        }
+        running.thread.join();
+        return true;
+    });
+    try {
+        std::thread thread([slot, fetch = std::move(fetch)] {
+            set_current_thread_name("tandra-emote-fetch");
+            std::optional<json::Value> result;
+            try {
+                result = fetch(slot->stop.get_token());
+            } catch (...) {
+                // A failed fetch gives the failed result; it never ends the request.
+            }
+            std::lock_guard done_lock(slot->mutex);
+            slot->result = std::move(result);
+            slot->done = true;
+            slot->done_changed.notify_all();
+        });
+        threads.running.push_back({std::move(thread), std::move(slot)});
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -140,19 +197,10 @@ std::vector<json::Value> run_emote_fetches(
     for (auto& fetch : fetches) {
         auto slot = std::make_shared<FetchSlot>();
         slots.push_back(slot);
-        std::thread([slot, fetch = std::move(fetch)] {
-            set_current_thread_name("tandra-emote-fetch");
-            std::optional<json::Value> result;
-            try {
-                result = fetch(slot->stop.get_token());
-            } catch (...) {
-                // A failed fetch gives the failed result; it never ends the request.
-            }
+        if (!start_fetch(slot, std::move(fetch))) {
             std::lock_guard lock(slot->mutex);
-            slot->result = std::move(result);
-            slot->done = true;
-            slot->done_changed.notify_all();
-        }).detach();
+            slot->done = true;  // no thread: the failed result
+        }
     }
     std::vector<json::Value> out;
     out.reserve(slots.size());
@@ -166,6 +214,35 @@ std::vector<json::Value> run_emote_fetches(
         out.push_back(slot->result ? std::move(*slot->result) : failed);
     }
     return out;
+}
+
+bool stop_emote_fetch_threads(std::chrono::milliseconds bound) {
+    std::list<FetchThreads::Running> running;
+    {
+        FetchThreads& threads = fetch_threads();
+        std::lock_guard lock(threads.lock);
+        running.swap(threads.running);
+    }
+    for (FetchThreads::Running& fetch : running) {
+        fetch.slot->stop.request_stop();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    bool all_ended = true;
+    for (FetchThreads::Running& fetch : running) {
+        FetchSlot& slot = *fetch.slot;
+        std::unique_lock lock(slot.mutex);
+        if (slot.done_changed.wait_until(lock, deadline, [&] { return slot.done; })) {
+            lock.unlock();
+            fetch.thread.join();
+        } else {
+            // Left to finish rather than waited for without end; it owns what it uses.
+            std::fprintf(stderr, "tandra-emote-fetch: a fetch didn't end within %lld ms\n",
+                         static_cast<long long>(bound.count()));
+            fetch.thread.detach();
+            all_ended = false;
+        }
+    }
+    return all_ended;
 }
 
 }  // namespace tandra

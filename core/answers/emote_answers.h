@@ -53,12 +53,18 @@ json::Value owncast_collection_emote(const OwncastEmote& emote);
 json::Value picker_connections(const json::Value& request,
                                std::span<const ConnectionEntry> hub_connections);
 
-// Runs each fetch on its own named thread and gives the results in the order they were started.
-// A fetch that has not finished by the deadline, or ended with an exception, gives `failed`: a
-// slow emote service never holds the picker's answer. A fetch still running is asked to stop and
-// left to finish on its own; its late result is dropped.
+// Runs each fetch on its own thread ("tandra-emote-fetch") and gives the results in the order
+// they were started. A fetch that has not finished by the deadline, ended with an exception or
+// found no thread gives `failed`: a slow emote service never holds the picker's answer. A fetch
+// still running is asked to stop and kept in the process's list of fetch threads; its late
+// result is dropped. The fetch owns everything it uses.
 std::vector<json::Value> run_emote_fetches(
     std::vector<std::function<json::Value(std::stop_token)>> fetches,
     std::chrono::milliseconds time_limit, const json::Value& failed);
+
+// For the core's close: asks every fetch thread still running to stop and waits for them, all
+// within `bound`; true when each ended in time (one that didn't is named on standard error and
+// left to finish). Later fetches run as before.
+bool stop_emote_fetch_threads(std::chrono::milliseconds bound = std::chrono::seconds(20));
 
 }  // namespace tandra

@@ -1,5 +1,8 @@
 #include "chat/chat_services.h"
 
+#include "answers/emote_answers.h"
+#include "chat/image_workers.h"
+
 namespace tandra::chat {
 
 ChatServices& process_chat_services() {
@@ -7,6 +10,17 @@ ChatServices& process_chat_services() {
     return *services;
 }
 
-void stop_chat_service_threads() { process_chat_services().emote_loads.stop(); }
+std::function<void(const std::string&, const std::string&)> channel_emote_loads(
+    ChatPlatform platform) {
+    return [platform](const std::string& channel, const std::string& user_id) {
+        (void)process_chat_services().emote_loads.ensure_channel_emotes(platform, channel, user_id);
+    };
+}
+
+void stop_chat_service_threads() {
+    process_chat_services().emote_loads.stop();
+    (void)stop_emote_fetch_threads();
+    (void)stop_chat_image_workers();
+}
 
 }  // namespace tandra::chat

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "chat/chat_bus.h"
 #include "chat/emote_set_loading.h"
@@ -28,8 +30,15 @@ struct ChatServices {
 // Never destroyed: chat clients and the renderer's threads may use it until the process ends.
 ChatServices& process_chat_services();
 
-// For the core's close: ends the emote sets' background threads (refresh and 7TV feed) and
-// waits for them and for the loads under way; a later follow loads but starts no thread again.
+// For a platform's chat client that learnt whose channel it reads (channel, owner id): the
+// channel's emote sets load on a thread of their own, once per owner, and the emote feeds start.
+std::function<void(const std::string&, const std::string&)> channel_emote_loads(
+    ChatPlatform platform);
+
+// For the last core's close: ends the emote sets' background threads (refresh and 7TV feed), the
+// emote picker's fetches and the chat picture workers, and waits for them and for the loads
+// under way. The services stay:
+// a core opened later follows, loads and starts the feeds again.
 void stop_chat_service_threads();
 
 }  // namespace tandra::chat

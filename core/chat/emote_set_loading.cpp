@@ -14,6 +14,11 @@ bool has_emote_services(ChatPlatform platform) {
            platform == ChatPlatform::youtube;
 }
 
+EmoteServiceRoad watching(EmoteServiceRoad road, const std::atomic<bool>& stop) {
+    road.fetch.stop = &stop;
+    return road;
+}
+
 }  // namespace
 
 std::pair<std::chrono::seconds, std::chrono::seconds> seventv_reconnect_wait(
@@ -26,11 +31,16 @@ std::pair<std::chrono::seconds, std::chrono::seconds> seventv_reconnect_wait(
 
 EmoteSetLoader::EmoteSetLoader(ServiceEmoteStore& store, EmoteServiceRoad road, Clock clock,
                                SeventvEventFeed feed)
-    : store_(store), road_(std::move(road)), clock_(std::move(clock)), feed_(std::move(feed)) {}
+    : store_(store),
+      road_(watching(std::move(road), stopping_)),
+      clock_(std::move(clock)),
+      feed_(std::move(feed)) {}
 
 EmoteSetLoader::~EmoteSetLoader() { stop(); }
 
 void EmoteSetLoader::stop() {
+    std::lock_guard one_stop(stop_lock_);
+    stopping_ = true;
     std::list<Load> loads;
     {
         std::lock_guard hold(lock_);
@@ -40,6 +50,11 @@ void EmoteSetLoader::stop() {
     loads.clear();  // joins them; a load that ends now starts no refresh thread
     refresh_ = NamedThread();
     seventv_ = NamedThread();  // its connection and pause watch the stop
+    // Everything has ended: a later follow (a core opened again) loads and starts the feeds anew.
+    std::lock_guard hold(lock_);
+    closing_ = false;
+    started_ = false;
+    stopping_ = false;
 }
 
 void EmoteSetLoader::refresh_global_emote_sets(bool force) {
@@ -89,7 +104,7 @@ void EmoteSetLoader::refresh_channel_emote_sets(const FollowedEmoteChannel& chan
 void EmoteSetLoader::load_channel(const FollowedEmoteChannel& channel) {
     refresh_global_emote_sets(false);
     refresh_channel_emote_sets(channel);
-    start_emote_threads();
+    start_emote_feeds();
 }
 
 void EmoteSetLoader::follow_channel_emotes(ChatPlatform platform, const std::string& channel,
@@ -126,7 +141,7 @@ bool EmoteSetLoader::ensure_channel_emotes(ChatPlatform platform, const std::str
     return true;
 }
 
-void EmoteSetLoader::start_emote_threads() {
+void EmoteSetLoader::start_emote_feeds() {
     std::lock_guard hold(lock_);
     if (closing_ || started_) {
         return;

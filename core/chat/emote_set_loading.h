@@ -65,13 +65,15 @@ class EmoteSetLoader {
     // load started.
     bool ensure_channel_emotes(ChatPlatform platform, const std::string& channel,
                                const std::string& user_id);
-    // Starts the half-hourly refresh and the 7TV feed, once.
-    void start_emote_threads();
+    // Starts the half-hourly refresh and the 7TV feed, once until the next `stop`: callers that
+    // come together start each thread once, one that comes while they start waits for them.
+    void start_emote_feeds();
     // Returns once no load started by `ensure_channel_emotes` is under way.
     void wait_for_loads();
-    // Ends the refresh and the 7TV feed (their waits and the feed's connection end at once, a
-    // refresh ends after the request under way) and waits for them and for the loads under way;
-    // nothing starts afterwards. The loader's end does this too.
+    // Ends the refresh and the 7TV feed (their waits, the feed's connection and the requests
+    // under way end within about a second) and waits for them and for the loads under way;
+    // nothing starts while it runs, and a follow after it starts them again. The loader's end
+    // does this too.
     void stop();
 
   private:
@@ -84,9 +86,11 @@ class EmoteSetLoader {
     void seventv_loop(std::stop_token stop);
 
     ServiceEmoteStore& store_;
-    const EmoteServiceRoad road_;
+    std::atomic<bool> stopping_{false};  // set while `stop` runs: requests under way give up
+    const EmoteServiceRoad road_;  // its fetches watch `stopping_`
     const Clock clock_;
     const SeventvEventFeed feed_;
+    std::mutex stop_lock_;  // "emote loads stop": one stop at a time joins the threads
     std::mutex lock_;  // "emote loads"
     std::condition_variable_any changed_;
     std::list<Load> loads_;

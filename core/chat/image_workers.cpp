@@ -1,12 +1,15 @@
 #include "chat/image_workers.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/thread.h"
 
@@ -24,6 +27,7 @@ struct Queue {
     std::condition_variable ready;
     std::deque<Request> requests;
     bool closed = false;
+    bool stopping = false;  // the workers end after the request under way, the rest waits
     bool started = false;
     size_t running = 0;
 };
@@ -38,13 +42,32 @@ struct Closer {
     }
 };
 
+// Every worker of every loader in the process, so that the core's close can stop and join them.
+struct Workers {
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<bool> done;  // under the lock
+    };
+    std::mutex lock;  // "chat image workers"
+    std::condition_variable ended;
+    std::list<Worker> workers;
+    std::list<std::weak_ptr<Queue>> queues;
+};
+
+Workers& all_workers() {
+    static auto* const workers = new Workers();  // outlives every worker
+    return *workers;
+}
+
 void serve(const std::shared_ptr<Queue>& queue, const ChatImageLoad& load) {
     for (;;) {
         Request request;
         {
             std::unique_lock guard(queue->lock);
-            queue->ready.wait(guard, [&] { return queue->closed || !queue->requests.empty(); });
-            if (queue->requests.empty()) {
+            queue->ready.wait(guard, [&] {
+                return queue->closed || queue->stopping || !queue->requests.empty();
+            });
+            if (queue->stopping || queue->requests.empty()) {
                 return;
             }
             request = std::move(queue->requests.front());
@@ -54,26 +77,52 @@ void serve(const std::shared_ptr<Queue>& queue, const ChatImageLoad& load) {
     }
 }
 
+// Starts one worker of the queue, kept in the process's list; false when the system refused.
+bool start_worker(const std::shared_ptr<Queue>& queue, const ChatImageLoad& load, size_t index) {
+    Workers& all = all_workers();
+    std::lock_guard guard(all.lock);
+    std::erase_if(all.workers, [](Workers::Worker& worker) {
+        if (*worker.done) {
+            worker.thread.join();
+        }
+        return *worker.done;
+    });
+    auto done = std::make_shared<bool>(false);
+    try {
+        std::thread thread([queue, load, index, done, &all] {
+            set_current_thread_name(std::string(chat_image_thread) + std::to_string(index));
+            serve(queue, load);
+            std::lock_guard ended(all.lock);
+            *done = true;
+            all.ended.notify_all();
+        });
+        all.workers.push_back({std::move(thread), std::move(done)});
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ChatImageLoader worker_loader(ChatImageLoad load, size_t workers) {
     auto queue = std::make_shared<Queue>();
-    auto closer = std::make_shared<Closer>(Closer{queue});
+    {
+        Workers& all = all_workers();
+        std::lock_guard guard(all.lock);
+        std::erase_if(all.queues, [](const std::weak_ptr<Queue>& gone) { return gone.expired(); });
+        all.queues.push_back(queue);
+    }
+    // Made in place: a temporary Closer would close the queue as it went.
+    auto closer = std::shared_ptr<Closer>(new Closer{queue});
     return [queue, closer, load = std::move(load), workers](std::string address,
                                                             ChatImageDone done) {
         std::unique_lock guard(queue->lock);
         if (!queue->started) {
             queue->started = true;
             for (size_t i = 0; i < std::max<size_t>(workers, 1); ++i) {
-                try {
-                    std::thread([queue, load, i] {
-                        set_current_thread_name(std::string(chat_image_thread) + std::to_string(i));
-                        serve(queue, load);
-                    }).detach();
-                    ++queue->running;
-                } catch (const std::system_error&) {
-                    // A worker the system would not start is left out.
-                }
+                // A worker the system would not start is left out.
+                queue->running += start_worker(queue, load, i) ? 1 : 0;
             }
         }
         if (queue->running == 0) {
@@ -84,6 +133,49 @@ ChatImageLoader worker_loader(ChatImageLoad load, size_t workers) {
         queue->requests.push_back({std::move(address), std::move(done)});
         queue->ready.notify_one();
     };
+}
+
+bool stop_chat_image_workers(std::chrono::milliseconds bound) {
+    Workers& all = all_workers();
+    std::list<Workers::Worker> workers;
+    std::vector<std::shared_ptr<Queue>> queues;
+    {
+        std::lock_guard guard(all.lock);
+        workers.swap(all.workers);
+        for (const std::weak_ptr<Queue>& held : all.queues) {
+            if (auto queue = held.lock()) {
+                queues.push_back(std::move(queue));
+            }
+        }
+    }
+    for (const auto& queue : queues) {
+        std::lock_guard guard(queue->lock);
+        queue->stopping = true;
+        queue->ready.notify_all();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    bool all_ended = true;
+    for (Workers::Worker& worker : workers) {
+        std::unique_lock guard(all.lock);
+        if (all.ended.wait_until(guard, deadline, [&] { return *worker.done; })) {
+            guard.unlock();
+            worker.thread.join();
+        } else {
+            // Left to finish its load rather than waited for without end.
+            std::fprintf(stderr, "tandra: a chat picture worker didn't end within %lld ms\n",
+                         static_cast<long long>(bound.count()));
+            worker.thread.detach();
+            all_ended = false;
+        }
+    }
+    // What is still queued waits for the workers the next request starts.
+    for (const auto& queue : queues) {
+        std::lock_guard guard(queue->lock);
+        queue->stopping = false;
+        queue->started = false;
+        queue->running = 0;
+    }
+    return all_ended;
 }
 
 }  // namespace tandra::chat

@@ -1,8 +1,9 @@
 #pragma once
 // The threads that load chat pictures off the caller's thread: one queue, served by a few
 // threads made on the first request ("tandra-chat-images-" and a digit). The threads end once
-// every copy of the loader is gone and the queue is empty.
+// every copy of the loader is gone and the queue is empty, or when the core's close stops them.
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -20,5 +21,11 @@ inline constexpr std::string_view chat_image_thread = "tandra-chat-images-";
 
 // A loader that runs `load` on `workers` threads (at least one), oldest request first.
 ChatImageLoader worker_loader(ChatImageLoad load, size_t workers = 4);
+
+// For the last core's close: the workers of every loader end after the load under way and are
+// waited for, all within `bound`; true when each ended in time (one that didn't is named on
+// standard error and left to finish). Requests still queued wait, and the next request starts
+// the workers again.
+bool stop_chat_image_workers(std::chrono::milliseconds bound = std::chrono::seconds(20));
 
 }  // namespace tandra::chat

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/emote_service_requests.h"
+#include "chat/lists/platform_records.h"
 
 namespace tandra::chat {
 
@@ -48,8 +49,18 @@ std::optional<SeventvSetUpdate> read_seventv_set_update(const json::Value& messa
     if (id == nullptr || id->if_string() == nullptr) {
         return std::nullopt;
     }
-    return SeventvSetUpdate{*id->if_string(), array_member(*body, "pulled"),
-                            array_member(*body, "updated"), array_member(*body, "pushed")};
+    // The same arrays carry changes of the set's other fields: only its emotes' are kept.
+    const auto emote_changes = [&](std::string_view name) {
+        json::Array kept;
+        for (const json::Value& change : array_member(*body, name)) {
+            if (is_emote_change(change)) {
+                kept.push_back(change);
+            }
+        }
+        return kept;
+    };
+    return SeventvSetUpdate{*id->if_string(), emote_changes("pulled"), emote_changes("updated"),
+                            emote_changes("pushed")};
 }
 
 bool apply_emote_set_changes(ServiceEmoteSet& set, const json::Array& pulled,

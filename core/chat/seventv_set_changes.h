@@ -25,7 +25,7 @@ struct SeventvSetUpdate {
 };
 
 // A dispatch message ({"op": 0, "d": {...}}) of the type "emote_set.update" whose body names its
-// set; none for anything else.
+// set, with only the changes of the set's emotes (key "emotes"); none for anything else.
 std::optional<SeventvSetUpdate> read_seventv_set_update(const json::Value& message);
 
 // Whether the set changed; changes that cannot be read are skipped.

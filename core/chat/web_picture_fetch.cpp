@@ -56,6 +56,11 @@ curl_socket_t open_checked(void* user, curlsocktype, curl_sockaddr* target) {
     return socket(target->family, target->socktype, target->protocol);
 }
 
+// Called by the client about once a second and on every block moved: non-zero ends the fetch.
+int watch_stop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 struct CurlFree {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -108,7 +113,18 @@ std::expected<WebAnswer, WebFetchError> fetch_web_answer(const std::string& addr
     if (!limits.ca_file.empty()) {
         curl_easy_setopt(c, CURLOPT_CAINFO, limits.ca_file.c_str());
     }
+    if (limits.stop != nullptr) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watch_stop);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, limits.stop);
+        if (limits.stop->load()) {
+            return failed(WebFetchFailure::transport, "stopped");
+        }
+    }
     const CURLcode result = curl_easy_perform(c);
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        return failed(WebFetchFailure::transport, "stopped");
+    }
     if (transfer.refused_address) {
         return failed(WebFetchFailure::address, "pictures are fetched only from public addresses");
     }

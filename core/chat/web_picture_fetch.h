@@ -5,6 +5,7 @@
 // no name can point it at this machine or its network), and the fetch is bounded in bytes and
 // time.
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -28,6 +29,9 @@ struct WebPictureFetch {
     std::vector<std::string> resolve;
     std::string ca_file;
     std::string user_agent;  // empty: none is sent
+    // When given and set, the fetch is abandoned within about a second (a transport failure);
+    // it outlives the fetch.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Whatever the server answered, error statuses included.

@@ -10,6 +10,7 @@
 #include "live/end_notices.h"
 #include "base/thread.h"
 #include "chat/raid_control/raid_control.h"
+#include "automation/stream_info/stream_info_watchers.h"
 #include "chat/youtube/live/process_youtube_work.h"
 #include "clock/delivery/source_recordings.h"
 #include "ffi/automation/automation_engines.h"
@@ -74,6 +75,9 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // are in is bounded by its own time limit, so the wait is too.
     if (current_chat_control()->closed()) {
         chat::close_process_youtube_work(std::chrono::seconds(20));
+        // The stream-info poll going live started ends with it (the next going live starts it
+        // again).
+        (void)stop_stream_info_threads(std::chrono::seconds(10));
     }
 
     // From here on no notice of the shutdown reaches the front end.

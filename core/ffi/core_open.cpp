@@ -17,6 +17,7 @@
 #include "audio/control/program_meters.h"
 #include "audio/control/program_sound.h"
 #include "automation/stream_info/stream_info.h"
+#include "automation/stream_info/stream_info_watchers.h"
 #include "automation/variables/session_variables.h"
 #include "base/broken_pipe.h"
 #include "base/error.h"
@@ -33,6 +34,7 @@
 #include "output/encoder_memory/inventory_cards.h"
 #include "output/encoder_memory/remembered_failure.h"
 #include "ffi/notice_pump.h"
+#include "ffi/output/live_youtube_steps.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
@@ -278,6 +280,10 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     automation_host_link(*core->automation, core->audio_bridge.state, client.snapshots);
     // Each stream of a destination tells the engine its states, on a worker of this core's.
+    // Going live sets up and ends the YouTube broadcasts, and the platforms' stream information is
+    // polled while live.
+    core->outputs->live->youtube = live_youtube_steps();
+    live::watch_live_flag(set_stream_info_live);
     core->outputs->live->on_stream = [workers = std::weak_ptr(core->workers),
                                       engine = std::weak_ptr(core->automation)](
                                          const std::string& name, output::SinkSubscription feed) {

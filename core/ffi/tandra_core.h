@@ -220,6 +220,8 @@ TANDRA_API char* core_source_reconnect(TandraCore* core, const char* source_id);
 
 /* 1 when the source error text, trailing white space removed, ends "Reconnect to use it". */
 TANDRA_API int32_t core_error_asks_reconnect(const char* text);
+/* The same answer for a capture's status line, by the name the inspector uses. */
+TANDRA_API int32_t core_capture_needs_reconnect(const char* status_text);
 
 /* {"visibility":...,"folder":text|null} for a new source of that type and name. */
 TANDRA_API char* core_audio_placement_suggest(const char* type_id, const char* name);
@@ -256,6 +258,12 @@ TANDRA_API char* core_source_impact(TandraCore* core, const char* request_json);
  * {"kind":"source","source":id} or {"kind":"scene","scene":id}: what core_scenes_for_content
  * answers. */
 TANDRA_API char* core_layer_targets(TandraCore* core, const char* content_json);
+
+/* The ids of the sources without an owner that no scene uses (neither a layer of a scene nor
+ * anything a scene shows refers to them), in id order, as a JSON array; null for a null handle. */
+TANDRA_API char* core_sources_in_no_scene(TandraCore* core);
+/* What core_sources_in_no_scene answers, with "[]" for a null handle. */
+TANDRA_API char* core_sources_unused(TandraCore* core);
 
 /* ---- Copy, paste and replace planners: read the published snapshot, change nothing ---- */
 
@@ -767,6 +775,12 @@ TANDRA_API int32_t core_ndi_available(void);
 /* The sentence for the user on the NDI runtime: missing, installed but not loadable, or NDI Tools
  * without the runtime, and what to install before restarting the studio. Never null. */
 TANDRA_API char* core_ndi_status_text(void);
+/* What the running receiver of that sender at that bandwidth last saw: {"audio_channels",
+ * "audio_rate","connected","error","height","suggest","track_names","video_frames","width"}.
+ * Bandwidth words: "low"/"lowest", "audio"/"audio_only", anything else (null too) the full
+ * picture. Null for a null, empty or non-UTF-8 name, or when no such receiver runs; never starts
+ * one. */
+TANDRA_API char* core_ndi_receiver_status(const char* sender_name, const char* bandwidth);
 /* The picture-sharing (Spout) senders running on this computer as a JSON array of names, or null
  * where picture sharing does not exist: always null on this system. */
 TANDRA_API char* core_spout_senders(void);
@@ -907,6 +921,10 @@ TANDRA_API char* core_renderer_keep_ready_estimate(TandraRenderer* renderer);
 TANDRA_API char* core_renderer_source_message(TandraRenderer* renderer, const char* source_id);
 TANDRA_API char* core_renderer_source_following(TandraRenderer* renderer, const char* source_id);
 TANDRA_API char* core_renderer_source_note(TandraRenderer* renderer, const char* source_id);
+/* Everything recorded of the source for the user: {"following","height","message","note",
+ * "width"}, each null when not recorded; null when nothing is recorded, for a bad id or a null
+ * renderer. A null id answers an object of every source's report by id. */
+TANDRA_API char* core_renderer_source_status(TandraRenderer* renderer, const char* source_id);
 /* 1 and red, green, blue (0 to 1) and a fourth figure copied into `out` (room for four) when
  * recorded; 0 when not; -1 on a bad argument (a null core among them). */
 TANDRA_API int32_t core_renderer_source_color(TandraRenderer* renderer, TandraCore* core,

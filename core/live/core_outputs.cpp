@@ -7,8 +7,8 @@
 namespace tandra::live {
 
 void stop_core_outputs(CoreOutputs& outputs) {
-    if (outputs.live && (is_live(*outputs.live) || is_draining(*outputs.live))) {
-        (void)live_stop(*outputs.live, false);
+    if (outputs.live) {
+        (void)close_live_control(*outputs.live, std::chrono::seconds(10));
     }
     if (std::shared_ptr<clock::ClockShared> clock = outputs.recording_clock.strict()->lock()) {
         if (recording_running(*clock)) {

@@ -240,30 +240,37 @@ std::string still_playing_out_text(uint64_t seconds) {
 }
 
 // Waits on "tandra-live-drain" until the tail has ended, then takes its entry off the list; the
-// live flag falls when nothing is live or playing out any more.
+// live flag falls when nothing is live or playing out any more. Asked to stop (the control
+// closes), it cuts the tail short and waits for it to end.
 // A new session can't start while a delay plays out, so an empty list means nothing is on air.
 // A stream to the streaming service tells it of its end once it has played out.
-void start_drain_worker(std::shared_ptr<DrainingList> draining, std::shared_ptr<StreamTail> tail,
+void start_drain_worker(DrainWorkers& workers, std::shared_ptr<DrainingList> draining,
+                        std::shared_ptr<StreamTail> tail,
                         std::optional<std::string> end_notice_protocol) {
-    try {
-        std::thread([draining = std::move(draining), tail = std::move(tail),
-                     end_notice_protocol = std::move(end_notice_protocol)] {
-            set_current_thread_name("tandra-live-drain");
-            while (!tail_ended(*tail)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Without a worker the entry stays until a stop cuts it short and the status reads it ended.
+    (void)workers.start([draining = std::move(draining), tail = std::move(tail),
+                         end_notice_protocol = std::move(end_notice_protocol)](std::stop_token stop) {
+        bool cut = false;
+        while (!tail_ended(*tail)) {
+            if (stop.stop_requested() && !cut) {
+                cut_tail_short(*tail);
+                cut = true;
             }
-            if (end_notice_protocol) {
-                end_service_stream(*end_notice_protocol);
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (end_notice_protocol) {
+            end_service_stream(*end_notice_protocol);
+        }
+        bool nothing_left = false;
+        {
             auto list = draining->strict();
             std::erase_if(*list, [&](const DrainingEntry& entry) { return entry.tail == tail; });
-            if (list->empty()) {
-                live_flag().store(false);
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No worker: the entry stays until a stop cuts it short and the status reads it ended.
-    }
+            nothing_left = list->empty();
+        }
+        if (nothing_left) {
+            set_live_flag(false);
+        }
+    });
 }
 
 // Entries whose stream has ended, taken off the list (for a list no worker tends).
@@ -289,23 +296,37 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
     }
     std::vector<std::shared_ptr<SendGroup>> groups;
+    std::vector<std::string> youtube_live;  // the live YouTube destinations, the live one first
     {
         auto list = live.more.strict();
         for (const LiveDestination& on_air : *list) {
             if (std::ranges::find(groups, on_air.group) == groups.end()) {
                 groups.push_back(on_air.group);
             }
+            if (on_air.record.platform == "youtube") {
+                youtube_live.push_back(on_air.record.id);
+            }
         }
     }
+    std::vector<std::string> youtube_ids = youtube_live;
+    for (const json::Value* request : requests) {
+        if (is_youtube_request(*request)) {
+            youtube_ids.push_back(destination_identifier(*request));
+        }
+    }
+    YouTubeStart youtube(live.youtube, std::move(youtube_ids));
     const size_t groups_before = groups.size();
     const std::vector<size_t> order = handling_order(requests);
     for (const size_t i : order) {
-        const json::Value& request = *requests[i];
-        const bool vertical = request.is_object() && request.find("canvas") != nullptr &&
-                              request.find("canvas")->if_string() != nullptr &&
-                              *request.find("canvas")->if_string() == "vertical";
-        if (live.quillet_start && is_orbisk_over_quillet(request)) {
-            results[i] = live.quillet_start(live, services, request, vertical);
+        const json::Value& asked = *requests[i];
+        const bool vertical = asked.is_object() && asked.find("canvas") != nullptr &&
+                              asked.find("canvas")->if_string() != nullptr &&
+                              *asked.find("canvas")->if_string() == "vertical";
+        if (live.quillet_start && is_orbisk_over_quillet(asked)) {
+            results[i] = live.quillet_start(live, services, asked, vertical);
+            if (results[i].find("ok") != nullptr) {
+                set_live_flag(true);
+            }
             continue;
         }
         Result<LiveCanvasInfo> canvas = live_canvas_info(*services.model, vertical);
@@ -313,10 +334,34 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
             results[i] = error_reply(canvas.error().message);
             continue;
         }
+        const bool on_youtube = is_youtube_request(asked);
+        // A pasted YouTube key kept for the destination goes in as if the request carried it.
+        json::Value keyed;
+        if (on_youtube && sends_own_youtube_key(asked) && live.own_youtube_key &&
+            destination_stream_key(asked, {}).empty()) {
+            if (std::optional<std::string> kept = live.own_youtube_key(asked)) {
+                keyed = asked;
+                (*keyed.if_object())["key"] = json::Value(*kept);
+            }
+        }
+        const json::Value& request = keyed.is_object() ? keyed : asked;
+        if (on_youtube) {
+            if (auto refused = youtube.before(destination_identifier(request), request)) {
+                results[i] = error_reply(*refused);
+                continue;
+            }
+        }
         auto record = read_destination(request, *canvas, live.stored_key);
         if (!record) {
             results[i] = refusal_result(request, record.error());
             continue;
+        }
+        if (on_youtube) {
+            const std::string key = destination_stream_key(request, live.stored_key);
+            if (auto refused = youtube.prepared(record->id, request, key)) {
+                results[i] = error_reply(*refused);
+                continue;
+            }
         }
         if (record->vod_track_choice) {
             settle_vod_track(*record, vod_mix_now(*services.model));
@@ -384,6 +429,25 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
         results[i] = started_result(destination);
     }
+    // The first YouTube destination live is the one whose chat follows its broadcast.
+    for (const size_t i : order) {
+        if (pending[i] && pending[i]->record.platform == "youtube") {
+            youtube_live.push_back(pending[i]->record.id);
+        }
+    }
+    youtube_live_now(live.youtube, youtube_live);
+    for (const size_t i : order) {
+        if (!is_youtube_request(*requests[i])) {
+            continue;
+        }
+        if (pending[i]) {
+            const std::string& id = pending[i]->record.id;
+            youtube.started(id, results[i], id == youtube_live.front());
+        } else {
+            youtube.failed(destination_identifier(*requests[i]));
+        }
+    }
+    bool on_air = false;
     {
         auto list = live.more.strict();
         for (std::optional<LiveDestination>& destination : pending) {
@@ -392,9 +456,10 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                 list->push_back(std::move(*destination));
             }
         }
-        if (!list->empty()) {
-            live_flag().store(true);
-        }
+        on_air = !list->empty();
+    }
+    if (on_air) {
+        set_live_flag(true);
     }
     // A group this request started that kept no destination ends.
     for (size_t g = groups_before; g < groups.size(); ++g) {
@@ -577,6 +642,34 @@ std::atomic<bool>& live_flag() {
     return flag;
 }
 
+namespace {
+
+NamedLock<std::function<void(bool)>>& live_flag_watcher() {
+    static NamedLock<std::function<void(bool)>> watcher{"live flag watch"};
+    return watcher;
+}
+
+}  // namespace
+
+void set_live_flag(bool live) {
+    live_flag().store(live);
+    std::function<void(bool)> watcher = *live_flag_watcher().strict();
+    if (watcher) {
+        watcher(live);
+    }
+}
+
+void watch_live_flag(std::function<void(bool live)> watcher) {
+    *live_flag_watcher().strict() = std::move(watcher);
+}
+
+bool close_live_control(LiveControl& live, std::chrono::milliseconds bound) {
+    if (is_live(live) || is_draining(live)) {
+        (void)live_stop(live, false);
+    }
+    return live.drains->close(bound);
+}
+
 bool is_draining(LiveControl& live) {
     forget_ended_tails(*live.draining);
     return !live.draining->strict()->empty();
@@ -610,11 +703,13 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
             }
         }
     }
+    const bool youtube_stopped = std::ranges::any_of(
+        taken, [](const LiveDestination& d) { return d.record.platform == "youtube"; });
     if (taken.empty()) {
         if (is_draining(live)) {
             return json::Value(json::Object{{"ok", json::Value(true)}, {"stopping", json::Value(true)}});
         }
-        live_flag().store(false);
+        set_live_flag(false);
         return error_reply("not live");
     }
     json::Array canvases;
@@ -649,14 +744,18 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
         entry.vertical = destination.record.vertical;
         entry.clock = destination.group->clock;
         live.draining->strict()->push_back(std::move(entry));
-        start_drain_worker(live.draining, std::move(out.tail),
+        start_drain_worker(*live.drains, live.draining, std::move(out.tail),
                            destination.record.end_notice
                                ? std::optional<std::string>(destination.record.protocol)
                                : std::nullopt);
     }
     end_unused_groups(live, std::move(groups));
+    // Their broadcasts end once their streams have (each ending waits out its delay).
+    if (youtube_stopped) {
+        youtube_after_stop(live.youtube, {});
+    }
     if (!stopping && !is_draining(live)) {
-        live_flag().store(false);
+        set_live_flag(false);
     }
     if (clock) {
         output::notify_remote_control(*clock);
@@ -771,6 +870,7 @@ bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clo
 
 json::Value live_stop_destination(LiveControl& live, std::string_view id) {
     std::optional<LiveDestination> taken;
+    std::vector<std::string> youtube_live;  // those still live
     {
         auto list = live.more.strict();
         auto found = std::ranges::find_if(
@@ -781,9 +881,18 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
         taken = std::move(*found);
         list->erase(found);
         --taken->group->destinations;
+        for (const LiveDestination& left : *list) {
+            if (left.record.platform == "youtube") {
+                youtube_live.push_back(left.record.id);
+            }
+        }
     }
+    const bool youtube_stopped = taken->record.platform == "youtube";
     std::shared_ptr<SendGroup> group = taken->group;
     json::Value status = end_destination(std::move(*taken));
+    if (youtube_stopped) {
+        youtube_after_stop(live.youtube, youtube_live);
+    }
     end_unused_groups(live, {group});
     if (std::shared_ptr<clock::ClockShared> clock = group->clock.lock()) {
         output::notify_remote_control(*clock);
@@ -854,6 +963,28 @@ std::optional<json::Value> destination_status_now(const LiveDestination& destina
         return std::nullopt;
     }
     return destination_status(destination, figures);
+}
+
+std::optional<json::Value> live_slot_entry(LiveControl& live, uint8_t slot) {
+    if (slot > 1) {
+        return std::nullopt;
+    }
+    std::optional<LiveDestination> first;
+    {
+        auto list = live.more.strict();
+        auto found = std::ranges::find_if(*list, [&](const LiveDestination& destination) {
+            return destination.record.vertical == (slot == 1);
+        });
+        if (found == list->end()) {
+            return std::nullopt;
+        }
+        first = *found;
+    }
+    std::optional<StreamFigures> figures;
+    if (first->group && first->group->encode) {
+        figures = linked_stream_figures(*first->group->encode, first->output);
+    }
+    return destination_status(*first, figures);
 }
 
 json::Value live_status(LiveControl& live) {

@@ -18,7 +18,9 @@
 #include "json/value.h"
 #include "live/live_destination.h"
 #include "output/engine/outputs/sink_status.h"
+#include "live/drain_workers.h"
 #include "live/program_services.h"
+#include "live/youtube_go_live.h"
 
 namespace tandra::live {
 
@@ -79,6 +81,11 @@ using DrainingList = NamedLock<std::vector<DrainingEntry>>;
 // Whether the studio is live or a stopped stream still plays out its delay: set when going live,
 // cleared when a stop leaves nothing playing out and when the last delay has played out.
 std::atomic<bool>& live_flag();
+// Sets the live flag and tells its watcher (the stream-information poll, which only polls the
+// platforms while the studio is live).
+void set_live_flag(bool live);
+// The one watcher of the live flag's changes, replacing the earlier one; empty: none.
+void watch_live_flag(std::function<void(bool live)> watcher);
 
 class LiveControl {
   public:
@@ -86,8 +93,13 @@ class LiveControl {
     // Shared with the drain workers ("tandra-live-drain"), which take each entry off once its
     // stream has ended.
     std::shared_ptr<DrainingList> draining = std::make_shared<DrainingList>("draining");
+    // The drain workers, joined within a bound when the control closes (`close_live_control`).
+    std::unique_ptr<DrainWorkers> drains = std::make_unique<DrainWorkers>();
     // Reads a destination's stored stream key; none: keys only come in the records.
     StoredKey stored_key;
+    // The key kept for a YouTube destination that sends with its own pasted key, read before
+    // `stored_key` when its request carries none; empty: none is kept.
+    std::function<std::optional<std::string>(const json::Value& request)> own_youtube_key;
     // Where the keys that went live or were refused are noted; none: nowhere.
     KeyNotes key_notes;
     // Told of each stream a destination gets, with the destination's name and the stream's status
@@ -101,6 +113,8 @@ class LiveControl {
     std::function<json::Value(LiveControl&, const ProgramServices&, const json::Value& destination,
                               bool vertical)>
         quillet_start;
+    // The YouTube destination work going live and stopping calls; empty steps are skipped.
+    YouTubeSteps youtube;
 };
 
 // {"results":[...]} in request order, and "error" (the results' errors joined with "; ") when
@@ -124,6 +138,9 @@ json::Value go_live_more(LiveControl& live, const ProgramServices& services,
 json::Value live_stop(LiveControl& live, bool let_delays_play_out = false);
 // Whether a stopped stream still plays out its delay.
 bool is_draining(LiveControl& live);
+// Ends every stream at once (a delay playing out too) and waits for the drain workers within
+// `bound`; whether they all ended.
+bool close_live_control(LiveControl& live, std::chrono::milliseconds bound);
 // The renderer whose clock is `clock` is closing: a destination it feeds, or one playing out its
 // delay from it, is ended (the log says so); whether there was one.
 bool end_live_on_renderer_close(LiveControl& live, const clock::ClockShared& clock);
@@ -148,6 +165,10 @@ json::Value live_reconnect_destination(LiveControl& live, std::string_view id);
 std::optional<json::Value> destination_status_now(const LiveDestination& destination);
 // The first destination's status with "canvases" (every destination's), or null.
 json::Value live_status(LiveControl& live);
+// The live slots are the two canvases' live outputs, 0 the main and 1 the vertical: the first
+// destination live on that canvas, its status as `live_status` shows it; none when nothing goes
+// out live there.
+std::optional<json::Value> live_slot_entry(LiveControl& live, uint8_t slot);
 bool is_live(LiveControl& live);
 
 }  // namespace tandra::live

@@ -131,6 +131,19 @@ uint32_t default_stream_kbps(uint32_t width, uint32_t height) {
     return 2500;
 }
 
+std::string destination_stream_key(const json::Value& destination, const StoredKey& stored_key) {
+    std::string key = std::string(trim_white_space(text_member(destination, "key")));
+    if (text_member(destination, "kind") == "whip") {
+        if (std::string token(trim_white_space(text_member(destination, "token"))); !token.empty()) {
+            key = std::move(token);
+        }
+    }
+    if (key.empty() && stored_key) {
+        key = std::string(trim_white_space(stored_key(destination_identifier(destination)).value_or("")));
+    }
+    return key;
+}
+
 std::expected<DestinationRecord, DestinationRefusal> read_destination(
     const json::Value& destination, const LiveCanvasInfo& canvas, const StoredKey& stored_key) {
     const auto refuse = [](std::string text, bool needs_key = false) {
@@ -143,6 +156,9 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     record.id = destination_identifier(destination);
     record.name = destination_display_name(destination);
     record.kind = text_member(destination, "kind");
+    if (record.kind == "platform") {
+        record.platform = text_member(destination, "platform");
+    }
     record.vertical = text_member(destination, "canvas") == "vertical";
     record.delay_secs = static_cast<uint32_t>(
         std::min<uint64_t>(number_member(destination, "delay_secs").value_or(0), 600));
@@ -166,15 +182,7 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
     }
     const std::string scheme = scheme_of(address);
     record.protocol = record.kind == "whip" ? "whip" : scheme;
-    std::string key = std::string(trim_white_space(text_member(destination, "key")));
-    if (record.kind == "whip") {
-        if (std::string token(trim_white_space(text_member(destination, "token"))); !token.empty()) {
-            key = std::move(token);
-        }
-    }
-    if (key.empty() && stored_key) {
-        key = std::string(trim_white_space(stored_key(record.id).value_or("")));
-    }
+    const std::string key = destination_stream_key(destination, stored_key);
     const bool push = scheme == "rtmp" || scheme == "rtmps";
     if (push && key.empty() && record.kind == "platform") {
         return refuse("No stream key is stored for " + record.name + ".", true);

@@ -21,6 +21,7 @@ struct DestinationRecord {
     std::string id;        // destination_identifier
     std::string name;      // as the user sees it
     std::string kind;      // "platform", "custom", "whip", "orbisk", ...
+    std::string platform;  // a "platform" destination's catalog platform: "youtube", "twitch", ...
     std::string protocol;  // "rtmp", "rtmps", "srt", "whip", ...
     std::string ingest;    // the address without its key
     std::string address;   // the address the stream goes to, key included
@@ -69,6 +70,10 @@ std::string destination_display_name(const json::Value& destination);
 
 // Looks up a key the record does not carry in the stored stream keys (`stored_key`).
 using StoredKey = std::function<std::optional<std::string>(const std::string& id)>;
+
+// The key the destination's stream goes out with, trimmed: its "key" (a WHIP server's "token"
+// first), else the stored one; empty when it has none.
+std::string destination_stream_key(const json::Value& destination, const StoredKey& stored_key);
 
 // The sound of its stream is chosen here too: the full mix (mixer track 0) or, with "audio_mix"
 // "vod_safe", the VOD-safe mix (track 99) as its one track. The sound is part of the encode it

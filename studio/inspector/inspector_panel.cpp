@@ -268,6 +268,14 @@ void InspectorPanel::tearDown() {
     aspectLink_ = nullptr;
     ndiHint_ = nullptr;
     ndiUse_ = nullptr;
+    ndiPrompt_ = nullptr;
+    webAlert_ = nullptr;
+    webReloadNow_ = nullptr;
+    webMediaAsk_ = nullptr;
+    webLocalAppsAsk_ = nullptr;
+    webCodecs_ = nullptr;
+    ndiForm_ = nullptr;
+    ndiNoneFound_ = false;
     liveStatus_ = nullptr;
     reconnect_ = nullptr;
     glideClipRows_.clear();

@@ -20,6 +20,7 @@
 #include "inspector/filters/filters_section.h"
 #include "inspector/form_field.h"
 #include "inspector/form_popups.h"
+#include "inspector/receivers/home_network_prompt.h"
 #include "inspector/sections/layer_sections.h"
 
 class QFormLayout;
@@ -52,6 +53,11 @@ class InspectorPanel : public QWidget {
     // The status text of a live source (a camera, a capture, a receiver) for its Status row.
     using StatusTextHook = std::function<QString(const QString& sourceId)>;
     void setStatusTextHook(StatusTextHook hook);
+    // A web page's state ({"state", "can_reload", "media_asked", "local_apps_asked",
+    // "codecs_hint"}) and its reload (true when the open page was told to load again).
+    using PageStateHook = std::function<QJsonObject(const QString& sourceId)>;
+    using PageReloadHook = std::function<bool(const QString& sourceId)>;
+    void setPageHooks(PageStateHook state, PageReloadHook reload);
     // Runs the live-status refresh once within 100 ms (after rendered preview frames).
     void scheduleLiveStatus();
     void refreshLiveStatus();
@@ -144,6 +150,10 @@ class InspectorPanel : public QWidget {
                                   QJsonArray* seen = nullptr) const;
     // The receiver rows' lists asked again (NDI discovery looking `waitMs`).
     void refillReceiverLists(quint32 waitMs);
+    // The note on the network shows while no sender is seen and the firewall question is not.
+    void updateNdiHint();
+    void addWebPageRows(QFormLayout* block);
+    void refreshWebPageState();
     void addDynamicRows(const QJsonObject& node);
     // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).
     QWidget* addStatusRow(QFormLayout* block, QToolButton* button = nullptr);
@@ -186,6 +196,15 @@ class InspectorPanel : public QWidget {
     FiltersSection::AmbientProbe ambientProbe_;
     LibraryOpener libraryOpener_;
     StatusTextHook statusTextHook_;
+    PageStateHook pageStateHook_;
+    PageReloadHook pageReloadHook_;
+    // A web page's live rows: the alert and "Reload now" beside its status, the banners of what
+    // the page asked for and the note on the codecs it needs.
+    QPointer<QLabel> webAlert_;
+    QPointer<QToolButton> webReloadNow_;
+    QPointer<QWidget> webMediaAsk_;
+    QPointer<QWidget> webLocalAppsAsk_;
+    QPointer<QLabel> webCodecs_;
     QTimer* liveTimer_ = nullptr;
     QPointer<QLabel> liveStatus_;
     QPointer<QToolButton> reconnect_;
@@ -194,6 +213,12 @@ class InspectorPanel : public QWidget {
     // The NDI rows' offer of the sender the core suggests instead of the stored one.
     QPointer<QToolButton> ndiUse_;
     QString ndiSuggestion_;
+    // The question on the firewall under the NDI sender list, its form and whether no sender was
+    // seen; when the receiver first said it was looking for its sender (0: it isn't).
+    QPointer<HomeNetworkPrompt> ndiPrompt_;
+    QPointer<QFormLayout> ndiForm_;
+    bool ndiNoneFound_ = false;
+    qint64 ndiLookingSinceMs_ = 0;
     // The core's audio endpoints, read once per rebuild of a device source's form.
     QJsonArray devices_;
     // A camera's devices, sounds, modes and rates, asked of the core at each build.

@@ -22,6 +22,7 @@
 #include "inspector/audio/audio_devices.h"
 #include "inspector/audio/capture_sound_rows.h"
 #include "inspector/audio/source_status_line.h"
+#include "inspector/browser_form.h"
 #include "inspector/camera_form.h"
 #include "inspector/capture_form.h"
 #include "inspector/chrome/fold_captions.h"
@@ -708,6 +709,8 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         addCameraStatusRow(block);
     } else if (isCaptureSource(node)) {
         addStatusRow(block);
+    } else if (isBrowserSource(node)) {
+        addWebPageRows(block);
     }
     if (node.value("type_id").toString() == "tandra.audio_input" && microphonesHidden(devices_)) {
         auto* notice = new QLabel(microphonesHiddenNotice(), block->parentWidget());

@@ -183,6 +183,10 @@ QList<FormField> sourceForm(const QJsonObject& source, double frameHeight,
     if (type == "tandra.color") {
         form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"),
                           Qt::white);
+    } else if (type == "tandra.visualizer") {
+        // Its other settings are its own section's; unset, it draws in gold.
+        form << colourRow(values, QStringLiteral("color"), tr("Color"), tr("Change color"),
+                          QColor(212, 175, 55));
     } else if (type == "tandra.text") {
         addTextLike(form, values, true, frameHeight, devices);
     } else if (type == "tandra.timer") {

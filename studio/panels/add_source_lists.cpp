@@ -10,6 +10,7 @@
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "sources/device_requests.h"
 
 namespace tandra {
 namespace {
@@ -61,7 +62,7 @@ AddSourceLists systemAddSourceLists(QWidget* parent) {
         }
         return cameras;
     };
-    lists.audioDevices = [] { return coreArray(core_audio_devices()); };
+    lists.audioDevices = [] { return audioDeviceList(); };
     lists.inputOverlayLayout = [](const QString& path) {
         return QJsonDocument::fromJson(
                    takeCoreString(core_input_overlay_preset(path.toUtf8().constData())))

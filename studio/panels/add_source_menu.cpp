@@ -11,6 +11,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "panels/cleanup_dialog.h"
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
@@ -29,6 +30,19 @@ QString menuText(const QString& text) {
     return copy.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// The source a layer of any scene shows; empty for a nested scene or an unknown layer.
+QString sourceOfLayer(const StateReaders& state, const QString& itemId) {
+    for (const QString& scene : state.sceneOrder()) {
+        for (const QJsonValue& value : state.editItems(scene)) {
+            const QJsonObject item = value.toObject();
+            if (item.value("id").toString() == itemId) {
+                return item.value("content").toObject().value("source").toString();
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* parent)
@@ -44,7 +58,11 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     liveSubmenu(tr("Window"), &AddSourceMenu::fillWindows)->setIcon(theme.icon("app-window"));
     liveSubmenu(tr("Camera or capture card"), &AddSourceMenu::fillCameras)
         ->setIcon(theme.icon("camera"));
-    // Game capture by injection, Spout and NDI discovery: this system has none of them.
+    // Game capture by injection, Spout and NDI discovery: this system has none of them. Spout
+    // is left out; the game and NDI entries say so.
+    QMenu* game = addMenu(theme.icon("gamepad-2"), tr("Game"));
+    game->addAction(tr("Game capture isn't available on this system: add the game's window instead"))
+        ->setEnabled(false);
     QAction* ndi = addAction(theme.icon("cast"), tr("NDI® source: not available on this system"));
     ndi->setEnabled(false);
 
@@ -105,21 +123,17 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
 
     addSectionLabel(this, tr("Organize"));
     // Lists of one kind that may outgrow the screen: shown in at most two columns then.
-    QMenu* scenes = liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes);
-    scenes->setIcon(theme.icon("clapperboard"));
+    scenes_ = liveSubmenu(tr("Scene"), &AddSourceMenu::fillScenes);
+    scenes_->setIcon(theme.icon("clapperboard"));
     QMenu* mirrors = liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors);
     mirrors->setIcon(theme.icon("copy"));
-    QMenu* existing = liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);
-    existing->setIcon(theme.icon("copy"));
-    for (QMenu* list : {scenes, mirrors, existing}) {
+    existing_ = liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);
+    existing_->setIcon(theme.icon("copy"));
+    for (QMenu* list : {scenes_, mirrors, existing_}) {
         makeMenuLong(list, nullptr, 2);
     }
-    connect(addAction(theme.icon("square-stack"), tr("Sources && Scenes…")), &QAction::triggered,
-            &panel_, &LayersPanel::sourcesManagerRequested);
-    connect(addAction(theme.icon("trash-2"), tr("Clean up unused sources…")), &QAction::triggered,
-            this, &AddSourceMenu::cleanUpRequested);
-    connect(addAction(theme.icon("minus"), tr("Divider")), &QAction::triggered, this,
-            [this] { panel_.addDivider(); });
+    divider_ = addAction(theme.icon("minus"), tr("Divider"));
+    connect(divider_, &QAction::triggered, this, [this] { panel_.addDivider(); });
 }
 
 void AddSourceMenu::fillTop() {
@@ -128,6 +142,15 @@ void AddSourceMenu::fillTop() {
         action->deleteLater();
     }
     top_.clear();
+    // Existing sources are offered while one is not part of another; a divider only when adding.
+    bool anyFree = false;
+    for (const QJsonValue& value : panel_.core().readers().collection().value("sources").toArray()) {
+        anyFree = anyFree || !isOwnedSource(value.toObject());
+    }
+    existing_->menuAction()->setVisible(anyFree);
+    // A replaced layer takes a source: no nested scene, no divider.
+    scenes_->menuAction()->setVisible(panel_.replaceTarget().isEmpty());
+    divider_->setVisible(panel_.replaceTarget().isEmpty());
     QAction* first = actions().value(0);
     const QString replaced = panel_.replaceTarget();
     if (!replaced.isEmpty()) {
@@ -437,17 +460,50 @@ void AddSourceMenu::fillMirrors(QMenu* menu) {
 
 void AddSourceMenu::fillExisting(QMenu* menu) {
     const StateReaders& state = panel_.core().readers();
-    bool any = false;
-    for (const QJsonValue& value : state.collection().value("sources").toArray()) {
-        const QString id = value.toObject().value("id").toString();
-        const QString name = state.displayName(id);
-        any = true;
-        connect(menu->addAction(menuText(name)), &QAction::triggered, this, [this, id, name] {
-            panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("source"), id);
-        });
+    const QString replaced = panel_.replaceTarget();
+    const QString replacedSource = replaced.isEmpty() ? QString() : sourceOfLayer(state, replaced);
+    const QStringList sceneless = CleanupDialog::sourcesInNoScene(panel_.core());
+    const auto addEntries = [&](bool inNoScene) {
+        bool first = true;
+        for (const QJsonValue& value : state.collection().value("sources").toArray()) {
+            const QJsonObject source = value.toObject();
+            const QString id = source.value("id").toString();
+            if (isOwnedSource(source) || sceneless.contains(id) != inNoScene ||
+                (!replacedSource.isEmpty() && id == replacedSource)) {
+                continue;
+            }
+            if (inNoScene && first) {
+                auto* heading = new QWidgetAction(menu);
+                auto* label = new QLabel(tr("Not in any scene").toUpper());
+                label->setObjectName(QStringLiteral("SectionLabel"));
+                label->setContentsMargins(12, 8, 12, 2);
+                heading->setDefaultWidget(label);
+                heading->setText(tr("Not in any scene"));
+                menu->addAction(heading);
+            }
+            first = false;
+            const QString name = state.displayName(id);
+            QAction* entry = menu->addAction(
+                sourceTypeIcon(source.value("type_id").toString()), menuText(name));
+            connect(entry, &QAction::triggered, this, [this, id, name] {
+                panel_.addExisting(tr("Add %1").arg(name), QStringLiteral("source"), id);
+            });
+        }
+    };
+    addEntries(false);
+    addEntries(true);
+    if (!replaced.isEmpty()) {
+        return;
     }
-    if (!any) {
-        menu->addAction(tr("No sources yet"))->setEnabled(false);
+    menu->addSeparator();
+    connect(menu->addAction(ThemeManager::instance().icon("square-stack"),
+                            tr("Sources && Scenes…")),
+            &QAction::triggered, &panel_, &LayersPanel::sourcesManagerRequested);
+    if (!sceneless.isEmpty()) {
+        // The ids of when the menu was built: the dialog offers those that are still unused.
+        connect(menu->addAction(ThemeManager::instance().icon("trash-2"),
+                                tr("Clean up unused sources…")),
+                &QAction::triggered, this, [this, sceneless] { emit cleanUpRequested(sceneless); });
     }
 }
 

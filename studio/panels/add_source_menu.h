@@ -25,7 +25,8 @@ class AddSourceMenu : public QMenu {
     static void addSectionLabel(QMenu* menu, const QString& title);
 
   signals:
-    void cleanUpRequested();
+    // "Clean up unused sources…" with the sources that were in no scene when the menu opened.
+    void cleanUpRequested(const QStringList& sourceIds);
 
   private:
     QMenu* liveSubmenu(const QString& title, void (AddSourceMenu::*fill)(QMenu*));
@@ -56,6 +57,9 @@ class AddSourceMenu : public QMenu {
     LayersPanel& panel_;
     AddSourceLists lists_;
     QList<QAction*> top_;
+    QMenu* scenes_ = nullptr;
+    QMenu* existing_ = nullptr;
+    QAction* divider_ = nullptr;
 };
 
 }  // namespace tandra

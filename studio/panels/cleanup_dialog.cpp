@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
@@ -106,8 +107,36 @@ QStringList CleanupDialog::unusedSources(CoreClient& core) {
     return ids;
 }
 
+QStringList CleanupDialog::sourcesInNoScene(CoreClient& core) {
+    if (core.handle() == nullptr) {
+        return {};
+    }
+    const QJsonArray answer =
+        QJsonDocument::fromJson(takeCoreString(core_sources_in_no_scene(core.handle()))).array();
+    QStringList ids;
+    for (const QJsonValue& id : answer) {
+        ids.append(id.toString());
+    }
+    return ids;
+}
+
+void CleanupDialog::run(CoreClient& core, const QStringList& sourceIds, QWidget* parent) {
+    // What something uses by now (a rule, another source) is no longer offered.
+    const QStringList unused = unusedSources(core);
+    QStringList ids;
+    for (const QString& id : sourceIds) {
+        if (unused.contains(id)) {
+            ids.append(id);
+        }
+    }
+    runOver(core, ids, parent);
+}
+
 void CleanupDialog::run(CoreClient& core, QWidget* parent) {
-    const QStringList ids = unusedSources(core);
+    runOver(core, unusedSources(core), parent);
+}
+
+void CleanupDialog::runOver(CoreClient& core, const QStringList& ids, QWidget* parent) {
     if (ids.isEmpty()) {
         QMessageBox::information(parent, tr("Clean up unused sources"),
                                  tr("Every source is in use."));

@@ -30,10 +30,16 @@ class CleanupDialog : public QDialog {
 
     // The sources of the collection that nothing uses now, as the core counts them.
     static QStringList unusedSources(CoreClient& core);
+    // The sources without an owner that no scene uses, as the core counts them; none when the
+    // core does not answer.
+    static QStringList sourcesInNoScene(CoreClient& core);
     // Asks and sends; nothing when there is nothing to clean up.
     static void run(CoreClient& core, QWidget* parent);
+    // The same over the given ids, those that nothing uses now.
+    static void run(CoreClient& core, const QStringList& sourceIds, QWidget* parent);
 
   private:
+    static void runOver(CoreClient& core, const QStringList& ids, QWidget* parent);
     void updateDeleteButton();
 
     CoreClient& core_;

@@ -24,12 +24,13 @@
 #include "panels/carry_placement.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/rebuild_counts.h"
-#include "panels/reorder_list.h"
 #include "panels/replace_source.h"
 #include "panels/rows/layer_row_widget.h"
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
 #include "sources/duplicate_capture.h"
+#include "sources/scenes_choice/scene_adding.h"
+#include "theme/reorder_list.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -154,7 +155,7 @@ LayersPanel::LayersPanel(CoreClient& core, QWidget* parent)
     connect(list_, &ReorderList::dropped, this, &LayersPanel::onDropped);
     connect(&core_, &CoreClient::changed, this, &LayersPanel::onCoreChanged);
     connect(addMenu_, &AddSourceMenu::cleanUpRequested, this,
-            [this] { CleanupDialog::run(core_, this); });
+            [this](const QStringList& ids) { CleanupDialog::run(core_, ids, this); });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
             &LayersPanel::scheduleRebuild);
     rebuild();
@@ -466,6 +467,15 @@ bool LayersPanel::addNewSource(const AddRequest& request) {
     if (scene.isEmpty()) {
         return false;
     }
+    // Which scenes get it; the edit scene alone takes the panel's own batch.
+    const QStringList scenes = scenesForNewSource(this, core_, request.typeId, request.name);
+    if (scenes.isEmpty()) {
+        return false;
+    }
+    if (scenes != QStringList{scene}) {
+        return sendNewSourceToScenes(core_, request.label, request.typeId, request.name,
+                                     request.values, request.withSound, scenes);
+    }
     const QJsonObject suggestion = parseObject(takeCoreString(core_audio_placement_suggest(
         request.typeId.toUtf8().constData(), request.name.toUtf8().constData())));
     const QString itemId = CoreClient::newId();
@@ -492,6 +502,13 @@ bool LayersPanel::addExisting(const QString& label, const QString& kind, const Q
     const QString scene = editScene();
     if (scene.isEmpty()) {
         return false;
+    }
+    const QStringList scenes = scenesForExisting(this, core_, kind, nodeId);
+    if (scenes.isEmpty()) {
+        return false;
+    }
+    if (scenes != QStringList{scene}) {
+        return sendExistingToScenes(core_, label, kind, nodeId, scenes);
     }
     const QString itemId = CoreClient::newId();
     const Batch batch = addExistingBatch(core_.readers(), label, kind, nodeId, itemId, scene,

@@ -1,6 +1,7 @@
 // The layer context menu of the layers dock: every action holds the ids it was opened on.
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "preview/projectors/projector_menu.h"
 #include "preview/projectors/screenshot_actions.h"
 #include "preview/transitions/transition_pack_picker.h"
+#include "sources/capture_switch/capture_switch_menu.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -82,6 +84,10 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
               "layer: its place, size, crop, filters, order and transitions stay"));
         connect(replace, &QAction::triggered, this, [itemId] { layermenu::replaceSource(itemId); });
     }
+    if (sourceLayer) {
+        // Display, window and game captures switch what they show from here.
+        capture::addSwitchMenu(menu, core_, sourceId, itemId, this);
+    }
     if (typeId == QLatin1String("tandra.timer")) {
         layermenu::addTimerMenu(menu, core_, sourceId, this);
     }
@@ -100,6 +106,19 @@ void LayersPanel::fillLayerMenu(QMenu* menu, const QString& itemId) {
         reload->setToolTip(t("Load the page again, as a browser's reload does"));
         reload->setEnabled(webPageReloadAvailable());
         connect(reload, &QAction::triggered, this, [sourceId] { reloadWebPage(sourceId); });
+        // Working the page by hand needs the page window, enabled once one is installed.
+        QAction* interact = menu->addAction(
+            QCoreApplication::translate("tandra::webinteract", "Interact…"));
+        interact->setObjectName(QStringLiteral("WebInteract"));
+        interact->setToolTip(QCoreApplication::translate(
+            "tandra::webinteract",
+            "Use the page with your mouse and keyboard in a window of its own: log into a widget, "
+            "press its buttons, scroll it. It runs while the window is open, even if the layer is "
+            "hidden."));
+        interact->setEnabled(webPageInteractionAvailable());
+        const QString name = core_.readers().displayName(sourceId);
+        connect(interact, &QAction::triggered, this,
+                [this, sourceId, name] { interactWithWebPage(sourceId, name, window()); });
     }
     menu->addSeparator();
 

@@ -11,13 +11,14 @@
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
-#include "panels/reorder_list.h"
 #include "panels/rows/divider_row.h"
 #include "panels/scene_batches.h"
 #include "panels/web_mark_delegate.h"
 #include "panels/web_marks.h"
 #include "preview/projectors/projector_menu.h"
 #include "preview/projectors/screenshot_actions.h"
+#include "sources/scenes_choice/scene_adding.h"
+#include "theme/reorder_list.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -429,8 +430,17 @@ bool ScenesPanel::addToCurrentScene(const QString& sceneId) {
     if (edited.isEmpty() || sceneId == edited) {
         return false;
     }
+    // The scenes the user confirms; the edited one alone takes the panel's own batch.
+    const QString label = tr("Add %1").arg(state.displayName(sceneId));
+    const QStringList scenes = scenesForExisting(this, core_, QStringLiteral("scene"), sceneId);
+    if (scenes.isEmpty()) {
+        return false;
+    }
+    if (scenes != QStringList{edited}) {
+        return sendExistingToScenes(core_, label, QStringLiteral("scene"), sceneId, scenes);
+    }
     const Batch batch = addExistingBatch(
-        state, tr("Add %1").arg(state.displayName(sceneId)), QStringLiteral("scene"), sceneId,
+        state, label, QStringLiteral("scene"), sceneId,
         CoreClient::newId(), edited, state.editCanvas().value("id").toString(),
         core_.ensureLayoutCommand(edited));
     return core_.transact(batch.label, batch.commands);

@@ -18,7 +18,7 @@
 
 #include "core/core_client.h"
 #include "diagnostics/source_files.h"
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "theme/theme_manager.h"
 #include "widgets/file_entries.h"
 

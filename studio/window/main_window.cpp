@@ -30,6 +30,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
+#include "inspector/chrome/renderer_page_hooks.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
@@ -354,6 +355,13 @@ void MainWindow::buildDocks() {
     };
     inspector->sections().setMediaHooks(rendererMediaHooks(mainRenderer, core_.handle()));
     inspector->sections().setAuroraProbe(rendererAuroraProbe(mainRenderer));
+    // The status line of a live source: the main preview's words on it, asked again as it draws.
+    inspector->setStatusTextHook([main = QPointer<PreviewWidget>(mainPreview_)](const QString& id) {
+        return main ? main->liveSourceNote(id) : QString();
+    });
+    connect(mainPreview_, &PreviewWidget::frameRendered, inspector,
+            &InspectorPanel::scheduleLiveStatus);
+    installRendererPageHooks(*inspector, mainRenderer);
     connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
             [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);

@@ -82,8 +82,30 @@ TEST(EmoteAnswers, FetchesKeepTheirOrderAndASlowOneDoesNotHoldTheAnswer) {
     EXPECT_EQ(results[0], json::Value("first"));
     EXPECT_TRUE(results[1].is_null());
     EXPECT_TRUE(results[2].is_null());
-    // The slow fetch was asked to stop and ends by itself.
-    EXPECT_TRUE(poll_until([&] { return slow_stopped.load(); }));
+    // The slow fetch was asked to stop; the close's stop waits for its thread.
+    EXPECT_TRUE(stop_emote_fetch_threads(30s));
+    EXPECT_TRUE(slow_stopped.load());
+}
+
+TEST(EmoteAnswers, TheCloseWaitsForAFetchThatIgnoresItsStopOnlyWithinItsBound) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::vector<std::function<json::Value(std::stop_token)>> fetches;
+    fetches.push_back([release, ended](std::stop_token) {
+        while (!release->load()) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ended->store(true);
+        return json::Value("late");
+    });
+    EXPECT_TRUE(run_emote_fetches(std::move(fetches), 100ms, json::Value())[0].is_null());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(stop_emote_fetch_threads(200ms));  // it cannot end before the release
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tandra-emote-fetch: a fetch didn't end within 200 ms\n");
+    release->store(true);
+    EXPECT_TRUE(poll_until([&] { return ended->load(); }));
+    EXPECT_TRUE(stop_emote_fetch_threads(30s));  // nothing is left to wait for
 }
 
 }  // namespace

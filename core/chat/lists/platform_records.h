@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat/lists/owncast_emoji.h"
 #include "chat/lists/stream_choice.h"
 #include "chat/records/chat_event.h"
 #include "json/value.h"
@@ -71,11 +72,6 @@ std::optional<std::pair<std::string, std::string>> read_youtube_category(
     const json::Value& element);
 bool is_stream_with_key(const json::Value& element, std::string_view stream_key);
 
-struct OwncastEmoji {
-    std::string name;
-    std::string url;  // absolute
-    friend bool operator==(const OwncastEmoji&, const OwncastEmoji&) = default;
-};
 std::optional<OwncastEmoji> read_owncast_emoji(const json::Value& element,
                                                std::string_view server_base);
 

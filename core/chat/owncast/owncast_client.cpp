@@ -1,5 +1,6 @@
 #include "chat/owncast/owncast_client.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -21,7 +22,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr size_t queued_text_limit = 1000;
-constexpr long register_time_limit_s = 15;
 constexpr auto connect_time_limit = 15s;
 constexpr auto wait_slice = 100ms;
 
@@ -32,15 +32,19 @@ std::string replace_first(std::string text, std::string_view from, std::string_v
     return text;
 }
 
-// The chat user's token the server registers for this client, or the reason it did not.
-Result<std::string> register_chat_user(const std::string& server) {
+// The chat user's token the server registers for this client, or the reason it did not. The
+// request ends early once the stop flag is set, so that a stop never waits for a slow server.
+Result<std::string> register_chat_user(const std::string& server,
+                                       std::chrono::milliseconds time_limit,
+                                       const std::atomic<bool>& stop) {
     ensure_tls_provider();
     static constexpr std::string_view body = R"({"displayName":"Tandra Studio"})";
     HttpPost post;
     post.address = owncast_address(server, "/api/chat/register");
     post.headers = {{"Content-Type", "application/json"}};
     post.body = std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-    post.time_limit_s = register_time_limit_s;
+    post.time_limit_s = std::max<long>(1, static_cast<long>((time_limit.count() + 999) / 1000));
+    post.stop = &stop;
     const HttpReply reply = TRY(http_post(post));
     auto answer = json::parse_json_value(reply.body);
     if (!answer) {
@@ -76,7 +80,11 @@ class Worker {
             } else if (auto cached = cached_reader()) {
                 token = std::move(*cached);
             } else {
-                auto registered = register_chat_user(config_.server);
+                auto registered = register_chat_user(config_.server,
+                                                     config_.timing.register_time_limit, *stop_);
+                if (stopped()) {
+                    return;
+                }
                 if (!registered) {
                     retry(registered.error().message);
                     continue;
@@ -262,6 +270,17 @@ OwncastClient start_owncast_client(OwncastConfig config, std::shared_ptr<ChatBus
         // No worker: the client never connects and drops what is queued to it.
     }
     return client;
+}
+
+OwncastClient& OwncastClient::operator=(OwncastClient&& other) noexcept {
+    if (this != &other) {
+        stop_owncast_client(*this);  // a running worker is never let go unjoined
+        texts_ = std::move(other.texts_);
+        server_ = std::move(other.server_);
+        stop_ = std::move(other.stop_);
+        worker_ = std::move(other.worker_);
+    }
+    return *this;
 }
 
 void queue_owncast_chat(OwncastClient& client, std::string text) {

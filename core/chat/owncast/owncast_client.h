@@ -2,8 +2,8 @@
 // One Owncast destination's chat client: a worker thread ("tandra-chat-owncast") that keeps the
 // server's chat WebSocket, publishes the connection's state and every message it reads on the
 // chat bus and sends the studio's chat texts, one each 0.7 s, through a queue. Between attempts it
-// waits 1, 2, 4 ... 30 s; stopping is seen within about 100 ms (a registration request under way,
-// at most 15 s, finishes first).
+// waits 1, 2, 4 ... 30 s; stopping is seen within about 100 ms, and a request under way (the
+// chat user's registration, the connection) is abandoned within about a second.
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +29,7 @@ struct OwncastTiming {
     std::chrono::milliseconds rejected_token_wait{30000};
     std::chrono::milliseconds retry_unit{1000};  // one step of the 1, 2, 4 ... 30 waits
     std::chrono::milliseconds read_wait{50};
+    std::chrono::milliseconds register_time_limit{15000};  // whole seconds, at least one
 };
 
 struct OwncastConfig {
@@ -49,7 +50,7 @@ inline constexpr std::string_view owncast_not_registered = "the server didn't re
 class OwncastClient {
   public:
     OwncastClient(OwncastClient&&) noexcept = default;
-    OwncastClient& operator=(OwncastClient&&) noexcept = default;
+    OwncastClient& operator=(OwncastClient&& other) noexcept;  // stops this one's worker first
     ~OwncastClient();  // stops
 
     const OwncastServer& server() const { return server_; }

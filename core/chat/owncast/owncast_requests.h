@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "chat/lists/owncast_emoji.h"
 #include "json/value.h"
 
 namespace tandra::chat {
@@ -30,11 +31,6 @@ Result<void> hide_owncast_messages(const OwncastServer& server,
                                    const std::vector<std::string>& ids);
 Result<void> set_owncast_stream_title(const OwncastServer& server, std::string_view title);
 
-struct OwncastEmoji {
-    std::string name;
-    std::string url;  // absolute
-    friend bool operator==(const OwncastEmoji&, const OwncastEmoji&) = default;
-};
 Result<std::vector<OwncastEmoji>> fetch_owncast_emoji(const OwncastServer& server);
 
 // The viewer count while the stream is online; none otherwise (also when the server can't say).

@@ -7,8 +7,10 @@
 #include "base/named_lock.h"
 #include "chat/picker/emoji_list.h"
 #include "chat/picker/picker_entries.h"
+#include "chat/picker/picker_groups.h"
 #include "chat/picker/picker_looks.h"
 #include "chat/picker/picker_search.h"
+#include "chat/picture_address.h"
 #include "chat/picker/picker_sections.h"
 #include "json/record_described.h"
 #include "json/record_io.h"
@@ -66,19 +68,6 @@ std::vector<PickEmote> each_emote(const json::Value& emotes, const auto& read) {
     return out;
 }
 
-std::string provider_title(std::string_view provider) {
-    if (provider == "7tv") return "7TV";
-    if (provider == "bttv") return "BTTV";
-    if (provider == "ffz") return "FFZ";
-    return std::string(provider);
-}
-
-// An emote of a service set is locked when it carries a lock text of its own.
-std::optional<std::string> orbisk_lock(const json::Value& emote) {
-    std::string text = member_text(emote, "locked");
-    return text.empty() ? std::nullopt : std::optional(std::move(text));
-}
-
 const PickerEmoteReaders& default_readers() {
     static const PickerEmoteReaders readers = [] {
         PickerEmoteReaders r;
@@ -98,10 +87,11 @@ const PickerEmoteReaders& default_readers() {
         r.twitch_global = [](const json::Value& emotes) {
             return each_emote(emotes, [](const json::Value& e) { return twitch_global_emote_entry(e); });
         };
-        r.orbisk_set = [](const json::Value&, const json::Value& emotes, const std::string& title) {
+        r.orbisk_set = [](const json::Value& set, const json::Value& emotes, const std::string& title) {
             const json::Array none;
-            return orbisk_collection_entries(emotes.if_array() ? *emotes.if_array() : none, title,
-                                             orbisk_lock);
+            return orbisk_collection_entries(
+                emotes.if_array() ? *emotes.if_array() : none, title,
+                [&set](const json::Value& emote) { return set_lock_note(set, emote); });
         };
         r.orbisk_7tv = [](const json::Value& emotes) {
             const json::Array none;
@@ -114,37 +104,11 @@ const PickerEmoteReaders& default_readers() {
             return all_emoji_entries(emoji_list(), platform);
         };
         r.service_sections = [](std::string_view platform, const std::vector<json::Value>& sources) {
-            std::vector<PickerSection> out;
-            for (const json::Value& source : sources) {
-                if (member_text(source, "group") != "thirdparty") {
-                    continue;
-                }
-                const std::string provider = member_text(source, "provider");
-                const std::string scope = member_text(source, "scope");
-                const std::string title = provider_title(provider) + " \xC2\xB7 " + scope;
-                const json::Value& emotes = request_member(source, "emotes");
-                const json::Array none;
-                std::vector<PickEmote> entries = emote_service_entries(
-                    emotes.if_array() ? *emotes.if_array() : none, platform, provider, title);
-                if (!entries.empty()) {
-                    out.push_back(new_emote_section("thirdparty-" + provider + "-" + scope, title,
-                                                    section_icons::Service{provider}, "thirdparty",
-                                                    std::move(entries)));
-                }
-            }
-            return out;
+            return third_party_sections(platform, sources);
         };
         return r;
     }();
     return readers;
-}
-
-PickerSection saved_section(std::string key, std::string title, std::string icon,
-                            std::vector<PickEmote> emotes) {
-    PickerSection section = new_emote_section(key, std::move(title), section_icons::Symbol{std::move(icon)},
-                                              key, std::move(emotes));
-    section.locked = false;
-    return section;
 }
 
 json::Value note_source(std::string text) {
@@ -259,29 +223,11 @@ json::Value running_platforms(const json::Value& request, PickerConnections& con
 
 PickerTab build_emote_tab(std::string_view platform, const std::vector<json::Value>& sources,
                           const Prefs& prefs) {
-    std::vector<PickerSection> built = build_picker_sections(platform, sources, default_readers());
-    std::map<std::string, const PickEmote*> index;
-    for (const PickerSection& section : built) {
-        for (const PickEmote& emote : section.emotes) {
-            index.emplace(emote_identity_key(emote), &emote);
-        }
-    }
     PickerTab tab;
     tab.platform = std::string(platform);
     tab.style = picker_style_for(platform);
-    if (auto saved = prefs.platforms.find(std::string(platform)); saved != prefs.platforms.end()) {
-        std::vector<PickEmote> favourites = saved_emotes_in_catalogue(saved->second.favourites, index);
-        std::vector<PickEmote> recent = saved_emotes_in_catalogue(saved->second.recent, index);
-        if (!favourites.empty()) {
-            tab.sections.push_back(saved_section("favourites", "Favourites", "star", std::move(favourites)));
-        }
-        if (!recent.empty()) {
-            tab.sections.push_back(saved_section("recent", "Recent", "clock", std::move(recent)));
-        }
-    }
-    for (PickerSection& section : built) {
-        tab.sections.push_back(std::move(section));
-    }
+    tab.sections = add_favourite_and_recent_sections(
+        platform, build_picker_sections(platform, sources, default_readers()), prefs);
     tab.notes = catalogue_notes(sources);
     tab.needs_sign_in = std::ranges::any_of(sources, [](const json::Value& source) {
         const json::Value& needs = request_member(source, "needs_sign_in");
@@ -345,9 +291,16 @@ std::vector<json::Value> gather_picker_sources(std::string_view platform,
             sources.push_back(note_source("Owncast: " + emoji->error()));
         } else {
             json::Array emotes;
+            bool over_http = false;
             for (const auto& [code, address] : **emoji) {
+                over_http = over_http || !check_web_picture_address(address);
                 emotes.push_back(json::Object{{"code", json::Value(code)},
                                               {"urls", json::Value(json::Array{json::Value(address)})}});
+            }
+            if (over_http) {
+                // The pictures of chat come only over https from public hosts: say why these
+                // show as their names instead of leaving blank squares unexplained.
+                sources.push_back(note_source(std::string(owncast_pictures_refused)));
             }
             sources.push_back(json::Object{{"group", json::Value("owncast")},
                                            {"emotes", json::Value(std::move(emotes))}});

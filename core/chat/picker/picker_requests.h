@@ -17,6 +17,12 @@
 
 namespace tandra::chat {
 
+// The note of an Owncast tab whose emote pictures are not https addresses of public hosts (a
+// server reached over http, or on the home network): chat pictures never come from those.
+inline constexpr std::string_view owncast_pictures_refused =
+    "Owncast: this server's emote pictures aren't on a public https address, so they show as "
+    "their names (chat pictures only come over https)";
+
 json::Value emote_picker_request(const json::Value& request, PickerConnections& connections);
 // With the process's connections.
 json::Value emote_picker_request(const json::Value& request);

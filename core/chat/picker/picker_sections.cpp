@@ -1,10 +1,13 @@
 #include "chat/picker/picker_sections.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "base/ascii.h"
 #include "base/unicode.h"
+#include "chat/picker/picker_entries.h"
+#include "chat/picker/picker_groups.h"
 #include "chat/picker/picker_looks.h"
 
 namespace tandra::chat {
@@ -316,7 +319,11 @@ std::vector<PickerSection> orbisk_sections(const std::vector<json::Value>& colle
         json::Array emotes;
         for (const json::Value* set : global) {
             if (const json::Array* own = member_or_null(*set, "emotes").if_array()) {
-                emotes.insert(emotes.end(), own->begin(), own->end());
+                // Each set's own access decides its emotes' locks before they are merged.
+                json::Array marked = global_set_lock_marking(
+                    *own, [set](const json::Value& emote) { return set_lock_note(*set, emote); });
+                emotes.insert(emotes.end(), std::make_move_iterator(marked.begin()),
+                              std::make_move_iterator(marked.end()));
             }
         }
         (*merged.if_object())["id"] = "global";

@@ -2,8 +2,12 @@
 // how often the globals are asked for, which services a channel's platform asks, what a failed
 // or not-found answer leaves in the store, and that a channel is loaded once per owner.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chat/emote_set_loading.h"
@@ -160,6 +165,59 @@ TEST_F(EmoteSetLoading, AChannelIsLoadedOncePerOwnerAndOnlyOnPlatformsWithServic
     EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::twitch, "other", ""));
     loader.wait_for_loads();
     EXPECT_TRUE(asked().empty());
+}
+
+// A server that takes connections and never says a word: a request to it waits for its limit.
+class SilentServer {
+  public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 16) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+    uint16_t port() const { return port_; }
+
+  private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
+
+TEST(EmoteSetLoadStop, AStopDoesNotWaitForTheRequestsUnderWay) {
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    EmoteServiceRoad road;
+    const std::string origin = "https://cdn.example.com:" + std::to_string(silent.port());
+    road.seventv_rest = origin + "/7tv/v3";
+    road.bttv_rest = origin + "/bttv/3";
+    road.ffz_rest = origin + "/ffz/v1";
+    road.fetch.allow = [](const HostAddress&) { return true; };
+    road.fetch.resolve = {"cdn.example.com:" + std::to_string(silent.port()) + ":127.0.0.1"};
+    road.fetch.max_ms = 300000;  // a stop that waited for the requests would hang here
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore store(generation);
+    EmoteSetLoader loader(store, road);
+    for (int round = 1; round <= 2; ++round) {  // the loader takes loads again after a stop
+        ASSERT_TRUE(loader.ensure_channel_emotes(ChatPlatform::twitch, "chan" + std::to_string(round),
+                                                 "42"))
+            << round;
+        std::this_thread::sleep_for(200ms);  // the load is in its first request (or about to be)
+        const auto before = std::chrono::steady_clock::now();
+        loader.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 60s) << round;
+    }
 }
 
 TEST(EmoteStoreLoads, SetsLoadedForAnOwnerNoLongerFollowedAreDropped) {

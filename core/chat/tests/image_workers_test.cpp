@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -76,6 +79,73 @@ TEST(ChatImageWorkers, LoadersPutInLaterServeAddressesThatHadNone) {
     EXPECT_FALSE(images.failed("file:///pictures/alert.png"));
     EXPECT_EQ(images.get("file:///pictures/alert.png"), nullptr);  // asks the loader
     EXPECT_NE(images.get("file:///pictures/alert.png"), nullptr);
+}
+
+bool image_workers_run() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == os_thread_name(chat_image_thread)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ChatImageWorkers, TheClosesStopJoinsTheWorkersAndTheNextRequestStartsThemAgain) {
+    std::atomic<int> loaded{0};
+    ChatImageLoader loader = worker_loader(
+        [&](const std::string&) -> std::expected<ChatImage, std::string> {
+            ++loaded;
+            return one_pixel();
+        },
+        2);
+    const auto ask = [&] {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        loader("https://cdn.example.com/a.png",
+               [answered](std::expected<ChatImage, std::string> image) {
+                   answered->store(image.has_value());
+               });
+        return answered;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        const auto answered = ask();
+        EXPECT_TRUE(poll_until([&] { return answered->load(); })) << round;
+        const auto later = ask();  // the workers wait for more, they don't end with the queue
+        EXPECT_TRUE(poll_until([&] { return later->load(); })) << round;
+        EXPECT_TRUE(image_workers_run()) << round;
+        EXPECT_TRUE(stop_chat_image_workers(std::chrono::seconds(30))) << round;
+        EXPECT_TRUE(poll_until([] { return !image_workers_run(); })) << round;
+    }
+    EXPECT_EQ(loaded.load(), 4);
+}
+
+TEST(ChatImageWorkers, TheStopWaitsForALoadUnderWayOnlyWithinItsBound) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto loading = std::make_shared<std::atomic<bool>>(false);
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    {
+        ChatImageLoader loader = worker_loader(
+            [release, loading](const std::string&) -> std::expected<ChatImage, std::string> {
+                loading->store(true);
+                while (!release->load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                return one_pixel();
+            },
+            1);
+        loader("https://cdn.example.com/slow.png",
+               [answered](std::expected<ChatImage, std::string>) { answered->store(true); });
+        ASSERT_TRUE(poll_until([&] { return loading->load(); }));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(stop_chat_image_workers(std::chrono::milliseconds(200)));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "tandra: a chat picture worker didn't end within 200 ms\n");
+    }
+    release->store(true);
+    EXPECT_TRUE(poll_until([&] { return answered->load(); }));
+    EXPECT_TRUE(poll_until([] { return !image_workers_run(); }));
 }
 
 }  // namespace

@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "base/thread.h"
 #include "chat/emote_set_loading.h"
 #include "chat/seventv_event_feed.h"
 #include "chat/seventv_set_changes.h"
 #include "json/text_reader.h"
+#include "json/write.h"
 #include "testing/python_stand_in.h"
 #include "testing/poll_until.h"
 
@@ -68,8 +74,8 @@ TEST(SeventvEventFeed, TheFeedThreadStartsOnceReportsFailuresAndStopsWithTheLoad
                               [&] { return std::chrono::steady_clock::time_point(
                                         std::chrono::seconds(now_s.load())); },
                               feed);
-        loader.start_emote_threads();
-        loader.start_emote_threads();
+        loader.start_emote_feeds();
+        loader.start_emote_feeds();
         ASSERT_TRUE(poll_until([&] {
             std::lock_guard hold(lock);
             return waits.size() == 4;
@@ -82,36 +88,69 @@ TEST(SeventvEventFeed, TheFeedThreadStartsOnceReportsFailuresAndStopsWithTheLoad
                    "tandra: 7TV events: closed by 7TV\n");
 }
 
-TEST(SeventvEventFeed, StoppingTheLoaderEndsItsWaitingThreadsAndNothingStartsAfter) {
+// The operating-system names of this process's threads.
+std::vector<std::string> thread_names() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool feed_threads_run(bool both) {
+    const std::vector<std::string> names = thread_names();
+    const auto runs = [&](const char* name) {
+        return std::ranges::find(names, os_thread_name(name)) != names.end();
+    };
+    const bool refresh = runs(emote_refresh_thread);
+    const bool seventv = runs(seventv_events_thread);
+    return both ? refresh && seventv : refresh || seventv;
+}
+
+TEST(SeventvEventFeed, AStopEndsTheFeedsAndALaterStartRunsThemAgain) {
     std::atomic<uint64_t> generation{0};
     ServiceEmoteStore store(generation);
-    std::atomic<bool> connected{false};
+    std::atomic<int> connections{0};
     SeventvEventFeed feed;
     feed.run_connection = [&](std::stop_token stop) -> std::optional<std::string> {
-        connected = true;
+        ++connections;
         while (!stop.stop_requested()) {
             std::this_thread::sleep_for(5ms);
         }
         return std::nullopt;
     };
     EmoteSetLoader loader(store, EmoteServiceRoad{}, std::chrono::steady_clock::now, feed);
-    loader.start_emote_threads();  // the refresh sleeps its half hour
-    ASSERT_TRUE(poll_until([&] { return connected.load(); }));
-    std::atomic<bool> stopped{false};
-    std::thread stopper([&] {
-        loader.stop();
-        stopped = true;
-    });
-    EXPECT_TRUE(poll_until([&] { return stopped.load(); }));
-    stopper.join();
-    EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::twitch, "chan", "u1"));
+    for (int round = 1; round <= 2; ++round) {
+        std::vector<std::thread> starters;
+        for (int i = 0; i < 3; ++i) {
+            starters.emplace_back([&] { loader.start_emote_feeds(); });
+        }
+        for (std::thread& starter : starters) {
+            starter.join();
+        }
+        ASSERT_TRUE(poll_until([&] { return connections.load() == round; })) << round;
+        EXPECT_TRUE(feed_threads_run(true)) << round;
+        loader.start_emote_feeds();  // started already: nothing more
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            loader.stop();  // the refresh in its half-hour wait, the feed in its connection
+            stopped = true;
+        });
+        EXPECT_TRUE(poll_until([&] { return stopped.load(); })) << round;
+        stopper.join();
+        EXPECT_TRUE(poll_until([] { return !feed_threads_run(false); })) << round;
+    }
+    EXPECT_EQ(connections.load(), 2);
 }
 
 json::Value parsed(std::string_view text) { return json::parse_json_value(text).value(); }
 
 std::string emote_change(std::string_view id, std::string_view name) {
-    return std::string(R"({"value": {"id": ")") + std::string(id) + R"(", "name": ")" +
-           std::string(name) + R"("}})";
+    return std::string(R"({"key": "emotes", "value": {"id": ")") + std::string(id) +
+           R"(", "name": ")" + std::string(name) + R"("}})";
 }
 
 std::string names_of(const ServiceEmoteSet& set) {
@@ -184,6 +223,24 @@ TEST(SeventvSetChanges, OnlyUpdatesOfANamedSetAreDispatches) {
     EXPECT_TRUE(update->pushed.empty());
 }
 
+TEST(SeventvSetChanges, OnlyChangesOfTheSetsEmotesAreKept) {
+    // A set's other fields (its name, capacity ...) change through the same arrays.
+    auto update = read_seventv_set_update(parsed(R"({"op": 0, "d": {"type": "emote_set.update",
+        "body": {"id": "g1",
+                 "pushed": [{"key": "emotes", "index": 0, "value": {"id": "a"}},
+                            {"key": "Emotes", "value": {"id": "b"}}, {"key": "emote"},
+                            {"key": 5}, {}, "emotes"],
+                 "pulled": [{"key": "name", "old_value": {"id": "c"}},
+                            {"key": "emotes", "old_value": {"id": "d"}}],
+                 "updated": [{"key": "capacity", "value": 600}]}}})"));
+    ASSERT_TRUE(update);
+    EXPECT_EQ(json::to_compact_text(json::Value(update->pushed)),
+              R"([{"index":0,"key":"emotes","value":{"id":"a"}}])");
+    EXPECT_EQ(json::to_compact_text(json::Value(update->pulled)),
+              R"([{"key":"emotes","old_value":{"id":"d"}}])");
+    EXPECT_TRUE(update->updated.empty());
+}
+
 class SeventvStore : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -227,7 +284,7 @@ TEST_F(SeventvStore, ADispatchChangesEveryScopeHoldingItsSetAndRaisesTheGenerati
     EXPECT_FALSE(apply_seventv_dispatch(store_, push("nobody's")));
     EXPECT_FALSE(apply_seventv_dispatch(
         store_, parsed(R"({"op": 0, "d": {"type": "emote_set.update", "body": {"id": "solo",
-                          "pulled": [{"old_value": {"id": "absent"}}]}}})")));
+                          "pulled": [{"key": "emotes", "old_value": {"id": "absent"}}]}}})")));
     EXPECT_EQ(generation_.load(), before + 1);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "chat/chat_bus.h"
 
 namespace tandra::chat {
 
@@ -25,6 +26,7 @@ TwitchChatHandle& TwitchChatHandle::operator=(TwitchChatHandle&& other) noexcept
         commands = std::move(other.commands);
         client = std::move(other.client);
         stop = std::move(other.stop);
+        bus = std::move(other.bus);
         events_worker = std::move(other.events_worker);
         send_worker = std::move(other.send_worker);
     }
@@ -47,6 +49,10 @@ void TwitchChatHandle::finish() {
             worker->reset();
         }
     }
+    if (bus) {
+        bus->set_viewer_count(ChatPlatform::twitch, std::nullopt);
+        bus.reset();
+    }
 }
 
 TwitchChatHandle start_twitch_chat(std::string channel, std::shared_ptr<ChatBus> bus,
@@ -57,6 +63,7 @@ TwitchChatHandle start_twitch_chat(std::string channel, std::shared_ptr<ChatBus>
     handle.commands = std::move(sender);
     handle.client = client;
     handle.stop = std::make_shared<std::atomic<bool>>(false);
+    handle.bus = bus;
     // Owned and waited for by `finish`: a thread left running into the library's unloading
     // would run code that is gone. A worker that cannot start is left out (commands to a queue
     // without a reader are dropped).

@@ -32,12 +32,14 @@ class TwitchChatHandle {
     TwitchChatHandle(TwitchChatHandle&&) noexcept = default;
     TwitchChatHandle& operator=(TwitchChatHandle&&) noexcept;
     // Sets the stop flag, closes the queue and waits for both workers, at most
-    // `twitch_chat_stop_limit` in all (a worker still in a request then ends by itself).
+    // `twitch_chat_stop_limit` in all (a worker still in a request then ends by itself), then
+    // takes Twitch's viewer count off the bus: the chat that kept it current is gone.
     ~TwitchChatHandle();
 
     std::optional<Sender<TwitchCommand>> commands;
     std::shared_ptr<TwitchEventsClient> client;
     std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<ChatBus> bus;  // the bus the workers write to
     std::optional<WorkerHandle> events_worker;
     std::optional<WorkerHandle> send_worker;  // ends once `commands` closes and its queue is done
 

@@ -11,6 +11,7 @@
 #include "automation/triggers/x11_front_window.h"
 #include "chat/chat_services.h"
 #include "ffi/core_handle.h"
+#include "ffi/output/live_replay_saver.h"
 
 namespace tandra {
 
@@ -45,8 +46,11 @@ bool start_core_automation(TandraCore& core) {
     triggers.chat_bus = &chat::process_chat_services().bus;
     std::shared_ptr<ForegroundWatcher> foreground = desktop_foreground_watcher();
     triggers.foreground = [foreground] { return foreground; };
-    all.running.emplace(&core, start_automation_engine(model_client(*core.model), std::move(notices),
-                                                       {trigger_worker(std::move(triggers))}));
+    EngineHandle engine = start_automation_engine(model_client(*core.model), std::move(notices),
+                                                  {trigger_worker(std::move(triggers))});
+    // Its save-replay steps save from this core's replay buffer.
+    attach_replay_saver(engine.state(), core_replay_saver(core.outputs));
+    all.running.emplace(&core, std::move(engine));
     return true;
 }
 

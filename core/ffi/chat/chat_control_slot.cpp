@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "automation/stream_info/stream_info_watchers.h"
 #include "chat/chat_services.h"
 #include "chat/control/clients/platform_clients.h"
 #include "chat/control/links/control_links.h"
@@ -107,6 +108,9 @@ void detach_chat_control(const void* core) {
         last = std::move(slot.control);
     }
     last->close();
+    // The process's chat threads end with the last chats; a core opened later starts them again.
+    chat::stop_chat_service_threads();
+    (void)stop_stream_info_threads();
 }
 
 std::shared_ptr<chat::ChatControl> current_chat_control() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "chat/chat_bus.h"
 #include "chat/control/chat_moderation.h"
 #include "chat/control/chat_sending.h"
 #include "chat/control/chat_snapshot.h"

@@ -14,6 +14,7 @@
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "live/youtube_own_key.h"
 #include "live/end_notices.h"
 #include "net/service_calls/pending_end_calls.h"
 #include "live/live_control.h"
@@ -35,6 +36,9 @@ live::LiveControl& live_control(TandraCore& core) {
         live::enlist_live_control(core.outputs->live);
         live.stored_key = [](const std::string& id) {
             return credential_slots().read_stream_key(id);
+        };
+        live.own_youtube_key = [](const json::Value& request) {
+            return live::youtube_own_key_for(std::nullopt, request, credential_slots());
         };
         // A key that goes live, or that a server refuses, is noted by its fingerprint.
         live.key_notes.used = [](const std::string& id, const std::string& fingerprint) {

@@ -9,11 +9,12 @@
 
 #include "base/unicode.h"
 #include "clock/grid/tick_clock.h"
-#include "ffi/entry_guard.h"
 #include "clock/renderer/keep_ready_answer.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_crop.h"
 #include "clock/renderer/source_queries.h"
+#include "clock/renderer/source_status_report.h"
+#include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 
@@ -51,6 +52,18 @@ TANDRA_API int32_t core_renderer_source_size(TandraRenderer* renderer, const cha
             return -1;
         }
         return tandra::source_size_answer(*renderer->state, *id, width, height);
+    });
+}
+
+TANDRA_API char* core_renderer_source_status(TandraRenderer* renderer, const char* source_id) {
+    return tandra::guarded_entry("core_renderer_source_status", [&]() -> char* {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(source_id);
+        if (renderer == nullptr || !renderer->state || (source_id != nullptr && !id)) {
+            return nullptr;
+        }
+        std::optional<tandra::json::Value> report =
+            tandra::source_status_report(*renderer->state, id);
+        return report ? tandra::value_to_c_string(*report) : nullptr;
     });
 }
 

@@ -1,6 +1,7 @@
-// The sources window's report and dry run and the add-to-scenes dialog's scene targets through
-// the C interface: the same answers as the sources manager's first entries, a merge that leaves
-// out ids naming nothing, and a nesting loop found through two levels.
+// The sources window's report and dry run, the add-to-scenes dialog's scene targets and the
+// sources in no scene through the C interface: the same answers as the sources manager's first
+// entries, a merge that leaves out ids naming nothing, and a nesting loop found through two
+// levels.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,17 @@ TEST_F(SourcesReport, TheReportIsTheOverviewOfTheSameCollection) {
     // The copy on no scene is unused.
     EXPECT_NE(report.find(R"("unused":[")" + front_copy + R"("])"), std::string::npos) << report;
     EXPECT_EQ(take(core_sources_report(nullptr)), "{}");
+}
+
+TEST_F(SourcesReport, SourcesInNoSceneLeaveOutWhatANestedSceneShows) {
+    // Front is only on Bottom, which only Middle and Top show: still in a scene.
+    EXPECT_EQ(take(core_sources_in_no_scene(core.get())), R"([")" + front_copy + R"("])");
+    EXPECT_EQ(take(core_sources_unused(core.get())), R"([")" + front_copy + R"("])");
+    // Placing the copy on a scene empties the list.
+    commit(core, add_item(top, canvas, source_item(nobody, front_copy)));
+    EXPECT_EQ(take(core_sources_in_no_scene(core.get())), "[]");
+    EXPECT_EQ(take(core_sources_in_no_scene(nullptr)), "(null)");
+    EXPECT_EQ(take(core_sources_unused(nullptr)), "[]");
 }
 
 TEST_F(SourcesReport, TheDryRunAnswersAsThePreviewForRemovalsAndDeletions) {

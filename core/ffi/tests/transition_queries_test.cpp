@@ -37,6 +37,7 @@ TEST(TransitionQueries, AnErrorAsksForAReconnectOnlyWhenItEndsWithTheInvitation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
         EXPECT_EQ(core_error_asks_reconnect(c.text), c.answer);
+        EXPECT_EQ(core_capture_needs_reconnect(c.text), c.answer) << "a capture's status line";
     }
 }
 

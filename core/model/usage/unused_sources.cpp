@@ -155,4 +155,15 @@ std::vector<Uuid> unused_sources(const ModelState& state) {
     return unused;
 }
 
+std::vector<Uuid> sources_in_no_scene(const ModelState& state) {
+    const std::set<Uuid> used = used_source_ids(state);
+    std::vector<Uuid> sceneless;
+    for (const auto& [id, source] : state.sources) {
+        if (!source->owner && !used.contains(id)) {
+            sceneless.push_back(id);
+        }
+    }
+    return sceneless;
+}
+
 }  // namespace tandra

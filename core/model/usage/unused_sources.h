@@ -32,4 +32,9 @@ std::map<Uuid, Uuid> source_owners(const ModelState& state);
 // mentions is then unknown.
 std::vector<Uuid> unused_sources(const ModelState& state);
 
+// The sources without an owner that no scene reaches (neither shown by a layer nor referred to by
+// what a scene shows), in id order: the add menu's "not in any scene" group. Unlike
+// `unused_sources`, a mention by a rule or another record does not count as a use here.
+std::vector<Uuid> sources_in_no_scene(const ModelState& state);
+
 }  // namespace tandra

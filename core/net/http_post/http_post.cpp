@@ -27,6 +27,12 @@ size_t keep_body(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called by the client about once a second and on every block moved: a non-zero answer ends
+// the transfer.
+int watch_stop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 struct CurlEasyFree {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -101,7 +107,18 @@ Result<HttpReply> http_post(const HttpPost& request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+    if (request.stop != nullptr) {
+        if (request.stop->load()) {
+            return fail(std::string(http_post_stopped));
+        }
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watch_stop);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.stop);
+    }
     const CURLcode done = curl_easy_perform(c);
+    if (done == CURLE_ABORTED_BY_CALLBACK) {
+        return fail(std::string(http_post_stopped));
+    }
     if (done != CURLE_OK && !(done == CURLE_WRITE_ERROR && sink.over_limit)) {
         return fail(error_text[0] != '\0' ? error_text : curl_easy_strerror(done));
     }

@@ -2,6 +2,7 @@
 // One request (a POST unless told otherwise) to an http or https address, redirects not followed,
 // with a time limit and a limit on how much of the answer is kept.
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,7 +26,12 @@ struct HttpPost {
     long connect_time_limit_s = 0;  // 0: the client's own
     // The schemes the address may use, as the HTTP client names them.
     std::string protocols = "http,https";
+    // When given and set, the transfer is abandoned within about a second and the
+    // request fails with `http_post_stopped`; it outlives the call.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+inline constexpr std::string_view http_post_stopped = "stopped";
 
 // Any HTTP status, and at most the answer limit of the body.
 struct HttpReply {

@@ -5,6 +5,7 @@
 #include "automation/stream_info/stream_info_requests.h"
 #include "services/requests/service_calls.h"
 #include "services/requests/service_holder.h"
+#include "services/stream_info_entry/category_searches.h"
 #include "services/stream_info_entry/request_roads.h"
 
 namespace tandra::stream_requests {
@@ -55,6 +56,15 @@ RequestRoads process_request_roads() {
         fill_orbisk(platforms, service_holder());
     });
     RequestRoads roads;
+    // The open connections' searches, as the chat control puts them in the platforms.
+    roads.platforms.search_on_twitch = [](std::string_view query) {
+        const auto platforms = stream_info_platforms();
+        return platforms ? twitch_category_search(*platforms, query) : CategorySearch();
+    };
+    roads.platforms.search_on_kick = [](std::string_view query) {
+        const auto platforms = stream_info_platforms();
+        return platforms ? kick_category_search(*platforms, query) : CategorySearch();
+    };
     StreamInfoRoads& s = roads.stream_info;
     s.request = [](std::string_view name, std::string_view argument) {
         const auto platforms = stream_info_platforms();

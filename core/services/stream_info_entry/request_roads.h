@@ -73,8 +73,9 @@ struct RequestRoads {
 };
 
 // The process's roads: the studio's stream-info automation over the process's platforms (the
-// streaming service through its holder; no Twitch, Kick, YouTube or Owncast client yet), the
-// service holder and the chat bus. Installs the stream-info platforms on first use.
+// streaming service through its holder, the open chat connections as the chat control puts them
+// there), the category searches of the open Twitch and Kick connections, the service holder and
+// the chat bus. Installs the stream-info platforms on first use.
 RequestRoads process_request_roads();
 
 }  // namespace tandra::stream_requests

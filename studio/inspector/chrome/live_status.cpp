@@ -10,12 +10,14 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "inspector/form_fit.h"
-#include "widgets/form_sizing.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/receivers/home_network_prompt.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/form_sizing.h"
 
 namespace tandra {
 
@@ -90,18 +92,30 @@ void InspectorPanel::refreshLiveStatus() {
         }
     }
     if (reconnect_ && liveStatus_) {
-        reconnect_->setVisible(liveStatus_->text().endsWith(QLatin1String("Reconnect to use it")));
+        reconnect_->setVisible(
+            core_capture_needs_reconnect(liveStatus_->text().toUtf8().constData()) != 0);
     }
     if (ndiUse_) {
         // The sender the core would use instead of the stored one, offered while there is one.
         const QJsonObject values = recordValues(node);
-        ndiSuggestion_ =
-            ndiSenderInfo(storedText(values, "ndi_name"), storedText(values, "bandwidth"))
-                .value("suggest")
-                .toString();
+        const QJsonObject receiving =
+            ndiSenderInfo(storedText(values, "ndi_name"), storedText(values, "bandwidth"));
+        ndiSuggestion_ = receiving.value("suggest").toString();
         ndiUse_->setToolTip(tr("Use “%1” instead").arg(ndiSuggestion_));
         ndiUse_->setVisible(!ndiSuggestion_.isEmpty());
+        // Looking for the sender this long usually means the firewall keeps other PCs away.
+        const bool looking =
+            !receiving.value("connected").toBool() &&
+            receiving.value("error").toString().startsWith(QLatin1String("Looking for"));
+        if (!looking) {
+            ndiLookingSinceMs_ = 0;
+        } else if (ndiLookingSinceMs_ == 0) {
+            ndiLookingSinceMs_ = ndiClockMs();
+        } else if (ndiClockMs() - ndiLookingSinceMs_ >= 20000 && ndiPrompt_) {
+            ndiPrompt_->offer();
+        }
     }
+    refreshWebPageState();
 }
 
 }  // namespace tandra

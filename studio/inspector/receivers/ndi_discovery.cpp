@@ -1,10 +1,11 @@
 #include "inspector/receivers/ndi_discovery.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 #include "capture/exchange_lists.h"
 #include "core/core_string.h"
-#include "core/optional_core_entry.h"
+#include "ffi/tandra_core.h"
 
 namespace tandra {
 namespace {
@@ -14,17 +15,12 @@ NdiDiscovery& installed() {
     return discovery;
 }
 
-// The sender's own description, where the core has the entry.
-using SenderInfoEntry = char*(const char* name, const char* bandwidth);
-
-QJsonObject coreSenderInfo(const QString& name, const QString& bandwidth) {
-    static SenderInfoEntry* const entry = optionalCoreEntry<SenderInfoEntry>("core_ndi_sender_info");
-    if (entry == nullptr) {
-        return {};
-    }
+// What the running receiver of the sender last saw; {} while none runs.
+QJsonObject coreReceiverStatus(const QString& name, const QString& bandwidth) {
     const QByteArray utf8Name = name.toUtf8();
     const QByteArray utf8Bandwidth = bandwidth.toUtf8();
-    return QJsonDocument::fromJson(takeCoreString(entry(utf8Name.constData(), utf8Bandwidth.constData())))
+    return QJsonDocument::fromJson(takeCoreString(core_ndi_receiver_status(
+                                       utf8Name.constData(), utf8Bandwidth.constData())))
         .object();
 }
 
@@ -44,7 +40,11 @@ QJsonObject ndiSenderInfo(const QString& name, const QString& bandwidth) {
     }
     const QString asked = bandwidth.isEmpty() ? QStringLiteral("highest") : bandwidth;
     return installed().senderInfo ? installed().senderInfo(name, asked)
-                                  : coreSenderInfo(name, asked);
+                                  : coreReceiverStatus(name, asked);
+}
+
+qint64 ndiClockMs() {
+    return installed().nowMs ? installed().nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
 }  // namespace tandra

@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "inspector/field_row.h"
 #include "inspector/inspector_panel.h"
+#include "inspector/receivers/home_network_prompt.h"
 #include "inspector/receivers/ndi_discovery.h"
 #include "inspector/receivers/receiver_form.h"
 #include "inspector/typed_values.h"
@@ -93,9 +94,16 @@ void InspectorPanel::refillReceiverLists(quint32 waitMs) {
             row->choiceBox()->setProperty("tandraNoneFound", noneFound);
         }
     }
-    if (ndiHint_) {
-        ndiHint_->setVisible(noneFound && !ndiHint_->text().isEmpty());
+    ndiNoneFound_ = noneFound;
+    updateNdiHint();
+}
+
+void InspectorPanel::updateNdiHint() {
+    if (!ndiForm_ || !ndiHint_) {
+        return;
     }
+    const bool promptShown = ndiPrompt_ && !ndiPrompt_->isHidden();
+    ndiHint_->setVisible(ndiNoneFound_ && !ndiHint_->text().isEmpty() && !promptShown);
 }
 
 void InspectorPanel::addReceiverRows(const QJsonObject& node) {
@@ -156,6 +164,22 @@ void InspectorPanel::addReceiverRows(const QJsonObject& node) {
             hint->hide();
             block->addRow(hint);
             ndiHint_ = hint;
+            ndiForm_ = block;
+            // Asks to let the studio through the firewall when that is what keeps other PCs
+            // away; its row follows it.
+            auto* prompt =
+                new HomeNetworkPrompt(QStringLiteral("ndi/firewall_not_now_source"), host);
+            block->addRow(prompt);
+            block->setRowVisible(prompt, false);
+            connect(prompt, &HomeNetworkPrompt::changed, this, [this] {
+                if (!ndiForm_ || !ndiPrompt_) {
+                    return;
+                }
+                ndiForm_->setRowVisible(ndiPrompt_.data(), !ndiPrompt_->isHidden());
+                updateNdiHint();
+            });
+            ndiPrompt_ = prompt;
+            prompt->check();
         }
     }
     if (ndi) {
@@ -195,6 +219,9 @@ void InspectorPanel::addDynamicRows(const QJsonObject& node) {
     open->setObjectName(QStringLiteral("OpenLibrary"));
     open->setToolTip(tr("Its items, when each shows, how each fits and their own effects"));
     open->setEnabled(static_cast<bool>(libraryOpener_));
+    if (!libraryOpener_) {
+        open->setToolTip(tr("The library window isn't available in this version of Tandra yet."));
+    }
     connect(open, &QPushButton::clicked, this, [this, sourceId] {
         if (libraryOpener_) {
             libraryOpener_(sourceId, window());

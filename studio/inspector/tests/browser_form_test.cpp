@@ -9,10 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 #include "core/core_client.h"
 #include "inspector/browser_form.h"
@@ -145,6 +147,83 @@ TEST(BrowserRows, TheAddressIsTrimmedAndTheStyleGoesOutAfterThePause) {
     EXPECT_EQ(storedText(testing_support::valuesOf(client, pageSource), "url"),
               "https://example.org/overlay");
     EXPECT_FALSE(testing_support::valuesOf(client, pageSource).contains("css"));
+}
+
+TEST(BrowserRows, ThePagesStateShowsItsAlertReloadAsksAndCodecsNote) {
+    CoreClient client;
+    ASSERT_TRUE(openWithPage(client));
+    InspectorPanel panel(client);
+    QJsonObject state;
+    QStringList reloaded;
+    panel.setPageHooks([&](const QString&) { return state; },
+                       [&](const QString& id) {
+                           reloaded << id;
+                           return true;
+                       });
+    panel.setStatusTextHook([](const QString&) { return QStringLiteral("the page did not open"); });
+    panel.show();
+    panel.showItem(pageLayer);
+    auto* alert = panel.findChild<QLabel*>("WebPageAlert");
+    auto* reload = panel.findChild<QToolButton*>("WebReloadNow");
+    auto* media = panel.findChild<QWidget*>("WebMediaAsk");
+    auto* apps = panel.findChild<QWidget*>("WebLocalAppsAsk");
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(reload, nullptr);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(apps, nullptr);
+    EXPECT_EQ(panel.liveStatus()->text(), "the page did not open");
+    struct Case {
+        const char* what;
+        QJsonObject state;
+        bool alert;
+        bool reload;
+        bool media;
+        bool apps;
+    };
+    const Case cases[] = {
+        {"failed and can be tried again", {{"state", "failed"}, {"can_reload", true}}, true, true,
+         false, false},
+        {"failed", {{"state", "failed"}}, true, false, false, false},
+        {"running", {{"state", "running"}, {"can_reload", true}}, false, false, false, false},
+        {"asking for a camera and an app", {{"media_asked", true}, {"local_apps_asked", true}},
+         false, false, true, true},
+        {"nothing known", {}, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = c.state;
+        panel.refreshLiveStatus();
+        EXPECT_EQ(alert->isVisibleTo(&panel), c.alert);
+        EXPECT_EQ(reload->isVisibleTo(&panel), c.reload);
+        EXPECT_EQ(media->isVisibleTo(&panel), c.media);
+        EXPECT_EQ(apps->isVisibleTo(&panel), c.apps);
+    }
+
+    state = {{"state", "failed"}, {"can_reload", true}};
+    panel.refreshLiveStatus();
+    reload->click();
+    EXPECT_EQ(reloaded, QStringList{pageSource});
+
+    // "Allow" ticks the page's own box, and the question goes once it is allowed.
+    state = {{"media_asked", true}, {"codecs_hint", "This page plays H.264 video."}};
+    panel.refreshLiveStatus();
+    bool hinted = false;
+    for (const QLabel* label : panel.findChildren<QLabel*>("Muted")) {
+        hinted = hinted || (label->text() == "This page plays H.264 video." &&
+                            label->isVisibleTo(&panel));
+    }
+    EXPECT_TRUE(hinted);
+    media->findChild<QToolButton*>("WebAllowMediaNow")->click();
+    EXPECT_TRUE(testing_support::valuesOf(client, pageSource)
+                    .value("allow_media")
+                    .toObject()
+                    .value("v")
+                    .toBool());
+    EXPECT_EQ(client.undoLabel(), "Allow cameras and microphones");
+    ASSERT_TRUE(testing_support::eventually([&] {
+        auto* asked = panel.findChild<QWidget*>("WebMediaAsk");
+        return asked != nullptr && !asked->isVisibleTo(&panel);
+    }));
 }
 
 }  // namespace

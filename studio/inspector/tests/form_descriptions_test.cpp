@@ -63,6 +63,12 @@ TEST(SourceForm, RowsByTypeWithStoredOrDefaultValues) {
          "\n"
          "outline_width float Outline [0]\n"
          R"(outline_color color Outline color [{"t":"color","v":{"a":1,"b":0,"g":0,"r":0}}])"},
+        // A visualizer's colour (its fill row follows it), its own settings left to its section.
+        {source("tandra.visualizer", {{"shape", typedEnum("radial")}}),
+         R"(color color Color [{"t":"color","v":{"a":1,"b":0.21568627655506134,)"
+         R"("g":0.686274528503418,"r":0.8313725590705872}}])"},
+        {source("tandra.visualizer", {{"color", colour(0, 0, 1)}}),
+         R"(color color Color [{"t":"color","v":{"a":1,"b":1,"g":0,"r":0}}])"},
         // A type without rows of its own lists its plain stored values.
         {source("tandra.slideshow", {{"file", QJsonObject{{"t", "path"}, {"v", "/a.png"}}},
                                      {"loop", typedBool(true)},

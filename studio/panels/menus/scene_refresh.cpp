@@ -80,4 +80,28 @@ void reloadWebPage(const QString& sourceId) {
     }
 }
 
+namespace {
+
+WebPageInteraction& interactionSlot() {
+    static WebPageInteraction open;
+    return open;
+}
+
+}  // namespace
+
+void setWebPageInteraction(WebPageInteraction open) {
+    interactionSlot() = std::move(open);
+}
+
+bool webPageInteractionAvailable() {
+    return static_cast<bool>(interactionSlot());
+}
+
+void interactWithWebPage(const QString& sourceId, const QString& name, QWidget* parent) {
+    const WebPageInteraction open = interactionSlot();
+    if (!sourceId.isEmpty() && open) {
+        open(sourceId, name, parent);
+    }
+}
+
 }  // namespace tandra

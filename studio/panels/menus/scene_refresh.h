@@ -1,6 +1,6 @@
 #pragma once
 // "Refresh this scene": the web pages and devices a scene shows, nested scenes included, and the
-// reload of a web page through the handler the page actions install.
+// reload of a web page, and the window to work one in, through the handlers the window installs.
 
 #include <QJsonArray>
 #include <QSet>
@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QWidget;
 
 namespace tandra {
 
@@ -29,5 +31,14 @@ void setWebPageReloader(std::function<void(const QString&)> reloader);
 bool webPageReloadAvailable();
 // Reloads the page through the handler; nothing for an empty id or without a handler.
 void reloadWebPage(const QString& sourceId);
+
+// Replaces the handler that opens a window in which the user works a web page with the mouse and
+// keyboard (source id, display name, parent window); an empty function clears it.
+using WebPageInteraction =
+    std::function<void(const QString& sourceId, const QString& name, QWidget* parent)>;
+void setWebPageInteraction(WebPageInteraction open);
+bool webPageInteractionAvailable();
+// Opens the window through the handler; nothing without one.
+void interactWithWebPage(const QString& sourceId, const QString& name, QWidget* parent);
 
 }  // namespace tandra

@@ -18,18 +18,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include "core/core_client.h"
 #include "panels/add_source_lists.h"
 #include "panels/add_source_menu.h"
+#include "panels/cleanup_dialog.h"
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
 #include "panels/rebuild_counts.h"
-#include "panels/reorder_list.h"
 #include "panels/rows/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
 #include "testing/qt_eventually.h"
+#include "testing/scene_choice_answer.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+#include "theme/reorder_list.h"
 
 namespace tandra {
 namespace {
@@ -258,6 +262,96 @@ TEST(LayersPanel, ASceneAndAnExistingSourceBecomeLayers) {
     EXPECT_EQ(f.client.readers().editItems(f.ids.one).size(), 3);
     // The edited scene is not offered as a layer of itself.
     EXPECT_EQ(entry(f.panel.addMenu(), {"Scene", "One"}), nullptr);
+}
+
+// In a collection of two scenes an add asks which scenes get the layer: all of them in one step,
+// or nothing when the question is cancelled.
+TEST(LayersPanel, AnAddAsksWhichScenesGetTheLayer) {
+    Fixture f;
+    {
+        testing_support::SceneChoiceAnswer all(QStringLiteral("All scenes"));
+        entry(f.panel.addMenu(), {"Text"})->trigger();
+        EXPECT_EQ(all.asked(), 1);
+        EXPECT_EQ(f.client.undoLabel(), "Add text to 2 scenes");
+        for (const QString& scene : {f.ids.one, f.ids.two}) {
+            bool shown = false;
+            for (const QJsonValue& item : f.client.readers().editItems(scene)) {
+                const QString source =
+                    item.toObject().value("content").toObject().value("source").toString();
+                shown = shown || f.client.readers().source(source).value("type_id") == "tandra.text";
+            }
+            EXPECT_TRUE(shown) << scene.toStdString();
+        }
+        entry(f.panel.addMenu(), {"Scene", "Two"})->trigger();
+        EXPECT_EQ(all.asked(), 2);
+    }
+    testing_support::SceneChoiceAnswer cancel(QStringLiteral("Cancel"));
+    QSignalSpy committed(&f.client, &CoreClient::committed);
+    entry(f.panel.addMenu(), {"Color"})->trigger();
+    entry(f.panel.addMenu(), {"Existing source", "Blue"})->trigger();
+    EXPECT_EQ(cancel.asked(), 2);
+    EXPECT_TRUE(committed.isEmpty());
+}
+
+// Sources on some scene come first, then those on none under their heading; the clean-up entry
+// offers only those that nothing else mentions by then.
+TEST(LayersPanel, ExistingSourcesInNoSceneComeLastUnderTheirHeading) {
+    Fixture f;
+    const QString spare = CoreClient::newId();
+    const QString note = CoreClient::newId();
+    QJsonObject noteSource = testing_support::colourSource(note, "Note", 1, 1, 1);
+    noteSource["type_id"] = "tandra.text";
+    noteSource["props"] = QJsonObject{
+        {"values", QJsonObject{{"text", QJsonObject{{"t", "text"}, {"v", spare}}}}}};
+    ASSERT_TRUE(f.client.transact(
+        "Two more", QJsonArray{testing_support::colourSource(spare, "Spare", 0, 1, 0), noteSource}));
+    QAction* existing = entry(f.panel.addMenu(), {"Existing source"});
+    ASSERT_NE(existing, nullptr);
+    QStringList texts;
+    for (QAction* action : existing->menu()->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"Red", "Blue", "Not in any scene", "Spare", "Note", "--",
+                                  "Sources && Scenes…", "Clean up unused sources…"}));
+    auto* heading = qobject_cast<QWidgetAction*>(existing->menu()->actions().at(2));
+    ASSERT_NE(heading, nullptr);
+    auto* label = qobject_cast<QLabel*>(heading->defaultWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "NOT IN ANY SCENE");
+    EXPECT_EQ(label->objectName(), "SectionLabel");
+
+    // Note names Spare: only Note is offered for deletion.
+    QStringList offered;
+    testing_support::whenModal([&](QDialog* dialog) {
+        if (auto* cleanup = qobject_cast<CleanupDialog*>(dialog)) {
+            for (int i = 0; i < cleanup->list()->count(); ++i) {
+                offered << cleanup->list()->item(i)->text().section(QStringLiteral("  ·  "), 0, 0);
+            }
+        }
+        dialog->reject();
+    });
+    entry(existing->menu(), {"Clean up unused sources…"})->trigger();
+    EXPECT_EQ(offered, QStringList{"Note"});
+
+    // Once every source is on a scene: no heading and no clean-up entry.
+    const QString canvas = f.client.readers().mainCanvas().value("id").toString();
+    QJsonArray place;
+    int sceneItemId = 10;
+    for (const QString& source : {spare, note}) {
+        QJsonObject add = testing_support::fullLayer(f.ids.two, canvas, CoreClient::newId(), source);
+        QJsonObject item = add.value("item").toObject();
+        item["scene_item_id"] = ++sceneItemId;
+        add["item"] = item;
+        place.append(add);
+    }
+    QSignalSpy rejected(&f.client, &CoreClient::commitRejected);
+    ASSERT_TRUE(f.client.transact("Place", place)) << rejected.value(0).value(0).toString().toStdString();
+    emit existing->menu()->aboutToShow();
+    texts.clear();
+    for (QAction* action : existing->menu()->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"Red", "Blue", "Spare", "Note", "--", "Sources && Scenes…"}));
 }
 
 // The eye's click sends the edit; the row (and the button being clicked) lives on until the
@@ -926,6 +1020,16 @@ TEST(LayersPanel, TheAddMenuSaysWhatThisSystemLacks) {
     QAction* ndi = entry(f.panel.addMenu(), {"NDI® source: not available on this system"});
     ASSERT_NE(ndi, nullptr);
     EXPECT_FALSE(ndi->isEnabled());
+    QAction* game = entry(f.panel.addMenu(), {"Game"});
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->menu()->actions().isEmpty());
+    for (const QAction* line : game->menu()->actions()) {
+        EXPECT_FALSE(line->isEnabled()) << line->text().toStdString();
+    }
+    // Picture sharing (Spout) is not offered at all.
+    for (QAction* action : f.panel.addMenu()->actions()) {
+        EXPECT_FALSE(action->text().contains("Spout")) << action->text().toStdString();
+    }
     AddSourceLists none;
     f.panel.addMenu()->setLists(none);
     EXPECT_FALSE(entry(f.panel.addMenu(), {"Display", "No displays found"})->isEnabled());

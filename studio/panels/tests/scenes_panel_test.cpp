@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "panels/reorder_list.h"
 #include "panels/scenes_panel.h"
 #include "testing/studio_fixture.h"
+#include "theme/reorder_list.h"
 
 namespace tandra {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "sources/plugins/plugin_links.h"
 #include "sources/plugins/plugin_section.h"
+#include "sources/plugins/plugin_wardrobe.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -44,18 +45,32 @@ bool rowShown(QFormLayout* form, QWidget* control) {
 
 void PluginSection::build(const QJsonArray& props, QFormLayout* form) {
     const bool window = !windowContext_.isEmpty();
+    const bool avatars = isAvatarsType(typeId_);
     for (const QJsonValue& value : props) {
         const QJsonObject prop = value.toObject();
         const QString type = prop.value("type").toString();
         if (type == QLatin1String("group")) {
-            QWidget* header =
-                sectionHeader(prop.value("key").toString(), prop.value("label").toString());
+            const QString key = prop.value("key").toString();
+            if (avatars && key == QLatin1String("clothing")) {
+                garmentChooser(prop, form);
+                continue;
+            }
+            if (avatars && key.startsWith(QLatin1String("clothing_")) &&
+                key.endsWith(QLatin1String("_layers"))) {
+                clothingLayers(prop, form);
+                continue;
+            }
+            QWidget* header = sectionHeader(key, prop.value("label").toString());
             form->addRow(header);
             if (foldHeaders_.contains(header)) {
                 foldHeaders_[header].form = form;
             }
             const int first = form->rowCount();
-            build(prop.value("props").toArray(), form);
+            if (avatars && key == QLatin1String("presets")) {
+                layoutPresetRow(prop.value("props").toArray(), form);
+            } else {
+                build(prop.value("props").toArray(), form);
+            }
             groupRows_.insert(header, {first, form->rowCount()});
             applyFold(header);
             continue;
@@ -65,6 +80,12 @@ void PluginSection::build(const QJsonArray& props, QFormLayout* form) {
             continue;
         }
         widget->setToolTip(prop.value("description").toString());
+        if (!window && prop.value("automatable").toBool(false) && type != QLatin1String("preview") &&
+            type != QLatin1String("readout")) {
+            widget->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(widget, &QWidget::customContextMenuRequested, this,
+                    [this, widget, prop](const QPoint& at) { showHotkeyMenu(widget, prop, at); });
+        }
         if (type == QLatin1String("bool") || type == QLatin1String("button")) {
             // They carry their own text: the whole row in the inspector, the field column in a
             // window, so its controls line up.
@@ -244,6 +265,9 @@ void PluginSection::alignLabels() {
                 }
             }
         }
+    }
+    if (lookLabel_) {
+        labels.append(lookLabel_);
     }
     int width = 0;
     for (const QWidget* label : labels) {

@@ -20,6 +20,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "sources/device_lists.h"
+#include "sources/device_requests.h"
 #include "sources/plugins/plugin_section.h"
 #include "sources/source_types.h"
 #include "sources/typed_values.h"
@@ -87,8 +88,7 @@ QWidget* PluginSection::devicePicker(const QJsonObject& prop) {
         writeValue(key, typedText(combo->currentData().toString()), label);
     });
     // The inputs are listed once per schema load, not at every refresh.
-    const QList<AudioDevice> inputs =
-        audioInputDevices(QJsonDocument::fromJson(takeCoreString(core_audio_devices())).array());
+    const QList<AudioDevice> inputs = audioInputList();
     updaters_.insert(key, [this, combo, inputs](const QJsonObject& value) {
         const QSignalBlocker blocker(combo);
         combo->clear();

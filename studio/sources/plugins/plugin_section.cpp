@@ -20,9 +20,11 @@
 #include <limits>
 
 #include "core/core_client.h"
+#include "sources/plugins/plugin_look.h"
 #include "sources/plugins/plugin_presets.h"
 #include "sources/plugins/plugin_preview.h"
 #include "sources/plugins/plugin_values.h"
+#include "sources/plugins/plugin_wardrobe.h"
 #include "sources/typed_values.h"
 
 namespace tandra {
@@ -140,6 +142,7 @@ void PluginSection::loadSchema() {
     headerToggles_.clear();
     headerCount_ = 0;
     schemaProps_ = answer.value("schema").toObject().value("props").toArray();
+    lookKeyList_ = lookKeys(schemaProps_);
     if (preview_) {
         delete preview_;
     }
@@ -147,6 +150,15 @@ void PluginSection::loadSchema() {
     auto* form = new QFormLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
     build(schemaProps_, form);
+    if (windowContext_.isEmpty() && isAvatarsType(typeId_)) {
+        // Names no property: it reads the stored values on every refresh.
+        auto* summary = new QLabel;
+        summary->setObjectName(QStringLiteral("Caption"));
+        summary->setWordWrap(true);
+        form->addRow(summary);
+        updaters_.insert(QStringLiteral("clothing_summary"),
+                         [this, summary](const QJsonObject&) { summary->setText(clothingSummary()); });
+    }
     if (previewHost_ && previewHost_->parent() != nullptr) {
         previewHost_->setVisible(!preview_.isNull());
     }
@@ -166,6 +178,7 @@ void PluginSection::loadSchema() {
     body_ = body;
     layout_->insertWidget(layout_->indexOf(statusLabel_) + 1, body);
     alignLabels();
+    updateCopyLook();
     if (readouts_.isEmpty()) {
         readoutTimer_->stop();
     } else {
@@ -182,6 +195,11 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
     QJsonObject prop = entry;
     prop.insert("default_value", defaultValueOf(entry));
     propsByKey_.insert(key, prop);
+    // In a window the wardrobe's garment chooser stands for the chosen garment.
+    if (!windowContext_.isEmpty() && key == QLatin1String("selected_garment") &&
+        isAvatarsType(typeId_)) {
+        return nullptr;
+    }
     QWidget* widget = nullptr;
     if (type == QLatin1String("bool")) {
         auto* box = new QCheckBox(QString(label).replace('&', QStringLiteral("&&")));
@@ -351,6 +369,9 @@ QJsonObject PluginSection::currentValue(const QString& key, const QJsonObject& p
 void PluginSection::refresh() {
     for (auto it = updaters_.begin(); it != updaters_.end(); ++it) {
         it.value()(effectiveValue(it.key(), propsByKey_.value(it.key())));
+    }
+    if (lookRow_ && lookRow_->isVisibleTo(this)) {
+        updateCopyLook();
     }
 }
 

@@ -16,6 +16,7 @@
 
 class QFormLayout;
 class QLabel;
+class QPushButton;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -52,6 +53,20 @@ public:
     int loadAttempts() const { return loadAttempts_; }
     bool retrying() const;
     QWidget* control(const QString& key) const { return controlsByKey_.value(key); }
+    const QString& nodeId() const { return nodeId_; }
+    CoreClient& core() const { return core_; }
+    // The avatars plug-in's wardrobe line: garments changed, their layers, the fabrics chosen.
+    QString clothingSummary() const;
+    // Offers "Set a hotkey for this…" for the property at the control's point.
+    void showHotkeyMenu(QWidget* control, const QJsonObject& prop, const QPoint& at);
+    // Makes an automation that sets (or presses) the property on a hotkey the user types.
+    void makeAutomation(const QJsonObject& prop);
+    // That automation's rule before the hotkey: "%1: %2", manual, one step on the property.
+    QJsonObject automationRule(const QJsonObject& prop) const;
+    // In a window whose schema marks look settings: the "Look" row with "Copy look from".
+    void updateCopyLook();
+    void copyLookFrom(const QString& id, const QString& name);
+    QPushButton* lookButton() const { return lookButton_; }
     const QHash<QString, QJsonObject>& propsByKey() const { return propsByKey_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +83,10 @@ private:
     };
 
     void build(const QJsonArray& props, QFormLayout* form);
+    // The avatars plug-in's layouts.
+    void garmentChooser(const QJsonObject& group, QFormLayout* form);
+    void clothingLayers(const QJsonObject& group, QFormLayout* form);
+    void layoutPresetRow(const QJsonArray& props, QFormLayout* form);
     QWidget* sectionHeader(const QString& key, const QString& label);
     void applyFold(QWidget* header);
     void toggleFold(QWidget* header, const QString& foldKey);
@@ -115,6 +134,10 @@ private:
     QPointer<QWidget> preview_;
     QHash<QString, QPointer<QLabel>> readouts_;
     QStringList presetEnumKeys_;
+    QStringList lookKeyList_;
+    QPointer<QWidget> lookRow_;
+    QPointer<QLabel> lookLabel_;
+    QPointer<QPushButton> lookButton_;
 };
 
 }  // namespace tandra

@@ -50,6 +50,7 @@ SceneChoice::SceneChoice(QWidget* parent, const CoreClient& core, const AddToSce
                          const QList<SceneTarget>& targets)
     : core_(core), rows_{targets, core.readers().editScene(), request.fromEditor}, dialog_(parent) {
     dialog_.setModal(true);
+    dialog_.setObjectName(QStringLiteral("AddToScenesDialog"));
     dialog_.setWindowTitle(request.fromEditor
                                ? addToScenesText("Add %1").arg(request.name)
                                : addToScenesText("Add %1 to scenes").arg(request.name));

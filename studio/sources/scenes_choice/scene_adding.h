@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,6 +15,20 @@ class CoreClient;
 
 // The label itself below two scenes, else "%1 to %2 scenes".
 QString scenesLabel(const QString& label, int scenes);
+
+// The question of the two below on its own, for a panel that sends the edit scene's batch itself:
+// the chosen scene ids with the edit scene first, the edit scene alone without asking in a
+// collection of one scene; empty when the user cancelled.
+QStringList scenesForExisting(QWidget* parent, const CoreClient& core, const QString& kind,
+                              const QString& id);
+QStringList scenesForNewSource(QWidget* parent, const CoreClient& core, const QString& typeId,
+                               const QString& name);
+// The edits after the question: one undoable batch under "%1 to %2 scenes" for two or more.
+bool sendExistingToScenes(CoreClient& core, const QString& label, const QString& kind,
+                          const QString& id, const QStringList& scenes);
+bool sendNewSourceToScenes(CoreClient& core, const QString& label, const QString& typeId,
+                           const QString& name, const QJsonObject& values, bool withSound,
+                           const QStringList& scenes);
 
 // From the scenes or layers panel: kind "source" or "scene". True when the core committed.
 bool addExistingToScenes(QWidget* parent, CoreClient& core, const QString& label,

@@ -23,6 +23,7 @@
 #include "preview/widget/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
+#include "testing/scene_choice_answer.h"
 #include "window/main_window.h"
 
 namespace {
@@ -102,6 +103,8 @@ TEST(LayersUnderXvfb, ANewUserBuildsASceneAndDragsALayer) {
     const QString file = folder.filePath("Blue.png");
     ASSERT_TRUE(picture.save(file));
 
+    // Once the scene of its own is added there are two: each add asks, and gets "This scene".
+    tandra::testing_support::SceneChoiceAnswer thisScene(QStringLiteral("This scene"));
     tandra::CoreClient client;
     QString error;
     ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();

@@ -16,7 +16,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "testing/studio_fixture.h"
 #include "widgets/file_entries.h"
 #include "widgets/file_list_editor.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "automation/stream_info/stream_info_watchers.h"
+#include "chat/chat_services.h"
 #include "chat/control/clients/destination_channel.h"
 #include "chat/control/platform_chats.h"
 #include "chat/kick/kick_chat.h"
@@ -102,6 +103,7 @@ std::shared_ptr<PlatformConnection> start_kick_connection(ConnectionRequest requ
             save(tokens.access_token, tokens.refresh_token);
         }
     };
+    start.settings.emote_sets = channel_emote_loads(ChatPlatform::kick);
     // The client is kept beside the chat's threads for the requests made on the studio's behalf.
     auto client =
         std::make_shared<KickLiveClient>(std::move(start.account), std::move(start.settings));

@@ -23,8 +23,8 @@ class OwncastConnection final : public PlatformConnection {
         std::lock_guard guard(lock_);
         if (!stopped_) {
             stopped_ = true;
-            // The worker sees its stop flag within a read wait; a registration under way ends
-            // within its own time limit.
+            // The worker sees its stop flag within a read wait, and a request under way (the
+            // registration, the connection) is abandoned within about a second.
             stop_owncast_client(client_);
         }
         return true;

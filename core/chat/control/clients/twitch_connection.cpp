@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "automation/stream_info/stream_info_watchers.h"
+#include "chat/chat_services.h"
 #include "chat/control/clients/destination_channel.h"
 #include "chat/twitch/twitch_chat_handle.h"
 #include "chat/twitch/twitch_live_client.h"
@@ -92,6 +93,7 @@ std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest re
             save(tokens.access_token, tokens.refresh_token);
         }
     };
+    start.emote_sets = channel_emote_loads(ChatPlatform::twitch);
     TwitchChatHandle handle = start_signed_in_twitch_chat(std::move(start), bus);
     // The channel's title and category changes reach the stream-info automation.
     set_twitch_on_update(handle, [](const TwitchChannelUpdate& update) {

@@ -162,6 +162,33 @@ TEST_F(OwncastClientTest, ARefusedAccessTokenStopsAndStoppingDuringTheWaitIsQuic
     }
 }
 
+TEST_F(OwncastClientTest, StoppingDuringARegistrationDoesNotWaitForTheServer) {
+    owncast_stand_in().put("register-hold", "");
+    OwncastConfig c = config();
+    c.timing.register_time_limit = 300s;  // a stop that waited for the request would hang here
+    OwncastClient client = start_owncast_client(c, bus_);
+    ASSERT_TRUE(poll_until([] { return !owncast_log("requests.log").empty(); }));
+    const auto before = std::chrono::steady_clock::now();
+    stop_owncast_client(client);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 60s);
+    EXPECT_TRUE(saved().empty());
+    EXPECT_TRUE(owncast_log("sockets.log").empty());
+    for (const Connection& state : owncast_states(*bus_)) {
+        EXPECT_FALSE(std::holds_alternative<Retrying>(state)) << whys(*bus_);  // a stop, no failure
+    }
+}
+
+TEST_F(OwncastClientTest, AClientMovedOntoARunningOneStopsTheOldWorker) {
+    OwncastClient client = start_owncast_client(config(), bus_);
+    ASSERT_TRUE(reached(*bus_, Live{}));
+    OwncastConfig other = config();
+    other.reader_token = "second";
+    client = start_owncast_client(other, bus_);  // the first worker is joined, not dropped
+    EXPECT_TRUE(poll_until([&] { return socket_tokens().size() == 2; }));
+    EXPECT_EQ(socket_tokens().back(), "second");
+    EXPECT_TRUE(client.has_worker());
+}
+
 TEST_F(OwncastClientTest, AClosedConnectionIsRetriedAndComesBack) {
     OwncastClient client = start_owncast_client(config(), bus_);
     ASSERT_TRUE(poll_until([] { return owncast_log("sockets.log").size() == 1; }));

@@ -38,8 +38,8 @@ inline std::string member(const json::Value& entry, std::string_view name) {
 // Clears the stand-in's logs and control files between tests.
 inline void reset_owncast_stand_in() {
     for (const char* name : {"requests.log", "received.log", "sockets.log", "pings.log",
-                             "register.json", "refused", "routes.json", "no-pongs", "push.txt",
-                             "close"}) {
+                             "register.json", "register-hold", "refused", "routes.json",
+                             "no-pongs", "push.txt", "close"}) {
         std::filesystem::remove(owncast_stand_in().folder() / name);
     }
 }

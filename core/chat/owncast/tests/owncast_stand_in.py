@@ -1,7 +1,8 @@
 # An Owncast server for the chat client's tests (aiohttp), on 127.0.0.1, told what to do by files
 # in its folder:
 #   POST /api/chat/register  answers {"accessToken": "reader-N"} (N counts up), or "register.json"
-#                            as [status, body] when that file exists;
+#                            as [status, body] when that file exists; while "register-hold"
+#                            exists the answer waits (up to five minutes);
 #   GET  /ws?accessToken=T   refuses with 401 when T is listed in "refused" (one token a line);
 #                            otherwise a chat WebSocket that sends the text of "push.txt" (and
 #                            removes it), closes when "close" appears (and removes it), answers
@@ -31,6 +32,10 @@ async def log_request(request):
 async def register(request):
     global registered
     await log_request(request)
+    for _ in range(3000):
+        if not os.path.exists(path_of("register-hold")):
+            break
+        await asyncio.sleep(0.1)
     if os.path.exists(path_of("register.json")):
         with open(path_of("register.json")) as f:
             status, body = json.load(f)

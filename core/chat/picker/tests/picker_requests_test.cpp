@@ -42,7 +42,10 @@ class ScriptedChats final : public PickerConnections {
         ])").if_array();
     }
     PickerFetch<std::vector<std::pair<std::string, std::string>>> owncast_emoji() override {
-        return std::unexpected(std::string("timed out"));
+        if (!owncast) {
+            return std::unexpected(std::string("timed out"));
+        }
+        return *owncast;
     }
     json::Array emote_service_sources(std::string_view platform) override {
         if (platform != "twitch") {
@@ -60,6 +63,7 @@ class ScriptedChats final : public PickerConnections {
 
     bool twitch = true;
     int twitch_asked = 0;
+    std::optional<std::vector<std::pair<std::string, std::string>>> owncast;
 };
 
 class PickerRequests : public ::testing::Test {
@@ -131,6 +135,57 @@ TEST_F(PickerRequests, OtherPlatformsNoteWhatIsMissing) {
     const json::Value service = ask(R"({"op": "load", "platform": "orbisk"})");
     EXPECT_EQ(text(*service.find("notes")), R"(["Orbisk: slow"])");
     EXPECT_EQ(text(*service.find("all")->find("accent")), R"("#FCD34D")");
+}
+
+TEST_F(PickerRequests, OwncastEmotesWhosePicturesCantShowAreListedWithANoteWhy) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> emoji;
+        bool noted;
+    };
+    const Case cases[] = {
+        {{{"wave", "https://owncast.example.com/img/emoji/wave.gif"}}, false},
+        {{{"wave", "https://owncast.example.com/img/emoji/wave.gif"},
+          {"smile", "http://owncast.example.com/img/emoji/smile.png"}},
+         true},
+        {{{"wave", "https://192.168.1.20:8080/img/emoji/wave.gif"}}, true},
+    };
+    for (const Case& c : cases) {
+        chats_.owncast = c.emoji;
+        const json::Value tab = ask(R"({"op": "load", "platform": "owncast"})");
+        EXPECT_EQ(text(*tab.find("notes")),
+                  c.noted ? "[" + text(json::Value(owncast_pictures_refused)) + "]" : "[]")
+            << c.emoji.back().second;
+        EXPECT_THAT(kinds(tab), ElementsAre("global")) << "the emotes are offered all the same";
+    }
+}
+
+TEST(PickerTab, TheServicesSetsLockTheEmotesTheViewerCantUse) {
+    const json::Array sets = *parse(R"([
+        {"group": "orbisk", "me": "me", "id": "g1", "type": "global", "accessible": true,
+         "viewerTier": 1, "emotes": [{"id": "a", "code": "open"},
+                                     {"id": "b", "code": "tier2", "requiredTier": 2}]},
+        {"group": "orbisk", "me": "me", "id": "g2", "type": "global", "accessible": false,
+         "emotes": [{"id": "c", "code": "shut"}]},
+        {"group": "orbisk", "me": "me", "id": "c1", "type": "collection", "displayName": "Pack",
+         "accessible": true, "viewerTier": 1,
+         "emotes": [{"id": "d", "code": "tier3", "requiredTier": 3}, {"id": "e", "code": "free"}]}
+    ])").if_array();
+    const PickerTab tab = build_emote_tab("orbisk", {sets.begin(), sets.end()}, Prefs{});
+    std::vector<std::string> locks;
+    for (const PickerSection& section : tab.sections) {
+        if (section.kind == "emoji") {
+            continue;
+        }
+        for (const PickEmote& emote : section.emotes) {
+            locks.push_back(section.key + ":" + emote.code + "=" + emote.locked.value_or("open"));
+        }
+    }
+    // The global sets are marked before they merge: a marked emote reads as tier 1's.
+    EXPECT_EQ(locks, (std::vector<std::string>{"orbisk-global:open=open",
+                                               "orbisk-global:tier2=Unlock with Tier 1 Sub",
+                                               "orbisk-global:shut=Unlock with Tier 1 Sub",
+                                               "orbisk-c1:tier3=Unlock with Tier 3 Sub",
+                                               "orbisk-c1:free=open"}));
 }
 
 TEST_F(PickerRequests, UsesAndFavouritesComeBackInThePrefsAndShowInTheTab) {

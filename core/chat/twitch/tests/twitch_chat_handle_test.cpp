@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <mutex>
+#include <stdexcept>
 
 #include "base/thread.h"
 #include "chat/chat_bus.h"
@@ -120,6 +121,58 @@ TEST(TwitchChatHandleTest, CommandsWithoutAWorkerVanishSilently) {
         return !handle.commands->try_send(twitch_commands::ClearChat{}).has_value();
     }));
     send_twitch_chat(handle, "after the end");
+}
+
+std::optional<uint64_t> twitch_viewers(const ChatBus& bus) {
+    for (const auto& [key, count] : bus.viewer_counts_snapshot()) {
+        if (key == "twitch") {
+            return count;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(TwitchChatHandleTest, ReleasingAHandleEndsItsWorkersThenClearsTwitchsViewerCount) {
+    struct Case {
+        const char* what;
+        TwitchSendWorker worker;  // none: a handle that never had workers nor a queue
+    };
+    const Case cases[] = {
+        {"a worker that sets a count as it ends",
+         [](Receiver<TwitchCommand> queue, std::shared_ptr<TwitchEventsClient>,
+            std::shared_ptr<ChatBus> bus, std::string) {
+             while (queue.recv()) {
+             }
+             bus->set_viewer_count(ChatPlatform::twitch, 42);
+         }},
+        {"a worker that ends by a failure",
+         [](Receiver<TwitchCommand> queue, std::shared_ptr<TwitchEventsClient>,
+            std::shared_ptr<ChatBus> bus, std::string) {
+             while (queue.recv()) {
+             }
+             bus->set_viewer_count(ChatPlatform::twitch, 7);
+             throw std::runtime_error("gone wrong");
+         }},
+        {"no workers and no queue", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto bus = std::make_shared<ChatBus>();
+        bus->set_viewer_count(ChatPlatform::twitch, 5);
+        bus->set_viewer_count(ChatPlatform::kick, 9);
+        {
+            TwitchChatHandle handle;
+            if (c.worker) {
+                handle = start_twitch_chat("streamer", bus, std::make_shared<SignedOutClient>(),
+                                           c.worker);
+            } else {
+                handle.bus = bus;
+            }
+        }
+        EXPECT_EQ(twitch_viewers(*bus), std::nullopt) << c.what;
+        EXPECT_EQ(bus->viewer_counts_snapshot(),
+                  (std::vector<std::pair<std::string, uint64_t>>{{"kick", 9}}))
+            << c.what;
+    }
 }
 
 TEST(TwitchChatHandleTest, TheLastOnUpdateCallbackIsTheOneKept) {

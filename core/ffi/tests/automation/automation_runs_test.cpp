@@ -93,6 +93,24 @@ TEST(AutomationRuns, ASceneSwitchRunsTheRuleAndItsRunIsRecorded) {
     EXPECT_EQ(core_automation_start(nullptr), 0);
 }
 
+TEST(AutomationRuns, ASaveReplayStepReachesTheCoresReplayBuffer) {
+    CoreHandle core = open_in_memory();
+    commit(core, create_scene(scene_x, "X") + "," + std::string(R"({"cmd":"create_rule","rule":{"id":")") +
+                     rule + R"(","name":"Clip it","enabled":true,)"
+                     R"("trigger":{"kind":"scene_on_air","scene":")" + scene_x +
+                     R"("},"steps":[{"kind":"save_replay"}]}})");
+    ASSERT_EQ(core_automation_start(core.get()), 1);
+    EXPECT_EQ(take(core_automation_run_rule(core.get(), rule)), R"({"ok":true})");
+    // No buffer runs: the core's saver says so (without one the step would ask for the preview).
+    std::string runs;
+    EXPECT_TRUE(poll_until([&] {
+        runs = take(core_automation_runs(core.get()));
+        return runs.find(R"("outcome":"failed")") != std::string::npos;
+    })) << runs;
+    EXPECT_NE(runs.find("the replay buffer isn't running"), std::string::npos) << runs;
+    core_automation_stop(core.get());
+}
+
 TEST(AutomationRuns, ClosingTheCoreStopsARunWaitingOnItsTimer) {
     CoreHandle core = open_in_memory();
     const std::string canvas = first_id(core, "canvases");

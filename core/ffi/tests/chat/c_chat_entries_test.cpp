@@ -1,18 +1,25 @@
 // The chat entries through the C interface, over the process's chat bus and credential slots in
 // memory: platform chats refused without their sign-in, the dock's snapshot and changes after a
-// replayed file, test alerts and sample events, and the simulated chat's worker joined by the
-// close of the last open core.
+// replayed file, test alerts and sample events, and the simulated chat's worker, the emote
+// fetches and the stream-info poll joined by the close of the last open core.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "answers/emote_answers.h"
+#include "automation/stream_info/stream_info_watchers.h"
+#include "base/thread.h"
 #include "tests/c_interface_support.h"
 #include "ffi/chat/chat_entries.h"
 #include "ffi/tandra_core.h"
@@ -250,6 +257,49 @@ TEST_F(ChatEntries, TestAlertsWalkTheirKindAndPreviewsPickBySampleNumber) {
     EXPECT_EQ(take(core_chat_sample_event("gift", 0)), "(null)");
     const json::Value message = answer_json(core_chat_sample_event(nullptr, 31));
     EXPECT_EQ(*message.find("text")->if_string(), "hi chat! just got here");
+}
+
+bool thread_runs(const char* name) {
+    const std::vector<std::string> names = ffi_testing::core_threads();
+    return std::ranges::find(names, os_thread_name(name)) != names.end();
+}
+
+TEST_F(ChatEntries, TheLastCloseEndsTheProcessChatThreadsAndTheNextOpenStartsThemAgain) {
+    set_stream_info_poll_period(std::chrono::hours(1));  // the poll never asks a platform here
+    for (int round = 1; round <= 2; ++round) {
+        if (core == nullptr) {
+            core = core_open(nullptr, nullptr);
+            ASSERT_NE(core, nullptr) << round;
+        }
+        // A fetch too slow for its answer, that takes a while more to end once stopped.
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::vector<std::function<json::Value(std::stop_token)>> fetches;
+        fetches.push_back([ended](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ended->store(true);
+            return json::Value("stopped");
+        });
+        fetches.push_back([round](std::stop_token) { return json::Value(round); });
+        const std::vector<json::Value> results =
+            run_emote_fetches(std::move(fetches), std::chrono::milliseconds(300), json::Value());
+        EXPECT_TRUE(results[0].is_null()) << round;
+        EXPECT_EQ(results[1], json::Value(round)) << round;
+        set_stream_info_live(true);
+        EXPECT_TRUE(wait_until([] { return thread_runs("tandra-stream-info"); })) << round;
+        core_chat_simulate(60, 30.0F);
+        EXPECT_TRUE(wait_until(simulation_runs)) << round;
+
+        core_close(std::exchange(core, nullptr));
+        EXPECT_TRUE(ended->load()) << round << ": the close waited for the fetch";
+        set_stream_info_live(false);
+        EXPECT_TRUE(wait_until([] {
+            return !thread_runs("tandra-stream-info") && !thread_runs("tandra-emote-fetch") &&
+                   !simulation_runs();
+        })) << round;
+    }
 }
 
 TEST_F(ChatEntries, TheSimulatedChatRunsUntilTheLastOpenCoreCloses) {

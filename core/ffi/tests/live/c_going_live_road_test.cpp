@@ -16,6 +16,7 @@
 #include "ffi/tests/live/live_road.h"
 #include "live/core_outputs.h"
 #include "live/running_destinations.h"
+#include "secrets/credential_slots.h"
 #include "output/stream/connection/tests/scripted_rtmp_server.h"
 #include "output/stream/connection/tests/test_peers.h"
 #include "services/core_services.h"
@@ -281,6 +282,100 @@ TEST(GoingLiveRoad, TheEntriesRefuseWhatTheyCannotStart) {
               "\"abc\" isn't live");
     EXPECT_EQ(core_live_end_notices_wait(0), 0u);
     EXPECT_EQ(core_live_end_notices_pending(), 0u);
+}
+
+
+std::string youtube_destination(const std::string& id, uint16_t port, const std::string& more) {
+    return R"({"kind":"platform","platform":"youtube","dest":")" + id + R"(","name":")" + id +
+           R"(","server":"rtmp://127.0.0.1:)" + std::to_string(port) + R"(/live","encoder":"x264")" +
+           more + "}";
+}
+
+// The YouTube work as a log of what going live and stopping asked of it: "yt-signed" is signed
+// in with a broadcast of its own, "yt-quota" is signed in but YouTube refuses its broadcast.
+live::YouTubeSteps youtube_log(std::vector<std::string>& calls) {
+    live::YouTubeSteps steps;
+    steps.give_own_stream = [&calls](const std::string& id, const std::vector<std::string>&) {
+        calls.push_back("own stream " + id);
+        return std::expected<bool, std::string>(false);
+    };
+    steps.check_key_shared = [&calls](const std::string& id, const std::string& key,
+                                      const std::vector<std::string>&) {
+        calls.push_back("key shared " + id + " " + key);
+        return std::optional<std::string>();
+    };
+    steps.set_up_broadcast = [&calls](const std::string& id, const json::Value&)
+        -> std::optional<std::expected<json::Value, std::string>> {
+        calls.push_back("set up " + id);
+        if (id == "yt-quota") {
+            return std::unexpected(std::string("YouTube: out of quota"));
+        }
+        return *json::parse_json_value(R"({"broadcast_id":"b-)" + id + R"("})");
+    };
+    steps.register_own_key_watch = [&calls](const std::string& id, const std::string& key, bool) {
+        calls.push_back("register " + id + " " + key);
+    };
+    steps.start_own_key_watch = [&calls](const std::string& id) {
+        calls.push_back("watch " + id);
+        return true;
+    };
+    steps.start_broadcast_later = [&calls](const std::string& id, bool follow) {
+        calls.push_back("start " + id + (follow ? " following chat" : ""));
+    };
+    steps.set_live_destination = [&calls](const std::optional<std::string>& id) {
+        calls.push_back("live " + id.value_or("none"));
+    };
+    steps.release_destinations = [&calls](const std::vector<std::string>& keep) {
+        calls.push_back("release " + std::to_string(keep.size()));
+    };
+    steps.end_destination = [&calls](const std::string& id) { calls.push_back("end " + id); };
+    return steps;
+}
+
+TEST(GoingLiveRoad, YouTubeBroadcastsAreSetUpBeforeTheirStreamsAndEndedAfter) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    std::vector<std::string> calls;
+    air.core->outputs->live->youtube = youtube_log(calls);
+    // The pasted key of "yt-own" is the one kept in its slot.
+    ASSERT_EQ(credential_slots().write("yt-own", "youtube-own-key", "pasted"), std::nullopt);
+
+    const std::string request =
+        "[" + youtube_destination("yt-signed", nginx.port, R"(,"key":"signed")") + "," +
+        youtube_destination("yt-own", nginx.port, R"(,"youtube_mode":"own_key")") + "," +
+        youtube_destination("yt-quota", nginx.port, R"(,"key":"quota")") + "," +
+        rtmp_destination("rtmp-1", "Nginx", nginx.port, "program") + "]";
+    const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    const json::Value* results = answer.find("results");
+    ASSERT_NE(results, nullptr) << json::to_compact_text(answer);
+    ASSERT_EQ(results->if_array()->size(), 4u);
+    const json::Array& each = *results->if_array();
+    EXPECT_EQ(json::to_compact_text(*each[0].find("youtube")), R"({"broadcast_id":"b-yt-signed"})")
+        << json::to_compact_text(answer);
+    EXPECT_NE(each[1].find("ok"), nullptr) << json::to_compact_text(answer);
+    EXPECT_EQ(each[1].find("youtube"), nullptr);
+    EXPECT_EQ(text_of(each[2], "error"), "YouTube: out of quota");
+    EXPECT_NE(each[3].find("ok"), nullptr) << json::to_compact_text(answer);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "own stream yt-signed", "set up yt-signed", "key shared yt-own pasted",
+                         "register yt-own pasted", "own stream yt-quota", "set up yt-quota",
+                         "end yt-quota", "live yt-signed", "start yt-signed following chat",
+                         "watch yt-own"}));
+
+    // Stopping one keeps what the other still has; stopping all releases everything.
+    calls.clear();
+    (void)answer_of(core_live_stop_destination(air.core.get(), "yt-signed"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"release 1", "live yt-own"}));
+    calls.clear();
+    (void)answer_of(core_live_stop_destination(air.core.get(), "rtmp-1"));
+    EXPECT_TRUE(calls.empty()) << "a stop of another destination leaves YouTube alone";
+    (void)answer_of(core_live_stop(air.core.get()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"release 0", "live none"}));
+    air.core->outputs->live->youtube = {};
+    (void)credential_slots().write("yt-own", "youtube-own-key", "");
 }
 
 }  // namespace

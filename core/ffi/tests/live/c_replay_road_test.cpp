@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ffi/core_handle.h"
+#include "ffi/output/live_replay_saver.h"
 #include "ffi/tests/live/live_road.h"
 #include "testing/ffprobe.h"
 
@@ -81,10 +83,19 @@ TEST(ReplayRoad, TheBufferSavesItsLastTenSecondsAsAClip) {
     EXPECT_NEAR(static_cast<double>(ffprobe::count_of(sound[1])) * 1024 / 48000,
                 double_of(saved, "seconds"), 0.5);
 
+    // An automation's save-replay step saves from the same buffer, into its own folder.
+    const std::shared_ptr<EngineReplaySaver> saver = core_replay_saver(air.core->outputs);
+    const std::filesystem::path steps = air.folder.path() / "steps";
+    const auto by_step = saver->save(steps.string(), ShotNamePattern{"step clip"});
+    ASSERT_TRUE(by_step) << by_step.error();
+    EXPECT_EQ(std::filesystem::path(*by_step), steps / "step clip.mp4");
+    EXPECT_GT(std::filesystem::file_size(*by_step), 0u);
+
     EXPECT_EQ(json::to_compact_text(answer_of(core_replay_stop(air.renderer))), R"({"ok":true})");
     EXPECT_EQ(ffi_testing::take(core_replay_status(air.renderer)), "null");
     EXPECT_EQ(text_of(answer_of(core_replay_stop(air.renderer)), "error"),
               "the replay buffer isn't running");
+    EXPECT_EQ(saver->save(std::nullopt, ShotNameDate{}).error(), "the replay buffer isn't running");
 }
 
 TEST(ReplayRoad, TheEntriesRefuseWhatTheyCannotKeepAndEstimateTheMemory) {

@@ -81,6 +81,8 @@ TEST_F(UnusedSources, LayersAndReferencesOfUsedSourcesCountAsUse) {
         EXPECT_FALSE(used.contains(id));
     }
     EXPECT_EQ(unused_sources(state), (std::vector<Uuid>{idle, lonely}));
+    // No scene reaches the source a sceneless one names: it is not in any scene either.
+    EXPECT_EQ(sources_in_no_scene(state), (std::vector<Uuid>{idle, named_by_idle, lonely}));
 }
 
 TEST_F(UnusedSources, AnIdTextInACollectionRecordCountsAsUse) {

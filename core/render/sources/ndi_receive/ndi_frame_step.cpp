@@ -50,6 +50,7 @@ void ndi_frame_step(const NdiReceiveSettings& settings, const Uuid& source, Sour
     NdiSourcePart& part = ndi_part_of(runtime);
     if (!part.receiver || part.sender != settings.sender || part.bandwidth != settings.bandwidth) {
         part.sound_input.reset();
+        part.listing.reset();
         part.receiver.reset();
         if (settings.sender.empty()) {
             status = std::string(ndi_choose_sender_text);
@@ -65,6 +66,8 @@ void ndi_frame_step(const NdiReceiveSettings& settings, const Uuid& source, Sour
         part.receiver = std::move(*made);
         part.sender = settings.sender;
         part.bandwidth = settings.bandwidth;
+        part.listing = std::make_unique<NdiReceiverListing>(part.sender, part.bandwidth);
+        part.seen = NdiReceiverSeen{};
         renew_sound_input(part, source, settings, sound_on, services);
     } else if (part.channels != settings.channels || part.sound_on != sound_on) {
         renew_sound_input(part, source, settings, sound_on, services);
@@ -77,9 +80,18 @@ void ndi_frame_step(const NdiReceiveSettings& settings, const Uuid& source, Sour
         } else if (!receiving.picture_flowing) {
             status = receiving.text ? *receiving.text : ndi_waiting_text(part.sender);
         }
+        part.seen.connected = receiving.picture_flowing;
+        part.seen.error = receiving.picture_flowing ? std::nullopt : status;
+        part.listing->post(part.seen);
         return;
     }
     status.reset();
+    part.seen.connected = true;
+    part.seen.error.reset();
+    part.seen.width = frame->width;
+    part.seen.height = frame->height;
+    ++part.seen.video_frames;
+    part.listing->post(part.seen);
     runtime.no_alpha = !frame->has_alpha;
     if (services.upload) {
         services.upload(*frame);

@@ -13,6 +13,7 @@
 #include "render/frame/source_pass/source_runtime.h"
 #include "render/sources/ndi_receive/ndi_receive_settings.h"
 #include "render/sources/ndi_receive/ndi_receiver.h"
+#include "render/sources/ndi_receive/ndi_receiver_board.h"
 #include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 
 namespace tandra::render {
@@ -22,6 +23,9 @@ struct NdiSourcePart final : SourceKindPart {
     std::unique_ptr<NdiReceiver> receiver;
     std::string sender;  // what the receiver was made for
     NdiBandwidth bandwidth = NdiBandwidth::full;
+    // The receiver's place on the board of running receivers, and what it last posted there.
+    std::unique_ptr<NdiReceiverListing> listing;
+    NdiReceiverSeen seen;
     // The sound input registered for the receiver (declared after it, so it goes first), its
     // pair and whether sound was on when it was registered.
     std::unique_ptr<SourceKindPart> sound_input;

@@ -8,6 +8,7 @@
 #include "services/orbisk/https_service_client.h"
 #include "services/orbisk/testing/orbisk_test_service.h"
 #include "services/requests/reply_values.h"
+#include "services/stream_info_entry/category_searches.h"
 
 namespace tandra::stream_requests {
 namespace {
@@ -173,6 +174,47 @@ TEST(StreamInfoRequest, CategorySearchFallsToTwitchThenKick) {
               R"({"categories":[{"art":"k.png","game":true,"id":"15","name":"Art x"}],"source":"kick"})");
     entry.roads.platforms.search_on_twitch = [](std::string_view) -> CategorySearch {
         return std::unexpected(std::string("helix said no"));
+    };
+    EXPECT_EQ(entry.ask("category_search", "x"), R"({"error":"helix said no"})");
+}
+
+TEST(StreamInfoRequest, TheOpenConnectionsSearchesGiveTheCategoryItems) {
+    StreamInfoPlatforms platforms;
+    Entry entry;
+    entry.roads.platforms.search_on_twitch = [&](std::string_view q) {
+        return twitch_category_search(platforms, q);
+    };
+    entry.roads.platforms.search_on_kick = [&](std::string_view q) {
+        return kick_category_search(platforms, q);
+    };
+    const std::string none =
+        R"j({"error":"Sign in to Orbisk, Twitch or Kick (Destinations) to search categories"})j";
+    EXPECT_EQ(entry.ask("category_search", "art"), none) << "no searches at all";
+    platforms.twitch_search_categories = [](std::string_view) {
+        return PlatformAnswer<std::vector<TwitchChannelCategory>>();
+    };
+    platforms.kick_search_categories = [](std::string_view) {
+        return AccountAnswers<std::vector<KickCategory>>{std::nullopt};
+    };
+    EXPECT_EQ(entry.ask("category_search", "art"), none) << "no connection answered";
+    // The first Kick connection that answered, its id in decimal.
+    platforms.kick_search_categories = [](std::string_view query) {
+        return AccountAnswers<std::vector<KickCategory>>{
+            std::nullopt,
+            std::vector<KickCategory>{{18446744073709551615u, "Art " + std::string(query), "k.png"}},
+            std::unexpected(std::string("not asked"))};
+    };
+    EXPECT_EQ(entry.ask("category_search", "x"),
+              R"({"categories":[{"art":"k.png","game":true,"id":"18446744073709551615","name":"Art x"}],"source":"kick"})");
+    platforms.twitch_search_categories = [](std::string_view query) {
+        return PlatformAnswer<std::vector<TwitchChannelCategory>>(
+            std::vector<TwitchChannelCategory>{{"509660", "Art " + std::string(query), "box.png"}});
+    };
+    EXPECT_EQ(entry.ask("category_search", "x"),
+              R"({"categories":[{"art":"box.png","game":true,"id":"509660","name":"Art x"}],"source":"twitch"})");
+    platforms.twitch_search_categories = [](std::string_view) {
+        return PlatformAnswer<std::vector<TwitchChannelCategory>>(
+            std::unexpected(std::string("helix said no")));
     };
     EXPECT_EQ(entry.ask("category_search", "x"), R"({"error":"helix said no"})");
 }

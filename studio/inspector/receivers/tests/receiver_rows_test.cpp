@@ -218,6 +218,8 @@ TEST(DynamicRows, TheLibraryButtonOpensTheSourcesLibrary) {
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->text(), "Open library…");
         EXPECT_FALSE(open->isEnabled());
+        EXPECT_EQ(open->toolTip(),
+                  "The library window isn't available in this version of Tandra yet.");
     }
     InspectorPanel panel(client);
     QStringList opened;

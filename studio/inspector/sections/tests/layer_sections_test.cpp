@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -14,8 +15,9 @@
 #include "core/core_client.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/look_section.h"
-#include "looks/fill_editor.h"
 #include "inspector/tests/inspector_fixture.h"
+#include "inspector/typed_values.h"
+#include "looks/fill_editor.h"
 #include "testing/qt_eventually.h"
 #include "widgets/modal_hold.h"
 
@@ -102,6 +104,38 @@ TEST(LayerSections, AColourLayerGetsItsFillRowUnderItsColour) {
     EXPECT_FALSE(fill->gradientBox()->isHidden());
     panel.showItem(textLayer);
     EXPECT_NE(panel.sections().fill(), nullptr);
+}
+
+TEST(LayerSections, AVisualizerLayerGetsItsColourAndFillRowsAndNoCopiesOfItsSettings) {
+    const QString visualizer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b7");
+    const QString visualizerLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b7");
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openWithText(client);
+    ASSERT_TRUE(client.transact(
+        "Visualizer",
+        QJsonArray{QJsonObject{
+            {"cmd", "create_source"},
+            {"id", visualizer},
+            {"type_id", "tandra.visualizer"},
+            {"name", "Bars"},
+            {"props", QJsonObject{{"values", QJsonObject{{"shape", typedEnum("radial")}}}}}}}));
+    ASSERT_TRUE(testing_support::addFreeLayer(client, ids.one, visualizerLayer, visualizer, 3,
+                                              QPointF(0, 0), 1));
+    InspectorPanel panel(client);
+    panel.showItem(visualizerLayer);
+    QPointer<FillEditor> fill = panel.sections().fill();
+    ASSERT_FALSE(fill.isNull());
+    auto* form = qobject_cast<QFormLayout*>(fill->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(fill, &row, &role);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(
+        qobject_cast<QLabel*>(form->itemAt(row - 1, QFormLayout::LabelRole)->widget())->text(),
+        "Color");
+    EXPECT_NE(panel.sourceRow("color"), nullptr);
+    EXPECT_EQ(panel.sourceRow("shape"), nullptr) << "the shape is the visualizer section's";
 }
 
 }  // namespace

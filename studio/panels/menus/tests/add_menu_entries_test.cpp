@@ -74,6 +74,20 @@ TEST_F(AddMenuEntries, ReplacingNamesTheLayerItReplaces) {
     AddSourceMenu* menu = panel.addMenu();
     ASSERT_TRUE(eventually([&] { return menu->isVisible(); }));
     EXPECT_EQ(menuLines(menu).value(0), "Replace Red with [off]");
+    // Only sources replace one: no scene, no divider, and the layer's own source is not offered.
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Scene" || action->text() == "Divider") {
+            EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
+        }
+        if (action->text() == "Existing source") {
+            emit action->menu()->aboutToShow();
+            QStringList offered;
+            for (const QAction* entry : action->menu()->actions()) {
+                offered << entry->text();
+            }
+            EXPECT_EQ(offered, QStringList{"Blue"});
+        }
+    }
     menu->close();
     panel.showAddMenu();
     ASSERT_TRUE(eventually([&] { return menu->isVisible(); }));

@@ -20,6 +20,7 @@
 #include "panels/layer_batches.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
+#include "panels/menus/scene_refresh.h"
 #include "panels/rows/layer_row_widget.h"
 #include "panels/rows/layer_rows.h"
 #include "testing/popup_menu.h"
@@ -143,6 +144,90 @@ TEST_F(LayerMenuLayout, ASourceLayersEntriesInOrder) {
     EXPECT_EQ(menuEntry(&menu, "Rename…")->shortcut(), renameShortcut());
     visible->trigger();
     EXPECT_EQ(f.client.undoLabel(), "Hide layer");
+}
+
+// A display capture's layer switches what it shows right below "Replace source…"; a colour's has
+// no such entry.
+TEST_F(LayerMenuLayout, ACaptureLayerOffersItsCaptureSubmenu) {
+    Layers f;
+    const QString screen = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b4");
+    const QString screenLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
+    QJsonObject capture = testing_support::colourSource(screen, "Screen", 0, 0, 0);
+    capture["type_id"] = "tandra.display_capture";
+    capture.remove("props");
+    const QString canvas = f.client.readers().mainCanvas().value("id").toString();
+    QJsonObject placed = freeLayer(f.ids.one, canvas, screenLayer, screen, false);
+    placed.insert("index", f.client.readers().editItems(f.ids.one).size());
+    QJsonObject record = placed.value("item").toObject();
+    record.insert("scene_item_id", 7);
+    placed.insert("item", record);
+    ASSERT_TRUE(f.client.transact("Screen", QJsonArray{capture, placed}));
+    f.panel->rebuild();
+    QMenu menu;
+    f.panel->fillLayerMenu(&menu, screenLayer);
+    ASSERT_GE(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions().at(1)->text(), "Replace source…");
+    QAction* switcher = menu.actions().at(2);
+    ASSERT_NE(switcher->menu(), nullptr);
+    EXPECT_EQ(switcher->text(), "Capture");
+    EXPECT_EQ(switcher->menu()->objectName(), "CaptureSwitchMenu");
+    QMenu colour;
+    f.panel->fillLayerMenu(&colour, greenLayer);
+    EXPECT_EQ(menuEntry(&colour, "Capture"), nullptr);
+}
+
+// A web page's layer reloads it and opens the window to work it through the handlers the window
+// installs; without them both entries are there, disabled.
+TEST_F(LayerMenuLayout, AWebPageLayerReloadsAndInteractsThroughTheWindowsHandlers) {
+    Layers f;
+    const QString page = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b5");
+    const QString pageLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b5");
+    QJsonObject browser = testing_support::colourSource(page, "Alerts", 0, 0, 0);
+    browser["type_id"] = "tandra.browser";
+    browser.remove("props");
+    const QString canvas = f.client.readers().mainCanvas().value("id").toString();
+    QJsonObject placed = freeLayer(f.ids.one, canvas, pageLayer, page, false);
+    placed.insert("index", f.client.readers().editItems(f.ids.one).size());
+    QJsonObject record = placed.value("item").toObject();
+    record.insert("scene_item_id", 8);
+    placed.insert("item", record);
+    ASSERT_TRUE(f.client.transact("Page", QJsonArray{browser, placed}));
+    f.panel->rebuild();
+    const auto entries = [&](QMenu* menu) {
+        f.panel->fillLayerMenu(menu, pageLayer);
+        return std::pair{menu->findChild<QAction*>("WebReloadPage"),
+                         menu->findChild<QAction*>("WebInteract")};
+    };
+    {
+        QMenu menu;
+        const auto [reload, interact] = entries(&menu);
+        ASSERT_TRUE(reload && interact);
+        EXPECT_EQ(interact->text(), QStringLiteral("Interact\u2026"));
+        EXPECT_FALSE(reload->isEnabled());
+        EXPECT_FALSE(interact->isEnabled());
+        EXPECT_LT(menu.actions().indexOf(reload), menu.actions().indexOf(interact));
+    }
+    QStringList reloaded;
+    QStringList opened;
+    setWebPageReloader([&](const QString& id) { reloaded << id; });
+    setWebPageInteraction(
+        [&](const QString& id, const QString& name, QWidget*) { opened << id + " " + name; });
+    {
+        QMenu menu;
+        const auto [reload, interact] = entries(&menu);
+        ASSERT_TRUE(reload && interact);
+        ASSERT_TRUE(reload->isEnabled() && interact->isEnabled());
+        reload->trigger();
+        interact->trigger();
+    }
+    setWebPageReloader({});
+    setWebPageInteraction({});
+    EXPECT_EQ(reloaded, QStringList{page});
+    EXPECT_EQ(opened, QStringList{page + " Alerts"});
+    // Other sources get neither entry.
+    QMenu colour;
+    f.panel->fillLayerMenu(&colour, greenLayer);
+    EXPECT_EQ(colour.findChild<QAction*>("WebInteract"), nullptr);
 }
 
 // The core keeps the first layer pinned on top of the later ones: the bottom is whichever layer

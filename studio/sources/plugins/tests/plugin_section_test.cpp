@@ -285,5 +285,40 @@ TEST_F(PluginSectionTest, TheCaptionSaysHowThePluginRuns) {
     ASSERT_TRUE(eventually([&] { return filter.runStateText() == "Stopped (gone)."; }));
 }
 
+// In a window whose schema marks a look setting: "Copy look from" another layer of the type copies
+// it in one step; outside windows there is no such row.
+TEST_F(PluginSectionTest, AWindowCopiesTheLookOfAnotherLayerOfItsType) {
+    const QString other = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000f002");
+    ASSERT_TRUE(client.transact(
+        "Other", QJsonArray{QJsonObject{{"cmd", "create_source"}, {"id", other},
+                                        {"type_id", "plugin.demo/wave"}, {"name", "Wave & Co"},
+                                        {"props", QJsonObject{{"values", QJsonObject{{"speed",
+                                            QJsonObject{{"t", "float"}, {"v", 2.5}}}}}}}}}));
+    QJsonArray looked = props();
+    QJsonObject speed = looked.at(2).toObject();
+    speed.insert("look", true);
+    looked[2] = speed;
+    const QJsonObject context{{"instance", 7}, {"key", "main"}, {"source", wave},
+                              {"type_id", "plugin.demo/wave"},
+                              {"window", QJsonObject{{"schema", QJsonObject{{"props", looked}}},
+                                                     {"values", QJsonObject{}}}}};
+    answer = [](const QJsonObject& asked) {
+        return asked.value("op") == QLatin1String("window_values") ? QJsonObject{{"ok", true}}
+                                                                    : QJsonObject{};
+    };
+    PluginSection section(client, wave, "plugin.demo/wave", nullptr, context);
+    QPushButton* copy = section.lookButton();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy look from"));
+    EXPECT_TRUE(copy->isEnabled());
+    section.copyLookFrom(other, "Wave & Co");
+    EXPECT_EQ(client.undoLabel(), QStringLiteral("Copy look from Wave & Co"));
+    EXPECT_EQ(client.readers().source(wave).value("props").toObject().value("values").toObject()
+                  .value("speed").toObject().value("v").toDouble(), 2.5);
+    // The inspector shows no such row.
+    PluginSection inspector(client, wave, "plugin.demo/wave");
+    EXPECT_EQ(inspector.lookButton(), nullptr);
+}
+
 }  // namespace
 }  // namespace tandra

@@ -403,3 +403,54 @@ TEST(NdiFrameStep, ASourceLeavingTheCollectionTakesItsReceiverAndSound) {
 
 }  // namespace
 }  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+// The board of running receivers, as the C interface reads it: what the step last saw of its
+// receiver, under the sender and bandwidth it was made for, gone with the receiver.
+TEST(NdiFrameStep, TheBoardShowsARunningReceiverUntilItGoes) {
+    StandIn stand_in;
+    const NdiStepServices services = services_of(stand_in);
+    Pass pass;
+    const NdiReceiveSettings cam{"Board Cam", NdiBandwidth::lowest, {1, 2}, true};
+    EXPECT_FALSE(ndi_running_receiver_status("Board Cam", NdiBandwidth::lowest));
+
+    stand_in.status = {false, "the NDI® connection was lost"};
+    pass.frame(cam, services);
+    std::optional<NdiReceiverSeen> seen =
+        ndi_running_receiver_status("Board Cam", NdiBandwidth::lowest);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(seen->connected);
+    EXPECT_EQ(seen->error, "the NDI® connection was lost");
+    EXPECT_FALSE(ndi_running_receiver_status("Board Cam", NdiBandwidth::full))
+        << "another bandwidth is another receiver";
+    EXPECT_FALSE(ndi_running_receiver_status("board cam", NdiBandwidth::lowest));
+
+    stand_in.status = {true, {}};
+    stand_in.frame = two_by_two(true);
+    pass.frame(cam, services);
+    seen = ndi_running_receiver_status("Board Cam", NdiBandwidth::lowest);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->connected);
+    EXPECT_FALSE(seen->error);
+    EXPECT_EQ(seen->width, 2u);
+    EXPECT_EQ(seen->height, 2u);
+    EXPECT_EQ(seen->video_frames, 1u);
+
+    NdiReceiveSettings other = cam;
+    other.sender = "Board Cam 2";
+    pass.frame(other, services);
+    EXPECT_FALSE(ndi_running_receiver_status("Board Cam", NdiBandwidth::lowest))
+        << "the receiver made again for another sender leaves the board";
+    seen = ndi_running_receiver_status("Board Cam 2", NdiBandwidth::lowest);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->video_frames, 0u) << "a new receiver counts from nothing";
+
+    pass.in_collection = false;
+    pass.frame(other, services);
+    EXPECT_FALSE(ndi_running_receiver_status("Board Cam 2", NdiBandwidth::lowest));
+}
+
+}  // namespace
+}  // namespace tandra::render

@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "panels/reorder_list.h"
-#include "panels/rows/reorder_gutter.h"
+#include "theme/reorder_list.h"
+#include "theme/reorder_gutter.h"
 
 namespace tandra {
 namespace {
@@ -90,6 +90,38 @@ TEST(ReorderList, NoMovePastEitherEndAndTheKeyIsTaken) {
     QTest::keyClick(&rows.list, Qt::Key_Down);
     EXPECT_EQ(rows.list.currentRow(), 3);
     EXPECT_EQ(dropped.count(), 0);
+}
+
+// A list that moves its own rows: the key moves the row, keeps it current, and says so once.
+TEST(ReorderList, AListThatMovesItsRowsMovesTheCurrentOne) {
+    struct {
+        int current;
+        int delta;
+        QStringList order;
+        int now;
+    } const cases[] = {
+        {1, -1, {"b", "a", "c", "d", "e"}, 0},
+        {1, 1, {"a", "c", "b", "d", "e"}, 2},
+        {3, 1, {"a", "b", "c", "e", "d"}, 4},
+        {0, -1, {"a", "b", "c", "d", "e"}, 0},
+        {4, 1, {"a", "b", "c", "d", "e"}, 4},
+    };
+    for (const auto& c : cases) {
+        Rows rows;
+        rows.list.setMovesRows(true);
+        rows.list.setCurrentRow(c.current);
+        QSignalSpy reordered(&rows.list, &ReorderList::reordered);
+        QSignalSpy current(&rows.list, &QListWidget::currentRowChanged);
+        QTest::keyClick(&rows.list, c.delta < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(rows.order(), c.order) << c.current << " " << c.delta;
+        EXPECT_EQ(rows.list.currentRow(), c.now);
+        const bool moved = c.now != c.current;
+        EXPECT_EQ(reordered.count(), moved ? 1 : 0);
+        if (moved) {
+            ASSERT_FALSE(current.isEmpty());
+            EXPECT_EQ(current.last().at(0).toInt(), c.now);
+        }
+    }
 }
 
 // The grip column at the list's left edge, over a shown list of five rows.

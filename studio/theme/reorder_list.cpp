@@ -1,12 +1,13 @@
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 
 #include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
-#include "panels/rows/reorder_drop_line.h"
-#include "panels/rows/reorder_gutter.h"
+#include "theme/reorder_drop_line.h"
+#include "theme/reorder_gutter.h"
 
 namespace tandra {
 
@@ -181,8 +182,33 @@ void ReorderList::dropEvent(QDropEvent* event) {
     // The rows stay as they are: the edit the owner sends brings them back in their new order.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
+    const int from = row(dragged);
+    const int to = target && where != Empty ? row(target) : -1;
     emit dropped(dragged->data(idRole_).toString(),
                  target && where != Empty ? target->data(idRole_).toString() : QString(), where);
+    if (movesRows_) {
+        moveRow(from, to, where);
+    }
+}
+
+void ReorderList::moveRow(int from, int target, int where) {
+    if (from < 0 || from >= count()) {
+        return;
+    }
+    int to = target < 0 ? count() : (where == Below ? target + 1 : target);
+    if (from < to) {
+        --to;
+    }
+    if (to == from) {
+        return;
+    }
+    QSignalBlocker quiet(this);
+    QListWidgetItem* moved = takeItem(from);
+    insertItem(to, moved);
+    setCurrentItem(moved);
+    quiet.unblock();
+    emit currentRowChanged(to);
+    emit reordered();
 }
 
 bool ReorderList::moveCurrent(int delta) {
@@ -194,8 +220,12 @@ bool ReorderList::moveCurrent(int delta) {
     if (delta == 0 || to < 0 || to >= count()) {
         return false;
     }
+    const int from = row(current);
     emit dropped(current->data(idRole_).toString(), item(to)->data(idRole_).toString(),
                  delta < 0 ? Above : Below);
+    if (movesRows_) {
+        moveRow(from, to, delta < 0 ? Above : Below);
+    }
     return true;
 }
 

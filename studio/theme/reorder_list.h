@@ -2,7 +2,9 @@
 // A list whose rows the user drags to a new place, by the grip the column at its left edge shows
 // for the row under the cursor or by the row itself: a drop moves no row itself, it reports which
 // row went where, and the owner sends the edit (the rows then come back from the snapshot).
-// Alt+Up and Alt+Down ask for the same move of the current row, one place at a time.
+// Alt+Up and Alt+Down ask for the same move of the current row, one place at a time. A list that
+// moves its own rows (setMovesRows) moves the row on a drop or a key and says `reordered`: for
+// owners whose rows are their own, not a snapshot's.
 
 #include <QListWidget>
 
@@ -26,6 +28,10 @@ class ReorderList : public QListWidget {
     // before it or below the row after it. False without a current row or past either end.
     bool moveCurrent(int delta);
 
+    // Rows move in the list itself on a drop or Alt+arrow, and `reordered` follows `dropped`.
+    void setMovesRows(bool moves) { movesRows_ = moves; }
+    bool movesRows() const { return movesRows_; }
+
     // Drags `row` as the view drags its selection: the row becomes current, and the only
     // selected row unless it was selected already. Nothing for a row that cannot be dragged.
     void startRowDrag(int row);
@@ -42,6 +48,8 @@ class ReorderList : public QListWidget {
   signals:
     // The dragged row's id, the target row's id (empty on empty space) and where.
     void dropped(QString id, QString target, int where);
+    // A list that moves its own rows moved one.
+    void reordered();
 
   protected:
     bool event(QEvent* event) override;
@@ -56,9 +64,12 @@ class ReorderList : public QListWidget {
     // Puts the gutter beside the viewport and stretches a shown drop line over the viewport.
     void layoutGutter();
     void showDropLine(const QPoint& at);
+    // Moves `row` to where a drop against `target` (-1: empty space) puts it and makes it current.
+    void moveRow(int row, int target, int where);
 
     int idRole_;
     int hoverRow_ = -1;
+    bool movesRows_ = false;
     ReorderGutter* gutter_;
     ReorderDropLine* dropLine_;
     QTimer* hoverTimer_;

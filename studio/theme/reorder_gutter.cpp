@@ -1,10 +1,10 @@
-#include "panels/rows/reorder_gutter.h"
+#include "theme/reorder_gutter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "panels/reorder_list.h"
+#include "theme/reorder_list.h"
 #include "theme/reorder_paint.h"
 
 namespace tandra {

@@ -1,4 +1,4 @@
-#include "panels/rows/reorder_drop_line.h"
+#include "theme/reorder_drop_line.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,0 +1,51 @@
+#pragma once
+// The receivers running in this process, by sender and bandwidth, with what each last saw: the
+// frame step posts each receiver's state every frame, and the C interface reads it from any
+// thread without touching the receiver itself. An entry lasts as long as its listing.
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/sources/ndi_receive/ndi_receiver.h"
+
+namespace tandra::render {
+
+// What one running receiver last saw.
+struct NdiReceiverSeen {
+    uint16_t audio_channels = 0;
+    uint32_t audio_rate = 0;
+    bool connected = false;
+    std::optional<std::string> error;    // what the user is told while no picture flows
+    uint32_t height = 0;                 // of the last picture; 0 before the first
+    std::optional<std::string> suggest;  // a sender to use instead; none without discovery
+    std::vector<std::string> track_names;
+    uint64_t video_frames = 0;  // pictures taken since the receiver started
+    uint32_t width = 0;
+};
+
+// One receiver's place on the board, taken when it starts and left when the listing goes.
+class NdiReceiverListing {
+  public:
+    NdiReceiverListing(std::string sender, NdiBandwidth bandwidth);
+    ~NdiReceiverListing();
+    NdiReceiverListing(const NdiReceiverListing&) = delete;
+    NdiReceiverListing& operator=(const NdiReceiverListing&) = delete;
+
+    void post(const NdiReceiverSeen& seen);
+
+    struct Entry;  // the board's record of one listing
+
+  private:
+    std::list<Entry>::iterator entry_;
+};
+
+// The state of the first running receiver of that sender at that bandwidth (names compared byte
+// for byte); none when no such receiver runs.
+std::optional<NdiReceiverSeen> ndi_running_receiver_status(std::string_view sender,
+                                                           NdiBandwidth bandwidth);
+
+}  // namespace tandra::render

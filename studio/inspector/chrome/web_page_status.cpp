@@ -1,0 +1,133 @@
+// A web page source's live rows: the banners of what the page asked for (a camera or microphone,
+// an app on this computer) with their "Allow", the note on the codecs it needs, and its status
+// line with an alert and "Reload now" while the page has failed. They follow the window's
+// page-state hook at each live-status refresh.
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "inspector/field_row.h"
+#include "inspector/inspector_panel.h"
+#include "inspector/typed_values.h"
+#include "theme/theme_manager.h"
+
+namespace tandra {
+namespace {
+
+// A muted line with an "Allow" button that ticks the page's own permission box.
+QWidget* askBanner(QWidget* parent, const QString& name, const QString& text,
+                   const QString& allowName) {
+    auto* banner = new QWidget(parent);
+    banner->setObjectName(name);
+    auto* layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* words = new QLabel(text, banner);
+    words->setObjectName(QStringLiteral("Muted"));
+    words->setWordWrap(true);
+    layout->addWidget(words, 1);
+    auto* allow = new QToolButton(banner);
+    allow->setObjectName(allowName);
+    allow->setText(QCoreApplication::translate("tandra::InspectorPanel", "Allow"));
+    layout->addWidget(allow, 0, Qt::AlignTop);
+    banner->hide();
+    return banner;
+}
+
+// The page's own permission box, when the form has it.
+QCheckBox* permissionBox(const InspectorPanel& panel, const QString& key) {
+    FieldRow* row = panel.sourceRow(key);
+    return row != nullptr ? row->toggle() : nullptr;
+}
+
+}  // namespace
+
+void InspectorPanel::setPageHooks(PageStateHook state, PageReloadHook reload) {
+    pageStateHook_ = std::move(state);
+    pageReloadHook_ = std::move(reload);
+}
+
+void InspectorPanel::addWebPageRows(QFormLayout* block) {
+    QWidget* host = block->parentWidget();
+    const auto allowing = [this](const QString& key) {
+        return [this, key] {
+            if (QCheckBox* box = permissionBox(*this, key); box != nullptr && !box->isChecked()) {
+                box->click();
+            }
+        };
+    };
+    QWidget* media =
+        askBanner(host, QStringLiteral("WebMediaAsk"),
+                  tr("This page wants to use a camera or microphone"), "WebAllowMediaNow");
+    connect(media->findChild<QToolButton*>(), &QToolButton::clicked, this,
+            allowing(QStringLiteral("allow_media")));
+    block->addRow(media);
+    webMediaAsk_ = media;
+    QWidget* apps =
+        askBanner(host, QStringLiteral("WebLocalAppsAsk"),
+                  tr("This page wants to reach an app on this computer"), "WebAllowLocalAppsNow");
+    connect(apps->findChild<QToolButton*>(), &QToolButton::clicked, this,
+            allowing(QStringLiteral("allow_local_apps")));
+    block->addRow(apps);
+    webLocalAppsAsk_ = apps;
+    auto* codecs = new QLabel(host);
+    codecs->setObjectName(QStringLiteral("Muted"));
+    codecs->setWordWrap(true);
+    codecs->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    codecs->hide();
+    block->addRow(codecs);
+    webCodecs_ = codecs;
+
+    auto* reload = new QToolButton;
+    reload->setObjectName(QStringLiteral("WebReloadNow"));
+    reload->setText(tr("Reload now"));
+    connect(reload, &QToolButton::clicked, this, [this] {
+        const QString sourceId = currentNode().value("id").toString();
+        if (pageReloadHook_ && pageReloadHook_(sourceId)) {
+            scheduleLiveStatus();
+        }
+    });
+    QWidget* line = addStatusRow(block, reload);
+    webReloadNow_ = reload;
+    auto* alert = new QLabel(line);
+    alert->setObjectName(QStringLiteral("WebPageAlert"));
+    alert->setPixmap(ThemeManager::instance()
+                         .tintedIcon(QStringLiteral("circle-alert"), QStringLiteral("color.warning"))
+                         .pixmap(16, 16));
+    alert->hide();
+    static_cast<QHBoxLayout*>(line->layout())->insertWidget(0, alert, 0, Qt::AlignTop);
+    webAlert_ = alert;
+}
+
+void InspectorPanel::refreshWebPageState() {
+    if (!webReloadNow_ || !pageStateHook_) {
+        return;
+    }
+    const QJsonObject page = pageStateHook_(currentNode().value("id").toString());
+    const bool failed = page.value("state").toString() == QLatin1String("failed");
+    if (webAlert_) {
+        webAlert_->setVisible(failed);
+    }
+    webReloadNow_->setVisible(failed && page.value("can_reload").toBool(false));
+    const auto asked = [&](QWidget* banner, const char* member, const QString& key) {
+        if (banner == nullptr) {
+            return;
+        }
+        const QCheckBox* box = permissionBox(*this, key);
+        banner->setVisible(page.value(QLatin1String(member)).toBool(false) &&
+                           !(box != nullptr && box->isChecked()));
+    };
+    asked(webMediaAsk_, "media_asked", QStringLiteral("allow_media"));
+    asked(webLocalAppsAsk_, "local_apps_asked", QStringLiteral("allow_local_apps"));
+    if (webCodecs_) {
+        const QString hint = page.value("codecs_hint").toString();
+        if (webCodecs_->text() != hint) {
+            webCodecs_->setText(hint);
+        }
+        webCodecs_->setVisible(!hint.isEmpty());
+    }
+}
+
+}  // namespace tandra
