@@ -111,7 +111,9 @@ bool PendingEndCalls::wait_until_none(std::chrono::steady_clock::time_point dead
 }
 
 PendingEndCalls& pending_end_calls() {
-    static PendingEndCalls calls;
+    // Dropped at the process's exit, after the quit waited for the calls: a stuck one holds the
+    // exit back only briefly.
+    static PendingEndCalls calls(std::chrono::seconds(2));
     return calls;
 }
 
