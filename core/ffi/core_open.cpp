@@ -14,6 +14,7 @@
 #include "avatar/service/avatar_service.h"
 #include "live/core_outputs.h"
 #include "live/end_calls.h"
+#include "live/raid_scoring.h"
 #include "audio/control/program_meters.h"
 #include "audio/control/program_sound.h"
 #include "automation/stream_info/stream_info.h"
@@ -25,6 +26,7 @@
 #include "capture/desktop_windows/desktop_windows.h"
 #include "capture/device_identities/present_devices.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
+#include "chat/raid_control/raid_providers.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "input/hotkeys/hotkey_threads.h"
@@ -302,6 +304,12 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     lend_sound_to_avatars(core.get(), core->audio);
     // The chat's connections and workers are this core's (shared with another core open now).
     attach_chat_control(core.get());
+    // The same person on another platform is told by the avatars' pictures too, through the
+    // chat's picture cache.
+    chat::set_raid_candidate_scorer([](ChatPlatform origin, const RaidTarget& target,
+                                       ChatPlatform platform, const RaidTarget& candidate) {
+        return live::score_raid_candidate(origin, target, platform, candidate);
+    });
     // A press runs its bound rules through this core's engine; a rule gone since is no news.
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model),
                                   [engine = std::weak_ptr(core->automation)](const Uuid& rule) {
