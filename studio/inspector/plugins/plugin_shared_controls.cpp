@@ -15,7 +15,8 @@ PluginControl sharedPluginControl(const QJsonObject& prop, QObject* context,
     const QString type = prop.value("type").toString();
     if (type == QLatin1String("bool")) {
         // The label as the schema gives it, shown with its "&" rather than as a mnemonic.
-        auto* box = new WrapCheckBox(prop.value("label").toString().replace('&', QStringLiteral("&&")));
+        auto* box =
+            new WrapCheckBox(prop.value("label").toString().replace('&', QStringLiteral("&&")));
         QObject::connect(box, &QCheckBox::toggled, context,
                          [send = std::move(send)](bool on) { send(typedBool(on)); });
         return {box, [box](const QJsonObject& value) {
@@ -25,10 +26,13 @@ PluginControl sharedPluginControl(const QJsonObject& prop, QObject* context,
     }
     if (type == QLatin1String("font")) {
         auto* picker = new FontPicker;
-        QObject::connect(picker, &FontPicker::familyChosen, context,
-                         [send = std::move(send)](const QString& family) { send(typedText(family)); });
+        QObject::connect(
+            picker, &FontPicker::familyChosen, context,
+            [send = std::move(send)](const QString& family) { send(typedText(family)); });
         // Setting the family emits nothing, so no blocking is needed.
-        return {picker, [picker](const QJsonObject& value) { picker->setFamily(value.value("v").toString()); }};
+        return {picker, [picker](const QJsonObject& value) {
+                    picker->setFamily(value.value("v").toString());
+                }};
     }
     return {};
 }

@@ -78,10 +78,11 @@ QWidget* PluginSection::nodePicker(const QJsonObject& prop) {
                 sources.append(source);
             }
             // By name, whatever the case; sources of one name keep the collection's order.
-            std::stable_sort(sources.begin(), sources.end(), [](const QJsonObject& a, const QJsonObject& b) {
-                return a.value("name").toString().compare(b.value("name").toString(),
-                                                          Qt::CaseInsensitive) < 0;
-            });
+            std::stable_sort(sources.begin(), sources.end(),
+                             [](const QJsonObject& a, const QJsonObject& b) {
+                                 return a.value("name").toString().compare(
+                                            b.value("name").toString(), Qt::CaseInsensitive) < 0;
+                             });
             for (const QJsonObject& source : std::as_const(sources)) {
                 combo->addItem(source.value("name").toString(), source.value("id").toString());
             }

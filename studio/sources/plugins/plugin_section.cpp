@@ -215,6 +215,8 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
         isAvatarsType(typeId_)) {
         return nullptr;
     }
+    // The host's shared widgets first; the plain controls below stand in where no host set a
+    // maker (the section on its own).
     if (const PluginControlMaker& maker = pluginControlMaker()) {
         PluginControl made = maker(prop, this, [this, key, label](const QJsonObject& value) {
             writeValue(key, value, label);

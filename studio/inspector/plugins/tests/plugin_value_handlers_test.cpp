@@ -260,7 +260,8 @@ TEST_F(PluginValueHandlers, SwitchesAndFontsUseTheSharedWidgets) {
     ASSERT_TRUE(client.transact(
         "Stored", QJsonArray{setCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
                              setCommand("face", QJsonObject{{"t", "text"}, {"v", "Noto Serif"}})}));
-    ASSERT_TRUE(testing_support::eventually([&] { return control<FontPicker>("face")->family() == "Noto Serif"; }));
+    ASSERT_TRUE(testing_support::eventually(
+        [&] { return control<FontPicker>("face")->family() == "Noto Serif"; }));
     EXPECT_TRUE(control<WrapCheckBox>("grid")->isChecked());
     EXPECT_EQ(client.undoLabel(), "Stored") << "showing the values sends nothing";
 

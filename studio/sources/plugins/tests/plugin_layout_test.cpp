@@ -118,12 +118,12 @@ class PluginLayoutTest : public testing::Test {
 
     static QJsonObject windowOf(const QString& typeId, const QJsonObject& values,
                                 const QJsonArray& props = layoutProps()) {
-        return {{"instance", 1},
-                {"key", "main"},
-                {"source", laidOut},
-                {"type_id", typeId},
-                {"window", QJsonObject{{"schema", QJsonObject{{"props", props}}},
-                                       {"values", values}}}};
+        return {
+            {"instance", 1},
+            {"key", "main"},
+            {"source", laidOut},
+            {"type_id", typeId},
+            {"window", QJsonObject{{"schema", QJsonObject{{"props", props}}}, {"values", values}}}};
     }
     static QFormLayout* formOf(const PluginSection& section, const QString& key) {
         return qobject_cast<QFormLayout*>(section.control(key)->parentWidget()->layout());
@@ -217,8 +217,10 @@ TEST_F(PluginLayoutTest, NewThemeColoursRetintTheIconsWithoutRebuilding) {
     ThemeManager& theme = ThemeManager::instance();
     const QColor kept = theme.color(token);
     QJsonArray props = layoutProps();
-    props.append(QJsonObject{{"key", "tone"}, {"type", "float"}, {"label", "Tone"}, {"look", true}});
-    props.append(QJsonObject{{"key", "reset"}, {"type", "button"}, {"label", "Reset"}, {"icon", "keyboard"}});
+    props.append(
+        QJsonObject{{"key", "tone"}, {"type", "float"}, {"label", "Tone"}, {"look", true}});
+    props.append(QJsonObject{
+        {"key", "reset"}, {"type", "button"}, {"label", "Reset"}, {"icon", "keyboard"}});
     PluginSection section(
         client, laidOut, "plugin.demo/tint", nullptr,
         windowOf("plugin.demo/tint", {{"mode", QJsonObject{{"t", "enum"}, {"v", "day"}}}}, props));
@@ -229,8 +231,9 @@ TEST_F(PluginLayoutTest, NewThemeColoursRetintTheIconsWithoutRebuilding) {
     QLabel* copyChevron = copy->findChild<QLabel*>("MenuChevron");
     ASSERT_NE(copyChevron, nullptr);
     const auto images = [&] {
-        return QList<QImage>{fold->icon().pixmap(14, 14).toImage(), copy->icon().pixmap(16, 16).toImage(),
-                             copyChevron->pixmap().toImage(), reset->icon().pixmap(16, 16).toImage()};
+        return QList<QImage>{fold->icon().pixmap(14, 14).toImage(),
+                             copy->icon().pixmap(16, 16).toImage(), copyChevron->pixmap().toImage(),
+                             reset->icon().pixmap(16, 16).toImage()};
     };
     const QList<QImage> before = images();
     for (const QImage& image : before) {

@@ -11,8 +11,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 
@@ -207,7 +207,8 @@ TEST_F(PluginSectionTest, PickersListWhatMayBeChosenAndWriteTheChoice) {
         shown.append(follow->itemText(i));
     }
     // Sources by name whatever the case, not in the collection's order; not itself.
-    EXPECT_EQ(shown, (QStringList{"None", "Scene: One", "Scene: Two", "apple", "Blue", "cherry", "Red"}));
+    EXPECT_EQ(shown,
+              (QStringList{"None", "Scene: One", "Scene: Two", "apple", "Blue", "cherry", "Red"}));
     follow->setCurrentIndex(1);
     emit follow->activated(1);
     EXPECT_EQ(client.readers().source(wave).value("props").toObject().value("values").toObject()

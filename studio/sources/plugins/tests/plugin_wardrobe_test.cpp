@@ -14,8 +14,8 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,45 +56,41 @@ QJsonObject slotGroup(int slot) {
 
 QJsonArray wardrobeSchema() {
     return {
-        QJsonObject{{"key", "clothing"},
-                    {"type", "group"},
-                    {"label", "Garment"},
-                    {"props",
-                     QJsonArray{QJsonObject{{"label", "Shirt"},
-                                            {"props", QJsonArray{wardrobeProp(
-                                                          "clothing_shirt_fabric", "string",
-                                                          "Fabric", "original")}}},
-                                QJsonObject{{"label", "Hat"},
-                                            {"props", QJsonArray{wardrobeProp(
-                                                          "clothing_hat_fabric", "string",
-                                                          "Fabric", "original")}}},
-                                QJsonObject{{"label", "Boots"},
-                                            {"props", QJsonArray{wardrobeProp(
-                                                          "clothing_boots_fabric", "string",
-                                                          "Fabric", "original")}}}}}},
+        QJsonObject{
+            {"key", "clothing"},
+            {"type", "group"},
+            {"label", "Garment"},
+            {"props",
+             QJsonArray{
+                 QJsonObject{{"label", "Shirt"},
+                             {"props", QJsonArray{wardrobeProp("clothing_shirt_fabric", "string",
+                                                               "Fabric", "original")}}},
+                 QJsonObject{{"label", "Hat"},
+                             {"props", QJsonArray{wardrobeProp("clothing_hat_fabric", "string",
+                                                               "Fabric", "original")}}},
+                 QJsonObject{{"label", "Boots"},
+                             {"props", QJsonArray{wardrobeProp("clothing_boots_fabric", "string",
+                                                               "Fabric", "original")}}}}}},
         QJsonObject{{"key", "clothing_shirt_layers"},
                     {"type", "group"},
                     {"label", "Shirt layers"},
                     {"props", QJsonArray{wardrobeProp("clothing_shirt_order", "opaque", "Order"),
                                          slotGroup(0), slotGroup(1), slotGroup(2)}}},
         wardrobeProp("selected_garment", "int", "Garment shown"),
-        QJsonObject{{"key", "presets"},
-                    {"type", "group"},
-                    {"label", "Presets"},
-                    {"props", QJsonArray{QJsonObject{{"key", "preset"},
-                                                     {"type", "enum"},
-                                                     {"label", "Preset"},
-                                                     {"options", QJsonArray{QJsonObject{
-                                                                     {"value", "a"},
-                                                                     {"label", "A"}}}}},
-                                         wardrobeProp("preset_apply", "button", "Use"),
-                                         wardrobeProp("preset_delete", "button", "Delete"),
-                                         wardrobeProp("preset_save", "button", "Save as…")}}},
+        QJsonObject{
+            {"key", "presets"},
+            {"type", "group"},
+            {"label", "Presets"},
+            {"props", QJsonArray{QJsonObject{{"key", "preset"},
+                                             {"type", "enum"},
+                                             {"label", "Preset"},
+                                             {"options", QJsonArray{QJsonObject{{"value", "a"},
+                                                                                {"label", "A"}}}}},
+                                 wardrobeProp("preset_apply", "button", "Use"),
+                                 wardrobeProp("preset_delete", "button", "Delete"),
+                                 wardrobeProp("preset_save", "button", "Save as…")}}},
         QJsonObject{{"key", "outfits"}, {"type", "list"}, {"label", "Outfits"}, {"item", "path"}},
-        QJsonObject{{"key", "wave"},
-                    {"type", "bool"},
-                    {"label", "Wave"},
-                    {"automatable", true}},
+        QJsonObject{{"key", "wave"}, {"type", "bool"}, {"label", "Wave"}, {"automatable", true}},
         QJsonObject{{"key", "height"},
                     {"type", "int"},
                     {"label", "Height"},
@@ -321,17 +317,23 @@ TEST_F(WardrobeTest, TheInspectorShowsTheSummaryAndItsChooserOnlyTurnsPages) {
 TEST_F(WardrobeTest, AWindowsChooserWritesTheGarmentShown) {
     const auto contextShowing = [](int garment) {
         return QJsonObject{
-            {"instance", 3}, {"key", "wardrobe"}, {"source", avatar}, {"type_id", avatarType},
-            {"window", QJsonObject{{"schema", QJsonObject{{"props", wardrobeSchema()}}},
-                                   {"values", QJsonObject{{"selected_garment",
-                                                           QJsonObject{{"t", "int"}, {"v", garment}}}}}}}};
+            {"instance", 3},
+            {"key", "wardrobe"},
+            {"source", avatar},
+            {"type_id", avatarType},
+            {"window",
+             QJsonObject{{"schema", QJsonObject{{"props", wardrobeSchema()}}},
+                         {"values", QJsonObject{{"selected_garment",
+                                                 QJsonObject{{"t", "int"}, {"v", garment}}}}}}}};
     };
     PluginSection section(client, avatar, avatarType, nullptr, contextShowing(1));
     EXPECT_EQ(section.control("selected_garment"), nullptr);
     QComboBox* chooser = garments(section);
     ASSERT_NE(chooser, nullptr);
-    auto* pages = qobject_cast<QStackedWidget*>(
-        qobject_cast<QWidget*>(section.control("clothing_hat_fabric"))->parentWidget()->parentWidget());
+    auto* pages =
+        qobject_cast<QStackedWidget*>(qobject_cast<QWidget*>(section.control("clothing_hat_fabric"))
+                                          ->parentWidget()
+                                          ->parentWidget());
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(chooser->currentIndex(), 1);
     EXPECT_EQ(pages->currentIndex(), 1);
@@ -345,7 +347,8 @@ TEST_F(WardrobeTest, AWindowsChooserWritesTheGarmentShown) {
         chooser->setCurrentIndex(c.chosen);
         emit chooser->activated(c.chosen);
         const QJsonObject sent{{"t", "int"}, {"v", c.chosen}};
-        EXPECT_EQ(windowValueRequests(), (QList<QJsonObject>{{{"selected_garment", sent}}})) << c.why;
+        EXPECT_EQ(windowValueRequests(), (QList<QJsonObject>{{{"selected_garment", sent}}}))
+            << c.why;
         EXPECT_EQ(stored("selected_garment"), sent) << c.why;
         EXPECT_EQ(client.undoLabel(), "Change selected garment");
     }
