@@ -145,11 +145,10 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
         // system's fonts, the open core's sound levels for the borders that follow a sound,
         // the chat overlays drawn from the process's chat bus, stinger videos read with FFmpeg,
         // and media files and cameras fed into their live sources' pictures.
-        clock::ProgramPhaseParts parts{tandra::render::lay_out_with_pictures,
-                                       tandra::render::filter_pass_at,
-                                       tandra::render::text_engine_services({}),
-                                       tandra::render::read_meters,
-                                       tandra::chat_overlay::process_chat_overlay_step({})};
+        clock::ProgramPhaseParts parts{
+            tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
+            tandra::render::text_engine_services({}), tandra::render::read_meters,
+            tandra::chat_overlay::process_chat_overlay_step({})};
         parts.running_pages = web_pages;
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},

@@ -138,7 +138,8 @@ bool open_web_page(const WebPageFrameCall& call, const WebPageServices& services
     // The page this one replaces leaves the running pages before this one joins them.
     part.opened.reset();
     std::shared_ptr<web::WebPage> view = (*opened)->view();
-    part.opened = OpenedWebPage{std::move(*opened), settings, profile.has_value(), slots, now, 0, {}};
+    part.opened =
+        OpenedWebPage{std::move(*opened), settings, profile.has_value(), slots, now, 0, {}};
     part.opened->registration.emplace(services.running_pages, call.source.id, view);
     ++part.openings;
     return true;
