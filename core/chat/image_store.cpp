@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "chat/picture_address.h"
+#include "chat/pictures/badge_pictures.h"
+#include "chat/pictures/texture_tiles.h"
 #include "chat/platform_marks.h"
-#include "chat/texture_tiles.h"
 
 namespace tandra::chat {
 
@@ -31,6 +32,22 @@ std::optional<std::string> broken_picture(const ChatImage& image) {
         }
     }
     return std::nullopt;
+}
+
+// The addresses whose pictures the program draws itself rather than loads.
+bool is_builtin(std::string_view address) {
+    return address.starts_with(texture_address_prefix) ||
+           address.starts_with(platform_mark_prefix) || builtin_picture(address).has_value();
+}
+
+std::optional<ChatImage> draw_builtin(std::string_view address) {
+    if (address.starts_with(texture_address_prefix)) {
+        return read_texture_address(address);
+    }
+    if (address.starts_with(platform_mark_prefix)) {
+        return platform_mark(address);
+    }
+    return builtin_badge_picture(address);
 }
 
 }  // namespace
@@ -105,17 +122,14 @@ std::shared_ptr<const ChatImage> ChatImageStore::get(std::string_view address) {
             hit->second.last_use = use;
             return hit->second.image;
         }
-        // Texture tiles and platform marks are drawn at once, on the caller's thread.
-        if (address.starts_with(texture_address_prefix) ||
-            address.starts_with(platform_mark_prefix)) {
-            std::optional<ChatImage> tile = address.starts_with(platform_mark_prefix)
-                                                ? platform_mark(address)
-                                                : read_texture_address(address);
-            if (!tile) {
-                return nullptr;
-            }
-            cache_locked(key, std::move(*tile));
+        // Texture tiles, badge art and platform marks are drawn at once, on the caller's
+        // thread; one that cannot be drawn is not remembered as failed.
+        if (std::optional<ChatImage> drawn = draw_builtin(address)) {
+            cache_locked(key, std::move(*drawn));
             return cache_.at(key).image;
+        }
+        if (is_builtin(address)) {
+            return nullptr;
         }
         if (kind == Kind::never || failed_lately(key) || pending_.contains(key)) {
             return nullptr;
@@ -160,6 +174,11 @@ std::shared_ptr<const ChatImage> ChatImageStore::peek(std::string_view address) 
     return hit->second.image;
 }
 
+bool ChatImageStore::recently_failed(std::string_view address) {
+    std::lock_guard guard(lock_);
+    return failed_lately(std::string(address));
+}
+
 bool ChatImageStore::failed(std::string_view address) {
     return why_missing(address).has_value();
 }
@@ -180,6 +199,9 @@ std::optional<std::string> ChatImageStore::why_missing(std::string_view address)
             return std::nullopt;
         }
         return std::string("not a texture that can be drawn");
+    }
+    if (builtin_picture(address)) {
+        return std::nullopt;
     }
     if (address.starts_with(platform_mark_prefix)) {
         if (platform_mark(address)) {

@@ -5,8 +5,8 @@
 // the loader the store was given, on the loader's own thread; a web address is given to it only
 // when it is https from a public host, a "file://" address only when it was allowed and names an
 // image file. Without a loader for an address's kind the address counts as failed, with the
-// reason told, so drawings stop waiting for it. Texture tiles and platform marks are drawn at once
-// when asked for.
+// reason told, so drawings stop waiting for it. Texture tiles, the built-in badge art and platform
+// marks are drawn at once when asked for.
 
 #include <atomic>
 #include <chrono>
@@ -63,6 +63,8 @@ class ChatImageStore final : public ChatImages {
     std::shared_ptr<const ChatImage> peek(std::string_view address);
     // True when the address cannot show now or later.
     bool failed(std::string_view address) override;
+    // True when the address's last load failed less than 600 seconds ago.
+    bool recently_failed(std::string_view address);
     void allow_local(std::string_view address) override;
 
     // Why the address shows no picture: none while it is here or loading.

@@ -490,6 +490,11 @@ TANDRA_API char* core_encoder_availability(int32_t width, int32_t height, int32_
 /* Per destination of the array (one answer per element, in order): {} unless "kind" is
  * "platform", else {"dest","duplicate_with","missing","per_stream","refused","same_as_last"}. */
 TANDRA_API char* core_destinations_check(const char* request_json);
+/* The built-in platform catalogue for a canvas of width x height at fps, in catalogue order: one
+ * object per platform ("id", "name", "color", "dashboard", "canvases", "servers" [{"name","url"}],
+ * "key_help", "key_per_stream", "key_optional", "notes", the limits), with "best" (the settings
+ * recommended there) and "ingests" (each offered route with its own limits and "best"). */
+TANDRA_API char* core_platform_catalog(uint32_t width, uint32_t height, uint32_t fps);
 
 /* ---- Answers that need no device ---- */
 

@@ -31,6 +31,13 @@ Platform with_help(Platform p, std::string key_help, std::optional<std::string> 
     return p;
 }
 
+// How the platform shows in lists and where the editor sends the user for its key.
+void present(Platform& p, std::string color, std::string dashboard, std::vector<Server> servers = {}) {
+    p.color = std::move(color);
+    p.dashboard = std::move(dashboard);
+    p.servers = std::move(servers);
+}
+
 // Rumble's routes: the classic one sets nothing of its own; Studio's direct one takes 4K60.
 std::vector<Ingest> rumble_ingests() {
     Ingest classic;
@@ -102,6 +109,18 @@ std::vector<Platform> build() {
              {main, vertical}),
         "The server's address (rtmp://, rtmps:// or srt://) and its stream key, if it uses one"));
     all.back().key_optional = true;
+    // Kick, Rumble, LinkedIn, TikTok and Instagram show each account its own server address.
+    present(all[0], "#9146FF", "https://dashboard.twitch.tv/settings/stream",
+            {{"Automatic", "rtmp://live.twitch.tv/app"}});
+    present(all[1], "#FF0033", "https://studio.youtube.com/",
+            {{"Primary", "rtmp://a.rtmp.youtube.com/live2"},
+             {"Backup", "rtmp://b.rtmp.youtube.com/live2?backup=1"}});
+    present(all[2], "#53FC18", "https://dashboard.kick.com/settings/stream");
+    present(all[3], "#85C742", "https://rumble.com/account/live-streaming");
+    present(all[4], "#0A66C2", "https://www.linkedin.com/video/golive/now/");
+    present(all[5], "#FE2C55", "https://livecenter.tiktok.com/");
+    present(all[6], "#E1306C", "https://www.instagram.com/");
+    present(all[7], "#8E8E93", "");
     return all;
 }
 

@@ -53,6 +53,13 @@ struct Ingest {
     std::vector<CanvasSource> sources{};
 };
 
+// One ingest server the platform names, as the destination editor offers it.
+struct Server {
+    std::string name;
+    std::string url;
+    friend bool operator==(const Server&, const Server&) = default;
+};
+
 struct Platform {
     std::string id;  // stable lower-case key that destinations store
     std::string name;
@@ -70,6 +77,9 @@ struct Platform {
     std::string key_help{};       // where the user finds the stream key
     std::optional<std::string> notes{};
     std::vector<Ingest> ingests{};  // alternative ingest routes, in catalogue order
+    std::string color{};            // "#RRGGBB", the platform's mark in lists
+    std::string dashboard{};        // the platform's page for its stream settings
+    std::vector<Server> servers{};  // empty: the user pastes the address the platform shows
 };
 
 }  // namespace tandra::platforms

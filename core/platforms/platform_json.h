@@ -16,5 +16,9 @@ json::Value kbps_table_to_json(const std::vector<Rate>& table);
 json::Value canvas_sources_to_json(const std::vector<CanvasSource>& sources);
 // The record's field names as members.
 json::Value best_settings_to_json(const StreamSettings& settings);
+// One platform of the catalogue as the destination editors read it: its members by name
+// ("canvases" as "main"/"vertical", "servers" as {"name", "url"}, "keyframe" with the members it
+// sets, "notes" null without any); "ingests" lists each route's id and name only.
+json::Value platform_to_json(const Platform& platform);
 
 }  // namespace tandra::platforms

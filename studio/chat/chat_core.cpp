@@ -49,6 +49,12 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.twitchSignInCancel, "core_twitch_sign_in_cancel");
     find(handle, e.twitchClientReload, "core_twitch_client_reload");
     find(handle, e.raidRequest, "core_raid_request");
+    find(handle, e.inject, "core_chat_inject");
+    find(handle, e.sampleEvent, "core_sample_chat_event");
+    if (e.sampleEvent == nullptr) {
+        find(handle, e.sampleEvent, "core_chat_sample_event");
+    }
+    find(handle, e.imageAllowFile, "core_image_allow_file");
     return e;
 }
 

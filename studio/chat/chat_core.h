@@ -53,6 +53,13 @@ struct ChatCoreEntries {
     char* (*twitchClientReload)(const char* accountId, const char* accountName) = nullptr;
     // The raid control: (operation, request JSON) -> answer JSON.
     char* (*raidRequest)(const char* op, const char* request) = nullptr;
+    // Lines of chat events and records handed to the chat as if a service had sent them (the
+    // self-checks feed the dock with them); how many took effect.
+    int64_t (*inject)(const char* lines) = nullptr;
+    // One of the core's sample chat events of a kind (null: "message") as JSON.
+    char* (*sampleEvent)(const char* kind, uint32_t index) = nullptr;
+    // Lets the picture store read a "file://" address.
+    void (*imageAllowFile)(const char* address) = nullptr;
 
     // The dock can show the chat at all: it can read the bus and its changes.
     bool available() const { return freeString && snapshot && changes; }

@@ -92,6 +92,7 @@ const RowLayout& ChatDelegate::rowLayout(const QJsonObject& event, int width) co
     const QMarginsF insets = frameEffectInsets(effect, scale);
     layout.document->setTextWidth(
         isEventMessage(event) ? std::max(40, width - cardTextInset(event))
+        : messageKind(event) == QLatin1String("announcement") ? std::max(40, width - 35)
         : isFrameEffect(effect)
             ? std::max(1.0, width - 12 - insets.left() - insets.right())
             : std::max(1, width - 2 * sidePadding));
@@ -170,6 +171,20 @@ void ChatDelegate::paintRow(QPainter* painter, const QRect& rect, const QJsonObj
         if (design.valid && design.borderWidth > 0 && design.borderColor.isValid()) {
             painter->strokePath(shape, QPen(design.borderColor, design.borderWidth));
         }
+    } else if (messageKind(event) == QLatin1String("announcement")) {
+        // A card washed in the accent with the accent's bar down its left edge.
+        const QRectF card = QRectF(rect).adjusted(6, 3, -6, -3);
+        const QColor accent = eventAccentColor(event);
+        QColor wash = accent;
+        wash.setAlpha(36);
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(card, 8, 8);
+        painter->fillPath(shape, wash);
+        painter->save();
+        painter->setClipPath(shape, Qt::IntersectClip);
+        painter->fillRect(QRectF(card.left(), card.top(), 3, card.height()), accent);
+        painter->restore();
     } else if (isFrameEffect(dockEffect(event))) {
         const QJsonObject effect = dockEffect(event);
         const double scale = fontPx_ / 14.0;
@@ -210,7 +225,7 @@ QPoint ChatDelegate::textOrigin(const QJsonObject& event, const QRect& rect) con
                                        frameEffectExtent(effect, scale) + int(std::lround(insets.top())));
     }
     const bool announcement = messageKind(event) == QLatin1String("announcement");
-    return rect.topLeft() + QPoint(sidePadding, announcement ? 9 : 3);
+    return rect.topLeft() + (announcement ? QPoint(19, 9) : QPoint(sidePadding, 3));
 }
 
 int ChatDelegate::emoteHeight() const {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "theme/platform_marks.h"
+
 namespace tandra::chat {
 
 namespace {
@@ -48,7 +50,7 @@ QColor platformColor(const QString& key) {
 }
 
 QString platformIconPath(const QString& key) {
-    return hasIcon(key) ? QStringLiteral(":/platforms/%1.png").arg(key) : QString();
+    return hasIcon(key) ? platformMarkPath(key) : QString();
 }
 
 QIcon platformIcon(const QString& key) {

@@ -22,6 +22,7 @@
 #include "live/go_live_hooks.h"
 #include "live/go_live_toggle.h"
 #include "live/key_state.h"
+#include "theme/platform_marks.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -98,7 +99,7 @@ QFrame* GoLiveDialog::buildDestinationRow(int index) {
                 : (platform ? record.value(QStringLiteral("platform")).toString() : QString());
     QPixmap picture;
     if (!logoKey.isEmpty()) {
-        picture = QPixmap(QStringLiteral(":/platforms/%1.png").arg(logoKey));
+        picture = QPixmap(platformMarkPath(logoKey));
         if (!picture.isNull()) {
             picture = picture.scaled(QSize(22, 22) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             picture.setDevicePixelRatio(ratio);

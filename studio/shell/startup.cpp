@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "chat/selftest/chat_self_test.h"
 #include "core/core_client.h"
 #include "diagnostics/crash_setup.h"
 #include "diagnostics/hang_watch.h"
@@ -81,6 +82,10 @@ void waitForCrashedStudio(const QStringList& arguments) {
 
 // The one-shot picture mode keeps no log, unless a test drives its quit for an update.
 bool keepsLog(const QStringList& arguments) {
+    // A chat self-check's report is the only thing it prints.
+    if (chat::asksChatSelfCheck(arguments)) {
+        return false;
+    }
     return !arguments.contains(QStringLiteral("--snapshot")) ||
            (arguments.contains(QStringLiteral("--quit-for-update-after")) &&
             qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS"));
@@ -149,6 +154,11 @@ int runStudio(int argc, char** argv) {
     recovery::setProcessGuard(guard.get());
 
     ThemeManager::instance().applyToApplication();
+    if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
+        guard->disarm();
+        recovery::setProcessGuard(nullptr);
+        return *checked;
+    }
     splash::registerFont();
 
     QSettings settings;

@@ -33,7 +33,12 @@ ThemeManager::ThemeManager() {
         {"color.canvas.back", QColor("#0d0e10")},
         {"color.text.tertiary", QColor("#7c7c86")},
         {"color.border", QColor("#2a2b31")},
+        {"color.divider", QColor("#2a2b31")},
         {"color.accent.strong", QColor("#f3d7a6")},
+        // What rows and cards sit on (the chat list, the pictures of rows made for remote clients).
+        {"color.surface", QColor("#1f2026")},
+        // Popups over the window (the emote picker).
+        {"color.surface.overlay", QColor("#26272e")},
         // Floating surfaces (the desktop notices' cards) and the state colours of their dots.
         {"color.surface.raised", QColor("#26272e")},
         // Wells below the panel: meter lamps at rest, band strips.

@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "chat/raids/raid_dialog.h"
 #include "core/core_client.h"
 #include "diagnostics/log_actions.h"
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/session_log.h"
+#include "live/go_live_press.h"
 #include "mixer/newsource/new_source_audio.h"
 #include "preview/canvases/vertical_shows.h"
 #include "preview/editing/snapping.h"
@@ -198,6 +200,11 @@ void HeaderBar::showSettingsMenu() {
             tr("Send your program over your network as an NDI sender (a second PC, "
                "OBS, any NDI app). NDI® is a registered trademark of Vizrt NDI AB."));
     }
+    addSwitch(&menu, tr("Ask to raid when ending a stream"),
+              tr("When the stream goes to Orbisk or Twitch, End stream first offers to raid "
+                 "someone who's live."),
+              chat::RaidDialog::askOnEnd(), [](bool on) { chat::RaidDialog::setAskOnEnd(on); })
+        ->setObjectName(QStringLiteral("AskRaidOnEnd"));
     addSwitch(&menu, tr("After a crash while live, restart and go live again"),
               tr("If Studio crashes while you're live, it starts again on the scene that was on "
                  "air and goes live again to the same places. On Orbisk, coming back within a "
@@ -209,6 +216,11 @@ void HeaderBar::showSettingsMenu() {
                   emit liveRecoveryToggled(on);
               })
         ->setObjectName(QStringLiteral("RestartAfterCrash"));
+    addSwitch(&menu, tr("Don't update stream info when going live"),
+              tr("Go live (the button, Stream Deck, automations) leaves the title, category and "
+                 "tags as they are on every platform. Saving in Stream info still updates them."),
+              golive::skipOnGoLive(), [](bool on) { golive::setSkipOnGoLive(on); })
+        ->setObjectName(QStringLiteral("SkipStreamInfoOnGoLive"));
     QMenu* audio = menu.addMenu(tr("Audio"));
     audio->setToolTipsVisible(true);
     addSwitch(audio, tr("Headphones play only what's on air"),

@@ -92,11 +92,17 @@ TEST(ChatImageStore, ALoadedPictureIsServedAndAFailureIsKeptForTenMinutes) {
     EXPECT_EQ(image->width, 2u);
     EXPECT_EQ(store.images.peek(good), image);
     EXPECT_EQ(store.images.why_missing(bad), std::optional<std::string>("HTTP 404"));
+    EXPECT_TRUE(store.images.recently_failed(bad));
+    EXPECT_FALSE(store.images.recently_failed(good));
+    EXPECT_FALSE(store.images.recently_failed("http://cdn.example.com/x.png"))
+        << "refused, but no load of it failed";
     store.now += std::chrono::seconds(599);
     EXPECT_EQ(store.images.get(bad), nullptr);
     EXPECT_EQ(store.web.asked.size(), 2u) << "not asked again within ten minutes";
+    EXPECT_TRUE(store.images.recently_failed(bad));
     store.now += std::chrono::seconds(1);
     EXPECT_FALSE(store.images.failed(bad));
+    EXPECT_FALSE(store.images.recently_failed(bad));
     store.images.get(bad);
     EXPECT_EQ(store.web.asked.size(), 3u) << "tried again after ten minutes";
 }

@@ -7,6 +7,7 @@
 #include "automation/stream_info/stream_info_watchers.h"
 #include "chat/chat_services.h"
 #include "chat/control/clients/platform_clients.h"
+#include "chat/control/clients/test_hook_roads.h"
 #include "chat/control/links/control_links.h"
 #include "chat/orbisk/orbisk_connection.h"
 #include "chat/orbisk/orbisk_emote_catalog.h"
@@ -34,8 +35,12 @@ std::shared_ptr<chat::ChatBus> process_bus() {
 }
 
 // The signed-in service account with a token good for five more minutes (refreshed first when
-// needed); none before the account is opened, while signed out or when a refresh fails.
+// needed); none before the account is opened, while signed out or when a refresh fails. A test
+// with the hooks on may give a session of its own.
 std::optional<chat::ServiceSession> fresh_service_session() {
+    if (std::optional<chat::ServiceSession> test_session = chat::test_service_session()) {
+        return test_session;
+    }
     std::shared_ptr<AccountService> account = opened_account_service();
     if (!account) {
         return std::nullopt;
@@ -51,7 +56,7 @@ std::shared_ptr<chat::ChatControl> make_control() {
     chat::ChatControlSetup setup;
     setup.bus = process_bus();
     setup.slots = &credential_slots();
-    setup.clients = chat::platform_clients(chat::orbisk_connector());
+    setup.clients = chat::platform_clients(chat::orbisk_connector(chat::test_service_road()));
     setup.service_session = fresh_service_session;
     // The simulated chat shows emotes of the service's index as far as it is loaded.
     setup.sample_emote_names = [](size_t count) {

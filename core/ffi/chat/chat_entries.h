@@ -1,9 +1,9 @@
 #pragma once
 /* The chat entries: a destination's platform chat opened and closed, the chat dock's snapshot,
- * changes, sending, pinning and moderation, the service chat's start, and the replayed, simulated
- * and sample chat. Texts are NUL-terminated UTF-8 (null or not UTF-8: empty); every returned text
- * is released with core_free_string. A connect, send, pin or moderation answers null on success
- * and a sentence to show on failure. */
+ * changes, sending, pinning and moderation, the service chat's start, the replayed, simulated
+ * and sample chat, and the picture store's record of failed loads. Texts are NUL-terminated
+ * UTF-8 (null or not UTF-8: empty); every returned text is released with core_free_string. A
+ * connect, send, pin or moderation answers null on success and a sentence to show on failure. */
 
 #include <stdint.h>
 
@@ -55,6 +55,10 @@ TANDRA_API void core_chat_simulate(uint32_t seconds, float rate);
 TANDRA_API uint8_t core_send_test_alert(const char* kind);
 /* The n-th sample event of the kind as JSON; null for an unknown kind. */
 TANDRA_API char* core_chat_sample_event(const char* kind, uint32_t n);
+
+/* 1 when the last load of the picture address failed less than 600 seconds ago; 0 otherwise,
+ * and for null or text that is not UTF-8. */
+TANDRA_API int32_t core_image_failed_recently(const char* address);
 
 #ifdef __cplusplus
 }

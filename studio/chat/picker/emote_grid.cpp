@@ -1,6 +1,5 @@
 #include "chat/picker/emote_grid.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/picker/artwork_cache.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -38,6 +38,7 @@ EmoteGrid::EmoteGrid(const ChatCoreEntries& core, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
     clock_.start();
+    motion_ = emoteMotionEnabled();
     frameTimer_.setInterval(40);
     QObject::connect(&frameTimer_, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     revisionTimer_.setInterval(120);
@@ -46,8 +47,13 @@ EmoteGrid::EmoteGrid(const ChatCoreEntries& core, QWidget* parent)
             seenRevision_ = core_.emoteRevision();
             viewport()->update();
         }
+        if (!waitingForImages_) {
+            revisionTimer_.stop();
+        }
     });
-    revisionTimer_.start();
+    prefetchTimer_.setSingleShot(true);
+    prefetchTimer_.setInterval(110);
+    QObject::connect(&prefetchTimer_, &QTimer::timeout, this, [this] { prefetchVisible(); });
 }
 
 int EmoteGrid::headerHeight(const GridSection& section) const {
@@ -107,6 +113,8 @@ void EmoteGrid::setSections(const QList<GridSection>& sections, bool keepPositio
     verticalScrollBar()->setValue(keepPosition ? position : 0);
     reportedSection_.clear();
     reportSection();
+    // The first prefetch runs on the next turn of the event loop.
+    QTimer::singleShot(0, this, [this] { prefetchVisible(); });
     viewport()->update();
 }
 
@@ -368,109 +376,50 @@ void EmoteGrid::keyPressEvent(QKeyEvent* event) {
 void EmoteGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    prefetchTimer_.start();
 }
 
 void EmoteGrid::scrollContentsBy(int, int) {
+    viewport()->update();
+    prefetchTimer_.start();
     reportSection();
+}
+
+QString EmoteGrid::pictureUrl(const GridCell& cell) const {
+    return emoteVariantUrl(cell.emote->urls, cell.style->emote * viewport()->devicePixelRatioF());
+}
+
+void EmoteGrid::prefetchVisible() {
+    if (cells_.isEmpty()) {
+        return;
+    }
+    // What is on screen and one more screen below.
+    const int v = verticalScrollBar()->value();
+    const int h = viewport()->height();
+    for (const GridCell& cell : cells_) {
+        const GridRow& row = rows_.at(cell.row);
+        if (row.y + row.height >= v && row.y <= v + 2 * h && cell.emote->glyph.isEmpty()) {
+            requestEmoteImage(core_, pictureUrl(cell));
+        }
+    }
+    revisionTimer_.start();
+    waitingForImages_ = true;
     viewport()->update();
 }
 
-QImage EmoteGrid::picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated) {
-    if (core_.emoteImageInfo == nullptr || core_.emoteImageFrame == nullptr) {
-        return {};
-    }
-    const double ratio = devicePixelRatioF();
-    const QString url = emoteVariantUrl(emote.urls, side * ratio);
-    if (url.isEmpty()) {
-        return {};
-    }
-    const QByteArray address = url.toUtf8();
-    int32_t w = 0;
-    int32_t h = 0;
-    int32_t frame = 0;
-    int32_t moving = 0;
-    if (core_.emoteImageInfo(address.constData(), 1, timeMs, &w, &h, &frame, &moving) == 0 ||
-        w <= 0 || h <= 0) {
-        return {};
-    }
-    *animated = *animated || moving != 0;
-    QImage rgba(w, h, QImage::Format_RGBA8888);
-    if (core_.emoteImageFrame(address.constData(), timeMs, rgba.bits(),
-                              uint64_t(rgba.sizeInBytes())) == 0) {
-        return {};
-    }
-    return rgba;
-}
-
-void EmoteGrid::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const ThemeManager& theme = ThemeManager::instance();
-    if (cells_.isEmpty()) {
-        painter.setPen(theme.color(QStringLiteral("color.text.secondary")));
-        painter.drawText(viewport()->rect().adjusted(16, 16, -16, -16),
-                         Qt::AlignCenter | Qt::TextWordWrap, emptyText);
-        return;
-    }
-    const int v = verticalScrollBar()->value();
-    painter.translate(0, -v);
-    bool animated = false;
-    for (const GridRow& row : rows_) {
-        if (row.y + row.height < v || row.y > v + viewport()->height()) {
+bool EmoteGrid::picturesReady() const {
+    for (int index : visibleCells()) {
+        const GridCell& cell = cells_.at(index);
+        if (!cell.emote->glyph.isEmpty() || cell.emote->urls.isEmpty()) {
             continue;
         }
-        if (row.header) {
-            const GridSection& section = sections_.at(row.section);
-            painter.setPen(theme.color(QStringLiteral("color.text.secondary")));
-            QFont font = painter.font();
-            font.setBold(section.style == nullptr || section.style->header != QLatin1String("plain"));
-            painter.setFont(font);
-            QString title = section.title;
-            if (section.style != nullptr && section.style->header == QLatin1String("caps")) {
-                title = title.toUpper();
-            }
-            painter.drawText(QRect(10, row.y, viewport()->width() - 20, row.height),
-                             Qt::AlignVCenter | Qt::AlignLeft,
-                             section.note.isEmpty() ? title : title + QStringLiteral("  ·  ") + section.note);
-            continue;
-        }
-        for (int c = row.firstCell; c < row.firstCell + row.count; ++c) {
-            const GridCell& cell = cells_.at(c);
-            const QRect r = cellRect(c);
-            if (c == hoverIndex_ || (c == currentIndex_ && hasFocus() && keyboardFocus_)) {
-                painter.setPen(c == currentIndex_ && keyboardFocus_ ? QPen(cell.style->accent, 2) : Qt::NoPen);
-                painter.setBrush(theme.color(QStringLiteral("color.surface.raised")));
-                painter.drawRoundedRect(r.adjusted(1, 1, -1, -1), cell.style->radius, cell.style->radius);
-            }
-            const int side = cell.style->emote;
-            const QRect inner(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-            painter.setOpacity(cell.emote->locked.isEmpty() ? 1.0 : 0.4);
-            if (!cell.emote->glyph.isEmpty()) {
-                QFont font = painter.font();
-                font.setPixelSize(side * 3 / 4);
-                painter.setFont(font);
-                painter.setPen(theme.color(QStringLiteral("color.text")));
-                painter.drawText(inner, Qt::AlignCenter, cell.emote->glyph);
-            } else {
-                const QImage image = picture(*cell.emote, side, QDateTime::currentMSecsSinceEpoch(), &animated);
-                if (!image.isNull()) {
-                    const QImage fitted = image.scaled(inner.size() * devicePixelRatioF(),
-                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                    const QSizeF shown = QSizeF(fitted.size()) / devicePixelRatioF();
-                    painter.drawImage(QRectF(inner.center().x() - shown.width() / 2,
-                                             inner.center().y() - shown.height() / 2, shown.width(),
-                                             shown.height()),
-                                      fitted);
-                }
-            }
-            painter.setOpacity(1.0);
+        const QByteArray url = pictureUrl(cell).toUtf8();
+        if (core_.emoteImageInfo == nullptr ||
+            core_.emoteImageInfo(url.constData(), 0, 0, nullptr, nullptr, nullptr, nullptr) == 0) {
+            return false;
         }
     }
-    if (animated && !frameTimer_.isActive()) {
-        frameTimer_.start();
-    } else if (!animated && frameTimer_.isActive()) {
-        frameTimer_.stop();
-    }
+    return true;
 }
 
 }  // namespace tandra::chat

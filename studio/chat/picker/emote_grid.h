@@ -7,12 +7,16 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
+#include <QPixmap>
 #include <QTimer>
 
 #include <functional>
 
 #include "chat/chat_core.h"
 #include "chat/picker/picker_catalogue.h"
+
+class QPainter;
+class QRectF;
 
 namespace tandra::chat {
 
@@ -48,6 +52,8 @@ struct GridCell {
 
 // The picture for a cell of that many device pixels: variant i serves up to 30 x 2^i.
 QString emoteVariantUrl(const QStringList& variants, double devicePixels);
+// A white lock on a dark disc filling `box` (locked emotes, locked sections and rail entries).
+void drawLockBadge(QPainter& painter, const QRectF& box);
 
 class EmoteGrid : public QAbstractScrollArea {
   public:
@@ -61,6 +67,8 @@ class EmoteGrid : public QAbstractScrollArea {
     std::function<void(const QString&)> onTextTyped;
     std::function<void(const PickerEmote*)> onToggleFavourite;
     QString emptyText;
+    // An icon descriptor shown above the empty text; none when empty.
+    QJsonObject emptyIcon;
 
     void setSections(const QList<GridSection>& sections, bool keepPosition);
     void scrollToSection(const QString& key);
@@ -76,6 +84,10 @@ class EmoteGrid : public QAbstractScrollArea {
     const QList<GridCell>& cells() const { return cells_; }
     const QList<GridRow>& rows() const { return rows_; }
     int contentHeight() const { return contentHeight_; }
+    // Every picture of the cells on screen is decoded (the self-checks wait for it).
+    bool picturesReady() const;
+    // Asks the core for the pictures on screen and one screen below.
+    void prefetchVisible();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -90,7 +102,13 @@ class EmoteGrid : public QAbstractScrollArea {
   private:
     void relayout();
     int headerHeight(const GridSection& section) const;
-    QImage picture(const PickerEmote& emote, int side, qint64 timeMs, bool* animated);
+    // At `side` logical pixels high, at most `cell` - 2 wide.
+    QPixmap picture(const PickerEmote& emote, int side, int cell, qint64 timeMs, bool* animated);
+    void drawSectionHeader(QPainter& painter, const GridSection& section, const QRect& rect, double ratio,
+                           qint64 timeMs) const;
+    void drawEmoteTip(QPainter& painter, int index, int scroll) const;
+    void drawEmptyState(QPainter& painter) const;
+    QString pictureUrl(const GridCell& cell) const;
     void reportSection();
 
     ChatCoreEntries core_;
@@ -106,7 +124,12 @@ class EmoteGrid : public QAbstractScrollArea {
     quint64 seenRevision_ = 0;
     QTimer frameTimer_;
     QTimer revisionTimer_;
+    QTimer prefetchTimer_;
     QElapsedTimer clock_;
+    // Read once when the grid is made: animated emotes move only while it is on.
+    bool motion_ = true;
+    // The last paint drew a placeholder for a picture still loading.
+    bool waitingForImages_ = false;
 };
 
 }  // namespace tandra::chat

@@ -5,15 +5,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "chat/chat_platforms.h"
+#include "chat/picker/artwork_cache.h"
 #include "chat/picker/emote_grid.h"
+#include "chat/picker/picker_footer.h"
+#include "chat/picker/platform_tabs_bar.h"
 #include "chat/picker/section_rail.h"
 #include "core/core_jobs.h"
 #include "theme/theme_manager.h"
@@ -34,14 +38,14 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     search_->setClearButtonEnabled(true);
     layout->addWidget(search_);
 
-    tabBar_ = new QTabBar(this);
-    tabBar_->setDocumentMode(true);
-    tabBar_->setExpanding(false);
-    for (const QString& platform : options_.platforms) {
-        const int at = tabBar_->addTab(platformIcon(platform), platformName(platform));
-        tabBar_->setTabData(at, platform);
-    }
+    tabBar_ = new PlatformTabsBar(options_.platforms, this);
     layout->addWidget(tabBar_);
+    // A line in the shown platform's accent under the tabs.
+    accentLine_ = new QWidget(this);
+    accentLine_->setObjectName(QStringLiteral("PickerAccentLine"));
+    accentLine_->setFixedHeight(2);
+    accentLine_->setAutoFillBackground(true);
+    layout->addWidget(accentLine_);
 
     signInBar_ = new QWidget(this);
     auto* signInLayout = new QHBoxLayout(signInBar_);
@@ -57,6 +61,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     layout->addWidget(signInBar_);
 
     topRail_ = new SectionRail(false, this);
+    topRail_->setCore(core_);
     topRail_->hide();
     layout->addWidget(topRail_);
 
@@ -66,6 +71,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     gridRow->setContentsMargins(0, 0, 0, 0);
     gridRow->setSpacing(0);
     leftRail_ = new SectionRail(true, gridPage);
+    leftRail_->setCore(core_);
     leftRail_->hide();
     grid_ = new EmoteGrid(core_, gridPage);
     gridRow->addWidget(leftRail_);
@@ -90,19 +96,28 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     };
     layout->addWidget(pages_, 1);
 
-    auto* footerRow = new QHBoxLayout;
-    footer_ = new QLabel(this);
-    footer_->setObjectName(QStringLiteral("Muted"));
-    star_ = new QToolButton(this);
-    star_->setAutoRaise(true);
-    star_->setCheckable(true);
-    star_->setText(QStringLiteral("☆"));
-    star_->setToolTip(tr("Favourite"));
-    star_->setEnabled(false);
-    footerRow->addWidget(footer_, 1);
-    footerRow->addWidget(star_);
-    layout->addLayout(footerRow);
+    footer_ = new PickerFooter(core_, this);
+    footer_->setAnimate(emoteMotionEnabled());
+    layout->addWidget(footer_);
 
+    // Colours taken from the theme are drawn again; pictures that arrived show on the rails.
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        artworkCache().clear();
+        grid_->viewport()->update();
+        leftRail_->update();
+        topRail_->update();
+    });
+    auto* revisionTimer = new QTimer(this);
+    revisionTimer->setInterval(200);
+    connect(revisionTimer, &QTimer::timeout, this, [this] {
+        const quint64 revision = core_.emoteRevision != nullptr ? core_.emoteRevision() : 0;
+        if (revision != railRevision_) {
+            railRevision_ = revision;
+            leftRail_->update();
+            topRail_->update();
+        }
+    });
+    revisionTimer->start();
     grid_->onActivated = [this](const PickerEmote* emote) { choose(emote); };
     grid_->onHoverChanged = [this](const PickerEmote* emote) { showEmoteInfo(emote); };
     grid_->onExitTop = [this] { search_->setFocus(Qt::OtherFocusReason); };
@@ -111,7 +126,10 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
         search_->insert(text);
     };
     grid_->onToggleFavourite = [this](const PickerEmote* emote) { toggleFavourite(emote); };
-    connect(star_, &QToolButton::clicked, this, [this] { toggleFavourite(grid_->currentEmote()); });
+    grid_->onContextMenu = [this](const PickerEmote* emote, QPoint at) { showEmoteMenu(emote, at); };
+    search_->installEventFilter(this);
+    // The star stands for the emote under the pointer, else the keyboard's.
+    footer_->onStarClicked = [this] { toggleFavourite(hovered_ != nullptr ? hovered_ : grid_->currentEmote()); };
     connect(signIn, &QPushButton::clicked, this, [this] {
         const auto signInAgain = onSignInAgain;
         close();
@@ -126,33 +144,52 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
             connectPlatforms();
         }
     });
-    connect(tabBar_, &QTabBar::currentChanged, this,
-            [this](int index) { showTab(tabBar_->tabData(index).toString()); });
+    tabBar_->onTabClicked = [this](const QString& platform) {
+        tabBar_->setCurrent(platform);
+        showTab(platform);
+    };
     connect(search_, &QLineEdit::textChanged, this, [this] { runSearch(); });
 
     if (options_.platforms.isEmpty()) {
         pages_->setCurrentIndex(1);
         tabBar_->hide();
+        accentLine_->hide();
         search_->setEnabled(false);
         return;
     }
     const int first = std::max(0, int(options_.platforms.indexOf(options_.platform)));
-    {
-        const QSignalBlocker quiet(tabBar_);
-        tabBar_->setCurrentIndex(first);
-    }
+    tabBar_->setCurrent(options_.platforms.at(first));
     showTab(options_.platforms.at(first));
 }
 
+bool EmotePicker::isSettled() const {
+    if (options_.platforms.isEmpty()) {
+        return true;
+    }
+    return loading_.isEmpty() && tabs_.contains(current_) && grid_->picturesReady() && leftRail_->iconsReady() &&
+           topRail_->iconsReady();
+}
+
 void EmotePicker::load(const QString& platform) {
+    if (loading_.contains(platform)) {
+        return;
+    }
+    loading_.insert(platform);
     const ChatCoreEntries core = core_;
     offThread(this, nullptr,
               [core, platform] {
                   return pickerRequest(core, {{"op", "load"}, {"platform", platform}, {"prefs", loadEmotePrefs()}});
               },
               [this, platform](const QJsonObject& answer) {
-                  tabs_.insert(platform, parsePickerTab(answer));
-                  if (platform == current_ && search_->text().trimmed().isEmpty()) {
+                  loading_.remove(platform);
+                  const std::shared_ptr<PickerTab> tab = parsePickerTab(answer);
+                  tabs_.insert(platform, tab);
+                  tabBar_->setAccent(platform, tab->style.accent);
+                  tabBar_->setCount(platform, tab->count);
+                  // The view never keeps pointers into the tab this replaced.
+                  if (!search_->text().trimmed().isEmpty()) {
+                      runSearch();
+                  } else if (platform == current_) {
                       showTab(platform);
                   }
               });
@@ -160,6 +197,9 @@ void EmotePicker::load(const QString& platform) {
 
 void EmotePicker::showTab(const QString& platform) {
     current_ = platform;
+    QPalette line = accentLine_->palette();
+    line.setColor(QPalette::Window, tabBar_->accentFor(platform));
+    accentLine_->setPalette(line);
     const auto found = tabs_.constFind(platform);
     if (found == tabs_.constEnd()) {
         grid_->emptyText = tr("Loading %1 emotes…").arg(platformName(platform));
@@ -200,10 +240,41 @@ void EmotePicker::showTab(const QString& platform) {
                                    tab.style.rail == QLatin1String("discs")));
     grid_->emptyText = tab.notes.isEmpty() ? tr("No emotes here yet") : tab.notes.join(QLatin1Char('\n'));
     grid_->setSections(sections, false);
-    footer_->setText(tr("%n emotes", nullptr, tab.count));
+    hovered_ = nullptr;
+    footer_->showEmote(nullptr, false, {});
+    footer_->setHint(tabHint(tab));
+}
+
+QString EmotePicker::tabHint(const PickerTab& tab) const {
+    QStringList parts;
+    const QLocale locale;
+    if (tab.count == 1) {
+        parts.append(tr("1 emote"));
+    } else if (tab.count > 1) {
+        parts.append(tr("%1 emotes").arg(locale.toString(tab.count)));
+    }
+    QSet<QString> glyphs;
+    bool locked = false;
+    for (const PickerEmote& emote : tab.emotes) {
+        if (!emote.glyph.isEmpty()) {
+            glyphs.insert(emote.glyph);
+        }
+        locked = locked || !emote.locked.isEmpty();
+    }
+    if (!glyphs.isEmpty()) {
+        parts.append(tr("%1 emoji").arg(locale.toString(qsizetype(glyphs.size()))));
+    }
+    if (locked) {
+        parts.append(tr("some locked"));
+    }
+    parts += tab.notes;
+    return parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
+           tr("Arrows to move · Enter to insert · Ctrl+D to favorite");
 }
 
 void EmotePicker::runSearch() {
+    hovered_ = nullptr;
+    footer_->showEmote(nullptr, false, {});
     const QString query = search_->text().trimmed();
     if (query.isEmpty()) {
         showTab(current_);
@@ -286,37 +357,100 @@ void EmotePicker::toggleFavourite(const PickerEmote* emote) {
 }
 
 void EmotePicker::showEmoteInfo(const PickerEmote* emote) {
-    star_->setEnabled(emote != nullptr);
-    if (emote == nullptr) {
-        const auto tab = tabs_.value(current_);
-        footer_->setText(tab != nullptr ? tr("%n emotes", nullptr, tab->count) : QString());
+    hovered_ = emote;
+    footer_->showEmote(emote, emote != nullptr && isFavourite(loadEmotePrefs(), *emote), {});
+}
+
+void EmotePicker::showPlatformAt(int index) {
+    if (index < 0 || index >= options_.platforms.size()) {
         return;
     }
-    const bool favourite = isFavourite(loadEmotePrefs(), *emote);
-    star_->setChecked(favourite);
-    star_->setText(favourite ? QStringLiteral("★") : QStringLiteral("☆"));
-    QString text = emote->code;
-    if (!emote->detail.isEmpty()) {
-        text += QStringLiteral("  ·  ") + emote->detail;
-    }
-    if (!emote->locked.isEmpty()) {
-        text += QStringLiteral("  ·  ") + emote->locked;
-    }
-    footer_->setText(text);
+    const QString platform = options_.platforms.at(index);
+    tabBar_->setCurrent(platform);
+    showTab(platform);
 }
 
 void EmotePicker::keyPressEvent(QKeyEvent* event) {
+    const int count = int(options_.platforms.size());
+    if (count > 0) {
+        const int at = int(options_.platforms.indexOf(current_));
+        const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+        if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown)) {
+            showPlatformAt((at + 1) % count);
+            return;
+        }
+        if (ctrl && (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp)) {
+            showPlatformAt((at - 1 + count) % count);
+            return;
+        }
+        if (event->modifiers().testFlag(Qt::AltModifier) && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
+            showPlatformAt(event->key() - Qt::Key_1);
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Escape) {
+        if (!search_->text().isEmpty()) {
+            search_->clear();
+            search_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         close();
         return;
     }
-    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Return ||
-         event->key() == Qt::Key_Enter) &&
-        search_->hasFocus()) {
+    QWidget::keyPressEvent(event);
+}
+
+bool EmotePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != search_ || event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Down) {
         grid_->takeFocus();
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter inserts the first one.
+        grid_->takeFocus();
+        choose(grid_->currentEmote());
+        search_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (key->modifiers().testFlag(Qt::ControlModifier) &&
+        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp ||
+         key->key() == Qt::Key_PageDown)) {
+        keyPressEvent(key);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmotePicker::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    search_->setFocus(Qt::OtherFocusReason);
+}
+
+void EmotePicker::showEmoteMenu(const PickerEmote* emote, const QPoint& at) {
+    if (emote == nullptr || !emote->locked.isEmpty()) {
         return;
     }
-    QWidget::keyPressEvent(event);
+    const bool favourite = isFavourite(loadEmotePrefs(), *emote);
+    QMenu menu(this);
+    QAction* star = menu.addAction(ThemeManager::instance().icon(QStringLiteral("star"), favourite),
+                                   favourite ? tr("Remove from favorites") : tr("Add to favorites"));
+    QAction* insert = menu.addAction(tr("Insert"));
+    // What arrives while the menu is open may rebuild the tab the emote lives in: act on a copy.
+    const PickerEmote chosen = *emote;
+    bool starred = false;
+    bool inserted = false;
+    connect(star, &QAction::triggered, &menu, [&starred] { starred = true; });
+    connect(insert, &QAction::triggered, &menu, [&inserted] { inserted = true; });
+    menu.exec(at);
+    if (starred) {
+        toggleFavourite(&chosen);
+    } else if (inserted) {
+        choose(&chosen);
+    }
 }
 
 }  // namespace tandra::chat

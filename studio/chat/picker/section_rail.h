@@ -9,7 +9,10 @@
 
 #include <functional>
 
+#include "chat/chat_core.h"
 #include "chat/picker/picker_catalogue.h"
+
+class QPainter;
 
 namespace tandra::chat {
 
@@ -28,12 +31,16 @@ class SectionRail : public QWidget {
 
     std::function<void(const QString& key)> onEntryClicked;
 
+    // Where the entries' emote pictures come from.
+    void setCore(const ChatCoreEntries& core) { core_ = core; }
     void setEntries(const QList<RailEntry>& entries, const PickerStyle& style);
     void setCurrent(const QString& key);
     int entryAt(QPoint point) const;
     QRect entryRect(int index) const;
     int scrollOffset() const { return scrollOffset_; }
     const QString& current() const { return current_; }
+    // Every "image" icon of a shown rail has its picture (asking for the missing ones).
+    bool iconsReady() const;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,9 +50,11 @@ class SectionRail : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void drawRailDisc(QPainter& painter, const QRectF& r, const RailEntry& entry, bool active, bool hovered) const;
     int minimumOffset() const;
     int extent() const;
 
+    ChatCoreEntries core_;
     bool vertical_ = true;
     bool discs_ = false;
     QList<RailEntry> entries_;

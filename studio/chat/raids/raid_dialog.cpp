@@ -24,6 +24,7 @@
 #include "chat/raids/raid_message_view.h"
 #include "chat/raids/raid_texts.h"
 #include "core/core_jobs.h"
+#include "theme/platform_marks.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -188,7 +189,7 @@ void RaidDialog::buildChoosingPage() {
             button->setObjectName(QStringLiteral("RaidPlatform"));
             button->setCheckable(true);
             button->setText(platformDisplayName(key));
-            button->setIcon(QIcon(QStringLiteral(":/platforms/%1.png").arg(key)));
+            button->setIcon(QIcon(platformMarkPath(key)));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setProperty("platform", key);
             platformGroup_->addButton(button);

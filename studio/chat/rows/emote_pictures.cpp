@@ -175,8 +175,9 @@ QImage EmotePictures::composeStrip(const QString& key, qint64 timeMs, bool* anim
             placeholder_ = placeholder_ || !resource;
         } else {
             const int side = std::max(1, int(std::lround(box * d)));
-            const QImage fitted =
-                picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QImage fitted = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            // Drawn on a canvas of the screen's density: its device pixels cover box logical ones.
+            fitted.setDevicePixelRatio(d);
             painter.setOpacity(opacity);
             painter.drawImage(QPointF(x + (box - fitted.width() / d) / 2,
                                       (strip.height - fitted.height() / d) / 2),

@@ -2,6 +2,7 @@
 // The tests' handle on the stand-in chat core: opened from its own file, so the dock's entries
 // and the test's script reach the same library.
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QString>
@@ -16,7 +17,9 @@ namespace tandra::chat::testing {
 class FakeChatCore {
   public:
     FakeChatCore() {
-        handle_ = dlopen(TANDRA_FAKE_CHAT_CORE, RTLD_NOW | RTLD_LOCAL);
+        // Never unmapped: a dock's background request may still be inside an entry when its
+        // test ends, and it must find the library's code there (reset, it answers nothing).
+        handle_ = dlopen(TANDRA_FAKE_CHAT_CORE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle_ == nullptr) {
             throw std::runtime_error(dlerror());
         }
@@ -45,6 +48,28 @@ class FakeChatCore {
         auto* add = reinterpret_cast<void (*)(const char*, int, int, int, const uint32_t*, int)>(
             dlsym(handle_, "fake_chat_picture"));
         add(address, width, height, frameMs, colours.constData(), int(colours.size()));
+    }
+    // A still picture in the store with pixels of its own.
+    void picture(const char* address, const QImage& image) {
+        auto* add = reinterpret_cast<void (*)(const char*, int, int, const uint32_t*)>(
+            dlsym(handle_, "fake_chat_picture_pixels"));
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        QList<uint32_t> pixels;
+        for (int y = 0; y < argb.height(); ++y) {
+            for (int x = 0; x < argb.width(); ++x) {
+                pixels.append(argb.pixel(x, y));
+            }
+        }
+        add(address, argb.width(), argb.height(), pixels.constData());
+    }
+    // The picture addresses asked for with a load, oldest first.
+    QStringList loads() const {
+        auto* loads = reinterpret_cast<char* (*)()>(dlsym(handle_, "fake_chat_loads"));
+        QStringList list;
+        for (const QJsonValue& one : QJsonDocument::fromJson(entries().takeText(loads()).toUtf8()).array()) {
+            list.append(one.toString());
+        }
+        return list;
     }
     // Forgets every script and the request log.
     void reset() { reset_(); }

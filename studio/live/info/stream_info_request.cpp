@@ -14,6 +14,7 @@
 #include "core/core_string.h"
 #include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
+#include "theme/platform_marks.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -69,7 +70,7 @@ QColor platformColor(const QString& id) {
 }
 
 QIcon platformIcon(const QString& id, bool lit) {
-    const QString path = QStringLiteral(":/platforms/%1.png").arg(id);
+    const QString path = platformMarkPath(id);
     QPixmap picture = QFile::exists(path)
                           ? QPixmap(path).scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                           : ThemeManager::instance().icon(QStringLiteral("radio")).pixmap(18, 18);

@@ -24,6 +24,7 @@
 #include "live/platforms/platform_core.h"
 #include "live/platforms/platform_sign_in.h"
 #include "live/promo/orbisk_spotlight.h"
+#include "theme/platform_marks.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
 
@@ -71,7 +72,7 @@ QComboBox* keyedCombo(std::initializer_list<std::pair<QString, QString>> items) 
 }
 
 QIcon platformRowIcon(const QJsonObject& platform) {
-    const QString path = QStringLiteral(":/platforms/%1.png").arg(platform.value(QStringLiteral("id")).toString());
+    const QString path = platformMarkPath(platform.value(QStringLiteral("id")).toString());
     if (QFile::exists(path)) {
         return QIcon(path);
     }

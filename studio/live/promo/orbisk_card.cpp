@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "theme/colour_contrast.h"
+#include "theme/platform_marks.h"
 
 namespace tandra::orbisk {
 namespace {
@@ -119,7 +120,7 @@ QPixmap markPixmap(const CardColors& colors, int size, qreal ratio) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer mark(QStringLiteral(":/platforms/orbisk.svg"));
+    QSvgRenderer mark(orbiskMarkPath());
     if (mark.isValid()) {
         mark.render(&painter, QRectF(0, 0, side, side));
     }

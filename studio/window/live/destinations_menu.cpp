@@ -12,16 +12,18 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <memory>
+
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
+#include "live/platforms/platforms_dialog.h"
 #include "live/promo/orbisk_menu_card.h"
 #include "live/promo/orbisk_nudge.h"
 #include "mixer/setup/setup_flags.h"
 #include "theme/theme_manager.h"
 #include "window/live/destinations.h"
-#include "window/live/platform_dialog.h"
 #include "window/main_window.h"
 #include "window/orbisk_setup_opening.h"
 
@@ -281,17 +283,20 @@ bool DestinationsMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DestinationsMenu::addPlatform() {
-    PlatformDialog dialog({}, verticalActive(), &window_);
+    PlatformsDialog dialog(core_.readers().mainCanvas(), &window_, core_.readers().activeVerticalCanvas());
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const QJsonObject made = dialog.record();
-    setOn(QStringLiteral("platform:") + made.value(QStringLiteral("id")).toString(), true);
+    const QString id = dialog.savedRecord().value(QStringLiteral("id")).toString();
+    if (!id.isEmpty()) {
+        setOn(QStringLiteral("platform:") + id, true);
+    }
 }
 
 void DestinationsMenu::editPlatform(const QJsonObject& entry) {
-    PlatformDialog dialog(entry, verticalActive(), &window_);
-    if (dialog.exec() == QDialog::Accepted) {
+    std::unique_ptr<PlatformsDialog> dialog(PlatformsDialog::openEditor(
+        entry, core_.readers().mainCanvas(), &window_, core_.readers().activeVerticalCanvas()));
+    if (dialog->exec() == QDialog::Accepted) {
         emit destinationsChanged();
     }
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QUrl>
 
+#include "chat/raids/raid_call.h"
 #include "window/live/destinations.h"
 
 namespace tandra::endplan {
@@ -106,6 +107,17 @@ QStringList raidPlatforms(const QList<Row>& rows, const QStringList& canRaid) {
         }
     }
     return platforms;
+}
+
+QStringList raidCapable(const QList<Row>& rows) {
+    QStringList candidates;
+    for (const Row& row : rows) {
+        if (!row.raidPlatform.isEmpty()) {
+            candidates.append(row.raidPlatform);
+        }
+    }
+    return candidates.isEmpty() ? QStringList()
+                                : chat::raidProviders(chat::ChatCoreEntries::fromProcess(), candidates);
 }
 
 Decision decide(const QList<Row>& rows, const QStringList& ticked, const QStringList& canRaid) {

@@ -31,6 +31,9 @@ struct Decision {
 QList<Row> rows(const QJsonObject& status, const QString& accountName);
 // The sending rows' raid platforms, once each, for the platforms that can raid.
 QStringList raidPlatforms(const QList<Row>& rows, const QStringList& canRaid);
+// The rows' platforms the core's raid control can raid on, in its providers' order (asked only
+// when a row has a platform that raids).
+QStringList raidCapable(const QList<Row>& rows);
 // All when every row is ticked (or fewer than two rows), else the ticked keys with the raid
 // platforms only the ticked rows use.
 Decision decide(const QList<Row>& rows, const QStringList& ticked, const QStringList& canRaid);

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "mixer/enter_guard.h"
+#include "theme/platform_marks.h"
 
 namespace tandra {
 namespace {
@@ -97,7 +98,7 @@ EndStreamDialog::EndStreamDialog(const QList<endplan::Row>& plan, const QStringL
         logo->setObjectName(QStringLiteral("GoLiveLogo"));
         logo->setFixedSize(34, 34);
         logo->setAlignment(Qt::AlignCenter);
-        const QString picture = QStringLiteral(":/platforms/%1.png").arg(one.raidPlatform);
+        const QString picture = platformMarkPath(one.raidPlatform);
         if (!one.raidPlatform.isEmpty() && QFile::exists(picture)) {
             QPixmap pixmap = QPixmap(picture).scaled(QSize(22, 22) * ratio, Qt::KeepAspectRatio,
                                                      Qt::SmoothTransformation);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "chat/raids/raid_dialog.h"
+#include "chat/raids/raid_texts.h"
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "ffi/tandra_core.h"
@@ -16,7 +18,6 @@
 #include "window/live/destinations.h"
 #include "window/live/end_plan.h"
 #include "window/live/end_stream_dialog.h"
-#include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
 
@@ -28,6 +29,12 @@ namespace {
 // "A", "A and B", "A, B and C" with ", " between all but the last.
 QString labelsOf(const QStringList& keys, const QString& accountName) {
     return destinations::names(keys, accountName);
+}
+
+// The raid step before the stream ends: the platforms to offer, or none while the user turned the
+// question off or a raid already went out (its target's name then in `raided`).
+QStringList raidOffer(const QStringList& platforms, QString* raided) {
+    return chat::RaidDialog::raidPlatformsUnlessRaided(platforms, raided, 2000);
 }
 
 }  // namespace
@@ -45,7 +52,7 @@ void LiveControl::askEndStream(const QStringList& keys) {
         return;
     }
     const QList<endplan::Row> plan = endplan::rows(liveStatus(), accountName_);
-    const QStringList canRaid = raidCapablePlatforms();
+    const QStringList canRaid = endplan::raidCapable(plan);
     endplan::Decision decision{true, {}, endplan::raidPlatforms(plan, canRaid)};
     const bool asked = plan.size() > 1;
     if (asked) {
@@ -66,20 +73,20 @@ void LiveControl::askEndStream(const QStringList& keys) {
     if (!decision.all) {
         const QString names = labelsOf(decision.keys, accountName_);
         QString raided;
-        const QStringList offer = raidOfferPlatforms(decision.raidPlatforms, &raided);
+        const QStringList offer = raidOffer(decision.raidPlatforms, &raided);
         if (offer.isEmpty()) {
             if (!raided.isEmpty()) {
-                window_.showToast(alreadyRaidedText(raided), 6000);
+                window_.showToast(chat::alreadyRaidedText(raided), 6000);
             }
             stopDestinations(decision.keys);
             return;
         }
-        RaidDialog raid(offer, names, &window_);
+        chat::RaidDialog raid(chat::RaidDialog::Mode::EndStream, offer, &window_, names);
         raid.exec();
-        if (raid.chosenToEnd() && isLive()) {
+        if (raid.outcome() == 1 && isLive()) {
             stopDestinations(decision.keys);
         }
-        tellRaidOutcome(raid.outcome(), raid.askTurnedOff());
+        tellRaidOutcome(raid.resultSummary(), raid.stoppedAsking());
         return;
     }
     if (streamDelay_ >= 1) {
@@ -92,26 +99,26 @@ void LiveControl::askEndStream(const QStringList& keys) {
         return;
     }
     QString raided;
-    const QStringList offer = raidOfferPlatforms(decision.raidPlatforms, &raided);
+    const QStringList offer = raidOffer(decision.raidPlatforms, &raided);
     if (!offer.isEmpty()) {
-        RaidDialog raid(offer, QString(), &window_);
+        chat::RaidDialog raid(chat::RaidDialog::Mode::EndStream, offer, &window_);
         raid.exec();
-        if (raid.chosenToEnd() && isLive()) {
+        if (raid.outcome() == 1 && isLive()) {
             stopLive(false);
         }
-        tellRaidOutcome(raid.outcome(), raid.askTurnedOff());
+        tellRaidOutcome(raid.resultSummary(), raid.stoppedAsking());
         return;
     }
     if (asked) {
         if (!raided.isEmpty()) {
-            window_.showToast(alreadyRaidedText(raided), 6000);
+            window_.showToast(chat::alreadyRaidedText(raided), 6000);
         }
         stopLive(false);
         return;
     }
     const QString ends = tr("Your viewers will see the stream end.");
     QMessageBox box(QMessageBox::Question, tr("End the stream?"),
-                    raided.isEmpty() ? ends : alreadyRaidedText(raided) + QLatin1Char(' ') + ends,
+                    raided.isEmpty() ? ends : chat::alreadyRaidedText(raided) + QLatin1Char(' ') + ends,
                     QMessageBox::Yes | QMessageBox::No, &window_);
     box.setObjectName(QStringLiteral("EndStreamQuestion"));
     if (box.exec() == QMessageBox::Yes) {

@@ -6,13 +6,15 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <memory>
+
 #include "core/core_client.h"
-#include "window/live/destinations.h"
 #include "live/go_live_dialog.h"
 #include "live/info/stream_info_editor.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "live/mix/quillet_summary.h"
-#include "window/live/platform_dialog.h"
+#include "live/platforms/platforms_dialog.h"
+#include "window/live/destinations.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -56,8 +58,9 @@ void LiveControl::installGoLiveProviders() {
         if (saved.isEmpty()) {
             return QJsonObject();
         }
-        PlatformDialog editor(saved, !self->core_.readers().activeVerticalCanvas().isEmpty(), parent);
-        if (editor.exec() != QDialog::Accepted || !self) {
+        std::unique_ptr<PlatformsDialog> editor(PlatformsDialog::openEditor(
+            saved, self->core_.readers().mainCanvas(), parent, self->core_.readers().activeVerticalCanvas()));
+        if (editor->exec() != QDialog::Accepted || !self) {
             return QJsonObject();
         }
         self->refreshDestinations();

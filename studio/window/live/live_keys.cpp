@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 #include "core/core_client.h"
+#include "live/platforms/platforms_dialog.h"
 #include "window/live/destinations.h"
-#include "window/live/platform_dialog.h"
 #include "window/main_window.h"
 
 namespace tandra {
@@ -52,9 +54,9 @@ void LiveControl::askForKeys(const QString& error, const QJsonArray& needsKey, b
             open->setObjectName(QStringLiteral("OpenPlatform"));
             connect(open, &QPushButton::clicked, this, [this, saved] {
                 QTimer::singleShot(0, &window_, [this, saved] {
-                    PlatformDialog editor(saved, !core_.readers().activeVerticalCanvas().isEmpty(),
-                                          &window_);
-                    if (editor.exec() == QDialog::Accepted) {
+                    std::unique_ptr<PlatformsDialog> editor(PlatformsDialog::openEditor(
+                        saved, core_.readers().mainCanvas(), &window_, core_.readers().activeVerticalCanvas()));
+                    if (editor->exec() == QDialog::Accepted) {
                         refreshDestinations();
                     }
                 });

@@ -20,6 +20,7 @@
 #include <memory>
 #include <thread>
 
+#include "chat/raids/raid_dialog.h"
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "core/core_string.h"
@@ -35,7 +36,6 @@
 #include "window/live/end_plan.h"
 #include "live/go_live_dialog.h"
 #include "live/info/stream_manager_dialog.h"
-#include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/live/recording_text.h"
 #include "window/main_window.h"
@@ -616,18 +616,18 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
             StreamManagerDialog manager(&window_);
             manager.exec();
         });
-        const QStringList raids = endplan::raidPlatforms(endplan::rows(status, accountName_),
-                                                         raidCapablePlatforms());
+        const QList<endplan::Row> plan = endplan::rows(status, accountName_);
+        const QStringList raids = endplan::raidPlatforms(plan, endplan::raidCapable(plan));
         if (!raids.isEmpty()) {
             QAction* raid = menu->addAction(tr("Raid…"));
             raid->setObjectName(QStringLiteral("Raid"));
             connect(raid, &QAction::triggered, this, [this, raids] {
                 // From the menu: the raid goes out and the stream carries on.
-                auto* dialog = new RaidDialog(raids, QString(), &window_);
+                auto* dialog = new chat::RaidDialog(chat::RaidDialog::Mode::Live, raids, &window_);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
-                connect(dialog, &QDialog::accepted, this, [this, dialog] {
-                    if (!dialog->outcome().isEmpty()) {
-                        window_.showToast(dialog->outcome(), 9000);
+                connect(dialog, &QDialog::finished, this, [this, dialog] {
+                    if (!dialog->resultSummary().isEmpty()) {
+                        window_.showToast(dialog->resultSummary(), 9000);
                     }
                 });
                 dialog->show();

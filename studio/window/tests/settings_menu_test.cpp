@@ -1,6 +1,7 @@
 // The settings button's menu on the offscreen platform: the file, collection and help menus,
 // the gallery entry's update count, the restart switch written before it is announced, the
-// new-source question's switch, the upload entries without a log, and the advanced entries.
+// new-source question's switch, the raid and stream-info switches of ending and going live, the
+// upload entries without a log, and the advanced entries.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,33 @@ TEST_F(SettingsMenu, TheNewSourceQuestionIsOnUntilSwitchedOff) {
                 entry->trigger();
             }));
         EXPECT_EQ(QSettings().value("mixer/ask_new_sources").toBool(), on);
+    }
+}
+
+TEST_F(SettingsMenu, TheGoLiveAndEndStreamSwitchesWriteTheirSettings) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* key;
+        bool byDefault;
+    } rows[] = {
+        {"AskRaidOnEnd", "Ask to raid when ending a stream", "raid/askOnEnd", true},
+        {"SkipStreamInfoOnGoLive", "Don't update stream info when going live", "streamInfo/skipOnGoLive", false},
+    };
+    for (const auto& row : rows) {
+        QSettings().remove(row.key);
+        for (bool expected : {!row.byDefault, row.byDefault}) {
+            ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
+                                                       [&](QMenu* menu) {
+                                                           auto* entry = menu->findChild<QAction*>(row.name);
+                                                           ASSERT_NE(entry, nullptr) << row.name;
+                                                           EXPECT_EQ(entry->text(), row.text);
+                                                           EXPECT_FALSE(entry->toolTip().isEmpty());
+                                                           EXPECT_EQ(entry->isChecked(), !expected) << row.name;
+                                                           entry->trigger();
+                                                       }));
+            EXPECT_EQ(QSettings().value(row.key).toBool(), expected) << row.name;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "automation/stream_info/stream_info_watchers.h"
 #include "chat/chat_services.h"
 #include "chat/control/clients/destination_channel.h"
+#include "chat/control/clients/test_hook_roads.h"
 #include "chat/control/platform_chats.h"
 #include "chat/kick/kick_chat.h"
 #include "chat/kick/kick_live_client.h"
@@ -104,6 +105,7 @@ std::shared_ptr<PlatformConnection> start_kick_connection(ConnectionRequest requ
         }
     };
     start.settings.emote_sets = channel_emote_loads(ChatPlatform::kick);
+    aim_kick_at_test_stand_ins(start.account, start.settings);
     // The client is kept beside the chat's threads for the requests made on the studio's behalf.
     auto client =
         std::make_shared<KickLiveClient>(std::move(start.account), std::move(start.settings));

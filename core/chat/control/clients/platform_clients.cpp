@@ -7,6 +7,7 @@
 #include "chat/control/clients/kick_connection.h"
 #include "chat/control/clients/owncast_connection.h"
 #include "chat/control/clients/rumble_connection.h"
+#include "chat/control/clients/test_hook_roads.h"
 #include "chat/control/clients/twitch_connection.h"
 #include "chat/control/clients/youtube_connection.h"
 #include "chat/youtube/google_tokens.h"
@@ -39,18 +40,27 @@ class BuiltClients final : public ChatClients {
         if (platform == ChatPlatform::owncast) {
             return start_owncast_connection(std::move(request), std::move(bus));
         }
-        if (platform == ChatPlatform::twitch && !twitch_client_id.empty()) {
-            return start_twitch_connection(std::move(request), std::string(twitch_client_id),
-                                           std::move(bus));
+        if (platform == ChatPlatform::twitch) {
+            std::string client_id(twitch_client_id);
+            if (client_id.empty()) {
+                client_id = test_twitch_client_id().value_or("");
+            }
+            if (!client_id.empty()) {
+                return start_twitch_connection(std::move(request), std::move(client_id),
+                                               std::move(bus));
+            }
         }
-        if (platform == ChatPlatform::youtube && !youtube_build_app().client_id.empty()) {
+        if (platform == ChatPlatform::youtube &&
+            (!youtube_build_app().client_id.empty() || test_youtube_client_id())) {
             return start_youtube_connection(std::move(request), std::move(bus));
         }
         if (platform == ChatPlatform::kick) {
             return start_kick_connection(std::move(request), std::move(bus));
         }
         if (platform == ChatPlatform::rumble) {
-            return start_rumble_connection(std::move(request), std::move(bus));
+            ApiRoad road;
+            aim_rumble_at_test_stand_in(request.address, road);
+            return start_rumble_connection(std::move(request), std::move(bus), std::move(road));
         }
         return std::unexpected(std::string(chat_platform_display_name(platform)) +
                                " chat isn't available in this build yet");

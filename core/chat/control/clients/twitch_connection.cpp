@@ -7,6 +7,7 @@
 #include "automation/stream_info/stream_info_watchers.h"
 #include "chat/chat_services.h"
 #include "chat/control/clients/destination_channel.h"
+#include "chat/control/clients/test_hook_roads.h"
 #include "chat/twitch/twitch_chat_handle.h"
 #include "chat/twitch/twitch_live_client.h"
 #include "chat/twitch_api/twitch_channel_info.h"
@@ -94,6 +95,7 @@ std::shared_ptr<PlatformConnection> start_twitch_connection(ConnectionRequest re
         }
     };
     start.emote_sets = channel_emote_loads(ChatPlatform::twitch);
+    aim_twitch_at_test_stand_ins(start);
     TwitchChatHandle handle = start_signed_in_twitch_chat(std::move(start), bus);
     // The channel's title and category changes reach the stream-info automation.
     set_twitch_on_update(handle, [](const TwitchChannelUpdate& update) {

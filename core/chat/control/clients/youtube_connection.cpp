@@ -5,6 +5,7 @@
 
 #include "chat/chat_bus.h"
 #include "chat/control/clients/destination_channel.h"
+#include "chat/control/clients/test_hook_roads.h"
 #include "chat/youtube/youtube_chat.h"
 #include "chat/youtube/youtube_stream_info.h"
 
@@ -122,6 +123,7 @@ std::shared_ptr<PlatformConnection> start_youtube_connection(ConnectionRequest r
     start.tokens = TokenPair{request.access_token.value_or(""), request.refresh_token.value_or("")};
     start.app = youtube_build_app();
     start.endpoints = youtube_endpoints();
+    aim_youtube_at_test_stand_in(start);
     start.on_tokens_changed = [save = std::move(request.save_tokens)](const TokenGrant& grant) {
         if (save) {
             save(grant.access_token, grant.refresh_token);

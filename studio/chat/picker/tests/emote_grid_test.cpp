@@ -1,11 +1,15 @@
-// The emote grid's layout, hit tests and keyboard moves between rows and sections.
+// The emote grid's layout, hit tests, keyboard moves between rows and sections, and the pictures
+// its cells show.
 
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 #include <QTest>
 
+#include "chat/picker/artwork_cache.h"
 #include "chat/picker/emote_grid.h"
+#include "chat/tests/fake_chat_core.h"
+#include "testing/qt_eventually.h"
 
 using namespace tandra::chat;
 
@@ -97,4 +101,59 @@ TEST_F(Grid, PicksTheVariantForTheSizeAndListsWhatIsOnScreen) {
     QList<int> shown = grid.visibleCells();
     EXPECT_EQ(shown.first(), 0);
     EXPECT_EQ(shown.last(), 6);
+}
+
+TEST(GridPictures, CellsShowTheCoresPicturesOnceLoaded) {
+    tandra::chat::testing::FakeChatCore fake;
+    artworkCache().clear();
+    PickerStyle look;
+    PickerEmote red;
+    red.code = "Red";
+    red.urls = {"https://e.example/red"};
+    EmoteGrid pictured{fake.entries()};
+    pictured.resize(300, 200);
+    pictured.viewport()->resize(300, 200);
+    pictured.setSections({GridSection{"a", "First", "", "", "twitch", {}, false, &look, {&red}}}, false);
+    const QPoint centre = pictured.cellRect(0).center();
+    const QImage waiting = pictured.viewport()->grab().toImage();
+    EXPECT_NE(waiting.pixel(centre * waiting.devicePixelRatio()), 0xFFFF0000u) << "nothing yet";
+    EXPECT_TRUE(tandra::testing_support::eventually([&] { return fake.loads().contains("https://e.example/red"); }))
+        << "the cells on screen ask for their pictures";
+    EXPECT_FALSE(pictured.picturesReady());
+    fake.picture("https://e.example/red", 28, 28, {0xFFFF0000});
+    const QImage shown = pictured.viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(centre * shown.devicePixelRatio()), 0xFFFF0000u);
+    EXPECT_TRUE(artworkCache().contains("https://e.example/red|0|28|34")) << "drawn from the cache";
+    EXPECT_TRUE(pictured.picturesReady());
+    artworkCache().clear();
+}
+
+TEST(GridPictures, LockedEmotesAreDimmedUnderTheirStylesBadge) {
+    tandra::chat::testing::FakeChatCore fake;
+    artworkCache().clear();
+    fake.picture("https://e.example/red", 28, 28, {0xFFFF0000});
+    const struct {
+        const char* lock;
+        QPoint badge;  // on the badge's disc beside its lock, from the cell's top-left corner
+    } cases[] = {{"badge", {36 - 15 + 2, 36 - 8}}, {"veil", {11, 18}}};
+    for (const auto& c : cases) {
+        PickerStyle look;
+        look.lock = c.lock;
+        PickerEmote gold;
+        gold.code = "Gold";
+        gold.urls = {"https://e.example/red"};
+        gold.locked = "Subscribe to use";
+        EmoteGrid grid{fake.entries()};
+        grid.resize(300, 200);
+        grid.viewport()->resize(300, 200);
+        grid.setSections({GridSection{"a", "First", "", "", "twitch", {}, false, &look, {&gold}}}, false);
+        const QRect cell = grid.cellRect(0);
+        const QImage shown = grid.viewport()->grab().toImage();
+        const QColor badge = shown.pixelColor(cell.topLeft() + c.badge);
+        EXPECT_LT(badge.lightness(), 60) << c.lock << ": the lock's dark disc, " << badge.name().toStdString();
+        const QColor dimmed = shown.pixelColor(cell.topLeft() + QPoint(8, 8));
+        EXPECT_GT(dimmed.red(), dimmed.green()) << c.lock;
+        EXPECT_GT(dimmed.green(), 60) << c.lock << ": not at full strength, " << dimmed.name().toStdString();
+    }
+    artworkCache().clear();
 }

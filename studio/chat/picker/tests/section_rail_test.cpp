@@ -1,5 +1,5 @@
-// The section rail: where entries sit, scrolling it with the wheel, and keeping the current
-// entry in view.
+// The section rail: where entries sit, scrolling it with the wheel, keeping the current entry in
+// view, and its discs.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "chat/picker/section_rail.h"
+#include "chat/tests/fake_chat_core.h"
 
 using namespace tandra::chat;
 
@@ -67,4 +68,34 @@ TEST(SectionRail, PressingReportsTheEntryAndTheCurrentOneComesIntoView) {
     top.setEntries(entries(2), discs);
     EXPECT_EQ(top.height(), 53);
     EXPECT_EQ(top.entryRect(1), QRect(54, 8, 36, 36));
+}
+
+TEST(SectionRailDiscs, DiscsWearTheirKindsColoursAndImageIconsWaitForTheirPictures) {
+    tandra::chat::testing::FakeChatCore fake;
+    SectionRail rail(false);
+    rail.setCore(fake.entries());
+    rail.resize(300, 53);
+    PickerStyle discs;
+    discs.rail = "discs";
+    const QJsonObject image{{"t", "image"}, {"url", "https://e.example/cover"}};
+    rail.setEntries({{"all", "All", "all", {}, {}, false},
+                     {"chan", "Channel", "channel", image, QColor("#22C55E"), false}},
+                    discs);
+    rail.show();
+    const QImage painted = rail.grab().toImage();
+    const QPoint allCentre = rail.entryRect(0).translated(rail.scrollOffset(), 0).topLeft() + QPoint(8, 18);  // in the disc, left of its label
+    const QColor amber = painted.pixelColor(allCentre * painted.devicePixelRatio());
+    // Amber, where another entry's disc is a grey wash.
+    EXPECT_GT(amber.red() - amber.blue(), 80) << amber.name().toStdString();
+    EXPECT_GT(amber.green() - amber.blue(), 50) << amber.name().toStdString();
+    EXPECT_FALSE(rail.iconsReady()) << "the channel's picture is still loading";
+    fake.picture("https://e.example/cover", 40, 40, {0xFF0000FF});
+    EXPECT_TRUE(rail.iconsReady());
+    const QImage withPicture = rail.grab().toImage();
+    const QPoint chanCentre = rail.entryRect(1).translated(rail.scrollOffset(), 0).center();
+    EXPECT_EQ(withPicture.pixelColor(chanCentre * withPicture.devicePixelRatio()), QColor(0, 0, 255))
+        << "the cover fills the disc";
+    rail.hide();
+    fake.reset();
+    EXPECT_TRUE(rail.iconsReady()) << "a hidden rail waits for nothing";
 }

@@ -199,6 +199,7 @@ struct Picture {
     int height = 0;
     QList<uint32_t> colours;  // 0xAARRGGBB per frame
     int frameMs = 0;
+    QList<uint32_t> pixels;  // a still picture's own 0xAARRGGBB pixels, row by row, when set
 };
 
 QHash<QString, Picture> pictures;
@@ -225,6 +226,21 @@ FAKE_EXPORT void fake_chat_picture(const char* address, int width, int height, i
     picture.colours.clear();
     for (int i = 0; i < frames; ++i) {
         picture.colours.append(colours[i]);
+    }
+    picture.pixels.clear();
+}
+
+// A still picture with pixels of its own (0xAARRGGBB, row by row).
+FAKE_EXPORT void fake_chat_picture_pixels(const char* address, int width, int height, const uint32_t* pixels) {
+    std::lock_guard guard(lock);
+    Picture& picture = pictures[QString::fromUtf8(address)];
+    picture.width = width;
+    picture.height = height;
+    picture.frameMs = 0;
+    picture.colours = {0};
+    picture.pixels.clear();
+    for (int i = 0; i < width * height; ++i) {
+        picture.pixels.append(pixels[i]);
     }
 }
 
@@ -273,8 +289,9 @@ FAKE_EXPORT int32_t core_image_frame(const char* address, int64_t timeMs, uint8_
     if (found == pictures.constEnd() || size < uint64_t(found->width) * found->height * 4) {
         return 0;
     }
-    const uint32_t colour = found->colours.value(frameAt(*found, timeMs));
+    const uint32_t flat = found->colours.value(frameAt(*found, timeMs));
     for (int i = 0; i < found->width * found->height; ++i) {
+        const uint32_t colour = found->pixels.isEmpty() ? flat : found->pixels.at(i);
         buffer[i * 4 + 0] = uint8_t(colour >> 16);
         buffer[i * 4 + 1] = uint8_t(colour >> 8);
         buffer[i * 4 + 2] = uint8_t(colour);

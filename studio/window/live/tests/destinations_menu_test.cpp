@@ -34,7 +34,6 @@
 #include "window/live/destinations.h"
 #include "window/live/destinations_menu.h"
 #include "window/live/live_control.h"
-#include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
 #include "window/toast.h"
@@ -229,36 +228,6 @@ TEST_F(DestinationsMenuTest, TheStreamDelayDialogStoresItsChoice) {
     ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
                                                "Stream delay…"));
     EXPECT_EQ(streamDelaySecs(), 45);
-}
-
-TEST_F(DestinationsMenuTest, TheRaidDialogEndsWithOrWithoutARaid) {
-    {
-        RaidDialog raid({"twitch"}, QString(), window_.get());
-        EXPECT_FALSE(raid.raidButton()->isEnabled()) << "no channel to raid yet";
-        raid.askBox()->setChecked(false);
-        raid.endButton()->click();
-        EXPECT_TRUE(raid.chosenToEnd());
-        EXPECT_TRUE(raid.outcome().isEmpty());
-        EXPECT_TRUE(raid.askTurnedOff());
-        EXPECT_FALSE(QSettings().value("raid/askOnEnd", true).toBool());
-    }
-    {
-        RaidDialog raid({"twitch"}, "Jazz", window_.get());
-        raid.targetEdit()->setText("  friend  ");
-        ASSERT_TRUE(raid.raidButton()->isEnabled());
-        raid.raidButton()->click();
-        EXPECT_TRUE(raid.chosenToEnd());
-        EXPECT_FALSE(raid.askTurnedOff()) << "it was off already";
-        // Nobody signed in to Twitch: the core's raid entry says so, and the stream still ends.
-        EXPECT_EQ(raid.outcome(),
-                  "Couldn't raid friend: Sign in with Twitch first (Destinations)");
-    }
-    {
-        RaidDialog raid({"twitch"}, QString(), window_.get());
-        raid.reject();
-        EXPECT_FALSE(raid.chosenToEnd());
-    }
-    EXPECT_TRUE(raidCapablePlatforms().isEmpty());
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "testing/scratch_settings.h"
 #include "window/live/destinations.h"
 #include "window/live/end_plan.h"
-#include "window/live/platform_dialog.h"
-#include "window/live/raid_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 
 namespace tandra {
@@ -127,42 +125,6 @@ TEST_F(EndingTexts, TheDecisionEndsAllOrTheTickedOnesWithTheRaidsOnlyTheyUse) {
     EXPECT_EQ(endplan::raidPlatforms(plan, {"kick"}), QStringList({"kick"}));
     EXPECT_EQ(endplan::raidPlatforms(plan, {"kick", "youtube", "twitch"}),
               QStringList({"kick", "twitch"}));
-}
-
-TEST_F(EndingTexts, TheRaidOfferFollowsTheAskSetting) {
-    EXPECT_EQ(raidOfferPlatforms({"twitch"}), QStringList({"twitch"}));
-    QSettings().setValue("raid/askOnEnd", false);
-    EXPECT_TRUE(raidOfferPlatforms({"twitch"}).isEmpty());
-}
-
-TEST_F(EndingTexts, APlatformsServerIsAnRtmpOrSrtAddressWithAHost) {
-    const struct {
-        const char* address;
-        bool usable;
-    } cases[] = {
-        {"rtmp://127.0.0.1:1935/live", true},  {"rtmps://live.example.com/app", true},
-        {"srt://host.example:9000", true},     {"  rtmp://a.example/live  ", true},
-        {"RTMP://a.example/live", false},      {"http://a.example/live", false},
-        {"a.example/live", false},             {"", false},
-        {"rtmp:///live", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PlatformDialog::addressProblem(QString::fromUtf8(c.address)).isEmpty(), c.usable)
-            << c.address;
-    }
-}
-
-TEST_F(EndingTexts, AStreamKeyKeptOnlyForThisRunIsSaidSo) {
-    EXPECT_TRUE(PlatformDialog::keyStoreNote({}).isEmpty());
-    EXPECT_TRUE(PlatformDialog::keyStoreNote(
-                    QJsonObject{{"stream_keys", QJsonObject{{"in_memory", false}, {"fallback", true}}}})
-                    .isEmpty());
-    EXPECT_EQ(PlatformDialog::keyStoreNote(QJsonObject{{"stream_keys", QJsonObject{{"in_memory", true}}}}),
-              "Stream keys are kept for this session only: type it again after Studio restarts.");
-    EXPECT_EQ(PlatformDialog::keyStoreNote(QJsonObject{
-                  {"stream_keys", QJsonObject{{"in_memory", true}, {"reason", "no keyring"}}}}),
-              "Stream keys are kept for this session only (no keyring): type it again after Studio "
-              "restarts.");
 }
 
 TEST_F(EndingTexts, RecordsCarryTheirNetworkCardAndWhipServersGetIds) {

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,14 +226,23 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     EXPECT_EQ(open->text(), "Open Local…");
     qputenv("TANDRA_ACCOUNT_STORE", "memory");
     bool typed = false;
+    bool saved = false;
     testing_support::whenModal([&](QDialog* dialog) {
-        ASSERT_EQ(dialog->objectName(), "PlatformDialog");
-        dialog->findChild<QLineEdit*>("PlatformKey")->setText("the-key");
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         typed = true;
+        // Closed whatever happens, so a refusal fails the test instead of holding it.
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        ASSERT_EQ(dialog->objectName(), "PlatformsDialog");
+        dialog->findChild<QLineEdit*>("PlatformKey")->setText("the-key");
+        dialog->findChild<QPushButton*>("Primary")->click();
+        saved = dialog->result() == QDialog::Accepted;
     });
     open->click();
     ASSERT_TRUE(eventually([&] { return typed; }));
+    EXPECT_TRUE(saved);
     EXPECT_EQ(core_stream_key_exists("p"), 1);
 }
 

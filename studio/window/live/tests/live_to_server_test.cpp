@@ -8,12 +8,14 @@
 #include "testing/qt_printers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
@@ -41,7 +43,7 @@
 #include "live/go_live_dialog.h"
 #include "window/live/account_service.h"
 #include "window/live/live_control.h"
-#include "window/live/platform_dialog.h"
+#include "live/platforms/platforms_dialog.h"
 #include "window/main_window.h"
 #include "window/toast.h"
 
@@ -98,19 +100,39 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     ASSERT_NE(destinationsButton, nullptr);
     ASSERT_TRUE(destinationsButton->isEnabled());
     bool filled = false;
+    QString refusal;
     testing_support::whenModal([&](QDialog* dialog) {
-        auto* platform = qobject_cast<PlatformDialog*>(dialog);
+        auto* platform = qobject_cast<PlatformsDialog*>(dialog);
         ASSERT_NE(platform, nullptr);
-        platform->nameEdit()->setText("First");
-        platform->serverEdit()->setText(server);
-        platform->keyEdit()->setText("studio-a");
-        ASSERT_TRUE(platform->okButton()->isEnabled());
-        filled = true;
-        platform->okButton()->click();
+        // The core's own catalogue: its own-server entry takes any address.
+        auto* list = platform->findChild<QListWidget*>("PlatformList");
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> custom = list->findItems("Custom RTMP", Qt::MatchStartsWith);
+        ASSERT_EQ(custom.size(), 1);
+        list->setCurrentItem(custom.first());
+        QComboBox* serverBox = nullptr;
+        for (auto* combo : platform->findChildren<QComboBox*>()) {
+            if (combo->accessibleName() == "Server") {
+                serverBox = combo;
+            }
+        }
+        ASSERT_NE(serverBox, nullptr);
+        serverBox->setEditText(server);
+        platform->findChild<QLineEdit*>("PlatformKey")->setText("studio-a");
+        platform->findChild<QLineEdit*>("PlatformName")->setText("First");
+        platform->findChild<QPushButton*>("Primary")->click();
+        filled = platform->result() == QDialog::Accepted;
+        if (!filled) {
+            for (auto* label : platform->findChildren<QLabel*>("Muted")) {
+                refusal += label->text() + "\n";
+            }
+            platform->reject();
+        }
     });
     ASSERT_TRUE(testing_support::pickFromPopup([&] { destinationsButton->click(); },
                                                "Add a platform…"));
-    ASSERT_TRUE(eventually([&] { return filled; }));
+    ASSERT_TRUE(eventually([&] { return filled || !refusal.isEmpty(); }));
+    ASSERT_TRUE(filled) << refusal.toStdString();
     const QJsonArray saved = destinations::savedPlatforms();
     ASSERT_EQ(saved.size(), 2);
     const QString firstId = saved[1].toObject().value("id").toString();

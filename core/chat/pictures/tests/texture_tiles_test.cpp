@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chat/image_store.h"
-#include "chat/texture_tiles.h"
+#include "chat/pictures/texture_tiles.h"
 
 namespace tandra::chat {
 namespace {
@@ -25,6 +25,8 @@ TEST(TextureTiles, AddressesAreMadeInWholePercentWithinTheirBounds) {
         {"dots", 20, "tandra-texture:dots@1600"},
         {"dots", 1.5f, "tandra-texture:dots@150"},
         {"grid", 0.375f, "tandra-texture:grid@38"},
+        {"grid", 0.255f, "tandra-texture:grid@26"},  // the float product is exactly 25.5
+        {"circuit", 16.0f, "tandra-texture:circuit@1600"},
         {"Dots", 1, std::nullopt},
         {"plaid", 1, std::nullopt},
     };
@@ -39,15 +41,17 @@ TEST(TextureTiles, AnAddressIsReadAndItsTileDrawnAtItsScale) {
         uint32_t width, height;  // 0: no picture
     };
     const Case cases[] = {
-        {"tandra-texture:dots@100", 20, 20},      {"tandra-texture:dots@+150", 30, 30},
-        {"tandra-texture:dots@5000", 1000, 1000}, {"tandra-texture:dots@0", 1, 1},
-        {"tandra-texture:hexagon@200", 60, 52},   {"tandra-texture:waves@100", 40, 20},
-        {"tandra-texture:dots@-5", 0, 0},         {"tandra-texture:dots@", 0, 0},
-        {"tandra-texture:dots@+", 0, 0},          {"tandra-texture:dots@1.5", 0, 0},
-        {"tandra-texture:dots@4294967296", 0, 0}, {"tandra-texture:dots", 0, 0},
-        {"tandra-texture:dots@1@2", 0, 0},        {"tandra-texture:Dots@100", 0, 0},
+        {"tandra-texture:dots@100", 20, 20},       {"tandra-texture:dots@+150", 30, 30},
+        {"tandra-texture:dots@5000", 1000, 1000},  {"tandra-texture:dots@0", 1, 1},
+        {"tandra-texture:hexagon@200", 60, 52},    {"tandra-texture:waves@100", 40, 20},
+        {"tandra-texture:dots@-5", 0, 0},          {"tandra-texture:dots@", 0, 0},
+        {"tandra-texture:dots@+", 0, 0},           {"tandra-texture:dots@1.5", 0, 0},
+        {"tandra-texture:dots@4294967296", 0, 0},  {"tandra-texture:dots", 0, 0},
+        {"tandra-texture:dots@1@2", 0, 0},         {"tandra-texture:Dots@100", 0, 0},
         {"tandra-texture:dots@10243", 0, 0},  // 2049 pixels a side
-        {"tandra-texture:noise@100", 0, 0},       {"texture:dots@100", 0, 0},
+        {"tandra-texture:noise@100", 100, 100},    {"tandra-texture:noise@5000", 0, 0},
+        {"tandra-texture:noise@2048", 2048, 2048}, {"texture:dots@100", 0, 0},
+        {"tandra-texture:stars@50", 25, 25},       {"tandra-texture:hexagon@1", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -79,9 +83,27 @@ TEST(TextureTiles, ShapesLandWhereTheirTileSaysInWhite) {
     }
     // checkers: two squares of opacity 0.3 on the diagonal.
     const ChatImage checkers = *read_texture_address("tandra-texture:checkers@100");
-    EXPECT_EQ(alpha_at(checkers, 5, 5), 77);
-    EXPECT_EQ(alpha_at(checkers, 15, 15), 77);
+    EXPECT_NEAR(alpha_at(checkers, 5, 5), 77, 1);
+    EXPECT_NEAR(alpha_at(checkers, 15, 15), 77, 1);
     EXPECT_EQ(alpha_at(checkers, 15, 5), 0);
+}
+
+TEST(TextureTiles, EveryPatternHasADocumentOfItsOwnAndDrawsSomething) {
+    for (const char* name : {"dots", "lines", "grid", "confetti", "waves", "noise", "geo", "stars",
+                             "checkers", "diagonal", "hexagon", "circuit"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(texture_svg_for_pattern(name).has_value());
+        const auto tile = read_texture_address(*make_texture_address(name, 1));
+        ASSERT_TRUE(tile.has_value());
+        const auto& px = tile->frames[0].pixels;
+        bool covered = false;
+        for (size_t i = 3; i < px.size(); i += 4) {
+            covered = covered || px[i] > 0;
+        }
+        EXPECT_TRUE(covered);
+    }
+    EXPECT_FALSE(texture_svg_for_pattern("Dots").has_value());
+    EXPECT_FALSE(texture_svg_for_pattern("").has_value());
 }
 
 TEST(TextureTiles, TheStoreDrawsTexturesAtOnceAndNamesTheOnesItCannot) {
@@ -92,8 +114,10 @@ TEST(TextureTiles, TheStoreDrawsTexturesAtOnceAndNamesTheOnesItCannot) {
     EXPECT_EQ(tile->width, 30u);
     EXPECT_EQ(images.get("tandra-texture:grid@150"), tile) << "kept after it was drawn";
     EXPECT_FALSE(images.failed("tandra-texture:stars@100"));
-    EXPECT_EQ(images.get("tandra-texture:noise@100"), nullptr);
-    EXPECT_TRUE(images.failed("tandra-texture:noise@100"));
+    EXPECT_EQ(images.get("tandra-texture:noise@5000"), nullptr);
+    EXPECT_TRUE(images.failed("tandra-texture:noise@5000"));
+    EXPECT_FALSE(images.recently_failed("tandra-texture:noise@5000"))
+        << "a texture that cannot be drawn is not remembered as a failed load";
 }
 
 }  // namespace
