@@ -748,6 +748,11 @@ TANDRA_API int32_t core_web_cursor(TandraRenderer* renderer, const char* source_
  * though hidden. 1 for a readable id and a renderer, 0 otherwise. */
 TANDRA_API int32_t core_web_page_interacting(TandraRenderer* renderer, const char* source_id,
                                              int32_t on);
+/* Loads the source's page again (source_id: a UUID in any spelling), as a browser's reload does;
+ * the renderer's thread reloads a running page with its next frame, and a page that is not
+ * running loads afresh when it opens. 1 when done; 0 for a null renderer, a null, non-UTF-8 or
+ * non-UUID id, or an id that names no source of the renderer's collection. */
+TANDRA_API int32_t core_web_reload(TandraRenderer* renderer, const char* source_id);
 
 /* Removes the logins, cookies and site data the source's page kept: a running page with a profile
  * of its own clears that one; otherwise a page of a local file keeps its own, all web pages share

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "web/web_page.h"
 
 namespace tandra::web {
 
@@ -91,7 +92,15 @@ using PageSlotLease = std::shared_ptr<std::atomic<bool>>;
 // An open page; closing it is letting it go.
 class PageHandle {
   public:
+    explicit PageHandle(std::shared_ptr<WebPage> view = std::make_shared<WebPage>())
+        : view_(std::move(view)) {}
     virtual ~PageHandle() = default;
+    PageHandle(const PageHandle&) = delete;
+    PageHandle& operator=(const PageHandle&) = delete;
+
+    // The page as the rest of the core reaches it while it runs: the engine publishes its
+    // pictures and cursor there and drains its input; reloads are asked there.
+    const std::shared_ptr<WebPage>& view() const { return view_; }
 
     PageState& state() { return state_; }
     const PageState& state() const { return state_; }
@@ -117,6 +126,7 @@ class PageHandle {
 
   private:
     PageState state_;
+    std::shared_ptr<WebPage> view_;
 };
 
 class PageEngine {
@@ -134,5 +144,11 @@ inline constexpr std::string_view helper_missing_text =
 // The engine of a build without the browser helper: every page fails to open with
 // `helper_missing_text`.
 std::shared_ptr<PageEngine> engine_without_helper();
+
+// The engine the pages opened from now on run in, unless their renderer was given one: the one
+// installed last (the browser helper's, or a stand-in), else the engine without a helper. Null
+// uninstalls; pages open already keep running in theirs.
+void install_page_engine(std::shared_ptr<PageEngine> engine);
+std::shared_ptr<PageEngine> installed_page_engine();
 
 }  // namespace tandra::web

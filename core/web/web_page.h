@@ -5,6 +5,7 @@
 // and drains the input queue on the page's worker; each part has its own lock, so no reader
 // ever waits on the browser.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -69,6 +70,11 @@ class WebPage {
     // (then possibly none).
     std::vector<PageInput> wait_inputs(std::stop_token stop);
 
+    // Anyone: asks the page's owner to load the page again, on the owner's own thread.
+    void ask_reload() { reload_asked_.store(true, std::memory_order_release); }
+    // The page's owner: whether a reload was asked since it last looked.
+    bool take_reload_ask() { return reload_asked_.exchange(false, std::memory_order_acq_rel); }
+
   private:
     std::optional<OwnProfile> profile_;
 
@@ -85,6 +91,8 @@ class WebPage {
     std::mutex input_lock_;  // "input"
     std::condition_variable_any input_wake_;
     std::deque<PageInput> inputs_;
+
+    std::atomic<bool> reload_asked_{false};
 };
 
 }  // namespace tandra::web

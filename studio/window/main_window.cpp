@@ -42,6 +42,7 @@
 #include "mixer/setup/setup_flags.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
+#include "panels/menus/scene_refresh.h"
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
@@ -362,6 +363,7 @@ void MainWindow::buildDocks() {
     connect(mainPreview_, &PreviewWidget::frameRendered, inspector,
             &InspectorPanel::scheduleLiveStatus);
     installRendererPageHooks(*inspector, mainRenderer);
+    installWebPageReloader(mainRenderer);
     connect(mainPreview_, &PreviewWidget::mediaChanged, inspector,
             [inspector](const QString& sourceId) { inspector->sections().mediaChanged(sourceId); });
     connect(mainPreview_, &PreviewWidget::selectionChanged, inspector, &InspectorPanel::showItem);

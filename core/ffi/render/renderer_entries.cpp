@@ -19,6 +19,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/render/renderer_chosen_card.h"
+#include "ffi/web/renderer_web_pages.h"
 #include "clock/renderer/media_status.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/transitions_report.h"
@@ -136,6 +137,8 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
                                          sound->push(id, block);
                                      });
     };
+    // The browser pages every renderer made for this handle runs, where the page entries find them.
+    auto web_pages = std::make_shared<tandra::web::PageRegistry>();
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
         // The renderer is made on the drawing card chosen now, also a choice held before the
         // handle was made; whether that was a card decides what choosing Automatic later does.
@@ -146,19 +149,22 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
         // system's fonts, the open core's sound levels for the borders that follow a sound,
         // the chat overlays drawn from the process's chat bus, stinger videos read with FFmpeg,
         // and media files and cameras fed into their live sources' pictures.
+        clock::ProgramPhaseParts parts{
+            tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
+            tandra::render::text_engine_services({}), tandra::render::read_meters,
+            tandra::chat_overlay::process_chat_overlay_step({})};
+        parts.running_pages = web_pages;
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},
-            clock::program_phases(
-                {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
-                 tandra::render::text_engine_services({}), tandra::render::read_meters,
-                 tandra::chat_overlay::process_chat_overlay_step({})},
-                clock::open_stinger_video, open_feeds, media_commands, media_statuses),
+            clock::program_phases(std::move(parts), clock::open_stinger_video, open_feeds,
+                                  media_commands, media_statuses),
             projectors, sound);
     });
     handle->media_commands = std::move(media_sender);
     clock::attach_media(handle->state, media_statuses);
     tandra::adopt_renderer_projectors(*handle, projectors);
     tandra::adopt_renderer_chosen_card(*handle, chosen_card);
+    tandra::adopt_renderer_web_pages(*handle, web_pages);
     return handle.release();
 }
 

@@ -80,14 +80,15 @@ TEST_F(WebLogins, ARunningPageClearsTheProfileItKeeps) {
     renderer.state = std::make_shared<clock::ClockShared>();
     const Uuid id = *parse_uuid_opt(page_id);
     const std::string own = std::string("pages/") + page_id;
-    renderer_web_pages(renderer)->page_started(
-        id, std::make_shared<web::WebPage>(web::OwnProfile{page_id, true}));
+    const auto own_page = std::make_shared<web::WebPage>(web::OwnProfile{page_id, true});
+    renderer_web_pages(renderer)->page_started(id, own_page);
     EXPECT_EQ(core_web_clear_logins(&renderer, page_id, "https://example.com/widget"), 1);
     EXPECT_FALSE(kept(own.c_str()));
     EXPECT_TRUE(kept("web"));
 
     keep(profiles_ / "pages" / page_id);
-    renderer_web_pages(renderer)->page_started(id, std::make_shared<web::WebPage>());
+    const auto shared_page = std::make_shared<web::WebPage>();
+    renderer_web_pages(renderer)->page_started(id, shared_page);
     EXPECT_EQ(core_web_clear_logins(&renderer, page_id, "https://example.com/widget"), 1);
     EXPECT_FALSE(kept("web"));
     EXPECT_TRUE(kept(own.c_str()));

@@ -180,7 +180,7 @@ TEST_F(WebPageEntries, OnlyASourceWithARunningPageTakesInput) {
     EXPECT_EQ(core_web_input(&other, source_id, move), 0);
     EXPECT_EQ(core_web_cursor(&other, source_id), -1);
 
-    renderer_web_pages(renderer_)->page_stopped(*parse_uuid_opt(source_id));
+    renderer_web_pages(renderer_)->page_stopped(*parse_uuid_opt(source_id), page_.get());
     EXPECT_EQ(core_web_input(&renderer_, source_id, move), 0) << "the page stopped";
 }
 

@@ -1,6 +1,7 @@
 #include "ffi/web/renderer_web_pages.h"
 
 #include <string_view>
+#include <utility>
 
 #include "base/unicode.h"
 #include "base/uuid.h"
@@ -8,9 +9,22 @@
 
 namespace tandra {
 
-std::shared_ptr<web::PageRegistry> renderer_web_pages(TandraRenderer& renderer) {
+namespace {
+
+RendererSideSlots<web::PageRegistry>& web_page_slots() {
     static RendererSideSlots<web::PageRegistry> slots;
-    return slots.of(renderer);
+    return slots;
+}
+
+}  // namespace
+
+std::shared_ptr<web::PageRegistry> renderer_web_pages(TandraRenderer& renderer) {
+    return web_page_slots().of(renderer);
+}
+
+void adopt_renderer_web_pages(TandraRenderer& renderer,
+                              std::shared_ptr<web::PageRegistry> registry) {
+    web_page_slots().adopt(renderer, std::move(registry));
 }
 
 std::shared_ptr<web::WebPage> running_page_of(TandraRenderer* renderer, const char* source_id) {

@@ -12,6 +12,9 @@ namespace tandra {
 
 // The registry of a live renderer handle, made on first use.
 std::shared_ptr<web::PageRegistry> renderer_web_pages(TandraRenderer& renderer);
+// Makes `registry` the handle's: the one its renderer's render thread enters its pages in.
+void adopt_renderer_web_pages(TandraRenderer& renderer,
+                              std::shared_ptr<web::PageRegistry> registry);
 
 // The running page of the source whose id `source_id` spells (any spelling of a UUID); none for a
 // null renderer, a null or non-UTF-8 text, a text that is no UUID, or a source without a running

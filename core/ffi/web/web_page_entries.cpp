@@ -1,6 +1,7 @@
 // The interactive browser view of a browser source: input sent to its page, the page's newest
-// picture, its mouse cursor, and whether the user is interacting with it.
+// picture, its mouse cursor, whether the user is interacting with it, and its reload.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "base/uuid.h"
 #include "clock/sources/source_interaction.h"
 #include "clock/grid/tick_clock.h"
+#include "clock/program_source.h"
 #include "ffi/entry_guard.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
@@ -58,6 +60,32 @@ int32_t core_web_cursor(TandraRenderer* renderer, const char* source_id) {
             return -1;
         }
         return web::page_cursor_code(page->cursor());
+    });
+}
+
+int32_t core_web_reload(TandraRenderer* renderer, const char* source_id) {
+    return guarded_entry("core_web_reload", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state || source_id == nullptr) {
+            return 0;
+        }
+        const std::string_view text(source_id);
+        const std::optional<Uuid> id = is_valid_utf8(text) ? parse_uuid_opt(text) : std::nullopt;
+        if (!id) {
+            return 0;
+        }
+        const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(*renderer->state);
+        const int64_t unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+        if (!feed || !clock::snapshot_holds_source(feed->snapshot_at(unix_ms), *id)) {
+            return 0;
+        }
+        // The render thread, which owns the page, loads it again with its next step; a page that
+        // is not running loads afresh whenever it opens.
+        if (const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id)) {
+            page->ask_reload();
+        }
+        return 1;
     });
 }
 

@@ -1,10 +1,13 @@
-// A page's pictures, cursor and input queue, and the registry that finds a source's running page.
+// A page's pictures, cursor, input queue and reload asks, and the registry that finds a source's
+// running page.
 
 #include "web/web_page.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,22 +98,72 @@ TEST(PageCursor, NamesGiveTheirCodesAndAnyOtherTheArrow) {
     EXPECT_EQ(page.cursor(), "grab");
 }
 
-TEST(PageRegistry, OnlyARunningPageIsFound) {
-    PageRegistry registry;
+TEST(PageRegistry, APageIsFoundOnlyWhileItsOwnerKeepsIt) {
+    auto registry = std::make_shared<PageRegistry>();
     const Uuid source = *parse_uuid_opt("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b");
     const Uuid other = *parse_uuid_opt("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5c");
-    EXPECT_EQ(registry.browser_page_of_source(source), nullptr);
+    EXPECT_EQ(registry->browser_page_of_source(source), nullptr);
     auto first = std::make_shared<WebPage>();
-    registry.page_started(source, first);
-    EXPECT_EQ(registry.browser_page_of_source(source), first);
-    EXPECT_EQ(registry.browser_page_of_source(other), nullptr);
+    std::optional<PageRegistration> first_entry(std::in_place, registry, source, first);
+    EXPECT_EQ(registry->browser_page_of_source(source), first);
+    EXPECT_EQ(registry->browser_page_of_source(other), nullptr);
+
+    // A new page for the source replaces the first; the first one's entry going later leaves the
+    // new page in place.
     auto second = std::make_shared<WebPage>(OwnProfile{"pages-profile", true});
-    registry.page_started(source, second);
-    EXPECT_EQ(registry.browser_page_of_source(source), second);
-    EXPECT_EQ(first.use_count(), 1) << "the replaced page is let go";
-    registry.page_stopped(source);
-    EXPECT_EQ(registry.browser_page_of_source(source), nullptr);
-    EXPECT_EQ(second.use_count(), 1);
+    PageRegistration second_entry(registry, source, second);
+    EXPECT_EQ(registry->browser_page_of_source(source), second);
+    first_entry.reset();
+    EXPECT_EQ(registry->browser_page_of_source(source), second);
+
+    // The page let go is found no more, though its entry is still there.
+    const std::weak_ptr<WebPage> gone = second;
+    second.reset();
+    EXPECT_TRUE(gone.expired()) << "the registry kept the page alive";
+    EXPECT_EQ(registry->browser_page_of_source(source), nullptr);
+}
+
+TEST(PageRegistry, AMovedEntryStopsThePageOnce) {
+    auto registry = std::make_shared<PageRegistry>();
+    const Uuid source = *parse_uuid_opt("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b");
+    auto page = std::make_shared<WebPage>();
+    std::optional<PageRegistration> kept;
+    {
+        PageRegistration made(registry, source, page);
+        kept.emplace(std::move(made));
+    }
+    EXPECT_EQ(registry->browser_page_of_source(source), page) << "the moved-from entry stopped it";
+    kept.reset();
+    EXPECT_EQ(registry->browser_page_of_source(source), nullptr);
+}
+
+TEST(PageRegistry, LookUpsFromOtherThreadsMeetPagesStartingAndStopping) {
+    auto registry = std::make_shared<PageRegistry>();
+    const Uuid source = *parse_uuid_opt("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b");
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            if (const std::shared_ptr<WebPage> page = registry->browser_page_of_source(source)) {
+                page->ask_reload();
+            }
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        auto page = std::make_shared<WebPage>();
+        PageRegistration entry(registry, source, page);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(registry->browser_page_of_source(source), nullptr);
+}
+
+TEST(WebPage, AReloadAskIsTakenOnce) {
+    WebPage page;
+    EXPECT_FALSE(page.take_reload_ask());
+    page.ask_reload();
+    page.ask_reload();
+    EXPECT_TRUE(page.take_reload_ask());
+    EXPECT_FALSE(page.take_reload_ask());
 }
 
 }  // namespace

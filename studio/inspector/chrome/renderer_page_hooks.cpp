@@ -26,13 +26,7 @@ void installRendererPageHooks(InspectorPanel& panel, std::function<TandraRendere
         }
         return {{"state", "failed"}, {"message", problem}, {"can_reload", webPageReloadAvailable()}};
     };
-    const auto reload = [](const QString& sourceId) {
-        if (sourceId.isEmpty() || !webPageReloadAvailable()) {
-            return false;
-        }
-        reloadWebPage(sourceId);
-        return true;
-    };
+    const auto reload = [](const QString& sourceId) { return reloadWebPage(sourceId); };
     panel.setPageHooks(state, reload);
 }
 

@@ -4,14 +4,15 @@
 
 #include "core/core_client.h"
 #include "core/state_readers.h"
+#include "ffi/tandra_core.h"
 
 namespace tandra {
 namespace {
 
 constexpr int kDeepest = 16;
 
-std::function<void(const QString&)>& reloaderSlot() {
-    static std::function<void(const QString&)> reloader;
+std::function<bool(const QString&)>& reloaderSlot() {
+    static std::function<bool(const QString&)> reloader;
     return reloader;
 }
 
@@ -65,7 +66,7 @@ bool needsReconnect(const QString& status) {
     return CoreClient::offersReconnect(status);
 }
 
-void setWebPageReloader(std::function<void(const QString&)> reloader) {
+void setWebPageReloader(std::function<bool(const QString&)> reloader) {
     reloaderSlot() = std::move(reloader);
 }
 
@@ -73,11 +74,16 @@ bool webPageReloadAvailable() {
     return static_cast<bool>(reloaderSlot());
 }
 
-void reloadWebPage(const QString& sourceId) {
-    const std::function<void(const QString&)> reloader = reloaderSlot();
-    if (!sourceId.isEmpty() && reloader) {
-        reloader(sourceId);
-    }
+bool reloadWebPage(const QString& sourceId) {
+    const std::function<bool(const QString&)> reloader = reloaderSlot();
+    return !sourceId.isEmpty() && reloader && reloader(sourceId);
+}
+
+void installWebPageReloader(std::function<TandraRenderer*()> renderer) {
+    setWebPageReloader([renderer = std::move(renderer)](const QString& sourceId) {
+        TandraRenderer* drawing = renderer ? renderer() : nullptr;
+        return drawing != nullptr && core_web_reload(drawing, sourceId.toUtf8().constData()) == 1;
+    });
 }
 
 namespace {

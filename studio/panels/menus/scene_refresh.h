@@ -10,6 +10,7 @@
 #include <functional>
 
 class QWidget;
+struct TandraRenderer;
 
 namespace tandra {
 
@@ -26,11 +27,16 @@ void sceneSources(const StateReaders& state, const QString& sceneId, QStringList
 // A device's status line says it wants reconnecting (it ends "Reconnect to use it").
 bool needsReconnect(const QString& status);
 
-// Replaces the handler that reloads a web page by its source id; an empty function clears it.
-void setWebPageReloader(std::function<void(const QString&)> reloader);
+// Replaces the handler that reloads a web page by its source id, true when the page is reloaded;
+// an empty function clears it.
+void setWebPageReloader(std::function<bool(const QString&)> reloader);
 bool webPageReloadAvailable();
-// Reloads the page through the handler; nothing for an empty id or without a handler.
-void reloadWebPage(const QString& sourceId);
+// Reloads the page through the handler: false for an empty id, without a handler, or when the
+// handler could not reload it.
+bool reloadWebPage(const QString& sourceId);
+// Installs the handler that has the renderer `renderer` gives (asked at each reload; none fails
+// the reload) load the source's page again.
+void installWebPageReloader(std::function<TandraRenderer*()> renderer);
 
 // Replaces the handler that opens a window in which the user works a web page with the mouse and
 // keyboard (source id, display name, parent window); an empty function clears it.

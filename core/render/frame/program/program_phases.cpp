@@ -710,8 +710,9 @@ void ProgramPhases::web_page_step(render::SourceStepCall& call, const ModelState
         return;
     }
     const std::shared_ptr<web::PageEngine> pages =
-        parts_.pages ? parts_.pages : web::engine_without_helper();
+        parts_.pages ? parts_.pages : web::installed_page_engine();
     render::WebPageStepKit kit{*pages, context, main_canvas_fps(snapshot)};
+    kit.running_pages = parts_.running_pages;
     kit.sound = [](const Uuid& id, std::span<const float> stereo) {
         push_source_sound(id, stereo);
     };

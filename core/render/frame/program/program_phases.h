@@ -38,6 +38,7 @@
 #include "render/sources/ndi_receive/ndi_receiver.h"
 #include "render/sources/plugin_frames/manager_choice.h"
 #include "web/page_link.h"
+#include "web/page_registry.h"
 
 namespace tandra::clock {
 
@@ -69,9 +70,12 @@ struct ProgramPhaseParts {
     // Makes the NDI sources' receivers; none: the receivers of the NDI runtime this process
     // loaded.
     render::NdiReceiverMaker ndi_receivers = {};
-    // Opens the browser sources' pages; none: this build's engine, which has no browser helper
-    // and fails every open with its text.
+    // Opens the browser sources' pages; none: the process's installed engine (without one, the
+    // engine that has no browser helper and fails every open with its text).
     std::shared_ptr<web::PageEngine> pages = {};
+    // Where the browser sources' pages are found by source id while they run (the C interface's
+    // page entries look there); none: nowhere.
+    std::shared_ptr<web::PageRegistry> running_pages = {};
     // The renderer's own plug-in manager; none: the process-wide one, while a plug-in host runs.
     std::shared_ptr<render::plugin_frames::PluginManager> plugin_manager = {};
 };

@@ -135,7 +135,12 @@ bool open_web_page(const WebPageFrameCall& call, const WebPageServices& services
         return false;
     }
     (*opened)->state().profile_present = profile.has_value();
-    part.opened = OpenedWebPage{std::move(*opened), settings, profile.has_value(), slots, now, 0};
+    // The page this one replaces leaves the running pages before this one joins them.
+    part.opened.reset();
+    std::shared_ptr<web::WebPage> view = (*opened)->view();
+    part.opened =
+        OpenedWebPage{std::move(*opened), settings, profile.has_value(), slots, now, 0, {}};
+    part.opened->registration.emplace(services.running_pages, call.source.id, view);
     ++part.openings;
     return true;
 }
@@ -274,6 +279,11 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
         close_web_page(part, call.live);
         note_failure(part, now);
         return;
+    }
+
+    // Reload, when one was asked for through the page's entry among the running pages.
+    if (page.view()->take_reload_ask()) {
+        page.reload_page();
     }
 
     // Pacing.

@@ -23,6 +23,7 @@
 #include "render/sources/web_pages/page_uploads.h"
 #include "render/sources/web_pages/web_page_part.h"
 #include "web/page_link.h"
+#include "web/page_registry.h"
 
 namespace tandra::render {
 
@@ -48,6 +49,8 @@ struct WebPageServices {
     std::function<void(std::string_view line)> log = {};  // standard error when empty
     // The frame's instant, for the waits and the once-a-second intake; steady clock when empty.
     std::function<PageClock::time_point()> clock = {};
+    // Where the renderer's running pages are found by source id while they run; none: nowhere.
+    std::shared_ptr<web::PageRegistry> running_pages = {};
 };
 
 struct WebPageFrameCall {

@@ -15,6 +15,7 @@
 #include "render/sources/browser_settings/browser_settings.h"
 #include "render/sources/decoded_frames/auto_key_sampling.h"
 #include "web/page_link.h"
+#include "web/page_registry.h"
 
 namespace tandra::render {
 
@@ -27,6 +28,8 @@ struct OpenedWebPage {
     std::optional<SharedSlotSet> slots;
     PageClock::time_point opened_at{};
     uint64_t last_frame = 0;  // the number of the last frame taken; 0 for none yet
+    // The page's entry among the renderer's running pages, gone before the page is closed.
+    std::optional<web::PageRegistration> registration;
 };
 
 struct WebPagePart final : SourceKindPart {

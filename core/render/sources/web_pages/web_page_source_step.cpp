@@ -14,6 +14,7 @@ void web_page_source_step(SourceStepCall& call, const Source& source, const WebP
     };
     services.sound = kit.sound;
     services.clock = kit.clock;
+    services.running_pages = kit.running_pages;
     web_page_policy_step({source, call.runtime, call.live, call.sets, call.state, kit.canvas_rate},
                          services, call.state.stats);
 }

@@ -18,6 +18,8 @@ struct WebPageStepKit {
     std::function<void(const Uuid& source, std::span<const float> stereo)> sound = {};
     // The frame's instant; steady clock when empty.
     std::function<PageClock::time_point()> clock = {};
+    // Where the renderer's running pages are found while they run; none: nowhere.
+    std::shared_ptr<web::PageRegistry> running_pages = {};
 };
 
 void web_page_source_step(SourceStepCall& call, const Source& source, const WebPageStepKit& kit);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "panels/layers_panel.h"
 #include "panels/menus/layer_menu_hooks.h"
 #include "panels/menus/scene_refresh.h"
@@ -349,7 +350,10 @@ TEST_F(LayerMenuEntries, RefreshingASceneReloadsItsPagesAndReconnectsLostDevices
 
     ScenesPanel panel(client);
     QStringList reloaded;
-    setWebPageReloader([&](const QString& id) { reloaded << id; });
+    setWebPageReloader([&](const QString& id) {
+        reloaded << id;
+        return true;
+    });
     QStringList askedStatus;
     panel.setDeviceStatusReader([&](const QString& id) {
         askedStatus << id;
@@ -360,6 +364,43 @@ TEST_F(LayerMenuEntries, RefreshingASceneReloadsItsPagesAndReconnectsLostDevices
     menuEntry(&menu, "Refresh this scene")->trigger();
     EXPECT_EQ(reloaded, QStringList{page});
     EXPECT_EQ(askedStatus, QStringList{mic});
+}
+
+// The reloader the window installs asks the renderer it is given at each reload, and answers
+// what the core answers.
+TEST_F(LayerMenuEntries, TheInstalledReloaderReloadsThroughTheRenderersCore) {
+    CoreClient client;
+    const QJsonObject page{{"cmd", "create_source"},
+                           {"id", testing_support::redSource},
+                           {"type_id", "tandra.browser"},
+                           {"name", "Alerts"},
+                           {"props", QJsonObject{{"values", QJsonObject{}}}}};
+    testing_support::openTwoScenesOf(
+        client, page, testing_support::colourSource(testing_support::blueSource, "Blue", 0, 0, 1));
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(core_renderer_want(renderer, client.handle(), 0, 64, 36), 1);
+    TandraRenderer* given = renderer;
+    installWebPageReloader([&given] { return given; });
+    EXPECT_TRUE(webPageReloadAvailable());
+    struct Case {
+        QString id;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {testing_support::redSource, true},
+        {testing_support::redSource.toUpper(), true},
+        {QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0ff"), false},
+        {QStringLiteral("Alerts"), false},
+        {QString(), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reloadWebPage(c.id), c.reloaded) << c.id.toStdString();
+    }
+    given = nullptr;
+    EXPECT_FALSE(reloadWebPage(testing_support::redSource)) << "no renderer, no reload";
+    setWebPageReloader({});
+    core_renderer_free(renderer);
 }
 
 TEST_F(LayerMenuEntries, AStatusThatAsksForAReconnect) {

@@ -209,7 +209,10 @@ TEST_F(LayerMenuLayout, AWebPageLayerReloadsAndInteractsThroughTheWindowsHandler
     }
     QStringList reloaded;
     QStringList opened;
-    setWebPageReloader([&](const QString& id) { reloaded << id; });
+    setWebPageReloader([&](const QString& id) {
+        reloaded << id;
+        return true;
+    });
     setWebPageInteraction(
         [&](const QString& id, const QString& name, QWidget*) { opened << id + " " + name; });
     {

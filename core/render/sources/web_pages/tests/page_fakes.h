@@ -136,6 +136,7 @@ struct PageRig {
     std::vector<std::string> lines;
     PageClock::time_point now = PageClock::time_point{} + 1000h;
     WebPageSwitches switches;
+    std::shared_ptr<web::PageRegistry> running = std::make_shared<web::PageRegistry>();
 
     PageRig() {
         source.id.bytes[0] = 0x12;
@@ -152,6 +153,7 @@ struct PageRig {
         WebPageServices s{engine, uploads, latch, switches};
         s.log = [this](std::string_view line) { lines.emplace_back(line); };
         s.clock = [this] { return now; };
+        s.running_pages = running;
         return s;
     }
     void step(bool shown = true, double rate = 60) {

@@ -1,5 +1,6 @@
 // A browser source's page opened from its settings, on the memory road, reopened on a changed
-// setting, backed off after failed opens and ends.
+// setting, backed off after failed opens and ends; found among the renderer's running pages
+// exactly while it runs, and reloaded when asked there.
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,58 @@ TEST(WebPageOpening, AnEndOnTheCardSendsLaterPagesThroughMemory) {
     rig.lines.clear();
     rig.step();
     EXPECT_TRUE(rig.lines.empty());
+}
+
+TEST(WebPageOpening, ARunningPageIsFoundByItsSourceOnlyWhileItRuns) {
+    struct Case {
+        const char* how;
+        void (*stop)(PageRig&);
+    };
+    const Case cases[] = {
+        {"it ended", [](PageRig& rig) { rig.engine.last->state().ended = true; }},
+        {"its address was cleared", [](PageRig& rig) { rig.prop("url", PropertyUrl{" "}); }},
+        {"its settings changed", [](PageRig& rig) { rig.prop("css", PropertyText{"p {}"}); }},
+    };
+    for (const Case& c : cases) {
+        PageRig rig;
+        EXPECT_EQ(rig.running->browser_page_of_source(rig.source.id), nullptr);
+        rig.step();
+        const std::weak_ptr<web::WebPage> first = rig.engine.last->view();
+        EXPECT_EQ(rig.running->browser_page_of_source(rig.source.id), first.lock()) << c.how;
+        c.stop(rig);
+        rig.step();
+        EXPECT_TRUE(rig.engine.pages[0]->closed) << c.how;
+        EXPECT_TRUE(first.expired()) << c.how << ": the running pages keep no page alive";
+        const std::shared_ptr<web::WebPage> found =
+            rig.running->browser_page_of_source(rig.source.id);
+        if (rig.engine.pages.size() > 1) {
+            EXPECT_EQ(found, rig.engine.last->view()) << c.how << ": the new page is found";
+        } else {
+            EXPECT_EQ(found, nullptr) << c.how;
+        }
+    }
+}
+
+TEST(WebPageOpening, TheRunningPageLeavesWithItsSource) {
+    PageRig rig;
+    rig.step();
+    const std::weak_ptr<web::WebPage> view = rig.engine.last->view();
+    rig.runtime = SourceRuntime{};
+    EXPECT_TRUE(rig.engine.script().closed);
+    EXPECT_TRUE(view.expired());
+    EXPECT_EQ(rig.running->browser_page_of_source(rig.source.id), nullptr);
+}
+
+TEST(WebPageOpening, AReloadAskedAmongTheRunningPagesReloadsThePageOnceOnItsNextStep) {
+    PageRig rig;
+    rig.step();
+    rig.running->browser_page_of_source(rig.source.id)->ask_reload();
+    EXPECT_EQ(rig.engine.script().reloads, 0) << "only the page's own step reloads it";
+    rig.step();
+    EXPECT_EQ(rig.engine.script().reloads, 1);
+    rig.step();
+    EXPECT_EQ(rig.engine.script().reloads, 1);
+    EXPECT_EQ(rig.engine.asked.size(), 1u) << "reloaded, not opened again";
 }
 
 }  // namespace
