@@ -30,42 +30,15 @@ bool kept(const std::vector<std::string>& keep, const std::string& destination) 
 }  // namespace
 
 bool YouTubeLive::pin_chat(const std::string& destination, const BroadcastRef& broadcast) {
-    if (auto live = live_destination(); live && *live != destination) {
-        return false;
-    }
-    const bool pinned = setup_.chats->with_chat(
-        destination, [&](YouTubeChatHandle& chat) { pin_broadcast(chat, broadcast); });
-    if (!pinned) {
-        return false;
-    }
-    std::lock_guard guard(pins_lock_);
-    pins_[destination] = broadcast.id;
-    return true;
+    return setup_.chats->pin(destination, broadcast);
 }
 
 void YouTubeLive::set_live_destination(const std::optional<std::string>& destination) {
-    {
-        std::lock_guard guard(live_lock_);
-        live_ = destination;
-    }
-    setup_.chats->for_each_chat([&](const std::string& open, YouTubeChatHandle& chat) {
-        set_youtube_chat_live(chat, destination && *destination == open);
-    });
+    setup_.chats->set_live_destination(destination);
 }
 
 void YouTubeLive::clear_pin(const std::string& destination) {
-    bool removed = false;
-    {
-        std::lock_guard guard(pins_lock_);
-        removed = pins_.erase(destination) > 0;
-    }
-    if (removed) {
-        setup_.chats->with_chat(destination, [](YouTubeChatHandle& chat) {
-            if (chat.client) {
-                chat.client->set_pinned_broadcast(std::nullopt);
-            }
-        });
-    }
+    setup_.chats->clear_pin(destination);
 }
 
 void YouTubeLive::stop_own_key_watch(const std::string& destination) {
