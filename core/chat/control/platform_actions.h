@@ -97,6 +97,8 @@ EachOutcome<std::vector<std::string>> kick_update_stream_info_each(
 
 // The stream info of the broadcast each connection follows (its live one, else its upcoming one).
 EachOutcome<YouTubeStreamInfo> youtube_read_stream_info(const ChatControl& control);
+// The stream info of the broadcast each connection's chat follows now; none where it follows none.
+EachOutcome<std::optional<YouTubeStreamInfo>> youtube_read_broadcast_info(const ChatControl& control);
 EachOutcome<std::vector<std::string>> youtube_update_stream_info(
     const ChatControl& control, const std::optional<std::string>& title,
     const std::optional<std::string>& category_id,
