@@ -165,7 +165,15 @@ void YouTubeLive::end_broadcast_now(const std::string& destination,
         // Closing the core cuts the wait short: the broadcast is still ended.
         setup_.clock.sleep(broadcast.delay + std::chrono::seconds(2), work_.stopping());
     }
-    auto ended = end_broadcast(*broadcast.client, broadcast.broadcast_id);
+    // The chat the broadcast was set up through may have closed since, abandoning its client's
+    // requests: the end then goes through a client of its own from the destination's tokens.
+    std::shared_ptr<YouTubeClient> client = broadcast.client;
+    if (client->stopping()) {
+        if (std::shared_ptr<YouTubeClient> own = client_from_slots(destination)) {
+            client = std::move(own);
+        }
+    }
+    auto ended = end_broadcast(*client, broadcast.broadcast_id);
     const uint32_t total = broadcast.quota_units->fetch_add(ended.units) + ended.units;
     if (ended.result) {
         log("tandra: YouTube: broadcast " + broadcast.broadcast_id + " for " + destination + ": " +
