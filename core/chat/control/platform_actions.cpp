@@ -104,4 +104,8 @@ bool youtube_connected(const ChatControl& control) {
     return platform_connected(control, ChatPlatform::youtube);
 }
 
+std::shared_ptr<ServiceChat> service_chat_sender(const ChatControl& control) {
+    return control.service_chat();
+}
+
 }  // namespace tandra::chat

@@ -114,4 +114,9 @@ std::optional<uint64_t> owncast_viewer_total(const ChatControl& control);
 bool twitch_connected(const ChatControl& control);
 bool youtube_connected(const ChatControl& control);
 
+// The service chat's command sender for the raid code: taken under the "orbisk" lock, it keeps
+// working after the lock is let go and may outlive the connection (its commands then fail);
+// none while the service chat is not connected.
+std::shared_ptr<ServiceChat> service_chat_sender(const ChatControl& control);
+
 }  // namespace tandra::chat
