@@ -59,6 +59,14 @@ EachOutcome<YouTubeStreamInfo> youtube_read_stream_info(const ChatControl& contr
                                                });
 }
 
+EachOutcome<std::optional<YouTubeStreamInfo>> youtube_read_broadcast_info(
+    const ChatControl& control) {
+    return for_each_youtube<std::optional<YouTubeStreamInfo>>(
+        control, [](const std::string&, YouTubeChatHandle& chat) {
+            return read_followed_stream_info(*chat.client, *chat.bus);
+        });
+}
+
 EachOutcome<std::vector<std::string>> youtube_update_stream_info(
     const ChatControl& control, const std::optional<std::string>& title,
     const std::optional<std::string>& category_id,
@@ -94,6 +102,10 @@ bool twitch_connected(const ChatControl& control) {
 }
 bool youtube_connected(const ChatControl& control) {
     return platform_connected(control, ChatPlatform::youtube);
+}
+
+std::shared_ptr<ServiceChat> service_chat_sender(const ChatControl& control) {
+    return control.service_chat();
 }
 
 }  // namespace tandra::chat

@@ -97,6 +97,8 @@ EachOutcome<std::vector<std::string>> kick_update_stream_info_each(
 
 // The stream info of the broadcast each connection follows (its live one, else its upcoming one).
 EachOutcome<YouTubeStreamInfo> youtube_read_stream_info(const ChatControl& control);
+// The stream info of the broadcast each connection's chat follows now; none where it follows none.
+EachOutcome<std::optional<YouTubeStreamInfo>> youtube_read_broadcast_info(const ChatControl& control);
 EachOutcome<std::vector<std::string>> youtube_update_stream_info(
     const ChatControl& control, const std::optional<std::string>& title,
     const std::optional<std::string>& category_id,
@@ -111,5 +113,10 @@ std::optional<uint64_t> youtube_viewer_total(const ChatControl& control);
 std::optional<uint64_t> owncast_viewer_total(const ChatControl& control);
 bool twitch_connected(const ChatControl& control);
 bool youtube_connected(const ChatControl& control);
+
+// The service chat's command sender for the raid code: taken under the "orbisk" lock, it keeps
+// working after the lock is let go and may outlive the connection (its commands then fail);
+// none while the service chat is not connected.
+std::shared_ptr<ServiceChat> service_chat_sender(const ChatControl& control);
 
 }  // namespace tandra::chat

@@ -106,8 +106,10 @@ std::expected<json::Value, std::string> video_snippet(YouTubeClient& client, con
     return *snippet;
 }
 
-std::expected<YouTubeStreamInfo, std::string> read_stream_info(YouTubeClient& client, ChatBus& bus) {
-    const ChosenBroadcast chosen = TRY(current_broadcast(client));
+namespace {
+
+std::expected<YouTubeStreamInfo, std::string> stream_info_of(YouTubeClient& client, ChatBus& bus,
+                                                             const ChosenBroadcast& chosen) {
     const json::Value snippet = TRY(video_snippet(client, chosen.id));
     YouTubeStreamInfo info;
     info.video_id = chosen.id;
@@ -126,6 +128,21 @@ std::expected<YouTubeStreamInfo, std::string> read_stream_info(YouTubeClient& cl
         info.viewers = refresh_viewer_count(client, bus);
     }
     return info;
+}
+
+}  // namespace
+
+std::expected<YouTubeStreamInfo, std::string> read_stream_info(YouTubeClient& client, ChatBus& bus) {
+    return stream_info_of(client, bus, TRY(current_broadcast(client)));
+}
+
+std::expected<std::optional<YouTubeStreamInfo>, std::string> read_followed_stream_info(
+    YouTubeClient& client, ChatBus& bus) {
+    const std::optional<BroadcastRef> followed = client.followed_broadcast();
+    if (!followed) {
+        return std::nullopt;
+    }
+    return TRY(stream_info_of(client, bus, ChosenBroadcast{followed->id, true}));
 }
 
 CleanedTags clean_tags(const std::vector<std::string>& tags) {

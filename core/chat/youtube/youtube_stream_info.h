@@ -43,6 +43,10 @@ struct YouTubeStreamInfo {
     bool live = false;
 };
 std::expected<YouTubeStreamInfo, std::string> read_stream_info(YouTubeClient& client, ChatBus& bus);
+// The stream info of the broadcast the chat follows now; none, with no request made, while it
+// follows none (it looks for no live or upcoming one).
+std::expected<std::optional<YouTubeStreamInfo>, std::string> read_followed_stream_info(
+    YouTubeClient& client, ChatBus& bus);
 
 struct CleanedTags {
     std::vector<std::string> kept;

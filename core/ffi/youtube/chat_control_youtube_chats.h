@@ -1,7 +1,7 @@
 #pragma once
 // The YouTube chats the chat control keeps, as the YouTube destination work sees them: which
-// destinations have one open, and closing one. The control's connections do not hand out their
-// YouTube client, so pins and live flags reach no chat through this view.
+// destinations have one open, each open chat (its client, is-live flag and pin), closing one, and
+// the control's record of the destination on air and of the pins.
 
 #include <memory>
 

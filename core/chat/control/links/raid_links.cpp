@@ -5,6 +5,7 @@
 
 #include "chat/control/chat_control.h"
 #include "chat/control/links/control_links.h"
+#include "chat/control/platform_actions.h"
 #include "chat/raid_control/raid_connections.h"
 #include "chat/twitch_api/twitch_client.h"
 
@@ -57,7 +58,7 @@ class ControlRaidConnections final : public RaidConnections {
   private:
     std::shared_ptr<ServiceChat> service() const {
         std::shared_ptr<ChatControl> control = links_.control();
-        return control ? control->service_chat() : nullptr;
+        return control ? service_chat_sender(*control) : nullptr;
     }
 
     const ControlLinks links_;

@@ -4,6 +4,7 @@
 
 #include "chat/control/chat_moderation.h"
 #include "chat/control/chat_sending.h"
+#include "chat/control/platform_actions.h"
 #include "chat/control/clients/platform_clients.h"
 #include "chat/orbisk/orbisk_chat_workers.h"
 #include "control_fixture.h"
@@ -68,8 +69,11 @@ TEST(ServiceChat, SendsModeratesAndPinsThroughTheServiceClientAndStopsOnClose) {
     setup.service_session = [] { return std::optional<ServiceSession>({"tok", "my-chan"}); };
     ChatControl control(std::move(setup));
 
+    EXPECT_EQ(service_chat_sender(control), nullptr);
     ASSERT_EQ(control.connect_service_chat("https://service.example/api/"), std::nullopt);
     ASSERT_TRUE(poll_until([&] { return handed->has("connect https://service.example tok my-chan"); }));
+    const std::shared_ptr<ServiceChat> sender = service_chat_sender(control);
+    ASSERT_NE(sender, nullptr);
 
     ASSERT_TRUE(send_chat_to_platform(control, "orbisk", " hello ", ChatReplyTo{"m-1", "a", "e"}));
     const auto moderate = [&](std::string_view action, std::string_view arguments) {
@@ -96,6 +100,9 @@ TEST(ServiceChat, SendsModeratesAndPinsThroughTheServiceClientAndStopsOnClose) {
     const Result<void> after = send_chat_to_platform(control, "orbisk", "late", std::nullopt);
     ASSERT_FALSE(after);
     EXPECT_EQ(after.error().message, "Orbisk chat isn't connected");
+    // The sender taken while connected outlives the connection: its commands fail.
+    EXPECT_FALSE(sender->command("/raid someone", std::chrono::seconds(5)).has_value());
+    EXPECT_EQ(service_chat_sender(control), nullptr);
 }
 
 TEST(ServiceChat, DoesNotOpenWithoutAConnection) {

@@ -30,42 +30,15 @@ bool kept(const std::vector<std::string>& keep, const std::string& destination) 
 }  // namespace
 
 bool YouTubeLive::pin_chat(const std::string& destination, const BroadcastRef& broadcast) {
-    if (auto live = live_destination(); live && *live != destination) {
-        return false;
-    }
-    const bool pinned = setup_.chats->with_chat(
-        destination, [&](YouTubeChatHandle& chat) { pin_broadcast(chat, broadcast); });
-    if (!pinned) {
-        return false;
-    }
-    std::lock_guard guard(pins_lock_);
-    pins_[destination] = broadcast.id;
-    return true;
+    return setup_.chats->pin(destination, broadcast);
 }
 
 void YouTubeLive::set_live_destination(const std::optional<std::string>& destination) {
-    {
-        std::lock_guard guard(live_lock_);
-        live_ = destination;
-    }
-    setup_.chats->for_each_chat([&](const std::string& open, YouTubeChatHandle& chat) {
-        set_youtube_chat_live(chat, destination && *destination == open);
-    });
+    setup_.chats->set_live_destination(destination);
 }
 
 void YouTubeLive::clear_pin(const std::string& destination) {
-    bool removed = false;
-    {
-        std::lock_guard guard(pins_lock_);
-        removed = pins_.erase(destination) > 0;
-    }
-    if (removed) {
-        setup_.chats->with_chat(destination, [](YouTubeChatHandle& chat) {
-            if (chat.client) {
-                chat.client->set_pinned_broadcast(std::nullopt);
-            }
-        });
-    }
+    setup_.chats->clear_pin(destination);
 }
 
 void YouTubeLive::stop_own_key_watch(const std::string& destination) {
@@ -192,7 +165,15 @@ void YouTubeLive::end_broadcast_now(const std::string& destination,
         // Closing the core cuts the wait short: the broadcast is still ended.
         setup_.clock.sleep(broadcast.delay + std::chrono::seconds(2), work_.stopping());
     }
-    auto ended = end_broadcast(*broadcast.client, broadcast.broadcast_id);
+    // The chat the broadcast was set up through may have closed since, abandoning its client's
+    // requests: the end then goes through a client of its own from the destination's tokens.
+    std::shared_ptr<YouTubeClient> client = broadcast.client;
+    if (client->stopping()) {
+        if (std::shared_ptr<YouTubeClient> own = client_from_slots(destination)) {
+            client = std::move(own);
+        }
+    }
+    auto ended = end_broadcast(*client, broadcast.broadcast_id);
     const uint32_t total = broadcast.quota_units->fetch_add(ended.units) + ended.units;
     if (ended.result) {
         log("tandra: YouTube: broadcast " + broadcast.broadcast_id + " for " + destination + ": " +

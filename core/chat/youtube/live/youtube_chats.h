@@ -2,11 +2,15 @@
 // The open YouTube chats of destinations as the YouTube destination work reaches them: chat
 // control keeps them (one per destination id, under its lock "youtube"); this is the narrow view
 // the sign-in, go-live and live-follow code needs of them, with a plain map that keeps them.
+// Whoever keeps the chats also keeps which destination is on air (a chat opened later takes its
+// is-live flag from it) and the broadcast each chat was pinned to, so that there is one record of
+// each per process.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,17 @@ class YouTubeChats {
         const std::function<void(const std::string& destination, YouTubeChatHandle&)>& with) = 0;
     // Takes the destination's chat out and stops it outside the lock.
     virtual void close_chat(const std::string& destination) = 0;
+
+    // Whether the destination's open chat now follows the broadcast: only the destination on
+    // air, or any while none is named.
+    virtual bool pin(const std::string& destination, const BroadcastRef& broadcast) = 0;
+    // Names the destination on air (none: no YouTube destination is live) and sets every open
+    // chat's is-live flag to whether it is that destination's.
+    virtual void set_live_destination(const std::optional<std::string>& destination) = 0;
+    // Forgets the destination's pin; its open chat then follows no fixed broadcast.
+    virtual void clear_pin(const std::string& destination) = 0;
+    virtual std::optional<std::string> live_destination() = 0;
+    virtual std::optional<std::string> pin_of(const std::string& destination) = 0;
 };
 
 class YouTubeChatMap final : public YouTubeChats {
@@ -42,9 +57,19 @@ class YouTubeChatMap final : public YouTubeChats {
                                                 YouTubeChatHandle&)>& with) override;
     void close_chat(const std::string& destination) override;
 
+    bool pin(const std::string& destination, const BroadcastRef& broadcast) override;
+    void set_live_destination(const std::optional<std::string>& destination) override;
+    void clear_pin(const std::string& destination) override;
+    std::optional<std::string> live_destination() override;
+    std::optional<std::string> pin_of(const std::string& destination) override;
+
   private:
     std::mutex lock_;  // "youtube"
     std::map<std::string, std::unique_ptr<YouTubeChatHandle>, std::less<>> chats_;
+    std::mutex live_lock_;  // "youtube live"
+    std::optional<std::string> live_;
+    std::mutex pins_lock_;  // "pins"
+    std::map<std::string, std::string, std::less<>> pins_;
 };
 
 // The process's open YouTube chats.

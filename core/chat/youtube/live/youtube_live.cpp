@@ -116,14 +116,11 @@ std::vector<std::string> YouTubeLive::ending_broadcasts() {
 }
 
 std::optional<std::string> YouTubeLive::pinned_broadcast_id(const std::string& destination) {
-    std::lock_guard guard(pins_lock_);
-    auto found = pins_.find(destination);
-    return found == pins_.end() ? std::nullopt : std::optional(found->second);
+    return setup_.chats->pin_of(destination);
 }
 
 std::optional<std::string> YouTubeLive::live_destination() {
-    std::lock_guard guard(live_lock_);
-    return live_;
+    return setup_.chats->live_destination();
 }
 
 std::optional<ManagedBroadcast> YouTubeLive::managed_broadcast(const std::string& destination) {
@@ -154,8 +151,8 @@ std::shared_ptr<YouTubeLive> process_youtube_live(ProcessYouTubeParts parts) {
     if (!live) {
         YouTubeLiveSetup setup;
         setup.slots = &credential_slots();
-        setup.endpoints = youtube_endpoints();
-        setup.app = youtube_build_app();
+        setup.endpoints = parts.endpoints ? std::move(*parts.endpoints) : youtube_endpoints();
+        setup.app = parts.app ? std::move(*parts.app) : youtube_build_app();
         setup.open_browser = open_in_browser_text;
         setup.chats = parts.chats ? std::move(parts.chats) : process_youtube_chats();
         setup.stream_info = std::move(parts.stream_info);

@@ -6,9 +6,10 @@
 // pinning the live destination's chat to its broadcast, and signing out. Slow YouTube work runs on
 // named threads owned by `BackgroundWork`; `close` stops and joins them within a bound.
 //
-// Locks, each guarding one registry and never two held at once: "own key", "managed", "pins",
-// "ending", "youtube live" (and the chats' "youtube", the watch states' "found"). No network call
-// is made under any of them.
+// Locks, each guarding one registry and never two held at once: "own key", "managed", "ending"
+// (and the chats' "youtube", "youtube live" and "pins", the watch states' "found"). No network
+// call is made under any of them. The destination on air and the chats' pins are kept with the
+// chats (`YouTubeChats`), where the chat control reads them too.
 
 #include <atomic>
 #include <chrono>
@@ -184,21 +185,20 @@ class YouTubeLive : public std::enable_shared_from_this<YouTubeLive> {
     std::map<std::string, OwnKeyWatch, std::less<>> own_keys_;
     std::mutex managed_lock_;  // "managed"
     std::map<std::string, ManagedBroadcast, std::less<>> managed_;
-    std::mutex pins_lock_;  // "pins"
-    std::map<std::string, std::string, std::less<>> pins_;
     std::mutex ending_lock_;  // "ending"
     std::vector<std::string> ending_;
-    std::mutex live_lock_;  // "youtube live"
-    std::optional<std::string> live_;
 };
 
 // What the process's YouTube destination work takes from the rest of the core: the open chats
-// (none: a map of its own), the stream info going live (none: nothing to send) and the chat bus
-// for notices (none: notices are dropped).
+// (none: a map of its own), the stream info going live (none: nothing to send), the chat bus
+// for notices (none: notices are dropped) and Google's addresses and the application (none:
+// this build's, as the chats use them).
 struct ProcessYouTubeParts {
     std::shared_ptr<YouTubeChats> chats;
     std::function<GoLiveStreamInfo(bool keep)> stream_info;
     std::function<std::shared_ptr<ChatBus>()> bus;
+    std::optional<YouTubeEndpoints> endpoints;
+    std::optional<OAuthApp> app;
 };
 
 // The process's YouTube destination work: the keyring's slots, Google's addresses, this build's

@@ -89,6 +89,28 @@ TEST_F(YouTubeStreamInfo, AnUpcomingBroadcastIsReadWithoutViewersAndNoneIsSaidSo
     EXPECT_EQ(read_stream_info(*client(), bus_).error(), no_broadcast);
 }
 
+TEST_F(YouTubeStreamInfo, TheFollowedBroadcastIsReadAndNoneIsLookedFor) {
+    answer({{active, 200, R"({"items":[{"id":"other","snippet":{}}]})"},
+            {"GET /youtube/v3/videos?part=snippet&id=b1", 200,
+             R"({"items":[{"snippet":{"title":"Tonight","categoryId":"20"}}]})"}});
+    auto yt = client();
+    auto none = read_followed_stream_info(*yt, bus_);
+    ASSERT_TRUE(none.has_value()) << none.error();
+    EXPECT_FALSE(none->has_value());
+    EXPECT_TRUE(seen().empty());
+
+    yt->set_followed_broadcast(BroadcastRef{"b1", "chat-b1", "Tonight", "UCme"});
+    auto followed = read_followed_stream_info(*yt, bus_);
+    ASSERT_TRUE(followed.has_value() && followed->has_value());
+    EXPECT_EQ((*followed)->video_id, "b1");
+    EXPECT_EQ((*followed)->title, "Tonight");
+    EXPECT_TRUE((*followed)->live);
+    for (const std::string& request : seen()) {
+        EXPECT_FALSE(request.starts_with("GET /youtube/v3/liveBroadcasts?part=id,snippet&broadcastStatus"))
+            << request;
+    }
+}
+
 TEST_F(YouTubeStreamInfo, TheVideoIsWrittenOnlyWhenSomethingChanges) {
     answer({{"GET /youtube/v3/videos?part=snippet&id=v1", 200,
              R"({"items":[{"snippet":{"title":"T","categoryId":"20","tags":["a"]}}]})"},

@@ -3,7 +3,9 @@
 // and an SRT listener at once; both receive the program (the status names the audio track each
 // sends) and a stop ends both. A destination whose server refuses the stream key reports its own
 // failure while the other stays live. Also the going-live entries' refusals, the notes of the keys
-// that went live or were refused, and a push that reconnects when asked.
+// that went live or were refused, a push that reconnects when asked, and a signed-in YouTube
+// destination whose open chat is told it is live and follows the broadcast set up for it (Google
+// and YouTube played by the HTTPS stand-in the test hooks point the core at).
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,12 @@
 #include <map>
 #include <string>
 
+#include "chat/control/youtube_live.h"
+#include "chat/workers/tests/api_stand_in.h"
+#include "chat/youtube/youtube_chat.h"
 #include "clock/renderer/renderer_handle.h"
+#include "ffi/chat/chat_control_slot.h"
+#include "ffi/chat/chat_entries.h"
 #include "ffi/core_handle.h"
 #include "ffi/tests/live/live_road.h"
 #include "live/core_outputs.h"
@@ -381,6 +388,113 @@ TEST(GoingLiveRoad, YouTubeBroadcastsAreSetUpBeforeTheirStreamsAndEndedAfter) {
     EXPECT_EQ(calls, (std::vector<std::string>{"release 0", "live none"}));
     air.core->outputs->live->youtube = {};
     (void)credential_slots().write("yt-own", "youtube-own-key", "");
+}
+
+// The open YouTube chat of the destination in the process's chat control (none: not open).
+std::shared_ptr<chat::YouTubeChatHandle> open_youtube_chat(const std::string& destination) {
+    for (const auto& [id, connection] : current_chat_control()->connections(ChatPlatform::youtube)) {
+        if (id == destination) {
+            return connection->youtube_chat();
+        }
+    }
+    return nullptr;
+}
+
+// The core's YouTube clients reach the stand-in while the hooks are on; they go off at the end.
+class YouTubeHooks {
+  public:
+    explicit YouTubeHooks(const chat::testing::ApiStandIn& api) {
+        ::setenv("TANDRA_TEST_HOOKS", "1", 1);
+        ::setenv("TANDRA_TEST_RESOLVE", api.road().resolve.front().c_str(), 1);
+        ::setenv("TANDRA_TEST_CA_FILE", api.cert().c_str(), 1);
+        ::setenv("TANDRA_TEST_YOUTUBE_API", api.origin().c_str(), 1);
+        ::setenv("TANDRA_TEST_YOUTUBE_CLIENT_ID", "test-client", 1);
+    }
+    ~YouTubeHooks() {
+        for (const char* name : {"TANDRA_TEST_HOOKS", "TANDRA_TEST_RESOLVE", "TANDRA_TEST_CA_FILE",
+                                 "TANDRA_TEST_YOUTUBE_API", "TANDRA_TEST_YOUTUBE_CLIENT_ID"}) {
+            ::unsetenv(name);
+        }
+    }
+    YouTubeHooks(const YouTubeHooks&) = delete;
+    YouTubeHooks& operator=(const YouTubeHooks&) = delete;
+};
+
+TEST(GoingLiveRoad, ALiveYouTubeDestinationsOpenChatIsLiveAndFollowsItsBroadcast) {
+    chat::testing::ApiStandIn api;
+    ASSERT_NE(api.port(), 0);
+    const YouTubeHooks hooks(api);
+    // The stream "s1" is live on broadcast "b1" already; the chat finds no broadcast by itself,
+    // so only the pin brings it to "chat-b1".
+    const std::string b1 =
+        R"({"id":"b1","snippet":{"title":"Tonight","liveChatId":"chat-b1","channelId":"UCme"},)"
+        R"("contentDetails":{"boundStreamId":"s1"},"status":{"lifeCycleStatus":"live","privacyStatus":"public"}})";
+    const std::string b1_chat = "GET /youtube/v3/liveChat/messages/stream?liveChatId=chat-b1&part=id,"
+                                "snippet,authorDetails&profileImageSize=88";
+    api.set_routes(json::to_compact_text(json::Value(json::Object{
+        {"GET /youtube/v3/liveBroadcasts?part=id,snippet,contentDetails,status&broadcastStatus=active&"
+         "broadcastType=all&maxResults=50",
+         json::Value(json::Array{json::Value(200), json::Value(R"({"items":[)" + b1 + "]}")})},
+        {"GET /youtube/v3/liveBroadcasts?part=id,status&id=b1",
+         json::Value(json::Array{json::Value(200), json::Value(R"({"items":[)" + b1 + "]}")})},
+        {"GET /youtube/v3/liveBroadcasts?part=id,snippet&id=b1",
+         json::Value(json::Array{json::Value(200), json::Value(R"({"items":[)" + b1 + "]}")})},
+        {"GET /youtube/v3/liveBroadcasts?part=id,snippet&broadcastStatus=active&broadcastType=all&"
+         "maxResults=5",
+         json::Value(json::Array{json::Value(200), json::Value(R"({"items":[]})")})},
+        {b1_chat, json::Value(json::Array{json::Value(200), json::Value(R"([{"items":[]}])")})}})));
+    const auto requested = [&](const std::string& line) {
+        for (const chat::testing::SeenRequest& seen : api.requests()) {
+            if (seen.method + " " + seen.path == line) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+    for (const auto& [slot, value] : {std::pair{"youtube-access", "yt-token"},
+                                      {"youtube-refresh", "yt-refresh"}, {"youtube-stream", "s1"}}) {
+        ASSERT_EQ(credential_slots().write("yt-live", slot, value), std::nullopt) << slot;
+    }
+    ASSERT_EQ(ffi_testing::take(core_youtube_connect("yt-live", "{}")), "(null)");
+    const std::shared_ptr<chat::YouTubeChatHandle> chat = open_youtube_chat("yt-live");
+    ASSERT_NE(chat, nullptr);
+    ASSERT_FALSE(chat->live->load());
+
+    const std::string request =
+        "[" + youtube_destination("yt-live", nginx.port, R"(,"key":"yt-key")") + "]";
+    const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    const json::Value* results = answer.find("results");
+    ASSERT_NE(results, nullptr) << json::to_compact_text(answer);
+    const json::Value* youtube = results->if_array()->at(0).find("youtube");
+    ASSERT_NE(youtube, nullptr) << json::to_compact_text(answer);
+    EXPECT_EQ(text_of(*youtube, "broadcast_id"), "b1");
+
+    // The chat is told it is live and, once the broadcast is live, follows its chat.
+    EXPECT_TRUE(wait_for([&] { return chat->live->load(); }));
+    EXPECT_TRUE(wait_for([&] { return chat::youtube_pin_of(*current_chat_control(), "yt-live") == "b1"; }));
+    EXPECT_TRUE(wait_for([&] { return requested(b1_chat); })) << [&] {
+        std::string lines;
+        for (const chat::testing::SeenRequest& seen : api.requests()) {
+            lines += seen.method + " " + seen.path + "\n";
+        }
+        return lines;
+    }();
+
+    // A stop ends that: the chat is no longer live and follows no fixed broadcast.
+    (void)answer_of(core_live_stop(air.core.get()));
+    EXPECT_FALSE(chat->live->load());
+    EXPECT_EQ(chat::youtube_pin_of(*current_chat_control(), "yt-live"), std::nullopt);
+    EXPECT_FALSE(chat->client->pinned_broadcast().has_value());
+    core_youtube_disconnect("yt-live");
+    for (const char* slot : {"youtube-access", "youtube-refresh", "youtube-stream"}) {
+        (void)credential_slots().write("yt-live", slot, "");
+    }
 }
 
 }  // namespace

@@ -83,6 +83,23 @@ TEST_F(LiveDestinations, AStartedBroadcastGoesLiveAndItsChatFollowsIt) {
     EXPECT_EQ(chat_client->pinned_broadcast()->id, "b1");
 }
 
+TEST_F(LiveDestinations, ABroadcastIsEndedAfterTheChatItWasSetUpThroughHasClosed) {
+    answer({{active_list, 200, items({broadcast_item("b1", "s1", "live")})},
+            {status_read("b1"), 200, items({broadcast_item("b1", "s1", "live")})},
+            {"POST /youtube/v3/liveBroadcasts/transition?broadcastStatus=complete&id=b1&part=id,status", 200,
+             parsed("{}")}});
+    sign_in_slots("dest", "Chan");
+    slots_.write("dest", "youtube-stream", "s1");
+    auto chat_client = open_chat("dest");
+    chat_client->stop = make_stop_flag();
+    auto set_up = live_->set_up_broadcast("dest", parsed("{}"));
+    ASSERT_TRUE(set_up.has_value() && set_up->has_value());
+    chat_client->stop->store(true);  // the chat closed: its client's requests are abandoned
+    chats_->close_chat("dest");
+    live_->release_destinations({});
+    EXPECT_TRUE(logged("tandra: YouTube: broadcast b1 for dest: Completed; this go-live used 52 quota units"));
+}
+
 TEST_F(LiveDestinations, TheOwnKeyWatchAdoptsTheBroadcastAndSetsItsStreamInfo) {
     answer({{own_streams, 200, parsed(R"({"items":[{"id":"s7","cdn":{"ingestionInfo":{"streamName":"own"}}}]})")},
             {own_active, 200, items({broadcast_item("taken", "s7", "live"), broadcast_item("b7", "s7", "live")})},
