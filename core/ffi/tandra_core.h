@@ -799,6 +799,11 @@ TANDRA_API char* core_ndi_receiver_status(const char* sender_name, const char* b
 TANDRA_API char* core_spout_senders(void);
 /* 1 where picture sharing (Spout) exists, else 0: always 0 on this system. */
 TANDRA_API int32_t core_picture_sharing_supported(void);
+/* Game capture of Flatpak games, which this build does not offer: no status (null), no games
+ * ("[]"), and {"error"} for every launch command asked for a game id and its command. */
+TANDRA_API char* core_flatpak_game_status(void);
+TANDRA_API char* core_flatpak_games(void);
+TANDRA_API char* core_flatpak_game_command(const char* game_id, const char* command);
 
 /* ---- Video capture devices ---- */
 

@@ -125,4 +125,12 @@ QSize inputOverlayLayoutSize(const QString& path) {
     return size;
 }
 
+FlatpakLaunch flatpakLaunchCommand(const QString& gameId, const QString& command) {
+    const QJsonObject answer = deviceAnswer(core_flatpak_game_command(requestText(gameId).constData(),
+                                                                      requestText(command).constData()))
+                                   .object();
+    return {answer.value("command").toString(), answer.value("error").toString(),
+            answer.value("override_command").toString(), answer.value("needs_override").toBool()};
+}
+
 }  // namespace tandra

@@ -35,4 +35,13 @@ QJsonObject inputOverlayLayoutInfo(const QString& path);
 // that is no layout.
 QSize inputOverlayLayoutSize(const QString& path);
 
+// The command that starts a Flatpak game so that it can be captured, or why there is none.
+struct FlatpakLaunch {
+    QString command;
+    QString error;
+    QString overrideCommand;
+    bool needsOverride = false;
+};
+FlatpakLaunch flatpakLaunchCommand(const QString& gameId, const QString& command);
+
 }  // namespace tandra

@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "sources/packages/backup_gradients.h"
+#include "sources/packages/package_export.h"
 
 class QMenu;
 class QWidget;
+struct TandraRenderer;
 
 namespace tandra {
 
@@ -51,6 +53,9 @@ class TandraFiles : public QObject {
         std::function<void(const SavedGradient&)> keepGradient{};
     };
     void setWindowFacts(WindowFacts facts) { facts_ = std::move(facts); }
+    // The renderer that draws an export's preview picture, asked when an export starts (may
+    // answer null: the package then goes without a picture).
+    void setPreviewRenderer(std::function<TandraRenderer*()> renderer) { renderer_ = std::move(renderer); }
 
     // The header bar's File menu: "Import…" and the "Export" submenu.
     void fillMenu(QMenu* menu);
@@ -58,8 +63,8 @@ class TandraFiles : public QObject {
     void exportAsked(const QString& kind, const QString& id);
     // The same on this thread, without a dialog or a report; the core's reply.
     QJsonObject exportNow(const QString& kind, const QString& path, const QString& id);
-    // The core's export request for that kind.
-    QJsonObject buildExport(const QString& kind, const QString& path, const QString& id) const;
+    // The core's export request for that kind and what its preview picture shows.
+    ExportJob buildExport(const QString& kind, const QString& path, const QString& id) const;
     void exportFinished(const QString& path, const QJsonObject& reply);
     // What the selected layer of the scene on air shows (a source or scene id), or empty.
     QString selectedLayerContent() const;
@@ -72,6 +77,9 @@ class TandraFiles : public QObject {
     bool finishImport(const QJsonObject& info, const QJsonObject& reply);
 
   private:
+    // The content object of the on-air scene's layer with that id; empty when it has none.
+    QJsonObject onAirLayerContent(const QString& item) const;
+    TandraRenderer* previewRenderer() const { return renderer_ ? renderer_() : nullptr; }
     bool openPackage(const QString& path);
     void applyProfile(const QJsonObject& profile);
     // One undoable batch: the source showing the file and its layer on top of the edited scene.
@@ -79,6 +87,7 @@ class TandraFiles : public QObject {
 
     CoreClient& core_;
     WindowFacts facts_;
+    std::function<TandraRenderer*()> renderer_;
     ToastFunction toast_;
     CollectionOpener openCollection_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -14,6 +15,25 @@ namespace tandra {
 ThemeManager& ThemeManager::instance() {
     static ThemeManager* manager = new ThemeManager();
     return *manager;
+}
+
+QString ThemeManager::userThemesDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/themes");
+}
+
+void ThemeManager::rescan() {
+    // The one built-in theme is drawn from the colours below rather than read from a file.
+    ThemeSummary builtIn;
+    builtIn.id = QStringLiteral("studio-dark");
+    builtIn.name = QStringLiteral("Studio Dark");
+    builtIn.appearance = QStringLiteral("dark");
+    builtIn.builtIn = true;
+    QStringList errors;
+    available_ = listThemes({builtIn}, userThemesDir(), errors);
+    for (const QString& error : errors) {
+        emit themeError(error);
+    }
+    emit availableChanged();
 }
 
 ThemeManager::ThemeManager() {

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "theme/theme_list.h"
+
 class QWidget;
 
 namespace tandra {
@@ -39,16 +41,27 @@ class ThemeManager : public QObject {
     static void onRestyle(QWidget* widget, std::function<void()> full,
                           std::function<void()> colours);
 
+    // The available themes as the last rescan found them: the built-in theme, then the user's.
+    const QList<ThemeSummary>& themes() const { return available_; }
+    // Reads the list again, so that a theme just installed or restored is listed; a broken or
+    // clashing user file is told through themeError and left out.
+    void rescan();
+    // The user's themes folder: the application's data folder and "themes".
+    static QString userThemesDir();
+
   signals:
     // A full theme change.
     void themeChanged();
     void coloursChanged();
     void themeError(QString message);
+    // The end of every rescan.
+    void availableChanged();
 
   private:
     ThemeManager();
     QHash<QString, QColor> colors_;
     QHash<QString, int> numbers_;
+    QList<ThemeSummary> available_;
 };
 
 }  // namespace tandra

@@ -209,6 +209,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                             [](const SavedGradient& gradient) {
                                 saveGradient({gradient.name, gradient.colors, false});
                             }});
+    files_->setPreviewRenderer([this] { return renderer(); });
     connectHeaderBar();
     // The add menu's requests go where the header bar's and the window's files go.
     connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
@@ -526,6 +527,9 @@ void MainWindow::migrateOrbiskToQuillet() {
 
 void MainWindow::showSourcesManager(const QString& sourceId, int tab) {
     SourcesManager::Callbacks callbacks;
+    callbacks.statusText = [main = QPointer<PreviewWidget>(mainPreview_)](const QString& id) {
+        return main ? main->liveSourceNote(id) : QString();
+    };
     callbacks.openLayer = [this](const QString& scene, const QString& item) {
         openLayerInPreview(core_, this, scene, item);
     };

@@ -40,6 +40,19 @@ TEST(CSpoutSenders, PictureSharingDoesNotExistHere) {
     EXPECT_EQ(core_picture_sharing_supported(), 0);
 }
 
+// The front end reads the command's error as the reason the launch command row stays empty, also
+// for arguments it could not fill in.
+TEST(CFlatpakGames, GameCaptureOfFlatpaksIsNotOfferedAndEveryCommandSaysSo) {
+    EXPECT_EQ(core_flatpak_game_status(), nullptr);
+    EXPECT_EQ(take(core_flatpak_games()), "[]");
+    for (const char* id : {"com.valvesoftware.Steam", "", static_cast<const char*>(nullptr)}) {
+        EXPECT_EQ(take(core_flatpak_game_command(id, "steam -applaunch 1")),
+                  R"({"error":"Flatpak game capture isn't part of this build"})");
+    }
+    EXPECT_EQ(take(core_flatpak_game_command(nullptr, nullptr)),
+              R"({"error":"Flatpak game capture isn't part of this build"})");
+}
+
 }  // namespace
 }  // namespace tandra
 

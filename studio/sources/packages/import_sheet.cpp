@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "sources/packages/package_channel.h"
@@ -20,9 +22,13 @@
 namespace tandra {
 namespace {
 
-ImportSheet::ThemeIds& installedThemes() {
-    static ImportSheet::ThemeIds themes;
-    return themes;
+// Whether a theme of that id (exactly) is available, after listing the themes again: the one it
+// builds on may have been installed since.
+bool themeInstalled(const QString& id) {
+    ThemeManager& themes = ThemeManager::instance();
+    themes.rescan();
+    return std::any_of(themes.themes().begin(), themes.themes().end(),
+                       [&id](const ThemeSummary& theme) { return theme.id == id; });
 }
 
 QLabel* label(const QString& text, const char* objectName = nullptr) {
@@ -41,10 +47,6 @@ QLabel* plain(const QString& text, const char* objectName = nullptr) {
 }
 
 }  // namespace
-
-void ImportSheet::setInstalledThemes(ThemeIds themes) {
-    installedThemes() = std::move(themes);
-}
 
 ImportSheet::ImportSheet(CoreClient& core, const QString& path, QWidget* parent)
     : QDialog(parent), handle_(core.handle()), path_(path) {
@@ -240,8 +242,7 @@ void ImportSheet::present(const QJsonObject& info, const QJsonObject& profileRea
     QString refused = info_.value("refused").toString();
     const QString base = info_.value("theme_extends").toString();
     if (refused.isEmpty() && kind == QLatin1String("tandra.theme") && !base.isEmpty()) {
-        const QStringList themes = installedThemes() ? installedThemes()() : QStringList();
-        if (!themes.contains(base)) {
+        if (!themeInstalled(base)) {
             refused = tr("This theme is built on another theme, \u201C%1\u201D, that isn't "
                          "installed. Install that one first (it's usually in the gallery from the "
                          "same creator), then open this file again.")

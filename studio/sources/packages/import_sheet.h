@@ -21,10 +21,6 @@ class ImportSheet : public QDialog {
     Q_OBJECT
 
 public:
-    // The ids of the installed themes a theme package may build on.
-    using ThemeIds = std::function<QStringList()>;
-    static void setInstalledThemes(ThemeIds themes);
-
     ImportSheet(CoreClient& core, const QString& path, QWidget* parent = nullptr);
 
     const QJsonObject& info() const { return info_; }

@@ -15,6 +15,7 @@
 #include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
 #include "sources/packages/settings_json.h"
+#include "theme/theme_manager.h"
 #include "sources/plugin_types.h"
 #include "sources/tandra_files.h"
 
@@ -131,6 +132,7 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
     QString offer;
     QString text;
     if (kind == QLatin1String("tandra.theme")) {
+        ThemeManager::instance().rescan();
         toast_(tr("Installed the theme \u201C%1\u201D").arg(reply.value("name").toString()), 5000);
         return true;
     }
@@ -171,6 +173,8 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
                 facts_.keepGradient(gradient);
             }
         }
+        // The backup may have brought themes.
+        ThemeManager::instance().rescan();
         offer = reply.value("open").toString();
         const int restored = static_cast<int>(reply.value("collections").toArray().size());
         text = (restored == 1 ? tr("Restored 1 scene collection.")

@@ -16,10 +16,68 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
 #include "sources/packages/package_channel.h"
 #include "sources/tandra_files.h"
 
 namespace tandra {
+namespace {
+
+PreviewPictureEntry& previewPictureStandIn() {
+    static PreviewPictureEntry entry;
+    return entry;
+}
+
+QByteArray drawPreviewPicture(TandraRenderer* renderer, const QByteArray& what, int width, int height,
+                              const QByteArray& path) {
+    if (previewPictureStandIn()) {
+        return previewPictureStandIn()(renderer, what, width, height, path);
+    }
+    return takeCoreString(core_save_preview_picture(renderer, what.constData(), static_cast<uint32_t>(width),
+                                                    static_cast<uint32_t>(height), path.constData()));
+}
+
+// What the layer shows, for its preview picture: the scene or the source inside it.
+QJsonObject layerPreview(const QJsonObject& content) {
+    if (content.value("kind").toString() == QLatin1String("scene")) {
+        return {{"kind", "scene"}, {"scene", content.value("scene")}};
+    }
+    return {{"kind", "source"}, {"source", content.value("source")}};
+}
+
+}  // namespace
+
+void setPreviewPictureEntry(PreviewPictureEntry entry) {
+    previewPictureStandIn() = std::move(entry);
+}
+
+QString exportPreviewPath(quint64 job) {
+    return QDir::temp().filePath(QStringLiteral("tandra-export-preview-%1-%2.png")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(job));
+}
+
+QJsonObject runExport(TandraCore* core, TandraRenderer* renderer, const ExportJob& job) {
+    QJsonObject request = job.request;
+    QString picture;
+    if (renderer != nullptr && !job.preview.isEmpty()) {
+        picture = exportPreviewPath(reinterpret_cast<quintptr>(&job));
+        const QByteArray answer =
+            drawPreviewPicture(renderer, QJsonDocument(job.preview).toJson(QJsonDocument::Compact), 1280,
+                               800, QFile::encodeName(picture));
+        if (parseObject(answer.isEmpty() ? QByteArray("{}") : answer).value("ok") == QJsonValue(true)) {
+            request.insert("preview", picture);
+        } else {
+            picture.clear();
+        }
+    }
+    const QJsonObject reply = coreBundleRequest(core, request);
+    if (!picture.isEmpty()) {
+        QFile::remove(picture);
+    }
+    return reply;
+}
 
 QString cleanFileName(const QString& name) {
     static const QRegularExpression forbidden(QStringLiteral(R"([\\/:*?"<>|])"));
@@ -47,27 +105,34 @@ QString withExportSuffix(const QString& path, const QString& kind) {
     return QFileInfo(path).suffix().toLower() == suffix ? path : path + QLatin1Char('.') + suffix;
 }
 
-QString TandraFiles::selectedLayerContent() const {
-    const QString item = facts_.selectedItem ? facts_.selectedItem() : QString();
+QJsonObject TandraFiles::onAirLayerContent(const QString& item) const {
     const StateReaders& state = core_.readers();
     for (const QJsonValue& value : state.mainItems(state.programScene())) {
         const QJsonObject record = value.toObject();
         if (!item.isEmpty() && record.value("id").toString() == item) {
-            const QJsonObject content = record.value("content").toObject();
-            return content.value("kind").toString() == QLatin1String("scene")
-                       ? content.value("scene").toString()
-                       : content.value("source").toString();
+            return record.value("content").toObject();
         }
     }
     return {};
 }
 
-QJsonObject TandraFiles::buildExport(const QString& kind, const QString& path, const QString& id) const {
+QString TandraFiles::selectedLayerContent() const {
+    const QJsonObject content = onAirLayerContent(facts_.selectedItem ? facts_.selectedItem() : QString());
+    if (content.isEmpty()) {
+        return {};
+    }
+    return content.value("kind").toString() == QLatin1String("scene") ? content.value("scene").toString()
+                                                                       : content.value("source").toString();
+}
+
+ExportJob TandraFiles::buildExport(const QString& kind, const QString& path, const QString& id) const {
     QJsonObject request{{"path", path}, {"settings", settingsSnapshot()}};
+    QJsonObject preview;
     const QString collection = facts_.collectionName ? facts_.collectionName() : QString();
     if (kind == QLatin1String("scenes")) {
         request.insert("op", "export_scenes");
         request.insert("name", collection);
+        preview = {{"kind", "program"}};
     } else if (kind == QLatin1String("profile")) {
         request.insert("op", "export_profile");
         request.insert("name", tr("Tandra Studio settings"));
@@ -80,21 +145,27 @@ QJsonObject TandraFiles::buildExport(const QString& kind, const QString& path, c
                                                                    : QList<SavedGradient>())}});
     } else if (kind == QLatin1String("layer")) {
         request.insert("op", "export_preset");
-        request.insert("layer", id.isEmpty() && facts_.selectedItem ? facts_.selectedItem() : id);
+        const QString layer = id.isEmpty() && facts_.selectedItem ? facts_.selectedItem() : id;
+        request.insert("layer", layer);
+        if (const QJsonObject content = onAirLayerContent(layer); !content.isEmpty()) {
+            preview = layerPreview(content);
+        }
     } else if (kind == QLatin1String("scene")) {
         request.insert("op", "export_preset");
-        request.insert("scene", id.isEmpty() ? core_.readers().programScene() : id);
+        const QString scene = id.isEmpty() ? core_.readers().programScene() : id;
+        request.insert("scene", scene);
+        preview = {{"kind", "scene"}, {"scene", scene}};
     } else if (kind == QLatin1String("automation")) {
         request.insert("op", "export_preset");
         request.insert("automation", id);
     } else {
         request.insert("op", "unknown");
     }
-    return request;
+    return {request, preview};
 }
 
 QJsonObject TandraFiles::exportNow(const QString& kind, const QString& path, const QString& id) {
-    return coreBundleRequest(core_.handle(), buildExport(kind, path, id));
+    return runExport(core_.handle(), previewRenderer(), buildExport(kind, path, id));
 }
 
 void TandraFiles::exportAsked(const QString& kind, const QString& id) {
@@ -125,10 +196,11 @@ void TandraFiles::exportAsked(const QString& kind, const QString& id) {
     }
     path = withExportSuffix(path, kind);
     toast_(tr("Exporting\u2026"), 600000);
-    const QJsonObject request = buildExport(kind, path, id);
+    const ExportJob job = buildExport(kind, path, id);
     TandraCore* handle = core_.handle();
+    TandraRenderer* renderer = previewRenderer();
     offThread(
-        window, handle, [handle, request] { return coreBundleRequest(handle, request); },
+        window, handle, [handle, renderer, job] { return runExport(handle, renderer, job); },
         [this, path](const QJsonObject& reply) { exportFinished(path, reply); });
 }
 

@@ -88,3 +88,17 @@ TEST(DeviceRequests, ALayoutsSizeFollowsTheFileAndIsInvalidForNoLayout) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(DeviceRequests, AFlatpakLaunchCommandSaysWhyThereIsNone) {
+    const FlatpakLaunch launch = flatpakLaunchCommand("org.example.Game", "game --fullscreen");
+    EXPECT_TRUE(launch.command.isEmpty());
+    EXPECT_FALSE(launch.error.isEmpty());
+    EXPECT_TRUE(launch.overrideCommand.isEmpty());
+    EXPECT_FALSE(launch.needsOverride);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/core_client.h"
@@ -15,6 +20,7 @@
 #include "sources/packages/package_channel.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -29,7 +35,6 @@ protected:
     }
     void TearDown() override {
         setPackageChannel({});
-        ImportSheet::setInstalledThemes({});
     }
 
     // Shows the sheet and waits for the core's reading to come back.
@@ -125,22 +130,45 @@ TEST_F(Sheet, AProfileListsWhatItWouldChange) {
 }
 
 TEST_F(Sheet, AThemeOnAMissingBaseOrARefusedFileCanOnlyBeClosed) {
-    reply = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Sunset"}, {"theme_extends", "dusk"}};
-    ImportSheet::setInstalledThemes([] { return QStringList{"Dusk"}; });
-    ImportSheet missing(core, "/tmp/sunset.tandratheme");
-    readIn(missing);
-    EXPECT_FALSE(missing.canApply());
-    EXPECT_EQ(buttons(missing), QStringList{"Close"});
-    ASSERT_EQ(texts(missing, "ErrorText").size(), 1);
-    EXPECT_TRUE(texts(missing, "ErrorText")[0].contains("\u201Cdusk\u201D"));
-    ImportSheet::setInstalledThemes([] { return QStringList{"dusk"}; });
-    ImportSheet installed(core, "/tmp/sunset.tandratheme");
-    readIn(installed);
-    EXPECT_TRUE(installed.canApply());
-    reply.insert("refused", "Made for a newer Studio.");
+    // The user's themes live in a data folder of this test's own.
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const QString themes = ThemeManager::userThemesDir();
+    ASSERT_TRUE(themes.startsWith(data.path()));
+    ASSERT_TRUE(QDir().mkpath(themes));
+    const auto openedOn = [&](const char* base) {
+        reply = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Sunset"}, {"theme_extends", base}};
+        auto sheet = std::make_unique<ImportSheet>(core, "/tmp/sunset.tandratheme");
+        readIn(*sheet);
+        return sheet;
+    };
+
+    const auto missing = openedOn("dusk");
+    EXPECT_FALSE(missing->canApply());
+    EXPECT_EQ(buttons(*missing), QStringList{"Close"});
+    ASSERT_EQ(texts(*missing, "ErrorText").size(), 1);
+    EXPECT_TRUE(texts(*missing, "ErrorText")[0].contains("\u201Cdusk\u201D"));
+    // A base installed since the list was last read is found, and the built-in theme is always
+    // there; an id differing in letter case is another theme.
+    QFile file(themes + "/dusk.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "tandra-theme/1", "id": "dusk"})");
+    file.close();
+    EXPECT_TRUE(openedOn("dusk")->canApply());
+    EXPECT_TRUE(openedOn("studio-dark")->canApply());
+    EXPECT_FALSE(openedOn("Dusk")->canApply());
+
+    reply = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Sunset"}, {"theme_extends", "gone"},
+             {"refused", "Made for a newer Studio."}};
     ImportSheet refused(core, "/tmp/sunset.tandratheme");
     readIn(refused);
     EXPECT_EQ(texts(refused, "ErrorText"), QStringList{"Made for a newer Studio."});
+    if (before.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", before);
+    }
 }
 
 TEST_F(Sheet, APluginSaysWhenItWasPackedAndAnUnknownKindImports) {

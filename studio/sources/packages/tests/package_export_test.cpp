@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMessageBox>
@@ -48,7 +50,10 @@ protected:
             return reply;
         });
     }
-    void TearDown() override { setPackageChannel({}); }
+    void TearDown() override {
+        setPackageChannel({});
+        setPreviewPictureEntry({});
+    }
 
     QTemporaryDir settings;
     CoreClient client;
@@ -87,6 +92,80 @@ TEST_F(PackageExport, EachKindAsksTheCoreForItsOwnPackage) {
     EXPECT_EQ(files->selectedLayerContent(), testing_support::redSource);
     files->exportNow("robot", "/x/e", {});
     EXPECT_EQ(requests.last().value("op").toString(), QStringLiteral("unknown"));
+}
+
+// Every export kind's preview picture: drawn by the renderer into a temporary file that the core
+// is given, and gone once the core has answered; a failed or impossible picture sends none.
+TEST_F(PackageExport, ThePreviewPictureIsDrawnForTheCoreAndRemovedAfterwards) {
+    static char rendererStandIn;
+    auto* renderer = reinterpret_cast<TandraRenderer*>(&rendererStandIn);
+    QList<QJsonObject> drawn;
+    bool drawOk = true;
+    setPreviewPictureEntry([&](TandraRenderer* given, const QByteArray& what, int width, int height,
+                               const QByteArray& path) -> QByteArray {
+        EXPECT_EQ(given, renderer);
+        EXPECT_EQ(QSize(width, height), QSize(1280, 800));
+        drawn.append(QJsonDocument::fromJson(what).object());
+        if (!drawOk) {
+            return QByteArray(R"({"error":"the GPU is still starting"})");
+        }
+        QFile file(QFile::decodeName(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        return QByteArray(R"({"height":800,"ok":true,"width":1280})");
+    });
+    setPackageChannel([&](TandraCore*, const QJsonObject& request) {
+        requests.append(request);
+        if (request.contains("preview")) {
+            EXPECT_TRUE(QFile::exists(request.value("preview").toString()));
+        }
+        return reply;
+    });
+    files->setPreviewRenderer([&] { return renderer; });
+
+    struct Case {
+        const char* kind;
+        QString selected;
+        QJsonObject picture;  // empty: no picture asked
+    };
+    const Case cases[] = {
+        {"scenes", {}, {{"kind", "program"}}},
+        {"scene", {}, {{"kind", "scene"}, {"scene", scenes.one}}},
+        {"layer", testing_support::redLayer, {{"kind", "source"}, {"source", testing_support::redSource}}},
+        // A layer of a scene that is not on air is exported without a picture.
+        {"layer", testing_support::blueLayer, {}},
+        {"profile", {}, {}},
+        {"backup", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.selected.toStdString());
+        drawn.clear();
+        selected = c.selected;
+        files->exportNow(c.kind, "/x/out", {});
+        if (c.picture.isEmpty()) {
+            EXPECT_TRUE(drawn.isEmpty());
+            EXPECT_FALSE(requests.last().contains("preview"));
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(drawn.first(), c.picture);
+        const QString picture = requests.last().value("preview").toString();
+        EXPECT_TRUE(QFileInfo(picture).fileName().startsWith(
+            QStringLiteral("tandra-export-preview-%1-").arg(QCoreApplication::applicationPid())));
+        EXPECT_EQ(QFileInfo(picture).absolutePath(), QDir::temp().absolutePath());
+        EXPECT_FALSE(QFile::exists(picture));
+    }
+
+    // A picture the core could not draw is left out, and its file with it.
+    drawOk = false;
+    files->exportNow("scene", "/x/out", {});
+    EXPECT_FALSE(requests.last().contains("preview"));
+    // Without a renderer nothing is drawn at all.
+    files->setPreviewRenderer([] { return static_cast<TandraRenderer*>(nullptr); });
+    drawn.clear();
+    files->exportNow("scenes", "/x/out", {});
+    EXPECT_TRUE(drawn.isEmpty());
+    EXPECT_FALSE(requests.last().contains("preview"));
 }
 
 TEST_F(PackageExport, WhatWasLeftOutIsToldAfterTheToast) {
