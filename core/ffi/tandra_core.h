@@ -753,6 +753,13 @@ TANDRA_API int32_t core_web_page_interacting(TandraRenderer* renderer, const cha
  * running loads afresh when it opens. 1 when done; 0 for a null renderer, a null, non-UTF-8 or
  * non-UUID id, or an id that names no source of the renderer's collection. */
 TANDRA_API int32_t core_web_reload(TandraRenderer* renderer, const char* source_id);
+/* The page state of a browser source of the renderer's collection: {"state": "running", "failed"
+ * or "not running", "message" (why it failed, only then), "can_reload", "media_asked",
+ * "local_apps_asked", "codecs_hint"}; null for a null renderer or an id (a UUID in any spelling)
+ * that names no source. Freed with core_free_string. */
+TANDRA_API char* core_web_page_info(TandraRenderer* renderer, const char* source_id);
+/* The same as core_web_page_interacting. */
+TANDRA_API int32_t core_web_interact(TandraRenderer* renderer, const char* source_id, int32_t on);
 
 /* Removes the logins, cookies and site data the source's page kept: a running page with a profile
  * of its own clears that one; otherwise a page of a local file keeps its own, all web pages share

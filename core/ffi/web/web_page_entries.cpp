@@ -12,7 +12,10 @@
 #include "clock/grid/tick_clock.h"
 #include "clock/program_source.h"
 #include "ffi/entry_guard.h"
+#include "ffi/reply_text.h"
 #include "clock/renderer/renderer_handle.h"
+#include "clock/renderer/source_status_report.h"
+#include "json/value.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web/page_frame_copy.h"
 #include "ffi/web/renderer_web_pages.h"
@@ -20,6 +23,30 @@
 #include "web/page_cursor.h"
 
 using namespace tandra;
+
+namespace {
+
+// The source's id when `source_id` spells one of the renderer's collection now.
+std::optional<Uuid> source_of_renderer(TandraRenderer* renderer, const char* source_id) {
+    if (renderer == nullptr || !renderer->state || source_id == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view text(source_id);
+    const std::optional<Uuid> id = is_valid_utf8(text) ? parse_uuid_opt(text) : std::nullopt;
+    if (!id) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(*renderer->state);
+    const int64_t unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    if (!feed || !clock::snapshot_holds_source(feed->snapshot_at(unix_ms), *id)) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -65,19 +92,7 @@ int32_t core_web_cursor(TandraRenderer* renderer, const char* source_id) {
 
 int32_t core_web_reload(TandraRenderer* renderer, const char* source_id) {
     return guarded_entry("core_web_reload", [&]() -> int32_t {
-        if (renderer == nullptr || !renderer->state || source_id == nullptr) {
-            return 0;
-        }
-        const std::string_view text(source_id);
-        const std::optional<Uuid> id = is_valid_utf8(text) ? parse_uuid_opt(text) : std::nullopt;
-        if (!id) {
-            return 0;
-        }
-        const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(*renderer->state);
-        const int64_t unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
-        if (!feed || !clock::snapshot_holds_source(feed->snapshot_at(unix_ms), *id)) {
+        if (!source_of_renderer(renderer, source_id)) {
             return 0;
         }
         // The render thread, which owns the page, loads it again with its next step; a page that
@@ -104,6 +119,41 @@ int32_t core_web_page_interacting(TandraRenderer* renderer, const char* source_i
         clock::set_interacting(*renderer->state, *id, on != 0, clock::SystemTickClock().now());
         return 1;
     });
+}
+
+char* core_web_page_info(TandraRenderer* renderer, const char* source_id) {
+    return guarded_entry("core_web_page_info", [&]() -> char* {
+        const std::optional<Uuid> id = source_of_renderer(renderer, source_id);
+        if (!id) {
+            return nullptr;
+        }
+        // What the renderer shows in place of the page's picture is why the page failed.
+        std::string problem;
+        if (const std::optional<json::Value> report = source_status_report(*renderer->state, id)) {
+            if (const json::Value* message = report->find("message");
+                message != nullptr && message->if_string() != nullptr) {
+                problem = *message->if_string();
+            }
+        }
+        const bool running = running_page_of(renderer, source_id) != nullptr;
+        json::Object info;
+        info.insert_or_assign("state", json::Value(!problem.empty() ? "failed"
+                                                   : running        ? "running"
+                                                                    : "not running"));
+        if (!problem.empty()) {
+            info.insert_or_assign("message", json::Value(problem));
+        }
+        info.insert_or_assign("can_reload", json::Value(true));
+        // The page engine asks for no camera, microphone or local apps and gives no codec hints.
+        info.insert_or_assign("media_asked", json::Value(false));
+        info.insert_or_assign("local_apps_asked", json::Value(false));
+        info.insert_or_assign("codecs_hint", json::Value(std::string()));
+        return value_to_c_string(json::Value(std::move(info)));
+    });
+}
+
+int32_t core_web_interact(TandraRenderer* renderer, const char* source_id, int32_t on) {
+    return core_web_page_interacting(renderer, source_id, on);
 }
 
 }  // extern "C"

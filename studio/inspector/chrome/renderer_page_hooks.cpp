@@ -16,15 +16,15 @@ void installRendererPageHooks(InspectorPanel& panel, std::function<TandraRendere
         if (drawing == nullptr) {
             return {};
         }
-        const QJsonObject report =
+        QJsonObject info =
             QJsonDocument::fromJson(
-                takeCoreString(core_renderer_source_status(drawing, sourceId.toUtf8().constData())))
+                takeCoreString(core_web_page_info(drawing, sourceId.toUtf8().constData())))
                 .object();
-        const QString problem = report.value("message").toString();
-        if (problem.isEmpty()) {
+        if (info.value("state").toString() != "failed") {
             return {};
         }
-        return {{"state", "failed"}, {"message", problem}, {"can_reload", webPageReloadAvailable()}};
+        info.insert("can_reload", info.value("can_reload").toBool() && webPageReloadAvailable());
+        return info;
     };
     const auto reload = [](const QString& sourceId) { return reloadWebPage(sourceId); };
     panel.setPageHooks(state, reload);

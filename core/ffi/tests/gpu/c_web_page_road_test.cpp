@@ -295,6 +295,15 @@ TEST(CWebPageRoad, AReloadAnswersForTheIdItIsGiven) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core_web_reload(c.renderer, c.id), c.answer) << (c.id ? c.id : "(null)");
+        // The page's state is told for the same ids, and only for them.
+        char* info = core_web_page_info(c.renderer, c.id);
+        EXPECT_EQ(info != nullptr, c.answer == 1) << (c.id ? c.id : "(null)");
+        if (info != nullptr) {
+            const std::string text = info;
+            EXPECT_NE(text.find(R"("state":"running")"), std::string::npos) << text;
+            EXPECT_NE(text.find(R"("can_reload":true)"), std::string::npos) << text;
+        }
+        core_free_string(info);
     }
 }
 
