@@ -94,11 +94,28 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     gridRow->addWidget(grid_, 1);
     auto* none = new QWidget(pages_);
     auto* noneLayout = new QVBoxLayout(none);
+    noneLayout->setContentsMargins(36, 36, 36, 36);
+    noneLayout->setSpacing(10);
     auto* noneText = new QLabel(tr("No platforms connected"), none);
     noneText->setAlignment(Qt::AlignCenter);
-    auto* connectButton = new QPushButton(tr("Connect platforms…"), none);
+    QFont titleFont = noneText->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::Bold);
+    noneText->setFont(titleFont);
+    auto* noneWhy = new QLabel(tr("Emotes come from the platforms you're connected to. Connect Orbisk, Twitch, "
+                                  "YouTube, Kick or Owncast and their emotes show up here, each in its own tab."),
+                               none);
+    noneWhy->setObjectName(QStringLiteral("Muted"));
+    noneWhy->setWordWrap(true);
+    noneWhy->setAlignment(Qt::AlignCenter);
+    auto* connectButton = new QPushButton(tr("Open Connections"), none);
+    connectButton->setDefault(true);
+    connectButton->setProperty("accent", true);
+    connectButton->setCursor(Qt::PointingHandCursor);
     noneLayout->addStretch();
     noneLayout->addWidget(noneText);
+    noneLayout->addWidget(noneWhy);
+    noneLayout->addSpacing(6);
     noneLayout->addWidget(connectButton, 0, Qt::AlignCenter);
     noneLayout->addStretch();
     pages_->addWidget(gridPage);

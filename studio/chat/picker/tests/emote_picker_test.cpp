@@ -78,7 +78,7 @@ TEST_F(Picker, SearchShowsTheCoresHitsAndNoPlatformsShowsTheEmptyPage) {
     empty->show();
     QPushButton* connect = nullptr;
     for (QPushButton* button : empty->findChildren<QPushButton*>()) {
-        if (button->text() == "Connect platforms…") {
+        if (button->text() == "Open Connections") {
             connect = button;
         }
     }
