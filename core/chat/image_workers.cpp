@@ -1,6 +1,7 @@
 #include "chat/image_workers.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <list>
@@ -28,6 +29,9 @@ struct Queue {
     std::deque<Request> requests;
     bool closed = false;
     bool stopping = false;  // the workers end after the request under way, the rest waits
+    // Raised by every stop: a worker of an earlier round that was let go ends after its load
+    // instead of serving on unowned beside the next round's.
+    uint64_t round = 0;
     bool started = false;
     size_t running = 0;
 };
@@ -59,15 +63,15 @@ Workers& all_workers() {
     return *workers;
 }
 
-void serve(const std::shared_ptr<Queue>& queue, const ChatImageLoad& load) {
+void serve(const std::shared_ptr<Queue>& queue, const ChatImageLoad& load, uint64_t round) {
     for (;;) {
         Request request;
         {
             std::unique_lock guard(queue->lock);
-            queue->ready.wait(guard, [&] {
-                return queue->closed || queue->stopping || !queue->requests.empty();
-            });
-            if (queue->stopping || queue->requests.empty()) {
+            const auto over = [&] { return queue->stopping || queue->round != round; };
+            queue->ready.wait(guard,
+                              [&] { return queue->closed || over() || !queue->requests.empty(); });
+            if (over() || queue->requests.empty()) {
                 return;
             }
             request = std::move(queue->requests.front());
@@ -89,9 +93,9 @@ bool start_worker(const std::shared_ptr<Queue>& queue, const ChatImageLoad& load
     });
     auto done = std::make_shared<bool>(false);
     try {
-        std::thread thread([queue, load, index, done, &all] {
+        std::thread thread([queue, load, index, done, &all, round = queue->round] {
             set_current_thread_name(std::string(chat_image_thread) + std::to_string(index));
-            serve(queue, load);
+            serve(queue, load, round);
             std::lock_guard ended(all.lock);
             *done = true;
             all.ended.notify_all();
@@ -151,6 +155,7 @@ bool stop_chat_image_workers(std::chrono::milliseconds bound) {
     for (const auto& queue : queues) {
         std::lock_guard guard(queue->lock);
         queue->stopping = true;
+        ++queue->round;
         queue->ready.notify_all();
     }
     const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -161,7 +166,8 @@ bool stop_chat_image_workers(std::chrono::milliseconds bound) {
             guard.unlock();
             worker.thread.join();
         } else {
-            // Left to finish its load rather than waited for without end.
+            // Left to finish its load rather than waited for without end: it holds its share of
+            // the queue and its copy of the load, and ends after it, its round being over.
             std::fprintf(stderr, "tandra: a chat picture worker didn't end within %lld ms\n",
                          static_cast<long long>(bound.count()));
             worker.thread.detach();

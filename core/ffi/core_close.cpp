@@ -86,8 +86,14 @@ void close_core(std::unique_ptr<TandraCore> core) {
     std::optional<NamedThread> pump = std::move(core->notice_pump);
     std::optional<NamedThread> probe = std::move(core->media_probe);
     std::vector<NamedThread> services = std::move(core->service_threads);
-    core->automation.reset();
     stop_core_automation(core.get());  // its runs' transactions need the model still running
+    // The engine has stopped: the fire log's writer writes what is queued and ends, and the
+    // program clock and the destinations find the feeds gone.
+    release(core->fire_log);
+    release(core->output_events);
+    release(core->studio_host);
+    release(core->picture_hub);
+    release(core->trigger_feeds);
     // The program frame stops reading this core's meters, and captures stop handing it sound,
     // before the engine can stop.
     render::remove_meter_reader(core->meter_reader);

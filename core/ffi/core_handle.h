@@ -21,6 +21,15 @@
 
 namespace tandra {
 struct CoreAudio;
+class OutputEventSink;
+class StudioHost;
+class TriggerFeeds;
+namespace clock {
+class AutomationPictureHub;
+}
+namespace firelog {
+class FireLog;
+}
 namespace live {
 struct CoreOutputs;
 }
@@ -45,7 +54,16 @@ struct TandraCore {
     std::shared_ptr<tandra::CallbackSlot> callback_slot;
     std::optional<tandra::NamedThread> notice_pump;  // none: it could not be started
     std::optional<tandra::NamedThread> media_probe;
-    std::shared_ptr<tandra::AutomationEngine> automation;
+    // What the automation engine's triggers are fed while the collection is open (the program
+    // clock's pictures, the audio levels, the outputs' and the recording's events), and the fire
+    // log its detectors write; the engine itself is kept by core/ffi/automation and stopped
+    // before these go.
+    std::shared_ptr<tandra::TriggerFeeds> trigger_feeds;
+    std::shared_ptr<tandra::clock::AutomationPictureHub> picture_hub;  // the clock's side
+    std::shared_ptr<tandra::OutputEventSink> output_events;            // the destinations' side
+    // The outputs and media players the engine's steps and media triggers reach.
+    std::shared_ptr<tandra::StudioHost> studio_host;
+    std::shared_ptr<tandra::firelog::FireLog> fire_log;
     tandra::AudioBridgeLink audio_bridge;
     tandra::HotkeyLink hotkeys;
     std::string folder;                                     // as text; empty without a folder

@@ -14,10 +14,24 @@
 #include "avatar/service/avatar_service.h"
 #include "live/core_outputs.h"
 #include "live/end_calls.h"
+#include "live/raid_scoring.h"
 #include "audio/control/program_meters.h"
 #include "audio/control/program_sound.h"
+#include "automation/firelog/fire_log.h"
+#include "automation/engine/engine_state.h"
+#include "automation/engine/runs/rule_firing.h"
 #include "automation/stream_info/stream_info.h"
 #include "automation/stream_info/stream_info_watchers.h"
+#include "automation/triggers/engine_link/studio/output_events.h"
+#include "automation/triggers/engine_link/studio/picture_hub.h"
+#include "automation/triggers/engine_link/studio/studio_host.h"
+#include "automation/triggers/engine_link/studio/studio_sampler.h"
+#include "automation/triggers/engine_link/trigger_feeds.h"
+#include "clock/sources/detector_feeds.h"
+#include "ffi/automation/automation_engines.h"
+#include "ffi/plugin/plugin_operation.h"
+#include "live/recording_control.h"
+#include "live/running_destinations.h"
 #include "automation/variables/session_variables.h"
 #include "base/broken_pipe.h"
 #include "base/error.h"
@@ -25,6 +39,7 @@
 #include "capture/desktop_windows/desktop_windows.h"
 #include "capture/device_identities/present_devices.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
+#include "chat/raid_control/raid_providers.h"
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "input/hotkeys/hotkey_threads.h"
@@ -97,6 +112,50 @@ void lend_sound_to_avatars(const void* core, const std::shared_ptr<CoreAudio>& a
                    }
                    return sources;
                }});
+}
+
+// The automations of the open collection: the feeds their triggers read, the fire log their
+// detectors write (in the data folder's "automation-log"), the program clock's and the
+// destinations' ways in, the audio engine's levels and the recording's state, then the engine.
+void start_automations(TandraCore& core) {
+    core.trigger_feeds = std::make_shared<TriggerFeeds>();
+    core.fire_log = std::make_shared<firelog::FireLog>();
+    core.fire_log->set_folder(data_dir() / "automation-log");
+    core.picture_hub = automation_picture_hub(core.trigger_feeds);
+    core.output_events = trigger_output_events(core.trigger_feeds);
+    StudioReadings readings;
+    readings.snapshot = [client = model_client(*core.model)] { return client_snapshot(client); };
+    readings.levels = [audio = std::weak_ptr(core.audio)] {
+        const std::shared_ptr<CoreAudio> held = audio.lock();
+        return held && held->engine ? held->engine->audio_levels_snapshot()
+                                    : std::vector<audio::SourceLevels>{};
+    };
+    readings.recording = [outputs = std::weak_ptr(core.outputs)]() -> std::optional<bool> {
+        const std::shared_ptr<live::CoreOutputs> held = outputs.lock();
+        if (!held) {
+            return std::nullopt;
+        }
+        const std::shared_ptr<clock::ClockShared> clock = held->recording_clock.strict()->lock();
+        return clock && live::recording_running(*clock);
+    };
+    readings.destinations = [outputs = std::weak_ptr(core.outputs)] {
+        const std::shared_ptr<live::CoreOutputs> held = outputs.lock();
+        return held && held->live ? live::live_destination_statuses(*held->live)
+                                  : std::vector<json::Value>{};
+    };
+    core.trigger_feeds->attach_sampler(studio_sampler(std::move(readings)));
+    core.studio_host = std::make_shared<StudioHost>(
+        std::weak_ptr(core.outputs),
+        [client = model_client(*core.model)] { return client_snapshot(client); },
+        // The plug-in manager is the process's: its handler is found at each call.
+        [](const json::Value& request) { return plugin_operation(request); });
+    core.trigger_feeds->attach_media_host(core.studio_host);
+    core.outputs->on_recording = [feeds = std::weak_ptr(core.trigger_feeds)](bool started) {
+        if (const std::shared_ptr<TriggerFeeds> held = feeds.lock()) {
+            send_recording_event(*held, started);
+        }
+    };
+    (void)start_core_automation(core);
 }
 
 struct InitialState {
@@ -215,11 +274,6 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     set_stream_info_collection(initial.from_file && folder ? collection_name(*folder)
                                                            : std::nullopt);
 
-    AutomationStart automation =
-        start_automation_engine(client.snapshots, subscribe_to_end(*core->model));
-    core->automation = std::move(automation.engine);
-    core->service_threads.push_back(std::move(automation.thread));
-    set_fire_log_folder(*core->automation, data_dir() / "automation-log");
     automation_folders_once();
 
     // The follower that keeps the stream information in step with the signed-in account's,
@@ -278,14 +332,14 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     plugin_audio_sink_set(core->audio_bridge.state);
     core->service_threads.push_back(std::move(bridge.thread));
 
-    automation_host_link(*core->automation, core->audio_bridge.state, client.snapshots);
+    start_automations(*core);
     // Each stream of a destination tells the engine its states, on a worker of this core's.
     // Going live sets up and ends the YouTube broadcasts, and the platforms' stream information is
     // polled while live.
     core->outputs->live->youtube = live_youtube_steps();
     live::watch_live_flag(set_stream_info_live);
     core->outputs->live->on_stream = [workers = std::weak_ptr(core->workers),
-                                      engine = std::weak_ptr(core->automation)](
+                                      engine = std::weak_ptr(core->output_events)](
                                          const std::string& name, output::SinkSubscription feed) {
         if (std::shared_ptr<BackgroundWorkers> held = workers.lock()) {
             // A refused start is said by the workers; the stream goes on without its events.
@@ -296,17 +350,24 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
                               });
         }
     };
-    core->service_threads.push_back(start_chat_triggers(core->automation));
 
     avatars_bind_core(core->audio_bridge.state);
     lend_sound_to_avatars(core.get(), core->audio);
     // The chat's connections and workers are this core's (shared with another core open now).
     attach_chat_control(core.get());
-    // A press runs its bound rules through this core's engine; a rule gone since is no news.
+    // The same person on another platform is told by the avatars' pictures too, through the
+    // chat's picture cache.
+    chat::set_raid_candidate_scorer([](ChatPlatform origin, const RaidTarget& target,
+                                       ChatPlatform platform, const RaidTarget& candidate) {
+        return live::score_raid_candidate(origin, target, platform, candidate);
+    });
+    // A press runs its bound rules through this core's engine, the one running at the press; a
+    // rule gone since is no news. The hotkeys end before the core is freed.
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model),
-                                  [engine = std::weak_ptr(core->automation)](const Uuid& rule) {
-                                      if (std::shared_ptr<AutomationEngine> held = engine.lock()) {
-                                          (void)run_rule_now(*held, rule);
+                                  [held = core.get()](const Uuid& rule) {
+                                      if (std::shared_ptr<EngineState> engine =
+                                              core_automation(held)) {
+                                          (void)run_rule_now(*engine, rule);
                                       }
                                   });
     // The collection opens without them, and core_hotkeys_status says why. A desktop that has no

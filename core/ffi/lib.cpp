@@ -19,6 +19,7 @@
 #include "base/uuid.h"
 #include "capture/device_identities/device_identities.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
+#include "ffi/automation/automation_engines.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
 #include "ffi/outcome_json.h"
@@ -126,12 +127,19 @@ uint8_t core_save_now(TandraCore* core, uint32_t timeout_ms) {
     });
 }
 
+void core_set_fire_log(TandraCore* core, int32_t on) {
+    guarded("core_set_fire_log", [&] {
+        if (core != nullptr) {
+            set_core_fire_log(*core, on != 0);
+        }
+    });
+}
+
 void core_automation_set_fire_log(TandraCore* core, int32_t on) {
     guarded("core_automation_set_fire_log", [&] {
-        if (core == nullptr || !core->automation) {
-            return;
+        if (core != nullptr) {
+            set_core_fire_log(*core, on != 0);
         }
-        core->automation->fire_log.store(on != 0);
     });
 }
 

@@ -47,7 +47,10 @@ TANDRA_API TandraCore* core_open(const char* folder, char** error_out);
 /* 1 when the collection file holds the latest state within the timeout, else 0. */
 TANDRA_API uint8_t core_save_now(TandraCore* core, uint32_t timeout_ms);
 
-/* Turns the automation fire log on (non-zero) or off. */
+/* Turns the automation fire log on (non-zero) or off: the running engine's and the one the
+ * core starts next. A null core is ignored. */
+TANDRA_API void core_set_fire_log(TandraCore* core, int32_t on);
+/* The same switch under its older name. */
 TANDRA_API void core_automation_set_fire_log(TandraCore* core, int32_t on);
 
 /* Starts the rule engine on the open collection (1; also when it runs already), 0 for a null

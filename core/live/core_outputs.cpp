@@ -6,6 +6,12 @@
 
 namespace tandra::live {
 
+void tell_recording(const CoreOutputs& outputs, bool started) {
+    if (outputs.on_recording) {
+        outputs.on_recording(started);
+    }
+}
+
 void stop_core_outputs(CoreOutputs& outputs) {
     if (outputs.live) {
         (void)close_live_control(*outputs.live, std::chrono::seconds(10));
@@ -13,6 +19,7 @@ void stop_core_outputs(CoreOutputs& outputs) {
     if (std::shared_ptr<clock::ClockShared> clock = outputs.recording_clock.strict()->lock()) {
         if (recording_running(*clock)) {
             (void)recording_stop(*clock);
+            tell_recording(outputs, false);
         }
     }
     if (std::shared_ptr<clock::ClockShared> clock = outputs.replay_clock.strict()->lock()) {

@@ -4,6 +4,7 @@
 // the core's handle; each clock is held weakly, so a renderer that went away with its outputs
 // leaves nothing on air here.
 
+#include <functional>
 #include <memory>
 
 #include "base/named_lock.h"
@@ -16,8 +17,17 @@ struct CoreOutputs {
     NamedLock<std::weak_ptr<clock::ClockShared>> recording_clock{"recording"};
     NamedLock<std::weak_ptr<clock::ClockShared>> replay_clock{"replay"};
     NamedLock<std::weak_ptr<clock::ClockShared>> vcam_clock{"vcam"};
+    // The clock that last took the core's collection as its program (its media players are
+    // the ones the automations ask about).
+    NamedLock<std::weak_ptr<clock::ClockShared>> program_clock{"program"};
     std::shared_ptr<LiveControl> live = std::make_shared<LiveControl>();
+    // Hears the recording start (true) and stop (false) when asked through the core; set once
+    // when the core opens, before anything records.
+    std::function<void(bool started)> on_recording;
 };
+
+// Tells `on_recording`, when one is set.
+void tell_recording(const CoreOutputs& outputs, bool started);
 
 // Ends what is on air: the live destinations, the recording, the replay buffer and the
 // virtual camera, in that order.

@@ -167,4 +167,6 @@ bool start_end_call(std::string_view protocol) {
 
 void end_service_stream(std::string_view protocol) { (void)start_end_call(protocol); }
 
+void spawn_service_quillet_stop() { end_service_stream("quillet"); }
+
 }  // namespace tandra::live

@@ -48,4 +48,8 @@ bool start_end_call(std::string_view protocol);
 // The same for a live output that streamed to the service; returns at once.
 void end_service_stream(std::string_view protocol);
 
+// Tells the streaming service once to stop its Quillet stream, the answer discarded: the end call
+// of a Quillet stream, started as `end_service_stream` starts it; returns at once.
+void spawn_service_quillet_stop();
+
 }  // namespace tandra::live

@@ -458,6 +458,7 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
         }
         on_air = !list->empty();
     }
+    set_live_outputs(live);
     if (on_air) {
         set_live_flag(true);
     }
@@ -703,6 +704,7 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
             }
         }
     }
+    set_live_outputs(live);
     const bool youtube_stopped = std::ranges::any_of(
         taken, [](const LiveDestination& d) { return d.record.platform == "youtube"; });
     if (taken.empty()) {
@@ -887,6 +889,7 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
             }
         }
     }
+    set_live_outputs(live);
     const bool youtube_stopped = taken->record.platform == "youtube";
     std::shared_ptr<SendGroup> group = taken->group;
     json::Value status = end_destination(std::move(*taken));

@@ -19,6 +19,7 @@
 #include "live/live_destination.h"
 #include "output/engine/outputs/sink_status.h"
 #include "live/drain_workers.h"
+#include "live/live_outputs.h"
 #include "live/program_services.h"
 #include "live/youtube_go_live.h"
 
@@ -90,6 +91,8 @@ void watch_live_flag(std::function<void(bool live)> watcher);
 class LiveControl {
   public:
     NamedLock<std::vector<LiveDestination>> more{"more"};
+    // Where `set_live_outputs` last said something goes out live.
+    LiveOutputClocks output_clocks{"live outputs"};
     // Shared with the drain workers ("tandra-live-drain"), which take each entry off once its
     // stream has ended.
     std::shared_ptr<DrainingList> draining = std::make_shared<DrainingList>("draining");

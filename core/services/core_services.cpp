@@ -1,6 +1,5 @@
 #include "services/core_services.h"
 
-#include <condition_variable>
 #include <utility>
 
 #include "input/hotkeys/hotkey_threads.h"
@@ -54,107 +53,6 @@ AudioBridgeStart start_audio_bridge(
 }
 
 void wake_audio_bridge(const AudioBridgeLink& link) { (void)link.wake.try_send(AudioWake{}); }
-
-// ---- Automation engine ----
-
-namespace {
-
-void take_message(AutomationEngine& engine, const AutomationMessage& message) {
-    if (std::holds_alternative<RuleRunAsked>(message)) {
-        ++engine.rules_run;
-    } else {
-        ++engine.output_events;
-    }
-}
-
-}  // namespace
-
-AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
-                                        EventSubscription subscription) {
-    auto engine = std::make_shared<AutomationEngine>();
-    auto [messages_tx, messages_rx] = make_channel<AutomationMessage>(automation_message_capacity);
-    engine->messages = std::move(messages_tx);
-    engine->snapshots = snapshots;
-    NamedThread thread(
-        "tandra-automation",
-        [](EventSubscription notices, Receiver<AutomationMessage> messages,
-           std::weak_ptr<AutomationEngine> engine) {
-            // The messages until the model ends; it is looked at between them, at least every
-            // 100 ms.
-            for (;;) {
-                auto message = messages.recv_timeout(std::chrono::milliseconds(100));
-                if (message) {
-                    if (std::shared_ptr<AutomationEngine> held = engine.lock()) {
-                        take_message(*held, *message);
-                    }
-                    continue;
-                }
-                if (message.error() == RecvError::Disconnected) {
-                    drain(notices, [] {});  // the engine is gone: only the model's end is left
-                    return;
-                }
-                if (auto notice = notices.try_recv();
-                    !notice && notice.error() == RecvError::Disconnected) {
-                    return;
-                }
-            }
-        },
-        std::move(subscription), std::move(messages_rx), std::weak_ptr<AutomationEngine>(engine));
-    return AutomationStart{std::move(engine), std::move(thread)};
-}
-
-bool AutomationEngine::offer(const std::string& destination, OutputEvent event) {
-    return messages.try_send(AutomationMessage(OutputEventHeard{destination, event})).has_value();
-}
-
-Result<void> run_rule_now(AutomationEngine& engine, const Uuid& rule) {
-    std::shared_ptr<const SnapshotCell> snapshots;
-    {
-        std::lock_guard guard(engine.link_lock);
-        snapshots = engine.snapshots.lock();
-    }
-    std::shared_ptr<const ModelState> state = snapshots ? snapshots->load() : nullptr;
-    if (!state || !state->rules.contains(rule)) {
-        return fail("no such automation");
-    }
-    send_event(engine, RuleRunAsked{rule});
-    return {};
-}
-
-void send_event(AutomationEngine& engine, AutomationMessage message) {
-    if (!engine.messages.try_send(std::move(message))) {
-        ++engine.dropped_events;
-    }
-}
-
-void set_fire_log_folder(AutomationEngine& engine, std::filesystem::path folder) {
-    std::lock_guard guard(engine.fire_log_lock);
-    engine.fire_log_folder = std::move(folder);
-}
-
-std::optional<std::filesystem::path> fire_log_folder(const AutomationEngine& engine) {
-    std::lock_guard guard(engine.fire_log_lock);
-    return engine.fire_log_folder;
-}
-
-void automation_host_link(AutomationEngine& engine, const std::shared_ptr<AudioBridgeState>& bridge,
-                          const std::shared_ptr<const SnapshotCell>& snapshots) {
-    std::lock_guard guard(engine.link_lock);
-    engine.audio_bridge = bridge;
-    engine.snapshots = snapshots;
-}
-
-NamedThread start_chat_triggers(std::shared_ptr<AutomationEngine> engine) {
-    return NamedThread("tandra-chat-triggers",
-                       [](std::stop_token stop, std::shared_ptr<AutomationEngine>) {
-                           // No chat bus yet: nothing arrives, so it only waits to be stopped.
-                           std::mutex lock;
-                           std::condition_variable_any stopped;
-                           std::unique_lock guard(lock);
-                           stopped.wait(guard, stop, [] { return false; });
-                       },
-                       std::move(engine));
-}
 
 // ---- Media probe ----
 

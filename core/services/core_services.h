@@ -7,13 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "base/channel.h"
 #include "base/error.h"
@@ -22,7 +20,6 @@
 #include "input/hotkeys/hotkey_listener_loop.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/transactions/event_subscription.h"
-#include "workers/output_triggers.h"
 
 namespace tandra {
 
@@ -59,64 +56,6 @@ AudioBridgeStart start_audio_bridge(
 
 // Sends one wake without waiting; a full or closed channel drops it.
 void wake_audio_bridge(const AudioBridgeLink& link);
-
-// ---- Automation engine ----
-
-// What the engine's thread is sent: a rule to run now, or a destination's output event.
-struct RuleRunAsked {
-    Uuid rule;
-};
-struct OutputEventHeard {
-    std::string destination;
-    OutputEvent event = OutputEvent::stopped;
-};
-using AutomationMessage = std::variant<RuleRunAsked, OutputEventHeard>;
-inline constexpr size_t automation_message_capacity = 256;
-
-struct AutomationEngine final : OutputEventSink {
-    // The engine's event channel, written without waiting; its thread takes what comes.
-    Sender<AutomationMessage> messages;
-    std::atomic<uint64_t> dropped_events{0};
-    // What its thread has taken so far. The rules' steps are run by the engine's own subsystem;
-    // until it comes a run ends here.
-    std::atomic<uint64_t> rules_run{0};
-    std::atomic<uint64_t> output_events{0};
-    bool offer(const std::string& destination, OutputEvent event) override;
-    void count_dropped(uint64_t events) override { dropped_events += events; }
-
-    std::atomic<bool> fire_log{true};
-    mutable std::mutex fire_log_lock;  // "fire log"
-    std::optional<std::filesystem::path> fire_log_folder;
-    // The host link: weak, so the engine never keeps the bridge or the model alive.
-    std::mutex link_lock;  // "host link"
-    std::weak_ptr<AudioBridgeState> audio_bridge;
-    std::weak_ptr<const SnapshotCell> snapshots;
-};
-
-struct AutomationStart {
-    std::shared_ptr<AutomationEngine> engine;
-    NamedThread thread;  // "tandra-automation": drains the engine's subscription
-};
-// The engine acts on no event yet: a subscription to the model's end (subscribe_to_end) keeps
-// its thread as long as the model without a wake-up per commit.
-AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
-                                        EventSubscription subscription);
-
-// Runs the rule with that id now, as its Run button does; "no such automation" when the
-// collection the engine follows has no rule of that id.
-Result<void> run_rule_now(AutomationEngine& engine, const Uuid& rule);
-// Offers the message without waiting; a full or closed channel drops it, counted in
-// `dropped_events`.
-void send_event(AutomationEngine& engine, AutomationMessage message);
-
-void set_fire_log_folder(AutomationEngine& engine, std::filesystem::path folder);
-std::optional<std::filesystem::path> fire_log_folder(const AutomationEngine& engine);
-
-void automation_host_link(AutomationEngine& engine, const std::shared_ptr<AudioBridgeState>& bridge,
-                          const std::shared_ptr<const SnapshotCell>& snapshots);
-
-// "tandra-chat-triggers": feeds chat events to the engine; ends when stopped.
-NamedThread start_chat_triggers(std::shared_ptr<AutomationEngine> engine);
 
 // ---- Media probe ----
 

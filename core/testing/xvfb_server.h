@@ -39,10 +39,16 @@ class XvfbServer {
             name_ = ":" + number;
         }
     }
+    // A server that does not end on SIGTERM within a while (seen under load) is killed: a test
+    // program must never hang at its end waiting for its display.
     ~XvfbServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            if (!poll_until([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; },
+                            std::chrono::seconds(10))) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
         }
     }
     XvfbServer(const XvfbServer&) = delete;

@@ -78,7 +78,7 @@ void emptyLayout(QLayout* layout) {
 InspectorPanel::InspectorPanel(CoreClient& client, QWidget* parent)
     : QWidget(parent), client_(client) {
     setObjectName(QStringLiteral("Panel"));
-    FiltersSection::setPluginSettingsMaker(pluginFilterSettings);
+    installPluginHosting();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);

@@ -11,7 +11,9 @@
 namespace tandra {
 
 EngineThreads::~EngineThreads() {
-    // Only reached after join_all; a thread left in the list here has finished or was let go.
+    // Reached after join_all (the list is empty), or on the engine thread whose body dropped the
+    // engine's last share: every thread left has its body behind it, this one among them, and
+    // touches only its slot and the board, which it shares.
     for (Entry& entry : entries_) {
         if (entry.thread.joinable()) {
             entry.thread.detach();

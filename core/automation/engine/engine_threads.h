@@ -23,7 +23,8 @@ class EngineThreads {
     ~EngineThreads();
 
     // Starts `body` on a thread with that name; false when the system refuses a thread or the
-    // threads were joined already (a stopped engine starts nothing).
+    // threads were joined already (a stopped engine starts nothing). The body holds a share of
+    // the engine that owns these threads, so the engine outlives every running body.
     bool spawn(const std::string& name, std::function<void()> body);
     // Joins every thread; one still going after `bound` is let go with a report (it holds its
     // own share of what it uses). Threads started meanwhile are joined too. Never called from

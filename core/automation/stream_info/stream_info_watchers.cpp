@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <list>
 #include <memory>
@@ -34,6 +35,9 @@ struct StreamInfoThreads {
     std::list<Worker> workers;
     bool stopping = false;
     bool poll_started = false;
+    // Raised by every stop: a poll of an earlier round that was let go ends at its next look
+    // instead of polling on beside the next round's.
+    uint64_t round = 0;
     std::chrono::milliseconds period = 120s;
     std::atomic<bool> live{false};
 };
@@ -79,12 +83,13 @@ bool start_worker(std::string name, std::function<void()> body) {
     return true;
 }
 
-void poll_loop() {
+void poll_loop(uint64_t round) {
     StreamInfoThreads& all = threads();
     std::unique_lock guard(all.lock);
-    while (!all.stopping) {
-        all.changed.wait_for(guard, all.period, [&] { return all.stopping; });
-        if (all.stopping) {
+    const auto over = [&] { return all.stopping || all.round != round; };
+    while (!over()) {
+        all.changed.wait_for(guard, all.period, over);
+        if (over()) {
             break;
         }
         if (all.live.load(std::memory_order_acquire)) {
@@ -264,14 +269,16 @@ void set_stream_info_live(bool live) {
     if (!live) {
         return;
     }
+    uint64_t round = 0;
     {
         std::lock_guard guard(all.lock);
         if (all.poll_started) {
             return;
         }
         all.poll_started = true;
+        round = all.round;
     }
-    start_worker("tandra-stream-info", poll_loop);
+    start_worker("tandra-stream-info", [round] { poll_loop(round); });
 }
 
 void set_stream_info_poll_period(std::chrono::milliseconds period) {
@@ -284,12 +291,15 @@ bool stop_stream_info_threads(std::chrono::milliseconds bound) {
     StreamInfoThreads& all = threads();
     std::unique_lock guard(all.lock);
     all.stopping = true;
+    ++all.round;
     all.changed.notify_all();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     bool all_ended = true;
     while (!all.workers.empty()) {
         Worker& worker = all.workers.front();
-        if (!all.changed.wait_for(guard, bound, [&] { return *worker.done; })) {
-            // Left running rather than waited for without end; it only touches the store.
+        if (!all.changed.wait_until(guard, deadline, [&] { return *worker.done; })) {
+            // Past the bound: it holds its own copy of the platforms, and the store and this list
+            // outlive it; a poll ends at its next look, its round being over.
             std::fprintf(stderr, "tandra-stream-info: a stream-info thread didn't end within %lld ms\n",
                          static_cast<long long>(bound.count()));
             worker.thread.detach();

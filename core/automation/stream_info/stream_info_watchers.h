@@ -45,8 +45,9 @@ void kick_stream_info_seen(std::string title, std::optional<std::pair<uint64_t, 
 void set_stream_info_live(bool live);
 // The poll's period; 120 s unless a test asks for another before the first set_stream_info_live.
 void set_stream_info_poll_period(std::chrono::milliseconds period);
-// Ends the poll thread and waits for it and the follow threads, each at most `bound`; true when
-// every one ended in time (one that didn't is named on standard error and left to finish).
+// Ends the poll thread and waits for it and the follow threads, all within `bound`; true when
+// every one ended in time (one that didn't is named on standard error and left to finish: a poll
+// then ends once its platform answers).
 bool stop_stream_info_threads(std::chrono::milliseconds bound = std::chrono::seconds(30));
 
 }  // namespace tandra

@@ -288,22 +288,45 @@ std::vector<std::string> raid_provider_ids() {
 
 namespace {
 
-std::optional<SamePersonMatch> score(ChatPlatform origin, const RaidTarget& target,
-                                     ChatPlatform platform, const RaidTarget& candidate) {
+NamedLock<RaidCandidateScorer>& candidate_scorer() {
+    static NamedLock<RaidCandidateScorer>* const slot =
+        new NamedLock<RaidCandidateScorer>("raid scorer");  // read by raid workers to the end
+    return *slot;
+}
+
+std::optional<RaidMatch> score_without_pictures(ChatPlatform origin, const RaidTarget& target,
+                                                ChatPlatform platform, const RaidTarget& candidate) {
     std::optional<RaidCandidateMatch> match =
         match_raid_candidate(origin, target, platform, candidate, PictureVerdict::unknown);
     if (!match) {
         return std::nullopt;
     }
+    return RaidMatch{platform, candidate, match->kind, match->score, std::move(match->points),
+                     std::move(match->explanation)};
+}
+
+std::optional<SamePersonMatch> score(ChatPlatform origin, const RaidTarget& target,
+                                     ChatPlatform platform, const RaidTarget& candidate) {
+    RaidCandidateScorer scorer = *candidate_scorer().lenient();
+    std::optional<RaidMatch> match = scorer ? scorer(origin, target, platform, candidate)
+                                            : score_without_pictures(origin, target, platform,
+                                                                     candidate);
+    if (!match) {
+        return std::nullopt;
+    }
     SamePersonMatch out;
-    out.target = candidate;
+    out.target = std::move(match->target);
     out.platform = platform;
-    out.confidence = match->score;
-    out.level = static_cast<uint8_t>(match->kind);  // linked 0, likely 1, possible 2
+    out.confidence = match->confidence;
+    out.level = static_cast<uint8_t>(match->match);  // linked 0, likely 1, possible 2
     return out;
 }
 
 }  // namespace
+
+void set_raid_candidate_scorer(RaidCandidateScorer scorer) {
+    *candidate_scorer().lenient() = std::move(scorer);
+}
 
 std::vector<SamePersonMatch> also_live_matches(std::string_view platform, const RaidTarget& target,
                                                const std::vector<std::string>& live) {

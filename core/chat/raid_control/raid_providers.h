@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "answers/replies/raid_records.h"
 #include "chat/raid_control/raid_provider.h"
 #include "json/value.h"
 
@@ -63,6 +65,15 @@ struct SamePersonMatch {
     double confidence = 0;
     uint8_t level = 2;
 };
+// Scores a candidate (on `platform`) as the target's (on `origin`) streamer, or none when they
+// don't match. The core sets one that compares the avatars' pictures too; until then names,
+// categories and titles decide alone, the pictures counted as unknown.
+using RaidCandidateScorer = std::function<std::optional<RaidMatch>(
+    ChatPlatform origin, const RaidTarget& target, ChatPlatform platform,
+    const RaidTarget& candidate)>;
+// Replaces the process's scorer; empty: the one without pictures.
+void set_raid_candidate_scorer(RaidCandidateScorer scorer);
+
 std::vector<SamePersonMatch> also_live_matches(std::string_view platform, const RaidTarget& target,
                                                const std::vector<std::string>& live);
 json::Value raid_match_json(const SamePersonMatch& match);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -144,6 +145,31 @@ TEST(ChatImageWorkers, TheStopWaitsForALoadUnderWayOnlyWithinItsBound) {
                   "tandra: a chat picture worker didn't end within 200 ms\n");
     }
     release->store(true);
+    EXPECT_TRUE(poll_until([&] { return answered->load(); }));
+    EXPECT_TRUE(poll_until([] { return !image_workers_run(); }));
+}
+
+// The loader is kept (the process's picture store keeps its loaders): a worker let go by the
+// stop still ends once its load is over, instead of serving on unowned beside the next ones.
+TEST(ChatImageWorkers, AWorkerLetGoByTheStopEndsAfterItsLoadWhileTheLoaderLives) {
+    std::promise<void> loading;
+    std::promise<void> release;
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    ChatImageLoader loader = worker_loader(
+        [&loading, wait = release.get_future().share()](
+            const std::string&) -> std::expected<ChatImage, std::string> {
+            loading.set_value();
+            wait.wait();
+            return one_pixel();
+        },
+        1);
+    loader("https://cdn.example.com/slow.png",
+           [answered](std::expected<ChatImage, std::string>) { answered->store(true); });
+    loading.get_future().wait();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(stop_chat_image_workers(std::chrono::milliseconds(0)));
+    (void)::testing::internal::GetCapturedStderr();
+    release.set_value();
     EXPECT_TRUE(poll_until([&] { return answered->load(); }));
     EXPECT_TRUE(poll_until([] { return !image_workers_run(); }));
 }

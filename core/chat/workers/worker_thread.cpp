@@ -9,14 +9,25 @@ namespace tandra::chat {
 
 WorkerHandle& WorkerHandle::operator=(WorkerHandle&& other) noexcept {
     if (this != &other) {
-        detach();
+        drop();
         thread_ = std::move(other.thread_);
         record_ = std::move(other.record_);
     }
     return *this;
 }
 
-WorkerHandle::~WorkerHandle() { detach(); }
+WorkerHandle::~WorkerHandle() { drop(); }
+
+void WorkerHandle::drop() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        let_go();  // the body is dropping its own handle: it is on its way out
+        return;
+    }
+    (void)join_for(worker_drop_limit);
+}
 
 WorkerOutcome WorkerHandle::join() {
     if (!thread_.joinable()) {
@@ -36,14 +47,14 @@ std::optional<WorkerOutcome> WorkerHandle::join_for(std::chrono::milliseconds li
         std::unique_lock hold(record_->lock);
         if (!record_->ended.wait_for(hold, limit, [&] { return record_->done; })) {
             hold.unlock();
-            detach();
+            let_go();  // past the bound: the body owns what it uses, the record is shared
             return std::nullopt;
         }
     }
     return join();
 }
 
-void WorkerHandle::detach() {
+void WorkerHandle::let_go() {
     if (thread_.joinable()) {
         thread_.detach();
     }
@@ -77,15 +88,6 @@ std::expected<WorkerHandle, std::string> start_worker_thread(std::optional<std::
         return std::unexpected(std::string(error.what()));
     }
     return handle;
-}
-
-bool start_detached_worker(std::optional<std::string> name, std::move_only_function<void()> body) {
-    auto started = start_worker_thread(std::move(name), std::move(body));
-    if (!started) {
-        return false;
-    }
-    started->detach();
-    return true;
 }
 
 }  // namespace tandra::chat

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the chat clients start their threads: named (or not) before the body runs, with
 // the platform's default stack, a failure escaping the body kept for whoever joins instead of
-// ending the process, and a handle the starter keeps to join or drops to let the thread run on.
+// ending the process, and a handle the starter keeps to join: its owner stops the body and joins
+// with a bound; a handle dropped with its thread still going waits for it a while too.
 
 #include <chrono>
 #include <condition_variable>
@@ -22,12 +23,17 @@ struct WorkerOutcome {
     bool failed() const { return failure != nullptr; }
 };
 
+// How long a handle dropped (or assigned over) with its thread still going waits for it.
+inline constexpr auto worker_drop_limit = std::chrono::seconds(10);
+
 class WorkerHandle {
   public:
     WorkerHandle() = default;
     WorkerHandle(WorkerHandle&&) noexcept = default;
+    // Waits for the thread this handle had as the destructor does.
     WorkerHandle& operator=(WorkerHandle&& other) noexcept;
-    // Dropping a handle detaches the thread: it runs on until its body returns.
+    // Waits at most `worker_drop_limit` for the thread (nothing when it is the thread dropping
+    // its own handle), then lets it go: the body owns what it uses.
     ~WorkerHandle();
 
     bool joinable() const { return thread_.joinable(); }
@@ -36,9 +42,11 @@ class WorkerHandle {
     // Waits at most `limit`: how it ended, or none when it still runs (the thread is then let
     // go to end by itself). For owners that stop a chat and must not hang on a stuck request.
     std::optional<WorkerOutcome> join_for(std::chrono::milliseconds limit);
-    void detach();
 
   private:
+    void let_go();
+    void drop();
+
     friend std::expected<WorkerHandle, std::string> start_worker_thread(
         std::optional<std::string> name, std::move_only_function<void()> body);
     struct Record {
@@ -55,8 +63,5 @@ class WorkerHandle {
 // be made.
 std::expected<WorkerHandle, std::string> start_worker_thread(std::optional<std::string> name,
                                                              std::move_only_function<void()> body);
-
-// Starts a thread the starter does not keep; whether it started.
-bool start_detached_worker(std::optional<std::string> name, std::move_only_function<void()> body);
 
 }  // namespace tandra::chat

@@ -3,6 +3,7 @@
 // block of BGRA pixels, with its sequence number in the slot.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -20,13 +21,18 @@ struct DecodedSourcePicture {
     uint32_t width = 0;
     uint32_t height = 0;
     bool two_byte_samples = false;  // each sample of the plane takes two bytes
+    // An RGBA copy of the picture at a size (rows of width x 4 bytes), made on request; none
+    // when the producer cannot make one.
+    std::function<std::shared_ptr<const std::vector<uint8_t>>(uint32_t width, uint32_t height)>
+        rgba_at;
 };
 
-// A block of BGRA pixels with no gap between rows.
+// A block of BGRA pixels with no gap between rows (RGBA with `red_first`).
 struct BgraSourcePicture {
     std::shared_ptr<const std::vector<uint8_t>> pixels;
     uint32_t width = 0;
     uint32_t height = 0;
+    bool red_first = false;
 };
 
 // A source slot's current picture and its sequence number there.

@@ -35,13 +35,14 @@ class FakeFrames final : public SourceFrameQueries {
     void bgra(const Uuid& id, uint32_t w, uint32_t h, uint64_t sequence, uint8_t fill = 1) {
         frames[id] = {
             BgraSourcePicture{std::make_shared<const std::vector<uint8_t>>(size_t{w} * h * 4, fill),
-                              w, h},
+                              w, h, false},
             sequence};
         markers[id] = sequence;
     }
     void decoded(const Uuid& id, uint32_t w, uint32_t h, uint64_t line_size, uint64_t sequence) {
         auto plane = std::make_shared<const std::vector<uint8_t>>(line_size * h + 1, 9);
-        frames[id] = {DecodedSourcePicture{plane, plane->data(), line_size, w, h, false}, sequence};
+        frames[id] = {DecodedSourcePicture{plane, plane->data(), line_size, w, h, false, {}},
+                      sequence};
         markers[id] = sequence;
     }
     std::map<Uuid, SourceFrame> frames;
@@ -168,7 +169,7 @@ TEST(NotePictureChanges, UnreadablePicturesArePassedOverOnceAndWithoutAHubNothin
     frames.decoded(camera, 4, 4, 0, 1);
     frames.bgra(window, 4, 4, 1);
     frames.frames[window].picture = BgraSourcePicture{
-        std::make_shared<const std::vector<uint8_t>>(10, 0), 4, 4};  // shorter than 4x4
+        std::make_shared<const std::vector<uint8_t>>(10, 0), 4, 4, false};  // shorter than 4x4
     EXPECT_EQ(note_picture_changes(noted, frames, &hub).size(), 2u);
     EXPECT_TRUE(hub.notes.empty());
     EXPECT_TRUE(note_picture_changes(noted, frames, &hub).empty()) << "said again for one picture";

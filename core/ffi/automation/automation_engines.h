@@ -1,6 +1,6 @@
 #pragma once
-// The rule engine running on each open core: started and stopped through the C interface, and
-// stopped by core_close before the collection's model ends.
+// The rule engine running on each open core: started when the core opens (and again through the
+// C interface after a stop), and stopped by core_close before the collection's model ends.
 
 #include <memory>
 
@@ -16,5 +16,7 @@ bool start_core_automation(TandraCore& core);
 void stop_core_automation(const TandraCore* core);
 // A share of the core's running engine; none when it runs none.
 std::shared_ptr<EngineState> core_automation(const TandraCore* core);
+// Switches the detectors' fire log of the core, kept for the engines it starts later too.
+void set_core_fire_log(TandraCore& core, bool on);
 
 }  // namespace tandra

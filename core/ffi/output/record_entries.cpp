@@ -12,6 +12,7 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
+#include "live/core_outputs.h"
 #include "live/program_services.h"
 #include "live/recording_control.h"
 #include "workers/background_workers.h"
@@ -67,6 +68,7 @@ char* core_record_start(TandraCore* core, TandraRenderer* renderer, const char* 
         json::Value answer = live::recording_start(services, *request);
         if (answer.find("ok") != nullptr) {
             *core->outputs->recording_clock.strict() = renderer->state;
+            live::tell_recording(*core->outputs, true);
         }
         return value_to_c_string(answer);
     });
@@ -107,7 +109,11 @@ char* core_record_stop(TandraCore* core) {
         if (!clock) {
             return error_reply("not recording");
         }
-        return value_to_c_string(live::recording_stop(*clock));
+        json::Value answer = live::recording_stop(*clock);
+        if (answer.find("error") == nullptr) {
+            live::tell_recording(*core->outputs, false);
+        }
+        return value_to_c_string(answer);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "render/frame/program/model_feed.h"
 #include "render/frame/program/program_phases.h"
 #include "render/frame/program/stinger_video.h"
+#include "automation/triggers/engine_link/studio/studio_host.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
@@ -33,6 +34,7 @@
 #include "render/lettering/text_engine/serve/text_style.h"
 #include "render/passes/filter_params/shader_filter_params.h"
 #include "render/sources/media_control/media_control.h"
+#include "live/core_outputs.h"
 #include "live/live_control.h"
 #include "live/recording_control.h"
 #include "clock/renderer/renderer_recovery.h"
@@ -66,6 +68,8 @@ std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
     if (core->audio) {
         feed->hear_sources_through(tandra::program_audio_sink(core->audio));
     }
+    // The automations' detectors and stopped-source rules get the sources' pictures.
+    feed->watch_pictures_with(core->picture_hub);
     return feed;
 }
 
@@ -200,7 +204,22 @@ TANDRA_API void core_renderer_set_cpu_frames(TandraRenderer* renderer, int32_t o
 TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core, int32_t target,
                                       uint32_t width, uint32_t height) {
     return guarded(renderer, [&] {
-        return tandra::renderer_want(renderer, core_feed(core), target, width, height);
+        const int32_t wanted =
+            tandra::renderer_want(renderer, core_feed(core), target, width, height);
+        if (renderer != nullptr && core != nullptr && core->outputs && target == 0 &&
+            (width != 0 || height != 0)) {
+            *core->outputs->program_clock.strict() = renderer->state;
+            // The automations' restarts reach this renderer's media players.
+            if (core->studio_host && renderer->media_commands) {
+                core->studio_host->restart_media_with(
+                    [commands = *renderer->media_commands](const tandra::Uuid& source) {
+                        return commands
+                            .try_send({source, {tandra::render::MediaCommandTag::restart, 0}})
+                            .has_value();
+                    });
+            }
+        }
+        return wanted;
     });
 }
 

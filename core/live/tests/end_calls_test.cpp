@@ -128,6 +128,10 @@ TEST(EndCalls, TheServiceSidesCallRunsCountedWithTheProtocolFlag) {
     EXPECT_EQ(wait_end_notices(30000ms), 0u);
     EXPECT_EQ(ran->load(), 2);
     EXPECT_FALSE(quillet->load());
+    spawn_service_quillet_stop();
+    EXPECT_EQ(wait_end_notices(30000ms), 0u);
+    EXPECT_EQ(ran->load(), 3);
+    EXPECT_TRUE(quillet->load());
 }
 
 }  // namespace

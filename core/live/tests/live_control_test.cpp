@@ -7,6 +7,7 @@
 
 #include "live/drain_workers.h"
 #include "live/live_control.h"
+#include "live/live_outputs.h"
 
 namespace tandra::live {
 namespace {
@@ -94,6 +95,42 @@ TEST(LiveControl, EachLiveSlotIsTheFirstDestinationOnItsCanvas) {
     EXPECT_EQ(*live_slot_entry(live, 0)->find("canvas")->if_string(), "main");
     EXPECT_EQ(slot_id(2), "none");
     live.more.strict()->clear();
+}
+
+
+TEST(LiveControl, TheClocksLiveOutputsFollowTheLiveList) {
+    LiveControl live;
+    auto clock = std::make_shared<clock::ClockShared>();
+    auto group = std::make_shared<SendGroup>();
+    group->clock = clock;
+    const auto on_air = [&](std::string name, bool vertical) {
+        LiveDestination destination;
+        destination.record.id = name;
+        destination.record.name = std::move(name);
+        destination.record.vertical = vertical;
+        destination.group = group;
+        live.more.strict()->push_back(std::move(destination));
+        set_live_outputs(live);
+    };
+    const auto streams = [&] {
+        return std::pair{*clock->main_stream.strict(), *clock->vertical_stream.strict()};
+    };
+    using Streams = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    on_air("Twitch", false);
+    on_air("YouTube", false);
+    EXPECT_EQ(streams(), (Streams{"Twitch", std::nullopt}));
+    on_air("TikTok", true);
+    EXPECT_EQ(streams(), (Streams{"Twitch", "TikTok"}));
+    {
+        auto list = live.more.strict();
+        list->erase(list->begin());
+    }
+    set_live_outputs(live);
+    EXPECT_EQ(streams(), (Streams{"YouTube", "TikTok"}));
+    // The last destination gone, the clock it was fed from goes quiet too.
+    live.more.strict()->clear();
+    set_live_outputs(live);
+    EXPECT_EQ(streams(), (Streams{std::nullopt, std::nullopt}));
 }
 
 }  // namespace

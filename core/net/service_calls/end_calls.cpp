@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 
-#include "base/thread.h"
 #include "secrets/test_hooks.h"
 #include "json/write.h"
 #include "net/http_post/http_post.h"
@@ -71,27 +68,14 @@ std::optional<std::string> test_end_url() {
 }
 
 bool start_end_call(EndCall job, PendingEndCalls& pending, EndCallLog log) {
-    pending.raise();
-    try {
-        std::thread([job = std::move(job), &pending, log = std::move(log)]() mutable {
-            set_current_thread_name("tandra-orbisk-end");
-            // The outcome is dropped either way; what must not be lost is the count coming down,
-            // or quitting would wait for a call that is over.
-            try {
-                if (auto* real = std::get_if<RealEndCall>(&job)) {
-                    end_call_real(std::move(*real));
-                } else {
-                    end_call_test(std::move(std::get<TestEndCall>(job)), log);
-                }
-            } catch (...) {
-            }
-            pending.complete();
-        }).detach();
-    } catch (const std::system_error&) {
-        pending.complete();
-        return false;
-    }
-    return true;
+    auto call = [job = std::move(job), log = std::move(log)]() mutable {
+        if (auto* real = std::get_if<RealEndCall>(&job)) {
+            end_call_real(std::move(*real));
+        } else {
+            end_call_test(std::move(std::get<TestEndCall>(job)), log);
+        }
+    };
+    return pending.start("tandra-orbisk-end", std::move(call));
 }
 
 }  // namespace tandra::orbisk

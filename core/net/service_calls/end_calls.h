@@ -1,8 +1,8 @@
 #pragma once
 // Telling the streaming service that a live stream has ended. The call runs on a short-lived
 // thread of its own, so stopping never waits for the network; it is counted among the pending end
-// calls so that quitting can wait for it. In the test mode the end call goes to a test address
-// instead and reports its outcome on standard error.
+// calls, which keep its thread, so that quitting can wait for it and join it. In the test mode
+// the end call goes to a test address instead and reports its outcome on standard error.
 
 #include <functional>
 #include <memory>
@@ -42,9 +42,9 @@ void end_call_test(TestEndCall job, const EndCallLog& log);
 // TANDRA_TEST_ORBISK_END_URL naming it.
 std::optional<std::string> test_end_url();
 
-// Counts the call among `pending` and runs it on a thread "tandra-orbisk-end" that lowers the
-// count when it returns. A thread the system refuses runs nothing and leaves the count as it was.
-// False when no thread could be started.
+// Counts the call among `pending` and runs it on a thread "tandra-orbisk-end" that `pending` owns
+// and that lowers the count when it returns. A thread the system refuses runs nothing and leaves
+// the count as it was. False when no thread could be started.
 bool start_end_call(EndCall job, PendingEndCalls& pending, EndCallLog log);
 
 }  // namespace tandra::orbisk

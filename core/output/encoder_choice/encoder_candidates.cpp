@@ -7,6 +7,7 @@
 
 #include "gpu/cards/notices.h"
 #include "output/encoder_choice/candidate_filters.h"
+#include "output/encoder_memory/encoder_skips.h"
 #include "output/errors/output_log.h"
 
 namespace tandra::output {

@@ -1,5 +1,6 @@
 #include "output/encoder_memory/encoder_skips.h"
 
+#include <mutex>
 #include <string_view>
 
 #include "base/unicode.h"

@@ -3,9 +3,15 @@
 #include <QPointer>
 
 #include "core/core_client.h"
+#include "inspector/plugins/plugin_shared_controls.h"
 #include "sources/plugins/plugin_section.h"
 
 namespace tandra {
+
+void installPluginHosting() {
+    FiltersSection::setPluginSettingsMaker(pluginFilterSettings);
+    setPluginControlMaker(sharedPluginControl);
+}
 
 PluginSection* pluginSourceSection(CoreClient& client, const QString& sourceId,
                                    const QString& typeId, QWidget* host) {

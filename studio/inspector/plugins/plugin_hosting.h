@@ -14,6 +14,10 @@ namespace tandra {
 class CoreClient;
 class PluginSection;
 
+// Hands the filters section its maker of plug-in filter settings and the plug-in sections their
+// controls of the shared widgets; the inspector panel calls it once it is made.
+void installPluginHosting();
+
 // The section for the source of a "plugin." type, parented to `host`; it refreshes its controls
 // whenever the core's state changes.
 PluginSection* pluginSourceSection(CoreClient& client, const QString& sourceId,

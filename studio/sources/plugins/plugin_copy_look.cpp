@@ -47,7 +47,7 @@ void PluginSection::updateCopyLook() {
                 ThemeManager::instance().icon(QStringLiteral("chevron-down")).pixmap(14, 14));
         };
         dress();
-        connect(&ThemeManager::instance(), &ThemeManager::themeChanged, lookButton_, dress);
+        ThemeManager::onRestyle(lookButton_, dress, dress);
         auto* menu = new QMenu(lookButton_);
         connect(lookButton_, &QPushButton::clicked, this, [this, menu] {
             menu->clear();

@@ -122,9 +122,10 @@ QWidget* PluginSection::sectionHeader(const QString& key, const QString& label) 
     chevron->setFocusPolicy(Qt::NoFocus);
     foldHeaders_.insert(header, GroupFold{foldKey, chevron, nullptr});
     const std::function<void()> toggle = [this, header, foldKey] { toggleFold(header, foldKey); };
-    connect(chevron, &QToolButton::clicked, this, toggle);
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, header,
-            [this, header] { applyFold(header); });
+    connect(chevron, &QToolButton::clicked, header, toggle);
+    // Only the icon follows the theme: the rows stay as the fold and their options left them.
+    const auto repaint = [this, header] { paintFold(header); };
+    ThemeManager::onRestyle(header, repaint, repaint);
     title->setCursor(Qt::PointingHandCursor);
     title->installEventFilter(this);
     // Forgotten at the next build, which makes every title anew.
@@ -135,8 +136,8 @@ QWidget* PluginSection::sectionHeader(const QString& key, const QString& label) 
     return header;
 }
 
-void PluginSection::applyFold(QWidget* header) {
-    if (!foldHeaders_.contains(header) || !groupRows_.contains(header)) {
+void PluginSection::paintFold(QWidget* header) {
+    if (!foldHeaders_.contains(header)) {
         return;
     }
     const GroupFold& fold = foldHeaders_[header];
@@ -146,6 +147,15 @@ void PluginSection::applyFold(QWidget* header) {
             expanded ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right")));
         fold.chevron->setToolTip(expanded ? tr("Hide these settings") : tr("Show these settings"));
     }
+}
+
+void PluginSection::applyFold(QWidget* header) {
+    if (!foldHeaders_.contains(header) || !groupRows_.contains(header)) {
+        return;
+    }
+    paintFold(header);
+    const GroupFold& fold = foldHeaders_[header];
+    const bool expanded = !collapsedGroups().contains(fold.key);
     if (fold.form) {
         const auto [first, end] = groupRows_.value(header);
         for (int i = first; i < std::min(end, fold.form->rowCount()); ++i) {

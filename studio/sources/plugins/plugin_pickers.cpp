@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/core_client.h"
 #include "core/core_string.h"
@@ -22,6 +23,7 @@
 #include "sources/device_lists.h"
 #include "sources/device_requests.h"
 #include "sources/plugins/plugin_section.h"
+#include "sources/plugins/plugin_wardrobe.h"
 #include "sources/source_types.h"
 #include "sources/typed_values.h"
 
@@ -63,6 +65,7 @@ QWidget* PluginSection::nodePicker(const QJsonObject& prop) {
             }
         }
         if (kinds.contains("source") || kinds.contains("audio_source")) {
+            QList<QJsonObject> sources;
             for (const QJsonValue& entry : collection.value("sources").toArray()) {
                 const QJsonObject source = entry.toObject();
                 if (source.value("id").toString() == nodeId_ || isOwnedSource(source)) {
@@ -72,6 +75,15 @@ QWidget* PluginSection::nodePicker(const QJsonObject& prop) {
                     source.value("audio").isNull()) {
                     continue;
                 }
+                sources.append(source);
+            }
+            // By name, whatever the case; sources of one name keep the collection's order.
+            std::stable_sort(sources.begin(), sources.end(),
+                             [](const QJsonObject& a, const QJsonObject& b) {
+                                 return a.value("name").toString().compare(
+                                            b.value("name").toString(), Qt::CaseInsensitive) < 0;
+                             });
+            for (const QJsonObject& source : std::as_const(sources)) {
                 combo->addItem(source.value("name").toString(), source.value("id").toString());
             }
         }
@@ -143,7 +155,9 @@ QWidget* PluginSection::listEditor(const QJsonObject& prop) {
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(list);
     auto* row = new QHBoxLayout;
-    auto* empty = new QLabel(tr("None yet"));
+    // The avatars plug-in's outfits say what its list holds.
+    const bool outfits = key == QLatin1String("outfits") && isAvatarsType(typeId_);
+    auto* empty = new QLabel(outfits ? tr("No outfit images yet") : tr("None yet"));
     empty->setObjectName(QStringLiteral("EmptyState"));
     auto* add = new QPushButton(tr("Add\u2026"));
     auto* remove = new QPushButton(tr("Remove"));
@@ -176,7 +190,7 @@ QWidget* PluginSection::listEditor(const QJsonObject& prop) {
         }
         writeValue(key, typedOpaque(items), label);
     };
-    connect(add, &QPushButton::clicked, this, [this, list, paths, most, label, itemOf, commit, fit] {
+    connect(add, &QPushButton::clicked, this, [this, list, paths, most, label, itemOf, commit] {
         if (list->count() >= most) {
             return;
         }
@@ -195,16 +209,18 @@ QWidget* PluginSection::listEditor(const QJsonObject& prop) {
             }
             list->editItem(item);
         }
+    });
+    // After the add, whichever way it went: a list with items shows them.
+    connect(add, &QPushButton::clicked, list, [list, fit] {
         if (list->count() > 0) {
             fit();
         }
     });
+    // The list as it stands is sent even when no row was current to remove.
     connect(remove, &QPushButton::clicked, this, [list, commit, fit] {
-        if (QListWidgetItem* item = list->currentItem()) {
-            delete item;
-            commit();
-            fit();
-        }
+        delete list->currentItem();
+        commit();
+        fit();
     });
     connect(list, &QListWidget::itemChanged, this, [commit] { commit(); });
     updaters_.insert(key, [list, itemOf, fit](const QJsonObject& value) {

@@ -48,7 +48,7 @@ QWidget* PluginSection::secretControl(const QJsonObject& prop) {
         }
         const QJsonObject answer = pluginRequest(request);
         if (answer.contains("error")) {
-            runStateLabel_->setText(answer.value("error").toString());
+            showPluginError(answer.value("error").toString());
             return;
         }
         const QString fresh = answer.value("handle").toString();
@@ -77,7 +77,10 @@ QWidget* PluginSection::buttonControl(const QJsonObject& prop) {
     auto* button = new QPushButton(prop.value("label").toString().replace('&', QStringLiteral("&&")));
     const QString icon = prop.value("icon").toString();
     if (!icon.isEmpty()) {
-        button->setIcon(ThemeManager::instance().icon(icon));
+        const auto paint = [button, icon] { button->setIcon(ThemeManager::instance().icon(icon)); };
+        paint();
+        // The icon is drawn in the theme's colours: drawn again when they change.
+        ThemeManager::onRestyle(button, paint, paint);
     }
     connect(button, &QPushButton::clicked, this, [this, key] {
         const QJsonObject answer =
@@ -89,10 +92,16 @@ QWidget* PluginSection::buttonControl(const QJsonObject& prop) {
                                  {"key", key},
                                  {"kind", 1}});
         if (answer.contains("error")) {
-            runStateLabel_->setText(answer.value("error").toString());
+            showPluginError(answer.value("error").toString());
         }
     });
     return button;
+}
+
+void PluginSection::showPluginError(const QString& text) {
+    runStateLabel_->setText(text);
+    // A window hides the running state; a refusal still has to be seen there.
+    runStateLabel_->setVisible(true);
 }
 
 QString PluginSection::runStateText() const {

@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/core_client.h"
+#include "sources/plugins/plugin_control_maker.h"
 #include "sources/plugins/plugin_look.h"
 #include "sources/plugins/plugin_presets.h"
 #include "sources/plugins/plugin_preview.h"
@@ -46,7 +48,20 @@ void swatchIcon(QToolButton* button, const QColor& colour) {
     button->setIcon(QIcon(pixmap));
 }
 
+PluginControlMaker& controlMakerSlot() {
+    static PluginControlMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void setPluginControlMaker(PluginControlMaker maker) {
+    controlMakerSlot() = std::move(maker);
+}
+
+const PluginControlMaker& pluginControlMaker() {
+    return controlMakerSlot();
+}
 
 PluginSection::PluginSection(CoreClient& core, const QString& nodeId, const QString& typeId,
                              QWidget* parent, const QJsonObject& windowContext,
@@ -199,6 +214,20 @@ QWidget* PluginSection::makeControl(const QJsonObject& entry) {
     if (!windowContext_.isEmpty() && key == QLatin1String("selected_garment") &&
         isAvatarsType(typeId_)) {
         return nullptr;
+    }
+    // The host's shared widgets first; the plain controls below stand in where no host set a
+    // maker (the section on its own).
+    if (const PluginControlMaker& maker = pluginControlMaker()) {
+        PluginControl made = maker(prop, this, [this, key, label](const QJsonObject& value) {
+            writeValue(key, value, label);
+        });
+        if (made.widget != nullptr) {
+            if (made.show) {
+                updaters_.insert(key, std::move(made.show));
+            }
+            controlsByKey_.insert(key, made.widget);
+            return made.widget;
+        }
     }
     QWidget* widget = nullptr;
     if (type == QLatin1String("bool")) {

@@ -89,6 +89,8 @@ private:
     void layoutPresetRow(const QJsonArray& props, QFormLayout* form);
     QWidget* sectionHeader(const QString& key, const QString& label);
     void applyFold(QWidget* header);
+    // The header's chevron and its tip for the fold as it stands.
+    void paintFold(QWidget* header);
     void toggleFold(QWidget* header, const QString& foldKey);
     void linkCustomColors();
     void linkOptionVariants();
@@ -101,6 +103,8 @@ private:
     QWidget* secretControl(const QJsonObject& prop);
     QWidget* buttonControl(const QJsonObject& prop);
     QString secretHandle(const QString& key) const;
+    // What the plug-in answered to a press or a secret it would not keep, under the form.
+    void showPluginError(const QString& text);
     void writeBatch(const QString& key, const QJsonObject& value, const QString& label,
                     const QJsonObject& batch);
     void updateStatus();

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "automation/stream_info/stream_info_watchers.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -451,6 +453,45 @@ TEST_F(StreamInfoRequests, AChangeOnTheFollowedPlatformIsCarriedToTheOthers) {
     EXPECT_EQ(visit_store([](StreamInfoBook& book) { return book.platforms.at("kick"); }),
               (StreamInfoSeen{"Kick says", "42", std::nullopt, Texts{"blitz"}}));
     EXPECT_TRUE(doubles.calls.empty());
+}
+
+bool stream_info_thread_running() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "tandra-stream-i") {  // the system keeps 15 bytes of the name
+            return true;
+        }
+    }
+    return false;
+}
+
+// A poll still waiting for a platform when the stop's bound runs out is let go; once the platform
+// answers it ends instead of polling on beside the next one.
+TEST_F(StreamInfoRequests, APollLetGoByTheStopEndsOnceItsPlatformAnswers) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    StreamInfoPlatforms platforms;
+    platforms.kick_channel_reports = [&entered, answer = release.get_future().share(),
+                                      first = true]() mutable -> AccountAnswers<KickChannelInfo> {
+        if (std::exchange(first, false)) {
+            entered.set_value();
+        }
+        answer.wait();
+        return {};
+    };
+    set_stream_info_platforms(std::move(platforms));
+    set_stream_info_poll_period(10ms);
+    set_stream_info_live(true);
+    entered.get_future().wait();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(stop_stream_info_threads(0ms));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("a stream-info thread didn't end within 0 ms"), std::string::npos) << said;
+    release.set_value();
+    EXPECT_TRUE(poll_until([] { return !stream_info_thread_running(); }));
+    set_stream_info_live(false);
 }
 
 }  // namespace

@@ -99,13 +99,20 @@ void run_triggers(const EngineTriggerServices& services, uint64_t chat_after,
     in.snapshot = [engine] { return engine_snapshot(*engine); };
     in.firing = &firing;
     in.sampled = &sampled;
-    in.frames = services.frames ? services.frames : &own_frames;
-    in.pictures = services.pictures ? services.pictures : &own_pictures;
+    TriggerFeeds* feeds = services.feeds;
+    in.frames = services.frames ? services.frames : feeds ? &feeds->frames : &own_frames;
+    in.pictures = services.pictures ? services.pictures : feeds ? &feeds->pictures : &own_pictures;
     in.words = services.words ? services.words : &own_words;
     in.fire_log = services.fire_log;
     in.announcements = services.announcements ? services.announcements : &stream_announcements();
     in.sampler = services.sampler;
     in.media_host = services.media_host;
+    if (feeds != nullptr && !in.sampler) {
+        in.sampler = [feeds] { return feeds->sampler(); };
+    }
+    if (feeds != nullptr && !in.media_host) {
+        in.media_host = [feeds] { return feeds->media_host(); };
+    }
     in.foreground = services.foreground;
     in.apply = [engine](Transaction t) { return apply_and_wait(engine->model, std::move(t)); };
     in.chat_bus = services.chat_bus;
@@ -114,6 +121,19 @@ void run_triggers(const EngineTriggerServices& services, uint64_t chat_after,
     in.processors = std::thread::hardware_concurrency();
     in.own_pid = uint32_t(getpid());
     TriggerThreads threads(in);
+    // The outputs and the recording reach the queue while the threads run, and let go of it
+    // before they stop.
+    struct Connection {
+        TriggerFeeds* feeds;
+        ~Connection() {
+            if (feeds != nullptr) {
+                feeds->disconnect();
+            }
+        }
+    } connection{feeds};
+    if (feeds != nullptr) {
+        feeds->connect(threads.trigger_events(), engine);
+    }
     while (!wait_for_engine_stop(*engine, 60000)) {
     }
 }

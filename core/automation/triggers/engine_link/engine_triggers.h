@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "automation/engine/engine.h"
+#include "automation/triggers/engine_link/trigger_feeds.h"
 #include "automation/triggers/trigger_threads.h"
 
 namespace tandra {
@@ -15,6 +16,9 @@ namespace tandra {
 // What the studio attaches for the triggers; a null member leaves its triggers without input.
 // Everything named here must outlive the engine.
 struct EngineTriggerServices {
+    // The studio's feeds: frames, picture statistics, sampler, media host and the outputs' and
+    // recording's events. A member named below takes the place of the feeds' own.
+    TriggerFeeds* feeds = nullptr;
     FrameStore* frames = nullptr;
     PictureStatistics* pictures = nullptr;
     words::WordsService* words = nullptr;

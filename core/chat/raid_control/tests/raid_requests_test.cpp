@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chat/raid_control/raid_providers.h"
 #include "chat/raid_control/raid_texts.h"
 #include "json/text_reader.h"
@@ -105,6 +107,46 @@ TEST(RaidRequestReading, AlsoLiveAsksLinkedAccountsBeforeLookalikes) {
     found = also_live_matches("orbisk", origin, {"twitch"});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].target.login, "pal");
+    remove_stand_ins();
+}
+
+
+// The core's scorer (pictures compared too) decides who the same person is once it is set.
+TEST(RaidRequestReading, AlsoLiveScoresThroughTheScorerSet) {
+    StandInScript twitch;
+    twitch.platform = ChatPlatform::twitch;
+    RaidTarget lookalike;
+    lookalike.id = "t2";
+    lookalike.login = "pal";
+    lookalike.display_name = "Pal";
+    RaidTarget other;
+    other.id = "t3";
+    other.login = "someone";
+    other.display_name = "Someone";
+    twitch.targets = {lookalike, other};
+    install_stand_in(twitch);
+    RaidTarget origin;
+    origin.id = "o1";
+    origin.login = "pal";
+    origin.display_name = "Pal";
+
+    ASSERT_EQ(also_live_matches("orbisk", origin, {"twitch"}).size(), 1u);
+    std::vector<std::string> asked;
+    set_raid_candidate_scorer([&asked](ChatPlatform, const RaidTarget&, ChatPlatform platform,
+                                       const RaidTarget& candidate) -> std::optional<RaidMatch> {
+        asked.push_back(candidate.id);
+        if (candidate.id != "t3") {
+            return std::nullopt;  // a different picture
+        }
+        return RaidMatch{platform, candidate, MatchLevel::likely, 0.75f, {}, {}};
+    });
+    std::vector<SamePersonMatch> found = also_live_matches("orbisk", origin, {"twitch"});
+    set_raid_candidate_scorer({});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].target.login, "someone");
+    EXPECT_EQ(found[0].level, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(found[0].confidence), 0.75f);
+    EXPECT_NE(std::ranges::find(asked, "t2"), asked.end());
     remove_stand_ins();
 }
 

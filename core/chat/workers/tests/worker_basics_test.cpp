@@ -40,20 +40,52 @@ TEST(ChatWorkerThread, AFailureEndsOnlyItsThreadAndReachesTheJoiner) {
     EXPECT_THROW(std::rethrow_exception(outcome.failure), std::runtime_error);
 }
 
-TEST(ChatWorkerThread, ADroppedHandleLetsTheThreadRunOnAndAnEmptyHandleJoinsAtOnce) {
-    std::promise<void> release;
-    std::atomic<bool> finished{false};
-    {
-        auto handle = start_worker_thread(std::nullopt, [&, wait = release.get_future().share()] {
-            wait.wait();
-            finished = true;
-        });
-        ASSERT_TRUE(handle.has_value());
+// A handle dropped, or assigned over, while its body still runs waits for the body, which may
+// use what its starter is about to free.
+TEST(ChatWorkerThread, ADroppedHandleWaitsForItsBodyAndAnEmptyHandleJoinsAtOnce) {
+    for (const bool assigned_over : {false, true}) {
+        SCOPED_TRACE(assigned_over ? "assigned over" : "dropped");
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::atomic<bool> finished{false};
+        std::jthread releaser;
+        {
+            auto handle = start_worker_thread(
+                std::nullopt, [&, wait = release.get_future().share()] {
+                    entered.set_value();
+                    wait.wait();
+                    finished = true;
+                });
+            ASSERT_TRUE(handle.has_value());
+            entered.get_future().wait();
+            releaser = std::jthread([&] { release.set_value(); });
+            if (assigned_over) {
+                *handle = WorkerHandle();
+                EXPECT_TRUE(finished.load());
+            }
+        }
+        EXPECT_TRUE(finished.load());
     }
-    release.set_value();
-    EXPECT_TRUE(poll_until([&] { return finished.load(); }));
     WorkerHandle none;
     EXPECT_FALSE(none.join().failed());
+}
+
+// The body holding the last share of what owns its handle drops the handle itself, and goes on.
+TEST(ChatWorkerThread, ABodyDroppingItsOwnHandleEndsWithoutWaitingForItself) {
+    auto owner = std::make_shared<std::optional<WorkerHandle>>();
+    std::promise<void> owned;
+    std::atomic<bool> after{false};
+    auto body = [owner, &after, wait = owned.get_future()]() mutable {
+        wait.wait();
+        owner->reset();
+        after = true;
+    };
+    auto handle = start_worker_thread(std::nullopt, std::move(body));
+    ASSERT_TRUE(handle.has_value());
+    *owner = std::move(*handle);
+    owner.reset();
+    owned.set_value();
+    EXPECT_TRUE(poll_until([&] { return after.load(); }));
 }
 
 TEST(ChatWorkerWaits, AStopEndsALongWaitWithinOneStep) {

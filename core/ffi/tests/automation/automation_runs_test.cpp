@@ -56,8 +56,8 @@ TEST(AutomationRuns, ASceneSwitchRunsTheRuleAndItsRunIsRecorded) {
                      R"("},"steps":[{"kind":"wait","ms":1000},)"
                      R"({"kind":"set_item_visible","item":")" + logo_layer +
                      R"(","visible":true}]}})");
+    // The engine runs from the core's opening; starting it again leaves it as it is.
     ASSERT_EQ(core_automation_start(core.get()), 1);
-    ASSERT_EQ(core_automation_start(core.get()), 1);  // one engine per core
     EXPECT_FALSE(layer_visible(core));
 
     commit(core, std::string(R"({"cmd":"set_program","canvas":")") + canvas + R"(","scene":")" +
@@ -89,6 +89,8 @@ TEST(AutomationRuns, ASceneSwitchRunsTheRuleAndItsRunIsRecorded) {
     EXPECT_EQ(take(core_automation_runs(core.get())), "[]");
     EXPECT_EQ(take(core_automation_run_rule(core.get(), rule)),
               R"({"error":"automations are stopped"})");
+    ASSERT_EQ(core_automation_start(core.get()), 1);  // started again, with a history of its own
+    EXPECT_EQ(take(core_automation_run_rule(core.get(), rule)), R"({"ok":true})");
     EXPECT_EQ(take(core_automation_runs(nullptr)), "[]");
     EXPECT_EQ(core_automation_start(nullptr), 0);
 }
@@ -118,7 +120,6 @@ TEST(AutomationRuns, ClosingTheCoreStopsARunWaitingOnItsTimer) {
                      rule + R"(","name":"Long","enabled":true,)"
                      R"("trigger":{"kind":"scene_on_air","scene":")" + scene_x +
                      R"("},"steps":[{"kind":"wait","ms":3600000}]}})");
-    ASSERT_EQ(core_automation_start(core.get()), 1);
     commit(core, std::string(R"({"cmd":"set_program","canvas":")") + canvas + R"(","scene":")" +
                      scene_x + R"("})");
     ASSERT_TRUE(poll_until([&] {

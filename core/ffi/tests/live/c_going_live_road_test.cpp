@@ -19,7 +19,6 @@
 #include "secrets/credential_slots.h"
 #include "output/stream/connection/tests/scripted_rtmp_server.h"
 #include "output/stream/connection/tests/test_peers.h"
-#include "services/core_services.h"
 
 namespace tandra::live_road {
 namespace {
@@ -132,29 +131,35 @@ TEST(GoingLiveRoad, OneEncodeGoesToAnRtmpServerAndAnSrtListenerAtOnce) {
     }
 }
 
-// A destination's states reach the core's automation engine as output events, from a worker of
-// the core's own.
-TEST(GoingLiveRoad, ADestinationsStatesReachTheAutomationEngine) {
+// A destination's states reach the core's automation engine from a worker of the core's own: a
+// rule on the destination going live runs, and its worker ends with the stream.
+TEST(GoingLiveRoad, ADestinationGoingLiveRunsItsRule) {
     peers::NginxRtmp nginx;
     ASSERT_NO_FATAL_FAILURE(nginx.start());
     OnAir air;
     ASSERT_NE(air.core, nullptr);
     ASSERT_NE(air.renderer, nullptr);
-    const std::shared_ptr<AutomationEngine> engine = air.core->automation;
-    ASSERT_NE(engine, nullptr);
+    const std::string rule = "0192f3a0-7a5e-7000-8000-00000000b001";
+    const std::string rule_json = ffi_testing::ui_transaction(
+        "rule", R"({"cmd":"create_rule","rule":{"id":")" + rule +
+                    R"(","name":"Live","enabled":true,"trigger":{"kind":"output_state",)"
+                    R"("destination":"Nginx","event":"live"},"steps":[{"kind":"wait","ms":1}]}})");
+    const std::string committed =
+        ffi_testing::take(core_apply_transaction(air.core.get(), rule_json.c_str()));
+    ASSERT_NE(committed.find(R"("result":"committed")"), std::string::npos) << committed;
 
     const std::string request = "[" + rtmp_destination("rtmp-1", "Nginx", nginx.port, "program") + "]";
     const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
     EXPECT_EQ(answer.find("error"), nullptr) << json::to_compact_text(answer);
-    // At least "live".
-    EXPECT_TRUE(wait_for([&] { return engine->output_events.load() >= 1; }));
-    const uint64_t while_live = engine->output_events.load();
+    std::string runs;
+    EXPECT_TRUE(wait_for([&] {
+        runs = ffi_testing::take(core_automation_runs(air.core.get()));
+        return runs.find(R"("because":"Destination Live")") != std::string::npos;
+    })) << runs;
+    EXPECT_NE(runs.find(rule), std::string::npos) << runs;
 
     (void)answer_of(core_live_stop(air.core.get()));
-    // "stopped", and its worker ends as the stream's status feed closes.
-    EXPECT_TRUE(wait_for([&] { return engine->output_events.load() > while_live; }));
     EXPECT_TRUE(wait_for([&] { return air.core->workers->running() == 0; }));
-    EXPECT_EQ(engine->dropped_events.load(), 0u);
 }
 
 TEST(GoingLiveRoad, ADestinationThatRefusesFailsAloneAndTheOtherStaysLive) {

@@ -14,7 +14,6 @@
 #include "base/uuid.h"
 #include "ffi/core_handle.h"
 #include "input/hotkeys/hotkey_threads.h"
-#include "services/core_services.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
@@ -164,22 +163,23 @@ TEST(HotkeysEntry, APressRunsItsRuleThroughTheCoresAutomationEngine) {
     CoreHandle core = open_in_memory();
     ASSERT_EQ(take(core_hotkeys_status(core.get())), R"({"available":true,"error":null})");
     commit(core, rule(rule_id, "Ctrl+F9", true));
-    const std::shared_ptr<AutomationEngine> engine = core.get()->automation;
-    ASSERT_NE(engine, nullptr);
+    const auto ran_rule = [&] {
+        return take(core_automation_runs(core.get())).find(rule_id) != std::string::npos;
+    };
 
     const auto deadline = std::chrono::steady_clock::now() + hang_limit;
     bool ran = false;
     while (!ran && std::chrono::steady_clock::now() < deadline) {
         key(desktop.display, XK_Control_L, true);
         key(desktop.display, XK_F9, true);
-        ran = poll_until([&] { return engine->rules_run.load() > 0; }, 500ms);
+        ran = poll_until(ran_rule, 500ms);
         key(desktop.display, XK_F9, false);
         key(desktop.display, XK_Control_L, false);
         if (!ran) std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(ran);
-    EXPECT_EQ(engine->rules_run.load(), 1u);
-    EXPECT_EQ(engine->dropped_events.load(), 0u);
+    const std::string runs = take(core_automation_runs(core.get()));
+    EXPECT_NE(runs.find(R"("because":"Run button")"), std::string::npos) << runs;
 }
 
 }  // namespace

@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "net/http_post/testing/stand_in_http_service.h"
+#include "testing/poll_until.h"
 #include "tests/scripted_service.h"
 
 namespace tandra::orbisk {
@@ -77,6 +83,63 @@ TEST(EndCalls, AThrowingClientStillLowersTheCount) {
     PendingEndCalls pending;
     ASSERT_TRUE(start_end_call(RealEndCall{std::make_shared<Throwing>(), true}, pending, nullptr));
     EXPECT_TRUE(pending.wait_until_none(steady_clock::now() + std::chrono::seconds(30)));
+}
+
+// A service that holds its answer until the test lets it go.
+struct HeldService final : ServiceClient {
+    std::promise<void> entered;
+    std::shared_future<void> release;
+    std::atomic<bool> answered{false};
+    ServiceResult<ServiceAnswer> call_service_api(std::string_view, std::string_view,
+                                                  std::optional<json::Value>) override {
+        entered.set_value();
+        release.wait();
+        answered = true;
+        return status(200);
+    }
+    ServiceResult<std::string> account_user_id() override { return std::string("u1"); }
+};
+
+bool end_call_thread_running() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "tandra-orbisk-e") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The count dropped while a call is still on the network (a test's count, the process's own at
+// exit): the call's thread is waited for within the count's bound, and one let go after it touches
+// nothing that was freed.
+TEST(EndCalls, ACountDroppedWhileACallRunsWaitsForItOrLetsItGoSafely) {
+    struct Case {
+        std::chrono::milliseconds bound;
+        bool waited;
+    };
+    for (const Case c : {Case{hang_limit, true}, Case{std::chrono::milliseconds(0), false}}) {
+        SCOPED_TRACE(c.bound.count());
+        auto service = std::make_shared<HeldService>();
+        std::promise<void> release;
+        service->release = release.get_future().share();
+        std::future<void> entered = service->entered.get_future();
+        auto pending = std::make_unique<PendingEndCalls>(c.bound);
+        ASSERT_TRUE(start_end_call(RealEndCall{service, false}, *pending, nullptr));
+        entered.wait();
+        std::jthread releaser;
+        if (c.waited) {
+            releaser = std::jthread([&] { release.set_value(); });
+        }
+        pending.reset();
+        EXPECT_EQ(service->answered.load(), c.waited);
+        if (!c.waited) {
+            release.set_value();
+        }
+        EXPECT_TRUE(poll_until([] { return !end_call_thread_running(); }));
+    }
 }
 
 TEST(EndCalls, TheTestModesCallPostsThePrettyProtocolAndSaysHowItWent) {

@@ -56,6 +56,9 @@ class ModelClockFeed final : public ClockFeed {
     // The collection's audio engine as the renderer's sources reach it; none: not heard.
     std::shared_ptr<const AudioSink> audio_sink() const override { return sink_; }
     void hear_sources_through(std::shared_ptr<const AudioSink> sink) { sink_ = std::move(sink); }
+    // The collection's automations, which watch and note sources' pictures; none: not watched.
+    std::shared_ptr<AutomationPictureHub> automation_hub() const override { return hub_; }
+    void watch_pictures_with(std::shared_ptr<AutomationPictureHub> hub) { hub_ = std::move(hub); }
 
   private:
     uint64_t generation_;
@@ -64,6 +67,7 @@ class ModelClockFeed final : public ClockFeed {
     std::shared_ptr<CollectionCaptureSizes> sizes_;
     SwitcherMovesSender moves_;
     std::shared_ptr<const AudioSink> sink_;
+    std::shared_ptr<AutomationPictureHub> hub_;
 };
 
 // The ids of the sources the programs of the canvases show at a wall-clock time.

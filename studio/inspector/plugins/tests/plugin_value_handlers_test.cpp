@@ -29,6 +29,8 @@
 #include "sources/plugins/plugin_section.h"
 #include "testing/qt_eventually.h"
 #include "testing/when_modal.h"
+#include "widgets/font_picker.h"
+#include "widgets/wrap_check_box.h"
 
 namespace tandra {
 namespace {
@@ -52,7 +54,8 @@ QJsonArray handledProps() {
     follow.insert("kinds", QJsonArray{"source"});
     QJsonObject words = prop("words", "list", "Words");
     words.insert("max_items", 2);
-    return {prop("grid", "bool", "Grid"),
+    return {prop("grid", "bool", "Grid & Marks"),
+            prop("face", "font", "Face"),
             count,
             gain,
             prop("title", "string", "Title"),
@@ -242,6 +245,42 @@ TEST_F(PluginValueHandlers, AListAtItsLimitTakesNoMoreAndACancelledColourSendsNo
     EXPECT_EQ(tint->icon().pixmap(22, 22).toImage(), before);
     EXPECT_EQ(client.undoLabel(), "Stored");
     EXPECT_EQ(stored("tint").value("v").toObject().value("r").toDouble(), 1.0);
+}
+
+// A switch is a check box whose label wraps, a font family the font picker: each shows the stored
+// value without sending it and sends the user's change as its typed value.
+TEST_F(PluginValueHandlers, SwitchesAndFontsUseTheSharedWidgets) {
+    auto* grid = control<WrapCheckBox>("grid");
+    auto* face = control<FontPicker>("face");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(grid->text(), "Grid && Marks");
+    EXPECT_EQ(face->family(), "Inter") << "the empty default shows the studio's own family";
+
+    ASSERT_TRUE(client.transact(
+        "Stored", QJsonArray{setCommand("grid", QJsonObject{{"t", "bool"}, {"v", true}}),
+                             setCommand("face", QJsonObject{{"t", "text"}, {"v", "Noto Serif"}})}));
+    ASSERT_TRUE(testing_support::eventually(
+        [&] { return control<FontPicker>("face")->family() == "Noto Serif"; }));
+    EXPECT_TRUE(control<WrapCheckBox>("grid")->isChecked());
+    EXPECT_EQ(client.undoLabel(), "Stored") << "showing the values sends nothing";
+
+    struct {
+        const char* key;
+        std::function<void()> edit;
+        QJsonObject sent;
+        const char* undo;
+    } const cases[] = {
+        {"grid", [&] { control<WrapCheckBox>("grid")->click(); },
+         QJsonObject{{"t", "bool"}, {"v", false}}, "Change grid & marks"},
+        {"face", [&] { emit control<FontPicker>("face")->familyChosen("Noto Sans"); },
+         QJsonObject{{"t", "text"}, {"v", "Noto Sans"}}, "Change face"},
+    };
+    for (const auto& c : cases) {
+        c.edit();
+        EXPECT_EQ(stored(c.key), c.sent) << c.key;
+        EXPECT_EQ(client.undoLabel(), c.undo);
+    }
 }
 
 }  // namespace

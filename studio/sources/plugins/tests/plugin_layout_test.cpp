@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,6 +21,7 @@
 #include "sources/plugins/plugin_links.h"
 #include "sources/plugins/plugin_section.h"
 #include "testing/studio_fixture.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -114,13 +116,14 @@ class PluginLayoutTest : public testing::Test {
     }
     void TearDown() override { setPluginHostRequest({}); }
 
-    static QJsonObject windowOf(const QString& typeId, const QJsonObject& values) {
-        return {{"instance", 1},
-                {"key", "main"},
-                {"source", laidOut},
-                {"type_id", typeId},
-                {"window", QJsonObject{{"schema", QJsonObject{{"props", layoutProps()}}},
-                                       {"values", values}}}};
+    static QJsonObject windowOf(const QString& typeId, const QJsonObject& values,
+                                const QJsonArray& props = layoutProps()) {
+        return {
+            {"instance", 1},
+            {"key", "main"},
+            {"source", laidOut},
+            {"type_id", typeId},
+            {"window", QJsonObject{{"schema", QJsonObject{{"props", props}}}, {"values", values}}}};
     }
     static QFormLayout* formOf(const PluginSection& section, const QString& key) {
         return qobject_cast<QFormLayout*>(section.control(key)->parentWidget()->layout());
@@ -204,6 +207,75 @@ TEST_F(PluginLayoutTest, AFoldedGroupStaysFoldedInTheNextWindowOfItsTypeOnly) {
     EXPECT_TRUE(shown(again, "speed"));
     EXPECT_FALSE(shown(again, "mode_color"));
     EXPECT_FALSE(shown(again, "night_speed"));
+}
+
+// New colours of the theme re-tint a window's fold chevrons, its copy-look button and chevron, and
+// a button's icon on the widgets there are: nothing is built again, and a row its option hides
+// stays hidden.
+TEST_F(PluginLayoutTest, NewThemeColoursRetintTheIconsWithoutRebuilding) {
+    const QString token = QStringLiteral("color.text.secondary");
+    ThemeManager& theme = ThemeManager::instance();
+    const QColor kept = theme.color(token);
+    QJsonArray props = layoutProps();
+    props.append(
+        QJsonObject{{"key", "tone"}, {"type", "float"}, {"label", "Tone"}, {"look", true}});
+    props.append(QJsonObject{
+        {"key", "reset"}, {"type", "button"}, {"label", "Reset"}, {"icon", "keyboard"}});
+    PluginSection section(
+        client, laidOut, "plugin.demo/tint", nullptr,
+        windowOf("plugin.demo/tint", {{"mode", QJsonObject{{"t", "enum"}, {"v", "day"}}}}, props));
+    QToolButton* fold = section.findChildren<QToolButton*>("GroupFold").value(0);
+    QPushButton* copy = section.lookButton();
+    auto* reset = qobject_cast<QPushButton*>(section.control("reset"));
+    ASSERT_TRUE(fold && copy && reset);
+    QLabel* copyChevron = copy->findChild<QLabel*>("MenuChevron");
+    ASSERT_NE(copyChevron, nullptr);
+    const auto images = [&] {
+        return QList<QImage>{fold->icon().pixmap(14, 14).toImage(),
+                             copy->icon().pixmap(16, 16).toImage(), copyChevron->pixmap().toImage(),
+                             reset->icon().pixmap(16, 16).toImage()};
+    };
+    const QList<QImage> before = images();
+    for (const QImage& image : before) {
+        ASSERT_FALSE(image.isNull());
+    }
+    QWidget* speed = section.control("speed");
+    ASSERT_FALSE(shown(section, "mode_color"));
+
+    theme.setColours({{token, QColor("#ff3300")}});
+    const QList<QImage> after = images();
+    theme.setColours({{token, kept}});
+    const char* names[] = {"fold chevron", "copy button", "copy chevron", "button"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(after.at(i), before.at(i)) << names[i];
+    }
+    EXPECT_EQ(section.control("speed"), speed) << "the form was kept";
+    EXPECT_FALSE(shown(section, "mode_color")) << "the day mode still hides the custom colour";
+    EXPECT_TRUE(shown(section, "speed"));
+}
+
+// A window hides the running state, yet a press the plug-in refuses says why under the form.
+TEST_F(PluginLayoutTest, AWindowSaysWhyAPressWasRefused) {
+    setPluginHostRequest([](const QByteArray& request) {
+        const QJsonObject asked = QJsonDocument::fromJson(request).object();
+        const QJsonObject answer = asked.value("op") == QLatin1String("window_event")
+                                       ? QJsonObject{{"error", "the window is closing"}}
+                                       : QJsonObject{{"ok", true}};
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    });
+    QJsonArray props = layoutProps();
+    props.append(QJsonObject{{"key", "reset"}, {"type", "button"}, {"label", "Reset"}});
+    PluginSection section(client, laidOut, "plugin.demo/sky", nullptr,
+                          windowOf("plugin.demo/sky", {}, props));
+    auto* reset = qobject_cast<QPushButton*>(section.control("reset"));
+    ASSERT_NE(reset, nullptr);
+    reset->click();
+    EXPECT_EQ(section.runStateText(), "the window is closing");
+    bool seen = false;
+    for (const QLabel* label : section.findChildren<QLabel*>()) {
+        seen = seen || (label->text() == "the window is closing" && label->isVisibleTo(&section));
+    }
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 #include "core/core_client.h"
@@ -192,6 +193,12 @@ TEST_F(PluginSectionTest, PickersListWhatMayBeChosenAndWriteTheChoice) {
                                          {"value", QJsonObject{{"t", "text"}, {"v", "usb-mic-9"}}}},
                              QJsonObject{{"cmd", "set_property"}, {"node", wave}, {"key", "words"},
                                          {"value", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "b"}}}}}}));
+    // Two more sources named in lower case, to sort among "Red" and "Blue".
+    ASSERT_TRUE(client.transact(
+        "More", QJsonArray{testing_support::colourSource("0192f3a0-7a5e-7000-8000-00000000f0b1",
+                                                         "cherry", 1, 0, 1),
+                           testing_support::colourSource("0192f3a0-7a5e-7000-8000-00000000f0b2",
+                                                         "apple", 0, 1, 0)}));
     PluginSection section(client, wave, "plugin.demo/wave");
     auto* follow = qobject_cast<QComboBox*>(section.control("follow"));
     ASSERT_NE(follow, nullptr);
@@ -199,7 +206,9 @@ TEST_F(PluginSectionTest, PickersListWhatMayBeChosenAndWriteTheChoice) {
     for (int i = 0; i < follow->count(); ++i) {
         shown.append(follow->itemText(i));
     }
-    EXPECT_EQ(shown, (QStringList{"None", "Scene: One", "Scene: Two", "Red", "Blue"}));  // not itself
+    // Sources by name whatever the case, not in the collection's order; not itself.
+    EXPECT_EQ(shown,
+              (QStringList{"None", "Scene: One", "Scene: Two", "apple", "Blue", "cherry", "Red"}));
     follow->setCurrentIndex(1);
     emit follow->activated(1);
     EXPECT_EQ(client.readers().source(wave).value("props").toObject().value("values").toObject()
@@ -216,6 +225,20 @@ TEST_F(PluginSectionTest, PickersListWhatMayBeChosenAndWriteTheChoice) {
     EXPECT_EQ(client.readers().source(wave).value("props").toObject().value("values").toObject()
                   .value("words").toObject().value("v").toArray(),
               (QJsonArray{"a", "c"}));
+    // "Remove" with no row current still sends the list as it stands.
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : section.control("words")->findChildren<QPushButton*>()) {
+        remove = button->text() == "Remove" ? button : remove;
+    }
+    ASSERT_NE(remove, nullptr);
+    words->setCurrentRow(-1);
+    QSignalSpy commits(&client, &CoreClient::committed);
+    remove->click();
+    ASSERT_EQ(commits.size(), 1);
+    EXPECT_EQ(commits.at(0).at(0).toJsonArray().at(0).toObject().value("value").toObject(),
+              (QJsonObject{{"t", "opaque"}, {"v", QJsonArray{"a", "c"}}}));
+    EXPECT_EQ(words->count(), 2);
+    EXPECT_EQ(section.control("words")->findChild<QLabel*>("EmptyState")->text(), "None yet");
     EXPECT_NE(section.control("folder")->findChild<QLineEdit*>(), nullptr);
 }
 

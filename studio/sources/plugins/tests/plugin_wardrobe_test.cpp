@@ -14,8 +14,10 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/core_client.h"
 #include "settings/screenshot_hotkey.h"
@@ -54,40 +56,41 @@ QJsonObject slotGroup(int slot) {
 
 QJsonArray wardrobeSchema() {
     return {
-        QJsonObject{{"key", "clothing"},
-                    {"type", "group"},
-                    {"label", "Garment"},
-                    {"props",
-                     QJsonArray{QJsonObject{{"label", "Shirt"},
-                                            {"props", QJsonArray{wardrobeProp(
-                                                          "clothing_shirt_fabric", "string",
-                                                          "Fabric", "original")}}},
-                                QJsonObject{{"label", "Hat"},
-                                            {"props", QJsonArray{wardrobeProp(
-                                                          "clothing_hat_fabric", "string",
-                                                          "Fabric", "original")}}}}}},
+        QJsonObject{
+            {"key", "clothing"},
+            {"type", "group"},
+            {"label", "Garment"},
+            {"props",
+             QJsonArray{
+                 QJsonObject{{"label", "Shirt"},
+                             {"props", QJsonArray{wardrobeProp("clothing_shirt_fabric", "string",
+                                                               "Fabric", "original")}}},
+                 QJsonObject{{"label", "Hat"},
+                             {"props", QJsonArray{wardrobeProp("clothing_hat_fabric", "string",
+                                                               "Fabric", "original")}}},
+                 QJsonObject{{"label", "Boots"},
+                             {"props", QJsonArray{wardrobeProp("clothing_boots_fabric", "string",
+                                                               "Fabric", "original")}}}}}},
         QJsonObject{{"key", "clothing_shirt_layers"},
                     {"type", "group"},
                     {"label", "Shirt layers"},
                     {"props", QJsonArray{wardrobeProp("clothing_shirt_order", "opaque", "Order"),
                                          slotGroup(0), slotGroup(1), slotGroup(2)}}},
         wardrobeProp("selected_garment", "int", "Garment shown"),
-        QJsonObject{{"key", "presets"},
-                    {"type", "group"},
-                    {"label", "Presets"},
-                    {"props", QJsonArray{QJsonObject{{"key", "preset"},
-                                                     {"type", "enum"},
-                                                     {"label", "Preset"},
-                                                     {"options", QJsonArray{QJsonObject{
-                                                                     {"value", "a"},
-                                                                     {"label", "A"}}}}},
-                                         wardrobeProp("preset_apply", "button", "Use"),
-                                         wardrobeProp("preset_delete", "button", "Delete"),
-                                         wardrobeProp("preset_save", "button", "Save as…")}}},
-        QJsonObject{{"key", "wave"},
-                    {"type", "bool"},
-                    {"label", "Wave"},
-                    {"automatable", true}},
+        QJsonObject{
+            {"key", "presets"},
+            {"type", "group"},
+            {"label", "Presets"},
+            {"props", QJsonArray{QJsonObject{{"key", "preset"},
+                                             {"type", "enum"},
+                                             {"label", "Preset"},
+                                             {"options", QJsonArray{QJsonObject{{"value", "a"},
+                                                                                {"label", "A"}}}}},
+                                 wardrobeProp("preset_apply", "button", "Use"),
+                                 wardrobeProp("preset_delete", "button", "Delete"),
+                                 wardrobeProp("preset_save", "button", "Save as…")}}},
+        QJsonObject{{"key", "outfits"}, {"type", "list"}, {"label", "Outfits"}, {"item", "path"}},
+        QJsonObject{{"key", "wave"}, {"type", "bool"}, {"label", "Wave"}, {"automatable", true}},
         QJsonObject{{"key", "height"},
                     {"type", "int"},
                     {"label", "Height"},
@@ -145,6 +148,24 @@ class WardrobeTest : public testing::Test {
             texts << layers->list()->item(i)->text();
         }
         return texts;
+    }
+
+    static QComboBox* garments(const PluginSection& section) {
+        for (QComboBox* box : section.findChildren<QComboBox*>()) {
+            if (box->count() == 3 && box->itemText(0) == "Shirt") {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+    QList<QJsonObject> windowValueRequests() const {
+        QList<QJsonObject> sent;
+        for (const QJsonObject& asked : requests) {
+            if (asked.value("op") == QLatin1String("window_values")) {
+                sent.append(asked.value("values").toObject());
+            }
+        }
+        return sent;
     }
 
     CoreClient client;
@@ -229,9 +250,20 @@ TEST_F(WardrobeTest, TheButtonsMoveTheCurrentLayerAndStopAtTheEnds) {
     EXPECT_EQ(layers->list()->currentRow(), 1);
     layers->list()->setCurrentRow(2);
     EXPECT_FALSE(layers->downButton()->isEnabled());
-    // The list's own move (a drop, Alt+arrow) writes the order at once.
-    layers->list()->moveCurrent(-1);
+    // The list's own move (a drop, Alt+arrow) writes the new order at once, in one edit.
+    QSignalSpy commits(&client, &CoreClient::committed);
+    QTest::keyClick(layers->list(), Qt::Key_Up, Qt::AltModifier);
     EXPECT_EQ(stored("clothing_shirt_order"), order({"1", "2", "0"}));
+    ASSERT_EQ(commits.size(), 1);
+    EXPECT_EQ(commits.at(0).at(0).toJsonArray(),
+              (QJsonArray{QJsonObject{{"cmd", "set_property"},
+                                      {"node", avatar},
+                                      {"key", "clothing_shirt_order"},
+                                      {"value", order({"1", "2", "0"})}}}));
+    EXPECT_EQ(client.undoLabel(), "Change clothing layers");
+    EXPECT_EQ(layers->list()->currentRow(), 1);
+    EXPECT_EQ(layers->pages()->currentIndex(), 2);
+    EXPECT_TRUE(layers->downButton()->isEnabled());
 }
 
 TEST(WardrobeSummary, CountsGarmentsLayersAndChangedFabrics) {
@@ -266,12 +298,7 @@ TEST_F(WardrobeTest, TheInspectorShowsTheSummaryAndItsChooserOnlyTurnsPages) {
         captions << label->text();
     }
     EXPECT_TRUE(captions.contains("1 clothing pieces · 2 layers")) << captions.join(" | ").toStdString();
-    QComboBox* chooser = nullptr;
-    for (QComboBox* box : section.findChildren<QComboBox*>()) {
-        if (box->count() == 2 && box->itemText(1) == "Hat") {
-            chooser = box;
-        }
-    }
+    QComboBox* chooser = garments(section);
     ASSERT_NE(chooser, nullptr);
     auto* pages = qobject_cast<QStackedWidget*>(
         qobject_cast<QWidget*>(section.control("clothing_hat_fabric"))->parentWidget()->parentWidget());
@@ -285,26 +312,64 @@ TEST_F(WardrobeTest, TheInspectorShowsTheSummaryAndItsChooserOnlyTurnsPages) {
     EXPECT_NE(section.control("selected_garment"), nullptr);
 }
 
+// In a window the chooser stands for "selected_garment": every choice sends it, also the garment
+// already shown, and the stored index shows its page without coming back as an edit.
 TEST_F(WardrobeTest, AWindowsChooserWritesTheGarmentShown) {
-    const QJsonObject context{{"instance", 3}, {"key", "wardrobe"}, {"source", avatar},
-                              {"type_id", avatarType},
-                              {"window", QJsonObject{{"schema", QJsonObject{{"props", wardrobeSchema()}}},
-                                                     {"values", QJsonObject{{"selected_garment",
-                                                                             QJsonObject{{"t", "int"}, {"v", 1}}}}}}}};
-    PluginSection section(client, avatar, avatarType, nullptr, context);
+    const auto contextShowing = [](int garment) {
+        return QJsonObject{
+            {"instance", 3},
+            {"key", "wardrobe"},
+            {"source", avatar},
+            {"type_id", avatarType},
+            {"window",
+             QJsonObject{{"schema", QJsonObject{{"props", wardrobeSchema()}}},
+                         {"values", QJsonObject{{"selected_garment",
+                                                 QJsonObject{{"t", "int"}, {"v", garment}}}}}}}};
+    };
+    PluginSection section(client, avatar, avatarType, nullptr, contextShowing(1));
     EXPECT_EQ(section.control("selected_garment"), nullptr);
-    QComboBox* chooser = nullptr;
-    for (QComboBox* box : section.findChildren<QComboBox*>()) {
-        if (box->count() == 2 && box->itemText(1) == "Hat") {
-            chooser = box;
-        }
-    }
+    QComboBox* chooser = garments(section);
     ASSERT_NE(chooser, nullptr);
+    auto* pages =
+        qobject_cast<QStackedWidget*>(qobject_cast<QWidget*>(section.control("clothing_hat_fabric"))
+                                          ->parentWidget()
+                                          ->parentWidget());
+    ASSERT_NE(pages, nullptr);
     EXPECT_EQ(chooser->currentIndex(), 1);
-    chooser->setCurrentIndex(0);
-    emit chooser->activated(0);
-    EXPECT_EQ(stored("selected_garment"), (QJsonObject{{"t", "int"}, {"v", 0}}));
-    EXPECT_EQ(client.undoLabel(), "Change selected garment");
+    EXPECT_EQ(pages->currentIndex(), 1);
+
+    struct {
+        int chosen;
+        const char* why;
+    } const choices[] = {{1, "the garment already shown"}, {0, "another garment"}};
+    for (const auto& c : choices) {
+        requests.clear();
+        chooser->setCurrentIndex(c.chosen);
+        emit chooser->activated(c.chosen);
+        const QJsonObject sent{{"t", "int"}, {"v", c.chosen}};
+        EXPECT_EQ(windowValueRequests(), (QList<QJsonObject>{{{"selected_garment", sent}}}))
+            << c.why;
+        EXPECT_EQ(stored("selected_garment"), sent) << c.why;
+        EXPECT_EQ(client.undoLabel(), "Change selected garment");
+    }
+
+    // The plug-in's window now shows the third garment: its page comes up and nothing is sent.
+    requests.clear();
+    const QString before = client.undoLabel();
+    const QJsonObject storedBefore = stored("selected_garment");
+    section.setWindow(contextShowing(2));
+    EXPECT_EQ(chooser->currentIndex(), 2);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_TRUE(windowValueRequests().isEmpty());
+    EXPECT_EQ(stored("selected_garment"), storedBefore);
+    EXPECT_EQ(client.undoLabel(), before);
+}
+
+TEST_F(WardrobeTest, TheOutfitsListSaysWhatItHolds) {
+    PluginSection section(client, avatar, avatarType);
+    auto* empty = section.control("outfits")->findChild<QLabel*>("EmptyState");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), "No outfit images yet");
 }
 
 TEST_F(WardrobeTest, ThePresetsRowHoldsTheSelectorApplyAndAnIconOnlyDelete) {

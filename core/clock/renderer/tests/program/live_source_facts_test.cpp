@@ -82,7 +82,7 @@ TEST(LiveSourceFacts, AFollowingGameCaptureNamesTheGameItIsOnWhileItIsLive) {
     render::set_followed_game(game_capture, std::nullopt);
 }
 
-TEST(LiveSourceFacts, OnlyABgraBlockInMemoryIsHandedOutAndTheMarkerFollowsItsPictures) {
+TEST(LiveSourceFacts, ABlockInMemoryIsHandedOutInItsOrderAndTheMarkerFollowsItsPictures) {
     render::PictureStores stores = stores_of_a_frame();
     EXPECT_EQ(live_picture_marker(stores, camera), 0u) << "a picture on the card, none in memory";
     auto pixels = std::make_shared<const std::vector<uint8_t>>(16, 7);
@@ -97,7 +97,16 @@ TEST(LiveSourceFacts, OnlyABgraBlockInMemoryIsHandedOutAndTheMarkerFollowsItsPic
     stores.live[camera].generation = 5;
     EXPECT_NE(live_picture_marker(stores, camera), marker);
 
+    const auto* bgra = std::get_if<BgraSourcePicture>(&frame->picture);
+    ASSERT_NE(bgra, nullptr);
+    EXPECT_FALSE(bgra->red_first);
+
     stores.live[capture].current = render::MemoryFrame{pixels, false, 2, 2};  // RGBA
+    const std::optional<SourceFrame> rgba = live_source_frame(stores, capture);
+    ASSERT_TRUE(rgba.has_value());
+    ASSERT_TRUE(std::holds_alternative<BgraSourcePicture>(rgba->picture));
+    EXPECT_TRUE(std::get<BgraSourcePicture>(rgba->picture).red_first);
+    stores.live[capture].current = render::MemoryFrame{nullptr, true, 2, 2};
     EXPECT_EQ(live_source_frame(stores, capture), std::nullopt);
     EXPECT_EQ(live_source_frame(stores, Uuid{{0x55}}), std::nullopt);
 }

@@ -1,7 +1,15 @@
 #include "render/frame/program/feeds/live_source_facts.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include "media/pictures/frame_to_rgba.h"
+#include "media/pictures/planes_picture.h"
 #include "model/state/model_state.h"
 #include "render/sources/capture_specs/capture_specs.h"
 
@@ -66,12 +74,41 @@ std::optional<SourceFrame> live_source_frame(const render::PictureStores& stores
                                              const Uuid& source) {
     const std::optional<render::CurrentFrameAnswer> answer =
         render::live_current_frame(stores.live, source);
-    const auto* memory = answer ? std::get_if<render::MemoryFrame>(&answer->frame) : nullptr;
-    if (!memory || !memory->bgra || !memory->bytes) {
+    if (!answer) {
         return std::nullopt;
     }
-    return SourceFrame{BgraSourcePicture{memory->bytes, memory->width, memory->height},
-                       answer->generation};
+    if (const auto* memory = std::get_if<render::MemoryFrame>(&answer->frame)) {
+        if (!memory->bytes) {
+            return std::nullopt;
+        }
+        return SourceFrame{
+            BgraSourcePicture{memory->bytes, memory->width, memory->height, !memory->bgra},
+            answer->generation};
+    }
+    const auto* video = std::get_if<render::VideoFrameRef>(&answer->frame);
+    if (!video || !video->frame) {
+        return std::nullopt;
+    }
+    // The live feeds keep a decoded picture's planes there (live_feeds.cpp): its first plane is
+    // read as it is, and an RGBA copy is made only when asked for (the picture keeps the one at
+    // its own size).
+    auto planes = std::static_pointer_cast<const PlanesPicture>(video->frame);
+    const AVFrame& frame = planes->frame();
+    const bool packed = planes->layout() == PlanesLayout::Yuyv422 ||
+                        planes->layout() == PlanesLayout::Uyvy422;
+    DecodedSourcePicture decoded;
+    decoded.picture = video->frame;
+    decoded.first_plane = frame.data[0];
+    decoded.line_size = frame.linesize[0] > 0 ? uint64_t(frame.linesize[0]) : 0;
+    decoded.width = planes->width();
+    decoded.height = planes->height();
+    decoded.two_byte_samples = packed;  // two bytes a pixel in the one plane
+    decoded.rgba_at = [planes](uint32_t width, uint32_t height) {
+        return width == planes->width() && height == planes->height()
+                   ? planes_rgba(*planes)
+                   : frame_to_rgba(*planes, width, height);
+    };
+    return SourceFrame{std::move(decoded), answer->generation};
 }
 
 uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& source) {

@@ -31,8 +31,9 @@ void record_live_facts(const render::PictureStores& stores, SourceInfoTables& ta
 // How the preview names a followed window: its title, else its executable, else its class.
 std::string followed_window_name(const capture::WindowSpec& window);
 
-// A live source's current picture when it is a block of BGRA pixels in memory, with its picture
-// count as the sequence number; none otherwise (a decoded picture stays with its decoder here).
+// A live source's current picture with its picture count as the sequence number: a block of
+// pixels in memory (BGRA, or RGBA marked red first), or a decoded picture with its first plane and
+// an RGBA copy made on request; none without a picture.
 std::optional<SourceFrame> live_source_frame(const render::PictureStores& stores,
                                              const Uuid& source);
 // Changes with every new picture of the source; 0 while it has none.
