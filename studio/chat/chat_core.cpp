@@ -37,6 +37,11 @@ ChatCoreEntries lookUp(void* handle) {
     find(handle, e.emoteImageInfo, "core_emote_image_info");
     find(handle, e.emoteImageFrame, "core_emote_image_frame");
     find(handle, e.emoteRevision, "core_emote_revision");
+    find(handle, e.emoteImageFailed, "core_emote_image_failed");
+    find(handle, e.chatTextRequest, "core_chat_text_request");
+    if (e.chatTextRequest == nullptr) {
+        find(handle, e.chatTextRequest, "core_chat_tools");
+    }
     find(handle, e.twitchSignInStart, "core_twitch_sign_in_start");
     find(handle, e.twitchSignInFinish, "core_twitch_sign_in_finish");
     find(handle, e.connectTwitch, "core_twitch_connect");

@@ -39,6 +39,10 @@ struct ChatCoreEntries {
     int32_t (*emoteImageFrame)(const char* url, int64_t timeMs, uint8_t* buffer,
                                uint64_t size) = nullptr;
     uint64_t (*emoteRevision)() = nullptr;
+    // 1 when the picture's last load failed lately (it is not tried again for a while).
+    int32_t (*emoteImageFailed)(const char* url) = nullptr;
+    // The chat's text tools ({"op": "reach", ...}: which platforms show an emote).
+    char* (*chatTextRequest)(const char* request) = nullptr;
     char* (*twitchSignInStart)(const char* accountId) = nullptr;
     char* (*twitchSignInFinish)(const char* accountId) = nullptr;
     // A saved destination's platform chat: (destination id, its settings as JSON text).

@@ -1,7 +1,7 @@
 #pragma once
 /* The chat entries: a destination's platform chat opened and closed, the chat dock's snapshot,
  * changes, sending, pinning and moderation, the service chat's start, the replayed, simulated
- * and sample chat, and the picture store's record of failed loads. Texts are NUL-terminated
+ * and sample chat, and the picture store. Texts are NUL-terminated
  * UTF-8 (null or not UTF-8: empty); every returned text is released with core_free_string. A
  * connect, send, pin or moderation answers null on success and a sentence to show on failure. */
 
@@ -56,9 +56,40 @@ TANDRA_API uint8_t core_send_test_alert(const char* kind);
 /* The n-th sample event of the kind as JSON; null for an unknown kind. */
 TANDRA_API char* core_chat_sample_event(const char* kind, uint32_t n);
 
-/* 1 when the last load of the picture address failed less than 600 seconds ago; 0 otherwise,
- * and for null or text that is not UTF-8. */
+/* The picture store. Addresses are NUL-terminated UTF-8; null or text that is not UTF-8 answers
+ * 0. Out pointers may be null. Pixels are straight-alpha RGBA rows of width x 4 bytes without
+ * gaps; the frame shown at a time (ms) is the time modulo the animation's length, never negative,
+ * walked through the frames' delays (0 for a still picture). */
+/* Rises whenever a picture finished loading or an emote set changed. */
+TANDRA_API uint64_t core_image_generation(void);
+/* The same counter, as the emote picker reads it. */
+TANDRA_API uint64_t core_emote_revision(void);
+/* 1 with the natural size and whether the picture is animated (two frames or more and a length
+ * above 0); 0 while it is not decoded, a web or allowed "file://" address being queued for
+ * loading on the first question. */
+TANDRA_API int32_t core_image_info(const char* address, int32_t* width, int32_t* height,
+                                   int32_t* animated);
+/* As core_image_info, with the frame shown at time_ms; only with fetch set is a load queued. */
+TANDRA_API int32_t core_image_frame_index(const char* address, int32_t fetch, int64_t time_ms,
+                                          int32_t* width, int32_t* height, int32_t* frame,
+                                          int32_t* animated);
+/* 1 after copying the frame shown at time_ms into buffer; 0 when the picture is not decoded or
+ * the buffer is null or smaller than the frame. Never queues a load. */
+TANDRA_API int32_t core_image_frame(const char* address, int64_t time_ms, uint8_t* buffer,
+                                    uint64_t size);
+/* The emote picker's questions: core_image_frame_index with load as the fetch flag, and
+ * core_image_frame that queues the load of a picture that is not here. */
+TANDRA_API int32_t core_emote_image_info(const char* url, int32_t load, int64_t time_ms,
+                                         int32_t* width, int32_t* height, int32_t* frame,
+                                         int32_t* animated);
+TANDRA_API int32_t core_emote_image_frame(const char* url, int64_t time_ms, uint8_t* buffer,
+                                          uint64_t size);
+/* 1 when the last load of the picture address failed less than 600 seconds ago (it is not tried
+ * again before then); 0 otherwise. core_emote_image_failed is the same question. */
 TANDRA_API int32_t core_image_failed_recently(const char* address);
+TANDRA_API int32_t core_emote_image_failed(const char* url);
+/* Lets the store read this "file://" address (other addresses are ignored). */
+TANDRA_API void core_image_allow_file(const char* address);
 
 #ifdef __cplusplus
 }

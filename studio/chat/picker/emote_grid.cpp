@@ -136,6 +136,11 @@ void EmoteGrid::takeFocus() {
     setCurrentIndex(firstVisibleCell());
 }
 
+void EmoteGrid::hoverCell(int index) {
+    hoverIndex_ = index >= 0 && index < cells_.size() ? index : -1;
+    viewport()->update();
+}
+
 const PickerEmote* EmoteGrid::currentEmote() const {
     if (hoverIndex_ >= 0 && hoverIndex_ < cells_.size()) {
         return cells_.at(hoverIndex_).emote;

@@ -73,6 +73,8 @@ class EmoteGrid : public QAbstractScrollArea {
     void setSections(const QList<GridSection>& sections, bool keepPosition);
     void scrollToSection(const QString& key);
     void takeFocus();
+    // Makes the cell (or none, for -1) the hovered one, as the pointer would.
+    void hoverCell(int index);
     const PickerEmote* currentEmote() const;
     void setCurrentIndex(int index);
     int currentIndex() const { return currentIndex_; }
@@ -81,6 +83,7 @@ class EmoteGrid : public QAbstractScrollArea {
     QRect cellRect(int index) const;
     int nearestCellInNextRow(int index, int direction) const;
     QList<int> visibleCells() const;
+    const QList<GridSection>& sections() const { return sections_; }
     const QList<GridCell>& cells() const { return cells_; }
     const QList<GridRow>& rows() const { return rows_; }
     int contentHeight() const { return contentHeight_; }

@@ -1,7 +1,10 @@
 #include "chat/picker/emote_picker.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +13,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "chat/chat_platforms.h"
@@ -33,10 +38,21 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(6);
     search_ = new QLineEdit(this);
-    search_->setPlaceholderText(tr("Search emotes"));
     search_->setClearButtonEnabled(true);
-    layout->addWidget(search_);
+    search_->addAction(ThemeManager::instance().icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    searchRow->addWidget(search_, 1);
+    allPlatforms_ = new QToolButton(this);
+    allPlatforms_->setCheckable(true);
+    allPlatforms_->setText(tr("All platforms"));
+    allPlatforms_->setIcon(ThemeManager::instance().icon(QStringLiteral("globe")));
+    allPlatforms_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    allPlatforms_->setToolTip(tr("Search every connected platform's emotes"));
+    allPlatforms_->setVisible(options_.platforms.size() > 1);
+    searchRow->addWidget(allPlatforms_);
+    layout->addLayout(searchRow);
 
     tabBar_ = new PlatformTabsBar(options_.platforms, this);
     layout->addWidget(tabBar_);
@@ -78,22 +94,36 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
     gridRow->addWidget(grid_, 1);
     auto* none = new QWidget(pages_);
     auto* noneLayout = new QVBoxLayout(none);
+    noneLayout->setContentsMargins(36, 36, 36, 36);
+    noneLayout->setSpacing(10);
     auto* noneText = new QLabel(tr("No platforms connected"), none);
     noneText->setAlignment(Qt::AlignCenter);
-    auto* connectButton = new QPushButton(tr("Connect platforms…"), none);
+    QFont titleFont = noneText->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::Bold);
+    noneText->setFont(titleFont);
+    auto* noneWhy = new QLabel(tr("Emotes come from the platforms you're connected to. Connect Orbisk, Twitch, "
+                                  "YouTube, Kick or Owncast and their emotes show up here, each in its own tab."),
+                               none);
+    noneWhy->setObjectName(QStringLiteral("Muted"));
+    noneWhy->setWordWrap(true);
+    noneWhy->setAlignment(Qt::AlignCenter);
+    auto* connectButton = new QPushButton(tr("Open Connections"), none);
+    connectButton->setDefault(true);
+    connectButton->setProperty("accent", true);
+    connectButton->setCursor(Qt::PointingHandCursor);
     noneLayout->addStretch();
     noneLayout->addWidget(noneText);
+    noneLayout->addWidget(noneWhy);
+    noneLayout->addSpacing(6);
     noneLayout->addWidget(connectButton, 0, Qt::AlignCenter);
     noneLayout->addStretch();
     pages_->addWidget(gridPage);
     pages_->addWidget(none);
     for (SectionRail* rail : {leftRail_, topRail_}) {
-        rail->onEntryClicked = [this](const QString& key) { grid_->scrollToSection(key); };
+        rail->onEntryClicked = [this](const QString& key) { selectSection(key); };
     }
-    grid_->onSectionChanged = [this](const QString& key) {
-        leftRail_->setCurrent(key);
-        topRail_->setCurrent(key);
-    };
+    grid_->onSectionChanged = [this](const QString& key) { followGridSection(key); };
     layout->addWidget(pages_, 1);
 
     footer_ = new PickerFooter(core_, this);
@@ -115,6 +145,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
             railRevision_ = revision;
             leftRail_->update();
             topRail_->update();
+            footer_->update();
         }
     });
     revisionTimer->start();
@@ -144,11 +175,21 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
             connectPlatforms();
         }
     });
-    tabBar_->onTabClicked = [this](const QString& platform) {
-        tabBar_->setCurrent(platform);
-        showTab(platform);
-    };
-    connect(search_, &QLineEdit::textChanged, this, [this] { runSearch(); });
+    tabBar_->onTabClicked = [this](const QString& platform) { showPlatform(platform); };
+    searchTimer_.setSingleShot(true);
+    searchTimer_.setInterval(70);
+    connect(search_, &QLineEdit::textChanged, this, [this] { searchTimer_.start(); });
+    connect(&searchTimer_, &QTimer::timeout, this, [this] { runSearch(); });
+    connect(allPlatforms_, &QToolButton::toggled, this, [this](bool all) {
+        if (all) {
+            for (const QString& platform : options_.platforms) {
+                load(platform);
+            }
+        }
+        search_->setPlaceholderText(searchPlaceholder());
+        runSearch();
+        search_->setFocus(Qt::OtherFocusReason);
+    });
 
     if (options_.platforms.isEmpty()) {
         pages_->setCurrentIndex(1);
@@ -158,8 +199,7 @@ EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QW
         return;
     }
     const int first = std::max(0, int(options_.platforms.indexOf(options_.platform)));
-    tabBar_->setCurrent(options_.platforms.at(first));
-    showTab(options_.platforms.at(first));
+    showPlatform(options_.platforms.at(first));
 }
 
 bool EmotePicker::isSettled() const {
@@ -171,7 +211,7 @@ bool EmotePicker::isSettled() const {
 }
 
 void EmotePicker::load(const QString& platform) {
-    if (loading_.contains(platform)) {
+    if (loading_.contains(platform) || tabs_.contains(platform)) {
         return;
     }
     loading_.insert(platform);
@@ -187,31 +227,55 @@ void EmotePicker::load(const QString& platform) {
                   tabBar_->setAccent(platform, tab->style.accent);
                   tabBar_->setCount(platform, tab->count);
                   // The view never keeps pointers into the tab this replaced.
-                  if (!search_->text().trimmed().isEmpty()) {
+                  if (platform == current_) {
+                      showPlatform(platform);
+                  } else if (allPlatforms_->isChecked() && !search_->text().trimmed().isEmpty()) {
                       runSearch();
-                  } else if (platform == current_) {
-                      showTab(platform);
                   }
               });
 }
 
-void EmotePicker::showTab(const QString& platform) {
+void EmotePicker::showPlatform(const QString& platform) {
+    if (!options_.platforms.contains(platform)) {
+        return;
+    }
     current_ = platform;
+    tabBar_->setCurrent(platform);
+    search_->setPlaceholderText(searchPlaceholder());
     QPalette line = accentLine_->palette();
     line.setColor(QPalette::Window, tabBar_->accentFor(platform));
     accentLine_->setPalette(line);
-    const auto found = tabs_.constFind(platform);
-    if (found == tabs_.constEnd()) {
-        grid_->emptyText = tr("Loading %1 emotes…").arg(platformName(platform));
-        grid_->setSections({}, false);
-        signInBar_->hide();
+    if (!tabs_.contains(platform)) {
         load(platform);
+    }
+    if (search_->text().trimmed().isEmpty()) {
+        rebuildView(false);
+    } else {
+        runSearch();
+    }
+}
+
+QString EmotePicker::searchPlaceholder() const {
+    return allPlatforms_->isChecked() ? tr("Search every platform's emotes")
+                                      : tr("Search %1 emotes").arg(platformName(current_));
+}
+
+void EmotePicker::rebuildView(bool keepPlace) {
+    hovered_ = nullptr;
+    footer_->showEmote(nullptr, false, {});
+    const auto found = tabs_.constFind(current_);
+    signInBar_->setVisible(found != tabs_.constEnd() && (*found)->needsSignIn);
+    if (found == tabs_.constEnd()) {
+        grid_->emptyText = tr("Reading your %1 emotes…").arg(platformName(current_));
+        grid_->emptyIcon = {{"t", "mark"}, {"platform", current_}};
+        grid_->setSections({}, false);
+        leftRail_->hide();
+        topRail_->hide();
+        footer_->setHint({});
         return;
     }
     const PickerTab& tab = **found;
-    signInBar_->setVisible(tab.needsSignIn && platform == QLatin1String("twitch"));
-    QList<GridSection> sections;
-    for (const PickerSection& s : tab.sections) {
+    const auto sectionOf = [&tab](const PickerSection& s) {
         GridSection section;
         section.key = s.key;
         section.title = s.title;
@@ -224,25 +288,115 @@ void EmotePicker::showTab(const QString& platform) {
         for (int index : s.emoteIndexes) {
             section.emotes.append(&tab.emotes.at(index));
         }
-        sections.append(section);
-    }
-    QList<RailEntry> entries;
-    for (const PickerSection& s : tab.sections) {
-        if (!s.emoteIndexes.isEmpty()) {
-            entries.append({s.key, s.title, s.kind, s.icon, s.accent, s.locked});
+        return section;
+    };
+    // A remembered disc whose sections lost their emotes gives way to the ALL view.
+    QString disc;
+    if (tab.hasAll) {
+        disc = chosenDiscs_.value(current_, QStringLiteral("all"));
+        const bool filled = std::ranges::any_of(tab.sections, [&](const PickerSection& s) {
+            return s.key == disc && !s.emoteIndexes.isEmpty();
+        });
+        if (disc != QLatin1String("all") && !filled) {
+            disc = QStringLiteral("all");
         }
     }
-    leftRail_->setEntries(entries, tab.style);
-    topRail_->setEntries(entries, tab.style);
+    QList<RailEntry> entries;
+    if (tab.hasAll) {
+        entries.append({QStringLiteral("all"), tr("All Emotes"), QStringLiteral("all"), {}, tab.allAccent, false});
+    }
+    QList<GridSection> sections;
+    for (const PickerSection& s : tab.sections) {
+        if (s.emoteIndexes.isEmpty()) {
+            continue;
+        }
+        entries.append({s.key, s.title, s.kind, s.icon, s.accent, s.locked});
+        if (!tab.hasAll) {
+            sections.append(sectionOf(s));
+        } else if (s.key == disc) {
+            GridSection only = sectionOf(s);
+            only.headerless = true;
+            sections.append(only);
+        }
+    }
+    if (tab.hasAll && disc == QLatin1String("all")) {
+        for (const QString& key : tab.allSections) {
+            for (const PickerSection& s : tab.sections) {
+                if (s.key == key && !s.emoteIndexes.isEmpty()) {
+                    sections.append(sectionOf(s));
+                }
+            }
+        }
+    }
+    grid_->emptyText = tab.notes.isEmpty() ? tr("No %1 emotes yet").arg(platformName(current_))
+                                           : tab.notes.join(QLatin1Char('\n'));
+    grid_->emptyIcon = {{"t", "mark"}, {"platform", current_}};
     const bool rails = entries.size() >= 2;
     leftRail_->setVisible(rails && tab.style.rail == QLatin1String("left"));
     topRail_->setVisible(rails && (tab.style.rail == QLatin1String("top") ||
                                    tab.style.rail == QLatin1String("discs")));
-    grid_->emptyText = tab.notes.isEmpty() ? tr("No emotes here yet") : tab.notes.join(QLatin1Char('\n'));
-    grid_->setSections(sections, false);
-    hovered_ = nullptr;
-    footer_->showEmote(nullptr, false, {});
+    leftRail_->setEntries(entries, tab.style);
+    topRail_->setEntries(entries, tab.style);
+    grid_->setSections(sections, keepPlace);
+    if (tab.hasAll) {
+        leftRail_->setCurrent(disc);
+        topRail_->setCurrent(disc);
+    }
     footer_->setHint(tabHint(tab));
+}
+
+void EmotePicker::selectSection(const QString& key) {
+    const auto tab = tabs_.value(current_);
+    if (tab != nullptr && tab->hasAll) {
+        chosenDiscs_.insert(current_, key);
+        if (search_->text().trimmed().isEmpty()) {
+            rebuildView(false);
+        }
+        return;
+    }
+    grid_->scrollToSection(key);
+}
+
+void EmotePicker::followGridSection(const QString& key) {
+    const auto tab = tabs_.value(current_);
+    if (tab != nullptr && tab->hasAll) {
+        return;  // the rails show the chosen disc
+    }
+    leftRail_->setCurrent(key);
+    topRail_->setCurrent(key);
+}
+
+void EmotePicker::setSearch(const QString& text, bool allPlatforms) {
+    if (grid_ == nullptr) {
+        return;
+    }
+    {
+        // The toggle's own search would run before the text is in.
+        const QSignalBlocker quiet(allPlatforms_);
+        allPlatforms_->setChecked(allPlatforms && !allPlatforms_->isHidden());
+    }
+    if (allPlatforms_->isChecked()) {
+        for (const QString& platform : options_.platforms) {
+            load(platform);
+        }
+    }
+    search_->setPlaceholderText(searchPlaceholder());
+    search_->setText(text);
+    searchTimer_.stop();
+    runSearch();
+}
+
+void EmotePicker::focusGrid() {
+    grid_->takeFocus();
+}
+
+void EmotePicker::hoverVisibleCell(int n) {
+    const QList<int> visible = grid_->visibleCells();
+    if (n < 0 || n >= visible.size()) {
+        return;
+    }
+    grid_->hoverCell(visible.at(n));
+    showEmoteInfo(grid_->currentEmote());
 }
 
 QString EmotePicker::tabHint(const PickerTab& tab) const {
@@ -273,51 +427,82 @@ QString EmotePicker::tabHint(const PickerTab& tab) const {
 }
 
 void EmotePicker::runSearch() {
+    searchTimer_.stop();
     hovered_ = nullptr;
     footer_->showEmote(nullptr, false, {});
     const QString query = search_->text().trimmed();
     if (query.isEmpty()) {
-        showTab(current_);
+        rebuildView(false);
         return;
     }
-    const int generation = ++searchGeneration_;
-    const QJsonObject answer = pickerRequest(
-        core_, {{"op", "search"}, {"query", query}, {"platforms", QJsonArray::fromStringList(options_.platforms)}});
-    if (generation != searchGeneration_) {
-        return;
+    const bool all = allPlatforms_->isChecked();
+    QStringList order{current_};
+    if (all) {
+        for (const QString& platform : options_.platforms) {
+            if (platform != current_) {
+                order.append(platform);
+            }
+        }
     }
+    QStringList searched;
+    QStringList reading;
     QHash<QString, GridSection> blocks;
-    QStringList order;
+    for (const QString& platform : order) {
+        const auto tab = tabs_.value(platform);
+        if (tab == nullptr) {
+            reading.append(platformName(platform));
+            continue;
+        }
+        searched.append(platform);
+        GridSection block;
+        block.key = QStringLiteral("search-") + platform;
+        block.title = all ? platformName(platform) : tr("Results");
+        block.platform = platform;
+        block.icon = all ? QJsonObject{{"t", "mark"}, {"platform", platform}}
+                         : QJsonObject{{"t", "symbol"}, {"name", "search"}};
+        block.style = &tab->style;
+        block.crossPlatform = all;
+        blocks.insert(platform, block);
+    }
+    const QJsonObject answer = pickerRequest(
+        core_, {{"op", "search"}, {"query", query}, {"platforms", QJsonArray::fromStringList(searched)}});
     for (const QJsonValue& value : answer.value(QStringLiteral("hits")).toArray()) {
         const QJsonObject hit = value.toObject();
         const QString platform = hit.value(QStringLiteral("platform")).toString();
         const auto tab = tabs_.value(platform);
-        const int s = hit.value(QStringLiteral("section")).toInt(-1);
-        const int e = hit.value(QStringLiteral("emote")).toInt(-1);
-        if (tab == nullptr || s < 0 || s >= tab->sections.size() || e < 0 ||
+        const int s = hit.value(QStringLiteral("section")).toInt(0);
+        const int e = hit.value(QStringLiteral("emote")).toInt(0);
+        if (tab == nullptr || !blocks.contains(platform) || s < 0 || s >= tab->sections.size() || e < 0 ||
             e >= tab->sections.at(s).emoteIndexes.size()) {
             continue;
-        }
-        if (!blocks.contains(platform)) {
-            GridSection block;
-            block.key = QStringLiteral("search-") + platform;
-            block.title = platformName(platform);
-            block.platform = platform;
-            block.style = &tab->style;
-            block.crossPlatform = options_.platforms.size() > 1;
-            blocks.insert(platform, block);
-            order.append(platform);
         }
         blocks[platform].emotes.append(&tab->emotes.at(tab->sections.at(s).emoteIndexes.at(e)));
     }
     QList<GridSection> sections;
-    for (const QString& platform : order) {
+    for (const QString& platform : searched) {
         GridSection block = blocks.value(platform);
-        block.note = tr("%n matches", nullptr, int(block.emotes.size()));
+        if (block.emotes.isEmpty()) {
+            continue;
+        }
+        // Plain digits: the count sits beside the platform's name.
+        const QString matches = block.emotes.size() == 1
+                                    ? tr("1 match")
+                                    : tr("%1 matches").arg(QString::number(block.emotes.size()));
+        (all ? block.note : block.title) = matches;
         sections.append(block);
     }
-    grid_->emptyText = tr("No emotes match “%1”").arg(query);
+    if (sections.isEmpty() && !reading.isEmpty()) {
+        grid_->emptyText = tr("Reading %1 emotes…").arg(reading.join(QStringLiteral(", ")));
+    } else if (all) {
+        grid_->emptyText = tr("No emotes match “%1” on any platform").arg(query);
+    } else {
+        grid_->emptyText = tr("No %1 emotes match “%2”. Try All platforms.").arg(platformName(current_), query);
+    }
+    grid_->emptyIcon = {{"t", "symbol"}, {"name", "search"}};
+    leftRail_->hide();
+    topRail_->hide();
     grid_->setSections(sections, false);
+    footer_->setHint(sections.isEmpty() ? QString() : tr("Enter inserts the first one · Arrows to move"));
 }
 
 void EmotePicker::choose(const PickerEmote* emote) {
@@ -335,39 +520,64 @@ void EmotePicker::noteUsed(const QJsonObject& emote) {
 }
 
 void EmotePicker::toggleFavourite(const PickerEmote* emote) {
-    if (emote == nullptr) {
+    if (emote == nullptr || !emote->locked.isEmpty()) {
         return;
     }
-    const QString platform = emote->platform.isEmpty() ? current_ : emote->platform;
     const QJsonObject answer =
         pickerRequest(core_, {{"op", "favourite"}, {"prefs", loadEmotePrefs()}, {"emote", emote->json}});
-    if (answer.value(QStringLiteral("prefs")).isObject()) {
-        saveEmotePrefs(answer.value(QStringLiteral("prefs")).toObject());
+    if (!answer.value(QStringLiteral("prefs")).isObject()) {
+        return;
+    }
+    saveEmotePrefs(answer.value(QStringLiteral("prefs")).toObject());
+    // The refresh releases the catalogue the emote lives in: it is not read after this.
+    const QString platform = emote->platform.isEmpty() ? current_ : emote->platform;
+    refreshTab(platform);
+    if (platform == current_ && search_->text().trimmed().isEmpty()) {
+        rebuildView(true);
+    } else {
+        runSearch();
+    }
+}
+
+void EmotePicker::refreshTab(const QString& platform) {
+    if (!tabs_.contains(platform)) {
+        return;
     }
     const QJsonObject refreshed =
         pickerRequest(core_, {{"op", "tab"}, {"platform", platform}, {"prefs", loadEmotePrefs()}});
-    if (!refreshed.contains(QStringLiteral("error")) && !refreshed.isEmpty()) {
+    if (!refreshed.isEmpty() && !refreshed.contains(QStringLiteral("error"))) {
         tabs_.insert(platform, parsePickerTab(refreshed));
-        if (search_->text().trimmed().isEmpty()) {
-            showTab(current_);
-        } else {
-            runSearch();
-        }
     }
 }
 
 void EmotePicker::showEmoteInfo(const PickerEmote* emote) {
     hovered_ = emote;
-    footer_->showEmote(emote, emote != nullptr && isFavourite(loadEmotePrefs(), *emote), {});
+    if (emote == nullptr) {
+        footer_->showEmote(nullptr, false, {});
+        return;
+    }
+    footer_->showEmote(emote, isFavourite(loadEmotePrefs(), *emote), reachNote(*emote));
+}
+
+QString EmotePicker::reachNote(const PickerEmote& emote) const {
+    if (!emote.span || options_.targets.isEmpty() || options_.targets == QStringList{emote.platform} ||
+        core_.chatTextRequest == nullptr) {
+        return {};
+    }
+    const QJsonObject one{{"start", 0},          {"end", 0},           {"code", emote.code},
+                          {"source", emote.source}, {"id", emote.id}, {"platform", emote.platform}};
+    const QJsonObject request{
+        {"op", "reach"}, {"emotes", QJsonArray{one}}, {"targets", QJsonArray::fromStringList(options_.targets)}};
+    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    const QJsonObject answer = core_.readJson(core_.chatTextRequest(text.constData()));
+    return answer.value(QStringLiteral("reach")).toArray().at(0).toObject().value(QStringLiteral("note")).toString();
 }
 
 void EmotePicker::showPlatformAt(int index) {
     if (index < 0 || index >= options_.platforms.size()) {
         return;
     }
-    const QString platform = options_.platforms.at(index);
-    tabBar_->setCurrent(platform);
-    showTab(platform);
+    showPlatform(options_.platforms.at(index));
 }
 
 void EmotePicker::keyPressEvent(QKeyEvent* event) {
@@ -410,7 +620,10 @@ bool EmotePicker::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // Enter inserts the first one.
+        // Enter inserts the first one, of what was typed even before the search ran.
+        if (searchTimer_.isActive()) {
+            runSearch();
+        }
         grid_->takeFocus();
         choose(grid_->currentEmote());
         search_->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace tandra::chat {
 
@@ -47,8 +49,21 @@ class EmotePicker : public QWidget {
     // Nothing is loading and every picture on screen is in (the self-checks wait for it).
     bool isSettled() const;
     EmoteGrid* grid() const { return grid_; }
+    PickerFooter* footer() const { return footer_; }
     SectionRail* rail(bool vertical) const { return vertical ? leftRail_ : topRail_; }
     void noteUsed(const QJsonObject& emote);
+
+    // Shows a platform's tab (one of the options' platforms; others are ignored).
+    void showPlatform(const QString& platform);
+    // A rail entry was chosen: on tabs with an ALL view it becomes the tab's disc, elsewhere the
+    // grid scrolls to it.
+    void selectSection(const QString& key);
+    // Searches for the text at once, over every platform when asked and offered.
+    void setSearch(const QString& text, bool allPlatforms);
+    // The grid takes the keyboard with the first cell of its view current.
+    void focusGrid();
+    // The grid's n-th visible cell (from 0) becomes the hovered one, as under the pointer.
+    void hoverVisibleCell(int n);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,8 +72,14 @@ class EmotePicker : public QWidget {
 
   private:
     void load(const QString& platform);
-    void showTab(const QString& platform);
+    // The grid and rails from the current tab's catalogue (keeping the grid's place when asked).
+    void rebuildView(bool keepPlace);
     void runSearch();
+    void followGridSection(const QString& key);
+    void refreshTab(const QString& platform);
+    QString searchPlaceholder() const;
+    // What the footer says of an emote that may not show on every platform the message goes to.
+    QString reachNote(const PickerEmote& emote) const;
     void choose(const PickerEmote* emote);
     void toggleFavourite(const PickerEmote* emote);
     void showEmoteInfo(const PickerEmote* emote);
@@ -73,6 +94,11 @@ class EmotePicker : public QWidget {
     QHash<QString, std::shared_ptr<PickerTab>> tabs_;
     QSet<QString> loading_;
     QLineEdit* search_ = nullptr;
+    QToolButton* allPlatforms_ = nullptr;
+    // Typing searches once it pauses.
+    QTimer searchTimer_;
+    // Per platform with an ALL view, the rail disc last chosen ("all" when none was).
+    QHash<QString, QString> chosenDiscs_;
     PlatformTabsBar* tabBar_ = nullptr;
     QWidget* accentLine_ = nullptr;
     QStackedWidget* pages_ = nullptr;
@@ -83,7 +109,6 @@ class EmotePicker : public QWidget {
     PickerFooter* footer_ = nullptr;
     // The emote under the pointer (null: none), which the footer shows.
     const PickerEmote* hovered_ = nullptr;
-    int searchGeneration_ = 0;
     quint64 railRevision_ = 0;
 };
 

@@ -29,6 +29,8 @@ class PickerFooter : public QWidget {
 
     QToolButton* starButton() const { return starButton_; }
     bool shown() const { return shown_; }
+    const QString& note() const { return note_; }
+    const QString& hint() const { return hint_; }
     const QTimer& frameTimer() const { return frameTimer_; }
 
   protected:

@@ -232,13 +232,17 @@ void SectionRail::drawRailDisc(QPainter& painter, const QRectF& r, const RailEnt
                                   shown.width(), shown.height()),
                            picture, QRectF(picture.rect()));
         painter.restore();
-    } else if (iconType == QLatin1String("initial")) {
+    } else if (iconType == QLatin1String("initial") || (!url.isEmpty() && pictureFailed(url))) {
+        // A picture that failed to load shows the section's first letter instead.
         QFont font = painter.font();
         font.setPixelSize(14);
         font.setWeight(QFont::Bold);
         painter.setFont(font);
         painter.setPen(channelKind ? c : base);
-        painter.drawText(inner, Qt::AlignCenter, entry.icon.value(QStringLiteral("text")).toString());
+        const QString letter = iconType == QLatin1String("initial")
+                                   ? entry.icon.value(QStringLiteral("text")).toString()
+                                   : entry.title.left(1).toUpper();
+        painter.drawText(inner, Qt::AlignCenter, letter);
     } else if (kind == QLatin1String("all") || kind == QLatin1String("raid")) {
         const bool all = kind == QLatin1String("all");
         QFont font = painter.font();
@@ -284,6 +288,10 @@ void SectionRail::drawRailDisc(QPainter& painter, const QRectF& r, const RailEnt
     painter.restore();
 }
 
+bool SectionRail::pictureFailed(const QString& url) const {
+    return core_.emoteImageFailed != nullptr && core_.emoteImageFailed(url.toUtf8().constData()) != 0;
+}
+
 bool SectionRail::iconsReady() const {
     if (isHidden()) {
         return true;
@@ -294,7 +302,8 @@ bool SectionRail::iconsReady() const {
             continue;
         }
         const QByteArray url = entry.icon.value(QStringLiteral("url")).toString().toUtf8();
-        if (core_.emoteImageInfo(url.constData(), 1, 0, nullptr, nullptr, nullptr, nullptr) == 0) {
+        if (core_.emoteImageInfo(url.constData(), 1, 0, nullptr, nullptr, nullptr, nullptr) == 0 &&
+            !pictureFailed(QString::fromUtf8(url))) {
             return false;
         }
     }

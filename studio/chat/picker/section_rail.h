@@ -51,6 +51,8 @@ class SectionRail : public QWidget {
 
   private:
     void drawRailDisc(QPainter& painter, const QRectF& r, const RailEntry& entry, bool active, bool hovered) const;
+    // The core gave up loading the picture lately.
+    bool pictureFailed(const QString& url) const;
     int minimumOffset() const;
     int extent() const;
 

@@ -1,11 +1,14 @@
 #include "chat/sounds/chat_sound_player.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "chat/sounds/chat_sound_wav.h"
 #include "core/core_client.h"
@@ -31,7 +34,7 @@ ChatSoundPlayer::ChatSoundPlayer(CoreClient& core, QObject* parent)
           parent) {}
 
 ChatSoundPlayer::ChatSoundPlayer(Output output, QObject* parent)
-    : QObject(parent), output_(std::move(output)) {}
+    : ChatSoundPlayer(std::move(output), Decoder(), parent) {}
 
 bool ChatSoundPlayer::playBuiltIn(const QString& id, int volume) {
     auto found = loaded_.find(id);
@@ -68,18 +71,19 @@ namespace {
 using Decode = char*(const char* path, double maxSeconds, float** samples, size_t* frames);
 using FreeSamples = void(float* samples, size_t frames);
 
-// The user's own sound file as samples, by the core's media decoder; empty when this core has no
-// decoder or the file does not decode.
-QVector<float> decodeFile(const QString& path) {
+// The user's own sound file as samples, by the core's media decoder; empty, with the reason,
+// when this core has no decoder or the file does not decode.
+QVector<float> decodeFile(const QString& path, QString* why) {
     static Decode* const decode = optionalCoreEntry<Decode>("core_decode_sound_file");
     static FreeSamples* const release = optionalCoreEntry<FreeSamples>("core_free_samples");
     if (decode == nullptr || release == nullptr) {
+        *why = QStringLiteral("this build has no sound decoder");
         return {};
     }
     float* samples = nullptr;
     size_t frames = 0;
     if (char* error = decode(path.toUtf8().constData(), 5.0, &samples, &frames)) {
-        qCWarning(soundLog) << "chat sound:" << path << error;
+        *why = QString::fromUtf8(error);
         core_free_string(error);
         return {};
     }
@@ -90,28 +94,95 @@ QVector<float> decodeFile(const QString& path) {
 
 }  // namespace
 
-void ChatSoundPlayer::prepare(const ChatSoundRule& rule) {
-    if (rule.sound != QLatin1String("custom") || rule.file.isEmpty() || files_.contains(rule.file)) {
+ChatSoundPlayer::ChatSoundPlayer(Output output, Decoder decoder, QObject* parent)
+    : QObject(parent), output_(std::move(output)),
+      decoder_(decoder ? std::move(decoder) : Decoder(decodeFile)) {}
+
+QString chatSoundFileKey(const QString& path) {
+    const QFileInfo info(path);
+    return path + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+           QLatin1Char('\n') + QString::number(info.size());
+}
+
+QVector<float> ChatSoundPlayer::fileSamples(const QString& path, bool* fallBack) {
+    *fallBack = false;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (!failed_.contains(path)) {
+            failed_.insert(path);
+            qCWarning(soundLog).noquote()
+                << "chat sounds:" << path << "is gone; playing the row's own built-in sound instead";
+        }
+        *fallBack = true;
+        return {};
+    }
+    const QString key = chatSoundFileKey(path);
+    if (const auto found = files_.constFind(key); found != files_.constEnd()) {
+        return *found;
+    }
+    if (failed_.contains(key)) {
+        *fallBack = true;
+        return {};
+    }
+    if (!decoding_.contains(key)) {
+        decoding_.insert(key);
+        // The samples pass from the job to its answer beside the (empty) JSON answer.
+        auto samples = std::make_shared<QVector<float>>();
+        auto error = std::make_shared<QString>();
+        offThread(this, nullptr,
+                  [decoder = decoder_, path, samples, error] {
+                      *samples = decoder(path, error.get());
+                      return QJsonObject();
+                  },
+                  [this, path, key, samples, error](const QJsonObject&) {
+                      decoded(path, key, *samples, *error);
+                  });
+    }
+    return {};
+}
+
+void ChatSoundPlayer::decoded(const QString& path, const QString& key, const QVector<float>& samples,
+                              const QString& error) {
+    decoding_.remove(key);
+    const std::optional<PendingChatSound> waiting =
+        pending_.contains(key) ? std::optional(pending_.take(key)) : std::nullopt;
+    // A request that waited this long has lost its moment.
+    const bool fresh = waiting && waiting->since.elapsed() < 1500;
+    if (!samples.isEmpty()) {
+        files_.insert(key, samples);
+        if (fresh) {
+            playSamples(samples, waiting->volume);
+        }
         return;
     }
-    const QString path = rule.file;
-    // The samples pass from the job to its answer beside the (empty) JSON answer.
-    auto decoded = std::make_shared<QVector<float>>();
-    offThread(this, nullptr,
-              [path, decoded] {
-                  *decoded = decodeFile(path);
-                  return QJsonObject();
-              },
-              [this, path, decoded](const QJsonObject&) { files_.insert(path, *decoded); });
+    failed_.insert(key);
+    qCWarning(soundLog).noquote() << "chat sounds:" << path << "won't play ("
+                                  << (error.isEmpty() ? QStringLiteral("no sound in it") : error)
+                                  << "); playing the row's own built-in sound instead";
+    if (fresh && !waiting->fallbackId.isEmpty()) {
+        playBuiltIn(waiting->fallbackId, waiting->volume);
+    }
+}
+
+void ChatSoundPlayer::prepare(const ChatSoundRule& rule) {
+    if (rule.sound == QLatin1String("custom")) {
+        bool fallBack = false;
+        fileSamples(rule.file, &fallBack);
+    }
 }
 
 bool ChatSoundPlayer::playRule(const ChatSoundRule& rule, const QString& fallback, int volume) {
     if (rule.sound == QLatin1String("custom")) {
-        const auto found = files_.constFind(rule.file);
-        if (found != files_.constEnd() && !found->isEmpty()) {
-            return playSamples(*found, volume);
+        bool fallBack = false;
+        const QVector<float> samples = fileSamples(rule.file, &fallBack);
+        if (!samples.isEmpty()) {
+            return playSamples(samples, volume);
         }
-        prepare(rule);
+        if (!fallBack) {
+            PendingChatSound waiting{fallback, volume, {}};
+            waiting.since.start();
+            pending_.insert(chatSoundFileKey(rule.file), waiting);
+            return true;
+        }
         return playBuiltIn(fallback, volume);
     }
     return playBuiltIn(rule.sound, volume) || playBuiltIn(fallback, volume);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cmath>
 
 #include "chat/sounds/chat_sound_player.h"
 #include "chat/sounds/chat_sound_wav.h"
+#include "core/core_jobs.h"
+#include "testing/qt_eventually.h"
 
 using namespace tandra::chat;
 
@@ -109,4 +112,67 @@ TEST(ChatSoundWav, EveryBuiltInSoundReadsAtItsLength) {
         EXPECT_GT(rmsDb, -22) << id;
         EXPECT_LT(rmsDb, -19) << id;
     }
+}
+
+TEST(ChatSoundPlayer, AUsersFilePlaysOnceDecodedAndTheRowsOwnSoundWhenItCannot) {
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return file.fileName();
+    };
+    // The stand-in decoder: a frame of 0.5 for each byte; "bad" does not decode.
+    const ChatSoundPlayer::Decoder decoder = [](const QString& path, QString* error) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        if (bytes == "bad") {
+            *error = "not a sound";
+            return QVector<float>();
+        }
+        return QVector<float>(bytes.size() * 2, 0.5f);
+    };
+    QList<qsizetype> heard;  // frames of each sound played
+    ChatSoundPlayer player(
+        [&](const QVector<float>& samples, float) {
+            heard.append(samples.size() / 2);
+            return true;
+        },
+        decoder);
+    QList<qsizetype> dingOnly;
+    ChatSoundPlayer reference([&](const QVector<float>& samples, float) {
+        dingOnly.append(samples.size() / 2);
+        return true;
+    });
+    ASSERT_TRUE(reference.playBuiltIn("classic-ding", 70));
+    const qsizetype ding = dingOnly.first();
+    using tandra::testing_support::eventually;
+
+    const QString mine = write("mine.ogg", "12345");
+    const ChatSoundRule rule{true, "custom", mine};
+    EXPECT_TRUE(player.playRule(rule, "classic-ding", 70)) << "it waits for the decode";
+    ASSERT_TRUE(eventually([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QList<qsizetype>{5}) << "the user's own sound, not the row's";
+    EXPECT_TRUE(player.playRule(rule, "classic-ding", 70));
+    EXPECT_EQ(heard, (QList<qsizetype>{5, 5})) << "at once from then on";
+
+    heard.clear();
+    write("mine.ogg", "1234567");  // changed in place
+    EXPECT_TRUE(player.playRule(rule, "classic-ding", 70));
+    ASSERT_TRUE(eventually([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QList<qsizetype>{7});
+
+    heard.clear();
+    const ChatSoundRule broken{true, "custom", write("broken.ogg", "bad")};
+    EXPECT_TRUE(player.playRule(broken, "classic-ding", 70));
+    ASSERT_TRUE(eventually([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QList<qsizetype>{ding}) << "the row's own sound for the request that waited";
+    EXPECT_TRUE(player.playRule(broken, "classic-ding", 70));
+    EXPECT_EQ(heard, (QList<qsizetype>{ding, ding})) << "and at once for later ones";
+
+    heard.clear();
+    EXPECT_TRUE(player.playRule({true, "custom", folder.filePath("gone.ogg")}, "classic-ding", 70));
+    EXPECT_EQ(heard, QList<qsizetype>{ding}) << "a missing file plays the row's sound at once";
+    tandra::waitForCoreJobs(nullptr);
 }

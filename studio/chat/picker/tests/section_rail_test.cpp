@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <utility>
+
 #include "chat/picker/section_rail.h"
 #include "chat/tests/fake_chat_core.h"
 
@@ -98,4 +100,31 @@ TEST(SectionRailDiscs, DiscsWearTheirKindsColoursAndImageIconsWaitForTheirPictur
     rail.hide();
     fake.reset();
     EXPECT_TRUE(rail.iconsReady()) << "a hidden rail waits for nothing";
+}
+
+TEST(SectionRailDiscs, APictureThatFailedToLoadShowsTheSectionsLetter) {
+    tandra::chat::testing::FakeChatCore fake;
+    PickerStyle discs;
+    discs.rail = "discs";
+    const QColor green("#22C55E");
+    // The same disc drawn three ways: with the letter the core gave, and with a picture that
+    // failed or is still loading.
+    const auto paint = [&](const QJsonObject& icon) {
+        SectionRail rail(false);
+        rail.setCore(fake.entries());
+        rail.resize(120, 53);
+        rail.setEntries({{"chan", "channel", "channel", icon, green, false}}, discs);
+        rail.show();
+        return std::make_pair(rail.grab().toImage(), rail.iconsReady());
+    };
+    const auto [letter, letterReady] = paint({{"t", "initial"}, {"text", "C"}});
+    fake.answer("core_emote_image_failed", "1");
+    const auto [failed, failedReady] = paint({{"t", "image"}, {"url", "https://e.example/gone"}});
+    fake.answer("core_emote_image_failed", "0");
+    const auto [loading, loadingReady] = paint({{"t", "image"}, {"url", "https://e.example/slow"}});
+    EXPECT_EQ(failed, letter) << "the title's first letter, upper case, as the core's own letter";
+    EXPECT_NE(loading, letter) << "a picture still loading shows no letter";
+    EXPECT_TRUE(failedReady) << "nothing to wait for once the load failed";
+    EXPECT_FALSE(loadingReady);
+    EXPECT_EQ(fake.requestsOf("core_emote_image_failed").first().first().toString(), "https://e.example/gone");
 }

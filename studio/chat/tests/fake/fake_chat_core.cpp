@@ -264,9 +264,31 @@ FAKE_EXPORT int32_t core_image_info(const char* address, int32_t* width, int32_t
     return 1;
 }
 
+// The entries below call each other through these, never through the exported names: the
+// process may hold the real core too, whose entries of the same names would answer instead.
+namespace {
+
+int32_t pictureFrameIndex(const char* address, int32_t fetch, int64_t timeMs, int32_t* width,
+                          int32_t* height, int32_t* frame, int32_t* animated);
+int32_t pictureFrame(const char* address, int64_t timeMs, uint8_t* buffer, uint64_t size);
+
+}  // namespace
+
 FAKE_EXPORT int32_t core_image_frame_index(const char* address, int32_t fetch, int64_t timeMs,
                                            int32_t* width, int32_t* height, int32_t* frame,
                                            int32_t* animated) {
+    return pictureFrameIndex(address, fetch, timeMs, width, height, frame, animated);
+}
+
+FAKE_EXPORT int32_t core_image_frame(const char* address, int64_t timeMs, uint8_t* buffer,
+                                     uint64_t size) {
+    return pictureFrame(address, timeMs, buffer, size);
+}
+
+namespace {
+
+int32_t pictureFrameIndex(const char* address, int32_t fetch, int64_t timeMs, int32_t* width,
+                          int32_t* height, int32_t* frame, int32_t* animated) {
     std::lock_guard guard(lock);
     const auto found = pictures.constFind(QString::fromUtf8(address));
     if (found == pictures.constEnd()) {
@@ -282,8 +304,7 @@ FAKE_EXPORT int32_t core_image_frame_index(const char* address, int32_t fetch, i
     return 1;
 }
 
-FAKE_EXPORT int32_t core_image_frame(const char* address, int64_t timeMs, uint8_t* buffer,
-                                     uint64_t size) {
+int32_t pictureFrame(const char* address, int64_t timeMs, uint8_t* buffer, uint64_t size) {
     std::lock_guard guard(lock);
     const auto found = pictures.constFind(QString::fromUtf8(address));
     if (found == pictures.constEnd() || size < uint64_t(found->width) * found->height * 4) {
@@ -300,9 +321,23 @@ FAKE_EXPORT int32_t core_image_frame(const char* address, int64_t timeMs, uint8_
     return 1;
 }
 
+}  // namespace
+
 void forgetPictures() {
     pictures.clear();
     asked = QJsonArray();
+}
+
+// Scripted "1" for the addresses whose load failed; anything else answers 0.
+FAKE_EXPORT int32_t core_emote_image_failed(const char* url) {
+    char* found = answer("core_emote_image_failed", {text(url)});
+    const bool failed = found != nullptr && std::strcmp(found, "1") == 0;
+    std::free(found);
+    return failed ? 1 : 0;
+}
+
+FAKE_EXPORT char* core_chat_text_request(const char* request) {
+    return answer("core_chat_text_request", {text(request)});
 }
 
 FAKE_EXPORT char* core_emote_picker_request(const char* request) {
@@ -321,7 +356,7 @@ FAKE_EXPORT int32_t core_emote_image_info(const char* url, int32_t load, int64_t
     int32_t h = 0;
     int32_t f = 0;
     int32_t a = 0;
-    const int32_t found = core_image_frame_index(url, load, timeMs, &w, &h, &f, &a);
+    const int32_t found = pictureFrameIndex(url, load, timeMs, &w, &h, &f, &a);
     if (found != 0) {
         if (width != nullptr) *width = w;
         if (height != nullptr) *height = h;
@@ -333,7 +368,7 @@ FAKE_EXPORT int32_t core_emote_image_info(const char* url, int32_t load, int64_t
 
 FAKE_EXPORT int32_t core_emote_image_frame(const char* url, int64_t timeMs, uint8_t* buffer,
                                            uint64_t size) {
-    return core_image_frame(url, timeMs, buffer, size);
+    return pictureFrame(url, timeMs, buffer, size);
 }
 
 FAKE_EXPORT char* core_twitch_connect(const char* id, const char* settings) {
