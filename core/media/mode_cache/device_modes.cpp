@@ -36,19 +36,22 @@ std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFla
     auto reply = std::make_shared<std::promise<std::vector<CaptureMode>>>();
     std::future<std::vector<CaptureMode>> answer = reply->get_future();
     PendingWork probe = begin_device_probe(path);
+    std::thread thread;
     try {
-        std::thread([reply, lister, name = std::string(path), probe = std::move(probe)]() mutable {
+        thread = std::thread([reply, lister, name = std::string(path),
+                              probe = std::move(probe)]() mutable {
             set_current_thread_name("tandra-capture-modes");
             std::vector<CaptureMode> modes = merge_modes(lister(name));
             probe.release();
             reply->set_value(std::move(modes));
-        }).detach();
+        });
     } catch (const std::system_error&) {
         return {};
     }
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         if (answer.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
+            thread.join();  // it has answered: what is left is letting its copies go
             std::vector<CaptureMode> modes = answer.get();
             if (!modes.empty()) {
                 std::lock_guard hold(cache_lock);
@@ -56,7 +59,10 @@ std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFla
             }
             return modes;
         }
+        // Called off or past the limit, the listing is let go: it holds only its own copies, the
+        // reply and the device's pending unit, which keeps the device from others until it ends.
         if (cancel_flag_is_set(stop)) {
+            thread.detach();
             return {};
         }
         const auto waited = std::chrono::steady_clock::now() - start;
@@ -64,6 +70,7 @@ std::vector<CaptureMode> modes_for_device(std::string_view path, const CancelFla
             std::fprintf(stderr, "capture: \"%.*s\" didn't list its modes in %.0f s; opening it as it is\n",
                          static_cast<int>(path.size()), path.data(),
                          std::floor(std::chrono::duration<double>(waited).count()));
+            thread.detach();
             return {};
         }
     }

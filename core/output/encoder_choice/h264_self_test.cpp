@@ -254,8 +254,9 @@ std::optional<std::string> H264SelfTest::run(const std::optional<EncodeCard>& ca
     std::optional<std::string> reason;
     std::string shown;
     std::vector<std::string> lines;
+    std::thread thread;
     try {
-        std::thread(test_thread, encoder_, maker_, card, shape, capture, box).detach();
+        thread = std::thread(test_thread, encoder_, maker_, card, shape, capture, box);
     } catch (const std::system_error& error) {
         reason = fmt::format("the test couldn't start ({})", error.code().message());
     }
@@ -265,6 +266,7 @@ std::optional<std::string> H264SelfTest::run(const std::optional<EncodeCard>& ca
         box->arrived.wait_until(lock, deadline, [&] { return box->answer.has_value(); });
         if (!box->answer) {
             lock.unlock();
+            thread.detach();  // past the wait: it holds only its own copies, the capture and the box
             av_log_set_level(AV_LOG_ERROR);
             lines = copy_lines(*capture);
             reason = fmt::format(
@@ -273,6 +275,8 @@ std::optional<std::string> H264SelfTest::run(const std::optional<EncodeCard>& ca
                 std::chrono::duration_cast<std::chrono::seconds>(wait_).count());
             shown = *reason;
         } else {
+            lock.unlock();
+            thread.join();  // it has answered: what is left is letting its copies go
             lines = box->answer->lines;
             if (const auto* elapsed = std::get_if<Elapsed>(&box->answer->result)) {
                 shown = fmt::format("first packet after {} ms", elapsed->count());

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <variant>
 
-#include "base/fatal.h"
+#include "net/service_calls/pending_end_calls.h"
 #include "whip/publisher/reconnect_wait.h"
 
 namespace tandra::whip {
@@ -141,15 +142,14 @@ class Publication {
         if (!task) {
             return;
         }
-        if (!in_background) {
-            task();
+        // In the background it is one of the process's end calls: the publication goes on to
+        // reconnect, while closing the core still waits a while for the deletion to return.
+        auto shared = std::make_shared<std::function<void()>>(std::move(task));
+        if (in_background &&
+            pending_end_calls().start("tandra-whip-teardown", [shared] { (*shared)(); })) {
             return;
         }
-        try {
-            std::thread(std::move(task)).detach();
-        } catch (const std::system_error& failure) {
-            fatal(fmt::format("the WHIP teardown thread couldn't start: {}", failure.what()));
-        }
+        (*shared)();  // also when no thread could be had: the deletion has deadlines of its own
     }
 
     PublicationJob job_;

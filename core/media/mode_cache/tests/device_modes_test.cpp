@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "media/mode_cache/device_modes.h"
@@ -31,6 +32,28 @@ TEST(DeviceModes, ListedOnceThenFromTheCacheUntilForgotten) {
     forget_device_modes("modes-cached");
     modes_for_device("modes-cached", cancel_flag_new(), lister);
     EXPECT_EQ(listings, 2);
+}
+
+// Set, a while after the thread it belongs to has done its work, as that thread ends.
+struct ThreadEndMark {
+    std::shared_ptr<std::atomic<bool>> ended;
+    ~ThreadEndMark() {
+        if (ended) {
+            std::this_thread::sleep_for(300ms);
+            ended->store(true);
+        }
+    }
+};
+
+TEST(DeviceModes, AListingThatAnsweredHasEndedItsThreadWhenTheCallReturns) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    const ModeLister lister = [ended](const std::string&) {
+        thread_local ThreadEndMark mark;
+        mark.ended = ended;
+        return std::vector<CaptureMode>{mode(1280, 30)};
+    };
+    EXPECT_EQ(modes_for_device("modes-joined", cancel_flag_new(), lister).size(), 1u);
+    EXPECT_TRUE(ended->load());  // nothing of the listing runs on once the call has returned
 }
 
 TEST(DeviceModes, AnEmptyListingIsNotKept) {

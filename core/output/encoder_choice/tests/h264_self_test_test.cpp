@@ -176,6 +176,34 @@ TEST_F(SelfTest, AnEncoderThatNeverReturnsIsLeftBehindAfterFiveSeconds) {
     EXPECT_TRUE(script->done);
 }
 
+// Set, a while after the thread it belongs to has finished its work, as that thread ends.
+struct ThreadEndMark {
+    std::shared_ptr<std::atomic<bool>> ended;
+    ~ThreadEndMark() {
+        if (ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ended->store(true);
+        }
+    }
+};
+
+TEST_F(SelfTest, ATestThatAnsweredHasEndedItsThreadWhenTheRunReturns) {
+    auto script = std::make_shared<Script>();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    TestEncoderMaker maker = scripted(script);
+    maker.open = [open = std::move(maker.open), ended](const std::optional<EncodeCard>& card,
+                                                        const H264Shape& shape) {
+        thread_local ThreadEndMark mark;
+        mark.ended = ended;
+        return open(card, shape);
+    };
+    H264SelfTest test("h264_vaapi", std::move(maker));
+    CaptureStderr();
+    EXPECT_EQ(test.run(std::nullopt, test_shape), std::nullopt);
+    (void)GetCapturedStderr();
+    EXPECT_TRUE(ended->load());  // nothing of the test runs on once the run has returned
+}
+
 TEST_F(SelfTest, TwoEncodesAtOnceRunOneTest) {
     auto script = std::make_shared<Script>();
     H264SelfTest test("h264_vaapi", scripted(script));

@@ -52,7 +52,7 @@ void ThreadHandle::join() {
 
 void ThreadHandle::leave() {
     if (thread_.joinable()) {
-        thread_.detach();
+        thread_.detach();  // past a stop's bounded wait: the body holds only what it was given
     }
 }
 

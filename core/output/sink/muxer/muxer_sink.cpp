@@ -74,6 +74,7 @@ std::expected<MuxerSinkHandle, OutputError> start_muxer_sink(MuxerJob job) {
     // and left to end on its own.
     interrupt_abort(*handle.guard);
     handle.packets.close();
+    // Past the opening's bound: the thread holds only its own job and shared cells.
     std::thread([thread = std::move(handle.thread)]() mutable { thread.join(); }).detach();
     return std::unexpected(open_timed_out(target, open_limit));
 }

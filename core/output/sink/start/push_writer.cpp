@@ -41,6 +41,7 @@ class PushWriter final : public SinkWriter {
     NamedThread take_thread() override { return std::move(thread_); }
     void let_go() override {
         if (thread_.joinable()) {
+            // Past the bounded waits for its end: it holds only its own job and shared cells.
             std::thread([thread = std::move(thread_)]() mutable { thread.join(); }).detach();
         }
     }

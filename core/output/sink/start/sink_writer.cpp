@@ -32,6 +32,7 @@ class MuxerWriter final : public SinkWriter {
     NamedThread take_thread() override { return std::move(handle_.thread); }
     void let_go() override {
         if (handle_.thread.joinable()) {
+            // Past the bounded waits for its end: it holds only its own job and shared cells.
             std::thread([thread = std::move(handle_.thread)]() mutable { thread.join(); }).detach();
         }
     }

@@ -9,9 +9,10 @@
 
 namespace tandra::output::stream {
 
-bool start_connect_thread(StreamOpening opening, Sender<OpeningResult> result) {
+std::optional<std::thread> start_connect_thread(StreamOpening opening,
+                                                Sender<OpeningResult> result) {
     try {
-        std::thread([opening = std::move(opening), result = std::move(result)]() mutable {
+        return std::thread([opening = std::move(opening), result = std::move(result)]() mutable {
             set_current_thread_name("tandra-out-connect");
             std::optional<ThreadLogListenerGuard> listener;
             if (opening.progress) {
@@ -19,10 +20,9 @@ bool start_connect_thread(StreamOpening opening, Sender<OpeningResult> result) {
             }
             OpeningResult opened = open_stream_output(std::move(opening));
             (void)result.try_send(std::move(opened));  // a push that gave up is gone
-        }).detach();
-        return true;
+        });
     } catch (const std::system_error&) {
-        return false;
+        return std::nullopt;
     }
 }
 

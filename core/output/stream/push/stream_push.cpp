@@ -9,6 +9,8 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -192,29 +194,37 @@ class PushRun {
                 opening.streams = std::move(*copies);
                 const CancelFlag abort = opening.abort;
                 auto [sender, receiver] = make_channel<OpeningResult>(1);
-                if (!start_connect_thread(std::move(opening), std::move(sender))) {
+                std::optional<std::thread> connecting =
+                    start_connect_thread(std::move(opening), std::move(sender));
+                if (!connecting) {
                     result.emplace(std::unexpect, AVERROR(EAGAIN));
                 } else {
                     const Instant give_up =
                         started + limit + std::chrono::nanoseconds(push_give_up_slack);
                     for (;;) {
                         auto got = receiver.recv_timeout(push_connect_poll);
-                        if (got) {
-                            result.emplace(std::move(*got));
+                        if (got || got.error() == RecvError::Disconnected) {
+                            // It has answered, or ended without: what is left is its captures.
+                            connecting->join();
+                            if (got) {
+                                result.emplace(std::move(*got));
+                            } else {
+                                result.emplace(std::unexpect, AVERROR_BUG);
+                            }
                             break;
                         }
-                        if (got.error() == RecvError::Disconnected) {
-                            result.emplace(std::unexpect, AVERROR_BUG);
-                            break;
-                        }
+                        // Stopped or past the limit, it is abandoned with its abort set: it
+                        // holds only its own opening and the sender of a channel nobody reads.
                         if (cancel_flag_is_set(job_.stop)) {
                             cancel_flag_set(abort);
+                            connecting->detach();
                             stopped = true;
                             result.emplace(std::unexpect, AVERROR_EXIT);
                             break;
                         }
                         if (Clock::now() >= give_up) {
                             cancel_flag_set(abort);
+                            connecting->detach();
                             left_behind = true;
                             result.emplace(std::unexpect, AVERROR_EXIT);
                             break;

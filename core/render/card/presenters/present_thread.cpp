@@ -1,7 +1,10 @@
 #include "render/card/presenters/present_thread.h"
 
+#include <condition_variable>
 #include <cstdio>
-#include <thread>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -29,15 +32,27 @@ bool at_window_size(const PresentShared& shared) {
            shared.view.size[0] != 0 && !shared.reconfigure;
 }
 
-void start_poking(const std::shared_ptr<PresentShared>& shared, const FailAfter& test) {
+// Owned by the present thread, which stops and joins it as it ends.
+std::optional<NamedThread> start_poking(const std::shared_ptr<PresentShared>& shared,
+                                        const FailAfter& test) {
     try {
-        std::thread([shared, delay = test.delay] {
-            set_current_thread_name(poke_thread_name);
-            poke_presenter(shared, delay);
-        }).detach();
+        return NamedThread(std::string(poke_thread_name),
+                           [shared, delay = test.delay](std::stop_token stop) {
+                               poke_presenter(shared, delay, stop);
+                           });
     } catch (const std::system_error&) {
         // Without the poking thread the failure is noticed at the next change.
+        return std::nullopt;
     }
+}
+
+// Sleeps `length` or until a stop is asked; false when it was.
+bool pause(const std::stop_token& stop, std::chrono::milliseconds length) {
+    std::mutex lock;
+    std::condition_variable_any woken;
+    std::unique_lock held(lock);
+    (void)woken.wait_for(held, stop, length, [] { return false; });
+    return !stop.stop_requested();
 }
 
 // What one wake-up's drawing ended in.
@@ -45,8 +60,11 @@ enum class StepEnd { Again, Exit };
 
 }  // namespace
 
-void poke_presenter(std::shared_ptr<PresentShared> shared, std::chrono::milliseconds delay) {
-    std::this_thread::sleep_for(delay);
+void poke_presenter(std::shared_ptr<PresentShared> shared, std::chrono::milliseconds delay,
+                    std::stop_token stop) {
+    if (!pause(stop, delay)) {
+        return;
+    }
     for (;;) {
         {
             std::lock_guard lock(shared->state_lock);
@@ -56,7 +74,9 @@ void poke_presenter(std::shared_ptr<PresentShared> shared, std::chrono::millisec
             shared->changed = true;
         }
         shared->wake.notify_one();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!pause(stop, std::chrono::milliseconds(100))) {
+            return;
+        }
     }
 }
 
@@ -65,8 +85,9 @@ void present_thread(std::shared_ptr<PresentShared> shared_ptr, PresentTarget& ta
     PresentShared& shared = *shared_ptr;
     ValidationRun run;
     std::optional<PresentClock::time_point> first_present;
+    std::optional<NamedThread> poking;
     if (test) {
-        start_poking(shared_ptr, *test);
+        poking = start_poking(shared_ptr, *test);
     }
     for (;;) {
         Snapshot snap;

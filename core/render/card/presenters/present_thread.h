@@ -6,9 +6,11 @@
 // when the device is lost, when acquiring keeps failing or when the test switch says so. It never
 // configures the surface and never waits with a time limit of its own.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "render/card/presenters/present_shared.h"
@@ -53,7 +55,9 @@ void present_thread(std::shared_ptr<PresentShared> shared, PresentTarget& target
                     std::optional<FailAfter> test);
 
 // The test switch's thread: after the delay, wakes the present thread every 100 ms until the
-// presenter has stopped or failed, so that the elapsed delay is noticed with nothing to show.
-void poke_presenter(std::shared_ptr<PresentShared> shared, std::chrono::milliseconds delay);
+// presenter has stopped or failed, or `stop` is asked, so that the elapsed delay is noticed with
+// nothing to show.
+void poke_presenter(std::shared_ptr<PresentShared> shared, std::chrono::milliseconds delay,
+                    std::stop_token stop);
 
 }  // namespace tandra::present

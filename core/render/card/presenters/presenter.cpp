@@ -66,7 +66,7 @@ bool Presenter::end() {
                    "[present] a presenter's thread has not ended after {} ms; it is let go and "
                    "finishes on its own\n",
                    drop_limit_.count());
-        end_->thread.detach();
+        end_->thread.detach();  // past the bound: it holds only the shared block, target and end
         dropped_in_time_ = false;
         window_->thread_waited(false);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/service_calls/pending_end_calls.h"
 #include "whip/session/tests/fake_session.h"
 
 namespace tandra::whip {
@@ -58,7 +59,9 @@ class FakeConnector final : public WhipConnector {
     std::function<void()> teardown(std::string location, std::optional<std::string> token,
                                    std::string client_text) override {
         return [this, location, token, client_text] {
-            std::lock_guard hold(lock_);
+            std::unique_lock hold(lock_);
+            ++teardowns_entered;
+            changed_.wait(hold, [&] { return !teardowns_held; });
             teardowns.push_back(
                 {location, token.value_or(""), client_text, std::this_thread::get_id()});
         };
@@ -67,6 +70,12 @@ class FakeConnector final : public WhipConnector {
     size_t attempts() {
         std::lock_guard hold(lock_);
         return layers_offered.size();
+    }
+    // While held, a deletion waits inside its task, as one whose server never answers would.
+    void hold_teardowns(bool value) {
+        std::lock_guard hold(lock_);
+        teardowns_held = value;
+        changed_.notify_all();
     }
     void open(bool value) {
         std::lock_guard hold(lock_);
@@ -98,6 +107,8 @@ class FakeConnector final : public WhipConnector {
     std::vector<size_t> layers_offered;
     std::vector<WhipState> states_seen;
     std::vector<Teardown> teardowns;
+    bool teardowns_held = false;
+    size_t teardowns_entered = 0;
 
   private:
     std::shared_ptr<ManualClock> clock_;
@@ -288,6 +299,32 @@ TEST_F(PublisherTest, AFailureWhileLiveDeletesTheResourceInTheBackgroundAndRecon
     std::lock_guard hold(connector->lock_);
     EXPECT_EQ(connector->states_seen[1].kind, WhipStateKind::Reconnecting);
     EXPECT_EQ(connector->states_seen[1].delay_ms, 2000u);
+}
+
+TEST_F(PublisherTest, ABackgroundDeletionStillRunningHoldsTheCoresCloseUntilItReturns) {
+    connector->hold_teardowns(true);
+    auto record = std::make_shared<test::FakeRecord>();
+    add(connector->live_session(record, "https://whip.example/resource/3"));
+    auto publisher = start();
+    ASSERT_TRUE(
+        eventually([&] { return publisher->status_snapshot().state.kind == WhipStateKind::Live; }));
+    whip_request_reconnect(*publisher);
+    whip_send_audio(*publisher, std::vector<uint8_t>{1}, 0);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard hold(connector->lock_);
+        return connector->teardowns_entered == 1;
+    }));
+    // What closing the core waits for: the deletion is still inside its task.
+    EXPECT_FALSE(pending_end_calls().wait_until_none(std::chrono::steady_clock::now()));
+    connector->hold_teardowns(false);
+    EXPECT_TRUE(pending_end_calls().wait_until_none(std::chrono::steady_clock::now() + 30s));
+    {
+        std::lock_guard hold(connector->lock_);
+        ASSERT_EQ(connector->teardowns.size(), 1u);
+        EXPECT_EQ(connector->teardowns[0].location, "https://whip.example/resource/3");
+        EXPECT_NE(connector->teardowns[0].thread, std::this_thread::get_id());
+    }
+    publisher->finish();
 }
 
 TEST_F(PublisherTest, TheConnectionsKeyframeRequestReachesTheSink) {

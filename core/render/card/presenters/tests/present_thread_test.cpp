@@ -252,6 +252,17 @@ TEST(PresentThread, TheTestSwitchFailsThePresenterAfterItsDelay) {
     EXPECT_EQ(presented_count(rig.shared()), 1u);
 }
 
+TEST(PresentThread, TheTestSwitchsThreadEndsWithThePresenterStillWithinItsDelay) {
+    Rig rig(FailAfter{std::chrono::minutes(10), "injected"});
+    rig.target->script({}, outcome(AcquireOutcome::Success));
+    rig.show();
+    ASSERT_TRUE(eventually([&] { return presented_count(rig.shared()) >= 1; }));
+    const std::weak_ptr<PresentShared> shared = rig.presenter->shared();
+    EXPECT_TRUE(rig.presenter->end());
+    rig.presenter.reset();
+    EXPECT_TRUE(shared.expired());  // no thread of the presenter's holds it any more
+}
+
 TEST(PresentThread, OnlyTheNewestOverlayIsUploadedAndANoneOverlayStaysAway) {
     Rig rig;
     rig.target->script({}, outcome(AcquireOutcome::Success));

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "base/thread.h"
 #include "render/images/file_watch/file_stamps.h"
 #include "render/images/file_watch/file_watch.h"
 #include "render/images/file_watch/polling_rounds.h"
@@ -210,6 +212,29 @@ TEST(PollingFileWatch, ARewrittenFileIsReportedOnceAndAnUntouchedOneNever) {
     EXPECT_EQ(seen, Paths{folder.at("a.png")});
     std::this_thread::sleep_for(1200ms);
     EXPECT_TRUE(watch->take_changed().empty());
+}
+
+// Whether a thread of this process has the name, as the system shows it.
+bool thread_running(std::string_view full_name) {
+    const std::string name = os_thread_name(full_name);
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string shown;
+        if (std::getline(comm, shown) && shown == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(PollingFileWatch, AWatchLetGoHasEndedItsThread) {
+    TempFolder folder;
+    write(folder.at("a.png"), "one");
+    auto watch = make_polling_file_watch();
+    watch->watch({folder.at("a.png")});
+    ASSERT_TRUE(poll_until([] { return thread_running("tandra-file-watch"); }));
+    watch.reset();
+    EXPECT_FALSE(thread_running("tandra-file-watch"));
 }
 
 }  // namespace
