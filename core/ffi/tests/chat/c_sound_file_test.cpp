@@ -4,12 +4,10 @@
 
 #include <cmath>
 #include <cstddef>
-#include <span>
 #include <string>
 
 #include "ffi/chat/chat_entries.h"
 #include "media/test_media/test_media.h"
-#include "media/test_tones/test_tones.h"
 
 namespace tandra {
 namespace {
@@ -29,29 +27,32 @@ void decode_into(DecodedSound& out, const char* path, double seconds) {
     }
 }
 
-TEST(CoreSoundFile, AMonoFlacComesOutAsStereoAt48000CutAndFaded) {
+// Sound alone, `frames` 25ths of a second long: left steady at 0.25, right at -0.25.
+std::string steady_sound(const TestFolder& folder, const std::string& name, int frames) {
+    const std::string path = (folder.path() / name).string();
+    write_test_media(path, {.frames = frames, .video = false, .steady = true});
+    return path;
+}
+
+TEST(CoreSoundFile, ALongerFileIsCutAtTheLengthAskedForAndFadedOut) {
     TestFolder folder;
-    const std::string path = (folder.path() / "ding.flac").string();
-    write_test_tone(path, {.encoder = "flac", .rate = 44100, .channels = 1, .seconds = 3,
-                           .frequency = 440, .level = 0.5});
+    const std::string path = steady_sound(folder, "three.mkv", 75);
     DecodedSound sound;
     decode_into(sound, path.c_str(), 2.0);
     ASSERT_EQ(sound.error, "");
     ASSERT_NE(sound.samples, nullptr);
     ASSERT_EQ(sound.frames, 96000u) << "two seconds at 48000 frames a second";
-    const std::span<const float> stereo(sound.samples, sound.frames * 2);
-    EXPECT_NEAR(tone_frequency(stereo.first(48000 * 2), 0, 48000), 440, 2);
-    EXPECT_NEAR(tone_frequency(stereo.first(48000 * 2), 1, 48000), 440, 2);
-    const float peak = channel_peak(stereo.first(48000 * 2), 0);
-    EXPECT_GT(peak, 0.25f);
-    EXPECT_EQ(channel_peak(stereo.first(48000 * 2), 1), peak) << "both sides alike";
-    EXPECT_LT(channel_peak(stereo.last(10 * 2), 0), peak / 50) << "the cut end is faded out";
+    for (const size_t frame : {size_t{0}, size_t{48000}, size_t{96000 - 961}}) {
+        EXPECT_NEAR(sound.samples[frame * 2], steady_left, 1e-3) << frame;
+        EXPECT_NEAR(sound.samples[frame * 2 + 1], steady_right, 1e-3) << frame;
+    }
+    EXPECT_LT(std::abs(sound.samples[(96000 - 1) * 2]), 1e-3) << "the cut end is faded out";
+    EXPECT_LT(std::abs(sound.samples[(96000 - 1) * 2 + 1]), 1e-3);
 }
 
 TEST(CoreSoundFile, NoLengthAskedForGoesBeyondTheCuePlayersThirtySeconds) {
     TestFolder folder;
-    const std::string path = (folder.path() / "long.wav").string();
-    write_test_tone(path, {.encoder = "pcm_s16le", .rate = 8000, .channels = 1, .seconds = 31});
+    const std::string path = steady_sound(folder, "long.mkv", 31 * 25);
     DecodedSound sound;
     decode_into(sound, path.c_str(), 1e9);
     ASSERT_EQ(sound.error, "");
@@ -62,8 +63,7 @@ TEST(CoreSoundFile, CallsThatGiveNoSoundSayWhyAndLeaveTheOutsEmpty) {
     TestFolder folder;
     const std::string pictures = (folder.path() / "pictures.mkv").string();
     write_test_media(pictures, {.sound = false});
-    const std::string tone = (folder.path() / "tone.wav").string();
-    write_test_tone(tone, {.seconds = 1});
+    const std::string tone = steady_sound(folder, "tone.mkv", 25);
     const std::string gone = (folder.path() / "gone.wav").string();
 
     struct Case {
