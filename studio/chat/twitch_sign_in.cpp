@@ -12,7 +12,7 @@
 
 #include "chat/chat_dock.h"
 #include "chat/chat_events.h"
-#include "chat/long_wait.h"
+#include "core/blocking_job.h"
 #include "core/core_jobs.h"
 
 namespace tandra::chat {
@@ -82,12 +82,16 @@ void ChatDock::signInTwitchAgain() {
     layout->addWidget(button, 0, Qt::AlignRight);
     connect(button, &QPushButton::clicked, dialog, &QDialog::close);
     auto pending = std::make_shared<bool>(true);
-    connect(dialog, &QDialog::finished, this, [core, pending] {
+    const auto cancelWait = [core, pending] {
         if (*pending && core.twitchSignInCancel != nullptr) {
             *pending = false;
             core.twitchSignInCancel();
         }
-    });
+    };
+    connect(dialog, &QDialog::finished, this, cancelWait);
+    // The dialog can also go unfinished, with the dock or the window at the quit: the wait ends
+    // then too, so the program's end is not held by it.
+    connect(dialog, &QObject::destroyed, dialog, cancelWait);
 
     const auto finished = [this, core, id, name, status, button, pending](const QJsonObject& answer) {
         *pending = false;
@@ -127,13 +131,13 @@ void ChatDock::signInTwitchAgain() {
                           : ChatDock::tr("Open %1 in your browser and enter this code.")
                                 .arg(jsonText(answer, QStringLiteral("verification_uri"))));
                   // The approval can take minutes: it waits on a thread of its own.
-                  waitOffPool(dialog,
-                              [core, id] {
-                                  auto* wait = core.twitchSignInFinish != nullptr ? core.twitchSignInFinish
-                                                                                   : core.twitchSignInWait;
-                                  return core.readJson(wait(id.constData()));
-                              },
-                              finished);
+                  runBlockingJob(dialog,
+                                 [core, id] {
+                                     auto* wait = core.twitchSignInFinish != nullptr ? core.twitchSignInFinish
+                                                                                      : core.twitchSignInWait;
+                                     return core.readJson(wait(id.constData()));
+                                 },
+                                 finished);
               });
     dialog->show();
 }

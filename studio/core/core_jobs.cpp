@@ -4,9 +4,13 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace tandra {
 namespace {
@@ -45,14 +49,8 @@ std::map<TandraCore*, std::vector<std::shared_future<void>>>& registry() {
     return jobs;
 }
 
-}  // namespace
-
-int coreJobThreads() {
-    return kPoolThreads;
-}
-
-void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> job,
-               std::function<void(const QJsonObject&)> done) {
+// The mark a job under `handle` sets when it ends; none for a job under no handle.
+std::shared_ptr<std::promise<void>> registerJob(TandraCore* handle) {
     auto finished = std::make_shared<std::promise<void>>();
     if (handle != nullptr) {
         std::lock_guard lock(registryMutex());
@@ -63,6 +61,18 @@ void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> 
         });
         jobs.push_back(finished->get_future().share());
     }
+    return finished;
+}
+
+}  // namespace
+
+int coreJobThreads() {
+    return kPoolThreads;
+}
+
+void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> job,
+               std::function<void(const QJsonObject&)> done) {
+    auto finished = registerJob(handle);
     QPointer<QObject> weak(guard);
     pool().start([weak, job = std::move(job), done = std::move(done), finished]() mutable {
         QJsonObject answer;
@@ -92,6 +102,18 @@ void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> 
             },
             Qt::QueuedConnection);
     });
+}
+
+void onOwnThread(TandraCore* handle, const char* name, std::function<void()> job) {
+    auto finished = registerJob(handle);
+    std::thread([finished, name = std::string(name), job = std::move(job)] {
+        pthread_setname_np(pthread_self(), name.c_str());
+        try {
+            job();
+        } catch (...) {
+        }
+        finished->set_value();
+    }).detach();
 }
 
 void waitForCoreJobs(TandraCore* handle) {

@@ -19,6 +19,11 @@ namespace tandra {
 void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> job,
                std::function<void(const QJsonObject&)> done);
 
+// Runs `job` on a thread of its own named `name` (work that must not queue behind the pool, such
+// as the quit's stops), registered under `handle` like a pool job, so the handle's closer waits
+// for it too.
+void onOwnThread(TandraCore* handle, const char* name, std::function<void()> job);
+
 // Blocks until every job registered under `handle` has finished. Holds the registry's lock only
 // while it takes the handle's entry out.
 void waitForCoreJobs(TandraCore* handle);

@@ -343,6 +343,8 @@ bool start(std::FILE* logFile) {
         current = state;
     }
     running = true;
+    // Detached on purpose: they share only `state`, touch no Qt object, and end when the pipe's
+    // write end is gone (stop() waits a bound for the writer; a child holding the pipe keeps them).
     std::thread([state] { readLoop(state); }).detach();
     std::thread([state] { writeLoop(state); }).detach();
     if (state->echoFd >= 0) {

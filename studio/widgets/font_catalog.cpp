@@ -2,11 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMetaObject>
 #include <QSettings>
 
-#include <thread>
-
+#include "core/core_jobs.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra {
@@ -42,19 +40,25 @@ void FontCatalog::preload() {
         return;
     }
     loading_ = true;
-    try {
-        std::thread([this] {
+    // On the job pool, whose end the program's end waits for: a detached thread still reading the
+    // fonts when main returns would run in the core while its statics are destroyed.
+    offThread(
+        this, nullptr,
+        [] {
             char* text = core_text_font_families();
             const QStringList families = parseFamilies(text);
             if (text != nullptr) {
                 core_free_string(text);
             }
-            QMetaObject::invokeMethod(
-                this, [this, families] { arrive(families); }, Qt::QueuedConnection);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread: the list stays loading and is not asked again.
-    }
+            return QJsonObject{{"families", QJsonArray::fromStringList(families)}};
+        },
+        [this](const QJsonObject& answer) {
+            QStringList families;
+            for (const QJsonValue& family : answer.value(QStringLiteral("families")).toArray()) {
+                families.append(family.toString());
+            }
+            arrive(families);
+        });
 }
 
 void FontCatalog::arrive(const QStringList& families) {

@@ -65,6 +65,8 @@ QString alreadyRaided(const ChatCoreEntries& core, const QStringList& platforms,
     const QJsonObject request{{"platforms", QJsonArray::fromStringList(platforms)}, {"timeout_ms", timeoutMs}};
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
+    // Left to end by itself: it owns copies of what it uses, the core bounds the question by
+    // "timeout_ms", and its answer is looked at only on the GUI thread, where `waiting` is checked.
     std::thread([core, request, shared, waiting] {
         pthread_setname_np(pthread_self(), "tandra-raid-ask");
         const QJsonObject answer = raidCall(core, QStringLiteral("recent"), request);

@@ -1,5 +1,5 @@
 // Signing in to Twitch again from the dock: the code, the wait for approval and its end, and the
-// cancel when the dialog closes first.
+// cancel when the dialog closes or goes with the dock first.
 
 #include <QDialog>
 #include <QJsonArray>
@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "chat/tests/dock_fixture.h"
+#include "core/blocking_job.h"
 
 using namespace tandra::chat;
 using namespace tandra::chat::testing;
@@ -103,6 +104,21 @@ TEST_F(SignIn, ClosingWhileWaitingCancelsOnceAndFailuresAreShown) {
         ASSERT_TRUE(eventually([&] { return dialogOf(*dock) == nullptr; }));
         EXPECT_TRUE(fake.requestsOf("core_twitch_sign_in_cancel").isEmpty()) << c.shown;
     }
+}
+
+TEST_F(SignIn, ADockThatGoesWhileWaitingCancelsSoTheWaitEnds) {
+    // As at the quit: the dialog goes with the dock instead of closing, and the wait, which holds
+    // the program's end, must not run on.
+    auto dock = open({});
+    fake.answer("core_twitch_sign_in_start", R"({"user_code":"C0DE","browser":true})");
+    fake.hold("core_twitch_sign_in_finish", true);
+    dock->signInTwitchAgain();
+    ASSERT_TRUE(eventually([&] { return !fake.requestsOf("core_twitch_sign_in_finish").isEmpty(); }));
+    dock.reset();
+    EXPECT_EQ(fake.requestsOf("core_twitch_sign_in_cancel").size(), 1);
+    EXPECT_TRUE(eventually([] { return tandra::blockingJobsRunning() == 0; }));
+    // The late answer finds no dialog: nothing to show, no crash.
+    QCoreApplication::processEvents();
 }
 
 TEST_F(SignIn, WithoutASavedTwitchChatNoDialogOpens) {

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "core/core_client.h"
@@ -276,24 +277,31 @@ TEST(CoreClient, RegistersTheQuitSaverWhileOpen) {
 }
 
 TEST(CoreClient, ClosingWaitsForTheJobsOnItsHandle) {
-    std::atomic<bool> finished = false;
-    {
-        CoreClient client;
-        QString error;
-        ASSERT_TRUE(client.open(QString(), &error));
-        QObject guard;
-        offThread(&guard, client.handle(),
-                  [&finished, handle = client.handle()] {
-                      QThread::msleep(200);
-                      // Still open: the close waits for this job.
-                      char* state = core_state(handle);
-                      core_free_string(state);
-                      finished = true;
-                      return QJsonObject();
-                  },
-                  {});
+    // A pool job and one on its own thread (the quit's stops) alike.
+    const std::function<void(TandraCore*, std::function<void()>)> starts[] = {
+        [](TandraCore* handle, std::function<void()> work) {
+            offThread(nullptr, handle, [work] { work(); return QJsonObject(); }, {});
+        },
+        [](TandraCore* handle, std::function<void()> work) {
+            onOwnThread(handle, "tandra-test-job", work);
+        },
+    };
+    for (const auto& start : starts) {
+        std::atomic<bool> finished = false;
+        {
+            CoreClient client;
+            QString error;
+            ASSERT_TRUE(client.open(QString(), &error));
+            start(client.handle(), [&finished, handle = client.handle()] {
+                QThread::msleep(200);
+                // Still open: the close waits for this job.
+                char* state = core_state(handle);
+                core_free_string(state);
+                finished = true;
+            });
+        }
+        EXPECT_TRUE(finished);
     }
-    EXPECT_TRUE(finished);
 }
 
 TEST(CoreClient, AGuardDestroyedWhileItsJobEndsGetsNothing) {

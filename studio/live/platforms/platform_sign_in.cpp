@@ -12,7 +12,7 @@
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "live/platforms/blocking_job.h"
+#include "core/blocking_job.h"
 #include "live/platforms/platform_core.h"
 
 namespace tandra {

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <thread>
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
@@ -129,7 +128,10 @@ void LiveControl::stopForQuit(int boundMs) {
     }
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    std::thread([=] {
+    // Registered under the handle: past the bound the quit goes on, and the window's end and the
+    // core's close wait for these stops instead of pulling the renderer and the handle from under
+    // them (the quit's watchdog ends a stop that hangs).
+    onOwnThread(handle, "tandra-quit-stop", [=] {
         if (live) {
             shutdown::step(QStringLiteral("ending the stream"));
             // A quit doesn't wait for a stream delay to play out.
@@ -163,7 +165,7 @@ void LiveControl::stopForQuit(int boundMs) {
             }
         }
         done->set_value();
-    }).detach();
+    });
     if (finished.wait_for(std::chrono::milliseconds(boundMs)) != std::future_status::ready) {
         qWarning().noquote() << QStringLiteral(
                                     "shutdown: the outputs didn't stop in %1 ms; quitting anyway")

@@ -21,7 +21,7 @@
 #include "core/core_jobs.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
-#include "live/platforms/blocking_job.h"
+#include "core/blocking_job.h"
 #include "live/platforms/platform_core.h"
 #include "live/platforms/platform_sign_in.h"
 #include "testing/qt_eventually.h"

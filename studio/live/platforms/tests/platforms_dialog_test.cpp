@@ -26,7 +26,7 @@
 
 #include <memory>
 
-#include "live/platforms/blocking_job.h"
+#include "core/blocking_job.h"
 #include "live/platforms/platform_core.h"
 #include "live/platforms/platforms_dialog.h"
 #include "live/platforms/saved_platforms.h"

@@ -1,4 +1,4 @@
-#include "live/platforms/blocking_job.h"
+#include "core/blocking_job.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,14 +13,14 @@
 namespace tandra {
 namespace {
 
-std::atomic<int> running{0};
+std::atomic<int> blockingThreads{0};
 // Far longer than a cancelled sign-in takes to return; short of a hang that keeps a quit going.
-constexpr int kExitWaitMs = 20000;
+constexpr int kBlockingExitWaitMs = 20000;
 
-void waitAtExit() {
+void waitForBlockingJobsAtExit() {
     QElapsedTimer waited;
     waited.start();
-    while (running.load() > 0 && waited.elapsed() < kExitWaitMs) {
+    while (blockingThreads.load() > 0 && waited.elapsed() < kBlockingExitWaitMs) {
         QThread::msleep(20);
     }
 }
@@ -28,17 +28,17 @@ void waitAtExit() {
 }  // namespace
 
 int blockingJobsRunning() {
-    return running.load();
+    return blockingThreads.load();
 }
 
 void runBlockingJob(QObject* guard, std::function<QJsonObject()> job,
                     std::function<void(const QJsonObject&)> done) {
     static const bool registered = [] {
-        qAddPostRoutine(waitAtExit);
+        qAddPostRoutine(waitForBlockingJobsAtExit);
         return true;
     }();
     (void)registered;
-    ++running;
+    ++blockingThreads;
     QPointer<QObject> weak(guard);
     std::thread([weak, job = std::move(job), done = std::move(done)]() mutable {
         pthread_setname_np(pthread_self(), "tandra-sign-in");
@@ -55,7 +55,7 @@ void runBlockingJob(QObject* guard, std::function<QJsonObject()> job,
                 }
             });
         }
-        --running;
+        --blockingThreads;
     }).detach();
 }
 
