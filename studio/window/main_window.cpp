@@ -430,7 +430,7 @@ bool MainWindow::openFile(const QString& path) {
 }
 
 void MainWindow::connectHeaderBar() {
-    connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
+    connect(headerBar_, &HeaderBar::workspaceRequested, this, qOverload<const QString&>(&MainWindow::applyLayout));
     connect(headerBar_, &HeaderBar::workspaceMenuRequested, this, &MainWindow::showLayoutMenu);
     connect(headerBar_, &HeaderBar::collectionMenuRequested, this, &MainWindow::fillCollectionMenu);
     connect(headerBar_, &HeaderBar::graphicsCardsRequested, this, [this] {

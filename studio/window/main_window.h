@@ -33,6 +33,7 @@ class SessionBanner;
 class StudioStatusBar;
 class TandraFiles;
 class Toast;
+struct WindowLayoutRecord;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -59,6 +60,11 @@ class MainWindow : public QMainWindow {
     // arrangement's state bytes. Applying a name that is no layout changes nothing.
     void applyLayout(const QString& name);
     bool applyLayoutIfKnown(const QString& name);
+    // The whole window layout as a profile or a backup carries it (the record kept in the data
+    // folder), and applying one: another format or version changes nothing and says so; else the
+    // arrangement before it is kept as the layout "Before import".
+    QJsonObject layoutJson() const;
+    void applyLayout(const QJsonObject& layout);
     // Lays every registered panel out in "Compact" (true) or "Streaming" (false).
     void arrangeBuiltInLayout(bool compact);
     QString currentLayout() const { return currentLayout_; }
@@ -166,6 +172,7 @@ class MainWindow : public QMainWindow {
   private:
     void buildDocks();
     bool restoreWindowLayout();
+    WindowLayoutRecord windowLayoutRecord() const;
     void connectHeaderBar();
     // Once per computer the Orbisk destination switches to Quillet; a user who had the service
     // is told, as is one whose computer cannot use Quillet.

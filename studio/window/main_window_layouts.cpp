@@ -215,10 +215,7 @@ bool MainWindow::restoreWindowLayout() {
     return true;
 }
 
-void MainWindow::saveWindowLayout() {
-    if (dataFolder_.isEmpty()) {
-        return;
-    }
+WindowLayoutRecord MainWindow::windowLayoutRecord() const {
     WindowLayoutRecord record;
     record.layout = currentLayout_;
     record.dockState = docks_->saveArrangement();
@@ -227,7 +224,42 @@ void MainWindow::saveWindowLayout() {
     record.recent = recentLayouts_;
     record.titleBarCount = titleBarCount_;
     record.locked = docks_->locked();
-    writeWindowLayout(windowLayoutPath(dataFolder_), record);
+    return record;
+}
+
+QJsonObject MainWindow::layoutJson() const {
+    return windowLayoutJson(windowLayoutRecord());
+}
+
+void MainWindow::applyLayout(const QJsonObject& layout) {
+    const std::optional<WindowLayoutRecord> record = windowLayoutFromJson(layout);
+    if (!record) {
+        showToast(tr("That dock layout is from a different version of Studio, so it wasn't used."), 6000);
+        return;
+    }
+    // The user's own layouts stay; those of the import take the place of any of the same name.
+    userLayouts_.insert(tr("Before import"), docks_->saveArrangement());
+    for (auto it = record->userLayouts.begin(); it != record->userLayouts.end(); ++it) {
+        userLayouts_.insert(it.key(), it.value());
+    }
+    // An arrangement the dock layer does not take leaves the panels as they are.
+    docks_->restoreArrangement(record->dockState);
+    restoreGeometry(record->geometry);
+    if (layoutNames().contains(record->layout)) {
+        currentLayout_ = record->layout;
+    }
+    recentLayouts_ = record->recent;
+    titleBarCount_ = record->titleBarCount;
+    docks_->setLocked(record->locked);
+    refreshWorkspaceButtons();
+    saveWindowLayout();
+}
+
+void MainWindow::saveWindowLayout() {
+    if (dataFolder_.isEmpty()) {
+        return;
+    }
+    writeWindowLayout(windowLayoutPath(dataFolder_), windowLayoutRecord());
 }
 
 }  // namespace tandra

@@ -21,12 +21,7 @@ QString windowLayoutPath(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("state/window-layout.json"));
 }
 
-std::optional<WindowLayoutRecord> readWindowLayout(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+std::optional<WindowLayoutRecord> windowLayoutFromJson(const QJsonObject& record) {
     if (record.value("format").toString() != kFormat ||
         record.value("version").toInteger(-1) != kVersion) {
         return std::nullopt;
@@ -47,8 +42,7 @@ std::optional<WindowLayoutRecord> readWindowLayout(const QString& path) {
     return read;
 }
 
-bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+QJsonObject windowLayoutJson(const WindowLayoutRecord& record) {
     QJsonObject json{{"format", kFormat},
                      {"version", kVersion},
                      {"workspace", record.layout},
@@ -62,11 +56,24 @@ bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record) {
     }
     json.insert("user_workspaces", user);
     json.insert("recent", QJsonArray::fromStringList(record.recent));
+    return json;
+}
+
+std::optional<WindowLayoutRecord> readWindowLayout(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return windowLayoutFromJson(QJsonDocument::fromJson(file.readAll()).object());
+}
+
+bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    file.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    file.write(QJsonDocument(windowLayoutJson(record)).toJson(QJsonDocument::Indented));
     return file.commit();
 }
 

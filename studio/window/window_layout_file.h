@@ -3,6 +3,7 @@
 // arrangement and window geometry as Base64 state bytes, and the layout's name.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ struct WindowLayoutRecord {
 };
 
 QString windowLayoutPath(const QString& dataFolder);
+// The record as its JSON object ("format" "tandra.window-layout", "version" 1), and back: none
+// for another format or version.
+QJsonObject windowLayoutJson(const WindowLayoutRecord& record);
+std::optional<WindowLayoutRecord> windowLayoutFromJson(const QJsonObject& record);
 // None when the file is missing, is not JSON, or has another format or version.
 std::optional<WindowLayoutRecord> readWindowLayout(const QString& path);
 bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record);

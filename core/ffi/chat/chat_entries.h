@@ -5,6 +5,7 @@
  * UTF-8 (null or not UTF-8: empty); every returned text is released with core_free_string. A
  * connect, send, pin or moderation answers null on success and a sentence to show on failure. */
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "ffi/tandra_core.h"
@@ -90,6 +91,17 @@ TANDRA_API int32_t core_image_failed_recently(const char* address);
 TANDRA_API int32_t core_emote_image_failed(const char* url);
 /* Lets the store read this "file://" address (other addresses are ignored). */
 TANDRA_API void core_image_allow_file(const char* address);
+
+/* A sound file (a UTF-8 path) decoded by the media decoder into interleaved stereo 32-bit float
+ * at 48000 Hz: at most max_seconds, and never over 30 s (the cue player's limit); a longer sound
+ * is cut there with its last 20 ms faded out. Null on success with the buffer and its frame count
+ * stored (released with core_free_samples); else a sentence released with core_free_string ("no
+ * file", "no place for the samples", "it has no sound", "no sound came out of it", or the
+ * decoder's own), the outs left null and 0. Any thread may call it. */
+TANDRA_API char* core_decode_sound_file(const char* path, double max_seconds, float** samples,
+                                        size_t* frames);
+/* Gives back a buffer of core_decode_sound_file; a null buffer or 0 frames is ignored. */
+TANDRA_API void core_free_samples(float* samples, size_t frames);
 
 #ifdef __cplusplus
 }

@@ -30,10 +30,11 @@
 namespace tandra::chat {
 
 EmotePicker::EmotePicker(const ChatCoreEntries& core, const Options& options, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), core_(core), options_(options) {
+    : QWidget(parent, Qt::Popup), core_(core), options_(options) {
     setObjectName(QStringLiteral("EmotePicker"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(360, 420);
+    // A popup: a click outside or Escape on an empty search closes (and so deletes) it.
+    resize(420, options_.platforms.isEmpty() ? 330 : 480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);

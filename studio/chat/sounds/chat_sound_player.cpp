@@ -63,7 +63,12 @@ bool ChatSoundPlayer::playSamples(const QVector<float>& samples, int volume) {
     if (samples.isEmpty() || !output_) {
         return false;
     }
-    return output_(samples, float(std::clamp(volume, 0, 100)) / 100.0f);
+    return output_(samples, chatSoundGain(volume));
+}
+
+float chatSoundGain(int volume) {
+    const double level = std::clamp(volume, 0, 100) / 100.0;
+    return float(level * level);
 }
 
 namespace {

@@ -30,6 +30,10 @@ struct PendingChatSound {
 // in place is decoded afresh.
 QString chatSoundFileKey(const QString& path);
 
+// The output gain of a volume of 0 to 100 (clamped): its square, so the slider's travel follows
+// how loud the sound seems (70 gives 0.49, 50 gives 0.25).
+float chatSoundGain(int volume);
+
 class ChatSoundPlayer : public QObject {
     Q_OBJECT
 

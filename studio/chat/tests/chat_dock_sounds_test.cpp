@@ -41,6 +41,6 @@ TEST_F(DockTest, OnlyNewAuthorsOfTheLiveChatSound) {
                                            QJsonObject{{"t", "row"}, {"row", say(3, "new")}}}}}));
     ASSERT_TRUE(eventually([&] { return dock->model()->rowCount() == 3; }));
     // The welcome sound of the new author, at the stored volume.
-    ASSERT_EQ(gains, QList<float>{0.7f});
+    ASSERT_EQ(gains, QList<float>{chatSoundGain(70)});
     EXPECT_EQ(frames, 700 * 48);
 }

@@ -79,12 +79,20 @@ TEST(ChatSoundPlayer, HandsSamplesToItsOutputAtTheVolumeAndRefusesUnknownSounds)
     });
     EXPECT_TRUE(player.playSamples({0.25f, 0.25f}, 70));
     EXPECT_EQ(heard, (QVector<float>{0.25f, 0.25f}));
-    EXPECT_FLOAT_EQ(gain, 0.7f);
+    EXPECT_EQ(gain, 0.49f) << "the square of the volume";
     EXPECT_TRUE(chatSoundResource("classic-ding").endsWith("classic-ding.wav"));
     EXPECT_TRUE(chatSoundResource("../../etc/passwd").isEmpty());
     heard.clear();
     EXPECT_FALSE(player.playBuiltIn("no-such-sound", 70));
     EXPECT_TRUE(heard.isEmpty());
+}
+
+TEST(ChatSoundPlayer, TheGainIsTheSquareOfTheClampedVolume) {
+    const std::pair<int, float> gains[] = {{70, 0.49f}, {50, 0.25f}, {100, 1.0f}, {0, 0.0f},
+                                           {250, 1.0f}, {-5, 0.0f}, {10, 0.01f}};
+    for (const auto& [volume, gain] : gains) {
+        EXPECT_EQ(chatSoundGain(volume), gain) << volume;
+    }
 }
 
 TEST(ChatSoundWav, EveryBuiltInSoundReadsAtItsLength) {
@@ -174,5 +182,27 @@ TEST(ChatSoundPlayer, AUsersFilePlaysOnceDecodedAndTheRowsOwnSoundWhenItCannot) 
     heard.clear();
     EXPECT_TRUE(player.playRule({true, "custom", folder.filePath("gone.ogg")}, "classic-ding", 70));
     EXPECT_EQ(heard, QList<qsizetype>{ding}) << "a missing file plays the row's sound at once";
+    tandra::waitForCoreJobs(nullptr);
+}
+
+TEST(ChatSoundPlayer, TheCoreDecodesAUsersOwnFile) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("mine.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav(1, 48000, 16, QList<int16_t>(4800, 8000)));  // 100 ms
+    file.close();
+    QList<qsizetype> heard;
+    ChatSoundPlayer player([&](const QVector<float>& samples, float) {
+        heard.append(samples.size() / 2);
+        return true;
+    });
+    const ChatSoundRule rule{true, "custom", file.fileName()};
+    player.prepare(rule);
+    // Asked again until the decode is in: a request that waited too long plays nothing.
+    ASSERT_TRUE(tandra::testing_support::eventually([&] {
+        player.playRule(rule, "classic-ding", 70);
+        return !heard.isEmpty();
+    }));
+    EXPECT_EQ(heard.first(), 4800) << "the file's own sound, not the row's built-in one";
     tandra::waitForCoreJobs(nullptr);
 }

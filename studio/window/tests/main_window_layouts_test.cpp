@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QInputDialog>
+#include <QJsonObject>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,6 +194,47 @@ TEST_F(MainWindowLayouts, ALayoutSavedUnderANameComesBackAfterARestart) {
                     .contains(window->docks()->panel("tandra.layers")));
     EXPECT_FALSE(window->applyLayoutIfKnown("Nowhere"));
     EXPECT_EQ(window->currentLayout(), "streaming");
+}
+
+TEST_F(MainWindowLayouts, AnExportedWindowLayoutComesBackWithTheArrangementBeforeItKept) {
+    window->applyLayout("Compact");
+    window->addUserLayout("Show", window->docks()->saveArrangement());
+    const QJsonObject exported = window->layoutJson();
+    EXPECT_EQ(exported.value("format"), "tandra.window-layout");
+    EXPECT_EQ(exported.value("version"), 1);
+    EXPECT_EQ(exported.value("workspace"), "Compact");
+    EXPECT_TRUE(exported.value("user_workspaces").toObject().contains("Show"));
+
+    window->applyLayout("Streaming");
+    const auto tabbedTogether = [&] {
+        return window->docks()
+            ->tabifiedDockWidgets(window->docks()->panel("tandra.scenes"))
+            .contains(window->docks()->panel("tandra.layers"));
+    };
+    ASSERT_FALSE(tabbedTogether());
+    window->applyLayout(exported);
+    EXPECT_TRUE(tabbedTogether()) << "the imported arrangement";
+    EXPECT_EQ(window->currentLayout(), "Compact");
+    EXPECT_EQ(window->userLayouts().keys(), (QStringList{"Before import", "Show"}));
+    EXPECT_EQ(saved().userLayouts.keys(), (QStringList{"Before import", "Show"}));
+    window->applyLayout("Before import");
+    EXPECT_FALSE(tabbedTogether()) << "the arrangement the import replaced";
+
+    // A layout of another format or version changes nothing.
+    const QStringList names = window->layoutNames();
+    for (const auto& [member, value] : std::initializer_list<std::pair<const char*, QJsonValue>>{
+             {"version", 2}, {"version", "1"}, {"format", "tandra.layout"}, {"format", QJsonValue()}}) {
+        QJsonObject other = exported;
+        other.insert(member, value);
+        window->showToast({}, 0);
+        window->applyLayout(other);
+        EXPECT_EQ(window->toast()->text(),
+                  "That dock layout is from a different version of Studio, so it wasn't used.")
+            << member;
+        EXPECT_EQ(window->layoutNames(), names) << member;
+        EXPECT_EQ(window->currentLayout(), "Before import") << member;
+        EXPECT_FALSE(tabbedTogether()) << member;
+    }
 }
 
 TEST_F(MainWindowLayouts, UserLayoutsTakeFreeNamesAndTheTitleBarShowsTheRecentOnes) {

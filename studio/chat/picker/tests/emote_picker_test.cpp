@@ -64,6 +64,8 @@ TEST_F(Picker, SearchShowsTheCoresHitsAndNoPlatformsShowsTheEmptyPage) {
     auto dock = open({});
     EmotePicker::Options options{{"twitch"}, "twitch", {"twitch"}};
     auto* picker = new EmotePicker(fake.entries(), options, dock.get());
+    EXPECT_EQ(picker->windowType(), Qt::Popup) << "a click outside closes it";
+    EXPECT_EQ(picker->size(), QSize(420, 480));
     ASSERT_TRUE(eventually([&] { return picker->grid()->cells().size() == 2; }));
     EXPECT_TRUE(picker->isSettled()) << "the catalogue is in and its emotes have no pictures to wait for";
     fake.queue("core_emote_picker_request", R"({"hits": [{"platform": "twitch", "section": 0, "emote": 1}]})");
@@ -75,6 +77,7 @@ TEST_F(Picker, SearchShowsTheCoresHitsAndNoPlatformsShowsTheEmptyPage) {
     bool asked = false;
     auto* empty = new EmotePicker(fake.entries(), {}, dock.get());
     empty->onConnectPlatforms = [&] { asked = true; };
+    EXPECT_EQ(empty->size(), QSize(420, 330));
     empty->show();
     QPushButton* connect = nullptr;
     for (QPushButton* button : empty->findChildren<QPushButton*>()) {
@@ -145,9 +148,9 @@ TEST_F(Picker, TheEmoteMenuOffersTheStarAndInsertOnlyForUsableEmotes) {
     EXPECT_EQ(chosen.value("code").toString(), "Kappa");
     bool opened = false;
     QTimer::singleShot(0, picker, [&opened] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             opened = true;
-            popup->close();
+            menu->close();
         }
     });
     rightClick(1)();
