@@ -51,6 +51,9 @@ class TandraFiles : public QObject {
         std::function<QList<SavedGradient>()> savedGradients{};
         // Keeps one gradient of a restored backup among the saved ones.
         std::function<void(const SavedGradient&)> keepGradient{};
+        // The window's layout, which a profile and a backup carry, and its restore.
+        std::function<QJsonObject()> windowLayout{};
+        std::function<void(const QJsonObject&)> applyWindowLayout{};
     };
     void setWindowFacts(WindowFacts facts) { facts_ = std::move(facts); }
     // The renderer that draws an export's preview picture, asked when an export starts (may
@@ -82,6 +85,8 @@ class TandraFiles : public QObject {
     TandraRenderer* previewRenderer() const { return renderer_ ? renderer_() : nullptr; }
     bool openPackage(const QString& path);
     void applyProfile(const QJsonObject& profile);
+    // A profile's or a backup's window layout, handed to the window when it is an object.
+    void applyCarriedLayout(const QJsonValue& layout);
     // One undoable batch: the source showing the file and its layer on top of the edited scene.
     bool addFileSource(const QString& path, const QString& typeId);
 

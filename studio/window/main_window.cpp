@@ -208,7 +208,9 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                             },
                             [](const SavedGradient& gradient) {
                                 saveGradient({gradient.name, gradient.colors, false});
-                            }});
+                            },
+                            [this] { return layoutJson(); },
+                            [this](const QJsonObject& layout) { applyLayout(layout); }});
     files_->setPreviewRenderer([this] { return renderer(); });
     connectHeaderBar();
     // The add menu's requests go where the header bar's and the window's files go.

@@ -108,6 +108,13 @@ void TandraFiles::applyProfile(const QJsonObject& profile) {
                        QJsonArray{command});
     }
     applySettingsJson(profile.value("settings").toObject());
+    applyCarriedLayout(profile.value("layout"));
+}
+
+void TandraFiles::applyCarriedLayout(const QJsonValue& layout) {
+    if (layout.isObject() && facts_.applyWindowLayout) {
+        facts_.applyWindowLayout(layout.toObject());
+    }
 }
 
 bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply) {
@@ -168,6 +175,7 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
     }
     if (kind == QLatin1String("tandra.backup")) {
         applySettingsJson(reply.value("settings").toObject());
+        applyCarriedLayout(reply.value("layout"));
         if (facts_.keepGradient) {
             for (const SavedGradient& gradient : restoredGradients(reply)) {
                 facts_.keepGradient(gradient);

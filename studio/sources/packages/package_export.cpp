@@ -136,9 +136,15 @@ ExportJob TandraFiles::buildExport(const QString& kind, const QString& path, con
     } else if (kind == QLatin1String("profile")) {
         request.insert("op", "export_profile");
         request.insert("name", tr("Tandra Studio settings"));
+        if (facts_.windowLayout) {
+            request.insert("layout", facts_.windowLayout());
+        }
     } else if (kind == QLatin1String("backup")) {
         request.insert("op", "export_backup");
         request.insert("name", tr("Tandra Studio backup"));
+        if (facts_.windowLayout) {
+            request.insert("layout", facts_.windowLayout());
+        }
         request.insert("extras",
                        QJsonObject{{"gradients", gradientsJson(facts_.savedGradients
                                                                    ? facts_.savedGradients()

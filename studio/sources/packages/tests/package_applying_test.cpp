@@ -201,5 +201,27 @@ TEST_F(PackageOpening, ARestoredBackupKeepsItsSavedGradients) {
                         {"Dusk", {QColor("#ff0000"), QColor::fromRgba(qRgba(0x10, 0x20, 0x30, 0x80))}}}));
 }
 
+// A backup's and a profile's window layout is handed to the window when it is an object.
+TEST_F(PackageOpening, ACarriedWindowLayoutIsAppliedWhenItIsAnObject) {
+    QList<QJsonObject> applied;
+    files->setWindowFacts({{}, {}, {}, {}, {}, [&](const QJsonObject& layout) { applied.append(layout); }});
+    const QJsonObject layout{{"format", "tandra.layout"}, {"version", 1}};
+    const QJsonObject backup{{"ok", true}, {"settings", QJsonObject{}}, {"collections", QJsonArray{}}};
+    QJsonObject with = backup;
+    with.insert("layout", layout);
+    // Each restore says how it went in a dialog of its own.
+    whenModal([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(files->finishImport({{"kind", "tandra.backup"}, {"name", "Backup"}}, with));
+    QJsonObject odd = backup;
+    odd.insert("layout", "not an object");
+    whenModal([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(files->finishImport({{"kind", "tandra.backup"}, {"name", "Backup"}}, odd));
+    whenModal([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(files->finishImport({{"kind", "tandra.backup"}, {"name", "Backup"}}, backup));
+    files->applyNow("x", {{"kind", "tandra.profile"}}, {},
+                    {{"settings", QJsonObject{}}, {"layout", layout}});
+    EXPECT_EQ(applied, (QList<QJsonObject>{layout, layout}));
+}
+
 }  // namespace
 }  // namespace tandra

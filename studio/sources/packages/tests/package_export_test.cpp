@@ -84,6 +84,18 @@ TEST_F(PackageExport, EachKindAsksTheCoreForItsOwnPackage) {
     EXPECT_EQ(requests.last().value("extras").toObject().value("gradients"),
               QJsonValue(QJsonArray{QJsonObject{
                   {"name", "Dusk"}, {"colors", QJsonArray{"#ff0000", "#800000ff"}}}}));
+    EXPECT_FALSE(requests.last().contains("layout")) << "no window told its layout";
+    // A profile and a backup carry the window's layout; a collection's scenes do not.
+    const QJsonObject layout{{"format", "tandra.layout"}, {"version", 1}};
+    files->setWindowFacts({[] { return QStringLiteral("Friday"); }, [this] { return selected; },
+                           {}, {}, [layout] { return layout; }, {}});
+    for (const char* kind : {"profile", "backup", "scenes"}) {
+        files->exportNow(kind, "/x/f", {});
+        EXPECT_EQ(requests.last().value("layout"),
+                  QLatin1String(kind) == QLatin1String("scenes") ? QJsonValue(QJsonValue::Undefined)
+                                                               : QJsonValue(layout))
+            << kind;
+    }
     files->exportNow("scene", "/x/c", {});
     EXPECT_EQ(requests.last().value("scene").toString(), scenes.one);
     selected = testing_support::redLayer;
