@@ -23,6 +23,7 @@
 #include "chat/control/platform_connection.h"
 #include "secrets/credential_slots.h"
 #include "secrets/memory_secret_store.h"
+#include "testing/poll_until.h"
 
 namespace tandra::chat::testing {
 
@@ -42,17 +43,7 @@ inline bool thread_runs(std::string_view name_start) {
     return false;
 }
 
-template <typename Done>
-bool poll_until(Done done) {
-    const auto until = std::chrono::steady_clock::now() + long_bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using tandra::poll_until;
 
 struct Sent {
     std::string text;

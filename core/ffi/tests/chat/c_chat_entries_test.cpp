@@ -25,25 +25,13 @@
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
 
 using ffi_testing::take;
 
-constexpr auto long_bound = std::chrono::seconds(30);
-
-template <typename Done>
-bool wait_until(Done done) {
-    const auto until = std::chrono::steady_clock::now() + long_bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 bool simulation_runs() {
     for (const std::string& name : ffi_testing::core_threads()) {
@@ -288,14 +276,14 @@ TEST_F(ChatEntries, TheLastCloseEndsTheProcessChatThreadsAndTheNextOpenStartsThe
         EXPECT_TRUE(results[0].is_null()) << round;
         EXPECT_EQ(results[1], json::Value(round)) << round;
         set_stream_info_live(true);
-        EXPECT_TRUE(wait_until([] { return thread_runs("tandra-stream-info"); })) << round;
+        EXPECT_TRUE(poll_until([] { return thread_runs("tandra-stream-info"); })) << round;
         core_chat_simulate(60, 30.0F);
-        EXPECT_TRUE(wait_until(simulation_runs)) << round;
+        EXPECT_TRUE(poll_until(simulation_runs)) << round;
 
         core_close(std::exchange(core, nullptr));
         EXPECT_TRUE(ended->load()) << round << ": the close waited for the fetch";
         set_stream_info_live(false);
-        EXPECT_TRUE(wait_until([] {
+        EXPECT_TRUE(poll_until([] {
             return !thread_runs("tandra-stream-info") && !thread_runs("tandra-emote-fetch") &&
                    !simulation_runs();
         })) << round;
@@ -305,7 +293,7 @@ TEST_F(ChatEntries, TheLastCloseEndsTheProcessChatThreadsAndTheNextOpenStartsThe
 TEST_F(ChatEntries, TheSimulatedChatRunsUntilTheLastOpenCoreCloses) {
     const uint64_t before = seq_of(answer_json(core_chat_snapshot()));
     core_chat_simulate(60, 30.0F);
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(poll_until([&] {
         const json::Value changes = answer_json(core_chat_changes(static_cast<int64_t>(before)));
         const json::Value* deltas = changes.find("deltas");
         return deltas != nullptr && !deltas->if_array()->empty();
@@ -329,13 +317,13 @@ TEST_F(ChatEntries, TheSimulatedChatRunsUntilTheLastOpenCoreCloses) {
 
 TEST_F(ChatEntries, StoppingTheSimulationWaitsForItsWorker) {
     core_chat_simulate(60, 0.1F);  // one message, then a ten-second pause
-    ASSERT_TRUE(wait_until(simulation_runs));
+    ASSERT_TRUE(poll_until(simulation_runs));
     core_chat_simulate(0, 5.0F);
     EXPECT_FALSE(simulation_runs());
 
     // Closing the core while the worker pauses wakes it and waits for it.
     core_chat_simulate(60, 0.1F);
-    ASSERT_TRUE(wait_until(simulation_runs));
+    ASSERT_TRUE(poll_until(simulation_runs));
     core_close(std::exchange(core, nullptr));
     EXPECT_FALSE(simulation_runs());
 }
