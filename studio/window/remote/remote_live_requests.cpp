@@ -55,6 +55,11 @@ Requested requestedDestination(const RemoteCall& call, const QString& remoteKey)
     return found;
 }
 
+std::function<QJsonObject()>& goLiveCheck() {
+    static std::function<QJsonObject()> check;
+    return check;
+}
+
 // The platforms' stream information is brought up to date first (unless the user turned that
 // off), off the GUI thread; a notice it gives is shown and logged. Then `next`, while the window
 // exists.
@@ -68,7 +73,10 @@ void afterStreamInfoCheck(MainWindow& window, std::function<void()> next) {
     qInfo().noquote() << "go live (no window): reading the platforms' stream info first";
     offThread(
         &window, nullptr,
-        [] { return parseObject(takeCoreString(core_stream_info_request("go_live_check", ""))); },
+        [check = goLiveCheck()] {
+            // Goes over the network to the platforms.
+            return check ? check() : parseObject(takeCoreString(core_stream_info_request("go_live_check", "")));
+        },
         [window = QPointer<MainWindow>(&window), next = std::move(next)](const QJsonObject& answer) {
             const QString notice = answer.value(QStringLiteral("notice")).toString();
             if (!notice.isEmpty() && window) {
@@ -80,6 +88,10 @@ void afterStreamInfoCheck(MainWindow& window, std::function<void()> next) {
 }
 
 }  // namespace
+
+void setGoLiveCheck(std::function<QJsonObject()> check) {
+    goLiveCheck() = std::move(check);
+}
 
 void goLive(const RemoteCall& call) {
     LiveControl* live = call.window.live();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 struct TandraRenderer;
 
 namespace tandra {
@@ -51,6 +53,10 @@ void destinationAudio(const RemoteCall& call);
 void selectDestination(const RemoteCall& call);
 void openCollection(const RemoteCall& call);
 void updateRestart(const RemoteCall& call);
+
+// For tests: what a remote go-live asks the stream-information service first (empty: the core's
+// "go_live_check").
+void setGoLiveCheck(std::function<QJsonObject()> check);
 
 }  // namespace remoteops
 }  // namespace tandra
