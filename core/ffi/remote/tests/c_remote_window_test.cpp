@@ -17,10 +17,7 @@
 namespace tandra {
 namespace {
 
-using ffi_testing::ScopedEnv;
-using ffi_testing::take;
-
-struct Seen {
+struct SeenWindowRequest {
     uint64_t id;
     std::string request;
 };
@@ -28,7 +25,7 @@ struct Seen {
 // What the window's callback was handed, in order.
 struct WindowCalls {
     std::mutex mutex;
-    std::vector<Seen> seen;
+    std::vector<SeenWindowRequest> seen;
 
     static void callback(void* user, uint64_t id, const char* request) {
         auto* calls = static_cast<WindowCalls*>(user);
@@ -39,14 +36,14 @@ struct WindowCalls {
         std::lock_guard lock(mutex);
         return seen.size();
     }
-    Seen at(size_t index) {
+    SeenWindowRequest at(size_t index) {
         std::lock_guard lock(mutex);
         return seen.at(index);
     }
     // The call whose request holds `op`.
-    Seen with(const std::string& op) {
+    SeenWindowRequest with(const std::string& op) {
         std::lock_guard lock(mutex);
-        for (const Seen& one : seen) {
+        for (const SeenWindowRequest& one : seen) {
             if (one.request.find("\"" + op + "\"") != std::string::npos) {
                 return one;
             }
@@ -55,17 +52,17 @@ struct WindowCalls {
     }
 };
 
-std::future<std::string> ask_on_thread(std::string request, uint32_t wait_ms = 0) {
+std::future<std::string> ask_window_on_thread(std::string request, uint32_t wait_ms = 0) {
     return std::async(std::launch::async, [request = std::move(request), wait_ms] {
-        return take(core_test_ask_window(request.c_str(), wait_ms));
+        return ffi_testing::take(core_test_ask_window(request.c_str(), wait_ms));
     });
 }
 
-bool ready(std::future<std::string>& answer) {
+bool window_answered(std::future<std::string>& answer) {
     return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-std::string wait_answer(std::future<std::string>& answer) {
+std::string wait_window_answer(std::future<std::string>& answer) {
     if (answer.wait_for(hang_limit) != std::future_status::ready) {
         return "(no answer)";
     }
@@ -75,22 +72,22 @@ std::string wait_answer(std::future<std::string>& answer) {
 class RemoteWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        take(core_remote_window_register(nullptr, "1.2.3", &WindowCalls::callback, &calls));
+        ffi_testing::take(core_remote_window_register(nullptr, "1.2.3", &WindowCalls::callback, &calls));
     }
     void TearDown() override { core_remote_window_unregister(); }
 
-    ScopedEnv hooks{"TANDRA_TEST_HOOKS", "1"};
+    ffi_testing::ScopedEnv hooks{"TANDRA_TEST_HOOKS", "1"};
     WindowCalls calls;
 };
 
 TEST_F(RemoteWindow, ARequestFromAnotherThreadReachesTheWindowAndGetsItsAnswer) {
-    auto answer = ask_on_thread(R"({"start":true,"op":"record","canvas":null})");
+    auto answer = ask_window_on_thread(R"({"start":true,"op":"record","canvas":null})");
     ASSERT_TRUE(poll_until([&] { return calls.count() == 1; }));
-    const Seen seen = calls.at(0);
+    const SeenWindowRequest seen = calls.at(0);
     EXPECT_EQ(seen.request, R"({"canvas":null,"op":"record","start":true})");
-    EXPECT_FALSE(ready(answer));
+    EXPECT_FALSE(window_answered(answer));
     core_remote_window_reply(seen.id, R"({"ok": true, "path": "/rec/a.mkv"})");
-    EXPECT_EQ(wait_answer(answer), R"({"ok":true,"path":"/rec/a.mkv"})");
+    EXPECT_EQ(wait_window_answer(answer), R"({"ok":true,"path":"/rec/a.mkv"})");
     const auto setup = window_bridge_setup();
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->app_version, "1.2.3");
@@ -98,23 +95,23 @@ TEST_F(RemoteWindow, ARequestFromAnotherThreadReachesTheWindowAndGetsItsAnswer) 
 }
 
 TEST_F(RemoteWindow, EachAnswerWakesOnlyTheRequestItNames) {
-    auto first = ask_on_thread(R"({"op":"go_live"})");
-    auto second = ask_on_thread(R"({"op":"stop_stream"})");
+    auto first = ask_window_on_thread(R"({"op":"go_live"})");
+    auto second = ask_window_on_thread(R"({"op":"stop_stream"})");
     ASSERT_TRUE(poll_until([&] { return calls.count() == 2; }));
-    const Seen live = calls.with("go_live");
-    const Seen stop = calls.with("stop_stream");
+    const SeenWindowRequest live = calls.with("go_live");
+    const SeenWindowRequest stop = calls.with("stop_stream");
     ASSERT_NE(live.id, stop.id);
 
     core_remote_window_reply(stop.id, R"({"ok":true,"was":"stop"})");
-    EXPECT_EQ(wait_answer(second), R"({"ok":true,"was":"stop"})");
-    EXPECT_FALSE(ready(first));
+    EXPECT_EQ(wait_window_answer(second), R"({"ok":true,"was":"stop"})");
+    EXPECT_FALSE(window_answered(first));
     // A second answer to the same id, and one to an id nobody asked, change nothing.
     core_remote_window_reply(stop.id, R"({"ok":true,"was":"late"})");
     core_remote_window_reply(live.id + stop.id + 100, R"({"ok":true,"was":"stranger"})");
-    EXPECT_FALSE(ready(first));
+    EXPECT_FALSE(window_answered(first));
 
     core_remote_window_reply(live.id, R"({"ok":true,"was":"live"})");
-    EXPECT_EQ(wait_answer(first), R"({"ok":true,"was":"live"})");
+    EXPECT_EQ(wait_window_answer(first), R"({"ok":true,"was":"live"})");
 }
 
 TEST_F(RemoteWindow, TheWindowsAnswerTextIsReadLeniently) {
@@ -132,43 +129,43 @@ TEST_F(RemoteWindow, TheWindowsAnswerTextIsReadLeniently) {
         {R"({"error": 5, "ok": false})", R"({"error":5,"ok":false})"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        auto answer = ask_on_thread(R"({"op":"monitor_bus"})");
+        auto answer = ask_window_on_thread(R"({"op":"monitor_bus"})");
         ASSERT_TRUE(poll_until([&] { return calls.count() == i + 1; }));
         core_remote_window_reply(calls.at(i).id, cases[i].reply);
-        EXPECT_EQ(wait_answer(answer), cases[i].answer) << (cases[i].reply ? cases[i].reply : "null");
+        EXPECT_EQ(wait_window_answer(answer), cases[i].answer) << (cases[i].reply ? cases[i].reply : "null");
     }
 }
 
 TEST_F(RemoteWindow, UnregisteringFailsTheWaitingRequestsAtOnce) {
     // Both would wait a minute for an answer.
-    auto first = ask_on_thread(R"({"op":"vcam"})");
-    auto second = ask_on_thread(R"({"op":"ndi"})");
+    auto first = ask_window_on_thread(R"({"op":"vcam"})");
+    auto second = ask_window_on_thread(R"({"op":"ndi"})");
     ASSERT_TRUE(poll_until([&] { return calls.count() == 2; }));
     core_remote_window_unregister();
-    EXPECT_EQ(wait_answer(first), R"({"error":"Studio didn't answer in time"})");
-    EXPECT_EQ(wait_answer(second), R"({"error":"Studio didn't answer in time"})");
+    EXPECT_EQ(wait_window_answer(first), R"({"error":"Studio didn't answer in time"})");
+    EXPECT_EQ(wait_window_answer(second), R"({"error":"Studio didn't answer in time"})");
     // The window's late answer finds nobody waiting.
     core_remote_window_reply(calls.at(0).id, R"({"ok":true})");
 }
 
 TEST_F(RemoteWindow, WithoutAWindowNothingIsSent) {
     core_remote_window_unregister();
-    auto answer = ask_on_thread(R"({"op":"stop_stream"})");
-    EXPECT_EQ(wait_answer(answer), R"({"error":"Studio's window isn't ready"})");
+    auto answer = ask_window_on_thread(R"({"op":"stop_stream"})");
+    EXPECT_EQ(wait_window_answer(answer), R"({"error":"Studio's window isn't ready"})");
     EXPECT_EQ(calls.count(), 0u);
 }
 
 TEST_F(RemoteWindow, ARequestNobodyAnswersGivesUpAfterItsWait) {
-    auto answer = ask_on_thread(R"({"op":"replay"})", 50);
-    EXPECT_EQ(wait_answer(answer), R"({"error":"Studio didn't answer in time"})");
+    auto answer = ask_window_on_thread(R"({"op":"replay"})", 50);
+    EXPECT_EQ(wait_window_answer(answer), R"({"error":"Studio didn't answer in time"})");
     ASSERT_EQ(calls.count(), 1u);
     core_remote_window_reply(calls.at(0).id, R"({"ok":true})");
     // The next request gets a new id and its own answer.
-    auto next = ask_on_thread(R"({"op":"replay"})");
+    auto next = ask_window_on_thread(R"({"op":"replay"})");
     ASSERT_TRUE(poll_until([&] { return calls.count() == 2; }));
     EXPECT_NE(calls.at(1).id, calls.at(0).id);
     core_remote_window_reply(calls.at(1).id, R"({"ok":true,"n":2})");
-    EXPECT_EQ(wait_answer(next), R"({"n":2,"ok":true})");
+    EXPECT_EQ(wait_window_answer(next), R"({"n":2,"ok":true})");
 }
 
 TEST_F(RemoteWindow, TheWindowStateIsKeptForRemoteClients) {
