@@ -21,6 +21,7 @@
 #include "window/main_window.h"
 #include "window/remote/remote_handler.h"
 #include "window/remote/remote_requests.h"
+#include "window/remote/tests/remote_asking.h"
 #include "window/toast.h"
 
 namespace {
@@ -36,7 +37,6 @@ class RemoteUnderXvfb : public testing::Test {
         qputenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM);
         QSettings().setValue("output/media_folder", recordings_.path());
         QSettings().setValue("recording/encoder", "x264");
-        tandra::setRemoteReplySink([this](quint64 id, const QJsonObject& reply) { replies_.insert(id, reply); });
         tandra::testing_support::openTwoPictureScenes(client_, folder_.path());
         window_ = std::make_unique<tandra::MainWindow>(client_, "Two pictures", QString());
         window_->resize(1280, 800);
@@ -46,27 +46,18 @@ class RemoteUnderXvfb : public testing::Test {
     }
     void TearDown() override {
         window_.reset();
-        tandra::setRemoteReplySink({});
         tandra::remoteops::setGoLiveCheck({});
         QSettings().clear();
     }
 
-    QJsonObject ask(const QJsonObject& request) {
-        const quint64 id = ++lastId_;
-        window_->remoteRequest(id, request);
-        if (!eventually([&] { return replies_.contains(id); })) {
-            return QJsonObject{{"test", "no answer"}};
-        }
-        return replies_.take(id);
-    }
+    QJsonObject ask(const QJsonObject& request) { return remote_.ask(*window_, request); }
 
     QTemporaryDir settings_;
     QTemporaryDir recordings_;
     QTemporaryDir folder_;
+    tandra::testing_support::RemoteAsking remote_;
     tandra::CoreClient client_;
     std::unique_ptr<tandra::MainWindow> window_;
-    QHash<quint64, QJsonObject> replies_;
-    quint64 lastId_ = 0;
 };
 
 TEST_F(RemoteUnderXvfb, ARemoteRecordingStartsAndStopsTheWindowsRecording) {

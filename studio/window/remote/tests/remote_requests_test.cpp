@@ -7,6 +7,7 @@
 #include "testing/qt_printers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@
 #include "window/main_window.h"
 #include "window/remote/remote_handler.h"
 #include "window/remote/remote_keys.h"
+#include "window/remote/tests/remote_asking.h"
 
 namespace tandra {
 namespace {
@@ -49,31 +51,20 @@ class RemoteRequestsTest : public testing::Test {
         destinations::storeWhipServers(
             QJsonArray{QJsonObject{{"id", "w1"}, {"name", "Edge"}, {"url", kEdgeUrl}}});
         QSettings().setValue("destinations/on", QStringList{"platform:tw"});
-        setRemoteReplySink([this](quint64 id, const QJsonObject& reply) { replies_.insert(id, reply); });
         testing_support::openTwoScenes(client_);
         window_ = std::make_unique<MainWindow>(client_, "Test", QString());
     }
     void TearDown() override {
         window_.reset();
-        setRemoteReplySink({});
         QSettings().clear();
     }
 
-    // The window's one answer to the request.
-    QJsonObject ask(const QJsonObject& request) {
-        const quint64 id = ++lastId_;
-        window_->remoteRequest(id, request);
-        if (!eventually([&] { return replies_.contains(id); })) {
-            return QJsonObject{{"test", "no answer"}};
-        }
-        return replies_.take(id);
-    }
+    QJsonObject ask(const QJsonObject& request) { return remote_.ask(*window_, request); }
 
     QTemporaryDir settings_;
+    testing_support::RemoteAsking remote_;
     CoreClient client_;
     std::unique_ptr<MainWindow> window_;
-    QHash<quint64, QJsonObject> replies_;
-    quint64 lastId_ = 0;
 };
 
 TEST_F(RemoteRequestsTest, EachOperationGetsItsAnswer) {
@@ -180,13 +171,11 @@ TEST_F(RemoteRequestsTest, DestinationsAreTurnedOnAndOffAndGivenTheirAudio) {
     EXPECT_FALSE(destinations::savedPlatforms().at(0).toObject().contains("audio_mix"));
 }
 
-TEST_F(RemoteRequestsTest, TheOpenCollectionIsNotOpenedAgain) {
+TEST_F(RemoteRequestsTest, AFolderThatHoldsNoCollectionIsRefused) {
     QTemporaryDir other;
     QFile file(other.path() + "/collection.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    // The tests' collection lives in memory: its folder is none, so any folder is another one
-    // and a file that is no collection is refused.
     EXPECT_EQ(ask({{"op", "open_collection"}, {"dir", other.path()}}),
               QJsonObject({{"error", "Studio couldn't open that collection."}}));
 }
@@ -226,8 +215,8 @@ TEST_F(RemoteScratchTest, DestinationsHaveRemoteNames) {
 }
 
 TEST_F(RemoteScratchTest, WithoutAWindowTheAnswerIsThatStudioIsClosing) {
-    QHash<quint64, QJsonObject> replies;
-    setRemoteReplySink([&](quint64 id, const QJsonObject& reply) { replies.insert(id, reply); });
+    testing_support::RemoteAsking remote;
+    QHash<quint64, QJsonObject>& replies = remote.replies();
     ASSERT_EQ(installedRemoteWindow(), nullptr);
     remoteRequestArrived(nullptr, 7, R"({"op":"stop_stream"})");
     EXPECT_TRUE(eventually([&] { return replies.contains(7); }));
@@ -243,7 +232,24 @@ TEST_F(RemoteScratchTest, WithoutAWindowTheAnswerIsThatStudioIsClosing) {
     EXPECT_TRUE(eventually([&] { return replies.contains(8); }));
     EXPECT_EQ(replies.value(8), QJsonObject({{"error", "Studio is closing"}}));
     EXPECT_EQ(installedRemoteWindow(), nullptr);
-    setRemoteReplySink({});
+}
+
+TEST_F(RemoteScratchTest, TheCollectionThatIsOpenIsNotOpenedAgain) {
+    QTemporaryDir collection;
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(collection.path(), &error)) << error.toStdString();
+    // The collection file is written once something changed.
+    ASSERT_TRUE(client.transact("Scene", QJsonArray{QJsonObject{
+                                             {"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "One"}}}));
+    ASSERT_TRUE(client.saveNow(60000));
+    ASSERT_TRUE(QFileInfo::exists(collection.path() + "/collection.json"));
+    MainWindow window(client, "Test", QString());
+    TandraCore* before = client.handle();
+    testing_support::RemoteAsking remote;
+    EXPECT_EQ(remote.ask(window, {{"op", "open_collection"}, {"dir", collection.path() + "/"}}),
+              QJsonObject({{"ok", true}}));
+    EXPECT_EQ(client.handle(), before);
 }
 
 TEST_F(RemoteScratchTest, TheCoresRequestReachesTheWindowAndGetsItsAnswer) {
