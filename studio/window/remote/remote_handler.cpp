@@ -15,17 +15,17 @@
 namespace tandra {
 namespace {
 
-QPointer<MainWindow>& installed() {
+QPointer<MainWindow>& installedWindowSlot() {
     static QPointer<MainWindow> window;
     return window;
 }
 
-RemoteReplySink& replySink() {
+RemoteReplySink& remoteReplySinkSlot() {
     static RemoteReplySink sink;
     return sink;
 }
 
-void closingReply(quint64 id) {
+void replyStudioIsClosing(quint64 id) {
     sendRemoteReply(id, QJsonObject{{"error", QObject::tr("Studio is closing")}});
 }
 
@@ -36,7 +36,7 @@ void remoteCallback(void* user, uint64_t id, const char* request) {
 }  // namespace
 
 void installRemoteHandler(MainWindow* window) {
-    installed() = window;
+    installedWindowSlot() = window;
     const QByteArray version = QCoreApplication::applicationVersion().toUtf8();
     core_free_string(core_remote_window_register(nullptr, version.constData(), &remoteCallback, nullptr));
     window->attachRemoteRenderer(false);
@@ -53,20 +53,20 @@ void installRemoteHandler(MainWindow* window) {
 }
 
 void removeRemoteHandler(MainWindow* window) {
-    if (window == nullptr || installed().data() != window) {
+    if (window == nullptr || installedWindowSlot().data() != window) {
         return;
     }
-    installed().clear();
+    installedWindowSlot().clear();
     core_remote_window_unregister();
 }
 
 MainWindow* installedRemoteWindow() {
-    return installed().data();
+    return installedWindowSlot().data();
 }
 
 void sendRemoteReply(quint64 id, const QJsonObject& reply) {
-    if (replySink()) {
-        replySink()(id, reply);
+    if (remoteReplySinkSlot()) {
+        remoteReplySinkSlot()(id, reply);
         return;
     }
     const QByteArray text = QJsonDocument(reply).toJson(QJsonDocument::Compact);
@@ -83,7 +83,7 @@ void remoteRequestArrived(void*, quint64 id, const char* request) {
     const QJsonObject parsed = QJsonDocument::fromJson(request ? QByteArray(request) : QByteArray("{}")).object();
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
-        closingReply(id);
+        replyStudioIsClosing(id);
         return;
     }
     // Runs on the application's thread; the window is looked up only there.
@@ -93,14 +93,14 @@ void remoteRequestArrived(void*, quint64 id, const char* request) {
             if (MainWindow* window = installedRemoteWindow()) {
                 window->remoteRequest(id, parsed);
             } else {
-                closingReply(id);
+                replyStudioIsClosing(id);
             }
         },
         Qt::QueuedConnection);
 }
 
 void setRemoteReplySink(RemoteReplySink sink) {
-    replySink() = std::move(sink);
+    remoteReplySinkSlot() = std::move(sink);
 }
 
 }  // namespace tandra

@@ -25,27 +25,27 @@
 namespace tandra::remoteops {
 namespace {
 
-destinations::Context liveContext(const RemoteCall& call) {
+destinations::Context remoteLiveContext(const RemoteCall& call) {
     return {call.window.live()->accountName(), call.core.readers().mainCanvas(),
             call.core.readers().activeVerticalCanvas()};
 }
 
-std::function<void(const QJsonObject&)> replyTo(quint64 id) {
+std::function<void(const QJsonObject&)> remoteReplyTo(quint64 id) {
     return [id](const QJsonObject& reply) { sendRemoteReply(id, reply); };
 }
 
 // The destination's record for a requested remote key, or the error to answer.
-struct Requested {
+struct RequestedDestination {
     QString key;
     QJsonObject record;
     QString error;
 };
 
-Requested requestedDestination(const RemoteCall& call, const QString& remoteKey) {
-    Requested found;
+RequestedDestination resolveRequestedDestination(const RemoteCall& call, const QString& remoteKey) {
+    RequestedDestination found;
     found.key = remotekeys::resolveDestinationKey(remoteKey);
     if (!found.key.isEmpty()) {
-        found.record = destinations::record(found.key, liveContext(call));
+        found.record = destinations::record(found.key, remoteLiveContext(call));
     }
     if (found.record.isEmpty()) {
         found.error = found.key == QLatin1String("orbisk")
@@ -55,7 +55,7 @@ Requested requestedDestination(const RemoteCall& call, const QString& remoteKey)
     return found;
 }
 
-std::function<QJsonObject()>& goLiveCheck() {
+std::function<QJsonObject()>& remoteGoLiveCheckSlot() {
     static std::function<QJsonObject()> check;
     return check;
 }
@@ -73,7 +73,7 @@ void afterStreamInfoCheck(MainWindow& window, std::function<void()> next) {
     qInfo().noquote() << "go live (no window): reading the platforms' stream info first";
     offThread(
         &window, nullptr,
-        [check = goLiveCheck()] {
+        [check = remoteGoLiveCheckSlot()] {
             // Goes over the network to the platforms.
             return check ? check() : parseObject(takeCoreString(core_stream_info_request("go_live_check", "")));
         },
@@ -90,7 +90,7 @@ void afterStreamInfoCheck(MainWindow& window, std::function<void()> next) {
 }  // namespace
 
 void setGoLiveCheck(std::function<QJsonObject()> check) {
-    goLiveCheck() = std::move(check);
+    remoteGoLiveCheckSlot() = std::move(check);
 }
 
 void goLive(const RemoteCall& call) {
@@ -116,23 +116,23 @@ void goLive(const RemoteCall& call) {
                 return;
             }
             if (destination.isEmpty()) {
-                const QJsonArray records = destinations::toStart(liveContext(kept));
+                const QJsonArray records = destinations::toStart(remoteLiveContext(kept));
                 if (records.isEmpty()) {
                     replyRemoteError(kept, remoteText("Turn on a destination in Studio first."));
                     return;
                 }
                 const QStringList on = destinations::on();
                 guard->setLiveLabel(on.isEmpty() ? QString() : remotekeys::destinationKey(on.first()));
-                guard->startLive(records, replyTo(kept.id));
+                guard->startLive(records, remoteReplyTo(kept.id));
                 return;
             }
-            const Requested requested = requestedDestination(kept, destination);
+            const RequestedDestination requested = resolveRequestedDestination(kept, destination);
             if (!requested.error.isEmpty()) {
                 replyRemoteError(kept, requested.error);
                 return;
             }
             guard->setLiveLabel(remotekeys::destinationKey(requested.key));
-            guard->startLive(QJsonArray{requested.record}, replyTo(kept.id));
+            guard->startLive(QJsonArray{requested.record}, remoteReplyTo(kept.id));
         });
     });
 }
@@ -154,7 +154,7 @@ void addDestinations(const RemoteCall& call) {
         if (destination.isEmpty()) {
             candidates = destinations::on();
         } else {
-            const Requested requested = requestedDestination(kept, destination);
+            const RequestedDestination requested = resolveRequestedDestination(kept, destination);
             if (!requested.error.isEmpty()) {
                 replyRemoteError(kept, requested.error);
                 return;
@@ -171,7 +171,7 @@ void addDestinations(const RemoteCall& call) {
                 alreadyLive.append(remotekeys::destinationKey(key));
                 continue;
             }
-            const QJsonObject record = destinations::record(key, liveContext(kept));
+            const QJsonObject record = destinations::record(key, remoteLiveContext(kept));
             if (!record.isEmpty()) {
                 records.append(record);
             }
@@ -206,7 +206,7 @@ void stopDestination(const RemoteCall& call) {
         replyRemoteError(call, unknownDestinationText());
         return;
     }
-    call.window.live()->stopDestinations({key}, replyTo(call.id));
+    call.window.live()->stopDestinations({key}, remoteReplyTo(call.id));
 }
 
 void reconnectDestination(const RemoteCall& call) {
@@ -215,7 +215,7 @@ void reconnectDestination(const RemoteCall& call) {
         replyRemoteError(call, unknownDestinationText());
         return;
     }
-    call.window.live()->reconnectDestination(key, replyTo(call.id));
+    call.window.live()->reconnectDestination(key, remoteReplyTo(call.id));
 }
 
 void stopStream(const RemoteCall& call) {

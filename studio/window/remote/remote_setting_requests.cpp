@@ -28,7 +28,7 @@ const QString kLayersSetting = QStringLiteral("destinations/orbisk/quillet_layer
 const QString kKbpsSetting = QStringLiteral("destinations/orbisk/quillet_kbps");
 
 // Sets "audio_mix" on the saved entries whose `field` is `value`; true when one was set.
-bool setSavedAudioMix(QJsonArray list, const QString& field, const QString& value, const QString& mix,
+bool setSavedEntriesAudioMix(QJsonArray list, const QString& field, const QString& value, const QString& mix,
                       void (*store)(const QJsonArray&)) {
     bool set = false;
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -45,7 +45,7 @@ bool setSavedAudioMix(QJsonArray list, const QString& field, const QString& valu
     return set;
 }
 
-QJsonValue storedOrNull(const QString& key, int highest) {
+QJsonValue storedSendSettingOrNull(const QString& key, int highest) {
     const int stored = std::min(QSettings().value(key).toInt(), highest);
     return stored >= 1 ? QJsonValue(stored) : QJsonValue(QJsonValue::Null);
 }
@@ -113,8 +113,8 @@ void orbiskSend(const RemoteCall& call) {
     // Refreshing the destinations publishes the state too.
     call.window.live()->refreshDestinations();
     sendRemoteReply(call.id, QJsonObject{{"protocol", "quillet"},
-                                         {"layers", storedOrNull(kLayersSetting, 4)},
-                                         {"bitrate_kbps", storedOrNull(kKbpsSetting, INT_MAX)}});
+                                         {"layers", storedSendSettingOrNull(kLayersSetting, 4)},
+                                         {"bitrate_kbps", storedSendSettingOrNull(kKbpsSetting, INT_MAX)}});
 }
 
 void destinationAudio(const RemoteCall& call) {
@@ -134,9 +134,9 @@ void destinationAudio(const RemoteCall& call) {
     }
     const QString platformPrefix = QStringLiteral("platform:");
     const bool set = key.startsWith(platformPrefix)
-                         ? setSavedAudioMix(destinations::savedPlatforms(), QStringLiteral("id"),
+                         ? setSavedEntriesAudioMix(destinations::savedPlatforms(), QStringLiteral("id"),
                                             key.mid(platformPrefix.size()), mix, &destinations::storeSavedPlatforms)
-                         : setSavedAudioMix(destinations::whipServers(), QStringLiteral("url"), key, mix,
+                         : setSavedEntriesAudioMix(destinations::whipServers(), QStringLiteral("url"), key, mix,
                                             &destinations::storeWhipServers);
     if (!set) {
         replyRemoteError(call, unknownDestinationText());

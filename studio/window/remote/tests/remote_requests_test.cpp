@@ -14,7 +14,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -35,9 +34,9 @@ namespace {
 
 using testing_support::eventually;
 
-const QString kEdgeUrl = QStringLiteral("https://edge.example/whip");
+const QString kRemoteEdgeUrl = QStringLiteral("https://edge.example/whip");
 
-QJsonObject parsedRequest(const char* text) {
+QJsonObject remoteRequestOf(const char* text) {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
@@ -49,7 +48,7 @@ class RemoteRequestsTest : public testing::Test {
             QJsonObject{{"id", "yt"}, {"platform", "youtube"}, {"name", "YouTube"}},
             QJsonObject{{"id", "tw"}, {"platform", "twitch"}, {"name", "Twitch"}}});
         destinations::storeWhipServers(
-            QJsonArray{QJsonObject{{"id", "w1"}, {"name", "Edge"}, {"url", kEdgeUrl}}});
+            QJsonArray{QJsonObject{{"id", "w1"}, {"name", "Edge"}, {"url", kRemoteEdgeUrl}}});
         QSettings().setValue("destinations/on", QStringList{"platform:tw"});
         testing_support::openTwoScenes(client_);
         window_ = std::make_unique<MainWindow>(client_, "Test", QString());
@@ -104,10 +103,10 @@ TEST_F(RemoteRequestsTest, EachOperationGetsItsAnswer) {
         {R"({"op": "update_restart"})", {{"error", "Studio couldn't restart into the update."}}},
     };
     for (const auto& one : cases) {
-        EXPECT_EQ(ask(parsedRequest(one.request)), one.answer) << one.request;
+        EXPECT_EQ(ask(remoteRequestOf(one.request)), one.answer) << one.request;
     }
     // The custom server's own remote key is known: it just isn't sending.
-    EXPECT_EQ(ask({{"op", "stop_destination"}, {"id", remotekeys::whipDestinationKey(kEdgeUrl)}}),
+    EXPECT_EQ(ask({{"op", "stop_destination"}, {"id", remotekeys::whipDestinationKey(kRemoteEdgeUrl)}}),
               QJsonObject({{"ok", true}, {"changed", false}}));
 }
 
@@ -130,23 +129,23 @@ TEST_F(RemoteRequestsTest, ChatRowsArePaintedByTheDocksPainter) {
 TEST_F(RemoteRequestsTest, MonitorBusChangesOnlyWhatTheClientGave) {
     window_->coreClient().setMonitorBus(2, {{"device", "desk"}, {"volume", 0.5}, {"enabled", false}});
     // Remote control sends the members a client left out as null.
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"monitor_bus","bus":2,"device":"hdmi","volume":null,"enabled":null})")),
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"monitor_bus","bus":2,"device":"hdmi","volume":null,"enabled":null})")),
               QJsonObject({{"bus", 2}, {"device", "hdmi"}, {"volume", 0.5}, {"enabled", true}}));
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"monitor_bus","bus":2,"device":"usb","enabled":false})")),
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"monitor_bus","bus":2,"device":"usb","enabled":false})")),
               QJsonObject({{"bus", 2}, {"device", "usb"}, {"volume", 0.5}, {"enabled", false}}));
     // Without a bus number the first bus is meant.
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"monitor_bus","volume":0.25})")).value("bus"), QJsonValue(1));
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"monitor_bus","volume":0.25})")).value("bus"), QJsonValue(1));
     EXPECT_EQ(CoreClient::monitorBus(1).value("volume").toDouble(), 0.25);
 }
 
 TEST_F(RemoteRequestsTest, OrbiskSendSettingsAreStoredWithinTheirBounds) {
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"orbisk_send","protocol":"rtmp","layers":9,"bitrate_kbps":6000})")),
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"orbisk_send","protocol":"rtmp","layers":9,"bitrate_kbps":6000})")),
               QJsonObject({{"protocol", "quillet"}, {"layers", 4}, {"bitrate_kbps", 6000}}));
     // Digits in a text, or null, leave the layers alone; a negative rate is no rate.
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"orbisk_send","layers":"2","bitrate_kbps":-5})")),
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"orbisk_send","layers":"2","bitrate_kbps":-5})")),
               QJsonObject({{"protocol", "quillet"}, {"layers", 4}, {"bitrate_kbps", QJsonValue::Null}}));
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"orbisk_send","layers":null})")).value("layers"), QJsonValue(4));
-    EXPECT_EQ(ask(parsedRequest(R"({"op":"orbisk_send","layers":0})")).value("layers"), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"orbisk_send","layers":null})")).value("layers"), QJsonValue(4));
+    EXPECT_EQ(ask(remoteRequestOf(R"({"op":"orbisk_send","layers":0})")).value("layers"), QJsonValue(QJsonValue::Null));
 }
 
 TEST_F(RemoteRequestsTest, DestinationsAreTurnedOnAndOffAndGivenTheirAudio) {
@@ -158,9 +157,9 @@ TEST_F(RemoteRequestsTest, DestinationsAreTurnedOnAndOffAndGivenTheirAudio) {
     // "on" other than the boolean true switches off.
     EXPECT_EQ(ask({{"op", "select_destination"}, {"id", "platform:tw"}, {"on", "yes"}}),
               QJsonObject({{"ok", true}, {"on", false}}));
-    const QString edge = remotekeys::whipDestinationKey(kEdgeUrl);
+    const QString edge = remotekeys::whipDestinationKey(kRemoteEdgeUrl);
     EXPECT_EQ(ask({{"op", "select_destination"}, {"id", edge}, {"on", true}}), QJsonObject({{"ok", true}, {"on", true}}));
-    EXPECT_TRUE(destinations::on().contains(kEdgeUrl));
+    EXPECT_TRUE(destinations::on().contains(kRemoteEdgeUrl));
 
     EXPECT_EQ(ask({{"op", "destination_audio"}, {"id", edge}, {"audio_mix", "vod_safe"}}),
               QJsonObject({{"audio_mix", "vod_safe"}}));
@@ -184,22 +183,25 @@ TEST_F(RemoteRequestsTest, AFolderThatHoldsNoCollectionIsRefused) {
 class RemoteScratchTest : public testing::Test {
   protected:
     void SetUp() override { testing_support::keepSettingsIn(settings_.path()); }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override {
+        qunsetenv("TANDRA_TEST_HOOKS");
+        QSettings().clear();
+    }
 
     QTemporaryDir settings_;
 };
 
 TEST_F(RemoteScratchTest, DestinationsHaveRemoteNames) {
     destinations::storeWhipServers(QJsonArray{QJsonObject{{"id", "a"}, {"url", "https://one.example/w"}},
-                                              QJsonObject{{"id", "b"}, {"url", kEdgeUrl}}});
-    const QString edge = remotekeys::whipDestinationKey(kEdgeUrl);
+                                              QJsonObject{{"id", "b"}, {"url", kRemoteEdgeUrl}}});
+    const QString edge = remotekeys::whipDestinationKey(kRemoteEdgeUrl);
     EXPECT_TRUE(edge.startsWith("whip:"));
     EXPECT_EQ(edge.size(), 5 + 12);
     EXPECT_EQ(edge.mid(5), edge.mid(5).toLower());
     const struct {
         QString key;
         QString remote;
-    } named[] = {{"orbisk", "orbisk"}, {"platform:tw", "platform:tw"}, {kEdgeUrl, edge}};
+    } named[] = {{"orbisk", "orbisk"}, {"platform:tw", "platform:tw"}, {kRemoteEdgeUrl, edge}};
     for (const auto& one : named) {
         EXPECT_EQ(remotekeys::destinationKey(one.key), one.remote) << one.key.toStdString();
         EXPECT_EQ(remotekeys::resolveDestinationKey(one.remote), one.key) << one.remote.toStdString();
@@ -207,7 +209,7 @@ TEST_F(RemoteScratchTest, DestinationsHaveRemoteNames) {
     const struct {
         QString remote;
         QString key;
-    } resolved[] = {{"platform:nobody", "platform:nobody"}, {"Orbisk", ""}, {kEdgeUrl, ""}, {"whip:", ""},
+    } resolved[] = {{"platform:nobody", "platform:nobody"}, {"Orbisk", ""}, {kRemoteEdgeUrl, ""}, {"whip:", ""},
                     {"whip:" + edge.mid(5).toUpper(), ""}};
     for (const auto& one : resolved) {
         EXPECT_EQ(remotekeys::resolveDestinationKey(one.remote), one.key) << one.remote.toStdString();
@@ -255,7 +257,7 @@ TEST_F(RemoteScratchTest, TheCollectionThatIsOpenIsNotOpenedAgain) {
 TEST_F(RemoteScratchTest, TheCoresRequestReachesTheWindowAndGetsItsAnswer) {
     destinations::storeSavedPlatforms(
         QJsonArray{QJsonObject{{"id", "yt"}, {"platform", "youtube"}, {"name", "YouTube"}}});
-    setenv("TANDRA_TEST_HOOKS", "1", 1);
+    qputenv("TANDRA_TEST_HOOKS", "1");
     const auto askCore = [](const char* request) {
         return std::async(std::launch::async, [request] {
             char* answer = core_test_ask_window(request, 0);
@@ -283,7 +285,6 @@ TEST_F(RemoteScratchTest, TheCoresRequestReachesTheWindowAndGetsItsAnswer) {
     auto gone = askCore(R"({"op":"stop_stream"})");
     ASSERT_TRUE(answered(gone));
     EXPECT_EQ(gone.get(), QJsonObject({{"error", "Studio's window isn't ready"}}));
-    unsetenv("TANDRA_TEST_HOOKS");
 }
 
 }  // namespace
