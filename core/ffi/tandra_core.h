@@ -66,6 +66,10 @@ TANDRA_API char* core_automation_costs(TandraCore* core);
 /* Runs the rule with that id now, as its Run button does: {"ok":true}, or {"error": "no such
  * automation", "bad arguments" or "automations are stopped"}. */
 TANDRA_API char* core_automation_run_rule(TandraCore* core, const char* rule_id);
+/* Null when the studio can tell which game or app is in front (the "app_in_front" and
+ * "app_left_front" triggers work), else a short reason for the user, such as "a Wayland desktop
+ * doesn't say which window is in front". Read from this session's desktop at each call. */
+TANDRA_API char* core_front_app_unavailable_reason(void);
 
 /* Applies one transaction {"label","origin","commands","coalesce"}; answers the outcome
  * {"events","result":"committed","rev"}, {"error","index","message","result":"rejected"} or
