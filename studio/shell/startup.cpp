@@ -153,7 +153,15 @@ int runStudio(int argc, char** argv) {
     }
     recovery::setProcessGuard(guard.get());
 
-    ThemeManager::instance().applyToApplication();
+    {
+        ThemeManager& themes = ThemeManager::instance();
+        const QMetaObject::Connection told =
+            QObject::connect(&themes, &ThemeManager::themeError, [](const QString& message) {
+                qWarning().noquote() << "theme:" << message;
+            });
+        themes.applySaved();
+        QObject::disconnect(told);
+    }
     if (const std::optional<int> checked = chat::runChatSelfCheck(arguments)) {
         guard->disarm();
         recovery::setProcessGuard(nullptr);

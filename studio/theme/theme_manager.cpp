@@ -115,6 +115,18 @@ bool ThemeManager::apply(const QString& id) {
     return true;
 }
 
+void ThemeManager::applySaved() {
+    const QString saved =
+        QSettings().value(QStringLiteral("appearance/theme")).toString().trimmed();
+    if (!saved.isEmpty() && saved != current_.header.id) {
+        rescan();
+        if (apply(saved)) {
+            return;
+        }
+    }
+    applyToApplication();
+}
+
 ThemeManager::ThemeManager() : current_(builtInTheme()) {
     colors_ = current_.colours;
     numbers_ = current_.numbers;

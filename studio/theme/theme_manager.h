@@ -55,6 +55,10 @@ class ThemeManager : public QObject {
     // can't be loaded is told through themeError and changes nothing: false. Applying the theme
     // already in effect, unchanged, restyles nothing.
     bool apply(const QString& id);
+    // At start-up: the theme saved as "appearance/theme" when there is one and it still loads,
+    // else the built-in look (a theme that no longer loads is told through themeError). The
+    // look is put on the program either way.
+    void applySaved();
     // The id of the theme in effect.
     const QString& currentId() const { return current_.header.id; }
     // The built-in theme every other theme rests on.

@@ -36,13 +36,13 @@ QStringList tableNames() {
 }
 
 // The icon names the front end's sources pass: the first argument of the icon calls and of the
-// header's icon buttons, the names of the selection toolbar's table, and the names an icon
-// variable is set to.
+// header's icon buttons, the names of the selection toolbar's table (not a JSON object's keys),
+// and the names an icon variable is set to.
 QSet<QString> namesInSources() {
     const QRegularExpression patterns[] = {
         QRegularExpression(QString::fromLatin1(
             R"re((?:\bicon|tintedIcon|makeIconButton)\(\s*(?:QStringLiteral\()?"([a-z0-9-]+)")re")),
-        QRegularExpression(QString::fromLatin1(R"re(\{"([a-z0-9-]+)", tr\()re")),
+        QRegularExpression(QString::fromLatin1(R"re((?<!QJsonObject\{)\{"([a-z0-9-]+)", tr\()re")),
         QRegularExpression(
             QString::fromLatin1(R"re(\bicon\s*=\s*[^;]*?QStringLiteral\("([a-z0-9-]+)"\))re")),
         QRegularExpression(QString::fromLatin1(

@@ -88,6 +88,33 @@ TEST_F(ThemeApplying, AUserThemeBecomesTheLookOfTheWholeProgram) {
     EXPECT_EQ(QSettings().value("appearance/theme").toString(), QStringLiteral("studio-dark"));
 }
 
+TEST_F(ThemeApplying, TheSavedThemeComesBackAtStartUpAndAGoneOneLeavesTheBuiltInLook) {
+    putTheme("dusk", R"(, "tokens": {"color.panel": "#336699"})");
+    ThemeManager& themes = ThemeManager::instance();
+    themes.rescan();
+    ASSERT_TRUE(themes.apply("studio-dark"));
+    QSignalSpy changed(&themes, &ThemeManager::themeChanged);
+    QSignalSpy told(&themes, &ThemeManager::themeError);
+
+    // A new launch: the choice is in the settings, the list not yet read.
+    QSettings().setValue("appearance/theme", "dusk");
+    themes.applySaved();
+    EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
+    EXPECT_EQ(themes.color("color.panel"), QColor("#336699"));
+    EXPECT_TRUE(told.isEmpty());
+
+    ASSERT_TRUE(themes.apply("studio-dark"));
+    QFile::remove(folder_ + "/dusk.json");
+    QSettings().setValue("appearance/theme", "dusk");
+    changed.clear();
+    themes.applySaved();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(themes.currentId(), QStringLiteral("studio-dark"));
+    EXPECT_EQ(changed.size(), 1) << "the built-in look is still put on the program";
+    EXPECT_EQ(QSettings().value("appearance/theme").toString(), QStringLiteral("dusk"))
+        << "the choice is kept for when the theme is back";
+}
+
 TEST_F(ThemeApplying, AThemeThatWontLoadIsToldAndTheLookStays) {
     putTheme("dusk", R"(, "tokens": {"color.panel": "#336699"})");
     putTheme("gone-base", R"(, "extends": "nowhere")");
