@@ -2,16 +2,12 @@
 // The border library: every built-in and saved border preset with a thumbnail; saved ones can be
 // renamed and deleted, and Apply (or a double-click) hands the chosen one to the caller.
 
-#include <QDialog>
-
 #include "looks/border_store.h"
-
-class QListWidget;
-class QPushButton;
+#include "looks/look_library_dialog.h"
 
 namespace tandra {
 
-class BorderLibraryDialog : public QDialog {
+class BorderLibraryDialog : public LookLibraryDialog {
     Q_OBJECT
 
   public:
@@ -21,23 +17,11 @@ class BorderLibraryDialog : public QDialog {
     // After an accepted run, the preset that was current; empty after a cancel.
     BorderPreset chosen() const { return chosen_; }
 
-    QListWidget* list() const { return list_; }
-    QPushButton* applyButton() const { return apply_; }
-    QPushButton* renameButton() const { return rename_; }
-    QPushButton* deleteButton() const { return delete_; }
+  protected:
+    QList<Row> rows() const override;
+    void keepChosen(const QString& name) override;
 
   private:
-    void reloadList(const QString& select);
-    BorderPreset currentPreset() const;
-    void updateButtons();
-    void renameCurrent();
-    void deleteCurrent();
-    void choose();
-
-    QListWidget* list_ = nullptr;
-    QPushButton* apply_ = nullptr;
-    QPushButton* rename_ = nullptr;
-    QPushButton* delete_ = nullptr;
     BorderPreset chosen_;
 };
 

@@ -3,10 +3,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -16,6 +14,7 @@
 #include "looks/fill_colors.h"
 #include "looks/gradient_library_dialog.h"
 #include "looks/gradient_store.h"
+#include "looks/save_under_name.h"
 #include "preview/geometry/scene_geometry.h"
 #include "preview/geometry/source_kinds.h"
 #include "theme/theme_manager.h"
@@ -229,27 +228,7 @@ void FillEditor::savePreset() {
         return;
     }
     const ModalHold hold(this);
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, tr("Save gradient"), tr("Name"), QLineEdit::Normal, {}, &ok)
-            .trimmed();
-    if (!ok || name.isEmpty()) {
-        return;
-    }
-    switch (saveGradient({name, list, false})) {
-        case looks::StoreResult::Stored:
-            return;
-        case looks::StoreResult::Refused:
-            QMessageBox::information(
-                this, tr("Save gradient"),
-                tr("“%1” is a built-in gradient's name; pick another.").arg(name), QMessageBox::Ok);
-            return;
-        case looks::StoreResult::NotWritten:
-            // A save that failed says so.
-            QMessageBox::warning(this, tr("Save gradient"),
-                                 looks::notWrittenText(gradientsFilePath()), QMessageBox::Ok);
-            return;
-    }
+    saveGradientAs(this, list);
 }
 
 void FillEditor::refresh() {

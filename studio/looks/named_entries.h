@@ -22,6 +22,17 @@ void putNamed(QList<Entry>& list, const Entry& entry) {
     }
 }
 
+// The entry named exactly `name`; an empty entry when there is none.
+template <typename Entry>
+Entry namedEntry(const QList<Entry>& list, const QString& name) {
+    for (const Entry& kept : list) {
+        if (kept.name == name) {
+            return kept;
+        }
+    }
+    return {};
+}
+
 // Whether an entry other than `oldName` already carries `newName`.
 template <typename Entry>
 bool nameTakenByAnother(const QList<Entry>& list, const QString& oldName, const QString& newName) {

@@ -1,25 +1,25 @@
 #include "panels/settings_clipboard.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeData>
 
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "panels/json_clipboard.h"
 #include "panels/replace_source.h"
 
 namespace tandra::settingsclip {
 namespace {
 
-const QString kMime = QStringLiteral("application/x-tandra-source-settings+json");
-
-QJsonObject& kept() {
-    static QJsonObject settings;
-    return settings;
+// Settings read from the system clipboard paste only when they name their kind of source.
+JsonClipboard& settingsClipboard() {
+    static JsonClipboard clipboard(QStringLiteral("application/x-tandra-source-settings+json"),
+                                   [](const QJsonObject& settings) {
+                                       return !settings.value("type_id").toString().isEmpty();
+                                   });
+    return clipboard;
 }
 
 QString tr(const char* text) {
@@ -34,14 +34,7 @@ QByteArray compact(const QJsonValue& value) {
 }  // namespace
 
 QJsonObject copied() {
-    if (const QMimeData* data = QApplication::clipboard()->mimeData();
-        data != nullptr && data->hasFormat(kMime)) {
-        const QJsonObject onClipboard = QJsonDocument::fromJson(data->data(kMime)).object();
-        if (!onClipboard.value("type_id").toString().isEmpty()) {
-            return onClipboard;
-        }
-    }
-    return kept();
+    return settingsClipboard().copied();
 }
 
 QString copiedType() {
@@ -57,10 +50,7 @@ bool copy(CoreClient& client, const QString& sourceId, QString* error) {
         }
         return false;
     }
-    kept() = answer.value("settings").toObject();
-    auto* data = new QMimeData;
-    data->setData(kMime, compact(kept()));
-    QApplication::clipboard()->setMimeData(data);
+    settingsClipboard().put(answer.value("settings").toObject());
     return true;
 }
 
@@ -123,11 +113,7 @@ QStringList sourcesOf(const CoreClient& client, const QStringList& itemIds) {
 }
 
 void forget() {
-    kept() = QJsonObject();
-    if (const QMimeData* data = QApplication::clipboard()->mimeData();
-        data != nullptr && data->hasFormat(kMime)) {
-        QApplication::clipboard()->clear();
-    }
+    settingsClipboard().forget();
 }
 
 }  // namespace tandra::settingsclip

@@ -1,25 +1,22 @@
 #include "panels/style_clipboard.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeData>
 #include <QSet>
 
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "panels/json_clipboard.h"
 
 namespace tandra::style {
 namespace {
 
-const QString kMime = QStringLiteral("application/x-tandra-style+json");
-
-QJsonObject& kept() {
-    static QJsonObject style;
-    return style;
+JsonClipboard& styleClipboard() {
+    static JsonClipboard clipboard(QStringLiteral("application/x-tandra-style+json"),
+                                   [](const QJsonObject& style) { return !style.isEmpty(); });
+    return clipboard;
 }
 
 QString tr(const char* text) {
@@ -60,14 +57,7 @@ QString partLabel(const QString& key) {
 }
 
 QJsonObject copied() {
-    if (const QMimeData* data = QApplication::clipboard()->mimeData();
-        data != nullptr && data->hasFormat(kMime)) {
-        const QJsonObject onClipboard = QJsonDocument::fromJson(data->data(kMime)).object();
-        if (!onClipboard.isEmpty()) {
-            return onClipboard;
-        }
-    }
-    return kept();
+    return styleClipboard().copied();
 }
 
 QStringList copiedParts() {
@@ -103,10 +93,7 @@ bool copy(CoreClient& client, const QString& itemId, const QStringList& parts, Q
         }
         return false;
     }
-    kept() = answer.value("style").toObject();
-    auto* data = new QMimeData;
-    data->setData(kMime, compact(kept()));
-    QApplication::clipboard()->setMimeData(data);
+    styleClipboard().put(answer.value("style").toObject());
     return true;
 }
 
@@ -195,11 +182,7 @@ QString paste(CoreClient& client, const QStringList& itemIds, const QStringList&
 }
 
 void forget() {
-    kept() = QJsonObject();
-    if (const QMimeData* data = QApplication::clipboard()->mimeData();
-        data != nullptr && data->hasFormat(kMime)) {
-        QApplication::clipboard()->clear();
-    }
+    styleClipboard().forget();
 }
 
 }  // namespace tandra::style

@@ -8,15 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/error.h"
-#include "base/unicode.h"
+#include "answers/replies/written_document.h"
 #include "base/uuid.h"
+#include "ffi/arguments/record_argument.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/plan_answer.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
-#include "json/record_io.h"
 #include "json/value.h"
 #include "model/collection/model_handle.h"
 #include "model/edit/layers/layer_edit_plans.h"
@@ -25,14 +24,6 @@
 
 namespace tandra {
 namespace {
-
-std::optional<Settings> settings_argument(const char* text) {
-    if (text == nullptr || !is_valid_utf8(text)) {
-        return std::nullopt;
-    }
-    auto settings = json::read_text<Settings>(text);
-    return settings ? std::optional(std::move(*settings)) : std::nullopt;
-}
 
 // {"applied": [[source id, [setting names]]], "skipped": [{"reason", "source"}]}
 char* settings_paste_answer(const SettingsPaste& plan) {
@@ -96,12 +87,8 @@ char* core_source_settings_copy(TandraCore* core, const char* source_id) {
         if (!settings) {
             return error_reply("there's no source " + uuid_text(settings.error()));
         }
-        Result<json::Value> value = json::to_document(*settings);
-        if (!value) {
-            fatal("copied settings do not write: " + value.error().message);
-        }
         json::Object answer;
-        answer.emplace("settings", std::move(*value));
+        answer.emplace("settings", written_document(*settings, "copied settings"));
         return value_to_c_string(json::Value(std::move(answer)));
     });
 }
@@ -112,7 +99,7 @@ char* core_source_settings_paste_plan(TandraCore* core, const char* settings_jso
         if (core == nullptr) {
             return error_reply(null_core_text);
         }
-        std::optional<Settings> settings = settings_argument(settings_json);
+        std::optional<Settings> settings = record_argument<Settings>(settings_json);
         if (!settings) {
             return error_reply("bad settings");
         }

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "answers/replies/written_document.h"
 #include "base/error.h"
-#include "base/unicode.h"
+#include "ffi/arguments/record_argument.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/plan_answer.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
-#include "json/record_io.h"
 #include "json/value.h"
 #include "json/write.h"
 #include "model/collection/model_handle.h"
@@ -31,29 +31,9 @@ char* copy_answer(std::string_view member, const Result<Style>& style) {
     if (!style) {
         return error_reply(style.error().message);
     }
-    Result<json::Value> value = json::to_document(*style);
-    if (!value) {
-        fatal("a copied style does not write: " + value.error().message);
-    }
     json::Object answer;
-    answer.emplace(std::string(member), std::move(*value));
+    answer.emplace(std::string(member), written_document(*style, "a copied style"));
     return value_to_c_string(json::Value(std::move(answer)));
-}
-
-std::optional<std::vector<StylePart>> style_parts_argument(const char* text) {
-    if (text == nullptr || !is_valid_utf8(text)) {
-        return std::nullopt;
-    }
-    auto parts = json::read_text<std::vector<StylePart>>(text);
-    return parts ? std::optional(std::move(*parts)) : std::nullopt;
-}
-
-std::optional<Style> style_argument(const char* text) {
-    if (text == nullptr || !is_valid_utf8(text)) {
-        return std::nullopt;
-    }
-    auto style = json::read_text<Style>(text);
-    return style ? std::optional(std::move(*style)) : std::nullopt;
 }
 
 std::string part_word(StylePart part) {
@@ -101,7 +81,8 @@ char* core_layer_style_copy(TandraCore* core, const char* layer_id, const char* 
         if (!layer) {
             return error_reply("bad layer id");
         }
-        std::optional<std::vector<StylePart>> parts = style_parts_argument(parts_json);
+        std::optional<std::vector<StylePart>> parts =
+            record_argument<std::vector<StylePart>>(parts_json);
         if (!parts) {
             return error_reply("bad style parts");
         }
@@ -131,7 +112,7 @@ char* core_layer_style_paste_plan(TandraCore* core, const char* style_json,
         if (core == nullptr) {
             return error_reply(null_core_text);
         }
-        std::optional<Style> style = style_argument(style_json);
+        std::optional<Style> style = record_argument<Style>(style_json);
         if (!style) {
             return error_reply("bad style");
         }
@@ -150,7 +131,7 @@ char* core_layer_transform_paste_plan(TandraCore* core, const char* transform_js
         if (core == nullptr) {
             return error_reply(null_core_text);
         }
-        std::optional<Style> transform = style_argument(transform_json);
+        std::optional<Style> transform = record_argument<Style>(transform_json);
         if (!transform) {
             return error_reply("bad transform");
         }

@@ -1,49 +1,29 @@
 #include "media/capture/source_sound_board.h"
 
-#include <mutex>
 #include <utility>
+
+#include "base/installed_callback.h"
 
 namespace tandra {
 namespace {
 
-struct Board {
-    // Held while a block is handed over, so removing the receiver waits for it.
-    std::mutex lock;  // "source sound"
-    SourceSoundReceiver receiver;
-    uint64_t token = 0;
-    uint64_t last_token = 0;
-};
-
-Board& board() {
-    static Board instance;
+InstalledCallback<void(const Uuid&, std::span<const float>)>& source_sound_slot() {
+    static InstalledCallback<void(const Uuid&, std::span<const float>)> instance;
     return instance;
 }
 
 }  // namespace
 
 uint64_t install_source_sound_receiver(SourceSoundReceiver receiver) {
-    Board& b = board();
-    std::lock_guard hold(b.lock);
-    b.receiver = std::move(receiver);
-    b.token = ++b.last_token;
-    return b.token;
+    return source_sound_slot().install(std::move(receiver));
 }
 
 void remove_source_sound_receiver(uint64_t token) {
-    Board& b = board();
-    std::lock_guard hold(b.lock);
-    if (token != 0 && token == b.token) {
-        b.receiver = nullptr;
-        b.token = 0;
-    }
+    source_sound_slot().remove(token);
 }
 
 void push_source_sound(const Uuid& source, std::span<const float> block) {
-    Board& b = board();
-    std::lock_guard hold(b.lock);
-    if (b.receiver) {
-        b.receiver(source, block);
-    }
+    source_sound_slot().call(source, block);
 }
 
 void route_capture_sound(CaptureHandle& capture, const Uuid& source) {

@@ -20,6 +20,11 @@ struct Knob {
     QString help{};
 };
 
+// A knob with its label and help (when given) in the user's language; the texts are the
+// front end's own (context "QObject").
+Knob translatedKnob(const QString& key, const char* label, int min, int max, double scale,
+                    double defaultValue, KnobText format, const char* help = nullptr);
+
 // The knobs of a type whose rows depend only on the type and one variant word (the effect kind,
 // the develop look, "absolute" for a crop); an unknown type gives none.
 QList<Knob> knobsFor(const QString& typeId, const QString& variant);

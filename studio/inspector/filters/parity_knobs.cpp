@@ -1,6 +1,5 @@
 #include "inspector/filters/parity_knobs.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -11,91 +10,79 @@
 namespace tandra {
 namespace {
 
-QString parityText(const char* text) {
-    return QCoreApplication::translate("QObject", text);
-}
-
-Knob parityKnob(const QString& key, const char* label, int min, int max, double scale,
-          double defaultValue, KnobText format, const char* help = nullptr) {
-    return Knob{key,
-                parityText(label),
-                min,
-                max,
-                scale,
-                defaultValue,
-                std::move(format),
-                help != nullptr ? parityText(help) : QString()};
-}
-
 QList<Knob> blurKnobs(const QJsonObject& filter) {
     const QString direction = propString(filter, "direction", QStringLiteral("all"));
     QList<Knob> knobs;
     if (direction != "spin") {
-        knobs << parityKnob("radius", direction == "all" ? "Radius" : "Length", 0, 400, 1.0, 12.0,
-                      numberText,
-                      "How far the softness reaches, in the picture's pixels. Wide blurs cost "
-                      "about what narrow ones do.");
+        knobs << translatedKnob(
+            "radius", direction == "all" ? "Radius" : "Length", 0, 400, 1.0, 12.0, numberText,
+            "How far the softness reaches, in the picture's pixels. Wide blurs cost "
+            "about what narrow ones do.");
     }
     if (direction == "line") {
-        knobs << parityKnob("angle", "Angle", -180, 180, 1.0, 0.0, degreesText,
-                      "0° smears across, 90° up and down.");
+        knobs << translatedKnob("angle", "Angle", -180, 180, 1.0, 0.0, degreesText,
+                                "0° smears across, 90° up and down.");
     }
     if (direction == "spin") {
-        knobs << parityKnob("spin", "Turn", 0, 180, 1.0, 5.0, degreesText,
-                      "How far it turns each way around the center.");
+        knobs << translatedKnob("spin", "Turn", 0, 180, 1.0, 5.0, degreesText,
+                                "How far it turns each way around the center.");
     }
     if (direction == "spin" || direction == "zoom") {
-        knobs << parityKnob("center_x", "Center across", 0, 100, 0.01, 0.5, percentText);
-        knobs << parityKnob("center_y", "Center down", 0, 100, 0.01, 0.5, percentText);
+        knobs << translatedKnob("center_x", "Center across", 0, 100, 0.01, 0.5, percentText);
+        knobs << translatedKnob("center_y", "Center down", 0, 100, 0.01, 0.5, percentText);
     }
     if (propBool(filter, "region")) {
         const char* edge = "How far in from this edge the blurred box starts.";
-        knobs << parityKnob("region_left", "From left", 0, 100, 0.01, 0.0, percentText, edge)
-              << parityKnob("region_top", "From top", 0, 100, 0.01, 0.0, percentText, edge)
-              << parityKnob("region_right", "From right", 0, 100, 0.01, 0.0, percentText, edge)
-              << parityKnob("region_bottom", "From bottom", 0, 100, 0.01, 0.0, percentText, edge)
-              << parityKnob("feather", "Feather", 0, 50, 0.01, 0.0, percentText,
-                      "How softly the box's edge blends.")
-              << parityKnob("feather_shift", "Feather shift", -100, 100, 0.01, 0.0, percentText,
-                      "Moves the soft edge out (above 0) or in.");
+        knobs << translatedKnob("region_left", "From left", 0, 100, 0.01, 0.0, percentText, edge)
+              << translatedKnob("region_top", "From top", 0, 100, 0.01, 0.0, percentText, edge)
+              << translatedKnob("region_right", "From right", 0, 100, 0.01, 0.0, percentText, edge)
+              << translatedKnob("region_bottom", "From bottom", 0, 100, 0.01, 0.0, percentText,
+                                edge)
+              << translatedKnob("feather", "Feather", 0, 50, 0.01, 0.0, percentText,
+                                "How softly the box's edge blends.")
+              << translatedKnob("feather_shift", "Feather shift", -100, 100, 0.01, 0.0, percentText,
+                                "Moves the soft edge out (above 0) or in.");
     }
     return knobs;
 }
 
 QList<Knob> backgroundRemovalKnobs(const QJsonObject& filter) {
     QList<Knob> knobs{
-        parityKnob("threshold", "Threshold", 0, 100, 0.01, 0.5, percentText,
-             "How sure Studio must be that a pixel is you. Higher removes more."),
-        parityKnob("softness", "Edge softness", 1, 100, 0.01, 0.1, percentText,
-             "How gradually your edge fades into what's behind."),
-        parityKnob("interval", "Every", 1, 30, 1.0, 1.0, framesText,
-             "How often Studio finds you again: every frame follows you best; every few frames "
-             "costs less and keeps the last outline in between.")};
+        translatedKnob("threshold", "Threshold", 0, 100, 0.01, 0.5, percentText,
+                       "How sure Studio must be that a pixel is you. Higher removes more."),
+        translatedKnob("softness", "Edge softness", 1, 100, 0.01, 0.1, percentText,
+                       "How gradually your edge fades into what's behind."),
+        translatedKnob(
+            "interval", "Every", 1, 30, 1.0, 1.0, framesText,
+            "How often Studio finds you again: every frame follows you best; every few frames "
+            "costs less and keeps the last outline in between.")};
     if (propString(filter, "background", QStringLiteral("transparent")) == "blur") {
-        knobs << parityKnob("blur_radius", "Blur", 0, 400, 1.0, 24.0, numberText,
-                      "How blurred the background is, in the picture's pixels.");
+        knobs << translatedKnob("blur_radius", "Blur", 0, 400, 1.0, 24.0, numberText,
+                                "How blurred the background is, in the picture's pixels.");
     }
     return knobs;
 }
 
 QList<Knob> colorGradeKnobs(const QJsonObject& filter, const QString& channel) {
-    QList<Knob> knobs{parityKnob("lift" + channel, "Lift", -1000, 100, 0.01, 0.0, hundredthsText,
-                           "Raises the darkest parts (1.00 makes them white)."),
-                      parityKnob("gamma" + channel, "Gamma", -1000, 1000, 0.01, 0.0, hundredthsText,
-                           "Brightens (above 0) or darkens the middle tones."),
-                      parityKnob("gain" + channel, "Gain", -1000, 1000, 0.01, 1.0, hundredthsText,
-                           "Multiplies every value; 1.00 leaves it."),
-                      parityKnob("offset" + channel, "Offset", -1000, 1000, 0.01, 0.0, hundredthsText,
-                           "Adds to every value.")};
+    QList<Knob> knobs{
+        translatedKnob("lift" + channel, "Lift", -1000, 100, 0.01, 0.0, hundredthsText,
+                       "Raises the darkest parts (1.00 makes them white)."),
+        translatedKnob("gamma" + channel, "Gamma", -1000, 1000, 0.01, 0.0, hundredthsText,
+                       "Brightens (above 0) or darkens the middle tones."),
+        translatedKnob("gain" + channel, "Gain", -1000, 1000, 0.01, 1.0, hundredthsText,
+                       "Multiplies every value; 1.00 leaves it."),
+        translatedKnob("offset" + channel, "Offset", -1000, 1000, 0.01, 0.0, hundredthsText,
+                       "Adds to every value.")};
     const QString mode = propString(filter, "tint_mode", QStringLiteral("linear"));
     if (mode == "exp" || mode == "exp2") {
-        knobs << parityKnob("tint_exponent", "Tint strength", 0, 1000, 0.01, 1.5, hundredthsText);
+        knobs << translatedKnob("tint_exponent", "Tint strength", 0, 1000, 0.01, 1.5,
+                                hundredthsText);
     }
-    knobs << parityKnob("hue", "Hue", -180, 180, 1.0, 0.0, degreesText)
-          << parityKnob("saturation", "Saturation", 0, 1000, 0.01, 1.0, hundredthsText,
-                  "0.00 is black and white; 1.00 leaves it.")
-          << parityKnob("lightness", "Lightness", 0, 1000, 0.01, 1.0, hundredthsText)
-          << parityKnob("contrast", "Contrast", 0, 1000, 0.01, 1.0, hundredthsText);
+    knobs << translatedKnob("hue", "Hue", -180, 180, 1.0, 0.0, degreesText)
+          << translatedKnob("saturation", "Saturation", 0, 1000, 0.01, 1.0, hundredthsText,
+                            "0.00 is black and white; 1.00 leaves it.")
+          << translatedKnob("lightness", "Lightness", 0, 1000, 0.01, 1.0, hundredthsText)
+          << translatedKnob("contrast", "Contrast", 0, 1000, 0.01, 1.0, hundredthsText);
     return knobs;
 }
 
@@ -128,23 +115,25 @@ QList<Knob> shaderKnobs(const QJsonObject& shader) {
 }
 
 QList<Knob> neonKnobs(const QJsonObject& filter) {
-    QList<Knob> knobs{parityKnob("width", "Tube width", 1, 96, 1.0, 12.0, pixelsText,
-                           "How wide the tube is, in the picture's pixels. Filled: its white-hot "
-                           "core is half of this in from the edge. Outline: the tube along the "
-                           "edge is this wide.")};
+    QList<Knob> knobs{
+        translatedKnob("width", "Tube width", 1, 96, 1.0, 12.0, pixelsText,
+                       "How wide the tube is, in the picture's pixels. Filled: its white-hot "
+                       "core is half of this in from the edge. Outline: the tube along the "
+                       "edge is this wide.")};
     if (propString(filter, "tube", QStringLiteral("filled")) == "outline") {
-        knobs << parityKnob("thickness", "Tube thickness", 15, 120, 0.1, 3.0, tenthPixelsText,
-                      "How thick the glass tubing along the edge is. Real neon is thin; the "
-                      "width is how far its light reaches.");
+        knobs << translatedKnob(
+            "thickness", "Tube thickness", 15, 120, 0.1, 3.0, tenthPixelsText,
+            "How thick the glass tubing along the edge is. Real neon is thin; the "
+            "width is how far its light reaches.");
     }
-    knobs << parityKnob("core", "Core brightness", 0, 100, 0.01, 0.7, percentText,
-                  "How white-hot the middle of the tube is; its edges keep the color.")
-          << parityKnob("glow", "Glow", 0, 200, 1.0, 16.0, pixelsText,
-                  "How far the light around it reaches, in the picture's pixels.")
-          << parityKnob("strength", "Glow strength", 0, 100, 0.01, 0.8, percentText);
+    knobs << translatedKnob("core", "Core brightness", 0, 100, 0.01, 0.7, percentText,
+                            "How white-hot the middle of the tube is; its edges keep the color.")
+          << translatedKnob("glow", "Glow", 0, 200, 1.0, 16.0, pixelsText,
+                            "How far the light around it reaches, in the picture's pixels.")
+          << translatedKnob("strength", "Glow strength", 0, 100, 0.01, 0.8, percentText);
     if (propString(filter, "color_from", QStringLiteral("layer")) == "gradient") {
-        knobs << parityKnob("angle", "Gradient direction", 0, 359, 1.0, 0.0, degreesText,
-                      "0° runs left to right, 90° top to bottom.");
+        knobs << translatedKnob("angle", "Gradient direction", 0, 359, 1.0, 0.0, degreesText,
+                                "0° runs left to right, 90° top to bottom.");
     }
     return knobs;
 }

@@ -7,10 +7,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -23,6 +21,7 @@
 #include "inspector/sections/look_record.h"
 #include "looks/border_library_dialog.h"
 #include "looks/gradient_library_dialog.h"
+#include "looks/save_under_name.h"
 #include "theme/theme_manager.h"
 #include "widgets/color_swatch.h"
 #include "widgets/mixed_values.h"
@@ -467,26 +466,7 @@ void LookSection::saveGradient() {
     if (colors.isEmpty()) {
         return;
     }
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, tr("Save gradient"), tr("Name"), QLineEdit::Normal, {}, &ok)
-            .trimmed();
-    if (!ok || name.isEmpty()) {
-        return;
-    }
-    switch (tandra::saveGradient({name, colors, false})) {
-        case looks::StoreResult::Stored:
-            return;
-        case looks::StoreResult::Refused:
-            QMessageBox::information(
-                this, tr("Save gradient"),
-                tr("“%1” is a built-in gradient's name; pick another.").arg(name), QMessageBox::Ok);
-            return;
-        case looks::StoreResult::NotWritten:
-            QMessageBox::warning(this, tr("Save gradient"),
-                                 looks::notWrittenText(gradientsFilePath()), QMessageBox::Ok);
-            return;
-    }
+    saveGradientAs(this, colors);
 }
 
 void LookSection::applyGradient() {
@@ -514,26 +494,12 @@ void LookSection::applyPreset() {
 void LookSection::savePreset() {
     ModalHold hold(this);
     const QJsonObject preset = borders::presetLook(itemLook(itemId_));
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Save border preset"), tr("Name"),
-                                               QLineEdit::Normal, {}, &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty()) {
-        return;
-    }
-    switch (borders::save({name, preset, false})) {
-        case looks::StoreResult::Stored:
-            return;
-        case looks::StoreResult::Refused:
-            QMessageBox::information(
-                this, tr("Save border preset"),
-                tr("“%1” is a built-in border's name; pick another.").arg(name), QMessageBox::Ok);
-            return;
-        case looks::StoreResult::NotWritten:
-            QMessageBox::warning(this, tr("Save border preset"),
-                                 looks::notWrittenText(borders::filePath()), QMessageBox::Ok);
-            return;
-    }
+    saveUnderName(this,
+                  {tr("Save border preset"), tr("“%1” is a built-in border's name; pick another."),
+                   borders::filePath()},
+                  [&preset](const QString& name) {
+                      return borders::save({name, preset, false});
+                  });
 }
 
 }  // namespace tandra

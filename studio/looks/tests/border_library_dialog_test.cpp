@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QInputDialog>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "looks/border_library_dialog.h"
 #include "looks/tests/config_folder.h"
+#include "looks/tests/library_answers.h"
 #include "testing/when_modal.h"
 
 namespace tandra {
 namespace {
 
+using testing_support::answerName;
+using testing_support::answerYes;
 using testing_support::whenModal;
 
 class BorderDialog : public testing_support::ConfigFolder {
@@ -25,25 +26,6 @@ class BorderDialog : public testing_support::ConfigFolder {
             {"border", QJsonObject{{"colors", QJsonArray{borders::hexColor("#00FF00", 1)}}}}};
     }
 };
-
-// Answers the next text question with `text`; with `message`, the message box that follows is
-// answered too and its words noted.
-void answerName(const QString& text, QString* message = nullptr) {
-    whenModal([text, message](QDialog* dialog) {
-        auto* ask = qobject_cast<QInputDialog*>(dialog);
-        ASSERT_NE(ask, nullptr);
-        ask->setTextValue(text);
-        if (message) {
-            whenModal([message](QDialog* box) {
-                if (auto* shown = qobject_cast<QMessageBox*>(box)) {
-                    *message = shown->text();
-                }
-                box->accept();
-            });
-        }
-        ask->accept();
-    });
-}
 
 TEST_F(BorderDialog, ShowsTheBuiltInsFirstEvenWithoutAFile) {
     BorderLibraryDialog dialog;
@@ -94,12 +76,7 @@ TEST_F(BorderDialog, DeletingAsksThenSelectsTheFirstRow) {
     ASSERT_EQ(borders::save({"mine", look(), false}), looks::StoreResult::Stored);
     BorderLibraryDialog dialog(nullptr, "mine");
     QString question;
-    whenModal([&](QDialog* box) {
-        auto* shown = qobject_cast<QMessageBox*>(box);
-        ASSERT_NE(shown, nullptr);
-        question = shown->text();
-        shown->button(QMessageBox::Yes)->click();
-    });
+    answerYes(&question);
     dialog.deleteButton()->click();
     EXPECT_EQ(question, QString::fromUtf8("Delete “mine”?"));
     EXPECT_EQ(dialog.list()->count(), 4);

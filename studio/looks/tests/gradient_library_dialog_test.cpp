@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QInputDialog>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -12,11 +10,14 @@
 #include "looks/gradient_library_dialog.h"
 #include "looks/gradient_preview.h"
 #include "looks/tests/config_folder.h"
+#include "looks/tests/library_answers.h"
 #include "testing/when_modal.h"
 
 namespace tandra {
 namespace {
 
+using testing_support::answerName;
+using testing_support::answerYes;
 using testing_support::whenModal;
 
 class GradientDialog : public testing_support::ConfigFolder {};
@@ -35,25 +36,6 @@ QStringList rows(const QListWidget* list) {
         out.append(list->item(i)->text());
     }
     return out;
-}
-
-// Answers the next text question with `text`, and the message box after it (when one comes)
-// with OK, noting its words.
-void answerName(const QString& text, QString* message = nullptr) {
-    whenModal([text, message](QDialog* dialog) {
-        auto* ask = qobject_cast<QInputDialog*>(dialog);
-        ASSERT_NE(ask, nullptr);
-        ask->setTextValue(text);
-        if (message) {
-            whenModal([message](QDialog* box) {
-                if (auto* shown = qobject_cast<QMessageBox*>(box)) {
-                    *message = shown->text();
-                }
-                box->accept();
-            });
-        }
-        ask->accept();
-    });
 }
 
 TEST_F(GradientDialog, WithNoFileListsTheBuiltInsWithTheFirstCurrent) {
@@ -99,12 +81,7 @@ TEST_F(GradientDialog, DeletingAsksAndSelectsTheFirstRow) {
     GradientLibraryDialog dialog;
     dialog.list()->setCurrentRow(8);
     QString question;
-    whenModal([&](QDialog* box) {
-        auto* shown = qobject_cast<QMessageBox*>(box);
-        ASSERT_NE(shown, nullptr);
-        question = shown->text();
-        shown->button(QMessageBox::Yes)->click();
-    });
+    answerYes(&question);
     dialog.deleteButton()->click();
     EXPECT_EQ(question, QString::fromUtf8("Delete “mine”?"));
     EXPECT_EQ(dialog.list()->count(), 8);

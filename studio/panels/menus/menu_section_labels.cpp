@@ -7,10 +7,7 @@
 
 namespace tandra {
 
-QWidgetAction* addMenuSectionLabel(QMenu* menu, const QString& title, const QString& note) {
-    if (!menu->actions().isEmpty()) {
-        menu->addSeparator();
-    }
+QWidgetAction* menuSectionHeading(QMenu* menu, const QString& title, const QString& note) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 8, 12, 2);
@@ -25,6 +22,14 @@ QWidgetAction* addMenuSectionLabel(QMenu* menu, const QString& title, const QStr
     }
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(box);
+    return action;
+}
+
+QWidgetAction* addMenuSectionLabel(QMenu* menu, const QString& title, const QString& note) {
+    if (!menu->actions().isEmpty()) {
+        menu->addSeparator();
+    }
+    QWidgetAction* action = menuSectionHeading(menu, title, note);
     action->setText(title);
     menu->addAction(action);
     return action;

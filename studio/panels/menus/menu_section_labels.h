@@ -9,6 +9,10 @@ class QWidgetAction;
 
 namespace tandra {
 
+// The heading alone, an action of `menu` not yet added to it and without a text: for menus that
+// place their own separators.
+QWidgetAction* menuSectionHeading(QMenu* menu, const QString& title, const QString& note = {});
+
 // The heading the front end uses across its menus; an enabled widget action, with the note
 // (when given) under the heading.
 QWidgetAction* addMenuSectionLabel(QMenu* menu, const QString& title, const QString& note = {});

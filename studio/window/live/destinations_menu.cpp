@@ -3,13 +3,11 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QJsonArray>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include <memory>
@@ -22,6 +20,7 @@
 #include "live/promo/orbisk_menu_card.h"
 #include "live/promo/orbisk_nudge.h"
 #include "mixer/setup/setup_flags.h"
+#include "panels/menus/menu_section_labels.h"
 #include "theme/theme_manager.h"
 #include "window/live/destinations.h"
 #include "window/main_window.h"
@@ -32,24 +31,6 @@ namespace {
 
 QString doubled(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-void sectionHeader(QMenu* menu, const QString& title, const QString& subtitle) {
-    auto* box = new QWidget();
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(12, 8, 12, 2);
-    layout->setSpacing(0);
-    auto* heading = new QLabel(title.toUpper());
-    heading->setObjectName(QStringLiteral("SectionLabel"));
-    layout->addWidget(heading);
-    if (!subtitle.isEmpty()) {
-        auto* muted = new QLabel(subtitle);
-        muted->setObjectName(QStringLiteral("Muted"));
-        layout->addWidget(muted);
-    }
-    auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(box);
-    menu->addAction(action);
 }
 
 // The token slots a removed platform's sign-in leaves in the credential store, and the core's
@@ -91,7 +72,7 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
     const bool vertical = verticalActive();
 
     // Orbisk.
-    sectionHeader(menu, tr("Orbisk"), {});
+    menu->addAction(menuSectionHeading(menu, tr("Orbisk")));
     const orbisk::ThemeHooks hooks{[](const QString& token) { return ThemeManager::instance().color(token); },
                                    [](const QString& token) { return ThemeManager::instance().number(token); }};
     auto* card = new orbisk::MenuCard(hooks);
@@ -159,8 +140,9 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
     menu->addSeparator();
 
     // Platforms.
-    sectionHeader(menu, tr("Platforms"),
-                  tr("Twitch, YouTube, Kick and the rest — each with its own settings"));
+    menu->addAction(
+        menuSectionHeading(menu, tr("Platforms"),
+                           tr("Twitch, YouTube, Kick and the rest — each with its own settings")));
     const QJsonArray platforms = destinations::savedPlatforms();
     bool anyVertical = false;
     for (const QJsonValue& one : platforms) {
@@ -221,7 +203,8 @@ void DestinationsMenu::fill(QMenu* menu, const QString& accountName) {
     menu->addSeparator();
 
     // WHIP servers.
-    sectionHeader(menu, tr("WHIP servers"), tr("Your own or another service's WHIP ingest"));
+    menu->addAction(menuSectionHeading(menu, tr("WHIP servers"),
+                                       tr("Your own or another service's WHIP ingest")));
     const QJsonArray servers = destinations::whipServers();
     for (const QJsonValue& one : servers) {
         const QJsonObject entry = one.toObject();

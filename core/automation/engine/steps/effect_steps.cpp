@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "automation/engine/engine_state.h"
-#include "automation/engine/runs/put_back.h"
 #include "automation/engine/runs/run_values.h"
 #include "automation/engine/runs/switch_record.h"
 #include "automation/engine/steps/step_runner.h"
@@ -27,19 +26,6 @@ using commands::NeonBurst;
 using commands::NeonSign;
 using commands::SetProgramWith;
 using commands::SetProperty;
-
-StepResult apply_commands(StepRun& at, std::vector<Command> commands) {
-    if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
-        return std::unexpected(*error);
-    }
-    return true;
-}
-
-StepResult apply_one(StepRun& at, Command command) {
-    std::vector<Command> commands;
-    commands.push_back(std::move(command));
-    return apply_commands(at, std::move(commands));
-}
 
 // The source when it is a clip wall.
 const Source* as_clip_wall(const ModelState& state, const Uuid& id) {
@@ -104,7 +90,7 @@ StepResult finish_focus(StepRun& at, const Uuid& wall) {
     Transition cut;
     cut.kind = transition_kinds::Cut{};
     StepResult switched =
-        apply_one(at, Command(SetProgramWith{canvas->id, before->second, cut}));
+        apply_step_command(at, Command(SetProgramWith{canvas->id, before->second, cut}));
     if (switched && on_air && *on_air != before->second) {
         note_program_switch(at.engine, *state, canvas->id, *on_air, before->second, cut);
     }
@@ -149,10 +135,10 @@ StepResult clip_wall(StepRun& at, const StepClipWall& step) {
     }
     const auto* focus = std::get_if<wall_ops::Focus>(&op);
     if (!focus || !focus->tile || !focus->finish) {
-        return apply_one(at, Command(ClipWall{step.source, std::nullopt, op}));
+        return apply_step_command(at, Command(ClipWall{step.source, std::nullopt, op}));
     }
     StepResult focused =
-        apply_one(at, Command(ClipWall{step.source, at.engine.clock->unix_ms(), op}));
+        apply_step_command(at, Command(ClipWall{step.source, at.engine.clock->unix_ms(), op}));
     if (!focused) {
         return focused;
     }
@@ -197,7 +183,7 @@ StepResult freeze(StepRun& at, const StepFreeze& step) {
     if (plan->commands.empty()) {
         return true;
     }
-    return apply_commands(at, std::move(plan->commands));
+    return apply_step_commands(at, std::move(plan->commands));
 }
 
 StepResult clip_wall_pick(StepRun& at, const StepClipWallPick& step) {
@@ -241,7 +227,7 @@ StepResult neon_sign(StepRun& at, const StepNeonSign& step) {
     if (auto checked = neon_source(at, *state, step.source, "lights"); !checked) {
         return std::unexpected(checked.error());
     }
-    return apply_one(at, Command(NeonSign{step.source, step.op, std::nullopt}));
+    return apply_step_command(at, Command(NeonSign{step.source, step.op, std::nullopt}));
 }
 
 StepResult neon_burst(StepRun& at, const StepNeonBurst& step) {
@@ -257,7 +243,7 @@ StepResult neon_burst(StepRun& at, const StepNeonBurst& step) {
     if (!checked) {
         return std::unexpected(step_failure(at.counter, checked.error().message));
     }
-    return apply_one(
+    return apply_step_command(
         at, Command(NeonBurst{step.source, step.parts, *checked, step.duration_ms, std::nullopt}));
 }
 
@@ -280,7 +266,7 @@ StepResult neon_colors(StepRun& at, const StepNeonColors& step) {
         commands.push_back(Command(SetProperty{step.source, std::move(change.name),
                                                std::move(change.value)}));
     }
-    return apply_commands(at, std::move(commands));
+    return apply_step_commands(at, std::move(commands));
 }
 
 }  // namespace

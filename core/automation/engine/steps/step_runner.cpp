@@ -1,6 +1,7 @@
 #include "automation/engine/steps/step_runner.h"
 
 #include "automation/engine/engine_state.h"
+#include "automation/engine/runs/put_back.h"
 
 namespace tandra {
 
@@ -21,6 +22,19 @@ LogicValues changed_outputs(const LogicValues& before, const LogicValues& after)
 
 std::string step_failure(uint64_t step, std::string_view error) {
     return "step " + std::to_string(step) + ": " + std::string(error);
+}
+
+StepResult apply_step_commands(StepRun& at, std::vector<Command> commands) {
+    if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
+        return std::unexpected(*error);
+    }
+    return true;
+}
+
+StepResult apply_step_command(StepRun& at, Command command) {
+    std::vector<Command> commands;
+    commands.push_back(std::move(command));
+    return apply_step_commands(at, std::move(commands));
 }
 
 std::string describe_command_error(const CommandError& error) {

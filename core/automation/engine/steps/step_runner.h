@@ -13,6 +13,7 @@
 
 #include "automation/engine/runs/fire_context.h"
 #include "model/automation/rule.h"
+#include "model/commands/command.h"
 #include "model/commands/command_error.h"
 #include "model/records/values/persisted_enums.h"
 
@@ -44,6 +45,11 @@ StepResult run_steps(StepRun& at, const std::vector<Step>& steps);
 StepResult run_step(StepRun& at, const Step& step);
 
 std::string step_failure(uint64_t step, std::string_view error);
+
+// Applies the commands as one transaction of the rule (so they can be put back); the failure's
+// text, else go_on.
+StepResult apply_step_commands(StepRun& at, std::vector<Command> commands);
+StepResult apply_step_command(StepRun& at, Command command);
 std::string describe_command_error(const CommandError& error);
 
 // Waits on the engine clock: go_on false on a cancel or a stop, the one-hour error when the run

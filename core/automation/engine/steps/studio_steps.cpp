@@ -27,19 +27,6 @@ using commands::SetProgramWith;
 using commands::SetProperty;
 using commands::TypeText;
 
-StepResult apply(StepRun& at, std::vector<Command> commands) {
-    if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
-        return std::unexpected(*error);
-    }
-    return true;
-}
-
-StepResult apply(StepRun& at, Command command) {
-    std::vector<Command> commands;
-    commands.push_back(std::move(command));
-    return apply(at, std::move(commands));
-}
-
 StepResult missing(StepRun& at, std::string_view what) {
     return std::unexpected(step_failure(at.counter, what));
 }
@@ -62,10 +49,10 @@ StepResult switch_scene(StepRun& at, const StepSwitchScene& step) {
     const Uuid canvas_id = canvas->id;
     const Uuid* previous = before->program.find(canvas_id);
     const std::optional<Uuid> from = previous ? std::optional<Uuid>(*previous) : std::nullopt;
-    StepResult applied = step.transition
-                             ? apply(at, Command(SetProgramWith{canvas_id, step.scene,
-                                                                *step.transition}))
-                             : apply(at, Command(SetProgram{canvas_id, step.scene}));
+    StepResult applied =
+        step.transition ? apply_step_command(
+                              at, Command(SetProgramWith{canvas_id, step.scene, *step.transition}))
+                        : apply_step_command(at, Command(SetProgram{canvas_id, step.scene}));
     if (!applied) {
         return applied;
     }
@@ -89,21 +76,23 @@ StepResult set_text(StepRun& at, const StepSetText& step) {
     }
     const size_t keystrokes = typing_text_at(current, *text, 0).total;
     if (keystrokes == 0 || step.typing_ms == 0) {
-        return apply(at, set_text_command(step.source, std::move(*text)));
+        return apply_step_command(at, set_text_command(step.source, std::move(*text)));
     }
     TypingGuard typing(at.engine, step.source);
     const uint64_t deadline = at.engine.clock->now_ms() + step.typing_ms;
     const size_t shown = common_prefix_chars(current, *text);
     if (shown >= typing_text_at("", *text, 0).total) {
-        StepResult applied = apply(at, set_text_command(step.source, std::move(*text)));
+        StepResult applied =
+            apply_step_command(at, set_text_command(step.source, std::move(*text)));
         if (!applied) {
             return applied;
         }
         return wait_until_instant(at, deadline);
     }
     const int64_t started = at.engine.clock->unix_ms();
-    StepResult typed = apply(at, Command(TypeText{step.source, *text, static_cast<uint32_t>(shown),
-                                                  step.typing_ms, started}));
+    StepResult typed =
+        apply_step_command(at, Command(TypeText{step.source, *text, static_cast<uint32_t>(shown),
+                                                step.typing_ms, started}));
     if (!typed) {
         return typed;
     }
@@ -123,7 +112,8 @@ StepResult show_in_mirror(StepRun& at, const StepShowInMirror& step) {
                                " shows the screen that saw it, but this run wasn't started by a "
                                "screen");
     }
-    return apply(at, Command(SetProperty{step.mirror, "source", Value(PropertyNodeRef{*screen})}));
+    return apply_step_command(
+        at, Command(SetProperty{step.mirror, "source", Value(PropertyNodeRef{*screen})}));
 }
 
 StepResult rewind_filter(StepRun& at, const ModelState& state, const StepRewindFilter& step) {
@@ -137,7 +127,7 @@ StepResult rewind_filter(StepRun& at, const ModelState& state, const StepRewindF
                                                       "film does); left as it is");
         return true;
     }
-    return apply(at, Command(RewindFilter{step.filter}));
+    return apply_step_command(at, Command(RewindFilter{step.filter}));
 }
 
 StepResult wait_transition(StepRun& at, const StepWaitTransition& step) {
@@ -201,7 +191,8 @@ std::optional<StepResult> run_studio_step(StepRun& at, const Step& step) {
         [&](const auto& s) -> std::optional<StepResult> {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, StepMoveToFraming>) {
-                return apply(at, Command(MoveToFraming{s.item, s.framing, std::nullopt}));
+                return apply_step_command(at,
+                                          Command(MoveToFraming{s.item, s.framing, std::nullopt}));
             } else if constexpr (std::is_same_v<S, StepFadeFilter>) {
                 FadeFilterProperty fade;
                 fade.filter = s.filter;
@@ -211,41 +202,44 @@ std::optional<StepResult> run_studio_step(StepRun& at, const Step& step) {
                 if (s.easing) {
                     fade.easing = *s.easing;
                 }
-                return apply(at, Command(std::move(fade)));
+                return apply_step_command(at, Command(std::move(fade)));
             } else if constexpr (std::is_same_v<S, StepReplayFilter>) {
                 if (!find_filter(*state, s.filter)) {
                     return missing(at, "the effect it replays no longer exists");
                 }
-                return apply(at, Command(ReplayFilter{s.filter, std::nullopt}));
+                return apply_step_command(at, Command(ReplayFilter{s.filter, std::nullopt}));
             } else if constexpr (std::is_same_v<S, StepRewindFilter>) {
                 return rewind_filter(at, *state, s);
             } else if constexpr (std::is_same_v<S, StepShowInMirror>) {
                 return show_in_mirror(at, s);
             } else if constexpr (std::is_same_v<S, StepSetItemVisible>) {
-                return apply(at, Command(SetItemVisible{s.item, s.visible, true}));
+                return apply_step_command(at, Command(SetItemVisible{s.item, s.visible, true}));
             } else if constexpr (std::is_same_v<S, StepToggleItem>) {
                 auto item = layer(at, *state, s.item);
                 if (!item) {
                     return missing(at, "the layer it shows or hides no longer exists");
                 }
-                return apply(at, Command(SetItemVisible{s.item, !item->visible, true}));
+                return apply_step_command(at,
+                                          Command(SetItemVisible{s.item, !item->visible, true}));
             } else if constexpr (std::is_same_v<S, StepRestartItem>) {
                 auto item = layer(at, *state, s.item);
                 if (!item) {
                     return missing(at, "the layer it restarts no longer exists");
                 }
-                return item->visible ? apply(at, Command(RestartItem{s.item}))
-                                     : apply(at, Command(SetItemVisible{s.item, true, true}));
+                return item->visible
+                           ? apply_step_command(at, Command(RestartItem{s.item}))
+                           : apply_step_command(at, Command(SetItemVisible{s.item, true, true}));
             } else if constexpr (std::is_same_v<S, StepSwitchScene>) {
                 return switch_scene(at, s);
             } else if constexpr (std::is_same_v<S, StepSetFilterEnabled>) {
-                return apply(at, Command(SetFilterEnabled{s.filter, s.enabled}));
+                return apply_step_command(at, Command(SetFilterEnabled{s.filter, s.enabled}));
             } else if constexpr (std::is_same_v<S, StepToggleFilter>) {
                 const Filter* filter = find_filter(*state, s.filter);
                 if (!filter) {
                     return missing(at, "the effect it turns on or off no longer exists");
                 }
-                return apply(at, Command(SetFilterEnabled{s.filter, !filter->enabled}));
+                return apply_step_command(at,
+                                          Command(SetFilterEnabled{s.filter, !filter->enabled}));
             } else if constexpr (std::is_same_v<S, StepSetText>) {
                 return set_text(at, s);
             } else if constexpr (std::is_same_v<S, StepWaitTransition>) {

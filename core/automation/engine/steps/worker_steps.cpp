@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "automation/engine/engine_state.h"
-#include "automation/engine/runs/put_back.h"
 #include "automation/engine/runs/run_values.h"
 #include "automation/engine/steps/step_runner.h"
 #include "base/clock.h"
@@ -21,19 +20,6 @@ namespace {
 using commands::SetAudio;
 using commands::Timer;
 
-StepResult apply_all(StepRun& at, std::vector<Command> commands) {
-    if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
-        return std::unexpected(*error);
-    }
-    return true;
-}
-
-StepResult apply_one(StepRun& at, Command command) {
-    std::vector<Command> commands;
-    commands.push_back(std::move(command));
-    return apply_all(at, std::move(commands));
-}
-
 StepResult set_muted(StepRun& at, const StepSetMuted& step) {
     const std::shared_ptr<const ModelState> state = engine_snapshot(at.engine);
     const auto* source = state->sources.find(step.source);
@@ -45,7 +31,8 @@ StepResult set_muted(StepRun& at, const StepSetMuted& step) {
             step_failure(at.counter, std::string((*source)->name.text()) + " has no sound"));
     }
     const bool muted = step.to == Switch::toggle ? !(*source)->audio->muted : step.to == Switch::on;
-    return apply_one(at, Command(SetAudio{step.source, AudioField(audio_fields::Muted{muted})}));
+    return apply_step_command(
+        at, Command(SetAudio{step.source, AudioField(audio_fields::Muted{muted})}));
 }
 
 StepResult restart_media(StepRun& at, const StepRestartMedia& step) {
@@ -134,7 +121,7 @@ StepResult freeze_still(StepRun& at, const StepFreezeStill& step) {
     if (!plan) {
         return std::unexpected(step_failure(at.counter, plan.error()));
     }
-    StepResult applied = apply_all(at, std::move(plan->commands));
+    StepResult applied = apply_step_commands(at, std::move(plan->commands));
     if (!applied) {
         return applied;
     }
@@ -169,7 +156,7 @@ StepResult timer(StepRun& at, const StepTimer& step) {
     }
     const TimerOp op =
         scale_timer_ms(step.op, step.per_amount, trigger_amount(at.fire.trigger_fields));
-    return apply_one(at, Command(Timer{step.source, std::nullopt, op}));
+    return apply_step_command(at, Command(Timer{step.source, std::nullopt, op}));
 }
 
 }  // namespace
@@ -181,7 +168,8 @@ std::optional<StepResult> run_worker_step(StepRun& at, const Step& step) {
             if constexpr (std::is_same_v<S, StepSetMuted>) {
                 return set_muted(at, s);
             } else if constexpr (std::is_same_v<S, StepSetVolume>) {
-                return apply_one(at, Command(SetAudio{s.source, AudioField(audio_fields::GainDb{s.gain_db})}));
+                return apply_step_command(
+                    at, Command(SetAudio{s.source, AudioField(audio_fields::GainDb{s.gain_db})}));
             } else if constexpr (std::is_same_v<S, StepRestartMedia>) {
                 return restart_media(at, s);
             } else if constexpr (std::is_same_v<S, StepOutput>) {

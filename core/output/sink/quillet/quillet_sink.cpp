@@ -1,16 +1,11 @@
 #include "output/sink/quillet/quillet_sink.h"
 
-extern "C" {
-#include <libavcodec/packet.h>
-}
-
 #include <algorithm>
 #include <span>
-#include <system_error>
 #include <utility>
 
-#include "output/sink/publish/first_packet.h"
 #include "output/sink/publish/h264_frame.h"
+#include "output/sink/publish/publish_steps.h"
 #include "output/sink/publish/publish_time.h"
 #include "output/sink/quillet/quillet_status.h"
 
@@ -20,24 +15,10 @@ namespace {
 
 constexpr uint64_t microseconds = 1000000;
 
-std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
-    if (clock) {
-        return clock;
-    }
-    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
-}
-
-std::span<const uint8_t> packet_bytes(const EncodedPacket& packet) {
-    if (!packet.packet || !packet.packet->data || packet.packet->size <= 0) {
-        return {};
-    }
-    return {packet.packet->data, static_cast<size_t>(packet.packet->size)};
-}
-
 }  // namespace
 
 QuilletSinkRun::QuilletSinkRun(QuilletSinkJob job)
-    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    : job_(std::move(job)), clock_(publish_clock(job_.clock)) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }
@@ -57,17 +38,9 @@ bool QuilletSinkRun::begin() {
     if (ended_) {
         return false;
     }
-    FirstPacket first = await_first_packet(job_.packets, job_.delay, *job_.status, *clock_);
-    if (first.ended) {
-        ended_ = true;
-        return false;
-    }
-    pending_ = std::move(first.packet);
-    publisher_ = job_.start ? job_.start() : nullptr;
+    publisher_ =
+        start_publisher(job_, *clock_, pending_, "the Quillet publisher couldn't be started");
     if (!publisher_) {
-        auto guard = lock_sink_status(*job_.status);
-        guard->error = "the Quillet publisher couldn't be started";
-        guard->finished = true;
         ended_ = true;
         return false;
     }
@@ -86,19 +59,13 @@ bool QuilletSinkRun::round() {
         end();
         return false;
     }
-    std::optional<EncodedPacket> packet = std::move(pending_);
-    pending_.reset();
+    auto packet = next_publish_packet(pending_, job_.packets);
     if (!packet) {
-        auto got = job_.packets.recv_timeout(publish_wait);
-        if (got) {
-            packet = std::move(*got);
-        } else if (got.error() == RecvError::Disconnected) {
-            end();
-            return false;
-        }
+        end();
+        return false;
     }
-    if (packet) {
-        send(std::move(*packet));
+    if (*packet) {
+        send(std::move(**packet));
     }
     pass_requests();
     pass_metadata();
@@ -113,13 +80,11 @@ void QuilletSinkRun::send(EncodedPacket packet) {
     if (!track) {
         return;  // the packet goes with this scope
     }
-    const std::span<const uint8_t> bytes = packet_bytes(packet);
+    const std::span<const uint8_t> bytes = publish_bytes(packet);
     const uint64_t time = packet_publish_time(packet, microseconds);
     if (track->kind == PublishTrackKind::Video) {
-        static const std::vector<uint8_t> none;
-        const std::vector<uint8_t>& parameters = track->index < job_.video_parameters.size()
-                                                     ? job_.video_parameters[track->index]
-                                                     : none;
+        const std::vector<uint8_t>& parameters =
+            track_parameters(job_.video_parameters, track->index);
         const std::vector<uint8_t> frame =
             h264_frame_for_publish(bytes, packet.keyframe(), parameters);
         publisher_->send_video(track->index, frame, time, packet.keyframe());
@@ -201,21 +166,11 @@ void QuilletSinkRun::end() {
 }
 
 void run_quillet_sink(QuilletSinkJob job) {
-    QuilletSinkRun run(std::move(job));
-    if (!run.begin()) {
-        return;
-    }
-    while (run.round()) {
-    }
+    run_publish_rounds<QuilletSinkRun>(std::move(job));
 }
 
 std::expected<NamedThread, OutputError> start_quillet_sink(QuilletSinkJob job) {
-    try {
-        return NamedThread("tandra-out-quillet",
-                           [job = std::move(job)]() mutable { run_quillet_sink(std::move(job)); });
-    } catch (const std::system_error& failure) {
-        return std::unexpected(OutputError(Other{failure.code().message()}));
-    }
+    return start_publish_thread<QuilletSinkRun>("tandra-out-quillet", std::move(job));
 }
 
 }  // namespace tandra::output

@@ -1,17 +1,12 @@
 #include "output/sink/whip/whip_sink.h"
 
-extern "C" {
-#include <libavcodec/packet.h>
-}
-
 #include <cmath>
 #include <limits>
 #include <span>
-#include <system_error>
 #include <utility>
 
-#include "output/sink/publish/first_packet.h"
 #include "output/sink/publish/h264_frame.h"
+#include "output/sink/publish/publish_steps.h"
 #include "output/sink/publish/publish_time.h"
 #include "output/sink/whip/whip_status.h"
 
@@ -21,20 +16,6 @@ namespace {
 
 constexpr uint64_t video_rate = 90000;
 constexpr uint64_t audio_rate = 48000;
-
-std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
-    if (clock) {
-        return clock;
-    }
-    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
-}
-
-std::span<const uint8_t> packet_bytes(const EncodedPacket& packet) {
-    if (!packet.packet || !packet.packet->data || packet.packet->size <= 0) {
-        return {};
-    }
-    return {packet.packet->data, static_cast<size_t>(packet.packet->size)};
-}
 
 double seconds_of(std::chrono::nanoseconds span) {
     return std::chrono::duration<double>(span).count();
@@ -55,7 +36,7 @@ uint64_t whip_send_bps(uint64_t bytes_then, uint64_t bytes_now, double seconds) 
 }
 
 WhipSinkRun::WhipSinkRun(WhipSinkJob job)
-    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
+    : job_(std::move(job)), clock_(publish_clock(job_.clock)) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }
@@ -75,17 +56,8 @@ bool WhipSinkRun::begin() {
     if (ended_) {
         return false;
     }
-    FirstPacket first = await_first_packet(job_.packets, job_.delay, *job_.status, *clock_);
-    if (first.ended) {
-        ended_ = true;
-        return false;
-    }
-    pending_ = std::move(first.packet);
-    publisher_ = job_.start ? job_.start() : nullptr;
+    publisher_ = start_publisher(job_, *clock_, pending_, "the WHIP publisher couldn't be started");
     if (!publisher_) {
-        auto guard = lock_sink_status(*job_.status);
-        guard->error = "the WHIP publisher couldn't be started";
-        guard->finished = true;
         ended_ = true;
         return false;
     }
@@ -101,19 +73,13 @@ bool WhipSinkRun::round() {
         end();
         return false;
     }
-    std::optional<EncodedPacket> packet = std::move(pending_);
-    pending_.reset();
+    auto packet = next_publish_packet(pending_, job_.packets);
     if (!packet) {
-        auto got = job_.packets.recv_timeout(publish_wait);
-        if (got) {
-            packet = std::move(*got);
-        } else if (got.error() == RecvError::Disconnected) {
-            end();
-            return false;
-        }
+        end();
+        return false;
     }
-    if (packet) {
-        send(std::move(*packet));
+    if (*packet) {
+        send(std::move(**packet));
     }
     pass_requests();
     if (now() - last_poll_ >= whip_poll_interval) {
@@ -127,13 +93,11 @@ void WhipSinkRun::send(EncodedPacket packet) {
     if (!track) {
         return;  // the packet goes with this scope
     }
-    const std::span<const uint8_t> bytes = packet_bytes(packet);
+    const std::span<const uint8_t> bytes = publish_bytes(packet);
     WhipMessage message;
     if (track->kind == PublishTrackKind::Video) {
-        static const std::vector<uint8_t> none;
-        const std::vector<uint8_t>& parameters = track->index < job_.video_parameters.size()
-                                                     ? job_.video_parameters[track->index]
-                                                     : none;
+        const std::vector<uint8_t>& parameters =
+            track_parameters(job_.video_parameters, track->index);
         message.kind = WhipMessageKind::Video;
         message.keyframe = packet.keyframe();
         message.layer = track->index;
@@ -223,21 +187,11 @@ void WhipSinkRun::end() {
 }
 
 void run_whip_sink(WhipSinkJob job) {
-    WhipSinkRun run(std::move(job));
-    if (!run.begin()) {
-        return;
-    }
-    while (run.round()) {
-    }
+    run_publish_rounds<WhipSinkRun>(std::move(job));
 }
 
 std::expected<NamedThread, OutputError> start_whip_sink(WhipSinkJob job) {
-    try {
-        return NamedThread("tandra-out-whip",
-                           [job = std::move(job)]() mutable { run_whip_sink(std::move(job)); });
-    } catch (const std::system_error& failure) {
-        return std::unexpected(OutputError(Other{failure.code().message()}));
-    }
+    return start_publish_thread<WhipSinkRun>("tandra-out-whip", std::move(job));
 }
 
 }  // namespace tandra::output

@@ -1,49 +1,29 @@
 #include "render/common/audio_levels/meter_board.h"
 
-#include <mutex>
+#include <utility>
+
+#include "base/installed_callback.h"
 
 namespace tandra::render {
 namespace {
 
-struct Board {
-    // Held while a reader runs, so removing it waits for the read.
-    std::mutex lock;
-    MeterReader reader;
-    uint64_t token = 0;
-    uint64_t last_token = 0;
-};
-
-Board& board() {
-    static Board instance;
+InstalledCallback<MeterReadings()>& meter_reader_slot() {
+    static InstalledCallback<MeterReadings()> instance;
     return instance;
 }
 
 }  // namespace
 
 uint64_t install_meter_reader(MeterReader reader) {
-    Board& b = board();
-    std::lock_guard guard(b.lock);
-    b.reader = std::move(reader);
-    b.token = ++b.last_token;
-    return b.token;
+    return meter_reader_slot().install(std::move(reader));
 }
 
 void remove_meter_reader(uint64_t token) {
-    Board& b = board();
-    std::lock_guard guard(b.lock);
-    if (token != 0 && token == b.token) {
-        b.reader = nullptr;
-        b.token = 0;
-    }
+    meter_reader_slot().remove(token);
 }
 
 std::optional<MeterReadings> read_meter_readings() {
-    Board& b = board();
-    std::lock_guard guard(b.lock);
-    if (!b.reader) {
-        return std::nullopt;
-    }
-    return b.reader();
+    return meter_reader_slot().call();
 }
 
 MeterLevels read_meters() {
