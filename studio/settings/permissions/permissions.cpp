@@ -33,7 +33,7 @@ State cameraStateOf(const QJsonObject& answer) {
 
 // Hands the state to `done` through the context's event loop, only while the context lives.
 // Runs on the context's thread.
-void answer(const QPointer<QObject>& context, const std::function<void(State)>& done, State state) {
+void answerLater(const QPointer<QObject>& context, const std::function<void(State)>& done, State state) {
     if (!context) {
         return;
     }
@@ -95,18 +95,18 @@ void request(Kind kind, QObject* context, std::function<void(State)> done) {
                 const State state = cameraStateOf(read());
                 // Back to the GUI thread first: the guard is only looked at there.
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [guard, done, state] { answer(guard, done, state); },
+                    QCoreApplication::instance(), [guard, done, state] { answerLater(guard, done, state); },
                     Qt::QueuedConnection);
             });
         return;
     }
     if (consentState(kind) == TurnedOff) {
         openSettings(kind);
-        answer(guard, done, TurnedOff);
+        answerLater(guard, done, TurnedOff);
         return;
     }
     // No system prompt for these kinds: asking does not change their state.
-    answer(guard, done, consentState(kind));
+    answerLater(guard, done, consentState(kind));
 }
 
 void openSettings(Kind kind) {
