@@ -66,6 +66,10 @@ TANDRA_API char* core_automation_costs(TandraCore* core);
 /* Runs the rule with that id now, as its Run button does: {"ok":true}, or {"error": "no such
  * automation", "bad arguments" or "automations are stopped"}. */
 TANDRA_API char* core_automation_run_rule(TandraCore* core, const char* rule_id);
+/* Null when the studio can tell which game or app is in front (the "app_in_front" and
+ * "app_left_front" triggers work), else a short reason for the user, such as "a Wayland desktop
+ * doesn't say which window is in front". Read from this session's desktop at each call. */
+TANDRA_API char* core_front_app_unavailable_reason(void);
 
 /* Applies one transaction {"label","origin","commands","coalesce"}; answers the outcome
  * {"events","result":"committed","rev"}, {"error","index","message","result":"rejected"} or
@@ -1170,6 +1174,29 @@ TANDRA_API char* emote_picker_query(const char* request);
 TANDRA_API char* core_emote_collections(const char* key);
 TANDRA_API char* core_chat_emote_collections(const char* key);
 
+/* ---- Remote control's window requests ---- */
+
+/* The desktop window's request callback: called on a thread of the core with a request id and
+ * the request, a JSON object {"op": name, parameters...} valid for the call only. It must hand
+ * the request on and return; the answer goes back through core_remote_window_reply. */
+typedef void (*TandraWindowRequestCallback)(void* user, uint64_t id, const char* request);
+
+/* Registers the window's request callback (replacing an earlier one) with the data folder (null:
+ * the program's data folder) and the application version. Answers null (or a text, released by
+ * the caller through core_free_string). */
+TANDRA_API char* core_remote_window_register(const char* data_folder, const char* app_version,
+                                             TandraWindowRequestCallback callback, void* user);
+/* Removes the callback; every request still waiting for the window fails at once. */
+TANDRA_API void core_remote_window_unregister(void);
+/* The window's answer to request `id` (JSON; null or unparsable counts as {}); an answer with an
+ * "error" text fails the request with that text. An id nobody waits for is ignored. */
+TANDRA_API void core_remote_window_reply(uint64_t id, const char* reply);
+/* The window's state document: its "destinations", "chat_off", "stream_info_off" (arrays),
+ * "viewers" and "theme" (objects) for remote clients. Ignored before the first registration. */
+TANDRA_API void core_remote_window_state(const char* document);
+/* The core and renderer (may be null) remote requests work with until the next call. */
+TANDRA_API void core_remote_attach_renderer(TandraCore* core, TandraRenderer* renderer);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way
@@ -1178,6 +1205,12 @@ TANDRA_API char* core_chat_emote_collections(const char* key);
  * device of its own) is a simulated loss. A lost device makes the supervisor build a new
  * renderer. */
 TANDRA_API void core_test_lose_device(TandraRenderer* renderer);
+
+/* Only while TANDRA_TEST_HOOKS is "1": asks the window the request (JSON) as remote control does
+ * and waits up to `wait_ms` (0: 60 s) for it: the window's answer, or {"error": text} ("Studio's
+ * window isn't ready", "Studio didn't answer in time", "bad request" for text that is not JSON,
+ * or the answer's own "error"); {"error":"test hooks are off"} otherwise. */
+TANDRA_API char* core_test_ask_window(const char* request, uint32_t wait_ms);
 
 #ifdef __cplusplus
 }

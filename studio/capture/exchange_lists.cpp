@@ -46,6 +46,10 @@ int screenShareMode() {
     return mode == 1 || mode == 2 ? mode : 0;
 }
 
+QString frontAppUnavailableReason() {
+    return textFromCore(core_front_app_unavailable_reason());
+}
+
 bool ndiAvailable() {
     return core_ndi_available() == 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the capture and exchange pickers fill themselves from: the core's lists of displays,
-// windows, games and NDI senders, who picks a screen share, and whether NDI and picture sharing
-// (Spout) work here.
+// windows, games and NDI senders, who picks a screen share, whether NDI and picture sharing
+// (Spout) work here, and whether the window in front can be watched.
 
 #include <QJsonArray>
 #include <QList>
@@ -21,6 +21,10 @@ QJsonArray listGames(const QString& selector, quint32 priority);
 
 // 0 the studio lists windows, 1 the desktop's dialog picks one, 2 it shares whole screens only.
 int screenShareMode();
+
+// Why the studio can't tell which game or app is in front on this desktop (the app triggers are
+// then "Unavailable (%1)"), or empty when it can.
+QString frontAppUnavailableReason();
 
 bool ndiAvailable();
 QString ndiStatusText();

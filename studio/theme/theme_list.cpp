@@ -47,7 +47,7 @@ bool parseThemeHeader(const QByteArray& bytes, const QString& label, ThemeSummar
     return true;
 }
 
-bool readThemeHeader(const QString& path, ThemeSummary& header, QString& error) {
+bool readThemeText(const QString& path, QByteArray& bytes, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = themeListText("can't read %1").arg(path);
@@ -57,12 +57,17 @@ bool readThemeHeader(const QString& path, ThemeSummary& header, QString& error) 
         error = themeListText("%1: this build can't read theme bundles").arg(path);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (bytes.isEmpty()) {
         error = themeListText("%1 is empty").arg(path);
         return false;
     }
-    return parseThemeHeader(bytes, path, header, error);
+    return true;
+}
+
+bool readThemeHeader(const QString& path, ThemeSummary& header, QString& error) {
+    QByteArray bytes;
+    return readThemeText(path, bytes, error) && parseThemeHeader(bytes, path, header, error);
 }
 
 QList<ThemeSummary> listThemes(const QList<ThemeSummary>& builtIns, const QString& userFolder,

@@ -27,7 +27,10 @@ struct ThemeSummary {
 // The header of a theme file's text; false with one message in `error` when it is not one. The
 // summary is filled as far as the text allows, also for a bad id.
 bool parseThemeHeader(const QByteArray& bytes, const QString& label, ThemeSummary& header, QString& error);
-// The same for a file on disk, the path as label.
+// The text of a theme file on disk; false with one message in `error` when it can't be read,
+// is empty or is a bundle.
+bool readThemeText(const QString& path, QByteArray& bytes, QString& error);
+// The header of a file on disk, the path as label.
 bool readThemeHeader(const QString& path, ThemeSummary& header, QString& error);
 
 // The available themes in discovery order: `builtIns` first, then the folder's "*.json" files by

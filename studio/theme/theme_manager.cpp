@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QWidget>
@@ -21,62 +22,102 @@ QString ThemeManager::userThemesDir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/themes");
 }
 
+const LoadedTheme& ThemeManager::builtInTheme() {
+    static const LoadedTheme theme = [] {
+        LoadedTheme dark;
+        dark.header.id = QStringLiteral("studio-dark");
+        dark.header.name = QStringLiteral("Studio Dark");
+        dark.header.appearance = QStringLiteral("dark");
+        dark.header.builtIn = true;
+        dark.colours = {
+            {"color.window", QColor("#17181c")},
+            {"color.panel", QColor("#1f2026")},
+            {"color.text", QColor("#e6e6ea")},
+            {"color.text.secondary", QColor("#a0a0a8")},  // icons at rest
+            {"color.text.disabled", QColor("#7c7c86")},  // as disabled text reads
+            {"color.muted", QColor("#a0a0a8")},
+            {"color.accent", QColor("#e9c58b")},
+            {"color.accent.text", QColor("#e9c58b")},
+            {"color.live.text", QColor("#ff5a5f")},
+            {"color.warning.text", QColor("#ffb020")},
+            {"color.tooltip", QColor(40, 41, 48, 240)},
+            {"color.tooltip.text", QColor("#f2f2f5")},
+            {"color.canvas.back", QColor("#0d0e10")},
+            {"color.text.tertiary", QColor("#7c7c86")},
+            {"color.border", QColor("#2a2b31")},
+            {"color.divider", QColor("#2a2b31")},
+            {"color.accent.strong", QColor("#f3d7a6")},
+            // What rows and cards sit on (the chat list, the pictures of rows made for remote
+            // clients).
+            {"color.surface", QColor("#1f2026")},
+            // Popups over the window (the emote picker).
+            {"color.surface.overlay", QColor("#26272e")},
+            // Floating surfaces (the desktop notices' cards) and the state colours of their dots.
+            {"color.surface.raised", QColor("#26272e")},
+            // Wells below the panel: meter lamps at rest, band strips.
+            {"color.surface.sunken", QColor("#0a0a0c")},
+            {"color.border.strong", QColor("#3a3b44")},
+            {"color.live", QColor("#ff5a5f")},
+            {"color.danger", QColor("#f0524f")},
+            {"color.success", QColor("#3ecf8e")},
+            {"color.warning", QColor("#ffb020")},
+            // The preview's editing marks.
+            {"color.preview.backdrop", QColor("#0d0e10")},
+            {"color.preview.canvas-edge", QColor("#3a3b44")},
+            {"color.preview.selection", QColor("#e9c58b")},
+            {"color.preview.handle", QColor("#1f2026")},
+            {"color.preview.grid", QColor(255, 255, 255, 40)},
+            {"color.preview.guide", QColor("#ff5ab4")},
+        };
+        dark.numbers = {{"radius.panel", 8}, {"metric.border", 1}};
+        return dark;
+    }();
+    return theme;
+}
+
 void ThemeManager::rescan() {
-    // The one built-in theme is drawn from the colours below rather than read from a file.
-    ThemeSummary builtIn;
-    builtIn.id = QStringLiteral("studio-dark");
-    builtIn.name = QStringLiteral("Studio Dark");
-    builtIn.appearance = QStringLiteral("dark");
-    builtIn.builtIn = true;
     QStringList errors;
-    available_ = listThemes({builtIn}, userThemesDir(), errors);
+    available_ = listThemes({builtInTheme().header}, userThemesDir(), errors);
     for (const QString& error : errors) {
         emit themeError(error);
     }
     emit availableChanged();
 }
 
-ThemeManager::ThemeManager() {
-    colors_ = {
-        {"color.window", QColor("#17181c")},
-        {"color.panel", QColor("#1f2026")},
-        {"color.text", QColor("#e6e6ea")},
-        {"color.text.secondary", QColor("#a0a0a8")},  // icons at rest
-        {"color.text.disabled", QColor("#7c7c86")},  // as disabled text reads
-        {"color.muted", QColor("#a0a0a8")},
-        {"color.accent", QColor("#e9c58b")},
-        {"color.accent.text", QColor("#e9c58b")},
-        {"color.live.text", QColor("#ff5a5f")},
-        {"color.warning.text", QColor("#ffb020")},
-        {"color.tooltip", QColor(40, 41, 48, 240)},
-        {"color.tooltip.text", QColor("#f2f2f5")},
-        {"color.canvas.back", QColor("#0d0e10")},
-        {"color.text.tertiary", QColor("#7c7c86")},
-        {"color.border", QColor("#2a2b31")},
-        {"color.divider", QColor("#2a2b31")},
-        {"color.accent.strong", QColor("#f3d7a6")},
-        // What rows and cards sit on (the chat list, the pictures of rows made for remote clients).
-        {"color.surface", QColor("#1f2026")},
-        // Popups over the window (the emote picker).
-        {"color.surface.overlay", QColor("#26272e")},
-        // Floating surfaces (the desktop notices' cards) and the state colours of their dots.
-        {"color.surface.raised", QColor("#26272e")},
-        // Wells below the panel: meter lamps at rest, band strips.
-        {"color.surface.sunken", QColor("#0a0a0c")},
-        {"color.border.strong", QColor("#3a3b44")},
-        {"color.live", QColor("#ff5a5f")},
-        {"color.danger", QColor("#f0524f")},
-        {"color.success", QColor("#3ecf8e")},
-        {"color.warning", QColor("#ffb020")},
-        // The preview's editing marks.
-        {"color.preview.backdrop", QColor("#0d0e10")},
-        {"color.preview.canvas-edge", QColor("#3a3b44")},
-        {"color.preview.selection", QColor("#e9c58b")},
-        {"color.preview.handle", QColor("#1f2026")},
-        {"color.preview.grid", QColor(255, 255, 255, 40)},
-        {"color.preview.guide", QColor("#ff5ab4")},
-    };
-    numbers_ = {{"radius.panel", 8}, {"metric.border", 1}};
+bool ThemeManager::apply(const QString& id) {
+    QHash<QString, QString> paths;
+    for (const ThemeSummary& theme : available_) {
+        if (!theme.builtIn) {
+            paths.insert(theme.id, theme.path);
+        }
+    }
+    ThemeLoadResult loaded = loadTheme(id, paths, builtInTheme());
+    if (!loaded.ok) {
+        emit themeError(QStringLiteral("Couldn't apply theme \"%1\":\n%2")
+                            .arg(id, loaded.errors.join(QLatin1Char('\n'))));
+        return false;
+    }
+    LoadedTheme& theme = loaded.theme;
+    const bool unchanged = appliedOnce_ && theme.header.id == current_.header.id &&
+                           theme.header.name == current_.header.name &&
+                           theme.colours == colors_ && theme.numbers == numbers_;
+    if (unchanged) {
+        return true;
+    }
+    colors_ = theme.colours;
+    numbers_ = theme.numbers;
+    current_ = std::move(theme);
+    QSettings settings;
+    if (settings.value(QStringLiteral("appearance/theme")).toString() != id) {
+        settings.setValue(QStringLiteral("appearance/theme"), id);
+    }
+    applyToApplication();
+    return true;
+}
+
+ThemeManager::ThemeManager() : current_(builtInTheme()) {
+    colors_ = current_.colours;
+    numbers_ = current_.numbers;
 }
 
 QColor ThemeManager::color(const QString& token) const {
@@ -88,6 +129,18 @@ int ThemeManager::number(const QString& token) const {
 }
 
 namespace {
+
+// A colour as a style sheet writes it: "#rrggbb" when opaque.
+QString styleColour(const QColor& colour) {
+    if (colour.alpha() == 255) {
+        return colour.name();
+    }
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
 
 // The tokens an icon's modes are painted in, read from the active theme at each paint.
 IconColours themeColours(QString normal, QString active) {
@@ -149,6 +202,7 @@ void ThemeManager::onRestyle(QWidget* widget, std::function<void()> full,
 }
 
 void ThemeManager::applyToApplication() {
+    appliedOnce_ = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette;
     palette.setColor(QPalette::Window, color("color.window"));
@@ -174,18 +228,24 @@ void ThemeManager::applyToApplication() {
     palette.setColor(QPalette::Disabled, QPalette::Light, color("color.window"));
     palette.setColor(QPalette::Disabled, QPalette::Highlight, color("color.panel"));
     QApplication::setPalette(palette);
-    qApp->setStyleSheet(QStringLiteral(
-        "#HeaderBar { background: #111215; border-bottom: 1px solid #2a2b31; }"
-        "#HeaderBar QToolButton { color: #e6e6ea; padding: 4px 8px; }"
-        // A control that can't be used reads dimmer than the ones that can.
-        "#HeaderBar QToolButton:disabled { color: #7c7c86; }"
-        "#LiveButton { background: #3a1d20; border-radius: 6px; }"
-        "#LiveButton:disabled { background: #24191b; }"
-        "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; "
-        "}"
-        "#Panel { background: #1f2026; }"
-        "#FitBadge, #FloatingToolbar { background: #1f2026; border: 1px solid #2a2b31;"
-        " border-radius: 8px; }"));
+    // The chrome's own rules, in the theme's colours; the header bar and the live button keep
+    // shades of their own.
+    qApp->setStyleSheet(
+        QStringLiteral(
+            "#HeaderBar { background: #111215; border-bottom: 1px solid %1; }"
+            "#HeaderBar QToolButton { color: %2; padding: 4px 8px; }"
+            // A control that can't be used reads dimmer than the ones that can.
+            "#HeaderBar QToolButton:disabled { color: %3; }"
+            "#LiveButton { background: #3a1d20; border-radius: 6px; }"
+            "#LiveButton:disabled { background: #24191b; }"
+            "#Segmented QToolButton:checked { background: %4; color: %5; border-radius: 4px; "
+            "}"
+            "#Panel { background: %6; }"
+            "#FitBadge, #FloatingToolbar { background: %6; border: 1px solid %1;"
+            " border-radius: 8px; }")
+            .arg(styleColour(color("color.border")), styleColour(color("color.text")),
+                 styleColour(dimmed), styleColour(color("color.accent")),
+                 styleColour(color("color.window")), styleColour(color("color.panel"))));
     emit themeChanged();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The theme the chrome reads its colours and sizes from by token name. For now one built-in
-// dark theme; theme files and the theme editor come later.
+// The theme the chrome reads its colours and sizes from by token name: the built-in dark theme,
+// or a theme of the user's themes folder applied by its id. The theme editor comes later.
 
 #include <QColor>
 #include <QHash>
@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "theme/theme_list.h"
+#include "theme/theme_loader.h"
 
 class QWidget;
 
@@ -49,6 +50,16 @@ class ThemeManager : public QObject {
     // The user's themes folder: the application's data folder and "themes".
     static QString userThemesDir();
 
+    // Makes the listed theme of that id (the built-in one, or a user theme as the last rescan
+    // found it) the look of the whole program and saves it as "appearance/theme". A theme that
+    // can't be loaded is told through themeError and changes nothing: false. Applying the theme
+    // already in effect, unchanged, restyles nothing.
+    bool apply(const QString& id);
+    // The id of the theme in effect.
+    const QString& currentId() const { return current_.header.id; }
+    // The built-in theme every other theme rests on.
+    static const LoadedTheme& builtInTheme();
+
   signals:
     // A full theme change.
     void themeChanged();
@@ -62,6 +73,9 @@ class ThemeManager : public QObject {
     QHash<QString, QColor> colors_;
     QHash<QString, int> numbers_;
     QList<ThemeSummary> available_;
+    // The theme last applied, as it was loaded (colors_ may have changed since).
+    LoadedTheme current_;
+    bool appliedOnce_ = false;  // the application has the manager's look
 };
 
 }  // namespace tandra

@@ -75,6 +75,7 @@
 #include "window/new_source_asking.h"
 #include "window/orbisk_setup_opening.h"
 #include "window/permissions_and_updates.h"
+#include "window/remote/remote_handler.h"
 #include "window/silent_sound_watch.h"
 #include "window/source_layer_reveal.h"
 #include "window/status/status_line.h"
@@ -232,6 +233,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     });
     connect(&ThemeManager::instance(), &ThemeManager::themeError, toast_,
             [this](const QString& message) { showToast(message, 8000); });
+    installRemoteHandler(this);
 
     auto shortcut = [this](const QKeySequence& keys, auto handler) {
         auto* s = new QShortcut(keys, this);
@@ -250,6 +252,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 }
 
 MainWindow::~MainWindow() {
+    removeRemoteHandler(this);
     thumbnailRenderer_->store(nullptr);
     stopEffectPreviews();
     screenshots::setHandler({});

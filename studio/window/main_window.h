@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+struct TandraCore;
 struct TandraRenderer;
 class QDockWidget;
 class QMenu;
@@ -156,6 +157,15 @@ class MainWindow : public QMainWindow {
     // the banner and the desktop notices, none hides the banner.
     void showCaptureNotice(const QJsonObject& captures);
 
+    CoreClient& coreClient() const { return core_; }
+    // One request of remote control that only the window carries out ({"op", parameters...});
+    // every request gets exactly one sendRemoteReply for its id, at once or from a completion.
+    void remoteRequest(quint64 id, const QJsonObject& request);
+    // Hands the core handle and, with the preview, the main preview's renderer (started if it
+    // wasn't; none without the GPU preview) to remote control.
+    void attachRemoteRenderer(bool withPreview);
+    TandraCore* attachedCoreHandle() const { return attachedCoreHandle_; }
+
   protected:
     // The panel tab menu on a right click over a panel's tab.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -226,6 +236,8 @@ class MainWindow : public QMainWindow {
     SessionBanner* pluginUpdatesBanner_ = nullptr;
     qint64 shownCaptureNotice_ = 0;
     bool readingCaptures_ = false;
+    // The core handle remote control was last given.
+    TandraCore* attachedCoreHandle_ = nullptr;
 };
 
 }  // namespace tandra

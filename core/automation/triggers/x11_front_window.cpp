@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "capture/targets/desktop_targets.h"
 #include "capture/targets/x11_targets.h"
 
 namespace tandra {
@@ -40,7 +42,7 @@ class X11ForegroundWatcher : public ForegroundWatcher {
     std::optional<std::string> front_unavailable() override {
         std::lock_guard lock(mutex_);
         if (!usable_ || xcb_connection_has_error(connection_)) {
-            return "Studio can't reach the desktop to tell which app is in front";
+            return "the X display can't be reached";
         }
         return std::nullopt;
     }
@@ -125,11 +127,13 @@ class X11ForegroundWatcher : public ForegroundWatcher {
 
 class UnknownForeground : public ForegroundWatcher {
   public:
+    explicit UnknownForeground(std::string why) : why_(std::move(why)) {}
     std::optional<FrontWindow> current_front() override { return std::nullopt; }
     bool window_alive(uint64_t) override { return false; }
-    std::optional<std::string> front_unavailable() override {
-        return "a Wayland desktop doesn't tell which app is in front";
-    }
+    std::optional<std::string> front_unavailable() override { return why_; }
+
+  private:
+    std::string why_;
 };
 
 }  // namespace
@@ -138,14 +142,28 @@ std::shared_ptr<ForegroundWatcher> open_x11_foreground_watcher(const char* displ
     return std::make_shared<X11ForegroundWatcher>(display);
 }
 
-std::shared_ptr<ForegroundWatcher> desktop_foreground_watcher() {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const char* display = std::getenv("DISPLAY");
-    if ((session != nullptr && std::strcmp(session, "wayland") == 0) || display == nullptr ||
-        *display == '\0') {
-        return std::make_shared<UnknownForeground>();
+std::shared_ptr<ForegroundWatcher> foreground_watcher_for(const char* wayland_display,
+                                                          const char* session_type,
+                                                          const char* x_display) {
+    switch (capture::desktop_kind(wayland_display, session_type, x_display)) {
+        case capture::DesktopKind::wayland:
+            return std::make_shared<UnknownForeground>(
+                "a Wayland desktop doesn't say which window is in front");
+        case capture::DesktopKind::none:
+            return std::make_shared<UnknownForeground>("there's no X display to ask");
+        case capture::DesktopKind::x11:
+            break;
     }
-    return open_x11_foreground_watcher(nullptr);
+    return open_x11_foreground_watcher(x_display);
+}
+
+std::shared_ptr<ForegroundWatcher> desktop_foreground_watcher() {
+    return foreground_watcher_for(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"),
+                                  std::getenv("DISPLAY"));
+}
+
+std::optional<std::string> front_app_unavailable_reason() {
+    return desktop_foreground_watcher()->front_unavailable();
 }
 
 }  // namespace tandra

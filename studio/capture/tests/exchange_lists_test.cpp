@@ -1,8 +1,16 @@
-// The pickers' lists and answers through the core, and the numbering of equal device names.
+// The pickers' lists and answers through the core, whether the window in front can be watched,
+// and the numbering of equal device names.
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
+#include <optional>
+#include <string>
+
 #include "capture/exchange_lists.h"
+#include "testing/qt_printers.h"
+#include "testing/xvfb_server.h"
 
 namespace tandra {
 namespace {
@@ -35,6 +43,55 @@ TEST(ExchangeLists, ThisSystemHasNoNdiRuntimeAndNoPictureSharing) {
 TEST(ExchangeLists, TheScreenShareModeIsOneOfThree) {
     const int mode = screenShareMode();
     EXPECT_TRUE(mode == 0 || mode == 1 || mode == 2);
+}
+
+// One session variable set (or unset) while a case runs, put back after it.
+class FrontSessionVariable {
+  public:
+    FrontSessionVariable(const char* name, const char* value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) {
+            saved_ = qgetenv(name);
+        }
+        if (value != nullptr) {
+            qputenv(name, value);
+        } else {
+            qunsetenv(name);
+        }
+    }
+    ~FrontSessionVariable() {
+        if (saved_) {
+            qputenv(name_, *saved_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    FrontSessionVariable(const FrontSessionVariable&) = delete;
+    FrontSessionVariable& operator=(const FrontSessionVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<QByteArray> saved_;
+};
+
+TEST(ExchangeLists, TheFrontAppReasonIsEmptyOnlyWhereTheWindowInFrontCanBeSeen) {
+    const testing::XvfbServer xvfb;
+    ASSERT_FALSE(xvfb.name().empty()) << testing::XvfbServer::missing();
+    const struct {
+        const char* session;
+        const char* display;
+        const char* reason;
+    } cases[] = {
+        {"x11", xvfb.name().c_str(), ""},
+        {"wayland", xvfb.name().c_str(), "a Wayland desktop doesn't say which window is in front"},
+        {"x11", nullptr, "there's no X display to ask"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.session) + " " + (c.display ? c.display : "-"));
+        const FrontSessionVariable wayland("WAYLAND_DISPLAY", nullptr);
+        const FrontSessionVariable session("XDG_SESSION_TYPE", c.session);
+        const FrontSessionVariable display("DISPLAY", c.display);
+        EXPECT_EQ(frontAppUnavailableReason(), QString::fromUtf8(c.reason));
+    }
 }
 
 TEST(ExchangeLists, ANullAnswerIsAnEmptyArray) {

@@ -153,8 +153,13 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
     QString offer;
     QString text;
     if (kind == QLatin1String("tandra.theme")) {
-        ThemeManager::instance().rescan();
-        toast_(tr("Installed the theme \u201C%1\u201D").arg(reply.value("name").toString()), 5000);
+        ThemeManager& themes = ThemeManager::instance();
+        themes.rescan();
+        // A theme that installed but won't load has told why (themeError); the success toast
+        // would hide that.
+        if (themes.apply(reply.value("id").toString())) {
+            toast_(tr("Installed the theme \u201C%1\u201D").arg(reply.value("name").toString()), 5000);
+        }
         return true;
     }
     if (kind == QLatin1String("tandra.preset")) {
@@ -195,8 +200,11 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
                 facts_.keepGradient(gradient);
             }
         }
-        // The backup may have brought themes.
-        ThemeManager::instance().rescan();
+        // The backup may have brought themes, the one in effect among them: it is applied again
+        // from its restored file (nothing restyles when that is the same).
+        ThemeManager& themes = ThemeManager::instance();
+        themes.rescan();
+        themes.apply(themes.currentId());
         offer = reply.value("open").toString();
         const int restored = static_cast<int>(reply.value("collections").toArray().size());
         text = (restored == 1 ? tr("Restored 1 scene collection.")

@@ -1,13 +1,14 @@
 #include "window/live/destinations.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QUuid>
 #include <QVariant>
 
 #include <algorithm>
+
+#include "window/remote/remote_keys.h"
 
 namespace tandra::destinations {
 namespace {
@@ -230,12 +231,7 @@ QString names(const QStringList& keys, const QString& accountName) {
 }
 
 QString remoteId(const QString& key) {
-    if (key == kService || key.startsWith(kPlatformPrefix)) {
-        return key;
-    }
-    const QByteArray digest =
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("whip:") + QString::fromLatin1(digest.left(12));
+    return remotekeys::destinationKey(key);
 }
 
 QString liveId(const QString& key) {

@@ -52,7 +52,10 @@ class LiveControl : public QObject {
     // A start or stop handed to the pool and not answered yet.
     bool recordingWorking() const { return recordWorking_; }
     QString recordingPath() const { return recordingPath_; }
+    // Every file the running recording writes.
+    QJsonArray recordingPaths() const { return recordingPaths_; }
     QString recordError() const { return recordError_; }
+    void clearRecordError() { recordError_.clear(); }
 
     // The replay buffer.
     void toggleReplay(bool on);
@@ -84,8 +87,19 @@ class LiveControl : public QObject {
     // core ends every destination now. Both stops run on the pool.
     void stopLive(bool afterDelay = false);
     // Ends only these destinations (keys) while the rest go on; all of the sending ones: the
-    // whole stream ends.
-    void stopDestinations(const QStringList& keys);
+    // whole stream ends. The completion gets {"ok": true, "changed": false} when none of them
+    // sends, {"ok": true, "ended_stream": true} when the whole stream ends, else
+    // {"ok": true, "status": [final status of each]} or {"error": text} when none ended.
+    void stopDestinations(const QStringList& keys,
+                          std::function<void(const QJsonObject&)> completion = {});
+    // Adds these records to the running stream; the completion gets the core's answer
+    // ({"already_live", "failed", "ok", "results", "started"} or {"error"}).
+    void startMore(const QJsonArray& records, std::function<void(const QJsonObject&)> completion);
+    // Reconnects one sending destination (key); the completion gets {"ok": true, "changed":
+    // false} when it isn't sending, {"ok": true, "status": the core's answer} or its error.
+    void reconnectDestination(const QString& key, std::function<void(const QJsonObject&)> completion);
+    // The destination keys sending right now.
+    QStringList sendingKeys() const;
     // The one-second poll of a running stream.
     void refreshLive();
     // The rows of the live menu, the reconnect entries and "End stream…".
@@ -173,6 +187,7 @@ class LiveControl : public QObject {
     void setViewersRequest(std::function<QJsonObject()> request) { viewersRequest_ = std::move(request); }
     // The remote id of the destination Go live started for; empty when not live.
     QString liveLabel() const { return liveLabel_; }
+    void setLiveLabel(const QString& label) { liveLabel_ = label; }
 
     // For tests: the answer of the last background start or stop, already handled.
     QJsonObject lastAnswer() const { return lastAnswer_; }

@@ -170,7 +170,8 @@ void LiveControl::stopLive(bool afterDelay) {
         });
 }
 
-void LiveControl::stopDestinations(const QStringList& keys) {
+void LiveControl::stopDestinations(const QStringList& keys,
+                                   std::function<void(const QJsonObject&)> completion) {
     const QList<endplan::Row> sending = endplan::rows(liveStatus(), accountName_);
     QStringList ending;
     for (const endplan::Row& row : sending) {
@@ -179,10 +180,16 @@ void LiveControl::stopDestinations(const QStringList& keys) {
         }
     }
     if (ending.isEmpty()) {
+        if (completion) {
+            completion(QJsonObject{{"ok", true}, {"changed", false}});
+        }
         return;
     }
     if (ending.size() == sending.size()) {
         stopLive(false);
+        if (completion) {
+            completion(QJsonObject{{"ok", true}, {"ended_stream", true}});
+        }
         return;
     }
     QStringList ids;
@@ -211,7 +218,7 @@ void LiveControl::stopDestinations(const QStringList& keys) {
             }
             return QJsonObject{{"results", results}, {"errors", QJsonArray::fromStringList(errors)}};
         },
-        [this, ids, names](const QJsonObject& packed) {
+        [this, ids, names, completion](const QJsonObject& packed) {
             for (const QString& id : ids) {
                 stoppingIds_.removeAll(id);
                 forgetRecoveryDestination(id);
@@ -223,6 +230,9 @@ void LiveControl::stopDestinations(const QStringList& keys) {
             lastAnswer_ = errors.size() == ids.size()
                               ? QJsonObject{{"error", errors.join(QStringLiteral("; "))}}
                               : QJsonObject{{"ok", true}, {"status", packed.value(QStringLiteral("results"))}};
+            if (completion) {
+                completion(lastAnswer_);
+            }
             if (!errors.isEmpty()) {
                 window_.showToast(tr("Couldn't stop streaming to %1: %2")
                                       .arg(names, errors.join(QStringLiteral("; "))),

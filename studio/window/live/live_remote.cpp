@@ -8,7 +8,6 @@
 #include "core/core_jobs.h"
 #include "ffi/tandra_core.h"
 #include "window/live/destinations.h"
-#include "window/live/end_plan.h"
 
 namespace tandra {
 using namespace livecontrol;
@@ -23,10 +22,7 @@ remotestate::Inputs LiveControl::remoteInputs() const {
     remotestate::Inputs inputs;
     inputs.accountName = accountName_;
     inputs.on = destinations::on();
-    // The rows leave out what is refused, stopped or stopping.
-    for (const endplan::Row& row : endplan::rows(liveStatus(), accountName_)) {
-        inputs.sending.append(row.key);
-    }
+    inputs.sending = sendingKeys();
     inputs.liveLabel = liveLabel_;
     inputs.serviceViewers = serviceViewers_;
     inputs.otherViewers = otherViewers_;

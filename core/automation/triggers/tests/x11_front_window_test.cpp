@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "automation/triggers/tests/recording_firing.h"
 #include "automation/triggers/x11_front_window.h"
@@ -81,19 +83,38 @@ TEST(X11FrontWindow, AnAppRuleStartsWhenItsWindowIsActivatedAndEndsWhenItCloses)
     EXPECT_EQ(firing.ended, std::vector<Uuid>{rule});
 }
 
-TEST(X11FrontWindow, ADesktopItCannotReachOrAWaylandSessionIsUnavailable) {
-    const auto watcher = open_x11_foreground_watcher(":9999");
-    EXPECT_TRUE(watcher->front_unavailable().has_value());
-    const char* before = std::getenv("XDG_SESSION_TYPE");
-    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-    setenv("XDG_SESSION_TYPE", "wayland", 1);
-    const auto wayland = desktop_foreground_watcher();
-    EXPECT_TRUE(wayland->front_unavailable().has_value());
-    EXPECT_EQ(wayland->current_front(), std::nullopt);
-    if (kept) {
-        setenv("XDG_SESSION_TYPE", kept->c_str(), 1);
-    } else {
-        unsetenv("XDG_SESSION_TYPE");
+TEST(X11FrontWindow, TheSessionDecidesWhetherTheFrontWindowCanBeKnown) {
+    X11Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << XvfbServer::missing();
+    const std::string reachable = desktop.server.name();
+    struct Case {
+        const char* wayland_display;
+        const char* session_type;
+        const char* x_display;
+        std::optional<std::string> reason;
+    };
+    const std::string wayland = "a Wayland desktop doesn't say which window is in front";
+    const std::string no_display = "there's no X display to ask";
+    const Case cases[] = {
+        {nullptr, "x11", reachable.c_str(), std::nullopt},
+        {nullptr, nullptr, reachable.c_str(), std::nullopt},
+        {"", "tty", reachable.c_str(), std::nullopt},
+        // An X server beside a Wayland desktop sees only its own older programs' windows.
+        {nullptr, "wayland", reachable.c_str(), wayland},
+        {"wayland-0", "x11", reachable.c_str(), wayland},
+        {nullptr, "x11", nullptr, no_display},
+        {nullptr, "x11", "", no_display},
+        {nullptr, "x11", ":9999", "the X display can't be reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wayland_display ? c.wayland_display : "(unset)") + " " +
+                     (c.session_type ? c.session_type : "(unset)") + " " +
+                     (c.x_display ? c.x_display : "(unset)"));
+        const auto watcher = foreground_watcher_for(c.wayland_display, c.session_type, c.x_display);
+        EXPECT_EQ(watcher->front_unavailable(), c.reason);
+        if (c.reason) {
+            EXPECT_EQ(watcher->current_front(), std::nullopt);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
+#include "theme/theme_manager.h"
 
 namespace tandra {
 namespace {
@@ -181,6 +183,75 @@ TEST_F(PackageOpening, AFailedApplyIsToldInAWarning) {
     EXPECT_EQ(said, QStringLiteral("Couldn't import \u201CDusk\u201D:\nThe file is damaged."));
     EXPECT_EQ(files->applyNow("x", {{"kind", "tandra.robot"}}, {}, {}).value("error").toString(),
               QStringLiteral("Studio can't import this kind of file."));
+}
+
+// The user's themes folder of the test's own, and the built-in look back afterwards.
+class PackagedThemes : public PackageOpening {
+protected:
+    void SetUp() override {
+        PackageOpening::SetUp();
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        ASSERT_TRUE(ThemeManager::userThemesDir().startsWith(data.path()));
+        ASSERT_TRUE(QDir().mkpath(ThemeManager::userThemesDir()));
+    }
+    void TearDown() override {
+        ThemeManager::instance().rescan();
+        ThemeManager::instance().apply("studio-dark");
+        if (savedDataHome.isNull()) {
+            qunsetenv("XDG_DATA_HOME");
+        } else {
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        }
+        PackageOpening::TearDown();
+    }
+    // What the core's install leaves in the themes folder.
+    void installedTheme(const QString& id, const QByteArray& panel) {
+        QFile file(ThemeManager::userThemesDir() + "/" + id + ".json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "tandra-theme/1", "id": ")" + id.toUtf8() +
+                   R"(", "tokens": {"color.panel": ")" + panel + "\"}}");
+    }
+
+    QTemporaryDir data;
+    QByteArray savedDataHome;
+};
+
+TEST_F(PackagedThemes, AnInstalledThemeIsAppliedAndOneThatWontLoadIsToldNotCelebrated) {
+    ThemeManager& themes = ThemeManager::instance();
+    inspection = {{"ok", true}, {"kind", "tandra.theme"}, {"name", "Dusk"}};
+    reply = {{"ok", true}, {"id", "dusk"}, {"name", "Dusk"}};
+    installedTheme("dusk", "#336699");
+    answerSheet("Install");
+    EXPECT_TRUE(files->open(package("dusk.tandratheme")));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].value("op").toString(), QStringLiteral("install_theme"));
+    EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
+    EXPECT_EQ(themes.color("color.panel"), QColor("#336699"));
+    EXPECT_EQ(toasts, QStringList{"Installed the theme \u201CDusk\u201D"});
+
+    QSignalSpy told(&themes, &ThemeManager::themeError);
+    installedTheme("night", "not a colour");
+    EXPECT_TRUE(files->finishImport({{"kind", "tandra.theme"}, {"name", "Night"}},
+                                    {{"ok", true}, {"id", "night"}, {"name", "Night"}}));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0][0].toString().startsWith("Couldn't apply theme \"night\":\n"));
+    EXPECT_EQ(toasts.size(), 1) << "no success toast over the error";
+    EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
+    EXPECT_EQ(themes.color("color.panel"), QColor("#336699"));
+}
+
+TEST_F(PackagedThemes, ARestoredBackupBringsTheThemeInEffectBackFromItsFile) {
+    ThemeManager& themes = ThemeManager::instance();
+    installedTheme("dusk", "#336699");
+    themes.rescan();
+    ASSERT_TRUE(themes.apply("dusk"));
+    installedTheme("dusk", "#996633");  // as the backup restored it
+    whenModal([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(files->finishImport({{"kind", "tandra.backup"}, {"name", "Backup"}},
+                                    {{"ok", true}, {"settings", QJsonObject{}}, {"collections", QJsonArray{}}}));
+    EXPECT_EQ(themes.currentId(), QStringLiteral("dusk"));
+    EXPECT_EQ(themes.color("color.panel"), QColor("#996633"));
 }
 
 TEST_F(PackageOpening, ARestoredBackupKeepsItsSavedGradients) {
