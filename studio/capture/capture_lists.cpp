@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include "ffi/tandra_core.h"
+#include "settings/permissions/permissions.h"
 
 namespace tandra::capture {
 namespace {
@@ -50,7 +51,7 @@ QJsonObject targetsFor(const QJsonObject& source, const Lists& lists) {
 }
 
 bool screenCaptureAllowed() {
-    return true;
+    return permissions::status(permissions::Screen) < 2;
 }
 
 CaptureLists& CaptureLists::instance() {

@@ -38,7 +38,7 @@ QJsonArray arrayFromCore(char* text);
 // The target list of one capture source over the kept lists, made by the core; {} for no answer.
 QJsonObject targetsFor(const QJsonObject& source, const Lists& lists);
 
-// Whether this system lets the studio look at the screen: it asks no permission here.
+// Whether the system lets the studio look at the screen and capture app audio now.
 bool screenCaptureAllowed();
 
 class CaptureLists : public QObject {

@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,7 @@ struct TandraRenderer;
 namespace tandra {
 
 class CoreClient;
+class PluginUpdates;
 
 class TandraFiles : public QObject {
     Q_OBJECT
@@ -59,6 +61,10 @@ class TandraFiles : public QObject {
     // The renderer that draws an export's preview picture, asked when an export starts (may
     // answer null: the package then goes without a picture).
     void setPreviewRenderer(std::function<TandraRenderer*()> renderer) { renderer_ = std::move(renderer); }
+    // The window's plug-in update notices, which take every plug-in install that went (may be
+    // null: then an installed plug-in's restart waits for the next start).
+    void setPluginUpdates(PluginUpdates* updates);
+    PluginUpdates* pluginUpdates() const;
 
     // The header bar's File menu: "Import…" and the "Export" submenu.
     void fillMenu(QMenu* menu);
@@ -93,6 +99,7 @@ class TandraFiles : public QObject {
     CoreClient& core_;
     WindowFacts facts_;
     std::function<TandraRenderer*()> renderer_;
+    QPointer<PluginUpdates> pluginUpdates_;
     ToastFunction toast_;
     CollectionOpener openCollection_;
 };

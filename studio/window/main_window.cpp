@@ -74,6 +74,7 @@
 #include "window/live/live_recovery.h"
 #include "window/new_source_asking.h"
 #include "window/orbisk_setup_opening.h"
+#include "window/permissions_and_updates.h"
 #include "window/remote/remote_handler.h"
 #include "window/silent_sound_watch.h"
 #include "window/source_layer_reveal.h"
@@ -214,6 +215,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                             [this](const QJsonObject& layout) { applyLayout(layout); }});
     files_->setPreviewRenderer([this] { return renderer(); });
     connectHeaderBar();
+    wirePermissionsAndPluginUpdates(*this, core_);
     // The add menu's requests go where the header bar's and the window's files go.
     connect(layersPanel_, &LayersPanel::sourcesManagerRequested, headerBar_,
             &HeaderBar::sourcesManagerRequested);

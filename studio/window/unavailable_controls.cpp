@@ -32,8 +32,6 @@ void markUnavailableControls(HeaderBar& bar) {
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Appearance settings are not available yet")},
         {&HeaderBar::galleryRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "The gallery is not available yet")},
-        {&HeaderBar::permissionsRequested,
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Permissions are not available yet")},
         {&HeaderBar::remoteControlRequested,
          QT_TRANSLATE_NOOP("tandra::HeaderBar", "Remote control is not available yet")},
         {&HeaderBar::ndiOutputRequested,

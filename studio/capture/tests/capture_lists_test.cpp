@@ -12,6 +12,7 @@
 
 #include "capture/capture_lists.h"
 #include "ffi/tandra_core.h"
+#include "testing/fake_permissions.h"
 
 namespace tandra::capture {
 namespace {
@@ -168,6 +169,40 @@ TEST(CaptureLists, EmptyWindowAndChooserSourcesGiveNothing) {
     EXPECT_EQ(lists.lists().displays, QJsonArray{1});
     EXPECT_TRUE(lists.lists().windows.isEmpty());
     EXPECT_EQ(lists.lists().chooser, 0);
+}
+
+TEST(CaptureLists, NothingIsListedWithoutTheScreenPermission) {
+    const struct {
+        permissions::State screen;
+        bool ignoresPermission;
+        bool lists;
+    } cases[] = {
+        {permissions::NotYet, false, false},
+        {permissions::TurnedOff, false, false},
+        {permissions::TurnedOff, true, true},
+        {permissions::Allowed, false, true},
+        {permissions::NothingToDo, false, true},
+    };
+    for (const auto& c : cases) {
+        testing_support::FakePermissions fake(0);
+        fake.set(permissions::Screen, c.screen);
+        EXPECT_EQ(screenCaptureAllowed(), c.screen < 2) << c.screen;
+        Counted counted;
+        CaptureLists lists;
+        lists.setSources(counted.sources(), c.ignoresPermission);
+        QSignalSpy arrived(&lists, &CaptureLists::arrived);
+        lists.refresh();
+        if (c.lists) {
+            ASSERT_TRUE(waitFor(arrived, 1)) << c.screen;
+            EXPECT_TRUE(lists.isLoaded()) << c.screen;
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(counted.calls->load(), 0) << c.screen;
+            EXPECT_FALSE(lists.isLoaded()) << c.screen;
+        }
+    }
+    // This system asks no permission to look at the screen.
+    EXPECT_TRUE(screenCaptureAllowed());
 }
 
 TEST(ArrayFromCore, ReadsArraysAndNothingElse) {

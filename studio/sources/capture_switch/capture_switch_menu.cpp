@@ -12,6 +12,7 @@
 #include "capture/capture_lists.h"
 #include "core/core_client.h"
 #include "preview/geometry/source_kinds.h"
+#include "settings/permissions/permissions_dialog.h"
 #include "sources/capture_switch/capture_switch.h"
 #include "theme/theme_manager.h"
 
@@ -95,9 +96,12 @@ void fill(QMenu* submenu, CoreClient& core, const QString& sourceId, const QStri
     QObject* context = parent != nullptr ? static_cast<QObject*>(parent) : submenu;
     CaptureLists& lists = CaptureLists::instance();
     if (!lists.ignoresPermission() && !screenCaptureAllowed()) {
-        // The permission dialog is the settings dialogs' own; until it exists the entry only
-        // names what is missing.
-        submenu->addAction(QObject::tr("Allow screen recording\u2026"));
+        // Asking is all it does: the menu lists the targets the next time it opens.
+        QAction* allow = submenu->addAction(QObject::tr("Allow screen recording\u2026"));
+        QPointer<QWidget> owner(parent);
+        QObject::connect(allow, &QAction::triggered, context, [&core, owner] {
+            PermissionsDialog::ensure(core, permissions::Screen, owner, [] {});
+        });
         return;
     }
     if (!lists.isLoaded()) {

@@ -12,6 +12,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "library/plugin_updates.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
 #include "sources/packages/settings_json.h"
@@ -48,6 +49,14 @@ bool TandraFiles::openPackage(const QString& path) {
     return false;
 }
 
+void TandraFiles::setPluginUpdates(PluginUpdates* updates) {
+    pluginUpdates_ = updates;
+}
+
+PluginUpdates* TandraFiles::pluginUpdates() const {
+    return pluginUpdates_;
+}
+
 QJsonObject TandraFiles::applyNow(const QString& path, const QJsonObject& info,
                                   const QString& mediaDir, const QJsonObject& profile) {
     const QString kind = info.value("kind").toString();
@@ -65,6 +74,11 @@ QJsonObject TandraFiles::applyNow(const QString& path, const QJsonObject& info,
     } else if (kind == QLatin1String("tandra.plugin")) {
         request.insert("op", "install_plugin");
         request.insert("reload", false);
+        const QJsonObject reply = coreBundleRequest(core_.handle(), request);
+        if (reply.value("ok").toBool() && pluginUpdates_) {
+            pluginUpdates_->installed(reply);
+        }
+        return reply;
     } else if (kind == QLatin1String("tandra.profile")) {
         applyProfile(profile);
         return {{"ok", true}};

@@ -17,10 +17,14 @@
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
+#include "settings/permissions/permissions_dialog.h"
+#include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 #include "theme/theme_manager.h"
+#include "window/header_bar.h"
 #include "window/main_window.h"
 #include "window/notices/notice_center.h"
 #include "window/notices/notice_window.h"
@@ -98,6 +102,44 @@ TEST(ChromeUnderXvfb, TheStatusBarMeasuresTheProgramAndANoticeShowsOnTheScreen) 
         }
     }
     center->setSettings(saved);
+}
+
+// "Permissions…" of the header bar's settings menu opens the dialog on the screen: this system's
+// rows, never narrower than its minimum, and the kinds this system asks nothing for named.
+TEST(ChromeUnderXvfb, ThePermissionsDialogOpensFromTheSettingsMenu) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QTemporaryDir settings;
+    tandra::testing_support::keepSettingsIn(settings.path());
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoScenes(client);
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
+    bool exposed = false;
+    int width = 0;
+    QStringList titles;
+    QString notNeeded;
+    tandra::testing_support::whenModal([&](QDialog* dialog) {
+        auto* permissions = qobject_cast<tandra::PermissionsDialog*>(dialog);
+        if (permissions != nullptr) {
+            exposed = tandra::testing_support::exposed(permissions);
+            width = permissions->width();
+            for (QLabel* title : permissions->findChildren<QLabel*>("PermissionTitle")) {
+                titles << title->text();
+            }
+            notNeeded = permissions->notNeededLabel()->text();
+        }
+        dialog->accept();
+    });
+    ASSERT_TRUE(tandra::testing_support::pickFromPopup([&] { window.headerBar()->showSettingsMenu(); },
+                                                       QString::fromUtf8("Permissions…")));
+    EXPECT_TRUE(exposed);
+    EXPECT_GE(width, 560);
+    for (const QString& title : titles) {
+        EXPECT_EQ(title, "Tandra Studio Camera");
+    }
+    EXPECT_EQ(notNeeded, "Not needed on this system: Cameras and capture cards, Microphones, Screen "
+                         "and app audio, Hotkeys from any app.");
 }
 
 }  // namespace

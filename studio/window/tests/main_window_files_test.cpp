@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -14,13 +15,17 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include "core/core_client.h"
+#include "library/plugin_updates.h"
 #include "sources/collections.h"
 #include "sources/manage_collections_dialog.h"
+#include "sources/tandra_files.h"
+#include "window/chrome/session_banner.h"
 #include "testing/popup_menu.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
@@ -260,6 +265,34 @@ TEST_F(MainWindowFiles, TheLiveRecoverySwitchIsLogged) {
         "live recovery: after a crash while live, Studio restarts and goes live again"))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("live recovery: after a crash while live, Studio stays closed"));
+}
+
+// An update installed on air waits on the window's plug-in update banner; its action restarts it
+// and the window's toast says so.
+TEST_F(MainWindowFiles, APluginUpdateWaitsOnTheBannerWhileOnAir) {
+    QTemporaryDir busy;
+    const QString file = QDir(busy.path()).filePath("busy");
+    QFile live(file);
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    live.write("live");
+    live.close();
+    qputenv("TANDRA_TEST_HOOKS", "1");
+    qputenv("TANDRA_TEST_BUSY_FILE", file.toUtf8());
+    PluginUpdates* updates = window->files()->pluginUpdates();
+    ASSERT_NE(updates, nullptr);
+    updates->installed({{"ok", true},
+                        {"plugin", QJsonObject{{"id", "fx.sound"}, {"name", "Sound FX"}, {"version", "1.3.0"}}},
+                        {"restart_pending", true}});
+    SessionBanner* banner = window->pluginUpdatesBanner();
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->titleLabel()->text(), "Update ready, restarts when you're off air: Sound FX 1.3.0");
+    EXPECT_EQ(banner->actionButton()->text(), "Restart plugin now");
+    banner->actionButton()->click();
+    qunsetenv("TANDRA_TEST_BUSY_FILE");
+    qunsetenv("TANDRA_TEST_HOOKS");
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(updates->waiting().isEmpty());
+    EXPECT_EQ(window->toast()->text(), "Sound FX updated to 1.3.0");
 }
 
 }  // namespace

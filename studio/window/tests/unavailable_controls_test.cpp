@@ -9,6 +9,7 @@
 
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -100,7 +101,6 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
     } cases[] = {
         {"Appearance…", "Appearance settings are not available yet"},
         {"Gallery…", "The gallery is not available yet"},
-        {"Permissions…", "Permissions are not available yet"},
         {"Remote control…", "Remote control is not available yet"},
         {"NDI® output…", "NDI® output is not available yet"},
         {"Network cards…", "Choosing network cards is not available yet"},
@@ -118,7 +118,7 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
                 ASSERT_NE(holder, nullptr) << c.entry;
                 EXPECT_TRUE(holder->toolTipsVisible()) << c.entry << ": its reason shows";
             }
-            for (const char* wired : {"Graphics cards…", "About Tandra Studio", "Stream delay…",
+            for (const char* wired : {"Graphics cards…", "Permissions…", "About Tandra Studio", "Stream delay…",
                                       "Set up audio for Orbisk…", "Sources && Scenes…"}) {
                 QAction* action = testing_support::menuEntry(menu, QString::fromUtf8(wired));
                 ASSERT_NE(action, nullptr) << wired;
@@ -127,7 +127,7 @@ TEST_F(UnavailableControls, SettingsEntriesWithoutOwnersAreDisabledAndSaySo) {
         }));
 }
 
-TEST_F(UnavailableControls, GraphicsCardsAndAboutOpenTheirDialogs) {
+TEST_F(UnavailableControls, GraphicsCardsAboutAndPermissionsOpenTheirDialogs) {
     QString aboutTitle;
     QStringList aboutEntries;
     testing_support::whenModal([&](QDialog* dialog) {
@@ -142,6 +142,23 @@ TEST_F(UnavailableControls, GraphicsCardsAndAboutOpenTheirDialogs) {
     ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
                                                "About Tandra Studio"));
     EXPECT_EQ(aboutTitle, "About Tandra Studio");
+
+    QString permissionsTitle;
+    QStringList rowTitles;
+    testing_support::whenModal([&](QDialog* dialog) {
+        permissionsTitle = dialog->windowTitle();
+        for (QLabel* title : dialog->findChildren<QLabel*>("PermissionTitle")) {
+            rowTitles << title->text();
+        }
+        dialog->accept();
+    });
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { window_->headerBar()->showSettingsMenu(); },
+                                               QString::fromUtf8("Permissions…")));
+    EXPECT_EQ(permissionsTitle, "Permissions");
+    // Of this system's kinds only the virtual camera may need something.
+    for (const QString& title : rowTitles) {
+        EXPECT_EQ(title, "Tandra Studio Camera");
+    }
     EXPECT_EQ(aboutEntries.mid(0, 5),
               QStringList({"Tandra Studio", "FFmpeg (LGPL)", "x264 (GPL, separate program)",
                            "Qt (LGPL)", QString::fromUtf8("NDI®")}));

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QMenu>
+#include <QMessageBox>
 
 #include "capture/capture_lists.h"
 #include "core/core_client.h"
@@ -13,7 +15,9 @@
 #include "sources/typed_values.h"
 #include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
+#include "testing/fake_permissions.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 
 namespace tandra::capture {
 namespace {
@@ -137,6 +141,40 @@ TEST(CaptureSwitchMenu, TheSubmenuSwitchesTheDisplayAsOneStep) {
     EXPECT_EQ(client.readers().source(source).value("props").toObject().value("values").toObject()
                   .value("display").toObject().value("v").toString(), QStringLiteral("B"));
     CaptureLists::instance().setSources(ListSources::system(), false);
+}
+
+TEST(CaptureSwitchMenu, WithoutTheScreenPermissionTheMenuAsksForIt) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    const QString source = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0d2");
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{{"cmd", "create_source"}, {"id", source},
+                                      {"type_id", "tandra.window_capture"}, {"name", "Editor"},
+                                      {"props", QJsonObject{{"values", QJsonObject{}}}}}}));
+    testing_support::FakePermissions fake(0);
+    fake.set(permissions::Screen, permissions::NotYet);
+    CaptureLists::instance().setSources(ListSources::system(), false);
+    QWidget owner;
+    QMenu submenu;
+    fill(&submenu, client, source, "layer", &owner);
+    ASSERT_EQ(submenu.actions().size(), 1);
+    QAction* allow = submenu.actions().first();
+    EXPECT_EQ(allow->text(), QString::fromUtf8("Allow screen recording…"));
+    QString asked;
+    testing_support::whenModal([&asked](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        asked = box != nullptr ? box->windowTitle() + " / " + box->text() : QString();
+        for (QAbstractButton* button : box != nullptr ? box->buttons() : QList<QAbstractButton*>()) {
+            if (button->text() == "Not now") {
+                button->click();
+                return;
+            }
+        }
+        dialog->reject();
+    });
+    allow->trigger();
+    EXPECT_EQ(asked, "Screen and app audio / Tandra Studio needs your OK for this.");
+    EXPECT_FALSE(CaptureLists::instance().isLoaded()) << "nothing was listed";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "core/core_client.h"
+#include "library/plugin_updates.h"
 #include "sources/packages/import_sheet.h"
 #include "sources/packages/package_channel.h"
 #include "sources/tandra_files.h"
@@ -292,6 +293,38 @@ TEST_F(PackageOpening, ACarriedWindowLayoutIsAppliedWhenItIsAnObject) {
     files->applyNow("x", {{"kind", "tandra.profile"}}, {},
                     {{"settings", QJsonObject{}}, {"layout", layout}});
     EXPECT_EQ(applied, (QList<QJsonObject>{layout, layout}));
+}
+
+// A plug-in install that went hands its answer to the window's update notices, which restart the
+// plug-in now (off air); one that failed reaches them not.
+TEST_F(PackageOpening, AnInstalledPluginsRestartGoesToTheUpdateNotices) {
+    PluginUpdates updates({}, {});
+    QStringList reloaded;
+    updates.setBusyReason([] { return QString(); });
+    updates.setPluginRequest([&reloaded](const QJsonObject& request) {
+        reloaded.append(request.value("id").toString());
+        return QJsonObject{{"ok", true}, {"restarted", true}};
+    });
+    files->setPluginUpdates(&updates);
+    inspection = {{"ok", true}, {"kind", "tandra.plugin"}, {"name", "Sound FX"}};
+    reply = {{"ok", true},
+             {"plugin", QJsonObject{{"id", "fx.sound"}, {"name", "Sound FX"}, {"version", "1.3.0"},
+                                    {"source_types", QJsonArray{"fx.sound.player"}}}},
+             {"previous", "1.2.0"},
+             {"restart_pending", true}};
+    answerSheet("Install");
+    EXPECT_TRUE(files->open(package("sound.tandraplugin")));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].value("op").toString(), QStringLiteral("install_plugin"));
+    EXPECT_EQ(requests[1].value("reload"), QJsonValue(false));
+    EXPECT_EQ(reloaded, QStringList{"fx.sound"});
+    EXPECT_EQ(toasts.last(), QStringLiteral("Updated \u201CSound FX\u201D to 1.3.0 (1.2.0 kept to go back to)."));
+
+    reply = {{"ok", false}, {"error", "The signature doesn't match."},
+             {"plugin", QJsonObject{{"id", "other"}}}, {"restart_pending", true}};
+    EXPECT_FALSE(files->applyNow("sound.tandraplugin", inspection, {}, {}).value("ok").toBool());
+    EXPECT_EQ(reloaded, QStringList{"fx.sound"}) << "a failed install restarts nothing";
+    files->setPluginUpdates(nullptr);
 }
 
 }  // namespace
