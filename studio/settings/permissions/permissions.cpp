@@ -84,6 +84,13 @@ State vcamState() {
     return cameraStateOf(systemPermissions().cameraStatus());
 }
 
+QString vcamProblem() {
+    const QJsonObject answer = systemPermissions().cameraStatus();
+    return answer.value(QStringLiteral("ready")).toBool()
+               ? QString()
+               : answer.value(QStringLiteral("error")).toString();
+}
+
 void request(Kind kind, QObject* context, std::function<void(State)> done) {
     const QPointer<QObject> guard(context);
     if (kind == VirtualCamera) {

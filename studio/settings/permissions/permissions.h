@@ -40,6 +40,8 @@ State status(Kind kind);
 State consentState(Kind kind);
 // The virtual camera: ready, waiting for a step in the system's settings, or still to be set up.
 State vcamState();
+// Why the virtual camera is not ready, as the core words it; empty when it is ready.
+QString vcamProblem();
 
 // Asks for the kind and later calls `done` with the new state, on the context's thread and only
 // while the context lives: never inside this call, never with a null context. The virtual

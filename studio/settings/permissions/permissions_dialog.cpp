@@ -149,6 +149,16 @@ void PermissionsDialog::addRow(permissions::Kind kind, permissions::State state)
         inSettings ? permissions::settingsHint(kind, platform_) : permissions::kindReason(kind), "Muted");
     description->setWordWrap(true);
     texts->addWidget(description);
+    // "Allow" can only check again where the system lacks the camera driver: say why it is not
+    // ready, in the core's words, so that the press is not met with silence.
+    if (!preview_ && kind == permissions::VirtualCamera && state == permissions::NotYet) {
+        const QString problem = permissions::vcamProblem();
+        if (!problem.isEmpty()) {
+            QLabel* why = namedLabel(problem, "PermissionProblem");
+            why->setWordWrap(true);
+            texts->addWidget(why);
+        }
+    }
     row->addLayout(texts, 1);
 
     auto* status = new QVBoxLayout;

@@ -36,6 +36,7 @@ struct ShownRow {
     QString statusStyle;
     QString button;  // empty when it has none
     QPushButton* press = nullptr;
+    QString problem{};  // why the row's feature is not ready, when it says
 };
 
 QList<ShownRow> shownRows(const PermissionsDialog& dialog) {
@@ -46,12 +47,15 @@ QList<ShownRow> shownRows(const PermissionsDialog& dialog) {
         for (QLabel* label : labels) {
             if (label->objectName() == "PermissionTitle") {
                 row.title = label->text();
+            } else if (label->objectName() == "PermissionProblem") {
+                row.problem = label->text();
             }
         }
         // The description and the status word, in the order they were made.
         QList<QLabel*> words;
         for (QLabel* label : labels) {
-            if (label->objectName() != "PermissionTitle" && !label->text().isEmpty()) {
+            if (label->objectName() != "PermissionTitle" &&
+                label->objectName() != "PermissionProblem" && !label->text().isEmpty()) {
                 words.append(label);
             }
         }
@@ -87,6 +91,10 @@ TEST(PermissionsDialog, OnThisSystemOnlyTheVirtualCameraHasARow) {
     EXPECT_EQ(rows[0].title, "Tandra Studio Camera");
     EXPECT_EQ(rows[0].status, ready ? "Allowed" : "Not yet");
     EXPECT_EQ(rows[0].button, ready ? "" : "Allow (Primary)");
+    if (!ready) {
+        EXPECT_EQ(rows[0].problem, "The virtual camera is not available on this system.")
+            << "the press is not met with silence";
+    }
     EXPECT_EQ(dialog.notNeededLabel()->text(), kLinuxNote);
     EXPECT_FALSE(dialog.notNeededLabel()->isHidden());
 }
