@@ -1,8 +1,10 @@
 #include "base/clock.h"
+#include "base/shared_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,18 @@ TEST(SystemClock, ReadsTheSystemWallClockAndAMonotonicClock) {
         ASSERT_GE(now, last);
         last = now;
     }
+}
+
+TEST(ClockOrSystem, KeepsAGivenClockAndFallsBackToTheSystemsWithoutOwningIt) {
+    auto manual = std::make_shared<ManualClock>(5'000, nanoseconds(7));
+    const std::shared_ptr<const Clock> kept = clock_or_system(manual);
+    EXPECT_EQ(kept.get(), manual.get());
+    EXPECT_EQ(kept->unix_ms(), 5'000);
+
+    std::shared_ptr<const Clock> fallback = clock_or_system(nullptr);
+    ASSERT_EQ(fallback.get(), &system_clock());
+    fallback.reset();  // dropping it must leave the process's clock alone
+    EXPECT_GT(system_clock().unix_ms(), 1'600'000'000'000);
 }
 
 TEST(ManualClock, StandsStillUntilSetOrAdvanced) {

@@ -1,9 +1,9 @@
 #include "chat/lists/kick_records.h"
 
 #include <algorithm>
-#include <array>
 
 #include "chat/lists/platform_records.h"
+#include "chat/pictures/badge_pictures.h"
 
 namespace tandra::chat {
 
@@ -46,13 +46,6 @@ KickBadgeArtTable& kick_badge_art() {
     return table;
 }
 
-bool has_builtin_kick_badge(std::string_view type) {
-    static constexpr std::array<std::string_view, 11> types = {
-        "og",       "vip",       "bot",        "staff",      "founder",    "sidekick",
-        "verified", "moderator", "sub_gifter", "subscriber", "broadcaster"};
-    return std::ranges::find(types, type) != types.end();
-}
-
 std::optional<ChatBadge> read_kick_badge(const json::Value& badge, std::string_view channel,
                                          const KickBadgeArtTable& art) {
     std::optional<std::string> type = nonempty_text_member(badge, "type");
@@ -64,8 +57,8 @@ std::optional<ChatBadge> read_kick_badge(const json::Value& badge, std::string_v
         picture = art.picture_for(channel,
                                   std::max<uint64_t>(count_member(badge, "count").value_or(1), 1));
     }
-    if (!picture && has_builtin_kick_badge(*type)) {
-        picture = "tandra-badge:kick/" + *type;
+    if (!picture) {
+        picture = kick_badge_address(*type);  // the built-in art, for a type it covers
     }
     std::string label = nonempty_text_member(badge, "text").value_or(*type);
     return ChatBadge{std::move(*type), std::move(label), std::move(picture), false};

@@ -41,9 +41,6 @@ class KickBadgeArtTable {
 };
 KickBadgeArtTable& kick_badge_art();
 
-// The types Kick's built-in badge pictures cover ("og", "vip", "moderator", ...).
-bool has_builtin_kick_badge(std::string_view type);
-
 std::optional<ChatBadge> read_kick_badge(const json::Value& badge, std::string_view channel,
                                          const KickBadgeArtTable& art);
 std::optional<KickBadgeArt> read_kick_badge_art(const json::Value& element);

@@ -23,6 +23,7 @@
 
 #include "base/channel.h"
 #include "base/clock.h"
+#include "base/shared_clock.h"
 #include "base/thread.h"
 #include "output/delay/delay_lines.h"
 #include "output/delay/delay_queue.h"
@@ -72,13 +73,6 @@ struct DelayHandleOf {
     NamedThread thread;
 };
 
-inline std::shared_ptr<const Clock> delay_clock_or_system(std::shared_ptr<const Clock> clock) {
-    if (clock) {
-        return clock;
-    }
-    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
-}
-
 // One stream delay, run a round at a time: the thread calls `round` until it says the delay has
 // ended. Tests drive the rounds themselves.
 template <DelayPacket P, typename Channels = PlainDelayChannels<P>>
@@ -91,7 +85,7 @@ class DelayRun {
     DelayRun(Job job, Input input)
         : job_(std::move(job)),
           input_(std::move(input)),
-          clock_(delay_clock_or_system(job_.clock)),
+          clock_(clock_or_system(job_.clock)),
           queue_(job_.budget),
           started_(clock_->monotonic_ns()),
           last_report_(started_) {

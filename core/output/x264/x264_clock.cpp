@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/shared_clock.h"
+
 namespace tandra {
 
 EncoderClock::EncoderClock(std::shared_ptr<const Clock> clock)
@@ -18,8 +20,7 @@ uint64_t EncoderClock::now_ms() const {
 
 const std::shared_ptr<const EncoderClock>& encoder_clock() {
     static const std::shared_ptr<const EncoderClock> process_clock =
-        std::make_shared<const EncoderClock>(
-            std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {}));
+        std::make_shared<const EncoderClock>(clock_or_system(nullptr));
     return process_clock;
 }
 

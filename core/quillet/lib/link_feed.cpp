@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "base/shared_clock.h"
 #include "output/h264/avc_config.h"
 #include "output/h264/length_prefixed.h"
 #include "output/h264/parameter_sets.h"
@@ -13,13 +14,6 @@ namespace tandra::quillet {
 namespace {
 
 namespace h264 = output::h264;
-
-std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
-    if (clock) {
-        return clock;
-    }
-    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
-}
 
 uint64_t whole_ms(std::chrono::nanoseconds duration) {
     return duration.count() <= 0

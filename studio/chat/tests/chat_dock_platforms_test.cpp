@@ -42,43 +42,6 @@ using tandra::testing::PythonStandIn;
 using tandra::testing::ScriptText;
 using tandra::testing_support::eventually;
 
-// A platform's HTTPS API: "routes.json" in its folder lists the answers as
-// {"METHOD /path?query": [status, "body"]} (read on every request; anything else answers 404
-// "{}"), and every request goes to "requests.log" as a JSON line of its method, path and body.
-constexpr const char* apiStandInScript = R"(
-import http.server, json, ssl, sys, os
-root = sys.argv[1]
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    def log_message(self, *args):
-        pass
-    def answer(self):
-        length = int(self.headers.get("Content-Length", "0") or "0")
-        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
-        with open(root + "/requests.log", "a") as log:
-            log.write(json.dumps({"method": self.command, "path": self.path, "body": body}) + "\n")
-        routes = {}
-        if os.path.exists(root + "/routes.json"):
-            with open(root + "/routes.json") as f:
-                routes = json.load(f)
-        status, text = routes.get(self.command + " " + self.path, [404, "{}"])
-        data = text.encode()
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-    do_GET = do_POST = do_DELETE = do_PATCH = do_PUT = answer
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(root + "/cert.pem", root + "/key.pem")
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(root + "/port.tmp", "w") as f:
-    f.write(str(server.server_address[1]))
-os.rename(root + "/port.tmp", root + "/port")
-server.serve_forever()
-)";
 // The streaming service's chat over TLS (python3-socketio on aiohttp): the namespaces "/chat" and
 // "/ws/events" take the auth {"token": "good"}; "joinChannel" and "sendMessage" are noted in
 // "log" (a message is acknowledged); "push.json", a list of [event, payload], is sent on "/chat"
@@ -326,7 +289,7 @@ TEST_F(DockOverRealCore, OwncastChatShowsInTheDockAndTakesItsMessages) {
 
 // Rumble's chat comes from polling its Live Stream API, and it takes no messages.
 TEST_F(DockOverRealCore, RumbleChatShowsOnlyWhatIsNewAndTheDockCannotWriteThere) {
-    PythonStandIn rumble(ScriptText{apiStandInScript}, standInFolder("rumble"), "rumble.com");
+    PythonStandIn rumble(TANDRA_CHAT_API_STAND_IN, standInFolder("rumble"), "rumble.com");
     ASSERT_NE(rumble.port(), 0);
     aimHooksAt({{&rumble, "rumble.com"}});
     qputenv("TANDRA_TEST_RUMBLE_PORT", QByteArray::number(rumble.port()));
@@ -407,7 +370,7 @@ TEST_F(DockOverRealCore, ServiceChatShowsInTheDockAndTakesItsMessages) {
 
 // Kick's chat runs over its public API, Tandra Connect's events relay and the realtime feed.
 TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
-    PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("kick-api"), "api.kick.test");
+    PythonStandIn api(TANDRA_CHAT_API_STAND_IN, standInFolder("kick-api"), "api.kick.test");
     PythonStandIn feeds(TANDRA_KICK_WS_STAND_IN, standInFolder("kick-ws"), "ws.kick.test");
     ASSERT_NE(api.port(), 0);
     ASSERT_NE(feeds.port(), 0);
@@ -474,7 +437,7 @@ TEST_F(DockOverRealCore, KickChatShowsInTheDockAndTakesItsMessages) {
 // Twitch's chat arrives over EventSub; the sign-in check, badges, subscriptions and sending go
 // to its API.
 TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
-    PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("twitch-api"), "api.twitch.test");
+    PythonStandIn api(TANDRA_CHAT_API_STAND_IN, standInFolder("twitch-api"), "api.twitch.test");
     PythonStandIn eventsub(TANDRA_EVENTSUB_STAND_IN, standInFolder("eventsub"),
                            "eventsub.twitch.test");
     ASSERT_NE(api.port(), 0);
@@ -550,7 +513,7 @@ TEST_F(DockOverRealCore, TwitchChatShowsInTheDockAndTakesItsMessages) {
 
 // YouTube's chat is streamed from the active broadcast's chat; sending goes to the same chat.
 TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
-    PythonStandIn api(ScriptText{apiStandInScript}, standInFolder("youtube"), "api.youtube.test");
+    PythonStandIn api(TANDRA_CHAT_API_STAND_IN, standInFolder("youtube"), "api.youtube.test");
     ASSERT_NE(api.port(), 0);
     aimHooksAt({{&api, "api.youtube.test"}});
     qputenv("TANDRA_TEST_YOUTUBE_API",

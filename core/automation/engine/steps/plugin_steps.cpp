@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "automation/engine/engine_state.h"
-#include "automation/engine/runs/put_back.h"
 #include "automation/engine/steps/step_runner.h"
 #include "model/sources/plugin_settings.h"
 #include "model/state/model_queries.h"
@@ -106,12 +105,7 @@ StepResult set_plugin_setting(StepRun& at, const StepSetPluginSetting& step) {
         }
         value = std::move(*checked);
     }
-    std::vector<Command> commands;
-    commands.push_back(Command(SetProperty{step.source, step.key, std::move(value)}));
-    if (auto error = apply_put_back(at.engine, at.rule, at.counter, std::move(commands), at.fire)) {
-        return std::unexpected(*error);
-    }
-    return true;
+    return apply_step_command(at, Command(SetProperty{step.source, step.key, std::move(value)}));
 }
 
 StepResult trigger_plugin_action(StepRun& at, const StepTriggerPluginAction& step) {

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "chat/image_store.h"
-#include "chat/lists/kick_records.h"
 #include "chat/pictures/badge_pictures.h"
 
 namespace tandra::chat {
@@ -28,8 +28,9 @@ TEST(BadgePictures, EveryBadgeAddressTheChatMakesResolvesInTheStore) {
     ChatImageStore images(generation, {});
     std::vector<std::string> addresses;
     for (const char* name : kick_names) {
-        EXPECT_TRUE(has_builtin_kick_badge(name)) << name;
-        addresses.push_back(*kick_badge_address(name));
+        const std::optional<std::string> address = kick_badge_address(name);
+        ASSERT_TRUE(address) << name;
+        addresses.push_back(*address);
     }
     for (const char* name : orbisk_names) {
         addresses.push_back(*orbisk_badge_address(name));

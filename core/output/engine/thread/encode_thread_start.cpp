@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_clock.h"
 #include "output/errors/output_log.h"
 
 namespace tandra::output {
@@ -52,8 +53,7 @@ std::expected<EncodeThreadStart, OutputError> start_encode_thread(const EncodeSe
     auto [commands_tx, commands_rx] = make_channel<EncodeCommand>(command_channel_capacity);
     auto [open_tx, open_rx] = make_channel<OpenReply>(1);
 
-    std::shared_ptr<const Clock> clock =
-        parts.clock ? parts.clock : std::shared_ptr<const Clock>(&system_clock(), [](auto*) {});
+    std::shared_ptr<const Clock> clock = clock_or_system(parts.clock);
     auto beat = std::make_shared<EncodeBeat>(clock);
     auto input = std::make_shared<InputCell>("input");
 

@@ -6,13 +6,6 @@ extern "C" {
 
 namespace tandra::output {
 
-std::shared_ptr<const Clock> publish_clock(std::shared_ptr<const Clock> clock) {
-    if (clock) {
-        return clock;
-    }
-    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
-}
-
 std::span<const uint8_t> publish_bytes(const EncodedPacket& packet) {
     if (!packet.packet || !packet.packet->data || packet.packet->size <= 0) {
         return {};

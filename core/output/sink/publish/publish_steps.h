@@ -1,8 +1,8 @@
 #pragma once
-// The steps every publishing sink's run takes alike, whatever it publishes to: its clock, the
-// start after the stream delay, the packet each round sends, the bytes and parameter sets of a
-// packet, and the thread that runs it round by round. A sink's job names its channel `packets`,
-// its `status`, its `delay` and the `start` of its publisher.
+// The steps every publishing sink's run takes alike, whatever it publishes to: the start after
+// the stream delay, the packet each round sends, the bytes and parameter sets of a packet, and the
+// thread that runs it round by round. A sink's job names its channel `packets`, its `status`, its
+// `delay` and the `start` of its publisher.
 
 #include <chrono>
 #include <cstdint>
@@ -24,9 +24,6 @@
 #include "output/sink/publish/first_packet.h"
 
 namespace tandra::output {
-
-// The job's clock; the system's when it has none.
-std::shared_ptr<const Clock> publish_clock(std::shared_ptr<const Clock> clock);
 
 // The packet's bytes; none for a packet without data.
 std::span<const uint8_t> publish_bytes(const EncodedPacket& packet);

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "base/shared_clock.h"
 #include "output/sink/publish/h264_frame.h"
 #include "output/sink/publish/publish_steps.h"
 #include "output/sink/publish/publish_time.h"
@@ -18,7 +19,7 @@ constexpr uint64_t microseconds = 1000000;
 }  // namespace
 
 QuilletSinkRun::QuilletSinkRun(QuilletSinkJob job)
-    : job_(std::move(job)), clock_(publish_clock(job_.clock)) {
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }

@@ -15,6 +15,7 @@ extern "C" {
 #include <utility>
 #include <variant>
 
+#include "base/shared_clock.h"
 #include "output/encode_body/encode_thread_body.h"
 #include "output/encode_body/output_slots.h"
 #include "output/errors/output_log.h"
@@ -251,7 +252,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         delay.sink = shares.status;
         delay.budget = opening.delay->limit_bytes;
         delay.clock = times.clock;
-        const std::shared_ptr<const Clock> clock = delay_clock_or_system(times.clock);
+        const std::shared_ptr<const Clock> clock = clock_or_system(times.clock);
         const std::chrono::nanoseconds sending_from = clock->monotonic_ns() + delay.delay;
         auto started = start_stream_delay(std::move(delay));
         if (!started) {

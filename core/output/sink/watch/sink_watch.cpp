@@ -5,18 +5,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/shared_clock.h"
 #include "output/errors/output_log.h"
 
 namespace tandra::output {
 
 namespace {
-
-std::shared_ptr<const Clock> clock_or_system(std::shared_ptr<const Clock> clock) {
-    if (clock) {
-        return clock;
-    }
-    return std::shared_ptr<const Clock>(&system_clock(), [](const Clock*) {});
-}
 
 double seconds_of(std::chrono::nanoseconds span) {
     return std::chrono::duration<double>(span).count();

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "base/shared_clock.h"
 #include "output/sink/publish/h264_frame.h"
 #include "output/sink/publish/publish_steps.h"
 #include "output/sink/publish/publish_time.h"
@@ -36,7 +37,7 @@ uint64_t whip_send_bps(uint64_t bytes_then, uint64_t bytes_now, double seconds) 
 }
 
 WhipSinkRun::WhipSinkRun(WhipSinkJob job)
-    : job_(std::move(job)), clock_(publish_clock(job_.clock)) {
+    : job_(std::move(job)), clock_(clock_or_system(job_.clock)) {
     if (!job_.status) {
         job_.status = std::make_shared<SinkStatusCell>();
     }

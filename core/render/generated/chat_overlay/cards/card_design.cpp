@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/unicode.h"
+#include "chat/pictures/texture_tiles.h"
 #include "json/record.h"
 #include "render/generated/chat_overlay/pixels/look_masks.h"
 #include "render/generated/chat_overlay/pixels/numbers.h"
@@ -297,16 +298,6 @@ void draw_icon_glyph(Painter& p, std::string_view glyph, float size, Rgba8 colou
 
 }  // namespace
 
-bool builtin_texture_pattern(std::string_view name) {
-    for (std::string_view known : {"geo", "dots", "grid", "lines", "waves", "noise", "stars",
-                                   "hexagon", "circuit", "confetti", "checkers", "diagonal"}) {
-        if (name == known) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string card_line_text(const json::Value& card_text, const json::Value& design,
                            std::string_view line_key, std::string_view text_key) {
     if (const json::Value* t = card_text.find(text_key); t && t->if_string()) {
@@ -447,13 +438,15 @@ CardRaster render_card_design(CardTextEngine& text, chat::ChatImages& images,
         stroke_card_border(raster.canvas, whole, 16 * s, bw, colour);
     }
     // Texture.
-    if (d.texture && d.texture->enabled.value_or(false) && d.texture->pattern &&
-        builtin_texture_pattern(*d.texture->pattern)) {
+    // A pattern the tiles do not know has no address, and the card goes without.
+    const std::optional<std::string> texture_key =
+        d.texture && d.texture->enabled.value_or(false) && d.texture->pattern
+            ? chat::make_texture_address(*d.texture->pattern, s)
+            : std::nullopt;
+    if (texture_key) {
         std::vector<float> inner = rounded_rect_coverage(
             width, H, CardRect{bw, bw, Wf - bw, Hf - bw}, std::max(16 * s - bw, 0.0f));
-        long p = std::lround(std::clamp(s, 0.25f, 16.0f) * 100);
-        std::string key = "tandra-texture:" + *d.texture->pattern + "@" + std::to_string(p);
-        std::shared_ptr<const chat::ChatImage> tile = images.get(key);
+        std::shared_ptr<const chat::ChatImage> tile = images.get(*texture_key);
         if (!tile || tile->width == 0 || tile->height == 0) {
             raster.incomplete = true;
         } else {

@@ -32,7 +32,4 @@ std::optional<Rgba8> symbol_tint(const json::Value& icon);
 // 20, 26 or 32 by "emoteSize", times the scale.
 float emoji_icon_size(const json::Value& icon, float scale);
 
-// The built-in texture patterns a card may name.
-bool builtin_texture_pattern(std::string_view name);
-
 }  // namespace tandra::chat_overlay
