@@ -217,4 +217,18 @@ AttachedCore attached_remote_core() {
     return control().strict()->attached;
 }
 
+void forget_remote_core(const TandraCore* core) {
+    auto held = control().strict();
+    if (core != nullptr && held->attached.core == core) {
+        held->attached = AttachedCore{};
+    }
+}
+
+void forget_remote_renderer(const TandraRenderer* renderer) {
+    auto held = control().strict();
+    if (renderer != nullptr && held->attached.renderer == renderer) {
+        held->attached.renderer = nullptr;
+    }
+}
+
 }  // namespace tandra

@@ -83,5 +83,9 @@ std::optional<WindowRegistration> window_bridge_setup();
 
 void attach_remote_core(AttachedCore attached);
 AttachedCore attached_remote_core();
+// A core or renderer that is being freed is forgotten, so that no request reaches it afterwards
+// (the window attaches the next one itself). Others attached stay.
+void forget_remote_core(const TandraCore* core);
+void forget_remote_renderer(const TandraRenderer* renderer);
 
 }  // namespace tandra

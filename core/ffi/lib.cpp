@@ -18,6 +18,7 @@
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "capture/device_identities/device_identities.h"
+#include "control/window_requests.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/automation/automation_engines.h"
 #include "ffi/core_handle.h"
@@ -101,6 +102,8 @@ void core_close(TandraCore* core) {
         if (core == nullptr || refused_inside_callback(*core, "core_close")) {
             return;
         }
+        // Remote requests must not reach a core that is gone.
+        forget_remote_core(core);
         close_core(std::unique_ptr<TandraCore>(core));
     });
 }

@@ -22,6 +22,7 @@
 #include "ffi/web/renderer_web_pages.h"
 #include "clock/renderer/media_status.h"
 #include "clock/renderer/renderer_handle.h"
+#include "control/window_requests.h"
 #include "clock/renderer/transitions_report.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -173,6 +174,7 @@ TANDRA_API void core_renderer_free(TandraRenderer* renderer) {
         if (renderer != nullptr && renderer->state) {
             (void)tandra::live::end_live_for_closing_renderer(*renderer->state);
         }
+        tandra::forget_remote_renderer(renderer);
         tandra::free_renderer_handle(std::unique_ptr<TandraRenderer>(renderer));
     } catch (...) {
     }

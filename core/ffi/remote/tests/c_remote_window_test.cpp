@@ -194,5 +194,15 @@ TEST_F(RemoteWindow, TheAttachedCoreAndRendererFollowTheLastCall) {
     EXPECT_EQ(attached_remote_core().core, nullptr);
 }
 
+TEST_F(RemoteWindow, AClosedCoreIsForgotten) {
+    auto core = ffi_testing::open_in_memory();
+    auto other = ffi_testing::open_in_memory();
+    core_remote_attach_renderer(core.get(), nullptr);
+    core_close(other.release());
+    EXPECT_EQ(attached_remote_core().core, core.get()) << "another core's close leaves it";
+    core_close(core.release());
+    EXPECT_EQ(attached_remote_core().core, nullptr);
+}
+
 }  // namespace
 }  // namespace tandra

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/window_requests.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
 
@@ -62,6 +63,21 @@ TEST(CRenderer, AHostCopiesProgramFramesOfTheOpenCollection) {
     for (size_t i = 0; i < buffer.size(); ++i) {
         ASSERT_NE(buffer[i], 7) << "byte " << i;
     }
+}
+
+TEST(CRenderer, AFreedRendererIsNoLongerTheOneRemoteRequestsUse) {
+    auto core = open_in_memory();
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    TandraRenderer* other = core_renderer_new(nullptr);
+    ASSERT_NE(other, nullptr);
+    core_remote_attach_renderer(core.get(), renderer);
+    core_renderer_free(other);
+    EXPECT_EQ(attached_remote_core().renderer, renderer) << "another renderer's end leaves it";
+    core_renderer_free(renderer);
+    EXPECT_EQ(attached_remote_core().renderer, nullptr);
+    EXPECT_EQ(attached_remote_core().core, core.get());
+    core_remote_attach_renderer(nullptr, nullptr);
 }
 
 }  // namespace
