@@ -11,6 +11,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/widget/preview_widget.h"
 #include "window/remote/remote_handler.h"
+#include "window/remote/remote_keys.h"
 #include "window/remote/remote_requests.h"
 
 namespace tandra {
@@ -47,6 +48,15 @@ QString unknownDestinationText() {
 
 void replyRemoteError(const RemoteCall& call, const QString& text) {
     sendRemoteReply(call.id, QJsonObject{{"error", text}});
+}
+
+std::optional<QString> requestedDestination(const RemoteCall& call) {
+    QString key = remotekeys::resolveDestinationKey(call.request.value(QStringLiteral("id")).toString());
+    if (key.isEmpty()) {
+        replyRemoteError(call, unknownDestinationText());
+        return std::nullopt;
+    }
+    return key;
 }
 
 void MainWindow::remoteRequest(quint64 id, const QJsonObject& request) {

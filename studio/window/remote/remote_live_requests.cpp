@@ -201,21 +201,19 @@ void addDestinations(const RemoteCall& call) {
 }
 
 void stopDestination(const RemoteCall& call) {
-    const QString key = remotekeys::resolveDestinationKey(call.request.value(QStringLiteral("id")).toString());
-    if (key.isEmpty()) {
-        replyRemoteError(call, unknownDestinationText());
+    const std::optional<QString> key = requestedDestination(call);
+    if (!key) {
         return;
     }
-    call.window.live()->stopDestinations({key}, remoteReplyTo(call.id));
+    call.window.live()->stopDestinations({*key}, remoteReplyTo(call.id));
 }
 
 void reconnectDestination(const RemoteCall& call) {
-    const QString key = remotekeys::resolveDestinationKey(call.request.value(QStringLiteral("id")).toString());
-    if (key.isEmpty()) {
-        replyRemoteError(call, unknownDestinationText());
+    const std::optional<QString> key = requestedDestination(call);
+    if (!key) {
         return;
     }
-    call.window.live()->reconnectDestination(key, remoteReplyTo(call.id));
+    call.window.live()->reconnectDestination(*key, remoteReplyTo(call.id));
 }
 
 void stopStream(const RemoteCall& call) {

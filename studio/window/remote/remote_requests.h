@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 struct TandraRenderer;
 
@@ -33,6 +34,9 @@ inline QString remoteText(const char* text) {
 QString unknownDestinationText();
 // Replies {"error": text}.
 void replyRemoteError(const RemoteCall& call, const QString& text);
+// The destination key of the remote key in the request's "id"; one that names no destination is
+// answered with `unknownDestinationText` here and gives nothing.
+std::optional<QString> requestedDestination(const RemoteCall& call);
 
 namespace remoteops {
 

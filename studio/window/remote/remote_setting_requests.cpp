@@ -19,7 +19,6 @@
 #include "window/live/live_control.h"
 #include "window/main_window.h"
 #include "window/remote/remote_handler.h"
-#include "window/remote/remote_keys.h"
 
 namespace tandra::remoteops {
 namespace {
@@ -118,12 +117,12 @@ void orbiskSend(const RemoteCall& call) {
 }
 
 void destinationAudio(const RemoteCall& call) {
-    const QString key = remotekeys::resolveDestinationKey(call.request.value(QStringLiteral("id")).toString());
-    const QString mix = call.request.value(QStringLiteral("audio_mix")).toString();
-    if (key.isEmpty()) {
-        replyRemoteError(call, unknownDestinationText());
+    const std::optional<QString> found = requestedDestination(call);
+    if (!found) {
         return;
     }
+    const QString& key = *found;
+    const QString mix = call.request.value(QStringLiteral("audio_mix")).toString();
     if (key == QLatin1String("orbisk")) {
         replyRemoteError(call, remoteText("Orbisk leaves Live-only sources out of its VODs itself."));
         return;
@@ -147,11 +146,11 @@ void destinationAudio(const RemoteCall& call) {
 }
 
 void selectDestination(const RemoteCall& call) {
-    const QString key = remotekeys::resolveDestinationKey(call.request.value(QStringLiteral("id")).toString());
-    if (key.isEmpty()) {
-        replyRemoteError(call, unknownDestinationText());
+    const std::optional<QString> found = requestedDestination(call);
+    if (!found) {
         return;
     }
+    const QString& key = *found;
     const bool on = call.request.contains(QStringLiteral("on"))
                         ? call.request.value(QStringLiteral("on")) == QJsonValue(true)
                         : !destinations::on().contains(key);
