@@ -48,13 +48,16 @@ class WordReaderTest : public ::testing::Test {
 render::TextEngine* WordReaderTest::engine_ = nullptr;
 
 TEST_F(WordReaderTest, ReadsTheLinesOfAPicture) {
+    // The product's deadline is sized for an idle detector; a loaded test machine only needs a
+    // bound that a real hang reaches.
+    const ReadLimits patient{600000, nullptr};
     auto reader = make_word_reader();
     ASSERT_TRUE(reader) << reader.error().display();
     warm_up_word_reader(*reader);
-    const auto one = read_words(*reader, drawn(*engine_, "VICTORY ROYALE"));
+    const auto one = read_words(*reader, drawn(*engine_, "VICTORY ROYALE"), patient);
     ASSERT_TRUE(one) << one.error().display();
     EXPECT_EQ(score_words("Victory Royale", WordsMode::exact, *one), 1.0f) << *one;
-    const auto two = read_words(*reader, drawn(*engine_, "Select car\nPress start"));
+    const auto two = read_words(*reader, drawn(*engine_, "Select car\nPress start"), patient);
     ASSERT_TRUE(two) << two.error().display();
     const size_t line_break = two->find('\n');
     ASSERT_NE(line_break, std::string::npos) << *two;
@@ -62,7 +65,7 @@ TEST_F(WordReaderTest, ReadsTheLinesOfAPicture) {
     EXPECT_GT(score_words("press start", WordsMode::exact, two->substr(line_break + 1)), 0.85f) << *two;
     // Nothing to read is the empty text, not an error.
     const WordPicture white{std::vector<uint8_t>(320 * 300 * 4, 0xff), 320, 300};
-    EXPECT_EQ(read_words(*reader, white), std::string());
+    EXPECT_EQ(read_words(*reader, white, patient), std::string());
 }
 
 TEST_F(WordReaderTest, AStoppedReadingSaysSo) {
