@@ -255,13 +255,13 @@ TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
     badge->move(badge->pos() + QPoint(2, 0));
     EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
     QTest::qWait(50);
-    // Requests in one turn of the event loop make one refresh.
+    // Requests in one turn of the event loop make one refresh. Only the preview's queued calls
+    // are delivered, so no timer of a loaded machine can add a refresh of its own in between.
     before = preview->overlayRefreshes();
     for (int i = 0; i < 50; ++i) {
         preview->scheduleOverlay();
     }
-    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
-    QTest::qWait(50);  // a second refresh, were there one, would come by now
+    QCoreApplication::sendPostedEvents(preview, QEvent::MetaCall);
     EXPECT_EQ(preview->overlayRefreshes(), before + 1);
     overlay = preview->overlayImage();
     const QPoint onBadge = (preview->mapFrom(parent, badge->geometry().center()) -
