@@ -5,6 +5,7 @@
 #include "chat/emote_store.h"
 #include "chat/history_lookups.h"
 #include "chat/platform_keys.h"
+#include "chat/text/message_bound.h"
 
 namespace tandra::chat {
 
@@ -112,6 +113,7 @@ void ChatBus::flag_own_message(ChatEvent& event) {
 }
 
 uint64_t ChatBus::publish_chat_event(ChatEvent event) {
+    bound_chat_event(event);
     resolve_emotes(event);  // outside the lock: it takes the emote sets' own
     std::lock_guard guard(lock_);
     flag_own_message(event);
@@ -119,6 +121,7 @@ uint64_t ChatBus::publish_chat_event(ChatEvent event) {
 }
 
 uint64_t ChatBus::publish_or_replace_chat_event(ChatEvent event) {
+    bound_chat_event(event);
     resolve_emotes(event);
     std::unique_lock guard(lock_);
     flag_own_message(event);
@@ -138,21 +141,28 @@ uint64_t ChatBus::publish_or_replace_chat_event(ChatEvent event) {
 }
 
 void ChatBus::edit_chat_message(ChatPlatform platform, std::string_view native_id,
-                                std::string_view text) {
+                                std::string_view edited) {
+    std::string text(edited);
+    const bool cut = cut_text(text, chat_message_limit);
+    if (cut) {
+        text += chat_cut_mark;
+    }
     std::lock_guard guard(lock_);
     std::vector<chat_changes::Edited> edits;
     HistoryCursor cursor(history_);
     while (ChatEvent* row = find_by_native_id(cursor, platform, native_id)) {
-        row->text = std::string(text);
+        row->text = text;
         row->parts = parts_for(platform, row->channel, text);
         row->flags.edited = true;
+        mark_cut(*row, cut);
         edits.push_back({row->eid, row->text, row->parts});
     }
     if (featured_ && std::ranges::any_of(edits, [&](const chat_changes::Edited& edit) {
             return edit.eid == featured_->eid;
         })) {
-        featured_->text = std::string(text);
+        featured_->text = text;
         featured_->parts = parts_for(platform, featured_->channel, text);
+        mark_cut(*featured_, cut);
         record(chat_changes::Featured{featured_});
     }
     for (chat_changes::Edited& edit : edits) {
@@ -225,6 +235,9 @@ void ChatBus::clear_channel_chat(ChatPlatform platform, std::string_view channel
 }
 
 void ChatBus::set_featured_message(std::optional<ChatEvent> event) {
+    if (event) {
+        bound_chat_event(*event);
+    }
     std::lock_guard guard(lock_);
     featured_ = event;
     record(chat_changes::Featured{std::move(event)});
@@ -261,6 +274,9 @@ void ChatBus::set_platform_channel(ChatPlatform platform, std::string_view chann
 }
 
 void ChatBus::set_pinned_message(ChatPlatform platform, std::optional<Pinned> pinned) {
+    if (pinned && cut_text(pinned->text, chat_message_limit)) {
+        pinned->text += chat_cut_mark;
+    }
     std::lock_guard guard(lock_);
     const std::string key = platform_map_key(platform);
     if (pinned) {

@@ -43,6 +43,9 @@ class ChatBus final : public ChatBusReader {
     explicit ChatBus(const ServiceEmoteStore* emotes = nullptr,
                      Clock clock = std::chrono::steady_clock::now, WallClock wall = {});
 
+    // Every text that enters (an event's text and parts, an edit, a pinned message's text) is
+    // bounded first: cut after 2,000 characters, ending in "…", the event's meta marked "cut".
+    //
     // Numbers the event (eids from 1 up), files it after every row of an earlier or equal time
     // and logs a "row" change; the oldest row goes beyond 5000 rows. Gives the eid.
     uint64_t publish_chat_event(ChatEvent event);

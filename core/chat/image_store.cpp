@@ -152,6 +152,9 @@ void ChatImageStore::finish(const std::string& address,
     {
         std::lock_guard guard(lock_);
         pending_.erase(address);
+        if (!result && result.error() == chat_image_load_dropped) {
+            return;  // nothing changed: the next ask loads it
+        }
         if (!result) {
             fail_locked(address, std::move(result.error()));
         } else if (auto broken = broken_picture(*result)) {

@@ -39,6 +39,11 @@ struct ChatImageLoaders {
     ChatImageLoader local;  // given only allowed "file://" addresses of image files
 };
 
+// A loader's answer for a request it let go unserved (its queue was full): not a failure, the
+// address is asked for again the next time it is wanted.
+inline constexpr std::string_view chat_image_load_dropped =
+    "the picture waited behind too many others and was let go";
+
 inline constexpr std::string_view web_pictures_not_fetched =
     "web pictures are not fetched in this build";
 inline constexpr std::string_view local_pictures_not_read =

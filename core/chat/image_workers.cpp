@@ -1,5 +1,6 @@
 #include "chat/image_workers.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -57,6 +59,11 @@ struct Workers {
     std::list<Worker> workers;
     std::list<std::weak_ptr<Queue>> queues;
 };
+
+std::atomic<uint64_t>& loads_dropped() {
+    static std::atomic<uint64_t> dropped{0};
+    return dropped;
+}
 
 Workers& all_workers() {
     static auto* const workers = new Workers();  // outlives every worker
@@ -134,9 +141,23 @@ ChatImageLoader worker_loader(ChatImageLoad load, size_t workers) {
             done(std::unexpected(std::string("no picture loading thread could start")));
             return;
         }
+        std::optional<Request> let_go;
+        if (queue->requests.size() >= chat_image_queue_limit) {
+            let_go = std::move(queue->requests.front());
+            queue->requests.pop_front();
+            loads_dropped().fetch_add(1);
+        }
         queue->requests.push_back({std::move(address), std::move(done)});
         queue->ready.notify_one();
+        guard.unlock();
+        if (let_go) {
+            let_go->done(std::unexpected(std::string(chat_image_load_dropped)));
+        }
     };
+}
+
+uint64_t chat_image_loads_dropped() {
+    return loads_dropped().load();
 }
 
 bool stop_chat_image_workers(std::chrono::milliseconds bound) {

@@ -9,22 +9,22 @@ namespace tandra::chat {
 
 namespace {
 
-// The look as its meta writes it; colours still texts.
+// The look as its meta writes it; colours [r, g, b, a].
 struct ShadowDocument {
     double blur = 0;
-    std::string color;
+    LookColour color{};
 };
 struct HaloDocument {
     std::optional<double> spread;
     std::optional<double> radius;
-    std::optional<std::vector<std::string>> stops;
+    std::optional<std::vector<LookColour>> stops;
     std::optional<std::vector<double>> blur;
     std::optional<std::vector<double>> opacity;
     std::optional<uint32_t> pulse_ms;
 };
 struct FlowDocument {
     std::optional<double> tile;
-    std::optional<uint32_t> period_ms;
+    std::optional<uint32_t> ms;
     std::optional<bool> alternate;
 };
 struct LookDocument {
@@ -32,15 +32,15 @@ struct LookDocument {
     std::optional<std::string> kind;
     std::optional<double> radius;
     std::optional<double> pad;
-    std::optional<std::vector<std::string>> stops;
+    std::optional<std::vector<LookColour>> stops;
     std::optional<FlowDocument> flow;
-    std::optional<std::vector<std::string>> background;
+    std::optional<std::vector<LookColour>> background;
     std::optional<std::vector<ShadowDocument>> shadows;
     std::optional<HaloDocument> halo;
     // Read leniently: looks written before these two existed carry other values there.
     std::optional<json::Value> inner;
     std::optional<json::Value> stars;
-    std::optional<std::string> text_glow;
+    std::optional<LookColour> text_glow;
     std::optional<std::string> motion;
     std::optional<bool> bold;
     std::optional<std::string> giant;
@@ -60,8 +60,7 @@ constexpr auto describe(json::As<S>) {
 }
 template <std::same_as<FlowDocument> S>
 constexpr auto describe(json::As<S>) {
-    return json::record("LookFlow", json::optional("tile", &S::tile),
-                        json::optional("period_ms", &S::period_ms),
+    return json::record("LookFlow", json::optional("tile", &S::tile), json::optional("ms", &S::ms),
                         json::optional("alternate", &S::alternate));
 }
 template <std::same_as<LookDocument> S>
@@ -99,17 +98,13 @@ std::optional<float> look_size(std::optional<double> value) {
     return static_cast<float>(std::min(v, 1e6));
 }
 
-std::optional<std::vector<LookColour>> look_colours(
-    const std::optional<std::vector<std::string>>& texts) {
-    std::vector<LookColour> out;
-    for (const std::string& text : texts.value_or(std::vector<std::string>{})) {
-        std::optional<LookColour> colour = parse_look_colour(text);
-        if (!colour) {
-            return std::nullopt;
-        }
-        out.push_back(*colour);
+// A colour of a member read leniently: none unless the value is [r, g, b, a].
+std::optional<LookColour> lenient_colour(const json::Value* value) {
+    if (value == nullptr) {
+        return std::nullopt;
     }
-    return out;
+    auto colour = json::read_value<LookColour>(*value);
+    return colour ? std::optional(*colour) : std::nullopt;
 }
 
 // Two values (rest and peak, lowest and highest), or the given pair when absent.
@@ -138,95 +133,84 @@ std::optional<Look> look_from(const LookDocument& doc) {
     look.kind = doc.kind.value_or("");
     std::optional<float> radius = look_size(doc.radius);
     std::optional<float> pad = look_size(doc.pad);
-    std::optional<std::vector<LookColour>> stops = look_colours(doc.stops);
-    std::optional<std::vector<LookColour>> background = look_colours(doc.background);
-    if (!radius || !pad || !stops || !background) {
+    if (!radius || !pad) {
         return std::nullopt;
     }
     look.radius = *radius;
     look.pad = *pad;
-    look.stops = std::move(*stops);
-    look.background = std::move(*background);
+    look.stops = doc.stops.value_or(std::vector<LookColour>{});
+    look.background = doc.background.value_or(std::vector<LookColour>{});
     if (doc.flow) {
         const double tile = doc.flow->tile.value_or(1);
         if (!std::isfinite(tile) || tile <= 0) {
             return std::nullopt;
         }
-        look.flow =
-            LookFlowField{static_cast<float>(std::min(tile, 1e6)), doc.flow->period_ms.value_or(0),
-                          doc.flow->alternate.value_or(false)};
+        look.flow = LookFlowField{static_cast<float>(std::min(tile, 1e6)), doc.flow->ms.value_or(0),
+                                  doc.flow->alternate.value_or(false)};
     }
     for (const ShadowDocument& shadow : doc.shadows.value_or(std::vector<ShadowDocument>{})) {
         std::optional<float> blur = look_size(shadow.blur);
-        std::optional<LookColour> colour = parse_look_colour(shadow.color);
-        if (!blur || !colour) {
+        if (!blur) {
             return std::nullopt;
         }
-        look.shadows.push_back({*blur, *colour});
+        look.shadows.push_back({*blur, shadow.color});
     }
     if (doc.halo) {
         LookHaloField halo;
         std::optional<float> spread = look_size(doc.halo->spread);
         std::optional<float> halo_radius = look_size(doc.halo->radius);
-        std::optional<std::vector<LookColour>> halo_stops = look_colours(doc.halo->stops);
         std::optional<std::array<float, 2>> blur = look_pair(doc.halo->blur, {0, 0});
         std::optional<std::array<float, 2>> opacity = look_pair(doc.halo->opacity, {1, 1});
-        if (!spread || !halo_radius || !halo_stops || !blur || !opacity) {
+        if (!spread || !halo_radius || !blur || !opacity) {
             return std::nullopt;
         }
         halo.spread = *spread;
         halo.radius = *halo_radius;
-        halo.stops = std::move(*halo_stops);
+        halo.stops = doc.halo->stops.value_or(std::vector<LookColour>{});
         halo.blur = *blur;
         halo.opacity = *opacity;
         halo.pulse_ms = doc.halo->pulse_ms.value_or(0);
         look.halo = std::move(halo);
     }
-    if (doc.inner && doc.inner->if_string()) {
-        look.inner = parse_look_colour(*doc.inner->if_string());
-    }
+    look.inner = lenient_colour(doc.inner ? &*doc.inner : nullptr);
     if (doc.stars) {
-        const json::Value* accent = doc.stars->find("accent");
         const json::Value* wash = doc.stars->find("wash");
-        const std::optional<LookColour> colour =
-            accent && accent->if_string() ? parse_look_colour(*accent->if_string()) : std::nullopt;
+        const std::optional<LookColour> colour = lenient_colour(doc.stars->find("accent"));
         if (colour) {
             look.stars =
                 LookStars{*colour, wash && wash->if_string() ? *wash->if_string() : std::string()};
         }
     }
-    if (doc.text_glow) {
-        look.text_glow = parse_look_colour(*doc.text_glow);
-        if (!look.text_glow) {
-            return std::nullopt;
-        }
-    }
+    look.text_glow = doc.text_glow;
     look.motion = doc.motion;
     look.bold = doc.bold.value_or(false);
     look.giant = doc.giant;
     return look;
 }
 
-std::string colour_text(const LookColour& colour) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text = "#";
-    for (const uint8_t byte : colour) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
+json::Value colour_value(const LookColour& colour) {
+    json::Array out;
+    for (const uint8_t channel : colour) {
+        out.emplace_back(static_cast<uint64_t>(channel));
     }
-    return text;
+    return out;
 }
 
 json::Value colours_value(const std::vector<LookColour>& colours) {
     json::Array out;
     for (const LookColour& colour : colours) {
-        out.emplace_back(colour_text(colour));
+        out.push_back(colour_value(colour));
     }
     return out;
 }
 
 json::Value optional_colour(const std::optional<LookColour>& colour) {
-    return colour ? json::Value(colour_text(*colour)) : json::Value();
+    return colour ? colour_value(*colour) : json::Value();
+}
+
+// A 32-bit float widened; one that is not finite is null.
+json::Value float_value(float value) {
+    return std::isfinite(value) ? json::Value(static_cast<double>(value)) : json::Value();
 }
 
 json::Value optional_text(const std::optional<std::string>& text) {
@@ -234,7 +218,7 @@ json::Value optional_text(const std::optional<std::string>& text) {
 }
 
 json::Value pair_value(const std::array<float, 2>& pair) {
-    return json::Array{static_cast<double>(pair[0]), static_cast<double>(pair[1])};
+    return json::Array{float_value(pair[0]), float_value(pair[1])};
 }
 
 }  // namespace
@@ -243,37 +227,35 @@ json::Value message_look_value(const Look& look) {
     json::Object out;
     out["key"] = look.key;
     out["kind"] = look.kind;
-    out["radius"] = static_cast<double>(look.radius);
-    out["pad"] = static_cast<double>(look.pad);
+    out["radius"] = float_value(look.radius);
+    out["pad"] = float_value(look.pad);
     out["stops"] = colours_value(look.stops);
     out["flow"] = json::Value();
     if (look.flow) {
-        out["flow"] = json::Object{{"tile", static_cast<double>(look.flow->tile)},
-                                   {"period_ms", look.flow->period_ms},
+        out["flow"] = json::Object{{"tile", float_value(look.flow->tile)},
+                                   {"ms", look.flow->period_ms},
                                    {"alternate", look.flow->alternate}};
     }
     out["background"] = colours_value(look.background);
     json::Array shadows;
     for (const LookShadow& shadow : look.shadows) {
-        shadows.emplace_back(json::Object{{"blur", static_cast<double>(shadow.blur)},
-                                          {"color", colour_text(shadow.colour)}});
+        shadows.emplace_back(json::Object{{"blur", float_value(shadow.blur)},
+                                          {"color", colour_value(shadow.colour)}});
     }
     out["shadows"] = std::move(shadows);
     out["halo"] = json::Value();
     if (look.halo) {
         const LookHaloField& halo = *look.halo;
-        out["halo"] = json::Object{{"spread", static_cast<double>(halo.spread)},
-                                   {"radius", static_cast<double>(halo.radius)},
-                                   {"stops", colours_value(halo.stops)},
-                                   {"blur", pair_value(halo.blur)},
-                                   {"opacity", pair_value(halo.opacity)},
-                                   {"pulse_ms", halo.pulse_ms}};
+        out["halo"] = json::Object{
+            {"spread", float_value(halo.spread)},  {"radius", float_value(halo.radius)},
+            {"stops", colours_value(halo.stops)},  {"blur", pair_value(halo.blur)},
+            {"opacity", pair_value(halo.opacity)}, {"pulse_ms", halo.pulse_ms}};
     }
     out["inner"] = optional_colour(look.inner);
     out["stars"] = json::Value();
     if (look.stars) {
-        out["stars"] = json::Object{{"accent", colour_text(look.stars->accent)},
-                                    {"wash", look.stars->wash}};
+        out["stars"] =
+            json::Object{{"accent", colour_value(look.stars->accent)}, {"wash", look.stars->wash}};
     }
     out["text_glow"] = optional_colour(look.text_glow);
     out["motion"] = optional_text(look.motion);

@@ -1,7 +1,8 @@
 #pragma once
 // A message look: the decoration a chat message carries in its meta under "effect" (a halo
 // around the row, flowing text colours, a framed background, a text glow, an idle motion, bold
-// text or giant emotes). Colours are "#rrggbb" or "#rrggbbaa" texts in the meta.
+// text or giant emotes). Colours are [r, g, b, a] arrays of bytes in the meta, a flow's period
+// is its "ms".
 
 #include <array>
 #include <cstdint>
@@ -66,7 +67,7 @@ struct Look {
     friend bool operator==(const Look&, const Look&) = default;
 };
 
-// "#rrggbb" (opaque) or "#rrggbbaa", hexadecimal digits of either case.
+// A colour text: "#rrggbb" (opaque) or "#rrggbbaa", hexadecimal digits of either case.
 std::optional<LookColour> parse_look_colour(std::string_view text);
 
 // The look of "effect"."overlay" (`overlay`) or "effect"."dock" in an event's meta; nothing when
@@ -74,7 +75,8 @@ std::optional<LookColour> parse_look_colour(std::string_view text);
 // negative sizes or non-finite numbers).
 std::optional<Look> read_message_look(const json::Value& meta, bool overlay);
 
-// The look as the meta holds it, which `read_message_look` reads back (colours "#rrggbbaa").
+// The look as the meta holds it, which `read_message_look` and the chat dock read back: every
+// member present (an absent one null), colours [r, g, b, a], sizes the 32-bit values widened.
 json::Value message_look_value(const Look& look);
 
 }  // namespace tandra::chat

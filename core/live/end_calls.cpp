@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/test_hooks.h"
 #include "base/thread.h"
 #include "base/unicode.h"
 #include "json/value.h"
@@ -58,11 +59,6 @@ std::vector<std::string> words_of(std::string_view text) {
     return words;
 }
 
-bool test_hooks_on() {
-    const char* hooks = std::getenv("TANDRA_TEST_HOOKS");
-    return hooks != nullptr && std::string_view(hooks) == "1";
-}
-
 void write_line(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -87,7 +83,7 @@ bool run_counted(std::function<void()> job) {
 }  // namespace
 
 std::optional<TestIngestWords> test_quillet_ingest() {
-    if (!test_hooks_on()) {
+    if (!test_hooks_enabled()) {
         return std::nullopt;
     }
     const char* ingest = std::getenv("TANDRA_TEST_QUILLET_INGEST");

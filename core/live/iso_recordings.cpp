@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/test_hooks.h"
 #include "live/handle_output.h"
 #include "model/sources/iso_recording.h"
 #include "output/cpu_busy.h"
@@ -34,9 +35,8 @@ float processor_busy(const ProgramServices& services) {
     if (services.processor_busy) {
         return services.processor_busy();
     }
-    const char* hooks = std::getenv("TANDRA_TEST_HOOKS");
     const char* fixed = std::getenv("TANDRA_TEST_PROCESSOR_BUSY");
-    if (hooks != nullptr && std::string_view(hooks) == "1" && fixed != nullptr && *fixed != 0) {
+    if (test_hooks_enabled() && fixed != nullptr && *fixed != 0) {
         char* end = nullptr;
         const float value = std::strtof(fixed, &end);
         if (end != fixed && *end == 0 && value >= 0 && value <= 100) {

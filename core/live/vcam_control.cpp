@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "base/test_hooks.h"
 #include "model/state/model_queries.h"
 #include "output/output_replies.h"
 #include "output/virtual_camera/loopback_camera.h"
@@ -26,9 +27,8 @@ constexpr const char* video_devices = "/dev";
 
 // A plain file standing in for the device, only while the test hooks are on.
 std::optional<std::filesystem::path> test_camera_file() {
-    const char* hooks = std::getenv("TANDRA_TEST_HOOKS");
     const char* file = std::getenv("TANDRA_TEST_VCAM_FILE");
-    if (hooks == nullptr || std::string_view(hooks) != "1" || file == nullptr || *file == 0) {
+    if (!test_hooks_enabled() || file == nullptr || *file == 0) {
         return std::nullopt;
     }
     return std::filesystem::path(file);

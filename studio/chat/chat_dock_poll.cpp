@@ -23,6 +23,7 @@
 #include "chat/chat_model.h"
 #include "chat/chat_platforms.h"
 #include "chat/message_html.h"
+#include "chat/rows/long_words.h"
 #include "chat/sounds/chat_sound_player.h"
 #include "theme/theme_manager.h"
 
@@ -312,7 +313,7 @@ void ChatDock::showPinned(const QString& platform, const QJsonObject& pinned) {
         QStringLiteral("<span style='color:%1'>%2</span><br><b>%3</b>: %4")
             .arg(ThemeManager::instance().color(QStringLiteral("color.text.secondary")).name(),
                  by.isEmpty() ? tr("Pinned") : tr("Pinned by %1").arg(by.toHtmlEscaped()),
-                 name.toHtmlEscaped(), jsonText(pinned, QStringLiteral("text")).toHtmlEscaped()));
+                 name.toHtmlEscaped(), wrappingHtml(jsonText(pinned, QStringLiteral("text")))));
     pinnedBar_->show();
 }
 

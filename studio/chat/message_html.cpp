@@ -7,6 +7,7 @@
 
 #include "chat/chat_events.h"
 #include "chat/chat_platforms.h"
+#include "chat/rows/long_words.h"
 #include "theme/theme_manager.h"
 
 namespace tandra::chat {
@@ -44,7 +45,7 @@ QString pickScale(const QJsonObject& emote, double devicePixels) {
 QString messageHtml(const QJsonObject& event, const HtmlPictures& pictures, QStringList& keys) {
     const QJsonArray parts = event.value(QStringLiteral("parts")).toArray();
     if (parts.isEmpty()) {
-        return jsonText(event, QStringLiteral("text")).toHtmlEscaped();
+        return wrappingHtml(jsonText(event, QStringLiteral("text")));
     }
     const QString accent =
         ThemeManager::instance().color(QStringLiteral("color.accent.strong")).name();
@@ -106,10 +107,10 @@ QString messageHtml(const QJsonObject& event, const HtmlPictures& pictures, QStr
         afterEmote = false;
         if (tag == QLatin1String("mention")) {
             html += QStringLiteral("<b style='color:%1'>@%2</b>")
-                        .arg(accent, jsonText(part, QStringLiteral("login")).toHtmlEscaped());
+                        .arg(accent, wrappingHtml(jsonText(part, QStringLiteral("login"))));
         } else if (tag == QLatin1String("link")) {
             html += QStringLiteral("<span style='color:%1'>%2</span>")
-                        .arg(accent, jsonText(part, QStringLiteral("url")).toHtmlEscaped());
+                        .arg(accent, wrappingHtml(jsonText(part, QStringLiteral("url"))));
         } else if (tag == QLatin1String("styled")) {
             html += QStringLiteral("<span style='%1%2'>%3</span>")
                         .arg(part.value(QStringLiteral("bold")).toBool()
@@ -118,9 +119,9 @@ QString messageHtml(const QJsonObject& event, const HtmlPictures& pictures, QStr
                              part.value(QStringLiteral("italic")).toBool()
                                  ? QStringLiteral("font-style:italic;")
                                  : QString(),
-                             jsonText(part, QStringLiteral("text")).toHtmlEscaped());
+                             wrappingHtml(jsonText(part, QStringLiteral("text"))));
         } else {
-            html += jsonText(part, QStringLiteral("text")).toHtmlEscaped();
+            html += wrappingHtml(jsonText(part, QStringLiteral("text")));
         }
     }
     return html;

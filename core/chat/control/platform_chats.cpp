@@ -7,6 +7,7 @@
 #include "chat/chat_bus.h"
 #include "chat/control/chat_control.h"
 #include "chat/control/credential_words.h"
+#include "chat/owncast/owncast_address.h"
 #include "secrets/credential_slots.h"
 
 namespace tandra::chat {
@@ -103,9 +104,8 @@ Result<void> youtube_connect(ChatControl& control, std::string_view destination,
 Result<void> owncast_connect(ChatControl& control, std::string_view destination,
                              std::string_view web, std::string_view settings) {
     std::string server = without_trailing_slashes(trim_white_space(web));
-    if (!server.starts_with("https://") && !server.starts_with("http://")) {
-        return fail(
-            "Owncast's web address starts with https:// (or http:// on your own network)");
+    if (const std::optional<std::string_view> refusal = owncast_address_refusal(server)) {
+        return fail(std::string(*refusal));
     }
     ConnectionRequest request;
     request.destination = std::string(destination);

@@ -132,6 +132,7 @@ std::optional<std::string> named_reference(std::string_view name) {
 }  // namespace
 
 std::string decode_html_entities(std::string_view text) {
+    constexpr size_t entity_reach = 10;
     std::string out;
     size_t at = 0;
     while (at < text.size()) {
@@ -141,11 +142,13 @@ std::string decode_html_entities(std::string_view text) {
             break;
         }
         out.append(text.substr(at, amp - at));
-        const size_t semi = text.find(';', amp + 1);
-        if (semi != std::string_view::npos && semi - amp <= 10 && semi > amp + 1) {
-            if (auto replaced = named_reference(text.substr(amp + 1, semi - amp - 1))) {
+        // A reference ends within ten characters of its "&"; looking no further keeps a text of
+        // many "&" linear.
+        const size_t semi = text.substr(amp + 1, entity_reach).find(';');
+        if (semi != std::string_view::npos && semi > 0) {
+            if (auto replaced = named_reference(text.substr(amp + 1, semi))) {
                 out += *replaced;
-                at = semi + 1;
+                at = amp + semi + 2;
                 continue;
             }
         }

@@ -10,6 +10,7 @@
 #include "answers/replies/raid_selection.h"
 #include "base/ascii.h"
 #include "base/named_lock.h"
+#include "base/test_hooks.h"
 #include "base/unicode.h"
 #include "chat/platform_keys.h"
 #include "chat/raid/raid_signals.h"
@@ -434,7 +435,7 @@ RaidOptions read_stand_in_options(const json::Value& options) {
 }  // namespace
 
 json::Value raid_test_platform(std::string_view body) {
-    if (std::getenv("TANDRA_TEST_HOOKS") == nullptr) {
+    if (!test_hooks_enabled()) {
         return error_json("test hooks are off");
     }
     const json::Value request = json::parse_json_value(body).value_or(json::Value());

@@ -7,6 +7,7 @@
 
 #include "chat/chat_bus.h"
 #include "chat/emote_store.h"
+#include "chat/text/message_bound.h"
 
 namespace tandra::chat {
 namespace {
@@ -219,6 +220,30 @@ TEST(ChatBus, AnEditGivesTheRowsNewPartsWithTheChannelsEmotes) {
     EXPECT_EQ(std::get<chat_changes::Featured>(log[0]).row->text, "Kappa now");
     EXPECT_EQ(std::get<chat_changes::Edited>(log[1]),
               (chat_changes::Edited{row.eid, "Kappa now", row.parts}));
+}
+
+TEST(ChatBus, TextsAreBoundedWhereTheyEnter) {
+    ChatBus bus;
+    const std::string word(100'000, 'w');
+    const std::string kept = std::string(chat_message_limit, 'w') + "\u2026";
+    bus.publish_chat_event(with_native_id(event(10, word), "m1"));
+    ChatEvent row = bus.history_snapshot().events.back();
+    EXPECT_EQ(row.text, kept);
+    EXPECT_EQ(row.parts, std::vector<ChatPart>{chat_parts::Text{kept}});
+    EXPECT_EQ(row.meta, json::Value(json::Object{{"cut", true}}));
+
+    bus.publish_or_replace_chat_event(with_native_id(event(10, "short"), "m1"));
+    EXPECT_FALSE(is_cut(bus.history_snapshot().events.back()));
+    bus.edit_chat_message(ChatPlatform::twitch, "m1", word);
+    row = bus.history_snapshot().events.back();
+    EXPECT_EQ(row.text, kept);
+    EXPECT_TRUE(is_cut(row));
+    EXPECT_TRUE(row.flags.edited);
+    bus.edit_chat_message(ChatPlatform::twitch, "m1", "short again");
+    EXPECT_FALSE(is_cut(bus.history_snapshot().events.back()));
+
+    bus.set_pinned_message(ChatPlatform::twitch, Pinned{"m1", "ann", word, "mod", 0});
+    EXPECT_EQ(bus.pinned_snapshot().front().second.text, kept);
 }
 
 TEST(ChatBus, AWaiterWakesOnTheNextChangeAndAnOldNumberReturnsAtOnce) {

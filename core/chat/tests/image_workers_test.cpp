@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/thread.h"
 #include "chat/image_store.h"
@@ -80,6 +81,74 @@ TEST(ChatImageWorkers, LoadersPutInLaterServeAddressesThatHadNone) {
     EXPECT_FALSE(images.failed("file:///pictures/alert.png"));
     EXPECT_EQ(images.get("file:///pictures/alert.png"), nullptr);  // asks the loader
     EXPECT_NE(images.get("file:///pictures/alert.png"), nullptr);
+}
+
+TEST(ChatImageWorkers, AFullQueueLetsItsOldestWaitingRequestsGoAndCountsThem) {
+    // One worker held in its first load while the queue fills past its bound.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    ChatImageLoader loader = worker_loader(
+        [&](const std::string&) -> std::expected<ChatImage, std::string> {
+            if (first.exchange(false)) {
+                entered.set_value();
+                released.wait();
+            }
+            return one_pixel();
+        },
+        1);
+    std::mutex lock;
+    std::vector<std::string> let_go;
+    std::atomic<size_t> answered{0};
+    const auto ask = [&](std::string address) {
+        loader(address, [&, address](std::expected<ChatImage, std::string> result) {
+            if (!result) {
+                EXPECT_EQ(result.error(), chat_image_load_dropped);
+                std::lock_guard guard(lock);
+                let_go.push_back(address);
+            }
+            answered.fetch_add(1);
+        });
+    };
+    ask("held");
+    entered.get_future().wait();
+    const uint64_t dropped_before = chat_image_loads_dropped();
+    const size_t extra = 5;
+    for (size_t n = 0; n < chat_image_queue_limit + extra; ++n) {
+        ask(std::to_string(n));
+    }
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(let_go, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    }
+    EXPECT_EQ(chat_image_loads_dropped() - dropped_before, extra);
+    release.set_value();
+    poll_until([&] { return answered.load() == chat_image_queue_limit + extra + 1; });
+    std::lock_guard guard(lock);
+    EXPECT_EQ(let_go.size(), extra) << "every request still queued was served";
+}
+
+TEST(ChatImageWorkers, AnAddressLetGoIsNotFailedAndIsAskedForAgain) {
+    std::atomic<uint64_t> generation{0};
+    int asked = 0;
+    ChatImageStore images(generation,
+                          {[&](std::string, ChatImageDone done) {
+                               ++asked;
+                               if (asked == 1) {
+                                   done(std::unexpected(std::string(chat_image_load_dropped)));
+                               } else {
+                                   done(one_pixel());
+                               }
+                           },
+                           {}});
+    const std::string address = "https://cdn.example.com/late.png";
+    EXPECT_EQ(images.get(address), nullptr);
+    EXPECT_FALSE(images.failed(address));
+    EXPECT_FALSE(images.recently_failed(address));
+    EXPECT_EQ(images.get(address), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(images.get(address), nullptr);
 }
 
 bool image_workers_run() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json/write.h"
+
 namespace tandra::chat {
 namespace {
 
@@ -100,6 +102,22 @@ TEST(MessageEffects, MetaValueReadsBackPerTarget) {
     EXPECT_EQ(look_from_meta(json::Value(json::Object{{"effect", 3}}), LookTarget::overlay),
               std::nullopt);
     EXPECT_EQ(look_from_meta(json::Value(), LookTarget::overlay), std::nullopt);
+}
+
+TEST(MessageEffects, ALookIsWrittenWithByteColoursAndItsFlowsPeriodInMs) {
+    const std::optional<json::Value> effect =
+        effect_meta_value(std::string("glow_rose"), std::nullopt);
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(json::to_compact_text(*effect->find("dock")),
+              R"({"background":[],"bold":false,"flow":{"alternate":true,"ms":3000,"tile":3.0},)"
+              R"("giant":null,"halo":{"blur":[10.0,14.0],"opacity":[0.4000000059604645,)"
+              R"(0.699999988079071],"pulse_ms":2000,"radius":11.0,"spread":3.0,)"
+              R"("stops":[[236,72,153,128]]},"inner":[24,24,27,255],"key":"glow_rose",)"
+              R"("kind":"frame","motion":null,"pad":2.0,"radius":8.0,)"
+              R"("shadows":[{"blur":16.0,"color":[236,72,153,128]}],"stars":null,)"
+              R"("stops":[[244,114,182,255],[236,72,153,255],[219,39,119,255],)"
+              R"([236,72,153,255],[244,114,182,255]],"text_glow":null})");
+    EXPECT_TRUE(effect->find("overlay")->find("inner")->is_null());
 }
 
 }  // namespace

@@ -35,16 +35,16 @@ TEST(LookColour, HexTextsWithAndWithoutAlpha) {
 }
 
 TEST(MessageLook, EveryFieldOfAFramedLookIsRead) {
-    const auto look = read_message_look(
-        meta(R"({"key":"nebula","kind":"galaxy","radius":12,"pad":3,"stops":["#ff0000","#0000ff"],
-                 "flow":{"tile":2,"period_ms":4000,"alternate":true},
-                 "background":["#101020","#302050cc"],
-                 "shadows":[{"blur":8,"color":"#00000080"},{"blur":2,"color":"#ffffff"}],
-                 "halo":{"spread":4,"radius":16,"stops":["#8000ff"],"blur":[6,10],
+    const auto look = read_message_look(meta(R"({"key":"nebula","kind":"galaxy","radius":12,"pad":3,
+                 "stops":[[255,0,0,255],[0,0,255,255]],
+                 "flow":{"tile":2,"ms":4000,"alternate":true},
+                 "background":[[16,16,32,255],[48,32,80,204]],
+                 "shadows":[{"blur":8,"color":[0,0,0,128]},{"blur":2,"color":[255,255,255,255]}],
+                 "halo":{"spread":4,"radius":16,"stops":[[128,0,255,255]],"blur":[6,10],
                          "opacity":[0.4,0.9],"pulse_ms":1500},
-                 "text_glow":"#ffcc00","motion":"bounce","bold":true,"giant":"last",
+                 "text_glow":[255,204,0,255],"motion":"bounce","bold":true,"giant":"last",
                  "inner":{"anything":1},"stars":7})"),
-        true);
+                                        true);
     ASSERT_TRUE(look.has_value());
     EXPECT_TRUE(look->framed());
     EXPECT_EQ(look->key, "nebula");
@@ -85,12 +85,15 @@ TEST(MessageLook, AnythingUnreadableGivesNoLook) {
         R"("galaxy")",                                      // not an object
         R"({"kind":7})",                                    // a wrong type
         R"({"kind":"frame","radius":-2})",                  // a negative size
-        R"({"kind":"frame","background":["red"]})",         // no colour text
+        R"({"kind":"frame","background":["#ff0000"]})",     // a colour is four bytes
+        R"({"kind":"frame","stops":[[255,0,0]]})",          // three of them
+        R"({"kind":"frame","stops":[[256,0,0,255]]})",      // one above a byte
+        R"({"kind":"frame","stops":[[255,0,0.5,255]]})",    // a fraction
         R"({"kind":"frame","shadows":[{"blur":4}]})",       // a shadow without its colour
         R"({"kind":"frame","halo":{"blur":[1,2,3]}})",      // blur is two values
         R"({"kind":"frame","halo":{"opacity":[0.5,-1]}})",  // opacity below 0
         R"({"kind":"frame","flow":{"tile":0}})",            // a tile of nothing
-        R"({"kind":"frame","text_glow":"#12"})",
+        R"({"kind":"frame","text_glow":[18]})",
     };
     for (const char* c : cases) {
         EXPECT_FALSE(read_message_look(meta(c), true).has_value()) << c;

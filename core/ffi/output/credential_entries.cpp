@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/test_hooks.h"
 #include "ffi/c_text_argument.h"
-#include "secrets/credential_slots.h"
-#include "secrets/encoder_override_slot.h"
-#include "secrets/test_hooks.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "secrets/credential_slots.h"
+#include "secrets/encoder_override_slot.h"
 
 namespace tandra {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/test_hooks.h"
 #include "control/window_requests.h"
 #include "ffi/c_text_argument.h"
 #include "ffi/entry_guard.h"
@@ -57,8 +58,7 @@ void core_remote_attach_renderer(TandraCore* core, TandraRenderer* renderer) {
 
 char* core_test_ask_window(const char* request, uint32_t wait_ms) {
     return guarded_entry("core_test_ask_window", [&]() -> char* {
-        const char* hooks = std::getenv("TANDRA_TEST_HOOKS");
-        if (hooks == nullptr || std::string_view(hooks) != "1") {
+        if (!test_hooks_enabled()) {
             return error_reply("test hooks are off");
         }
         auto parsed = json::parse_json_value(c_text_argument(request));

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/test_hooks.h"
+#include "clock/renderer/renderer_handle.h"
 #include "clock/test_device_loss.h"
 #include "ffi/entry_guard.h"
-#include "clock/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "render/card/gpu_faults/simulate_gpu_fault.h"
 
@@ -16,8 +17,7 @@ extern "C" {
 
 TANDRA_API void core_test_lose_device(TandraRenderer* renderer) {
     tandra::guarded_entry("core_test_lose_device", [&] {
-        if (!tandra::render::test_hooks_enabled(std::getenv("TANDRA_TEST_HOOKS")) ||
-            renderer == nullptr || !renderer->state) {
+        if (!tandra::test_hooks_enabled() || renderer == nullptr || !renderer->state) {
             return;
         }
         std::string kind =

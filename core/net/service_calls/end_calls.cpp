@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "secrets/test_hooks.h"
+#include "base/test_hooks.h"
 #include "json/write.h"
 #include "net/http_post/http_post.h"
 #include "net/service_calls/service_calls.h"

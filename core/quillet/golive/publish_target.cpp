@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/test_hooks.h"
 #include "base/unicode.h"
 
 namespace tandra::quillet {
@@ -36,7 +37,7 @@ std::vector<std::string> words_of(std::string_view text) {
 
 bool test_hooks_on(const EnvironmentRead& read) {
     const std::optional<std::string> hooks = read("TANDRA_TEST_HOOKS");
-    return hooks && *hooks == "1";
+    return test_hooks_value_enables(hooks ? hooks->c_str() : nullptr);
 }
 
 }  // namespace

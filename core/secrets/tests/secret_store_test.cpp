@@ -6,7 +6,6 @@
 
 #include "secrets/keyring_secret_store.h"
 #include "secrets/memory_secret_store.h"
-#include "secrets/test_hooks.h"
 
 namespace tandra {
 namespace {
@@ -79,13 +78,6 @@ TEST(KeyringSecretStore, OpeningWithoutASessionBusFails) {
     ASSERT_FALSE(store.has_value());
     EXPECT_EQ(store.error().message.rfind("the credential store failed: ", 0), 0u)
         << store.error().message;
-}
-
-TEST(TestHooks, OnlyTheValueOneTurnsThemOn) {
-    EXPECT_TRUE(test_hooks_value_enables("1"));
-    for (const char* value : {static_cast<const char*>(nullptr), "", "0", "true", "yes", " 1", "11"}) {
-        EXPECT_FALSE(test_hooks_value_enables(value)) << (value ? value : "(unset)");
-    }
 }
 
 }  // namespace

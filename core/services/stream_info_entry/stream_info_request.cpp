@@ -7,6 +7,7 @@
 
 #include "automation/stream_info/stream_info_keys.h"
 #include "base/percent_encoding.h"
+#include "base/test_hooks.h"
 #include "base/unicode.h"
 #include "json/text_reader.h"
 #include "services/requests/reply_values.h"
@@ -182,7 +183,7 @@ std::optional<json::Value> platform_or_stream_info(std::string_view name,
         std::optional<json::Value> reply = s.request ? s.request(name, argument) : std::nullopt;
         return reply ? std::move(*reply) : not_available(name);
     }
-    if (name == "test_heard" && std::getenv("TANDRA_TEST_HOOKS") != nullptr) {
+    if (name == "test_heard" && test_hooks_enabled()) {
         return s.test_heard ? s.test_heard(argument) : not_available(name);
     }
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include "chat/chat_platforms.h"
 #include "chat/readable_color.h"
 #include "chat/rows/card_design.h"
+#include "chat/rows/long_words.h"
 #include "chat/rows/picture_strip.h"
 #include "theme/theme_manager.h"
 
@@ -64,7 +65,7 @@ QString eventRow(const QJsonObject& event, const RowHtmlContext& context, QStrin
         html += image(int(keys.size()), side, side) + QLatin1Char(' ');
         keys.append(QStringLiteral("round:") + avatar);
     }
-    html += QStringLiteral("<b>%1</b>").arg(eventText(event).toHtmlEscaped());
+    html += QStringLiteral("<b>%1</b>").arg(wrappingHtml(eventText(event)));
     const QString kind = messageKind(event);
     const QString title = jsonText(event, QStringLiteral("title"));
     const QString amount =
@@ -182,7 +183,7 @@ QString chatRow(const QJsonObject& event, const RowHtmlContext& context, QString
     if (!reply.isEmpty()) {
         html += QStringLiteral("<span style='color:%1'>↳ @%2: %3</span><br>")
                     .arg(secondary, jsonText(reply, QStringLiteral("author")).toHtmlEscaped(),
-                         jsonText(reply, QStringLiteral("excerpt")).toHtmlEscaped());
+                         wrappingHtml(jsonText(reply, QStringLiteral("excerpt"))));
     }
     if (QSettings().value(QStringLiteral("chat/times"), false).toBool()) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(
@@ -302,7 +303,7 @@ QString rowHtml(const QJsonObject& event, const RowHtmlContext& context, QString
     if (kind == QLatin1String("system")) {
         return QStringLiteral("<i style='color:%1'>%2</i>")
             .arg(themeColour("color.text.secondary"),
-                 jsonText(event, QStringLiteral("text")).toHtmlEscaped());
+                 wrappingHtml(jsonText(event, QStringLiteral("text"))));
     }
     if (kind == QLatin1String("announcement")) {
         return announcementRow(event, context, keys);

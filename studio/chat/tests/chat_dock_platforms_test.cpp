@@ -1,14 +1,17 @@
 // The chat dock over the studio's real core, each platform's chat served by a stand-in on this
 // machine: the dock starts the saved destinations' chats itself, shows what the stand-in says
 // (text and author, in order) and, where the platform takes messages, what is typed reaches the
-// stand-in.
+// stand-in. A message effect the core made for a message is drawn by the dock as the core wrote
+// it.
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -26,6 +29,8 @@
 
 #include <unistd.h>
 
+#include "chat/chat_core.h"
+#include "chat/chat_delegate.h"
 #include "chat/chat_dock.h"
 #include "chat/chat_events.h"
 #include "chat/chat_model.h"
@@ -585,6 +590,56 @@ TEST_F(DockOverRealCore, YouTubeChatShowsInTheDockAndTakesItsMessages) {
     // The stream was read again meanwhile, and nothing came twice.
     ASSERT_TRUE(eventually([&] { return apiRequests(api).count(stream + " ") > 1; }));
     EXPECT_EQ(rowsOf("youtube", "My YouTube"), expected);
+}
+
+// The core gives a service message with a rose glow effect a framed look; the dock draws its ring
+// in the look's colours, sliding along the ring as the look's period runs.
+TEST_F(DockOverRealCore, AFramedMessageEffectIsDrawnInTheColoursAndPeriodTheCoreGaveIt) {
+    openCore();
+    // The line goes through the core's own reader of the service's messages.
+    const ChatCoreEntries core = ChatCoreEntries::fromProcess();
+    ASSERT_NE(core.inject, nullptr);
+    ASSERT_EQ(core.inject(R"({"orbisk_event":"newMessage","data":{"id":"rose-1",)"
+                          R"("message":"in a rose frame","username":"rosa",)"
+                          R"("effect":"glow_rose"}})"),
+              1);
+    openDock({});
+    QJsonObject row;
+    ASSERT_TRUE(eventually([&] {
+        for (int i = 0; i < dock->model()->rowCount(); ++i) {
+            if (dock->model()->rowAt(i).value(QStringLiteral("text")).toString() ==
+                QLatin1String("in a rose frame")) {
+                row = dock->model()->rowAt(i);
+            }
+        }
+        return !row.isEmpty();
+    }));
+    ChatDelegate& delegate = *dock->delegate();
+    const int width = 300;
+    const int height = delegate.rowHeight(row, width);
+    const qint64 sent = qint64(row.value(QStringLiteral("ts")).toDouble());
+    // The ring's colour on the frame's left edge, this long after the message came.
+    const auto ringAt = [&](qint64 age) {
+        delegate.setChatClock(sent + age);
+        QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        delegate.paintRow(&painter, QRect(0, 0, width, height), row, false);
+        painter.end();
+        return picture.pixelColor(6, height / 2);
+    };
+    // At the start the edge shows the gradient's first stop, the light rose #f472b6; an eighth
+    // of the 3 s period later the slide has brought the mid rose #ec4899 there.
+    const QColor first = ringAt(0);
+    const QColor later = ringAt(375);
+    delegate.setChatClock(0);
+    for (const QColor& ring : {first, later}) {
+        EXPECT_GT(ring.red(), 220) << ring.name().toStdString();
+        EXPECT_GT(ring.blue(), 130) << ring.name().toStdString();
+        EXPECT_GT(ring.alpha(), 240) << ring.name().toStdString();
+    }
+    EXPECT_NEAR(first.green(), 114, 12) << first.name().toStdString();
+    EXPECT_NEAR(later.green(), 72, 12) << later.name().toStdString();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "secrets/test_hooks.h"
+#include "base/test_hooks.h"
 
 namespace tandra::chat {
 namespace {

@@ -120,31 +120,41 @@ TEST_F(ControlTest, YouTubeTellsTheBusItsKeptChannelBeforeTheClientStarts) {
 
 struct AddressCase {
     std::string_view given;
-    std::optional<std::string_view> used;  // none: refused
+    std::string_view used;  // the refusal when not a web address
 };
 
-TEST_F(ControlTest, OwncastAddressesAreTrimmedAndNeedAWebScheme) {
+TEST_F(ControlTest, OwncastAddressesAreTrimmedAndPlainHttpStaysOnTheOwnNetwork) {
+    const std::string_view scheme =
+        "Owncast's web address starts with https:// (or http:// on your own network)";
+    const std::string_view https =
+        "Owncast's web address starts with https:// for a server outside your own network; "
+        "http:// is only for a loopback or private address such as http://192.168.1.20:8080";
     const AddressCase cases[] = {
         {"  https://chat.example.org///  ", "https://chat.example.org"},
         {"http://192.168.1.5:8080/", "http://192.168.1.5:8080"},
-        {"ftp://chat.example.org", std::nullopt},
-        {"chat.example.org", std::nullopt},
-        {"", std::nullopt},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://[::1]:8080", "http://[::1]:8080"},
+        {"http://localhost:8080", "http://localhost:8080"},
+        {"http://chat.example.org", https},
+        {"http://203.0.113.7:8080", https},
+        {"http://user@203.0.113.7", https},
+        {"http://192.168.1.5@chat.example.org", https},
+        {"ftp://chat.example.org", scheme},
+        {"chat.example.org", scheme},
+        {"", scheme},
     };
     keep("oc", owncast_token_word, "poster");
     for (const AddressCase& address : cases) {
         SCOPED_TRACE(address.given);
         const Result<void> opened = owncast_connect(*control, "oc", address.given, "{}");
-        if (!address.used) {
+        if (!address.used.starts_with("http")) {
             ASSERT_FALSE(opened);
-            EXPECT_EQ(opened.error().message,
-                      "Owncast's web address starts with https:// (or http:// on your own "
-                      "network)");
+            EXPECT_EQ(opened.error().message, address.used);
             continue;
         }
         ASSERT_TRUE(opened);
         const auto connection = clients->last(ChatPlatform::owncast);
-        EXPECT_EQ(connection->request.address, *address.used);
+        EXPECT_EQ(connection->request.address, address.used);
         EXPECT_EQ(connection->request.access_token, "poster");
         EXPECT_EQ(connection->request.reader_token, std::nullopt);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "json/text_reader.h"
 
 namespace tandra::chat {
@@ -185,6 +187,34 @@ TEST(OwncastEvents, AttributesAndEntities) {
     }
     EXPECT_EQ(decode_html_entities("&#+65;&#X42;&apos;&#39;&quot;"), "AB''\"");
     EXPECT_EQ(decode_html_entities("&;&verylongname;"), "&;&verylongname;");
+}
+
+TEST(OwncastEntities, AReferenceEndsWithinTenCharactersOfItsAmpersand) {
+    struct Case {
+        std::string text;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"fish &amp; chips", "fish & chips"},
+        {"&lt;b&gt;", "<b>"},
+        {"&&amp;&", "&&&"},
+        {"&amp", "&amp"},
+        {"& amp;", "& amp;"},
+        {"&#x1F600;", "\xF0\x9F\x98\x80"},
+        {"&#128512;", "\xF0\x9F\x98\x80"},
+        {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+        {"&#x110000;", "&#x110000;"},
+        {"&#xD800;", "&#xD800;"},
+        {"&#00000065;", "A"},              // nine characters between "&" and ";"
+        {"&#000000065;", "&#000000065;"},  // ten: too far
+        {"&lt &gt;", "&lt >"},
+        {std::string(1000, '&') + "lt;", std::string(999, '&') + "<"},
+        {std::string(1000, '&'), std::string(1000, '&')},
+        {"&" + std::string(1000, 'x') + ";", "&" + std::string(1000, 'x') + ";"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode_html_entities(c.text), c.decoded) << c.text.substr(0, 40);
+    }
 }
 
 }  // namespace

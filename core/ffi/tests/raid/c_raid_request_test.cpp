@@ -48,9 +48,14 @@ bool wait_until(Done done) {
     return true;
 }
 
-TEST(CoreRaidRequest, ScriptedPlatformsNeedTheTestHooks) {
+TEST(CoreRaidRequest, ScriptedPlatformsNeedTheTestHooksOn) {
+    for (const char* off : {static_cast<const char*>(nullptr), "", "0", "yes"}) {
+        ScopedEnv hooks("TANDRA_TEST_HOOKS", off);
+        EXPECT_EQ(raid("test_platform", R"({"platform":"twitch"})"),
+                  R"({"error":"test hooks are off"})")
+            << (off ? off : "(unset)");
+    }
     ScopedEnv hooks("TANDRA_TEST_HOOKS", nullptr);
-    EXPECT_EQ(raid("test_platform", R"({"platform":"twitch"})"), R"({"error":"test hooks are off"})");
     EXPECT_EQ(raid("providers", nullptr), "[]");
     EXPECT_EQ(raid("options", nullptr),
               R"({"error":"No connected platform can raid","kind":"unsupported"})");

@@ -49,10 +49,6 @@ std::string simulate_gpu_fault(gpu::Device& device, GpuHealth& health, std::stri
     return "simulated";
 }
 
-bool test_hooks_enabled(const char* value) {
-    return value != nullptr && std::string_view(value) == "1";
-}
-
 std::string test_fault_kind(const char* value) {
     std::string_view text = value == nullptr ? std::string_view{} : std::string_view(value);
     while (!text.empty() && is_space(text.front())) {

@@ -19,9 +19,8 @@ inline constexpr std::string_view device_destroy_text = "wgpuDeviceDestroy(d)";
 std::string simulate_gpu_fault(gpu::Device& device, GpuHealth& health, std::string_view kind,
                                const std::function<void(std::string_view)>& log = {});
 
-// The C interface's test entry: on only when TANDRA_TEST_HOOKS is exactly "1"; the kind is
+// The C interface's test entry (on only while `test_hooks_enabled`): the kind is
 // TANDRA_TEST_LOSE_DEVICE_HOW with white space trimmed (missing counts as empty).
-bool test_hooks_enabled(const char* value);
 std::string test_fault_kind(const char* value);
 std::string test_fault_line(std::string_view answer);
 

@@ -116,13 +116,24 @@ TEST(StreamInfoRequest, TheAutomationsRequestsReachItsRoadUnchanged) {
     EXPECT_EQ(entry.ask("get"), R"({"error":"Studio can't do \"get\" with stream info yet"})");
 }
 
-TEST(StreamInfoRequest, TestHeardNeedsTheTestHooks) {
+TEST(StreamInfoRequest, TestHeardNeedsTheTestHooksOn) {
     Entry entry;
     entry.roads.stream_info.test_heard = [](std::string_view) { return request_done(); };
-    unsetenv("TANDRA_TEST_HOOKS");
-    EXPECT_EQ(entry.ask("test_heard", "{}"), R"({"error":"Orbisk isn't set up yet"})");
-    setenv("TANDRA_TEST_HOOKS", "", 1);
-    EXPECT_EQ(entry.ask("test_heard", "{}"), R"({"ok":true})");
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, R"({"error":"Orbisk isn't set up yet"})"},
+        {"", R"({"error":"Orbisk isn't set up yet"})"},
+        {"0", R"({"error":"Orbisk isn't set up yet"})"},
+        {"yes", R"({"error":"Orbisk isn't set up yet"})"},
+        {"1", R"({"ok":true})"},
+    };
+    for (const auto& [hooks, reply] : cases) {
+        if (hooks == nullptr) {
+            unsetenv("TANDRA_TEST_HOOKS");
+        } else {
+            setenv("TANDRA_TEST_HOOKS", hooks, 1);
+        }
+        EXPECT_EQ(entry.ask("test_heard", "{}"), reply) << (hooks ? hooks : "(unset)");
+    }
     unsetenv("TANDRA_TEST_HOOKS");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/test_hooks.h"
 #include "gpu/tests/gpu_testing.h"
 
 namespace tandra::render {
@@ -66,11 +67,11 @@ TEST(SimulateGpuFault, DestroyAndRemoveLoseTheRealDevice) {
 }
 
 TEST(SimulateGpuFault, TheTestEntryReadsItsSwitchAndTrimsTheKind) {
-    EXPECT_TRUE(test_hooks_enabled("1"));
+    EXPECT_TRUE(test_hooks_value_enables("1"));
     for (const char* off : {"", "0", "yes", " 1"}) {
-        EXPECT_FALSE(test_hooks_enabled(off)) << off;
+        EXPECT_FALSE(test_hooks_value_enables(off)) << off;
     }
-    EXPECT_FALSE(test_hooks_enabled(nullptr));
+    EXPECT_FALSE(test_hooks_value_enables(nullptr));
     const std::pair<const char*, std::string> kinds[] = {
         {" hang\n", "hang"}, {"destroy", "destroy"}, {"\t \n", ""}, {nullptr, ""}};
     for (const auto& [value, kind] : kinds) {

@@ -66,9 +66,10 @@ TEST(RenderChatRow, LookMarksFromTheMeta) {
     ChatEvent e;
     e.kind = ChatEventKind::message;
     e.meta = json::Object{
-        {"effect", json::Object{{"overlay", json::Object{{"kind", json::Value("galaxy")},
-                                                         {"motion", json::Value("shake")},
-                                                         {"text_glow", json::Value("#ff0000")}}}}}};
+        {"effect",
+         json::Object{{"overlay", json::Object{{"kind", json::Value("galaxy")},
+                                               {"motion", json::Value("shake")},
+                                               {"text_glow", json::Array{255, 0, 0, 255}}}}}}};
     RowLookMarks marks = row_look_marks(e);
     EXPECT_TRUE(marks.framed);
     EXPECT_EQ(marks.motion, "shake");

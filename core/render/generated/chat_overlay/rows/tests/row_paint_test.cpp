@@ -77,8 +77,8 @@ TEST(PaintChatRow, BubblesTintedTowardsTheAccent) {
 TEST(PaintChatRow, AFramedLookBringsItsFrameInsteadOfTheBubble) {
     Paint p;
     p.event.meta = *json::parse_json_value(
-        R"({"effect":{"overlay":{"kind":"frame","radius":4,"shadows":[{"blur":4,"color":"#000000"}],
-                                 "stops":["#ffffff"]}}})");
+        R"({"effect":{"overlay":{"kind":"frame","radius":4,"shadows":[{"blur":4,"color":[0,0,0,255]}],
+                                 "stops":[[255,255,255,255]]}}})");
     p.look = row_look_marks(p.event);
     const RowPicture framed = p.paint();
     ASSERT_TRUE(framed.look);
