@@ -1,10 +1,11 @@
 #include "panels/layer_batches.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 #include "core/state_readers.h"
-#include "sources/source_names.h"
 
 namespace tandra {
 namespace {
@@ -350,7 +351,7 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     const QString sourceId = newId();
     QJsonObject create{{"cmd", "create_source"},
                        {"id", sourceId},
-                       {"name", uniqueName(state, source.value("name").toString())}};
+                       {"name", numberedName(state, source.value("name").toString())}};
     for (const char* member : {"type_id", "props", "audio"}) {
         if (source.contains(QLatin1String(member)) && !source.value(member).isNull()) {
             create.insert(QLatin1String(member), source.value(member));
@@ -379,6 +380,31 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     item.remove("linked_item");
     batch.commands.append(addItemCommand(sceneId, canvasId, item, at + 1));
     return batch;
+}
+
+QString numberedName(const StateReaders& state, const QString& base) {
+    QSet<QString> taken;
+    for (const char* member : {"sources", "scenes"}) {
+        for (const QJsonValue& record : state.collection().value(QLatin1String(member)).toArray()) {
+            taken.insert(record.toObject().value("name").toString().toLower());
+        }
+    }
+    static const QRegularExpression numbered(QStringLiteral(R"(^(.*) (\d+)$)"));
+    const QRegularExpressionMatch match = numbered.match(base);
+    QString stem = base;
+    qint64 counter = 2;
+    if (match.hasMatch()) {
+        stem = match.captured(1);
+        bool ok = false;
+        const qint32 number = match.captured(2).toInt(&ok);
+        counter = (ok ? number : 0) + qint64{1};
+    }
+    for (;; ++counter) {
+        const QString candidate = QStringLiteral("%1 %2").arg(stem).arg(counter);
+        if (!taken.contains(candidate.toLower())) {
+            return candidate;
+        }
+    }
 }
 
 Batch showAgainBatch(const QJsonArray& items, const QString& itemId, const QString& newItemId,

@@ -107,6 +107,10 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
 Batch showAgainBatch(const QJsonArray& items, const QString& itemId, const QString& newItemId,
                      const QString& sceneId, const QString& canvasId);
 
+// The next free numbered form of `base`: "Camera 7" gives "Camera 8", "Camera" gives "Camera 2",
+// counting on past names any source or scene bears in any letter case; never `base` itself.
+QString numberedName(const StateReaders& state, const QString& base);
+
 // Renaming the source or scene a layer shows, or a divider's label; empty when unchanged.
 Batch renameBatch(const StateReaders& state, const QJsonObject& item, const QString& typed);
 

@@ -376,8 +376,18 @@ void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
 }
 
 bool ScenesPanel::addScene(const QString& afterId) {
-    const Batch batch = addSceneBatch(core_.readers(), CoreClient::newId(), afterId);
-    return core_.transact(batch.label, batch.commands);
+    const QString sceneId = CoreClient::newId();
+    const Batch batch = addSceneBatch(core_.readers(), sceneId, afterId);
+    if (!core_.transact(batch.label, batch.commands)) {
+        return false;
+    }
+    // The committed batch has rebuilt the list by now: the user types the new scene's name.
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(kIdRole).toString() == sceneId) {
+            list_->editItem(list_->item(i));
+        }
+    }
+    return true;
 }
 
 bool ScenesPanel::duplicateScene(const QString& sceneId) {
