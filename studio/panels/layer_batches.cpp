@@ -1,10 +1,11 @@
 #include "panels/layer_batches.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 #include "core/state_readers.h"
-#include "sources/source_names.h"
 
 namespace tandra {
 namespace {
@@ -36,74 +37,6 @@ QJsonObject addItemCommand(const QString& sceneId, const QString& canvasId, cons
 }
 
 }  // namespace
-
-QJsonObject newLayerRecord(const QString& itemId, qint64 layerNumber, const QJsonObject& content) {
-    return {{"id", itemId},
-            {"scene_item_id", layerNumber},
-            {"content", content},
-            {"visible", true},
-            {"locked", false},
-            {"placement", QJsonObject{{"kind", "free"},
-                                      {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
-                                                                {"anchor", QJsonArray{0, 0}},
-                                                                {"scale", QJsonArray{1, 1}},
-                                                                {"rotation", 0}}}}},
-            {"crop", QJsonObject{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}},
-            {"blend", "normal"},
-            {"pin_top", false}};
-}
-
-qint64 nextLayerNumber(const QJsonObject& scene) {
-    qint64 highest = 0;
-    const QJsonObject layouts = scene.value("layouts").toObject();
-    for (auto layout = layouts.begin(); layout != layouts.end(); ++layout) {
-        for (const QJsonValue& item : layout.value().toObject().value("items").toArray()) {
-            highest = std::max(highest, item.toObject().value("scene_item_id").toInteger());
-        }
-    }
-    return highest + 1;
-}
-
-QJsonObject newAudioBlock(const QString& visibility) {
-    return {{"gain_db", 0},     {"pan", 0.5},  {"muted", false},   {"mono", false},
-            {"sync_offset", 0}, {"tracks", 1}, {"monitor", "off"}, {"visibility", visibility}};
-}
-
-Batch addSourceBatch(const StateReaders& state, const AddRequest& request, const QString& sourceId,
-                     const QString& itemId, const QString& sceneId, const QString& canvasId,
-                     const QJsonArray& layoutFirst, const QString& visibility) {
-    QJsonObject create{{"cmd", "create_source"},
-                       {"id", sourceId},
-                       {"type_id", request.typeId},
-                       {"name", request.name},
-                       {"props", QJsonObject{{"values", request.values}}}};
-    if (request.withSound || typeHasSound(request.typeId)) {
-        create.insert("audio", newAudioBlock(visibility));
-    }
-    Batch batch{request.label, {create}};
-    for (const QJsonValue& command : layoutFirst) {
-        batch.commands.append(command);
-    }
-    batch.commands.append(
-        addItemCommand(sceneId, canvasId,
-                       newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)),
-                                      {{"kind", "source"}, {"source", sourceId}}),
-                       -1));
-    return batch;
-}
-
-Batch addExistingBatch(const StateReaders& state, const QString& label, const QString& kind,
-                       const QString& nodeId, const QString& itemId, const QString& sceneId,
-                       const QString& canvasId, const QJsonArray& layoutFirst) {
-    Batch batch{label, layoutFirst};
-    const QJsonObject content = kind == QLatin1String("scene")
-                                    ? QJsonObject{{"kind", "scene"}, {"scene", nodeId}}
-                                    : QJsonObject{{"kind", "source"}, {"source", nodeId}};
-    batch.commands.append(
-        addItemCommand(sceneId, canvasId,
-                       newLayerRecord(itemId, nextLayerNumber(state.scene(sceneId)), content), -1));
-    return batch;
-}
 
 Batch visibilityBatch(const QStringList& targets, bool wasVisible) {
     Batch batch;
@@ -350,7 +283,7 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     const QString sourceId = newId();
     QJsonObject create{{"cmd", "create_source"},
                        {"id", sourceId},
-                       {"name", uniqueName(state, source.value("name").toString())}};
+                       {"name", numberedName(state, source.value("name").toString())}};
     for (const char* member : {"type_id", "props", "audio"}) {
         if (source.contains(QLatin1String(member)) && !source.value(member).isNull()) {
             create.insert(QLatin1String(member), source.value(member));
@@ -379,6 +312,31 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
     item.remove("linked_item");
     batch.commands.append(addItemCommand(sceneId, canvasId, item, at + 1));
     return batch;
+}
+
+QString numberedName(const StateReaders& state, const QString& base) {
+    QSet<QString> taken;
+    for (const char* member : {"sources", "scenes"}) {
+        for (const QJsonValue& record : state.collection().value(QLatin1String(member)).toArray()) {
+            taken.insert(record.toObject().value("name").toString().toLower());
+        }
+    }
+    static const QRegularExpression numbered(QStringLiteral(R"(^(.*) (\d+)$)"));
+    const QRegularExpressionMatch match = numbered.match(base);
+    QString stem = base;
+    qint64 counter = 2;
+    if (match.hasMatch()) {
+        stem = match.captured(1);
+        bool ok = false;
+        const qint32 number = match.captured(2).toInt(&ok);
+        counter = (ok ? number : 0) + qint64{1};
+    }
+    for (;; ++counter) {
+        const QString candidate = QStringLiteral("%1 %2").arg(stem).arg(counter);
+        if (!taken.contains(candidate.toLower())) {
+            return candidate;
+        }
+    }
 }
 
 Batch showAgainBatch(const QJsonArray& items, const QString& itemId, const QString& newItemId,

@@ -21,25 +21,6 @@ struct Batch {
     bool operator==(const Batch&) const = default;
 };
 
-// A new layer's record: free at the canvas's top left at its own size, shown, unlocked.
-QJsonObject newLayerRecord(const QString& itemId, qint64 layerNumber, const QJsonObject& content);
-// The next free layer number of the scene, over every canvas's layout of it.
-qint64 nextLayerNumber(const QJsonObject& scene);
-// The mixer channel a new source with sound starts with; `visibility` as the core suggests it.
-QJsonObject newAudioBlock(const QString& visibility);
-
-// The new source of the request, then its layer on top of the scene's layout on that canvas.
-// `layoutFirst` (the edited canvas's layout when the scene has none there) goes before the
-// layer; `visibility` is the new mixer channel's, used only for a source with sound.
-Batch addSourceBatch(const StateReaders& state, const AddRequest& request, const QString& sourceId,
-                     const QString& itemId, const QString& sceneId, const QString& canvasId,
-                     const QJsonArray& layoutFirst = {},
-                     const QString& visibility = QStringLiteral("public"));
-// A layer of an existing source (kind "source") or scene (kind "scene") on top of the scene.
-Batch addExistingBatch(const StateReaders& state, const QString& label, const QString& kind,
-                       const QString& nodeId, const QString& itemId, const QString& sceneId,
-                       const QString& canvasId, const QJsonArray& layoutFirst = {});
-
 // Every target takes the opposite of the clicked layer's `wasVisible`.
 Batch visibilityBatch(const QStringList& targets, bool wasVisible);
 // Only the clicked layer, even inside a selection.
@@ -106,6 +87,10 @@ Batch duplicateBatch(const StateReaders& state, const QJsonArray& items, const Q
 // A second layer just above it showing the same source or scene.
 Batch showAgainBatch(const QJsonArray& items, const QString& itemId, const QString& newItemId,
                      const QString& sceneId, const QString& canvasId);
+
+// The next free numbered form of `base`: "Camera 7" gives "Camera 8", "Camera" gives "Camera 2",
+// counting on past names any source or scene bears in any letter case; never `base` itself.
+QString numberedName(const StateReaders& state, const QString& base);
 
 // Renaming the source or scene a layer shows, or a divider's label; empty when unchanged.
 Batch renameBatch(const StateReaders& state, const QJsonObject& item, const QString& typed);

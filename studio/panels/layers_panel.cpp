@@ -29,6 +29,8 @@
 #include "panels/twin_paths.h"
 #include "preview/geometry/scene_geometry.h"
 #include "sources/duplicate_capture.h"
+#include "sources/layer_placement.h"
+#include "sources/new_source_values.h"
 #include "sources/scenes_choice/scene_adding.h"
 #include "theme/reorder_list.h"
 #include "theme/theme_manager.h"
@@ -449,75 +451,63 @@ bool LayersPanel::addNewSource(const AddRequest& request) {
     if (request.typeId.isEmpty()) {
         return false;
     }
-    const StateReaders& state = core_.readers();
-    const QString sourceId = CoreClient::newId();
     if (const QString target = std::exchange(replaceTarget_, QString()); !target.isEmpty()) {
-        // The layer keeps its place and sizes; the core plans what else it carries over.
-        const Batch create =
-            addSourceBatch(state, request, sourceId, QString(), QString(), QString());
-        QJsonObject command;
-        for (const QJsonValue& value : create.commands) {
-            if (value.toObject().value("cmd").toString() == QLatin1String("create_source")) {
-                command = value.toObject();
-            }
-        }
-        return replaceLayerSourceWithNew(core_, target, command);
+        // The layer keeps its place and sizes; the core plans what else it carries over. The new
+        // source starts from its type's defaults as any other does.
+        const QJsonArray made = newSourceValues(core_, request.typeId, request.name,
+                                                request.values, request.withSound, {});
+        return replaceLayerSourceWithNew(core_, target, made.first().toObject());
     }
-    const QString scene = editScene();
-    if (scene.isEmpty()) {
+    if (editScene().isEmpty()) {
         return false;
     }
-    // Which scenes get it; the edit scene alone takes the panel's own batch.
     const QStringList scenes = scenesForNewSource(this, core_, request.typeId, request.name);
     if (scenes.isEmpty()) {
         return false;
     }
-    if (scenes != QStringList{scene}) {
-        return sendNewSourceToScenes(core_, request.label, request.typeId, request.name,
-                                     request.values, request.withSound, scenes);
-    }
-    const QJsonObject suggestion = parseObject(takeCoreString(core_audio_placement_suggest(
-        request.typeId.toUtf8().constData(), request.name.toUtf8().constData())));
-    const QString itemId = CoreClient::newId();
-    const Batch batch = addSourceBatch(
-        state, request, sourceId, itemId, scene, editCanvas(), core_.ensureLayoutCommand(scene),
-        suggestion.value("visibility").toString(QStringLiteral("public")));
-    // A new source with sound (a camera's is its own device's business) may be asked about.
-    if (!batch.commands.isEmpty() && batch.commands.first().toObject().contains("audio") &&
-        request.typeId != QLatin1String("tandra.camera")) {
-        newSourceAudio().note(sourceId);
-    }
-    if (!core_.transact(batch.label, batch.commands)) {
-        return false;
-    }
-    select(itemId);
-    emit selectionChanged(itemId);
-    return true;
+    // Every add, to the edited scene alone or to several, takes the same road: the type's
+    // defaults and the shared placement.
+    return sendAdd(scenesLabel(request.label, static_cast<int>(scenes.size())),
+                   newSourceValues(core_, request.typeId, request.name, request.values,
+                                   request.withSound, scenes));
 }
 
 bool LayersPanel::addExisting(const QString& label, const QString& kind, const QString& nodeId) {
     if (kind == QLatin1String("source") && !replaceTarget_.isEmpty()) {
         return replaceLayerSource(core_, std::exchange(replaceTarget_, QString()), nodeId);
     }
-    const QString scene = editScene();
-    if (scene.isEmpty()) {
+    if (editScene().isEmpty()) {
         return false;
     }
     const QStringList scenes = scenesForExisting(this, core_, kind, nodeId);
     if (scenes.isEmpty()) {
         return false;
     }
-    if (scenes != QStringList{scene}) {
-        return sendExistingToScenes(core_, label, kind, nodeId, scenes);
-    }
-    const QString itemId = CoreClient::newId();
-    const Batch batch = addExistingBatch(core_.readers(), label, kind, nodeId, itemId, scene,
-                                         editCanvas(), core_.ensureLayoutCommand(scene));
-    if (!core_.transact(batch.label, batch.commands)) {
+    return sendAdd(scenesLabel(label, static_cast<int>(scenes.size())),
+                   placementCommands(core_, kind, nodeId, scenes));
+}
+
+bool LayersPanel::sendAdd(const QString& label, const QJsonArray& commands) {
+    if (!core_.transact(label, commands)) {
         return false;
     }
-    select(itemId);
-    emit selectionChanged(itemId);
+    // The new layer of the edited scene is the one picked.
+    QStringList added;
+    for (const QJsonValue& value : commands) {
+        const QJsonObject command = value.toObject();
+        const QString cmd = command.value("cmd").toString();
+        if (cmd == QLatin1String("add_item") || cmd == QLatin1String("add_to_scenes")) {
+            added << command.value("item").toObject().value("id").toString();
+        }
+    }
+    for (const QJsonValue& item : core_.readers().editItems(editScene())) {
+        const QString id = item.toObject().value("id").toString();
+        if (added.contains(id)) {
+            select(id);
+            emit selectionChanged(id);
+            break;
+        }
+    }
     return true;
 }
 

@@ -144,6 +144,8 @@ class LayersPanel : public QWidget {
     void openTandraFileRequested(QString path);
 
   private:
+    // One add's commands under its undo label; the new layer of the edited scene is selected.
+    bool sendAdd(const QString& label, const QJsonArray& commands);
     void onCoreChanged();
     void applyListSelection();
     void syncSelection();

@@ -30,7 +30,11 @@ Batch addSceneBatch(const StateReaders& state, const QString& sceneId, const QSt
     if (const int at = placeAfter(state, afterId); at >= 0) {
         command.insert("index", at);
     }
-    return {tr("Add scene"), {command}};
+    // The new scene goes on air in the same step.
+    return {tr("Add scene"),
+            {command, QJsonObject{{"cmd", "set_program"},
+                                  {"canvas", state.mainCanvas().value("id")},
+                                  {"scene", sceneId}}}};
 }
 
 Batch duplicateSceneBatch(const StateReaders& state, const QString& sceneId, const QString& newId) {

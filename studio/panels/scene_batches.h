@@ -11,7 +11,7 @@ namespace tandra {
 class StateReaders;
 
 // A new empty scene named "Scene" (or the next free "Scene N"), right after `afterId` in the
-// scene list (at the end when empty or unknown).
+// scene list (at the end when empty or unknown), put on air on the main canvas.
 Batch addSceneBatch(const StateReaders& state, const QString& sceneId, const QString& afterId);
 // The name of a copy: "<name> (copy)", then "(copy 2)", "(copy 3)" ... the first that no
 // source or scene has in any letter case; a copy's copy counts on from its number.

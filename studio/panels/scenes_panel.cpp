@@ -376,8 +376,18 @@ void ScenesPanel::fillSceneMenu(QMenu* menu, const QString& sceneId) {
 }
 
 bool ScenesPanel::addScene(const QString& afterId) {
-    const Batch batch = addSceneBatch(core_.readers(), CoreClient::newId(), afterId);
-    return core_.transact(batch.label, batch.commands);
+    const QString sceneId = CoreClient::newId();
+    const Batch batch = addSceneBatch(core_.readers(), sceneId, afterId);
+    if (!core_.transact(batch.label, batch.commands)) {
+        return false;
+    }
+    // The committed batch has rebuilt the list by now: the user types the new scene's name.
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(kIdRole).toString() == sceneId) {
+            list_->editItem(list_->item(i));
+        }
+    }
+    return true;
 }
 
 bool ScenesPanel::duplicateScene(const QString& sceneId) {
@@ -430,20 +440,10 @@ bool ScenesPanel::addToCurrentScene(const QString& sceneId) {
     if (edited.isEmpty() || sceneId == edited) {
         return false;
     }
-    // The scenes the user confirms; the edited one alone takes the panel's own batch.
+    // The scenes the user confirms, the edited one alone too, by the shared placement.
     const QString label = tr("Add %1").arg(state.displayName(sceneId));
-    const QStringList scenes = scenesForExisting(this, core_, QStringLiteral("scene"), sceneId);
-    if (scenes.isEmpty()) {
-        return false;
-    }
-    if (scenes != QStringList{edited}) {
-        return sendExistingToScenes(core_, label, QStringLiteral("scene"), sceneId, scenes);
-    }
-    const Batch batch = addExistingBatch(
-        state, label, QStringLiteral("scene"), sceneId,
-        CoreClient::newId(), edited, state.editCanvas().value("id").toString(),
-        core_.ensureLayoutCommand(edited));
-    return core_.transact(batch.label, batch.commands);
+    return sendExistingToScenes(core_, label, QStringLiteral("scene"), sceneId,
+                                scenesForExisting(this, core_, QStringLiteral("scene"), sceneId));
 }
 
 }  // namespace tandra

@@ -378,6 +378,12 @@ void MainWindow::buildDocks() {
     connect(verticalPreview_, &PreviewWidget::selectionChanged, inspector,
             &InspectorPanel::showItem);
     connect(layersPanel_, &LayersPanel::selectionChanged, inspector, &InspectorPanel::showItem);
+    // One selection: the layer picked in the Layers panel is the one the previews mark and their
+    // toolbars act on (each preview ignores the id it already has).
+    connect(layersPanel_, &LayersPanel::selectionChanged, mainPreview_,
+            &PreviewWidget::setSelectedItem);
+    connect(layersPanel_, &LayersPanel::selectionChanged, verticalPreview_,
+            &PreviewWidget::setSelectedItem);
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), inspector);
     installPickAnother(this, inspector,
                        [this](const QString& id) { mainPreview_->setSelectedItem(id); });

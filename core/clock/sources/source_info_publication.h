@@ -1,7 +1,8 @@
 #pragma once
-// After each program frame, with the renderer free again: what the frame found out about its
-// sources replaces the published record whole, and the front end's live-size callback hears of
-// every source whose picture size appeared, changed or went away.
+// After each program frame, and each tick that drew a preview in its window, with the renderer
+// free again: what the drawing found out about its sources replaces the published record whole,
+// and the front end's live-size callback hears of every source whose picture size appeared,
+// changed or went away.
 
 #include <vector>
 

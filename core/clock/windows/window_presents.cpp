@@ -1,12 +1,14 @@
 #include "clock/windows/window_presents.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "clock/sources/source_info_publication.h"
 #include "clock/windows/surface_presence.h"
 #include "clock/windows/window_redraw.h"
 
@@ -116,17 +118,28 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
     }
     std::vector<WindowReport> reports;
     bool renderer_made = false;
+    std::optional<SourceInfoTables> facts;
     {
         auto renderer = shared.renderer_slot.lenient();
         if (*renderer) {
             renderer_made = true;
             reports = (*renderer)->present_windows(snapshot, unix_ms, windows);
+            // A preview drawn in its window found the sources' pictures as a program frame
+            // does: their sizes are recorded on this road too (the preview lays captures out
+            // by them while no program frame is drawn).
+            if (std::ranges::any_of(reports, &WindowReport::drew)) {
+                facts.emplace();
+                (*renderer)->record_source_info(*facts);
+            }
             // A projector that failed to draw keeps its picture; its text is the clock's last
             // render error (taken with the renderer held, as the renderer's errors are).
             if (std::optional<std::string> failed = (*renderer)->take_projector_failure()) {
                 *shared.error_text.strict() = std::move(*failed);
             }
         }
+    }
+    if (facts) {
+        publish_source_info(shared, std::move(*facts));
     }
     log_opened_windows(shared, windows, reports);
     const std::string failed_start =

@@ -124,6 +124,45 @@ TEST(LayerBatches, DuplicateCopiesTheSourceAndItsFilters) {
                     .commands.isEmpty());
 }
 
+// A copy's name counts on from the last number of the name, past every name taken by a source
+// or a scene in any letter case.
+TEST(LayerBatches, NumberedNamesCountOnFromTheLastNumber) {
+    auto named = [](const QStringList& sources, const QStringList& scenes) {
+        QJsonArray sourceRecords;
+        for (const QString& name : sources) {
+            sourceRecords.append(QJsonObject{{"id", name}, {"name", name}});
+        }
+        QJsonArray sceneRecords;
+        for (const QString& name : scenes) {
+            sceneRecords.append(QJsonObject{{"id", name}, {"name", name}});
+        }
+        return StateReaders(QJsonObject{
+            {"collection", QJsonObject{{"sources", sourceRecords}, {"scenes", sceneRecords}}}});
+    };
+    struct {
+        const char* base;
+        QStringList sources;
+        QStringList scenes;
+        const char* expected;
+    } rows[] = {
+        {"Camera 7", {"Camera 7"}, {}, "Camera 8"},
+        {"Camera 7", {"Camera 7", "camera 8"}, {}, "Camera 9"},
+        {"Camera", {"Camera", "camera 2"}, {}, "Camera 3"},
+        {"Camera", {"Camera"}, {"CAMERA 2"}, "Camera 3"},
+        // The base itself is never the answer, even when free.
+        {"Logo", {}, {}, "Logo 2"},
+        {"Intro 2024 take 3", {}, {}, "Intro 2024 take 4"},
+        // A number too large for 32 bits counts as 0.
+        {"Mic 99999999999", {}, {}, "Mic 1"},
+        {"Cam2", {"Cam2"}, {}, "Cam2 2"},
+        {"Camera 7 2", {}, {}, "Camera 7 3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.base);
+        EXPECT_EQ(numberedName(named(row.sources, row.scenes), row.base), row.expected);
+    }
+}
+
 TEST(LayerBatches, ShowAgainKeepsTheContent) {
     const QJsonArray items{layer("a", "s")};
     const Batch batch = showAgainBatch(items, "a", "n", "scene", "canvas");

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,8 +31,10 @@
 #include "panels/rebuild_counts.h"
 #include "panels/rows/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
+#include "sources/new_source_values.h"
 #include "testing/qt_eventually.h"
 #include "testing/scene_choice_answer.h"
+#include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
 #include "theme/reorder_list.h"
@@ -244,6 +248,164 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
         ASSERT_TRUE(eventually([&] { return hasRow(f.panel, layer); }));
         EXPECT_EQ(f.panel.rows().at(1).id, layer);
         EXPECT_EQ(f.panel.currentId(), layer);
+    }
+}
+
+// Numbers as the core keeps them (its colours are single precision) against the ones asked for.
+bool sameJson(const QJsonValue& saved, const QJsonValue& asked) {
+    if (asked.isDouble() && saved.isDouble()) {
+        return std::abs(saved.toDouble() - asked.toDouble()) < 1e-6;
+    }
+    if (asked.isObject() && saved.isObject()) {
+        const QJsonObject a = asked.toObject();
+        const QJsonObject b = saved.toObject();
+        if (a.keys() != b.keys()) {
+            return false;
+        }
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!sameJson(b.value(it.key()), it.value())) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (asked.isArray() && saved.isArray()) {
+        const QJsonArray a = asked.toArray();
+        const QJsonArray b = saved.toArray();
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!sameJson(b.at(i), a.at(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return saved == asked;
+}
+
+QString jsonText(const QJsonValue& value) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+// Whatever scenes the question answers, every entry of the add menu makes its source with its
+// type's defaults (the entry's own values over them) and places it as every add does: centred,
+// a screen capture fitted to the canvas.
+TEST(LayersPanel, EveryAddKeepsItsTypesDefaultsOnEveryRoad) {
+    QTemporaryDir folder;
+    QTemporaryDir settings;
+    testing_support::keepSettingsIn(settings.path());
+    struct Row {
+        QStringList path;
+        const char* typeId;
+        QStringList ownValues;  // defaults the entry sets itself
+    };
+    const Row rows[] = {
+        {{"Text"}, "tandra.text", {}},
+        {{"Timer"}, "tandra.timer", {}},
+        {{"Color"}, "tandra.color", {}},
+        {{"Aurora"}, "tandra.aurora", {}},
+        {{"Audio visualizer"}, "tandra.visualizer", {}},
+        {{"Switcher"}, "tandra.switcher", {}},
+        {{"Blur box"}, "tandra.blur_box", {}},
+        {{"Chat overlay"}, "tandra.chat", {}},
+        {{"Image…"}, "tandra.image", {}},
+        {{"Video or sound file…"}, "tandra.media", {}},
+        {{"Image slideshow", "From pictures…"}, "tandra.slideshow", {"files"}},
+        {{"Web page or overlay…"}, "tandra.browser", {}},
+        {{"Playlist", "From files…"}, "tandra.media", {}},
+        {{"Clip wall"}, "tandra.clip_wall", {}},
+        {{"Display", "Left && right  \u00b7  1920 \u00d7 1080"}, "tandra.display_capture", {}},
+        {{"Window", "Notes  \u00b7  notes"}, "tandra.window_capture", {}},
+        {{"Camera or capture card", "Desk cam"}, "tandra.camera", {}},
+        {{"Microphone or audio input", "Default microphone"}, "tandra.audio_input", {}},
+        {{"Desktop audio", "Default output (follows your system)"}, "tandra.audio_output", {}},
+        {{"Mirror of", "Red"}, "tandra.mirror", {}},
+    };
+    const struct {
+        const char* answer;
+        bool one;
+        bool two;
+    } roads[] = {{"This scene", true, false},
+                 {"All scenes", true, true},
+                 {"Choose scenes\u2026", false, true}};
+    for (const auto& road : roads) {
+        Fixture f;
+        f.panel.addMenu()->setLists(testLists(folder.path()));
+        testing_support::SceneChoiceAnswer answer(QString::fromUtf8(road.answer));
+        const double aspect = editCanvasAspect(f.client.readers());
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(road.answer) + " " + row.path.join(" > ").toStdString());
+            // The question opens on the scenes chosen the last time: the other scene alone.
+            QSettings().setValue(QStringLiteral("addToScenes/%1/mode").arg(row.typeId), "choose");
+            QSettings().setValue(
+                QStringLiteral("addToScenes/%1/scenes").arg(row.typeId), QStringList{f.ids.two});
+            QSet<QString> before;
+            for (const QJsonValue& source : f.client.readers().collection().value("sources").toArray()) {
+                before.insert(source.toObject().value("id").toString());
+            }
+            const QJsonObject defaults = newSourceDefaults(f.client, row.typeId);
+            QAction* action = entry(f.panel.addMenu(), row.path);
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            QJsonObject made;
+            for (const QJsonValue& source : f.client.readers().collection().value("sources").toArray()) {
+                if (!before.contains(source.toObject().value("id").toString())) {
+                    made = source.toObject();
+                }
+            }
+            ASSERT_FALSE(made.isEmpty());
+            EXPECT_EQ(made.value("type_id"), row.typeId);
+            const QJsonObject values = made.value("props").toObject().value("values").toObject();
+            for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+                if (row.ownValues.contains(it.key())) {
+                    EXPECT_TRUE(values.contains(it.key())) << it.key().toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(sameJson(values.value(it.key()), it.value()))
+                    << it.key().toStdString() << ": " << jsonText(values.value(it.key())).toStdString()
+                    << " instead of " << jsonText(it.value()).toStdString();
+            }
+            const bool capture = QString::fromLatin1(row.typeId).endsWith("_capture");
+            QString layerInOne;
+            for (const auto& [scene, wanted] : {std::pair{f.ids.one, road.one},
+                                                std::pair{f.ids.two, road.two}}) {
+                QJsonObject layer;
+                int layers = 0;
+                for (const QJsonValue& value : f.client.readers().editItems(scene)) {
+                    if (value.toObject().value("content").toObject().value("source") ==
+                        made.value("id")) {
+                        layer = value.toObject();
+                        ++layers;
+                    }
+                }
+                EXPECT_EQ(layers, wanted ? 1 : 0) << scene.toStdString();
+                if (scene == f.ids.one) {
+                    layerInOne = layer.value("id").toString();
+                }
+                if (!wanted || layer.isEmpty()) {
+                    continue;
+                }
+                const QJsonObject transform =
+                    layer.value("placement").toObject().value("transform").toObject();
+                EXPECT_TRUE(sameJson(transform.value("pos"), QJsonArray{aspect * 0.5, 0.5}))
+                    << jsonText(transform.value("pos")).toStdString();
+                EXPECT_TRUE(sameJson(transform.value("anchor"), QJsonArray{0.5, 0.5}));
+                const QJsonObject bounds = transform.value("bounds").toObject();
+                if (capture) {
+                    EXPECT_EQ(bounds.value("kind"), "fit");
+                    EXPECT_TRUE(sameJson(bounds.value("size"), QJsonArray{aspect, 1.0}));
+                } else {
+                    EXPECT_TRUE(bounds.isEmpty()) << jsonText(transform.value("bounds")).toStdString();
+                }
+            }
+            // The new layer of the edited scene is the one picked.
+            if (road.one) {
+                EXPECT_EQ(f.client.layerSelection(), QStringList{layerInOne});
+            }
+        }
     }
 }
 

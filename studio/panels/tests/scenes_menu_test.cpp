@@ -33,24 +33,53 @@ QAction* menuEntry(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-TEST(ScenesMenu, ThePlusAddsASceneAfterTheCurrentOne) {
+// "New Scene" puts the new scene after the current one, on air in the same undo step, with its
+// row open for its name.
+TEST(ScenesMenu, ThePlusAddsASceneOnAirAfterTheCurrentOne) {
     CoreClient client;
     const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
     ScenesPanel panel(client);
     EXPECT_EQ(testing_support::popupLines([&] { panel.addButton()->click(); }),
               (QStringList{"New Scene", "New Divider"}));
+    // The name being typed is given up, so the next entry finds the list as the scenes are.
+    auto closeEditor = [&] {
+        for (QLineEdit* editor : panel.list()->viewport()->findChildren<QLineEdit*>()) {
+            emit panel.list()->itemDelegate()->closeEditor(editor,
+                                                           QAbstractItemDelegate::RevertModelCache);
+        }
+        QTest::qWait(0);
+    };
     ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Scene"));
     EXPECT_EQ(client.undoLabel(), "Add scene");
-    const QStringList order = client.readers().sceneOrder();
+    QStringList order = client.readers().sceneOrder();
     ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order.at(0), ids.one);
-    EXPECT_EQ(client.readers().displayName(order.at(1)), "Scene");
+    const QString first = order.at(1);
+    EXPECT_EQ(client.readers().displayName(first), "Scene");
+    EXPECT_EQ(client.readers().programScene(), first);
+    ASSERT_NE(panel.list()->currentItem(), nullptr);
+    EXPECT_EQ(panel.list()->currentItem()->data(ScenesPanel::kIdRole).toString(), first);
+    // Its row is open for the name.
+    QLineEdit* editor = panel.list()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Scene");
+    closeEditor();
+    // After the new scene on air, named on from the first.
     ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Scene"));
-    EXPECT_EQ(client.readers().displayName(client.readers().sceneOrder().at(1)), "Scene 2");
+    order = client.readers().sceneOrder();
+    ASSERT_EQ(order.size(), 4);
+    EXPECT_EQ(order.at(1), first);
+    EXPECT_EQ(client.readers().displayName(order.at(2)), "Scene 2");
+    EXPECT_EQ(client.readers().programScene(), order.at(2));
+    closeEditor();
+    // One undo takes the scene and its going on air back together.
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.readers().sceneOrder().size(), 3);
+    EXPECT_EQ(client.readers().programScene(), first);
     // A divider goes after the current row too.
     ASSERT_TRUE(testing_support::pickFromPopup([&] { panel.addButton()->click(); }, "New Divider"));
     EXPECT_EQ(client.undoLabel(), "Add divider");
-    EXPECT_TRUE(client.readers().isDivider(client.readers().sceneOrder().at(1)));
+    EXPECT_TRUE(client.readers().isDivider(client.readers().sceneOrder().at(2)));
 }
 
 TEST(ScenesMenu, EntriesActOnTheSceneTheMenuWasOpenedOn) {

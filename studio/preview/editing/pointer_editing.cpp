@@ -190,8 +190,14 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         }
         if (!inside || alt || several) {
             setSelection(hit, hitPath);
+        } else if (hit != selectedItem_ && !drillOnRelease_ && !coversCanvas(editedItem(hit))) {
+            // Another layer's pixels over the selection: that layer is taken and dragged; the
+            // selected one keeps only its handles.
+            setSelection(hit, hitPath);
         } else if (hit != selectedItem_) {
-            // Over the selection, a click (without a drag) picks the layer lying on it.
+            // A click repeated on the spot goes down through the layers on its release; a layer
+            // filling the canvas over the selection counts as empty canvas, so a drag there
+            // moves the selection.
             pendingClick_ = true;
             pendingClickId_ = hit;
             pendingClickPath_ = hitPath;

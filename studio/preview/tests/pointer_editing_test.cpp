@@ -327,6 +327,56 @@ TEST_F(PointerEditing, ShiftClicksAddALayerToTheSelectionAndTakeItOut) {
     EXPECT_EQ(client.layerSelection(), (QStringList{layerA, layerB}));
 }
 
+// A press on the pixels of a layer lying over the selected one takes that layer and drags it,
+// every time, even over a selected layer that fills the canvas; only the selected layer's own
+// handles are still its own.
+TEST_F(PointerEditing, APressOnALayerOverTheSelectionTakesThatLayerAndDragsIt) {
+    const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
+    // Under A, a background of the red colour as large as the canvas, placed freely.
+    QJsonObject background = freeLayer(layerB, red, {0, 0}, 1.0);
+    background["scene_item_id"] = 8;
+    ASSERT_TRUE(client.transact("Background", QJsonArray{QJsonObject{{"cmd", "add_item"},
+                                                                      {"scene", ids.one},
+                                                                      {"canvas", canvas},
+                                                                      {"item", background},
+                                                                      {"index", 0}}}));
+    const QPointF bare = at(QPointF(1.6, 0.9));  // the background alone
+    QPointF expected = pos(layerA);
+    for (const QPointF grab : {at(QPointF(0.5, 0.3)), at(QPointF(0.8, 0.45))}) {
+        drag(bare, bare);
+        ASSERT_EQ(preview.selectedItem(), layerB);
+        drag(grab, grab + QPointF(40, 20));
+        EXPECT_EQ(preview.selectedItem(), layerA);
+        EXPECT_EQ(client.layerSelection(), QStringList{layerA});
+        expected += QPointF(40, 20) / pixelsPerUnit();
+        EXPECT_NEAR(pos(layerA).x(), expected.x(), 1e-9);
+        EXPECT_NEAR(pos(layerA).y(), expected.y(), 1e-9);
+        EXPECT_EQ(pos(layerB), QPointF(0, 0));
+        EXPECT_EQ(client.undoLabel(), "Move Red");
+    }
+
+    // C lies over A's top-left corner: with A selected, the corner's handle resizes A ...
+    const QPointF corner = pos(layerA);
+    QJsonObject small = freeLayer(layerC, red, corner - QPointF(0.05, 0.05), 0.1);
+    small["scene_item_id"] = 9;
+    addLayer(small);
+    const QPointF inA = at(corner + QPointF(0.3, 0.2));
+    drag(inA, inA);
+    ASSERT_EQ(preview.selectedItem(), layerA);
+    const QPointF startScale = scale(layerA);
+    drag(at(corner), at(corner) - QPointF(20, 20));
+    EXPECT_EQ(preview.selectedItem(), layerA);
+    EXPECT_GT(scale(layerA).x(), startScale.x());
+    EXPECT_EQ(pos(layerC), corner - QPointF(0.05, 0.05));
+    // ... and a press on C elsewhere takes C.
+    const QPointF aBefore = pos(layerA);
+    const QPointF onC = at(corner + QPointF(0.1, 0.03));
+    drag(onC, onC + QPointF(30, 0));
+    EXPECT_EQ(preview.selectedItem(), layerC);
+    EXPECT_NEAR(pos(layerC).x(), corner.x() - 0.05 + 30 / pixelsPerUnit(), 1e-9);
+    EXPECT_EQ(pos(layerA), aBefore);
+}
+
 TEST_F(PointerEditing, ClickingAgainOnTheSameSpotGoesDownThroughStackedLayers) {
     const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
     addLayer(freeLayer(layerB, red, {0.4, 0.2}, 0.3));

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,12 +18,17 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
 #include "panels/add_source_menu.h"
 #include "panels/layers_panel.h"
 #include "panels/rows/layer_row_widget.h"
 #include "panels/scenes_panel.h"
+#include "preview/geometry/scene_geometry.h"
 #include "preview/widget/preview_widget.h"
+#include "testing/studio_fixture.h"
 #include "testing/popup_menu.h"
+#include "testing/qt_printers.h"
 #include "testing/qt_eventually.h"
 #include "testing/scene_choice_answer.h"
 #include "window/main_window.h"
@@ -137,9 +144,10 @@ TEST(LayersUnderXvfb, ANewUserBuildsASceneAndDragsALayer) {
 
     tandra::PreviewWidget* preview = window.mainPreview();
     const auto at = [&](QPointF canvas) { return preview->canvasTransform().map(canvas); };
-    // Inside the picture once it is placed at the canvas's top left (it is a quarter of the
-    // canvas's width and height), and where it goes after the drag.
-    const QPointF inPicture(0.1, 0.1);
+    // Inside the picture once it is placed at the canvas's centre (it is a quarter of the
+    // canvas's width and height), beside the text that lies there too.
+    const double middle = 16.0 / 9.0 / 2;
+    const QPointF inPicture(middle - 0.15, 0.4);
     const QColor empty = pixelAt(preview, at(inPicture));
 
     addFromMenu(layers, {"Color"});
@@ -191,8 +199,8 @@ TEST(LayersUnderXvfb, ANewUserBuildsASceneAndDragsALayer) {
     // and right, in small steps as a hand does.
     QTest::mouseClick(preview, Qt::LeftButton, {}, at(inPicture).toPoint());
     ASSERT_EQ(selected(client), image);
-    const QPointF from = at(QPointF(0.15, 0.15));
-    const QPointF to = at(QPointF(0.40, 0.40));
+    const QPointF from = at(inPicture + QPointF(0.02, 0.02));
+    const QPointF to = at(inPicture + QPointF(0.27, 0.27));
     QTest::mousePress(preview, Qt::LeftButton, {}, from.toPoint());
     const int steps = 40;
     for (int i = 1; i <= steps; ++i) {
@@ -203,17 +211,95 @@ TEST(LayersUnderXvfb, ANewUserBuildsASceneAndDragsALayer) {
     }
     QTest::mouseRelease(preview, Qt::LeftButton, {}, to.toPoint());
     const QPointF moved = layerPos(client, image);
-    EXPECT_GT(moved.x(), 0.2);
-    EXPECT_GT(moved.y(), 0.2);
+    EXPECT_GT(moved.x(), middle + 0.2);
+    EXPECT_GT(moved.y(), 0.5 + 0.2);
     // The picture now covers the spot it moved to, and the colour shows where it was.
-    const QPointF newSpot = moved + QPointF(0.1, 0.1);
+    const QPointF newSpot = inPicture + (moved - QPointF(middle, 0.5));
     EXPECT_TRUE(eventually([&] { return pixelAt(preview, at(newSpot)) == QColor(0, 0, 255); }))
         << pixelAt(preview, at(newSpot)).name().toStdString();
     EXPECT_TRUE(eventually([&] { return pixelAt(preview, at(inPicture)) == colorShown; }))
         << pixelAt(preview, at(inPicture)).name().toStdString();
     // One drag is one undo step.
     ASSERT_TRUE(client.undo());
-    EXPECT_EQ(layerPos(client, image), QPointF(0, 0));
+    EXPECT_EQ(layerPos(client, image), QPointF(middle, 0.5));
+}
+
+// A display capture shown in the preview's own window, with nothing recording or streaming: the
+// preview's geometry knows the size the renderer draws it at, so a click anywhere on its
+// picture picks it, not only in the corner a capture without a picture would take.
+TEST(LayersUnderXvfb, ADisplayCaptureIsEditedAtTheSizeItIsDrawn) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    qunsetenv("TANDRA_PREVIEW");
+    const QJsonArray displays = QJsonDocument::fromJson(
+        tandra::takeCoreString(core_list_displays())).array();
+    ASSERT_FALSE(displays.isEmpty());
+    const QJsonObject display = displays.at(0).toObject();
+    const QSize screen(display.value("width").toInt(), display.value("height").toInt());
+    ASSERT_FALSE(screen.isEmpty());
+
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString captureSource = tandra::CoreClient::newId();
+    const QString captureLayer = tandra::CoreClient::newId();
+    const QString under = tandra::CoreClient::newId();
+    // The red colour as a free layer over the whole canvas, under the capture at half its size
+    // at the canvas's top left.
+    auto freeLayer = [&](const QString& layer, const QString& source, int number, double scale) {
+        QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer, source);
+        QJsonObject item = add.value("item").toObject();
+        item.insert("scene_item_id", number);
+        item.insert("placement", tandra::testing_support::freePlacement(QPointF(0, 0), scale));
+        add.insert("item", item);
+        return add;
+    };
+    QJsonObject capture{{"cmd", "create_source"},
+                        {"id", captureSource},
+                        {"type_id", "tandra.display_capture"},
+                        {"name", "Screen"},
+                        {"props", QJsonObject{{"values", QJsonObject{{"display", QJsonObject{
+                            {"t", "text"}, {"v", display.value("id").toString()}}}}}}}};
+    QSignalSpy rejected(&client, &tandra::CoreClient::commitRejected);
+    ASSERT_TRUE(client.transact(
+        "Capture",
+        QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", tandra::testing_support::redLayer}},
+                   freeLayer(under, tandra::testing_support::redSource, 5, 1.0), capture,
+                   freeLayer(captureLayer, captureSource, 6, 0.5)}))
+        << rejected.value(0).value(0).toString().toStdString();
+
+    tandra::MainWindow window(client, "Capture", QString());
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(tandra::testing_support::exposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuStatus().toStdString() << " / " << preview->gpuFailure().toStdString();
+    // The renderer draws the capture's pictures in the preview's window alone: the geometry
+    // hears of their size all the same.
+    QSize live;
+    EXPECT_TRUE(eventually([&] { return tandra::liveSize(captureSource, &live) && live == screen; }))
+        << live.width() << "x" << live.height();
+    QJsonObject item;
+    for (const QJsonValue& value : client.readers().editItems(ids.one)) {
+        if (value.toObject().value("id").toString() == captureLayer) {
+            item = value.toObject();
+        }
+    }
+    ASSERT_FALSE(item.isEmpty());
+    const tandra::SceneGeometry geometry(client.readers(), 1);
+    const QSizeF size = geometry.contentSize(item, QSizeF(geometry.canvasAspect(), 1));
+    EXPECT_NEAR(size.width(), screen.width() / 1080.0, 1e-9);
+    EXPECT_NEAR(size.height(), screen.height() / 1080.0, 1e-9);
+
+    // Well inside the drawn picture, outside the corner a third of the canvas would take.
+    const QPointF spot(screen.width() / 1080.0 * 0.5 * 0.8, screen.height() / 1080.0 * 0.5 * 0.8);
+    const QPoint at = preview->canvasTransform().map(spot).toPoint();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, preview->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(preview, &event);
+    }
+    EXPECT_EQ(client.layerSelection(), QStringList{captureLayer});
 }
 
 }  // namespace

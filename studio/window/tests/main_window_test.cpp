@@ -11,8 +11,10 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/core_client.h"
+#include "panels/layers_panel.h"
 #include "panels/scenes_panel.h"
 #include "preview/widget/preview_widget.h"
 #include "testing/studio_fixture.h"
@@ -137,6 +139,95 @@ TEST(MainWindow, APickInOneCanvassPreviewIsThePickInTheOther) {
     EXPECT_EQ(vertical->selectedItem(), main->selectedItem());
     vertical->setSelectedItem(QString());
     EXPECT_EQ(main->selectedItem(), QString());
+}
+
+// The Layers panel, the previews and the inspector share one selection: a layer picked in the
+// panel gets the preview's marks and its toolbar, whatever the preview had picked before.
+TEST(MainWindow, ALayerPickedInTheLayersPanelIsThePreviewsToo) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString left = CoreClient::newId();
+    const QString right = CoreClient::newId();
+    // The red layer that fills the scene goes: the two lie on the bare canvas.
+    QJsonArray add{QJsonObject{{"cmd", "remove_item"}, {"item", testing_support::redLayer}}};
+    int number = 1;
+    for (const auto& [layer, at] : {std::pair{left, QPointF(0.1, 0.1)},
+                                    std::pair{right, QPointF(1.0, 0.5)}}) {
+        const QString source = CoreClient::newId();
+        add.append(testing_support::colourSource(source, layer == left ? "Left" : "Right", 0, 1, 0));
+        QJsonObject command = testing_support::fullLayer(ids.one, canvas, layer, source);
+        QJsonObject item = command.value("item").toObject();
+        item["scene_item_id"] = ++number;
+        item["placement"] = testing_support::freePlacement(at, 0.25);
+        command["item"] = item;
+        add.append(command);
+    }
+    ASSERT_TRUE(client.transact("Two layers", add));
+    MainWindow window(client, "Test", QString());
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(testing_support::exposed(&window));
+    PreviewWidget* preview = window.mainPreview();
+    const QTransform toWidget = preview->canvasTransform();
+    // The canvas is 16:9 and a colour fills it: each layer is a quarter of it.
+    const double width = 16.0 / 9.0 * 0.25;
+    const QPointF leftCorner = toWidget.map(QPointF(0.1, 0.1));
+    const QPointF rightCorner = toWidget.map(QPointF(1.0, 0.5));
+    const QPointF rightMiddle = toWidget.map(QPointF(1.0 + width / 2, 0.5 + 0.125));
+
+    // Picked in the preview first.
+    QTest::mouseClick(preview, Qt::LeftButton, {},
+                      toWidget.map(QPointF(0.1 + width / 2, 0.1 + 0.125)).toPoint());
+    ASSERT_EQ(preview->selectedItem(), left);
+    EXPECT_EQ(preview->resizeHandleAt(leftCorner), 0);
+
+    // Then in the panel.
+    LayersPanel* layers = window.layersPanel();
+    QListWidgetItem* rightRow = nullptr;
+    for (int i = 0; i < layers->list()->count(); ++i) {
+        if (layers->list()->item(i)->data(LayersPanel::kIdRole).toString() == right) {
+            rightRow = layers->list()->item(i);
+        }
+    }
+    ASSERT_NE(rightRow, nullptr);
+    layers->list()->setCurrentItem(rightRow);
+    EXPECT_EQ(client.layerSelection(), QStringList{right});
+    EXPECT_EQ(preview->selectedItem(), right);
+    EXPECT_EQ(window.verticalPreview()->selectedItem(), right);
+    // The marks: the handles are the right layer's, none is left on the other.
+    EXPECT_EQ(preview->resizeHandleAt(rightCorner), 0);
+    EXPECT_EQ(preview->resizeHandleAt(leftCorner), -1);
+    // The toolbar floats over the right layer and turns it, not the one picked before.
+    QWidget* toolbar = preview->floatingToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_LT(std::abs(toolbar->geometry().center().x() - rightMiddle.x()), 2.0);
+    QToolButton* rotate = nullptr;
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
+        if (button->toolTip() == QStringLiteral("Rotate 90\u00b0")) {
+            rotate = button;
+        }
+    }
+    ASSERT_NE(rotate, nullptr);
+    rotate->click();
+    EXPECT_EQ(client.undoLabel(), "Rotate");
+    const auto rotation = [&](const QString& id) {
+        for (const QJsonValue& item : client.readers().editItems(ids.one)) {
+            if (item.toObject().value("id").toString() == id) {
+                return item.toObject()["placement"].toObject()["transform"].toObject()["rotation"]
+                    .toDouble();
+            }
+        }
+        return -1.0;
+    };
+    EXPECT_EQ(rotation(right), 90.0);
+    EXPECT_EQ(rotation(left), 0.0);
+
+    // A panel that drops its pick leaves the preview without marks.
+    layers->list()->clearSelection();
+    EXPECT_TRUE(testing_support::eventually([&] { return preview->selectedItem().isEmpty(); }));
+    EXPECT_FALSE(toolbar->isVisible());
 }
 
 TEST(MainWindow, AFileItCannotOpenIsSaidSoAndTheWindowComesForward) {
