@@ -243,28 +243,90 @@ TEST(RecordingRoad, TheEntriesRefuseWhatTheyCannotRecord) {
     EXPECT_EQ(text_of(answer_of(core_record_stop(nullptr)), "error"), "bad arguments");
 }
 
-TEST(RecordingRoad, APausedRecordingSaysSoAndResumes) {
-    OnAir air;
-    ASSERT_NE(air.core, nullptr);
-    ASSERT_NE(air.renderer, nullptr);
-    const std::filesystem::path file = air.folder.path() / "paused.mkv";
-    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
-    ASSERT_NE(answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())).find("ok"),
-              nullptr);
-    EXPECT_EQ(text_of(answer_of(core_record_pause(air.core.get(), "pause")), "error"),
-              "mode is on, off or toggle, not pause");
-    const json::Value on = answer_of(core_record_pause(air.core.get(), "on"));
-    EXPECT_EQ(json::to_compact_text(on), R"({"changed":true,"paused":true})");
-    EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "on"))),
-              R"({"changed":false,"paused":true})");
-    const json::Value status = answer_of(core_record_status(air.core.get()));
-    const json::Value* paused = status.find("paused");
-    ASSERT_NE(paused, nullptr);
-    EXPECT_EQ(json::to_compact_text(*paused), "true");
-    EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "toggle"))),
-              R"({"changed":true,"paused":false})");
-    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
-    EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+// The times of the file's packets of one stream ("v:0", "a:0") in seconds, in file order.
+std::vector<double> packet_times(const std::filesystem::path& file, const std::string& stream) {
+    std::vector<double> times;
+    for (const std::string& line : ffprobe::lines(
+             file, "-select_streams " + stream +
+                       " -show_entries packet=dts_time -of default=nw=1:nk=1")) {
+        times.push_back(line == "N/A" ? -1e9 : std::stod(line));
+    }
+    return times;
+}
+
+// The largest step from one time to the next; negative when a time does not rise.
+double largest_step(const std::vector<double>& times, bool strictly) {
+    double largest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double step = times[i] - times[i - 1];
+        if (step < 0 || (strictly && step == 0)) {
+            return -1;
+        }
+        largest = std::max(largest, step);
+    }
+    return largest;
+}
+
+// Each form a recording is written in: the pictures after the pause are in the file, where the
+// pictures before it end, with every time rising and no gap where the pause was.
+TEST(RecordingRoad, APausedRecordingSaysSoAndResumesWhereItStopped) {
+    for (const char* name : {"paused.mkv", "paused.mp4", "paused.mov"}) {
+        SCOPED_TRACE(name);
+        OnAir air;
+        ASSERT_NE(air.core, nullptr);
+        ASSERT_NE(air.renderer, nullptr);
+        const std::filesystem::path file = air.folder.path() / name;
+        const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+        ASSERT_NE(
+            answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())).find("ok"),
+            nullptr);
+        json::Value status;
+        // Waits for the count to reach `at_least`; false when the recording failed first.
+        const auto counted = [&](std::string_view what, uint64_t at_least) {
+            return wait_for([&] {
+                status = answer_of(core_record_status(air.core.get()));
+                const json::Value* error = status.find("error");
+                return number_of(status, what) >= at_least || (error && !error->is_null());
+            }) && number_of(status, what) >= at_least;
+        };
+        ASSERT_TRUE(counted("written_frames", 30)) << json::to_compact_text(status);
+
+        EXPECT_EQ(text_of(answer_of(core_record_pause(air.core.get(), "pause")), "error"),
+                  "mode is on, off or toggle, not pause");
+        const json::Value on = answer_of(core_record_pause(air.core.get(), "on"));
+        EXPECT_EQ(json::to_compact_text(on), R"({"changed":true,"paused":true})");
+        EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "on"))),
+                  R"({"changed":false,"paused":true})");
+        status = answer_of(core_record_status(air.core.get()));
+        const json::Value* paused = status.find("paused");
+        ASSERT_NE(paused, nullptr);
+        EXPECT_EQ(json::to_compact_text(*paused), "true");
+        // Two seconds of pictures are encoded while the file takes none.
+        ASSERT_TRUE(counted("frames", number_of(status, "frames") + 60))
+            << json::to_compact_text(status);
+        const uint64_t before = number_of(status, "written_frames");
+
+        EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "toggle"))),
+                  R"({"changed":true,"paused":false})");
+        ASSERT_TRUE(counted("written_frames", before + 30)) << json::to_compact_text(status);
+        const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+        EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+        ASSERT_NE(stopped.find("error"), nullptr) << json::to_compact_text(stopped);
+        EXPECT_TRUE(stopped.find("error")->is_null()) << json::to_compact_text(stopped);
+
+        const std::vector<std::string> video = video_lines(file);
+        ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
+        EXPECT_GE(ffprobe::count_of(video[4]), before + 30) << "the pictures after the pause";
+        const std::vector<double> pictures = packet_times(file, "v:0");
+        const double picture_step = largest_step(pictures, true);
+        EXPECT_GE(picture_step, 0) << "every picture's time rises";
+        EXPECT_LT(picture_step, 1.5) << "the two paused seconds leave no gap";
+        const std::vector<double> sound = packet_times(file, "a:0");
+        ASSERT_FALSE(sound.empty());
+        const double sound_step = largest_step(sound, false);
+        EXPECT_GE(sound_step, 0) << "no sound goes back in time";
+        EXPECT_LT(sound_step, 1.5);
+    }
 }
 
 }  // namespace
