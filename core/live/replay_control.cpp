@@ -16,6 +16,7 @@
 #include "live/handle_output.h"
 #include "live/live_canvas.h"
 #include "live/live_destination.h"
+#include "live/program_drawing.h"
 #include "model/text_tokens/shot_file_names.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
@@ -170,6 +171,9 @@ json::Value replay_start(const ProgramServices& services, const json::Value& set
     auto selection = read_output_selection(settings);
     if (!selection) {
         return error_reply("canvas settings: " + selection.error().text());
+    }
+    if (Result<void> drawn = draw_for_output(services); !drawn) {
+        return error_reply(drawn.error().message);
     }
     clock::ClockShared& shared = *services.clock;
     auto setup = shared.output_slots.setup.strict();
