@@ -16,6 +16,7 @@
 #include "render/frame/program/stinger_video.h"
 #include "automation/triggers/engine_link/studio/studio_host.h"
 #include "ffi/core_handle.h"
+#include "ffi/open_cores.h"
 #include "ffi/render/core_clock_feed.h"
 #include "ffi/entry_guard.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
@@ -171,16 +172,15 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     tandra::adopt_renderer_projectors(*handle, projectors);
     tandra::adopt_renderer_chosen_card(*handle, chosen_card);
     tandra::adopt_renderer_web_pages(*handle, web_pages);
+    // Freed at the latest when the process exits.
+    tandra::note_renderer_made(handle.get());
     return handle.release();
 }
 
 TANDRA_API void core_renderer_free(TandraRenderer* renderer) {
     try {
-        if (renderer != nullptr && renderer->state) {
-            (void)tandra::live::end_live_for_closing_renderer(*renderer->state);
-        }
-        tandra::forget_remote_renderer(renderer);
-        tandra::free_renderer_handle(std::unique_ptr<TandraRenderer>(renderer));
+        // A renderer freed already (also by the process's exit) is left alone.
+        tandra::close_renderer(renderer);
     } catch (...) {
     }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <filesystem>
 #include <string>
@@ -377,6 +378,58 @@ TEST(RecordingRoad, APausedRecordingSaysSoAndResumesWhereItStopped) {
         EXPECT_GE(sound_step, 0) << "no sound goes back in time";
         EXPECT_LT(sound_step, 1.5);
     }
+}
+
+// A host that exits while its core still records: the child process (this program again, run
+// for this test alone) opens a core, records and calls exit(0) without closing anything. It ends
+// with its own exit code, and the recording it left is a file ffprobe reads, pictures and sound.
+TEST(RecordingRoad, AHostThatExitsWhileRecordingEndsCleanlyWithItsFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* told = "TANDRA_TEST_LEFT_OPEN_NOTE";
+    // The child runs this test again from the start: it finds the note folder in its environment.
+    std::optional<ffi_testing::ScratchFolder> notes;
+    if (std::getenv(told) == nullptr) {
+        notes.emplace();
+        ::setenv(told, notes->path().c_str(), 1);
+    }
+    const std::filesystem::path note = std::filesystem::path(std::getenv(told)) / "recording";
+    const auto record_and_exit = [&] {
+        OnAir air;
+        if (air.core == nullptr || air.renderer == nullptr) {
+            std::_Exit(3);
+        }
+        const std::filesystem::path file = air.folder.path() / "left-open.mp4";
+        ffi_testing::write_file(note, file.string());
+        const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+        if (answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()))
+                .find("ok") == nullptr) {
+            std::_Exit(4);
+        }
+        if (!wait_for([&] {
+                return number_of(answer_of(core_record_status(air.core.get())),
+                                 "written_frames") >= 45;
+            })) {
+            std::_Exit(5);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(record_and_exit(), ::testing::ExitedWithCode(0), "");
+    ::unsetenv(told);
+
+    const std::filesystem::path file = ffi_testing::read_file(note);
+    ASSERT_FALSE(file.empty()) << "the child said where it recorded";
+    const std::vector<std::string> video = video_lines(file);
+    ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
+    EXPECT_EQ(video[0], "h264");
+    EXPECT_GE(ffprobe::count_of(video[4]), 45u);
+    const std::vector<std::string> sound = ffprobe::lines_of(ffprobe::text(
+        file, "-count_packets -select_streams a:0 -show_entries stream=codec_name,nb_read_packets "
+              "-of default=nw=1:nk=1"));
+    ASSERT_EQ(sound.size(), 2u) << ffprobe::text(file, "-show_streams");
+    EXPECT_EQ(sound[0], "aac");
+    EXPECT_GT(ffprobe::count_of(sound[1]), 0u);
+    std::error_code ignored;
+    std::filesystem::remove_all(file.parent_path(), ignored);
 }
 
 }  // namespace
