@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/listed_threads.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tests/live/live_road.h"
 #include "testing/ffprobe.h"
@@ -248,50 +249,56 @@ TEST(RecordingRoad, TheEntriesRefuseWhatTheyCannotRecord) {
 // the core's collection, and its file has the pictures. A renderer that draws another core's
 // collection is refused, for the recording, the replay buffer and a stream alike.
 TEST(RecordingRoad, ARecordingMakesItsRendererDrawTheCoresCollection) {
-    OnAir air;
-    ASSERT_NE(air.core, nullptr);
-    TandraRenderer* fresh = core_renderer_new(nullptr);
-    ASSERT_NE(fresh, nullptr);
-    const std::filesystem::path file = air.folder.path() / "fresh.mp4";
-    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
-    const json::Value started = answer_of(core_record_start(air.core.get(), fresh, request.c_str()));
-    ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
-    json::Value status;
-    EXPECT_TRUE(wait_for([&] {
-        status = answer_of(core_record_status(air.core.get()));
-        return number_of(status, "written_frames") >= 30;
-    })) << json::to_compact_text(status);
-    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
-    EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
-    const std::vector<std::string> video = video_lines(file);
-    ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
-    EXPECT_GE(ffprobe::count_of(video[4]), 30u);
-    core_renderer_free(fresh);
+    {
+        OnAir air;
+        ASSERT_NE(air.core, nullptr);
+        TandraRenderer* fresh = core_renderer_new(nullptr);
+        ASSERT_NE(fresh, nullptr);
+        const std::filesystem::path file = air.folder.path() / "fresh.mp4";
+        const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+        const json::Value started =
+            answer_of(core_record_start(air.core.get(), fresh, request.c_str()));
+        ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
+        json::Value status;
+        EXPECT_TRUE(wait_for([&] {
+            status = answer_of(core_record_status(air.core.get()));
+            return number_of(status, "written_frames") >= 30;
+        })) << json::to_compact_text(status);
+        const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+        EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+        const std::vector<std::string> video = video_lines(file);
+        ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
+        EXPECT_GE(ffprobe::count_of(video[4]), 30u);
+        core_renderer_free(fresh);
 
-    // The first core's renderer draws its own collection: a second core can't record there.
-    OnAir other;
-    ASSERT_NE(other.core, nullptr);
-    const std::string elsewhere =
-        R"({"path":")" + (other.folder.path() / "other.mp4").string() + R"(","encoder":"x264"})";
-    const std::string refusal =
-        "this renderer draws another collection; start the output on the renderer that shows "
-        "this one";
-    EXPECT_EQ(text_of(answer_of(core_record_start(other.core.get(), air.renderer,
-                                                  elsewhere.c_str())),
-                      "error"),
-              refusal);
-    EXPECT_EQ(text_of(answer_of(core_replay_start(air.renderer, other.core.get(),
-                                                  R"({"seconds":5,"encoder":"x264"})")),
-                      "error"),
-              refusal);
-    const json::Value streamed = answer_of(
-        core_live_start(other.core.get(), air.renderer, R"([{"kind":"custom"}])"));
-    const json::Value* results = streamed.find("results");
-    ASSERT_NE(results, nullptr) << json::to_compact_text(streamed);
-    ASSERT_EQ(results->if_array()->size(), 1u);
-    EXPECT_EQ(text_of((*results->if_array())[0], "error"), refusal);
-    EXPECT_FALSE(std::filesystem::exists(other.folder.path() / "other.mp4"));
-    EXPECT_EQ(ffi_testing::take(core_replay_status(air.renderer)), "null");
+        // The first core's renderer draws its own collection: a second core can't record there.
+        OnAir other;
+        ASSERT_NE(other.core, nullptr);
+        const std::string elsewhere = R"({"path":")" +
+                                      (other.folder.path() / "other.mp4").string() +
+                                      R"(","encoder":"x264"})";
+        const std::string refusal =
+            "this renderer draws another collection; start the output on the renderer that shows "
+            "this one";
+        EXPECT_EQ(
+            text_of(answer_of(core_record_start(other.core.get(), air.renderer, elsewhere.c_str())),
+                    "error"),
+            refusal);
+        EXPECT_EQ(text_of(answer_of(core_replay_start(air.renderer, other.core.get(),
+                                                      R"({"seconds":5,"encoder":"x264"})")),
+                          "error"),
+                  refusal);
+        const json::Value streamed =
+            answer_of(core_live_start(other.core.get(), air.renderer, R"([{"kind":"custom"}])"));
+        const json::Value* results = streamed.find("results");
+        ASSERT_NE(results, nullptr) << json::to_compact_text(streamed);
+        ASSERT_EQ(results->if_array()->size(), 1u);
+        EXPECT_EQ(text_of((*results->if_array())[0], "error"), refusal);
+        EXPECT_FALSE(std::filesystem::exists(other.folder.path() / "other.mp4"));
+        EXPECT_EQ(ffi_testing::take(core_replay_status(air.renderer)), "null");
+    }
+    // The last close has waited for the threads nobody joins (the media files' openers here).
+    EXPECT_TRUE(listed_threads().empty()) << ::testing::PrintToString(listed_threads());
 }
 
 // The times of the file's packets of one stream ("v:0", "a:0") in seconds, in file order.
