@@ -19,8 +19,9 @@ class SystemSupervisorClock : public SupervisorClock {
 }  // namespace
 
 SupervisorClock& system_supervisor_clock() {
-    static SystemSupervisorClock clock;
-    return clock;
+    // Never destroyed: a watchdog may still look at it while the process exits.
+    static SystemSupervisorClock* const clock = new SystemSupervisorClock;
+    return *clock;
 }
 
 void note_frame_failure(SupervisorRecord& shared, SupervisorClock& clock, std::string_view text) {

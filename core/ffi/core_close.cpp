@@ -17,6 +17,7 @@
 #include "ffi/chat/chat_control_slot.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
+#include "ffi/open_cores.h"
 #include "ffi/tandra_core.h"
 #include "media/capture/source_sound_board.h"
 #include "model/collection/model_handle.h"
@@ -44,6 +45,7 @@ void release(T& member) {
 }  // namespace
 
 void close_core(std::unique_ptr<TandraCore> core) {
+    (void)note_core_closed(core.get());
     // Nothing stays on air past the core: the streams, the recording and the replay buffer end
     // while the model and the audio they take from still run.
     if (core->outputs) {
@@ -140,6 +142,9 @@ void close_core(std::unique_ptr<TandraCore> core) {
     const auto deadline = std::chrono::steady_clock::now() + service_end_wait;
     (void)live::wait_end_notices(service_end_wait);
     (void)pending_end_calls().wait_until_none(deadline);
+    // The threads nobody joins (card watches, capture readers, joiners) have been told to end;
+    // the last close waits for them, so none runs on into a process that tears down.
+    wait_for_core_threads_when_none_open();
 }
 
 }  // namespace tandra

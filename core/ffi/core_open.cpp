@@ -49,6 +49,7 @@
 #include "output/encoder_memory/inventory_cards.h"
 #include "output/encoder_memory/remembered_failure.h"
 #include "ffi/notice_pump.h"
+#include "ffi/open_cores.h"
 #include "ffi/output/live_youtube_steps.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
@@ -391,6 +392,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();
+    // Closed at the latest when the process exits.
+    note_core_open(core.get());
     return core;
 }
 

@@ -23,6 +23,7 @@
 #include "ffi/automation/automation_engines.h"
 #include "ffi/core_handle.h"
 #include "ffi/notice_pump.h"
+#include "ffi/open_cores.h"
 #include "ffi/outcome_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -99,7 +100,9 @@ void core_set_event_callback(TandraCore* core, TandraEventCallback callback, voi
 
 void core_close(TandraCore* core) {
     guarded("core_close", [&] {
-        if (core == nullptr || refused_inside_callback(*core, "core_close")) {
+        // A core closed already (also by the process's exit) is left alone.
+        if (core == nullptr || !core_is_open(core) ||
+            refused_inside_callback(*core, "core_close")) {
             return;
         }
         // Remote requests must not reach a core that is gone.

@@ -15,6 +15,7 @@
 #include "live/audio_tracks.h"
 #include "live/end_calls.h"
 #include "live/handle_output.h"
+#include "live/program_drawing.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
 
@@ -285,6 +286,12 @@ std::vector<json::Value> start_destinations(LiveControl& live, const ProgramServ
                                             const std::vector<const json::Value*>& requests) {
     std::vector<json::Value> results(requests.size(), json::Value(nullptr));
     std::vector<std::optional<LiveDestination>> pending(requests.size());
+    if (Result<void> drawn = draw_for_output(services); !drawn) {
+        for (json::Value& result : results) {
+            result = error_reply(drawn.error().message);
+        }
+        return results;
+    }
     // A new session waits for the last one's delay to play out (or to be ended now).
     if (!is_live(live)) {
         forget_ended_tails(*live.draining);

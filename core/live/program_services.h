@@ -16,6 +16,8 @@ namespace tandra::live {
 
 struct ProgramServices {
     std::shared_ptr<clock::ClockShared> clock;
+    // The core's link that makes the clock draw its collection.
+    std::shared_ptr<clock::ClockFeed> feed;
     std::shared_ptr<const ModelState> model;
     audio::AudioEngine* engine = nullptr;
     // The processor's busy share, 0 to 100, for judging what the encoders can take on; none: the

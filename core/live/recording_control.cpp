@@ -13,6 +13,7 @@
 #include "live/handle_output.h"
 #include "live/iso_recordings.h"
 #include "live/live_canvas.h"
+#include "live/program_drawing.h"
 #include "model/state/model_queries.h"
 #include "output/control/recording_stop.h"
 #include "output/encoder_choice/h264_probe.h"
@@ -170,6 +171,9 @@ json::Value recording_start(const ProgramServices& services, const json::Value& 
     auto selection = read_output_selection(request);
     if (!selection) {
         return error_reply("canvas settings: " + selection.error().text());
+    }
+    if (Result<void> drawn = draw_for_output(services); !drawn) {
+        return error_reply(drawn.error().message);
     }
     clock::ClockShared& shared = *services.clock;
     auto setup = shared.output_slots.setup.strict();

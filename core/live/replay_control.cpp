@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "answers/replies/pairing_codec.h"
+#include "base/free_file_name.h"
 #include "clock/renderer/screenshot_service.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "live/handle_output.h"
 #include "live/live_canvas.h"
 #include "live/live_destination.h"
+#include "live/program_drawing.h"
 #include "model/text_tokens/shot_file_names.h"
 #include "output/control/recording_stop.h"
 #include "output/output_replies.h"
@@ -71,6 +73,11 @@ ShotName name_of(const json::Value& settings) {
         }
     }
     return ShotNameDate{};
+}
+
+// "<name>-vertical.mp4" beside "<name>.mp4".
+std::filesystem::path vertical_twin_of(const std::filesystem::path& path) {
+    return path.parent_path() / (path.stem().string() + "-vertical" + path.extension().string());
 }
 
 std::vector<uint8_t> chosen_canvases(OutputCanvas canvas) {
@@ -164,6 +171,9 @@ json::Value replay_start(const ProgramServices& services, const json::Value& set
     auto selection = read_output_selection(settings);
     if (!selection) {
         return error_reply("canvas settings: " + selection.error().text());
+    }
+    if (Result<void> drawn = draw_for_output(services); !drawn) {
+        return error_reply(drawn.error().message);
     }
     clock::ClockShared& shared = *services.clock;
     auto setup = shared.output_slots.setup.strict();
@@ -329,21 +339,35 @@ json::Value replay_save(clock::ClockShared& shared, const json::Value& options) 
     }
     const std::filesystem::path base(expand_folder_tokens(folder, naming.now));
     const std::string stem = shot_file_stem("Replay", name, context);
+    const bool paired = encodes.size() > 1;
+    // The main clip first: a pair's vertical clip is named after the name the main one took.
+    std::ranges::stable_partition(encodes, [&](const auto& entry) {
+        return !paired || entry.first != output::vertical_canvas;
+    });
+    // A clip takes the first free name ("Replay ... (2).mp4"), and one of a pair a name whose
+    // "-vertical" twin is free too; a save beside it at the same moment never replaces it.
+    const std::filesystem::path wanted =
+        paired ? first_free_file_name(base, stem, ".mp4",
+                                      [](const std::filesystem::path& candidate) {
+                                          return !file_name_taken(vertical_twin_of(candidate));
+                                      })
+               : base / (stem + ".mp4");
     json::Object answer{{"ok", json::Value(true)}, {"vertical_path", json::Value("")}};
     bool main_saved = false;
+    std::filesystem::path main_path = wanted;
     for (const auto& [canvas, encode] : encodes) {
-        const bool vertical = canvas == output::vertical_canvas;
-        const std::filesystem::path file =
-            base / (stem + (vertical && encodes.size() > 1 ? "-vertical" : "") + ".mp4");
-        Result<SavedClip> saved = save_linked_replay(*encode, file);
+        const bool twin = paired && canvas == output::vertical_canvas;
+        Result<SavedClip> saved =
+            save_linked_replay(*encode, twin ? vertical_twin_of(main_path) : wanted);
         if (!saved) {
             return error_reply(saved.error().message);
         }
-        if (vertical && encodes.size() > 1) {
+        if (twin) {
             answer["vertical_path"] = json::Value(saved->path.string());
             continue;
         }
         main_saved = true;
+        main_path = saved->path;
         answer["path"] = json::Value(saved->path.string());
         answer["seconds"] = json::Value(saved->seconds);
         answer["bytes"] = json::Value(saved->bytes);

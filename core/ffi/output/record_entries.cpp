@@ -9,6 +9,7 @@
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/live_outputs.h"
+#include "ffi/render/core_clock_feed.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
@@ -24,6 +25,7 @@ namespace tandra {
 live::ProgramServices program_services(TandraCore& core, TandraRenderer& renderer) {
     live::ProgramServices services;
     services.clock = renderer.state;
+    services.feed = core_clock_feed(&core);
     services.model = core.model ? model_snapshot(*core.model) : nullptr;
     services.engine = core.audio && core.audio->engine ? core.audio->engine.get() : nullptr;
     services.start_worker = [workers = std::weak_ptr<BackgroundWorkers>(core.workers)](
@@ -39,11 +41,6 @@ std::shared_ptr<clock::ClockShared> recording_clock(TandraCore& core) {
 }
 
 }  // namespace tandra
-
-namespace {
-
-
-}  // namespace
 
 extern "C" {
 

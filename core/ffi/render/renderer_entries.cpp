@@ -16,6 +16,8 @@
 #include "render/frame/program/stinger_video.h"
 #include "automation/triggers/engine_link/studio/studio_host.h"
 #include "ffi/core_handle.h"
+#include "ffi/open_cores.h"
+#include "ffi/render/core_clock_feed.h"
 #include "ffi/entry_guard.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/render/renderer_chosen_card.h"
@@ -46,9 +48,44 @@ namespace {
 using tandra::CopyTarget;
 namespace clock = tandra::clock;
 
+template <typename F>
+int32_t guarded(TandraRenderer* renderer, F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        if (renderer) {
+            renderer->last_error = e.what();
+        }
+    } catch (...) {
+    }
+    return -1;
+}
+
+int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint32_t width,
+             uint32_t height, uint8_t* buffer, uint64_t buffer_len) {
+    return guarded(renderer, [&] {
+        return tandra::frame_copy(renderer, tandra::core_clock_feed(core), target, width, height,
+                                  buffer, buffer_len);
+    });
+}
+
+// A renderer that can't be brought back ends what its clock feeds through the live control.
+void connect_output_stops() {
+    static std::once_flag connected;
+    std::call_once(connected, [] {
+        tandra::set_output_stops(tandra::OutputStops{
+            [](clock::ClockShared& shared) { return tandra::live::stop_live_fed_by(shared); },
+            [](clock::ClockShared& shared) { return tandra::live::recording_stop_text(shared); }});
+    });
+}
+
+}  // namespace
+
+namespace tandra {
+
 // The core's link for the clock. Its generation is the address of the core's snapshot cell, which
 // the installed link keeps alive, so another core never shares it while it is installed.
-std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
+std::shared_ptr<clock::ClockFeed> core_clock_feed(TandraCore* core) {
     if (!core || !core->model) {
         return nullptr;
     }
@@ -75,38 +112,7 @@ std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
     return feed;
 }
 
-template <typename F>
-int32_t guarded(TandraRenderer* renderer, F&& f) {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        if (renderer) {
-            renderer->last_error = e.what();
-        }
-    } catch (...) {
-    }
-    return -1;
-}
-
-int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint32_t width,
-             uint32_t height, uint8_t* buffer, uint64_t buffer_len) {
-    return guarded(renderer, [&] {
-        return tandra::frame_copy(renderer, core_feed(core), target, width, height, buffer,
-                                  buffer_len);
-    });
-}
-
-// A renderer that can't be brought back ends what its clock feeds through the live control.
-void connect_output_stops() {
-    static std::once_flag connected;
-    std::call_once(connected, [] {
-        tandra::set_output_stops(tandra::OutputStops{
-            [](clock::ClockShared& shared) { return tandra::live::stop_live_fed_by(shared); },
-            [](clock::ClockShared& shared) { return tandra::live::recording_stop_text(shared); }});
-    });
-}
-
-}  // namespace
+}  // namespace tandra
 
 extern "C" {
 
@@ -166,16 +172,15 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     tandra::adopt_renderer_projectors(*handle, projectors);
     tandra::adopt_renderer_chosen_card(*handle, chosen_card);
     tandra::adopt_renderer_web_pages(*handle, web_pages);
+    // Freed at the latest when the process exits.
+    tandra::note_renderer_made(handle.get());
     return handle.release();
 }
 
 TANDRA_API void core_renderer_free(TandraRenderer* renderer) {
     try {
-        if (renderer != nullptr && renderer->state) {
-            (void)tandra::live::end_live_for_closing_renderer(*renderer->state);
-        }
-        tandra::forget_remote_renderer(renderer);
-        tandra::free_renderer_handle(std::unique_ptr<TandraRenderer>(renderer));
+        // A renderer freed already (also by the process's exit) is left alone.
+        tandra::close_renderer(renderer);
     } catch (...) {
     }
 }
@@ -213,7 +218,7 @@ TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core
                                       uint32_t width, uint32_t height) {
     return guarded(renderer, [&] {
         const int32_t wanted =
-            tandra::renderer_want(renderer, core_feed(core), target, width, height);
+            tandra::renderer_want(renderer, tandra::core_clock_feed(core), target, width, height);
         if (renderer != nullptr && core != nullptr && core->outputs && target == 0 &&
             (width != 0 || height != 0)) {
             *core->outputs->program_clock.strict() = renderer->state;

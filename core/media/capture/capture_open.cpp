@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "base/listed_threads.h"
 #include "base/thread.h"
 #include "media/capture/capture_stream.h"
 #include "media/ffmpeg_text.h"
@@ -149,26 +150,31 @@ CaptureOutcome open_capture_input(std::string_view device, const CaptureInput& i
     auto guard = job.guard;
     auto shared = job.shared;
     auto gate = job.gate;
-    std::thread thread;
-    try {
-        thread = std::thread(run_capture, std::move(job));
-    } catch (const std::system_error& failure) {
-        return std::unexpected(open_failures::Failed{name, failure.code().message()});
+    // It streams until the handle stops it; the core's close waits for it. A capture that didn't
+    // open is waited for here.
+    std::promise<void> ended;
+    std::future<void> thread_ended = ended.get_future();
+    auto started = start_listed_thread(
+        "tandra-capture", [job = std::move(job), ended = std::move(ended)]() mutable {
+            run_capture(std::move(job));
+            ended.set_value();
+        });
+    if (!started) {
+        return std::unexpected(open_failures::Failed{name, started.error()});
     }
     OpenReport reported;
     try {
         reported = report.get();
     } catch (const std::future_error&) {
-        thread.join();
+        thread_ended.wait();
         return std::unexpected(
             open_failures::Failed{name, "the capture thread ended while opening"});
     }
     if (std::holds_alternative<reports::Opened>(reported)) {
-        thread.detach();  // streams until the handle stops it
         return std::make_unique<CaptureHandle>(std::move(shared), std::move(guard),
                                                std::move(gate));
     }
-    thread.join();
+    thread_ended.wait();
     if (const auto* failed = std::get_if<reports::Failed>(&reported)) {
         return std::unexpected(open_failures::Failed{name, failed->message});
     }

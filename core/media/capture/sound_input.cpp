@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "base/listed_threads.h"
 #include "base/thread.h"
 #include "media/capture/sound_decoding.h"
 #include "media/ffmpeg_text.h"
@@ -102,11 +103,15 @@ std::optional<std::string> add_sound_input(CaptureHandle& handle, const CaptureI
     }
     watch->deadline.reset();  // from now on only the capture's stop cuts a read short
     handle.shared_state()->has_sound.store(true);
-    try {
-        std::thread(read_sound, std::move(opened), std::move(*sound), std::move(watch)).detach();
-    } catch (const std::system_error& failure) {
+    // It reads until the capture stops; the core's close waits for it.
+    auto started = start_listed_thread(
+        "tandra-capture-sound",
+        [opened = std::move(opened), sound = std::move(*sound), watch = std::move(watch)]() mutable {
+            read_sound(std::move(opened), std::move(sound), std::move(watch));
+        });
+    if (!started) {
         handle.shared_state()->has_sound.store(false);
-        return failure.code().message();
+        return started.error();
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/free_file_name.h"
 #include "base/unicode.h"
 #include "output/screenshots/lanczos_scale.h"
 
@@ -24,27 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool taken(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    return !error && status.type() != fs::file_type::not_found;
+// The extension with its dot.
+std::string dotted(std::string_view extension) {
+    return "." + std::string(extension);
 }
 
-fs::path candidate(const fs::path& folder, std::string_view base, std::string_view extension,
-                   uint64_t n) {
-    std::string name(base);
-    if (n > 1) {
-        name += " (" + std::to_string(n) + ")";
-    }
-    name += ".";
-    name += extension;
-    return folder / name;
-}
-
-fs::path vertical_twin(const fs::path& path) {
+bool twin_free(const fs::path& path) {
     fs::path twin = path;
     twin.replace_filename(path.stem().string() + "-vertical" + path.extension().string());
-    return twin;
+    return !file_name_taken(twin);
 }
 
 Result<void> write_png(const fs::path& part, std::span<const uint8_t> rgba, PictureSize size) {
@@ -148,22 +137,12 @@ Result<void> write_jpeg(const fs::path& part, std::span<const uint8_t> rgba, Pic
 
 fs::path unique_shot_path(const fs::path& folder, std::string_view base,
                           std::string_view extension) {
-    for (uint64_t n = 1;; ++n) {
-        fs::path path = candidate(folder, base, extension, n);
-        if (!taken(path)) {
-            return path;
-        }
-    }
+    return first_free_file_name(folder, base, dotted(extension));
 }
 
 fs::path unique_paired_path(const fs::path& folder, std::string_view base,
                             std::string_view extension) {
-    for (uint64_t n = 1;; ++n) {
-        fs::path path = candidate(folder, base, extension, n);
-        if (!taken(path) && !taken(vertical_twin(path))) {
-            return path;
-        }
-    }
+    return first_free_file_name(folder, base, dotted(extension), twin_free);
 }
 
 fs::path hidden_part_path(const fs::path& target) {
@@ -176,7 +155,8 @@ Result<fs::path> save_shot_picture(const fs::path& folder, std::string_view base
                                    const ShotPicture& picture, const ShotFormat& format,
                                    const ShotSize& size) {
     const auto* jpeg = std::get_if<ShotFormatJpeg>(&format);
-    const fs::path target = unique_shot_path(folder, base, jpeg ? "jpg" : "png");
+    const std::string_view extension = jpeg ? "jpg" : "png";
+    const fs::path target = unique_shot_path(folder, base, extension);
     const tandra::PictureSize fitted = fit_shot_size(size, picture.width, picture.height);
     const uint64_t length = uint64_t{picture.width} * picture.height * 4;  // never wraps
     if (!picture.rgba || length > picture.rgba->size()) {
@@ -200,13 +180,13 @@ Result<fs::path> save_shot_picture(const fs::path& folder, std::string_view base
         fs::remove(part, ignored);
         return fail(failure + encoded.error().message);
     }
-    std::error_code moved;
-    fs::rename(part, target, moved);
-    if (moved) {
+    // Another save may have taken the name meanwhile: the picture then takes the next free one.
+    auto moved = move_to_free_file_name(part, folder, base, dotted(extension));
+    if (!moved) {
         fs::remove(part, ignored);
-        return fail(failure + moved.message());
+        return fail(failure + moved.error());
     }
-    return target;
+    return *moved;
 }
 
 std::string folder_error_text(const fs::path& folder, std::string_view why) {

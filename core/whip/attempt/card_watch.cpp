@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/listed_threads.h"
 #include "base/thread.h"
 
 namespace tandra::whip {
@@ -32,15 +33,11 @@ void watch(const WhipCardWatchJob& job, const std::atomic<bool>& stop) {
 std::shared_ptr<std::atomic<bool>> start_whip_card_watch(WhipCardWatchJob job) {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const std::string name = job.binding.name;
-    try {
-        // It ends by itself within an interval of its stop; nobody waits for it.
-        std::thread([job = std::move(job), stop] {
-            set_current_thread_name("tandra-net-watch");
-            watch(job, *stop);
-        }).detach();
-    } catch (const std::system_error& failure) {
-        std::fputs(fmt::format("[network] couldn't watch {}: {}\n", name, failure.code().message())
-                       .c_str(),
+    // It ends by itself within an interval of its stop; the core's close waits for it.
+    auto started = start_listed_thread("tandra-net-watch",
+                                       [job = std::move(job), stop] { watch(job, *stop); });
+    if (!started) {
+        std::fputs(fmt::format("[network] couldn't watch {}: {}\n", name, started.error()).c_str(),
                    stderr);
     }
     return stop;

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/listed_threads.h"
 #include "clock/renderer/renderer_handle.h"
 #include "ffi/tests/live/live_road.h"
 #include "testing/ffprobe.h"
@@ -243,28 +245,198 @@ TEST(RecordingRoad, TheEntriesRefuseWhatTheyCannotRecord) {
     EXPECT_EQ(text_of(answer_of(core_record_stop(nullptr)), "error"), "bad arguments");
 }
 
-TEST(RecordingRoad, APausedRecordingSaysSoAndResumes) {
-    OnAir air;
-    ASSERT_NE(air.core, nullptr);
-    ASSERT_NE(air.renderer, nullptr);
-    const std::filesystem::path file = air.folder.path() / "paused.mkv";
-    const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
-    ASSERT_NE(answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())).find("ok"),
-              nullptr);
-    EXPECT_EQ(text_of(answer_of(core_record_pause(air.core.get(), "pause")), "error"),
-              "mode is on, off or toggle, not pause");
-    const json::Value on = answer_of(core_record_pause(air.core.get(), "on"));
-    EXPECT_EQ(json::to_compact_text(on), R"({"changed":true,"paused":true})");
-    EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "on"))),
-              R"({"changed":false,"paused":true})");
-    const json::Value status = answer_of(core_record_status(air.core.get()));
-    const json::Value* paused = status.find("paused");
-    ASSERT_NE(paused, nullptr);
-    EXPECT_EQ(json::to_compact_text(*paused), "true");
-    EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "toggle"))),
-              R"({"changed":true,"paused":false})");
-    const json::Value stopped = answer_of(core_record_stop(air.core.get()));
-    EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+// A host that made a renderer and never asked it to draw the core: the recording makes it draw
+// the core's collection, and its file has the pictures. A renderer that draws another core's
+// collection is refused, for the recording, the replay buffer and a stream alike.
+TEST(RecordingRoad, ARecordingMakesItsRendererDrawTheCoresCollection) {
+    {
+        OnAir air;
+        ASSERT_NE(air.core, nullptr);
+        TandraRenderer* fresh = core_renderer_new(nullptr);
+        ASSERT_NE(fresh, nullptr);
+        const std::filesystem::path file = air.folder.path() / "fresh.mp4";
+        const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+        const json::Value started =
+            answer_of(core_record_start(air.core.get(), fresh, request.c_str()));
+        ASSERT_NE(started.find("ok"), nullptr) << json::to_compact_text(started);
+        json::Value status;
+        EXPECT_TRUE(wait_for([&] {
+            status = answer_of(core_record_status(air.core.get()));
+            return number_of(status, "written_frames") >= 30;
+        })) << json::to_compact_text(status);
+        const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+        EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+        const std::vector<std::string> video = video_lines(file);
+        ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
+        EXPECT_GE(ffprobe::count_of(video[4]), 30u);
+        core_renderer_free(fresh);
+
+        // The first core's renderer draws its own collection: a second core can't record there.
+        OnAir other;
+        ASSERT_NE(other.core, nullptr);
+        const std::string elsewhere = R"({"path":")" +
+                                      (other.folder.path() / "other.mp4").string() +
+                                      R"(","encoder":"x264"})";
+        const std::string refusal =
+            "this renderer draws another collection; start the output on the renderer that shows "
+            "this one";
+        EXPECT_EQ(
+            text_of(answer_of(core_record_start(other.core.get(), air.renderer, elsewhere.c_str())),
+                    "error"),
+            refusal);
+        EXPECT_EQ(text_of(answer_of(core_replay_start(air.renderer, other.core.get(),
+                                                      R"({"seconds":5,"encoder":"x264"})")),
+                          "error"),
+                  refusal);
+        const json::Value streamed =
+            answer_of(core_live_start(other.core.get(), air.renderer, R"([{"kind":"custom"}])"));
+        const json::Value* results = streamed.find("results");
+        ASSERT_NE(results, nullptr) << json::to_compact_text(streamed);
+        ASSERT_EQ(results->if_array()->size(), 1u);
+        EXPECT_EQ(text_of((*results->if_array())[0], "error"), refusal);
+        EXPECT_FALSE(std::filesystem::exists(other.folder.path() / "other.mp4"));
+        EXPECT_EQ(ffi_testing::take(core_replay_status(air.renderer)), "null");
+    }
+    // The last close has waited for the threads nobody joins (the media files' openers here).
+    EXPECT_TRUE(listed_threads().empty()) << ::testing::PrintToString(listed_threads());
+}
+
+// The times of the file's packets of one stream ("v:0", "a:0") in seconds, in file order.
+std::vector<double> packet_times(const std::filesystem::path& file, const std::string& stream) {
+    std::vector<double> times;
+    for (const std::string& line : ffprobe::lines(
+             file, "-select_streams " + stream +
+                       " -show_entries packet=dts_time -of default=nw=1:nk=1")) {
+        times.push_back(line == "N/A" ? -1e9 : std::stod(line));
+    }
+    return times;
+}
+
+// The largest step from one time to the next; negative when a time does not rise.
+double largest_step(const std::vector<double>& times, bool strictly) {
+    double largest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double step = times[i] - times[i - 1];
+        if (step < 0 || (strictly && step == 0)) {
+            return -1;
+        }
+        largest = std::max(largest, step);
+    }
+    return largest;
+}
+
+// Each form a recording is written in: the pictures after the pause are in the file, where the
+// pictures before it end, with every time rising and no gap where the pause was.
+TEST(RecordingRoad, APausedRecordingSaysSoAndResumesWhereItStopped) {
+    for (const char* name : {"paused.mkv", "paused.mp4", "paused.mov"}) {
+        SCOPED_TRACE(name);
+        OnAir air;
+        ASSERT_NE(air.core, nullptr);
+        ASSERT_NE(air.renderer, nullptr);
+        const std::filesystem::path file = air.folder.path() / name;
+        const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+        ASSERT_NE(
+            answer_of(core_record_start(air.core.get(), air.renderer, request.c_str())).find("ok"),
+            nullptr);
+        json::Value status;
+        // Waits for the count to reach `at_least`; false when the recording failed first.
+        const auto counted = [&](std::string_view what, uint64_t at_least) {
+            return wait_for([&] {
+                status = answer_of(core_record_status(air.core.get()));
+                const json::Value* error = status.find("error");
+                return number_of(status, what) >= at_least || (error && !error->is_null());
+            }) && number_of(status, what) >= at_least;
+        };
+        ASSERT_TRUE(counted("written_frames", 30)) << json::to_compact_text(status);
+
+        EXPECT_EQ(text_of(answer_of(core_record_pause(air.core.get(), "pause")), "error"),
+                  "mode is on, off or toggle, not pause");
+        const json::Value on = answer_of(core_record_pause(air.core.get(), "on"));
+        EXPECT_EQ(json::to_compact_text(on), R"({"changed":true,"paused":true})");
+        EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "on"))),
+                  R"({"changed":false,"paused":true})");
+        status = answer_of(core_record_status(air.core.get()));
+        const json::Value* paused = status.find("paused");
+        ASSERT_NE(paused, nullptr);
+        EXPECT_EQ(json::to_compact_text(*paused), "true");
+        // Two seconds of pictures are encoded while the file takes none.
+        ASSERT_TRUE(counted("frames", number_of(status, "frames") + 60))
+            << json::to_compact_text(status);
+        const uint64_t before = number_of(status, "written_frames");
+
+        EXPECT_EQ(json::to_compact_text(answer_of(core_record_pause(air.core.get(), "toggle"))),
+                  R"({"changed":true,"paused":false})");
+        ASSERT_TRUE(counted("written_frames", before + 30)) << json::to_compact_text(status);
+        const json::Value stopped = answer_of(core_record_stop(air.core.get()));
+        EXPECT_EQ(text_of(stopped, "path"), file.string()) << json::to_compact_text(stopped);
+        ASSERT_NE(stopped.find("error"), nullptr) << json::to_compact_text(stopped);
+        EXPECT_TRUE(stopped.find("error")->is_null()) << json::to_compact_text(stopped);
+
+        const std::vector<std::string> video = video_lines(file);
+        ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
+        EXPECT_GE(ffprobe::count_of(video[4]), before + 30) << "the pictures after the pause";
+        const std::vector<double> pictures = packet_times(file, "v:0");
+        const double picture_step = largest_step(pictures, true);
+        EXPECT_GE(picture_step, 0) << "every picture's time rises";
+        EXPECT_LT(picture_step, 1.5) << "the two paused seconds leave no gap";
+        const std::vector<double> sound = packet_times(file, "a:0");
+        ASSERT_FALSE(sound.empty());
+        const double sound_step = largest_step(sound, false);
+        EXPECT_GE(sound_step, 0) << "no sound goes back in time";
+        EXPECT_LT(sound_step, 1.5);
+    }
+}
+
+// A host that exits while its core still records: the child process (this program again, run
+// for this test alone) opens a core, records and calls exit(0) without closing anything. It ends
+// with its own exit code, and the recording it left is a file ffprobe reads, pictures and sound.
+TEST(RecordingRoad, AHostThatExitsWhileRecordingEndsCleanlyWithItsFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* told = "TANDRA_TEST_LEFT_OPEN_NOTE";
+    // The child runs this test again from the start: it finds the note folder in its environment.
+    std::optional<ffi_testing::ScratchFolder> notes;
+    if (std::getenv(told) == nullptr) {
+        notes.emplace();
+        ::setenv(told, notes->path().c_str(), 1);
+    }
+    const std::filesystem::path note = std::filesystem::path(std::getenv(told)) / "recording";
+    const auto record_and_exit = [&] {
+        OnAir air;
+        if (air.core == nullptr || air.renderer == nullptr) {
+            std::_Exit(3);
+        }
+        const std::filesystem::path file = air.folder.path() / "left-open.mp4";
+        ffi_testing::write_file(note, file.string());
+        const std::string request = R"({"path":")" + file.string() + R"(","encoder":"x264"})";
+        if (answer_of(core_record_start(air.core.get(), air.renderer, request.c_str()))
+                .find("ok") == nullptr) {
+            std::_Exit(4);
+        }
+        if (!wait_for([&] {
+                return number_of(answer_of(core_record_status(air.core.get())),
+                                 "written_frames") >= 45;
+            })) {
+            std::_Exit(5);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(record_and_exit(), ::testing::ExitedWithCode(0), "");
+    ::unsetenv(told);
+
+    const std::filesystem::path file = ffi_testing::read_file(note);
+    ASSERT_FALSE(file.empty()) << "the child said where it recorded";
+    const std::vector<std::string> video = video_lines(file);
+    ASSERT_EQ(video.size(), 5u) << ffprobe::text(file, "-show_streams");
+    EXPECT_EQ(video[0], "h264");
+    EXPECT_GE(ffprobe::count_of(video[4]), 45u);
+    const std::vector<std::string> sound = ffprobe::lines_of(ffprobe::text(
+        file, "-count_packets -select_streams a:0 -show_entries stream=codec_name,nb_read_packets "
+              "-of default=nw=1:nk=1"));
+    ASSERT_EQ(sound.size(), 2u) << ffprobe::text(file, "-show_streams");
+    EXPECT_EQ(sound[0], "aac");
+    EXPECT_GT(ffprobe::count_of(sound[1]), 0u);
+    std::error_code ignored;
+    std::filesystem::remove_all(file.parent_path(), ignored);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ffi/core_handle.h"
@@ -82,6 +84,36 @@ TEST(ReplayRoad, TheBufferSavesItsLastTenSecondsAsAClip) {
     EXPECT_EQ(sound[0], "aac");
     EXPECT_NEAR(static_cast<double>(ffprobe::count_of(sound[1])) * 1024 / 48000,
                 double_of(saved, "seconds"), 0.5);
+
+    // Two saves at once under the name already taken keep two whole clips of their own.
+    std::vector<json::Value> both(2);
+    {
+        std::vector<std::jthread> savers;
+        for (json::Value& answer : both) {
+            savers.emplace_back(
+                [&] { answer = answer_of(core_replay_save(air.renderer, nullptr)); });
+        }
+    }
+    std::vector<std::filesystem::path> again;
+    for (const json::Value& answer : both) {
+        ASSERT_NE(answer.find("ok"), nullptr) << json::to_compact_text(answer);
+        const std::filesystem::path path = text_of(answer, "path");
+        again.push_back(path);
+        const std::vector<std::string> counted = ffprobe::lines_of(ffprobe::text(
+            path, "-count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                  "-of default=nw=1:nk=1"));
+        ASSERT_EQ(counted.size(), 1u) << ffprobe::text(path, "-show_streams");
+        EXPECT_EQ(ffprobe::count_of(counted[0]), number_of(answer, "frames")) << path;
+        EXPECT_GE(ffprobe::count_of(counted[0]), 297u) << path;
+    }
+    std::ranges::sort(again);
+    EXPECT_EQ(again, (std::vector<std::filesystem::path>{shots / "clip (2).mp4",
+                                                          shots / "clip (3).mp4"}));
+    const std::vector<std::string> first_again = ffprobe::lines_of(ffprobe::text(
+        clip, "-count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+              "-of default=nw=1:nk=1"));
+    ASSERT_EQ(first_again.size(), 1u);
+    EXPECT_EQ(ffprobe::count_of(first_again[0]), frames) << "the first clip is as it was";
 
     // An automation's save-replay step saves from the same buffer, into its own folder.
     const std::shared_ptr<EngineReplaySaver> saver = core_replay_saver(air.core->outputs);

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "base/free_file_name.h"
 #include "base/unicode.h"
 #include "output/errors/output_log.h"
 
@@ -93,7 +94,8 @@ void ClipFile::discard() {
     }
 }
 
-std::expected<void, std::string> ClipFile::move_to(const std::filesystem::path& destination) {
+std::expected<std::filesystem::path, std::string> ClipFile::move_to_free_name(
+    const std::filesystem::path& destination) {
     if (::fsync(descriptor_) != 0) {
         const int code = errno;
         discard();
@@ -105,10 +107,12 @@ std::expected<void, std::string> ClipFile::move_to(const std::filesystem::path& 
         discard();
         return std::unexpected(system_text(code));
     }
-    if (::rename(path_.c_str(), destination.c_str()) != 0) {
-        const int code = errno;
+    auto moved = move_to_free_file_name(path_, destination.parent_path(),
+                                        destination.stem().string(),
+                                        destination.extension().string());
+    if (!moved) {
         discard();
-        return std::unexpected(system_text(code));
+        return std::unexpected(std::move(moved).error());
     }
     path_.clear();
     // The clip is complete at its name now; a folder that can't be flushed only leaves the new
@@ -116,9 +120,9 @@ std::expected<void, std::string> ClipFile::move_to(const std::filesystem::path& 
     if (auto flushed = flush_folder(destination.parent_path()); !flushed) {
         log_output_line(
             fmt::format("[tandra-record] the folder of {} couldn't be flushed to disk: {}",
-                        destination.string(), flushed.error()));
+                        moved->string(), flushed.error()));
     }
-    return {};
+    return moved;
 }
 
 }  // namespace tandra::output

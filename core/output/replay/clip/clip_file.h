@@ -2,7 +2,9 @@
 // The file a clip is written to before it is moved to its destination: hidden, beside the
 // destination, named "." + the destination's file name (or "replay.mp4" when it has none that is
 // UTF-8) + "." + a unique part + ".part", and made only when no file of that name exists, so two
-// clips written at once never share a file. Dropped before it was moved, it is removed.
+// clips written at once never share a file. Once written it takes the first free name made of the
+// destination ("clip.mp4", "clip (2).mp4"...), never replacing a file. Dropped before it was
+// moved, it is removed.
 
 #include <expected>
 #include <filesystem>
@@ -26,9 +28,11 @@ class ClipFile {
     int descriptor() const { return descriptor_; }
     const std::filesystem::path& path() const { return path_; }
 
-    // Flushes the file to disk, closes it, renames it over the destination and flushes the folder;
-    // on a failure the file is removed and the operating system's text returned.
-    std::expected<void, std::string> move_to(const std::filesystem::path& destination);
+    // Flushes the file to disk, closes it, moves it to the first free name made of the destination
+    // and flushes the folder: the name it took; on a failure the file is removed and the
+    // operating system's text returned.
+    std::expected<std::filesystem::path, std::string> move_to_free_name(
+        const std::filesystem::path& destination);
 
   private:
     ClipFile(int descriptor, std::filesystem::path path)

@@ -289,12 +289,13 @@ std::expected<SavedReplay, OutputError> save_replay_clip(ReplayRecord& record,
             return fail(ffmpeg_error_text(failed));  // the clip file goes with `file`
         }
     }
-    if (auto moved = file.move_to(destination); !moved) {
+    auto moved = file.move_to_free_name(destination);
+    if (!moved) {
         return fail(std::move(moved).error());
     }
     std::error_code unread;
-    const uintmax_t size = std::filesystem::file_size(destination, unread);
-    return SavedReplay{destination, last_end - first_start,
+    const uintmax_t size = std::filesystem::file_size(*moved, unread);
+    return SavedReplay{*moved, last_end - first_start,
                        unread ? uint64_t{0} : static_cast<uint64_t>(size), video_frames};
 }
 

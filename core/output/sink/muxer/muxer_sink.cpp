@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/codec_par.h>
 }
 
+#include "base/listed_threads.h"
 #include "output/sink/muxer/muxer_deadline.h"
 #include "output/sink/muxer/muxer_thread.h"
 
@@ -74,8 +75,10 @@ std::expected<MuxerSinkHandle, OutputError> start_muxer_sink(MuxerJob job) {
     // and left to end on its own.
     interrupt_abort(*handle.guard);
     handle.packets.close();
-    // Past the opening's bound: the thread holds only its own job and shared cells.
-    std::thread([thread = std::move(handle.thread)]() mutable { thread.join(); }).detach();
+    // Past the opening's bound: the thread holds only its own job and shared cells. Its joiner is
+    // listed, so the core's close waits for it (with its bound).
+    (void)start_listed_thread("tandra-out-open",
+                              [thread = std::move(handle.thread)]() mutable { thread.join(); });
     return std::unexpected(open_timed_out(target, open_limit));
 }
 

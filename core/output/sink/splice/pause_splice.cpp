@@ -30,8 +30,37 @@ int64_t raw_time(const EncodedPacket& packet) {
     return 0;
 }
 
-int64_t duration_of(const EncodedPacket& packet) {
-    return packet.packet ? packet.packet->duration : 0;
+// The dts when present, else the pts when present, else 0: the order the packets come in.
+int64_t decode_time(const EncodedPacket& packet) {
+    if (packet.packet && packet.packet->dts != AV_NOPTS_VALUE) {
+        return packet.packet->dts;
+    }
+    return raw_time(packet);
+}
+
+// Notes the rise from the track's latest packet to this one.
+void observe(SpliceState& state, const EncodedPacket& packet) {
+    const uint64_t p = packet.slot;
+    const int64_t at = decode_time(packet);
+    std::optional<int64_t>& last = state.last_seen[p];
+    if (last && at > *last) {
+        const int64_t rise = saturating_sub(at, *last);
+        state.step[p] = state.step[p] > 0 ? std::min(state.step[p], rise) : rise;
+    }
+    if (!last || at > *last) {
+        last = at;
+    }
+}
+
+// How long the packet lasts: its own duration; the encoders give none for pictures, so then the
+// track's step between packets, and before a second packet one unit (the video's time base is
+// one over its frame rate: one picture).
+int64_t length_of(const SpliceState& state, const EncodedPacket& packet) {
+    if (packet.packet && packet.packet->duration > 0) {
+        return packet.packet->duration;
+    }
+    const int64_t step = packet.slot < state.step.size() ? state.step[packet.slot] : 0;
+    return step > 0 ? step : 1;
 }
 
 double seconds_of(int64_t ticks, PacketTimeBase base) {
@@ -68,7 +97,7 @@ std::vector<EncodedPacket> emit_spliced(SpliceState& state, EncodedPacket packet
             packet.packet->dts = saturating_sub(packet.packet->dts, offset);
         }
     }
-    const int64_t end = saturating_add(raw_time(packet), std::max<int64_t>(duration_of(packet), 0));
+    const int64_t end = saturating_add(raw_time(packet), length_of(state, packet));
     std::optional<int64_t>& track_end = state.track_end[p];
     track_end = track_end ? std::max(*track_end, end) : end;
     return one(std::move(packet));
@@ -134,7 +163,10 @@ std::vector<EncodedPacket> splice_packet(SpliceState& state, EncodedPacket packe
     grow(state.track_end, p + 1);
     grow(state.time_bases, p + 1);
     grow(state.resume_at, p + 1);
+    grow(state.last_seen, p + 1);
+    grow(state.step, p + 1);
     state.time_bases[p] = packet.time_base;
+    observe(state, packet);
 
     const bool is_video = video_taken && p == video_index;
     const bool hold = state.discarding || state.resuming;
@@ -169,7 +201,7 @@ std::vector<EncodedPacket> splice_packet(SpliceState& state, EncodedPacket packe
         return release(state, std::move(packet), video_index, video_taken);
     }
     if (state.resume_at[p]) {
-        const int64_t duration = std::max<int64_t>(duration_of(packet), 1);
+        const int64_t duration = length_of(state, packet);
         const int64_t half = duration / 2 + duration % 2;
         if (raw < saturating_sub(*state.resume_at[p], half)) {
             return {};

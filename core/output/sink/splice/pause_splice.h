@@ -4,7 +4,8 @@
 // before the video's cut still go out; the rest is dropped. After the resume nothing goes out
 // until the video delivers a keyframe (at or after the resume position); the other tracks wait
 // in a queue of at most 400 packets. From that keyframe on every track is shifted so that it
-// continues exactly at its last end time, with neither a gap nor an overlap.
+// continues exactly at its last end time, with neither a gap nor an overlap. A packet without a
+// duration (the encoders give pictures none) lasts its track's step from one packet to the next.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ struct SpliceState {
     std::vector<std::optional<int64_t>> track_end;  // shifted end of the latest packet sent
     std::vector<std::optional<PacketTimeBase>> time_bases;
     std::vector<std::optional<int64_t>> resume_at;  // raw time a track is taken again from
+    std::vector<std::optional<int64_t>> last_seen;  // the latest decode time offered
+    std::vector<int64_t> step;  // the smallest rise between offered packets; 0: none yet
     std::deque<EncodedPacket> queue;  // waiting for the video keyframe
     bool discarding = false;          // paused
     bool resuming = false;            // resumed, the keyframe not yet there

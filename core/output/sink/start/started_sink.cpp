@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/listed_threads.h"
 #include "base/thread.h"
 
 #include "output/sink/watch/sink_drain.h"
@@ -108,8 +109,10 @@ bool StartedSink::drain() {
     auto started = start_sink_drain(std::move(job));
     delay_.reset();
     if (started) {
-        // Nobody waits for the drain: its end is the sink's final status.
-        std::thread([drain = std::move(*started)]() mutable { drain.join(); }).detach();
+        // Nobody waits for the drain: its end is the sink's final status. Its joiner is listed,
+        // so the core's close waits for it.
+        (void)start_listed_thread("tandra-out-drain",
+                                  [drain = std::move(*started)]() mutable { drain.join(); });
         return true;
     }
     return false;

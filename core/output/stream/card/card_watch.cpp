@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/listed_threads.h"
 #include "base/thread.h"
 
 namespace tandra::output::stream {
@@ -15,18 +16,15 @@ namespace {
 
 // Starts the thread; false (with the line said) when the system can't make one.
 bool start_net_watch(NetWatchState state, const std::string& card) {
-    try {
-        std::thread([state = std::move(state)] {
-            set_current_thread_name("tandra-net-watch");
-            net_watch_loop(state);
-        }).detach();
-        return true;
-    } catch (const std::system_error& failure) {
-        std::fputs(fmt::format("[network] couldn't watch {}: {}\n", card, failure.code().message())
-                       .c_str(),
+    // It ends within an interval of its stop; the core's close waits for it.
+    auto started = start_listed_thread("tandra-net-watch",
+                                       [state = std::move(state)] { net_watch_loop(state); });
+    if (!started) {
+        std::fputs(fmt::format("[network] couldn't watch {}: {}\n", card, started.error()).c_str(),
                    stderr);
         return false;
     }
+    return true;
 }
 
 NetWatchState bound_card_state(const CardWatchJob& job, CancelFlag stop) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <thread>
 
+#include "base/listed_threads.h"
 #include "base/thread.h"
 
 namespace tandra::render {
@@ -69,11 +70,12 @@ std::shared_ptr<ClipFolderListing> clip_folder_listing(const std::string& folder
     }
     auto listing = std::make_shared<ClipFolderListing>();
     r.folders[folder] = listing;
-    try {
-        std::thread(watch, std::weak_ptr<ClipFolderListing>(listing), folder).detach();
-    } catch (const std::system_error&) {
-        // No watcher: the listing stays empty, without an error of its own.
-    }
+    // It ends once the listing is gone; the core's close waits for it. Without a watcher the
+    // listing stays empty, without an error of its own.
+    (void)start_listed_thread(std::string(clip_folder_thread_name),
+                              [weak = std::weak_ptr<ClipFolderListing>(listing), folder] {
+                                  watch(weak, folder);
+                              });
     return listing;
 }
 

@@ -5,7 +5,6 @@
 // kept and told only when no file opens. The job runs on a detached thread and answers once; the
 // frame polls its handle without waiting, and a handle dropped early just loses the answer.
 
-#include <pthread.h>
 #include <condition_variable>
 #include <cstdint>
 #include <expected>
@@ -21,6 +20,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "base/listed_threads.h"
 
 namespace tandra::render {
 
@@ -121,15 +122,16 @@ template <typename Media>
 MediaOpenJob<Media> start_media_open(std::vector<std::string> files, uint64_t start, bool looping,
                                      MediaOpenCalls<Media> calls) {
     auto slot = std::make_shared<typename MediaOpenJob<Media>::Slot>();
-    try {
-        std::thread([slot, files = std::move(files), start, looping, calls = std::move(calls)] {
-            pthread_setname_np(pthread_self(), "tandra-media-op");  // 15 characters at most
+    // It ends once the file is open or given up; the core's close waits for it.
+    auto started = start_listed_thread(
+        "tandra-media-op", [slot, files = std::move(files), start, looping,
+                            calls = std::move(calls)] {
             MediaOpenReply<Media> reply = open_first_playable(files, start, looping, calls);
             std::lock_guard lock(slot->lock);
             slot->reply = std::move(reply);
             slot->answered.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+        });
+    if (!started) {
         std::lock_guard lock(slot->lock);
         slot->reply = MediaOpenReply<Media>(std::string(media_open_unstarted));
     }

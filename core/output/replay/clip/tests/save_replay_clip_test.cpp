@@ -165,9 +165,12 @@ TEST_F(SaveReplayClip, TwoSavesAtOnceEachWriteAFileOfTheirOwn) {
     }
     for (size_t i = 0; i < files.size(); ++i) {
         ASSERT_TRUE(results[i]) << i << ": " << fmt_output_error(results[i].error());
-        expect_whole_clip(files[i], *results[i]);
+        expect_whole_clip(results[i]->path, *results[i]);
     }
-    EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"a.mp4", "b.mp4", "same.mp4"}));
+    // The two saves under one name keep both clips: the later one takes the next free name.
+    EXPECT_EQ(folder_entries(folder),
+              (std::vector<std::string>{"a.mp4", "b.mp4", "same (2).mp4", "same.mp4"}));
+    EXPECT_NE(results[2]->path, results[3]->path);
 }
 
 // Without the capabilities that let it write anywhere, as the test runs as root.
@@ -242,7 +245,7 @@ TEST_F(SaveReplayClip, MissingFoldersAreMadeAndAnOddNameStillArrives) {
     EXPECT_EQ(saved->size, std::filesystem::file_size(file));
 }
 
-TEST_F(SaveReplayClip, AnEarlierFileIsReplacedOnlyByAWholeClip) {
+TEST_F(SaveReplayClip, AnEarlierFileIsNeverReplaced) {
     const auto file = folder / "clip.mp4";
     std::ofstream(file) << "the earlier clip";
     // A packet the muxer refuses: nothing in it.
@@ -262,20 +265,16 @@ TEST_F(SaveReplayClip, AnEarlierFileIsReplacedOnlyByAWholeClip) {
     EXPECT_EQ(contents(file), "the earlier clip");
     EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"clip.mp4"});
 
+    // A whole clip takes the next free name; a folder of that name is passed over as well.
+    std::filesystem::create_directories(folder / "clip (2).mp4" / "inside");
     auto saved = save_replay_clip(*filled_replay(6), file);
     ASSERT_TRUE(saved) << fmt_output_error(saved.error());
-    expect_whole_clip(file, *saved);
-}
-
-TEST_F(SaveReplayClip, AMoveThatFailsTakesItsFileAwayAgain) {
-    const auto taken = folder / "taken.mp4";
-    std::filesystem::create_directories(taken / "inside");  // a folder where the clip should go
-    auto saved = save_replay_clip(*filled_replay(3), taken);
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(fmt_output_error(saved.error()),
-              "can't write " + taken.string() + ": Is a directory");
-    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"taken.mp4"});
-    EXPECT_EQ(folder_entries(taken), std::vector<std::string>{"inside"});
+    EXPECT_EQ(saved->path, folder / "clip (3).mp4");
+    expect_whole_clip(saved->path, *saved);
+    EXPECT_EQ(contents(file), "the earlier clip");
+    EXPECT_EQ(folder_entries(folder / "clip (2).mp4"), std::vector<std::string>{"inside"});
+    EXPECT_EQ(folder_entries(folder),
+              (std::vector<std::string>{"clip (2).mp4", "clip (3).mp4", "clip.mp4"}));
 }
 
 TEST(ClipFileStem, TheTemporaryNameIsHiddenBesideTheDestination) {

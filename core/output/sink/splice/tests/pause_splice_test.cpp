@@ -139,6 +139,34 @@ TEST(PauseSplice, AfterTheResumeEveryTrackContinuesExactlyWhereItStopped) {
     EXPECT_EQ(offer(state, sound(3380)), (Sents{{1, 380, 380}}));
 }
 
+// The encoders give their pictures no duration: the keyframe after a resume must still come one
+// picture after the last one, never on its time (a muxer of MP4 refuses a repeated time).
+TEST(PauseSplice, PicturesWithoutADurationLastTheStepBetweenThem) {
+    struct Row {
+        const char* what;
+        PacketTimeBase base;
+        int64_t step;      // between the pictures offered
+        int64_t pictures;  // offered before the pause
+        int64_t last_end;  // where the resumed video continues
+    };
+    for (const Row row : {Row{"one picture a unit", video_base, 1, 10, 10},
+                          Row{"a fine time base", PacketTimeBase{1, 90000}, 3000, 10, 30000},
+                          Row{"one picture only", video_base, 1, 1, 1}}) {
+        SCOPED_TRACE(row.what);
+        SpliceState state;
+        for (int64_t i = 0; i < row.pictures; ++i) {
+            const int64_t at = i * row.step;
+            EXPECT_EQ(offer(state, packet_at(0, row.base, at, 0, i == 0)), (Sents{{0, at, at}}));
+        }
+        splice_set_paused(state, true, row.pictures * row.step);
+        splice_set_paused(state, false, 100 * row.step);
+        EXPECT_EQ(offer(state, packet_at(0, row.base, 100 * row.step, 0, true)),
+                  (Sents{{0, row.last_end, row.last_end}}));
+        EXPECT_EQ(offer(state, packet_at(0, row.base, 101 * row.step, 0)),
+                  (Sents{{0, row.last_end + row.step, row.last_end + row.step}}));
+    }
+}
+
 TEST(PauseSplice, SoundMoreThanHalfAPacketBeforeItsResumePointIsDropped) {
     SpliceState state = paused_after_ten_pictures();
     splice_set_paused(state, false, 100);
