@@ -553,9 +553,10 @@ const PlayingOut* ended_stream(const EndedStreams& ended, const LiveDestination&
 // of its end.
 json::Value end_destination(LiveDestination destination, const EndedStreams& ended = {}) {
     const PlayingOut* drained = ended_stream(ended, destination);
+    // A stream whose group goes on gets the pictures its encoder still holds before it ends.
     const StreamFigures last =
         drained ? drained->last
-                : remove_linked_stream(*destination.group->encode, destination.output);
+                : retire_linked_stream(*destination.group->encode, destination.output);
     if (destination.record.end_notice) {
         end_service_stream(destination.record.protocol);
     }

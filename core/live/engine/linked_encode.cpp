@@ -497,6 +497,25 @@ StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
     return last;
 }
 
+StreamFigures retire_linked_stream(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        StreamFigures ended;
+        ended.state = "stopped";
+        return ended;
+    }
+    std::shared_ptr<output::SinkStatusCell> cell = stream_cell(*shared, id);
+    StreamFigures last = stream_figures_of(
+        output::wait_for_removal(output::retire_output(std::move(shared), id)));
+    if (last.state != "failed" && last.state != "refused") {
+        last.state = "stopped";
+    }
+    if (cell) {
+        cut_short(*cell);
+    }
+    return last;
+}
+
 PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
     if (!shared) {

@@ -207,6 +207,10 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
                                                  std::chrono::milliseconds bound);
 // Ends the stream (its delay cut short) and gives its last figures.
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+// Ends the stream while the encode goes on, once the pictures handed to the encoder so far have
+// come out of it and reached the stream (or after a grace of 2 s); its delay is cut short. Its
+// last figures.
+StreamFigures retire_linked_stream(LinkedEncode& encode, uint64_t id);
 // The stream's status feed (its state changes, until the stream ends); none without the stream.
 std::optional<output::SinkSubscription> subscribe_linked_stream(LinkedEncode& encode, uint64_t id);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,8 @@ std::shared_ptr<const std::vector<uint8_t>> picture(uint64_t index) {
     }
     return pixels;
 }
+
+size_t states_left(LiveControl& live) { return live.more.strict()->size(); }
 
 uint64_t counter(const json::Value& status, const char* key) {
     const json::Value* value = status.find(key);
@@ -121,6 +124,88 @@ TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
     nginx.process.stop(SIGQUIT);
     const peers::ProbeCounts counts = peers::probe_file(nginx.recording("drained"));
     EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames")) << shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// One of two streams of an encode ends while the other goes on: it gets every picture handed to
+// the encoder before its end, though the encoder still held the last ones.
+TEST(LiveStop, AStreamEndedWhileItsGroupGoesOnGetsThePicturesHandedToTheEncoderBefore) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    EncodeAsk ask;
+    ask.encoder = "x264";
+    ask.width = width;
+    ask.height = height;
+    ask.fps_num = fps;
+    ask.kbps = 600;
+    ask.keyint_seconds = 1;
+    ask.audio_on = false;
+    auto encode = start_linked_encode(ask, {}, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    LiveControl live;
+    auto group = std::make_shared<SendGroup>();
+    group->ask = ask;
+    group->encode = *encode;
+    std::vector<uint64_t> outputs;
+    for (const std::string key : {"first", "second"}) {
+        StreamAsk stream;
+        stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/" + key;
+        auto output = add_linked_stream(**encode, stream);
+        ASSERT_TRUE(output) << output.error().message;
+        outputs.push_back(*output);
+        LiveDestination destination;
+        destination.record.id = key;
+        destination.record.name = key;
+        destination.record.protocol = "rtmp";
+        destination.output = *output;
+        destination.group = group;
+        ++group->destinations;
+        live.more.strict()->push_back(destination);
+    }
+
+    // Pictures in real time from a thread of their own until the test has its answers.
+    std::atomic<bool> done{false};
+    std::atomic<uint64_t> offered{0};
+    std::thread feeder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (uint64_t index = 0; !done.load(); ++index) {
+            std::this_thread::sleep_until(start +
+                                          std::chrono::nanoseconds(1'000'000'000 * index / fps));
+            offer_linked_picture(**encode, index, picture(index), false);
+            offered.store(index + 1);
+        }
+    });
+    const auto live_now = [&](uint64_t output) {
+        std::optional<StreamFigures> now = linked_stream_figures(**encode, output);
+        return now && now->state == "live";
+    };
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (!(live_now(outputs[0]) && live_now(outputs[1])) &&
+           std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(live_now(outputs[0]) && live_now(outputs[1]));
+    const uint64_t until = offered.load() + 2 * fps;
+    while (offered.load() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const EncodeFigures before = linked_figures(**encode);
+    const json::Value ended = live_stop_destination(live, "first");
+    done.store(true);
+    feeder.join();
+    const std::string shown = json::to_compact_text(ended);
+    EXPECT_EQ(*ended.find("state")->if_string(), "stopped") << shown;
+    EXPECT_GE(counter(ended, "video_frames") + counter(ended, "start_dropped"),
+              before.frames + before.repeated)
+        << shown;
+    EXPECT_EQ(counter(ended, "dropped"), 0u) << shown;
+    EXPECT_EQ(states_left(live), 1u);
+    (void)live_stop(live, false);
+
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("first"));
     EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames")) << shown;
     ::unsetenv("TANDRA_X264");
 }
