@@ -27,6 +27,8 @@ output::OutputReport report_of(const EncodeFigures& figures) {
     report.repeated = figures.repeated;
     report.skipped = figures.skipped;
     report.dropped = figures.dropped;
+    report.lost = figures.lost;
+    report.lost_note = figures.lost_note;
     report.audio_dropped = figures.audio_dropped;
     report.video_submit_ms = figures.video_submit_ms;
     report.bytes = figures.bytes;

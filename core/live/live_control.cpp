@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -97,8 +98,15 @@ json::Value destination_status(const LiveDestination& destination,
     } else {
         status["state"] = json::Value("stopped");
     }
+    uint64_t lost = stream ? stream->frames_dropped.value_or(0) : 0;
     if (destination.group && destination.group->encode) {
         const EncodeFigures encode = linked_figures(*destination.group->encode);
+        lost += encode.lost;
+        status["encoder_lost"] = json::Value(encode.lost);
+        // The note names the destination: "Twitch: the encoder skipped 15.0% of frames".
+        status["lost_note"] = encode.lost_note
+                                  ? json::Value(record.name + ": " + *encode.lost_note)
+                                  : json::Value(nullptr);
         status["encoder"] = json::Value(encode.encoder);
         status["encoder_frames"] = json::Value(encode.frames);
         status["encoder_dropped"] = json::Value(encode.dropped);
@@ -111,13 +119,15 @@ json::Value destination_status(const LiveDestination& destination,
         status["encoder_fell_back_from"] = optional_text(encode.fell_back_from);
         status["encoder_skipped_hardware"] = optional_text(encode.skipped_hardware);
     }
+    // Every frame its viewers lost: on the way out of the encoder and on the way to the server.
+    status["lost_frames"] = json::Value(lost);
     return json::Value(std::move(status));
 }
 
 clock::GroupSlot* group_slot(SendGroup& group) { return group.slot.get(); }
 
-// Takes the group off the clock, then ends its encode.
-void retire_group(SendGroup& group) {
+// The clock hands the group's encode no more pictures.
+void take_off_clock(SendGroup& group) {
     if (std::shared_ptr<clock::ClockShared> shared = group.clock.lock()) {
         auto more = shared->more.strict();
         std::erase_if(*more, [&](const clock::MoreGroup& entry) { return entry.group == group.slot; });
@@ -125,6 +135,11 @@ void retire_group(SendGroup& group) {
     if (clock::GroupSlot* slot = group_slot(group)) {
         slot->strict()->reset();
     }
+}
+
+// Takes the group off the clock, then ends its encode.
+void retire_group(SendGroup& group) {
+    take_off_clock(group);
     if (group.encode) {
         (void)finish_linked(*group.encode);
     }
@@ -498,11 +513,57 @@ json::Value joined_errors(const std::vector<json::Value>& results, bool& any_sta
     return json::Value(joined);
 }
 
-// Ends one destination taken off the list: its stream, and its group when it was the last; a
-// stream to the streaming service tells it of its end.
-json::Value end_destination(LiveDestination destination) {
+// How the streams of groups that ended with them ended, by group and output id.
+using EndedStreams = std::map<std::pair<const SendGroup*, uint64_t>, PlayingOut>;
+
+// Ends the encodes of the groups that the taken destinations leave with none: each with its
+// streams still on it, so the pictures its encoder still holds reach them before they end. A
+// stream's delay plays out when `let_delays_play_out` and it has one, else it is given up.
+EndedStreams end_emptied_groups(LiveControl& live, const std::vector<LiveDestination>& taken,
+                                bool let_delays_play_out) {
+    std::vector<std::shared_ptr<SendGroup>> emptied;
+    {
+        auto list = live.more.strict();
+        for (const LiveDestination& destination : taken) {
+            if (destination.group && destination.group->encode &&
+                destination.group->destinations == 0 &&
+                std::ranges::find(emptied, destination.group) == emptied.end()) {
+                emptied.push_back(destination.group);
+            }
+        }
+    }
+    EndedStreams ended;
+    for (const std::shared_ptr<SendGroup>& group : emptied) {
+        std::vector<StreamEnd> ends;
+        for (const LiveDestination& destination : taken) {
+            if (destination.group == group) {
+                ends.push_back(StreamEnd{destination.output, let_delays_play_out &&
+                                                                 destination.record.delay_secs != 0});
+            }
+        }
+        take_off_clock(*group);
+        std::vector<PlayingOut> outs = finish_linked_with_streams(*group->encode, ends);
+        for (size_t i = 0; i < ends.size() && i < outs.size(); ++i) {
+            ended[{group.get(), ends[i].id}] = std::move(outs[i]);
+        }
+    }
+    return ended;
+}
+
+const PlayingOut* ended_stream(const EndedStreams& ended, const LiveDestination& destination) {
+    auto found = ended.find({destination.group.get(), destination.output});
+    return found != ended.end() ? &found->second : nullptr;
+}
+
+// Ends one destination taken off the list: its stream (unless its group's end ended it, as
+// `ended` tells), and its group when it was the last; a stream to the streaming service tells it
+// of its end.
+json::Value end_destination(LiveDestination destination, const EndedStreams& ended = {}) {
+    const PlayingOut* drained = ended_stream(ended, destination);
+    // A stream whose group goes on gets the pictures its encoder still holds before it ends.
     const StreamFigures last =
-        remove_linked_stream(*destination.group->encode, destination.output);
+        drained ? drained->last
+                : retire_linked_stream(*destination.group->encode, destination.output);
     if (destination.record.end_notice) {
         end_service_stream(destination.record.protocol);
     }
@@ -724,13 +785,16 @@ json::Value live_stop(LiveControl& live, bool let_delays_play_out) {
     json::Array canvases;
     bool stopping = false;
     std::shared_ptr<clock::ClockShared> clock = groups.front()->clock.lock();
+    const EndedStreams ended = end_emptied_groups(live, taken, let_delays_play_out);
     for (LiveDestination& destination : taken) {
         if (!let_delays_play_out || destination.record.delay_secs == 0) {
-            canvases.push_back(end_destination(std::move(destination)));
+            canvases.push_back(end_destination(std::move(destination), ended));
             continue;
         }
+        const PlayingOut* drained = ended_stream(ended, destination);
         PlayingOut out =
-            let_linked_stream_play_out(*destination.group->encode, destination.output);
+            drained ? *drained
+                    : let_linked_stream_play_out(*destination.group->encode, destination.output);
         json::Value status = destination_status(destination, out.last);
         if (json::Object* members = status.if_object()) {
             const bool failed = out.last.state == "failed";
@@ -899,7 +963,8 @@ json::Value live_stop_destination(LiveControl& live, std::string_view id) {
     set_live_outputs(live);
     const bool youtube_stopped = taken->record.platform == "youtube";
     std::shared_ptr<SendGroup> group = taken->group;
-    json::Value status = end_destination(std::move(*taken));
+    const EndedStreams ended = end_emptied_groups(live, {*taken}, false);
+    json::Value status = end_destination(std::move(*taken), ended);
     if (youtube_stopped) {
         youtube_after_stop(live.youtube, youtube_live);
     }

@@ -309,6 +309,12 @@ json::Value recording_status(clock::ClockShared& shared, const ModelState* model
                 paused = linked_figures(*linked->encode()).paused;
             }
             (*members)["paused"] = json::Value(paused);
+            // The note names the recording: "Recording: the encoder skipped 15.0% of frames".
+            if (const json::Value* note = object.find("lost_note"); note && note->if_string()) {
+                (*members)["lost_note"] = json::Value(
+                    (canvas == output::vertical_canvas ? "Vertical recording: " : "Recording: ") +
+                    *note->if_string());
+            }
             (*members)["iso"] = iso_status_lines(lines, model);
             (*members)["fps"] = json::Value(json::Object{{"num", json::Value(settings.fps_num)},
                                                          {"den", json::Value(settings.fps_den)}});
@@ -318,7 +324,17 @@ json::Value recording_status(clock::ClockShared& shared, const ModelState* model
     if (stats.empty()) {
         return json::Value(nullptr);
     }
-    return output::recording_stop_reply(stats);
+    json::Value reply = output::recording_stop_reply(stats);
+    // Either canvas's note is the recording's.
+    if (json::Object* members = reply.if_object()) {
+        const json::Value* vertical = reply.find("vertical");
+        const json::Value* note = vertical ? vertical->find("lost_note") : nullptr;
+        const json::Value* main = reply.find("lost_note");
+        if (note && note->if_string() && !(main && main->if_string())) {
+            (*members)["lost_note"] = *note;
+        }
+    }
+    return reply;
 }
 
 json::Value recording_stop(clock::ClockShared& shared) {

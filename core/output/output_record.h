@@ -44,6 +44,7 @@ struct OutputReport {
     uint64_t repeated = 0;
     uint64_t skipped = 0;
     uint64_t dropped = 0;
+    uint64_t lost = 0;  // pictures viewers lost: skipped, or dropped with their place held
     uint64_t audio_dropped = 0;  // in 10 ms blocks
     double video_submit_ms = 0;
     uint64_t bytes = 0;
@@ -51,6 +52,8 @@ struct OutputReport {
     uint64_t written_ticks = 0;
     std::optional<std::string> path;
     std::optional<std::string> error;  // what ended the output early
+    // While the encoder can't keep up: "the encoder skipped 15.0% of frames".
+    std::optional<std::string> lost_note;
     friend bool operator==(const OutputReport&, const OutputReport&) = default;
 };
 

@@ -35,6 +35,8 @@ Result<json::Value> output_stats_to_json(const OutputReport& report) {
     object["repeated"] = report.repeated;
     object["skipped"] = report.skipped;
     object["dropped"] = report.dropped;
+    object["lost"] = report.lost;
+    object["lost_note"] = optional_text(report.lost_note);
     object["audio_dropped"] = report.audio_dropped;
     object["video_submit_ms"] = report.video_submit_ms;
     object["bytes"] = report.bytes;
@@ -77,6 +79,9 @@ json::Value recording_stop_reply(std::span<const CanvasStats> stats) {
     if (stats.size() > 1) {
         const json::Value& second = stats[1].second;
         answer["dropped"] = counter_of(reply, "dropped") + counter_of(second, "dropped");
+        if (reply.find("lost") != nullptr || second.find("lost") != nullptr) {
+            answer["lost"] = counter_of(reply, "lost") + counter_of(second, "lost");
+        }
         answer["audio_dropped"] =
             counter_of(reply, "audio_dropped") + counter_of(second, "audio_dropped");
         if (const json::Value* error = second.find("error");

@@ -26,8 +26,8 @@ json::Value error_reply(std::string_view text);
 using CanvasStats = std::pair<uint8_t, json::Value>;
 
 // The stop reply from one or two canvases' statistics, main first: the first canvas's object
-// with "canvas" ("main", "vertical" or "both"); with a second, "dropped" and "audio_dropped" are
-// the sums, the second's non-empty "error" wins and the second's whole object is "vertical".
+// with "canvas" ("main", "vertical" or "both"); with a second, "dropped", "lost" and
+// "audio_dropped" are the sums, the second's non-empty "error" wins and the second's whole object is "vertical".
 json::Value recording_stop_reply(std::span<const CanvasStats> stats);
 
 }  // namespace tandra::output

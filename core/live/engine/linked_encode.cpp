@@ -38,6 +38,7 @@ class LinkedEncode {
     std::shared_ptr<StreamBook> book;
     bool webrtc = false;  // publishes over WHIP
     std::optional<output::OutputHandle> handle;  // none once finished
+    EncodeFigures last;                          // the figures it finished with
     ProgramMixFeed sound;
     output::SharedReplay replay;
 };
@@ -102,6 +103,8 @@ EncodeFigures figures_of(const output::EncodeStats& stats, const std::filesystem
     figures.repeated = stats.repeated;
     figures.skipped = stats.skipped;
     figures.dropped = stats.dropped;
+    figures.lost = stats.lost;
+    figures.lost_note = stats.lost_note;
     figures.audio_dropped = stats.audio_dropped;
     figures.video_submit_ms = stats.video_submit_ms;
     figures.bytes = stats.bytes;
@@ -261,7 +264,7 @@ void offer_linked_picture(LinkedEncode& encode, uint64_t index,
 EncodeFigures linked_figures(LinkedEncode& encode) {
     std::lock_guard guard(encode.mutex);
     if (!encode.handle) {
-        return {};
+        return encode.last;
     }
     return figures_of(output::output_status(*encode.handle), encode.handle->file);
 }
@@ -286,7 +289,10 @@ EncodeFigures finish_linked(LinkedEncode& encode) {
         return {};
     }
     const std::filesystem::path file = taken->file;
-    return figures_of(output::finish_output(std::move(*taken)), file);
+    EncodeFigures last = figures_of(output::finish_output(std::move(*taken)), file);
+    std::lock_guard guard(encode.mutex);
+    encode.last = last;
+    return last;
 }
 
 std::optional<ClosedFile> close_linked_file(LinkedEncode& encode) {
@@ -491,6 +497,25 @@ StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id) {
     return last;
 }
 
+StreamFigures retire_linked_stream(LinkedEncode& encode, uint64_t id) {
+    std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
+    if (!shared) {
+        StreamFigures ended;
+        ended.state = "stopped";
+        return ended;
+    }
+    std::shared_ptr<output::SinkStatusCell> cell = stream_cell(*shared, id);
+    StreamFigures last = stream_figures_of(
+        output::wait_for_removal(output::retire_output(std::move(shared), id)));
+    if (last.state != "failed" && last.state != "refused") {
+        last.state = "stopped";
+    }
+    if (cell) {
+        cut_short(*cell);
+    }
+    return last;
+}
+
 PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id) {
     std::shared_ptr<output::EncodeShared> shared = shared_of(encode);
     if (!shared) {
@@ -502,6 +527,36 @@ PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id) {
     PlayingOut out{taken_off(std::move(shared), id), nullptr};
     if (cell && !output::lock_sink_status(*cell)->finished) {
         out.tail = std::make_shared<StreamTail>(StreamTail{std::move(cell)});
+    }
+    return out;
+}
+
+std::vector<PlayingOut> finish_linked_with_streams(LinkedEncode& encode,
+                                                   const std::vector<StreamEnd>& ends) {
+    std::vector<std::shared_ptr<output::SinkStatusCell>> cells;
+    if (std::shared_ptr<output::EncodeShared> shared = shared_of(encode)) {
+        for (const StreamEnd& end : ends) {
+            cells.push_back(stream_cell(*shared, end.id));
+        }
+    }
+    cells.resize(ends.size());
+    (void)finish_linked(encode);
+    std::vector<PlayingOut> out;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        PlayingOut one;
+        one.last.state = "stopped";
+        if (const std::shared_ptr<output::SinkStatusCell>& cell = cells[i]) {
+            one.last = stream_figures_of(output::sink_status_snapshot(*cell));
+            if (one.last.state != "failed" && one.last.state != "refused") {
+                one.last.state = "stopped";
+            }
+            if (!ends[i].play_out) {
+                cut_short(*cell);
+            } else if (!output::lock_sink_status(*cell)->finished) {
+                one.tail = std::make_shared<StreamTail>(StreamTail{cell});
+            }
+        }
+        out.push_back(std::move(one));
     }
     return out;
 }

@@ -97,6 +97,7 @@ struct EncodeFigures {
     uint64_t repeated = 0;
     uint64_t skipped = 0;
     uint64_t dropped = 0;
+    uint64_t lost = 0;  // pictures viewers lost (the engine's `lost`)
     uint64_t audio_dropped = 0;
     double video_submit_ms = 0;
     uint64_t bytes = 0;
@@ -104,6 +105,7 @@ struct EncodeFigures {
     uint64_t written_ticks = 0;
     uint64_t encoder_restarts = 0;
     std::optional<std::string> encoder_note;
+    std::optional<std::string> lost_note;  // while the encoder can't keep up
     std::optional<std::string> error;
     std::optional<std::string> stalled;
     std::optional<std::string> fell_back_from;
@@ -186,6 +188,7 @@ Result<std::shared_ptr<LinkedEncode>> start_linked_encode(const EncodeAsk& ask,
 void offer_linked_picture(LinkedEncode& encode, uint64_t index,
                           std::shared_ptr<const std::vector<uint8_t>> pixels, bool nv12);
 
+// Once finished: the figures it finished with.
 EncodeFigures linked_figures(LinkedEncode& encode);
 // Ends the sound feed, then the encode with every output; the last figures. Again: empty figures.
 EncodeFigures finish_linked(LinkedEncode& encode);
@@ -204,6 +207,10 @@ std::optional<StreamFigures> wait_stream_settled(LinkedEncode& encode, uint64_t 
                                                  std::chrono::milliseconds bound);
 // Ends the stream (its delay cut short) and gives its last figures.
 StreamFigures remove_linked_stream(LinkedEncode& encode, uint64_t id);
+// Ends the stream while the encode goes on, once the pictures handed to the encoder so far have
+// come out of it and reached the stream (or after a grace of 2 s); its delay is cut short. Its
+// last figures.
+StreamFigures retire_linked_stream(LinkedEncode& encode, uint64_t id);
 // The stream's status feed (its state changes, until the stream ends); none without the stream.
 std::optional<output::SinkSubscription> subscribe_linked_stream(LinkedEncode& encode, uint64_t id);
 
@@ -215,6 +222,17 @@ struct PlayingOut {
 };
 // Takes the stream off the encode and lets its delay play out to the viewers.
 PlayingOut let_linked_stream_play_out(LinkedEncode& encode, uint64_t id);
+// One stream of an encode that ends: whether its delay plays out to the viewers or is given up.
+struct StreamEnd {
+    uint64_t id = 0;
+    bool play_out = false;
+};
+// Ends the encode as `finish_linked` does with these streams still on it, so the encoder gives
+// back every picture it holds and the streams write them before they end. Each stream's end in
+// the order asked: its last figures, and the tail it plays out when asked to and its delay still
+// holds some. Again, or for a stream the encode doesn't have: stopped, with no figures.
+std::vector<PlayingOut> finish_linked_with_streams(LinkedEncode& encode,
+                                                   const std::vector<StreamEnd>& ends);
 // Whether the tail has played out (or was cut short) and its sink has ended.
 bool tail_ended(StreamTail& tail);
 // Gives up what the tail still holds; it ends within moments.

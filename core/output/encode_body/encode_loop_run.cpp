@@ -128,6 +128,41 @@ void health_step_now(EncodeRun& run) {
     publish_input_mode(run);
 }
 
+// The once-a-second look at the pictures lost; its note goes into the statistics and, when it
+// comes, into the log.
+void loss_step_now(EncodeRun& run) {
+    uint64_t frames = 0;
+    uint64_t lost = 0;
+    {
+        auto stats = run.stats->strict();
+        frames = stats->frames;
+        lost = stats->lost;
+    }
+    const std::chrono::nanoseconds now = run.beat->clock->monotonic_ns();
+    std::optional<LossReading> reading = loss_step(run.loss_watch, now, frames, lost);
+    if (!reading || !reading->note_changed) {
+        return;
+    }
+    const bool came = reading->note && !run.stats->strict()->lost_note;
+    run.stats->strict()->lost_note = reading->note;
+    if (came) {
+        log_output_line(fmt::format("[tandra-record] {}: {}; viewers see the picture held instead",
+                                    run.loop.encoder_name, *reading->note));
+    }
+}
+
+// The pictures a gap loses: every skipped one, and the dropped ones whose place was held (a
+// dropped picture's place is a gap; one dropped after the picture just taken in waits for its
+// gap).
+uint64_t lost_in_gap(EncodeRun& run, uint64_t dropped_now, const GapChoice& choice,
+                     uint64_t gap) {
+    run.unplaced_drops += dropped_now > run.dropped_seen ? dropped_now - run.dropped_seen : 0;
+    run.dropped_seen = dropped_now;
+    const uint64_t placed = std::min(run.unplaced_drops, gap);
+    run.unplaced_drops -= placed;
+    return choice.skips + std::min(placed, choice.repeats);
+}
+
 std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePicture& picture,
                                               bool backlog) {
     beat_phase(run, 1);
@@ -176,10 +211,11 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
             return repeated;
         }
     }
-    if (choice.repeats != 0 || choice.skips != 0) {
+    {
         auto stats = run.stats->strict();
         stats->repeated += choice.repeats;
         stats->skipped += choice.skips;
+        stats->lost += lost_in_gap(run, stats->dropped, choice, gap.gap);
     }
     if (!run.missed_said) {
         if (std::optional<std::string> reason = skip_reason(gap, choice)) {
@@ -211,6 +247,7 @@ std::expected<void, OutputError> take_picture(EncodeRun& run, const EncodePictur
     }
     copy_restarts(run);
     health_step_now(run);
+    loss_step_now(run);
     run.completed_index = run.next_index;
     return {};
 }
@@ -222,6 +259,14 @@ void carry_out_due_removals(EncodeRun& run) {
 
 std::expected<void, OutputError> finish_input(EncodeRun& run, Receiver<SoundBlock>& sound,
                                               Receiver<EncodeCommand>& commands) {
+    {
+        // Pictures dropped that no gap placed never reached the outputs.
+        auto stats = run.stats->strict();
+        run.unplaced_drops +=
+            stats->dropped > run.dropped_seen ? stats->dropped - run.dropped_seen : 0;
+        run.dropped_seen = stats->dropped;
+        stats->lost += std::exchange(run.unplaced_drops, 0);
+    }
     beat_phase(run, 6);
     if (auto handed = hand_held_sound(run); !handed) {
         return handed;

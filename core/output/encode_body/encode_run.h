@@ -17,6 +17,7 @@
 #include "output/encode_setup/encode_loop.h"
 #include "output/engine/thread/encode_thread_args.h"
 #include "output/health_watch/health_watch.h"
+#include "output/health_watch/loss_watch.h"
 #include "output/picture_encode/keyframe_choice.h"
 #include "output/picture_encode/pts_map.h"
 #include "output/picture_encode/reopen_window.h"
@@ -46,6 +47,9 @@ struct EncodeRun {
     std::vector<SoundBlock> held_sound;
     std::vector<QueuedRemoval> pending_removals;
     std::optional<HealthWatch> health_watch;
+    LossWatch loss_watch;
+    uint64_t dropped_seen = 0;    // the encode's `dropped` when the last picture was taken in
+    uint64_t unplaced_drops = 0;  // dropped pictures whose gap has not come yet
     ReopenWindow reopens;
     // The last NV12 pixels that came while pictures went to the card (for a fall-back).
     std::shared_ptr<const std::vector<uint8_t>> held_picture;

@@ -24,6 +24,8 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.repeated = 3;
     report.skipped = 2;
     report.dropped = 1;
+    report.lost = 3;
+    report.lost_note = "the encoder skipped 7.5% of frames";
     report.audio_dropped = 4;
     report.video_submit_ms = 1.5;
     report.bytes = 123456;
@@ -32,7 +34,8 @@ TEST(OutputStats, CarryEveryCounterOfTheReport) {
     report.path = "/videos/a.mkv";
     EXPECT_EQ(output_stats_to_json(report),
               parsed(R"({"audio_dropped":4,"bytes":123456,"dropped":1,"encoder":"h264_nvenc",
-                         "encoder_card":"NVIDIA RTX","error":null,"frames":600,
+                         "encoder_card":"NVIDIA RTX","error":null,"frames":600,"lost":3,
+                         "lost_note":"the encoder skipped 7.5% of frames",
                          "path":"/videos/a.mkv","repeated":3,"skipped":2,
                          "video_submit_ms":1.5,"written_frames":598,"written_ticks":601})"));
 }

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -204,6 +205,8 @@ class LiveControl : public QObject {
     void startRecording(const QString& canvas);
     void stopRecording();
     void recordingStopped(const QJsonObject& reply);
+    // The header's look from one status reply of the recording.
+    void showRecordingStatus(const QJsonObject& status);
     void liveStarted(const QJsonObject& reply, const QStringList& errors,
                      const QJsonArray& needsKey, bool started,
                      const std::function<void(const QJsonObject&)>& completion,
@@ -243,6 +246,10 @@ class LiveControl : public QObject {
     QString recordingEncoder_;
     qint64 recordingStartedAt_ = 0;
     qint64 encoderRestartsSeen_ = 0;
+    // A status call is out on the pool; the next tick waits for its answer.
+    bool recordPolling_ = false;
+    // The note of frames lost last told; cleared when the recording keeps up again.
+    QString recordLostTold_;
     QStringList separateErrorsShown_;
     QString recordError_;
 
@@ -264,6 +271,10 @@ class LiveControl : public QObject {
     QStringList refusedTold_;
     QStringList encoderTold_;
     qint64 liveEncoderRestartsSeen_ = 0;
+    // The last live status read while live: the stream's summary counts its lost frames.
+    QJsonObject lastLiveStatus_;
+    // Per destination, the note of frames lost last told.
+    QMap<QString, QString> lostTold_;
     QJsonObject lastAnswer_;
     DestinationsMenu* destinationsMenu_ = nullptr;
     bool ending_ = false;

@@ -111,6 +111,7 @@ void LiveControl::startRecording(const QString& canvas) {
             recordingEncoder_ = reply.value(QStringLiteral("encoder")).toString();
             separateErrorsShown_.clear();
             encoderRestartsSeen_ = 0;
+            recordLostTold_.clear();
             if (!recordTimer_) {
                 recordTimer_ = new QTimer(this);
                 recordTimer_->setInterval(kRecordPollMs);
@@ -186,10 +187,24 @@ void LiveControl::pauseRecording(bool paused) {
 }
 
 void LiveControl::updateRecordingStatus() {
-    if (!recording_ || recordWorking_) {
+    if (!recording_ || recordWorking_ || recordPolling_) {
         return;
     }
-    const QJsonObject status = answerOf(core_record_status(core_.handle()));
+    // The core's answer waits on its encoders' locks: it is asked on the pool, one call at a
+    // time, at most at the timer's pace.
+    recordPolling_ = true;
+    TandraCore* handle = core_.handle();
+    offThread(
+        this, handle, [handle] { return answerOf(core_record_status(handle)); },
+        [this](const QJsonObject& status) {
+            recordPolling_ = false;
+            if (recording_ && !recordWorking_) {
+                showRecordingStatus(status);
+            }
+        });
+}
+
+void LiveControl::showRecordingStatus(const QJsonObject& status) {
     if (status.isEmpty()) {
         return;
     }
@@ -225,10 +240,19 @@ void LiveControl::updateRecordingStatus() {
         paused ? tr("Paused: resume and the file carries on, with no gap. %1").arg(recordingPathsText_)
                : tr("Recording with %1 to %2")
                      .arg(recordingtext::encoderLabel(recordingEncoder_), recordingPathsText_);
-    const qint64 dropped = static_cast<qint64>(status.value(QStringLiteral("dropped")).toDouble());
-    if (dropped > 0) {
-        tooltip += tr("\n%1 frames dropped so far").arg(dropped);
+    const qint64 lost = recordingtext::lostFrames(status);
+    if (lost > 0) {
+        tooltip += tr("\n%1 frames dropped so far").arg(lost);
     }
+    // While the encoder can't keep up, the core's note says so: once as a toast, always here.
+    const QString lostNote = status.value(QStringLiteral("lost_note")).toString();
+    if (!lostNote.isEmpty()) {
+        tooltip += QStringLiteral("\n") + lostNote;
+        if (recordLostTold_.isEmpty()) {
+            window_.showToast(lostNote, 10000);
+        }
+    }
+    recordLostTold_ = lostNote;
     bar_.setRecording(true, text, tooltip);
     bar_.setRecordPaused(paused);
 }

@@ -64,6 +64,11 @@ QJsonArray liveEntries(const QJsonObject& status) {
     return status.isEmpty() ? QJsonArray() : QJsonArray{status};
 }
 
+// Every frame an entry's viewers lost so far (on the way out of the encoder and to the server).
+qint64 lostFramesOf(const QJsonObject& entry) {
+    return static_cast<qint64>(entry.value(QStringLiteral("lost_frames")).toDouble());
+}
+
 }  // namespace
 
 using namespace livecontrol;
@@ -438,6 +443,32 @@ void LiveControl::refreshLive() {
                               .arg(status.value(QStringLiteral("encoder_note")).toString()),
                           10000);
     }
+    // A destination whose encoder can't keep up says so once, until it keeps up again.
+    const QJsonArray entries = liveEntries(status);
+    QStringList lostLines;
+    for (const QJsonValue& one : entries) {
+        const QJsonObject entry = one.toObject();
+        const QString name = entry.value(QStringLiteral("destination")).toString();
+        const QString note = entry.value(QStringLiteral("lost_note")).toString();
+        const qint64 lost = lostFramesOf(entry);
+        if (lost > 0 && !entry.value(QStringLiteral("frames_published")).isDouble()) {
+            lostLines.append(entries.size() > 1
+                                 ? tr("\n%1: %2 frames dropped so far").arg(name).arg(lost)
+                                 : tr("\n%1 frames dropped so far").arg(lost));
+        }
+        if (note.isEmpty()) {
+            lostTold_.remove(name);
+            continue;
+        }
+        lostLines.append(QStringLiteral("\n") + note);
+        if (!lostTold_.contains(name)) {
+            window_.showToast(note, 10000);
+        }
+        lostTold_.insert(name, note);
+    }
+    if (state == QLatin1String("live") || state == QLatin1String("reconnecting")) {
+        lastLiveStatus_ = status;
+    }
     const bool reconnecting = state == QLatin1String("reconnecting");
     const QString elapsed = elapsedText(static_cast<qint64>(status.value(QStringLiteral("seconds")).toDouble()));
     QString text;
@@ -468,6 +499,7 @@ void LiveControl::refreshLive() {
                            .arg(static_cast<qint64>(published.toDouble()))
                            .arg(static_cast<qint64>(status.value(QStringLiteral("lost_frames")).toDouble()));
         }
+        tooltip += lostLines.join(QString());
         pollViewers();
         tooltip += remotestate::watchingLines(serviceViewers_, otherViewers_, where);
         tooltip += tr("\nClick for its destinations and End stream");
@@ -515,7 +547,10 @@ void LiveControl::liveEnded() {
     publishRemoteState();
     bar_.setProperty("liveText", QString());
     bar_.setLive(false, {}, {}, false);
-    window_.showToast(tr("Stream ended."), 4000);
+    const QString summary = recordingtext::streamEndSummary(lastLiveStatus_);
+    lastLiveStatus_ = {};
+    lostTold_.clear();
+    window_.showToast(summary, summary == tr("Stream ended.") ? 4000 : 8000);
     center()->streamEnded();
     emit liveChanged();
 }
@@ -563,6 +598,10 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
                            std::max(1, entry.value(QStringLiteral("stopping_in")).toInt())));
         } else {
             word = tr("connecting");
+        }
+        const qint64 lost = lostFramesOf(entry);
+        if (lost > 0 && (state == QLatin1String("live") || state == QLatin1String("reconnecting"))) {
+            word = tr("%1, %2 frames dropped").arg(word).arg(lost);
         }
         const QString id = entry.value(QStringLiteral("destination_id")).toString();
         if (!id.isEmpty() && stoppingIds_.contains(id)) {

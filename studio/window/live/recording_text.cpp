@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,10 @@ QString recordingPath(const QString& mediaFolder, const QDateTime& at) {
                              .arg(at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
 }
 
+qint64 lostFrames(const QJsonObject& reply) {
+    return reply.contains(QStringLiteral("lost")) ? count(reply, "lost") : count(reply, "dropped");
+}
+
 QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate) {
     const QString error = stopped.value(QStringLiteral("error")).toString();
     QString summary;
@@ -76,14 +81,44 @@ QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double
                       .arg(pathsText)
                       .arg(secs / 60)
                       .arg(secs % 60, 2, 10, QLatin1Char('0'));
-        if (count(stopped, "dropped") > 0) {
+        if (lostFrames(stopped) > 0) {
             summary += tr(" (%1 frames dropped: the encoder couldn't keep up)")
-                           .arg(count(stopped, "dropped"));
+                           .arg(lostFrames(stopped));
         }
     }
     if (count(stopped, "audio_dropped") > 0) {
         summary += tr(" (%1 ms of sound dropped: the recorder fell behind)")
                        .arg(count(stopped, "audio_dropped") * 10);
+    }
+    return summary;
+}
+
+QString streamEndSummary(const QJsonObject& lastStatus) {
+    QJsonArray entries = lastStatus.value(QStringLiteral("canvases")).toArray();
+    if (entries.isEmpty() && !lastStatus.isEmpty()) {
+        entries.append(lastStatus);
+    }
+    // The destinations of one canvas share its encode: its losses count once.
+    QMap<QString, qint64> encoderByCanvas;
+    qint64 network = 0;
+    for (const QJsonValue& one : entries) {
+        const QJsonObject entry = one.toObject();
+        const qint64 lost = count(entry, "lost_frames");
+        const qint64 encoderLost = std::min(count(entry, "encoder_lost"), lost);
+        qint64& canvas = encoderByCanvas[entry.value(QStringLiteral("canvas")).toString()];
+        canvas = std::max(canvas, encoderLost);
+        network += lost - encoderLost;
+    }
+    qint64 encoder = 0;
+    for (const qint64 one : encoderByCanvas) {
+        encoder += one;
+    }
+    QString summary = tr("Stream ended.");
+    if (encoder > 0) {
+        summary += tr(" (%1 frames dropped: the encoder couldn't keep up)").arg(encoder);
+    }
+    if (network > 0) {
+        summary += tr(" (%1 frames dropped on the way to the server)").arg(network);
     }
     return summary;
 }

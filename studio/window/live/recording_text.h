@@ -3,6 +3,7 @@
 // encoder's name, the file the next recording goes to and the summary after a stop.
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -23,7 +24,13 @@ qint64 stopFrames(const QJsonObject& stopped);
 QString encoderLabel(const QString& encoder);
 // The media folder followed by "/Tandra yyyy-MM-dd hh-mm-ss.mp4" at that time.
 QString recordingPath(const QString& mediaFolder, const QDateTime& at);
-// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with what was dropped.
+// The frames a recording's reply says its viewers lost: its "lost" (skipped, or dropped with
+// their place held), else its "dropped".
+qint64 lostFrames(const QJsonObject& reply);
+// The toast after a stop: "Saved %1 (M:SS)" or the stopped-early text, with what was lost.
 QString stopSummary(const QJsonObject& stopped, const QString& pathsText, double rate);
+// The toast after a stream ended, from its last live status: "Stream ended." and the frames its
+// viewers lost on the way out of the encoder and on the way to the servers.
+QString streamEndSummary(const QJsonObject& lastStatus);
 
 }  // namespace tandra::recordingtext

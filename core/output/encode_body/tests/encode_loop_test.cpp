@@ -407,6 +407,43 @@ TEST_F(EncodeLoopRun, AnEncodeThatShedsItsRungsKeepsTheirHealthInItsStatistics) 
     EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
 }
 
+// A recording whose encoder keeps losing pictures, on a clock the test moves a second at a time:
+// from the third second in a row over 5 % the statistics carry the note with the share lost, and
+// the log says so once.
+TEST_F(EncodeLoopRun, AnEncodeThatLosesPicturesSaysSoInItsStatistics) {
+    auto clock = std::make_shared<ManualClock>();
+    EncodeParts parts = default_encode_parts(body_test::counting_sinks(book));
+    parts.clock = clock;
+    auto started = start_encode(body_test::small_software_encode(), parts);
+    ASSERT_TRUE(started) << fmt_output_error(started.error());
+    EncodeHandle handle = std::move(*started);
+    auto id = add_output(*handle.shared, FileTarget{"/tmp/losing.mkv"}, std::nullopt, 0, 0ns,
+                         std::nullopt);
+    ASSERT_TRUE(id) << fmt_output_error(id.error());
+    ::testing::internal::CaptureStderr();
+    // Three pictures a second, each nine after the last: 27 of every 30 skipped.
+    uint64_t frames = 0;
+    for (int second = 0; second < 4; ++second) {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(send_picture(*handle.shared, frames * 10));
+            ASSERT_TRUE(wait_frames(*handle.shared, ++frames));
+            if (second < 3) {
+                EXPECT_FALSE(encode_stats(*handle.shared).lost_note) << "second " << second;
+            }
+        }
+        clock->advance(1s);
+    }
+    const EncodeStats stats = encode_stats(*handle.shared);
+    EXPECT_EQ(stop_encode(handle), StopOutcome::Joined);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stats.lost_note, "the encoder skipped 90.0% of frames");
+    EXPECT_EQ(stats.skipped, 99u);
+    EXPECT_EQ(stats.lost, 99u);
+    const std::string said = "[tandra-record] x264: the encoder skipped 90.0% of frames";
+    ASSERT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once: " << log;
+}
+
 TEST(StreamBudget, TheTakenStreamsBitRatesMakeTheDelayBudget) {
     std::vector<PipelineStream> streams(3);
     const int64_t rates[] = {3000000, 160000, 5000000};

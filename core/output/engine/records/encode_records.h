@@ -52,6 +52,9 @@ struct EncodeStats {
     uint64_t repeated = 0;
     uint64_t skipped = 0;
     uint64_t dropped = 0;        // pictures the picture channel could not take
+    // Pictures viewers lost: the skipped ones and the dropped ones whose place was held (a
+    // dropped picture leaves a gap, repeated or skipped, so it is counted once).
+    uint64_t lost = 0;
     uint64_t audio_dropped = 0;  // sound blocks the sound channel could not take
     uint64_t bytes = 0;
     std::optional<std::string> error;
@@ -65,6 +68,8 @@ struct EncodeStats {
     uint64_t restores = 0;
     std::optional<float> skipped_percent;
     std::optional<std::string> layers_note;
+    // While the encoder can't keep up: "the encoder skipped 15.0% of frames".
+    std::optional<std::string> lost_note;
     bool gpu_input = false;
     std::optional<std::string> gpu_input_note;
     std::optional<std::string> stalled;

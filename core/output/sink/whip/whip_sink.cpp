@@ -105,14 +105,11 @@ void WhipSinkRun::send(EncodedPacket packet) {
         message.time = packet_publish_time(packet, video_rate);
         message.bytes = std::make_shared<const std::vector<uint8_t>>(
             h264_frame_for_publish(bytes, message.keyframe, parameters));
-        ++video_frames_;
     } else {
         message.kind = WhipMessageKind::Audio;
         message.time = packet_publish_time(packet, audio_rate);
         message.bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
     }
-    bytes_ += bytes.size();
-    ++packets_;
     whip_queue_message(*publisher_, std::move(message));
 }
 
@@ -125,10 +122,14 @@ void WhipSinkRun::pass_requests() {
     }
 }
 
-void WhipSinkRun::count_into(SinkStatus& status) const {
-    status.bytes = bytes_;
-    status.packets = packets_;
-    status.video_frames = video_frames_;
+void WhipSinkRun::copy_status(const WhipStatus& whip, SinkStatus& status) {
+    // A new session counts from 0 again.
+    if (whip.bytes_sent < session_bytes_) {
+        earlier_sessions_bytes_ += session_bytes_;
+    }
+    session_bytes_ = whip.bytes_sent;
+    whip_status_to_sink_status(whip, status);
+    status.bytes = earlier_sessions_bytes_ + session_bytes_;
 }
 
 void WhipSinkRun::poll() {
@@ -137,8 +138,7 @@ void WhipSinkRun::poll() {
     const WhipStatus snapshot = whip_status_snapshot(*publisher_);
     {
         auto guard = lock_sink_status(*job_.status);
-        whip_status_to_sink_status(snapshot, *guard);
-        count_into(*guard);
+        copy_status(snapshot, *guard);
     }
     if (!window_) {
         window_ = RateWindow{at, snapshot.bytes_sent, snapshot.video_frames_sent};
@@ -160,13 +160,12 @@ void WhipSinkRun::poll() {
         publisher_.reset();
         ended_ = true;
         auto guard = lock_sink_status(*job_.status);
-        whip_status_to_sink_status(last, *guard);
+        copy_status(last, *guard);
         if (state == WhipStateKind::Refused) {
             // The publication's end turns the refusal into "stopped"; the sink keeps the refusal
             // (its error, set from the snapshot, stays).
             guard->phase = "refused";
         }
-        count_into(*guard);
         guard->finished = true;
     }
 }
@@ -181,9 +180,8 @@ void WhipSinkRun::end() {
     }
     auto guard = lock_sink_status(*job_.status);
     if (last) {
-        whip_status_to_sink_status(*last, *guard);
+        copy_status(*last, *guard);
     }
-    count_into(*guard);
     guard->finished = true;
 }
 

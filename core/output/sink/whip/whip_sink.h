@@ -6,7 +6,10 @@
 // is, in 48 kHz units; packets of unmapped slots are dropped); passes the publication's keyframe
 // requests to the encoder and outside requests to the publication as a reconnect; and every
 // 200 ms copies the publication's status into the sink's, with the send rate and the frame rate
-// over each window of 1 s or more. It ends when its channel closes, when it is told to give up,
+// over each window of 1 s or more. Its counts are what reached the peer: the bytes the sessions
+// sent (added up over reconnections), the frames they wrote, and the frames they dropped (while
+// not connected, waiting for a keyframe, or with a full queue); what was only queued counts as
+// nothing. It ends when its channel closes, when it is told to give up,
 // or when the publication has ended by itself (refused, or stopped); `finished` is then set, as
 // the status's last change.
 
@@ -77,7 +80,8 @@ class WhipSinkRun {
     void pass_requests();
     void poll();
     void end();
-    void count_into(SinkStatus& status) const;
+    // The publication's figures into the status, with the bytes of every session so far.
+    void copy_status(const WhipStatus& whip, SinkStatus& status);
 
     WhipSinkJob job_;
     std::shared_ptr<const Clock> clock_;
@@ -85,9 +89,8 @@ class WhipSinkRun {
     std::optional<EncodedPacket> pending_;
     std::chrono::nanoseconds last_poll_{0};
     std::optional<RateWindow> window_;
-    uint64_t bytes_ = 0;
-    uint64_t packets_ = 0;
-    uint64_t video_frames_ = 0;
+    uint64_t earlier_sessions_bytes_ = 0;  // sent by sessions before the current one
+    uint64_t session_bytes_ = 0;           // the current session's count when last seen
     bool ended_ = false;
 };
 

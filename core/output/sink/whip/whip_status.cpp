@@ -55,6 +55,10 @@ void whip_status_to_sink_status(const WhipStatus& whip, SinkStatus& status) {
     }
     status.frames_published = whip.video_frames_sent;
     status.frames_dropped = whip.frames_dropped;
+    // What reached the peer: the frames the sessions wrote, and those they dropped.
+    status.bytes = whip.bytes_sent;
+    status.video_frames = whip.video_frames_sent;
+    status.packets = whip.video_frames_sent + whip.audio_frames_sent;
     status.keyframe_requests = whip.keyframe_requests;
     status.reconnects = whip.failed_retries;
     status.active_tracks = static_cast<uint32_t>(std::ranges::count(whip.active_layers, true));

@@ -189,7 +189,8 @@ TEST_F(LiveToServer, GoLiveFromTheWindowReachesTheServerAndTheEndStreamWindowEnd
     ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
     EXPECT_FALSE(liveButton->isChecked());
     EXPECT_EQ(liveButton->text(), "Go live");
-    EXPECT_EQ(window.toast()->text(), "Stream ended.");
+    // Followed by the frames lost, on a machine too busy to encode them all.
+    EXPECT_TRUE(window.toast()->text().startsWith("Stream ended.")) << window.toast()->text().toStdString();
     // The core ended both at once: its answer has the final status of each.
     ASSERT_TRUE(eventually([&] { return live->lastAnswer().contains("canvases"); }));
     EXPECT_EQ(live->lastAnswer().value("canvases").toArray().size(), 2);
@@ -338,7 +339,8 @@ TEST_F(DelayedLive, StopAfterTheDelayPlaysItOutAndThenTheStreamEnds) {
               "Stopping after the delay: viewers see everything up to now, then the stream ends.");
     ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting() && !live->isEnding(); }));
     EXPECT_EQ(liveButton_->text(), "Go live");
-    EXPECT_EQ(window_->toast()->text(), "Stream ended.");
+    EXPECT_TRUE(window_->toast()->text().startsWith("Stream ended."))
+        << window_->toast()->text().toStdString();
     EXPECT_GT(sizeOf(nginx_.recording("delayed")), 0) << nginx_.errorLog();
 }
 

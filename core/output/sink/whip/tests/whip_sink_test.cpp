@@ -146,7 +146,66 @@ TEST(WhipSink, TheStatusIsCopiedEvery200MsAndTheRatesAfterAWholeSecond) {
     EXPECT_EQ(status.send_bps, 1000000u);
     ASSERT_TRUE(status.fps);
     EXPECT_DOUBLE_EQ(*status.fps, 30.0);
-    EXPECT_EQ(status.packets, 4u);
+    // The counts are the publication's: what went out, not what was queued.
+    EXPECT_EQ(status.bytes, 125000u);
+    EXPECT_EQ(status.video_frames, 30u);
+    EXPECT_EQ(status.packets, 30u);
+}
+
+// A server that is down: every message is queued, none reaches the peer; the publication drops
+// the video frames while it isn't connected, and the sink's figures say so to the end.
+TEST(WhipSink, APublicationThatNeverConnectedEndsHavingSentNothing) {
+    Rig rig;
+    WhipStatus whip;
+    whip.state = whip_test::state_of(WhipStateKind::Reconnecting);
+    whip.last_error = "couldn't reach the server";
+    rig.set(whip);
+    WhipSinkRun run(rig.job());
+    ASSERT_TRUE(run.begin());
+    for (int64_t i = 0; i < 6; ++i) {
+        rig.send(test_packet(0, {1, 30}, i, {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21}, i == 0));
+        rig.send(test_packet(2, {1, 48000}, 1600 * i, {0xfc, 0x01, 0x02}));
+        whip.frames_dropped = static_cast<uint64_t>(i + 1);
+        rig.set(whip);
+        rig.clock->advance(200ms);
+        ASSERT_TRUE(run.round());
+        ASSERT_TRUE(run.round());
+    }
+    rig.sender.close();
+    EXPECT_FALSE(run.round());
+    EXPECT_EQ(rig.calls->messages.size(), 12u);
+    const SinkStatus status = rig.now();
+    EXPECT_TRUE(status.finished);
+    EXPECT_EQ(status.bytes, 0u);
+    EXPECT_EQ(status.video_frames, 0u);
+    EXPECT_EQ(status.packets, 0u);
+    EXPECT_EQ(status.frames_published, 0u);
+    EXPECT_EQ(status.frames_dropped, 6u);
+    EXPECT_FALSE(status.went_live);
+}
+
+// Each session counts its bytes from 0; the sink's count goes on over a reconnection.
+TEST(WhipSink, TheBytesSentAddUpOverReconnections) {
+    Rig rig;
+    WhipStatus whip;
+    whip.state = whip_test::state_of(WhipStateKind::Live);
+    WhipSinkRun run(rig.job());
+    ASSERT_TRUE(run.begin());
+    const auto poll_with = [&](uint64_t session_bytes, WhipStateKind kind) {
+        whip.state = whip_test::state_of(kind);
+        whip.bytes_sent = session_bytes;
+        rig.set(whip);
+        rig.clock->advance(200ms);
+        rig.send(test_packet(2, {1, 48000}, 960, {1}));
+        ASSERT_TRUE(run.round());
+    };
+    poll_with(4000, WhipStateKind::Live);
+    poll_with(9000, WhipStateKind::Live);
+    EXPECT_EQ(rig.now().bytes, 9000u);
+    poll_with(0, WhipStateKind::Reconnecting);
+    EXPECT_EQ(rig.now().bytes, 9000u);
+    poll_with(1500, WhipStateKind::Live);
+    EXPECT_EQ(rig.now().bytes, 10500u);
 }
 
 TEST(WhipSink, ARefusalEndsTheSinkWithItsText) {
@@ -210,6 +269,9 @@ TEST(WhipSink, ConnectionLossesDoNotEndTheSink) {
 
 TEST(WhipSink, TheChannelsCloseFinishesThePublicationAndSetsFinished) {
     Rig rig;
+    WhipStatus whip;
+    whip.video_frames_sent = 1;
+    rig.set(whip);
     WhipSinkRun run(rig.job());
     ASSERT_TRUE(run.begin());
     rig.send(test_packet(0, {1, 30}, 1, {0, 0, 1, 0x65}, true));

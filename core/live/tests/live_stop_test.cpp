@@ -1,0 +1,214 @@
+// Ending a stream through the live control: the group's encode ends with its stream still on it,
+// so the pictures its encoder still held reach the server before the stream ends. Pushed to nginx
+// with its RTMP module started by the test, the software encoder program encoding; nginx's
+// recording reads back with ffprobe.
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "json/write.h"
+#include "live/live_control.h"
+#include "test_peers.h"
+
+namespace tandra::live {
+namespace {
+
+using namespace std::chrono_literals;
+namespace peers = output::stream::test;
+
+constexpr uint32_t width = 320;
+constexpr uint32_t height = 240;
+constexpr uint32_t fps = 30;
+
+// A picture that changes every time, so that no frame is cheaper than another.
+std::shared_ptr<const std::vector<uint8_t>> picture(uint64_t index) {
+    auto pixels = std::make_shared<std::vector<uint8_t>>(size_t{width} * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* at = pixels->data() + (size_t{y} * width + x) * 4;
+            at[0] = static_cast<uint8_t>(x + index * 3);
+            at[1] = static_cast<uint8_t>(y + index * 5);
+            at[2] = static_cast<uint8_t>(x ^ y);
+            at[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+size_t states_left(LiveControl& live) { return live.more.strict()->size(); }
+
+uint64_t counter(const json::Value& status, const char* key) {
+    const json::Value* value = status.find(key);
+    const uint64_t* number = value != nullptr ? std::get_if<uint64_t>(&value->data) : nullptr;
+    return number != nullptr ? *number : UINT64_MAX;
+}
+
+TEST(LiveStop, AStreamThatEndsGetsEveryPictureItsEncoderStillHeld) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+
+    EncodeAsk ask;
+    ask.encoder = "x264";
+    ask.width = width;
+    ask.height = height;
+    ask.fps_num = fps;
+    ask.kbps = 600;
+    ask.keyint_seconds = 1;
+    ask.audio_on = false;
+    auto encode = start_linked_encode(ask, {}, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    StreamAsk stream;
+    stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/drained";
+    auto output = add_linked_stream(**encode, stream);
+    ASSERT_TRUE(output) << output.error().message;
+
+    LiveControl live;
+    auto group = std::make_shared<SendGroup>();
+    group->ask = ask;
+    group->encode = *encode;
+    group->destinations = 1;
+    LiveDestination destination;
+    destination.record.id = "nginx";
+    destination.record.name = "Nginx";
+    destination.record.protocol = "rtmp";
+    destination.output = *output;
+    destination.group = group;
+    destination.started = std::chrono::steady_clock::now();
+    live.more.strict()->push_back(destination);
+
+    // The program's pictures in real time until the stream is live, and two seconds more.
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t index = 0;
+    const auto offer_next = [&] {
+        std::this_thread::sleep_until(start + std::chrono::nanoseconds(1'000'000'000 * index / fps));
+        offer_linked_picture(**encode, index, picture(index), false);
+        ++index;
+    };
+    const auto bound = start + peers::long_bound;
+    while (std::chrono::steady_clock::now() < bound) {
+        std::optional<StreamFigures> now = linked_stream_figures(**encode, *output);
+        if (now && now->state == "live") {
+            break;
+        }
+        offer_next();
+    }
+    ASSERT_EQ(linked_stream_figures(**encode, *output)->state, "live");
+    for (int i = 0; i < 2 * static_cast<int>(fps); ++i) {
+        offer_next();
+    }
+
+    const json::Value stopped = live_stop(live, false);
+    const json::Value* canvases = stopped.find("canvases");
+    ASSERT_NE(canvases, nullptr) << json::to_compact_text(stopped);
+    ASSERT_EQ(canvases->if_array()->size(), 1u);
+    const json::Value& ended = (*canvases->if_array())[0];
+    const std::string shown = json::to_compact_text(ended);
+    EXPECT_EQ(*ended.find("state")->if_string(), "stopped") << shown;
+    // Every picture the encoder made went out, but those made while the stream connected.
+    const uint64_t encoded = counter(ended, "encoder_frames") + counter(ended, "encoder_repeated");
+    EXPECT_GT(counter(ended, "video_frames"), 2 * fps) << shown;
+    EXPECT_EQ(counter(ended, "video_frames") + counter(ended, "start_dropped"), encoded) << shown;
+    EXPECT_EQ(counter(ended, "dropped"), 0u) << shown;
+
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("drained"));
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames")) << shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+// One of two streams of an encode ends while the other goes on: it gets every picture handed to
+// the encoder before its end, though the encoder still held the last ones.
+TEST(LiveStop, AStreamEndedWhileItsGroupGoesOnGetsThePicturesHandedToTheEncoderBefore) {
+    ::setenv("TANDRA_X264", TANDRA_X264_TEST_PROGRAM, 1);
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    EncodeAsk ask;
+    ask.encoder = "x264";
+    ask.width = width;
+    ask.height = height;
+    ask.fps_num = fps;
+    ask.kbps = 600;
+    ask.keyint_seconds = 1;
+    ask.audio_on = false;
+    auto encode = start_linked_encode(ask, {}, nullptr);
+    ASSERT_TRUE(encode) << encode.error().message;
+    LiveControl live;
+    auto group = std::make_shared<SendGroup>();
+    group->ask = ask;
+    group->encode = *encode;
+    std::vector<uint64_t> outputs;
+    for (const std::string key : {"first", "second"}) {
+        StreamAsk stream;
+        stream.address = "rtmp://127.0.0.1:" + std::to_string(nginx.port) + "/live/" + key;
+        auto output = add_linked_stream(**encode, stream);
+        ASSERT_TRUE(output) << output.error().message;
+        outputs.push_back(*output);
+        LiveDestination destination;
+        destination.record.id = key;
+        destination.record.name = key;
+        destination.record.protocol = "rtmp";
+        destination.output = *output;
+        destination.group = group;
+        ++group->destinations;
+        live.more.strict()->push_back(destination);
+    }
+
+    // Pictures in real time from a thread of their own until the test has its answers.
+    std::atomic<bool> done{false};
+    std::atomic<uint64_t> offered{0};
+    std::thread feeder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (uint64_t index = 0; !done.load(); ++index) {
+            std::this_thread::sleep_until(start +
+                                          std::chrono::nanoseconds(1'000'000'000 * index / fps));
+            offer_linked_picture(**encode, index, picture(index), false);
+            offered.store(index + 1);
+        }
+    });
+    const auto live_now = [&](uint64_t output) {
+        std::optional<StreamFigures> now = linked_stream_figures(**encode, output);
+        return now && now->state == "live";
+    };
+    const auto bound = std::chrono::steady_clock::now() + peers::long_bound;
+    while (!(live_now(outputs[0]) && live_now(outputs[1])) &&
+           std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(live_now(outputs[0]) && live_now(outputs[1]));
+    const uint64_t until = offered.load() + 2 * fps;
+    while (offered.load() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const EncodeFigures before = linked_figures(**encode);
+    const json::Value ended = live_stop_destination(live, "first");
+    done.store(true);
+    feeder.join();
+    const std::string shown = json::to_compact_text(ended);
+    EXPECT_EQ(*ended.find("state")->if_string(), "stopped") << shown;
+    EXPECT_GE(counter(ended, "video_frames") + counter(ended, "start_dropped"),
+              before.frames + before.repeated)
+        << shown;
+    EXPECT_EQ(counter(ended, "dropped"), 0u) << shown;
+    EXPECT_EQ(states_left(live), 1u);
+    (void)live_stop(live, false);
+
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("first"));
+    EXPECT_EQ(static_cast<uint64_t>(counts.video_frames), counter(ended, "video_frames")) << shown;
+    ::unsetenv("TANDRA_X264");
+}
+
+}  // namespace
+}  // namespace tandra::live

@@ -1,0 +1,38 @@
+#include "output/health_watch/loss_watch.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+namespace tandra::output {
+
+std::optional<LossReading> loss_step(LossWatch& watch, std::chrono::nanoseconds now,
+                                     uint64_t frames, uint64_t lost) {
+    if (watch.next_check && now < *watch.next_check) {
+        return std::nullopt;
+    }
+    watch.next_check = now + loss_check_interval;
+    const whip::SkipReading reading = watch.monitor.observe(frames, lost);
+    LossReading out;
+    if (reading.known) {
+        out.percent = reading.percent;
+    }
+    std::optional<std::string> note = watch.note;
+    if (reading.trigger) {
+        watch.calm_seconds = 0;
+        note = fmt::format("the encoder skipped {:.1f}% of frames", reading.percent);
+    } else if (reading.known && watch.monitor.consecutive == 0) {
+        // A measured second at or below the threshold.
+        if (++watch.calm_seconds >= loss_calm_seconds) {
+            note.reset();
+        }
+    } else if (reading.known) {
+        watch.calm_seconds = 0;  // over the threshold, not yet three seconds in a row
+    }
+    out.note_changed = note != watch.note;
+    watch.note = std::move(note);
+    out.note = watch.note;
+    return out;
+}
+
+}  // namespace tandra::output

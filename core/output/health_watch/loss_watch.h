@@ -1,0 +1,37 @@
+#pragma once
+// How many of an encode's pictures its viewers lose, looked at once a second: the share lost in
+// each second, and a note while the encoder cannot keep up (more than 5 % lost three seconds in a
+// row), which stays until ten measured seconds in a row lose 5 % or less. Every encode has one,
+// whether or not it has lower qualities to shed. Time is handed in, so tests drive it by hand.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "whip/layers/skip_monitor.h"
+
+namespace tandra::output {
+
+inline constexpr std::chrono::seconds loss_check_interval{1};
+inline constexpr uint32_t loss_calm_seconds = 10;
+
+struct LossWatch {
+    whip::SkipMonitor monitor;
+    std::optional<std::chrono::nanoseconds> next_check;  // none: the first picture takes a sample
+    uint32_t calm_seconds = 0;
+    std::optional<std::string> note;  // "the encoder skipped 15.0% of frames"
+};
+
+// One check's finding.
+struct LossReading {
+    std::optional<float> percent;     // the share lost since the last check; none when unknown
+    std::optional<std::string> note;  // the note as it stands after this check
+    bool note_changed = false;
+};
+
+// `frames`: pictures encoded so far; `lost`: pictures lost so far. None when no check was due.
+std::optional<LossReading> loss_step(LossWatch& watch, std::chrono::nanoseconds now,
+                                     uint64_t frames, uint64_t lost);
+
+}  // namespace tandra::output

@@ -1,0 +1,205 @@
+// What the window says of the frames viewers lose, over the real core whose software encoder is
+// made slow: its program is reached through a relay that passes the pictures on at a fixed
+// rate, a fifth of what the canvas makes, so the encoder can't keep up on any machine. While a
+// recording or a stream runs the core's note is told once and stays in the tool tip, the LIVE
+// menu counts the stream's lost frames, and the summaries at the end count every frame lost.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "testing/preview_switch.h"
+#include "testing/qt_eventually.h"
+#include "testing/rtmp_server.h"
+#include "testing/scratch_settings.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+#include "window/header_bar.h"
+#include "window/live/account_service.h"
+#include "window/live/destinations.h"
+#include "window/live/live_control.h"
+#include "window/main_window.h"
+#include "window/toast.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::eventually;
+
+qint64 number(const QJsonObject& object, const char* key) {
+    return static_cast<qint64>(object.value(QLatin1String(key)).toDouble());
+}
+
+class LostFrames : public testing::Test {
+  protected:
+    void SetUp() override {
+        testing_support::keepSettingsIn(settings_.path());
+        QSettings().setValue("output/media_folder", media_.path());
+        QSettings().setValue("recording/encoder", "x264");
+        qputenv("TANDRA_ACCOUNT_STORE", "memory");
+        account::setWindowServiceForTests(account::Service{});
+    }
+    void TearDown() override {
+        account::setWindowServiceForTests(std::nullopt);
+        QSettings().clear();
+        qunsetenv("TANDRA_X264");
+    }
+
+    // The window over two picture scenes, the encoder's program behind the slow relay.
+    void open() {
+        testing_support::openTwoPictureScenes(client_, folder_.path());
+        const QJsonObject canvas = client_.readers().mainCanvas();
+        const QJsonArray size = canvas.value("resolution").toArray();
+        const QJsonObject fps = canvas.value("fps").toObject();
+        const double rate = fps.value("num").toDouble(30) / std::max(fps.value("den").toDouble(1), 1.0);
+        // A picture goes in as NV12: a fifth of the canvas's pictures a second get through.
+        const double bytes = size.at(0).toDouble(1920) * size.at(1).toDouble(1080) * 1.5 * rate / 5;
+        const QString relay = tools_.filePath("slow-x264");
+        QFile script(relay);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral(R"(#!/usr/bin/python3
+import os, subprocess, sys, time
+rate = %1
+child = subprocess.Popen([%2] + sys.argv[1:], stdin=subprocess.PIPE, close_fds=False)
+start = time.monotonic()
+passed = 0
+while True:
+    chunk = os.read(0, 65536)
+    if not chunk:
+        break
+    child.stdin.write(chunk)
+    child.stdin.flush()
+    passed += len(chunk)
+    ahead = passed / rate - (time.monotonic() - start)
+    if ahead > 0:
+        time.sleep(ahead)
+child.stdin.close()
+sys.exit(child.wait())
+)")
+                         .arg(bytes, 0, 'f', 0)
+                         .arg(QString::fromUtf8(QJsonDocument(QJsonArray{TANDRA_X264_TEST_PROGRAM})
+                                                    .toJson(QJsonDocument::Compact))
+                                  .mid(1)
+                                  .chopped(1))
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("TANDRA_X264", relay.toUtf8());
+        window_ = std::make_unique<MainWindow>(client_, "Test", QString());
+        window_->show();
+        ASSERT_TRUE(testing_support::exposed(window_.get()));
+        ASSERT_NE(window_->renderer(), nullptr);
+    }
+
+    QToolButton* button(const char* name) {
+        return window_->headerBar()->findChild<QToolButton*>(name);
+    }
+
+    QTemporaryDir settings_;
+    QTemporaryDir media_;
+    QTemporaryDir tools_;
+    QTemporaryDir folder_;
+    const testing_support::PreviewDrawingSwitch renderer_{nullptr};
+    CoreClient client_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(LostFrames, ARecordingThatLosesFramesSaysSoWhileItRunsAndCountsThemAll) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    LiveControl* live = window_->live();
+    QToolButton* record = button("RecordButton");
+    live->toggleRecording(true);
+    ASSERT_TRUE(eventually([&] { return live->isRecording() && !live->recordingWorking(); }))
+        << live->recordError().toStdString();
+    // The core's note, once as a toast and in the tool tip while it lasts.
+    const QString note = "Recording: the encoder skipped ";
+    ASSERT_TRUE(eventually([&] { return window_->toast()->text().startsWith(note); }))
+        << window_->toast()->text().toStdString() << "\n" << record->toolTip().toStdString();
+    EXPECT_TRUE(window_->toast()->text().endsWith("% of frames")) << window_->toast()->text().toStdString();
+    ASSERT_TRUE(eventually([&] { return record->toolTip().contains("\n" + note); }))
+        << record->toolTip().toStdString();
+    EXPECT_TRUE(record->toolTip().contains(" frames dropped so far\n")) << record->toolTip().toStdString();
+
+    live->toggleRecording(false);
+    ASSERT_TRUE(eventually([&] { return !live->isRecording() && !live->recordingWorking(); }));
+    const QJsonObject stopped = live->lastAnswer();
+    const QString shown = QString::fromUtf8(QJsonDocument(stopped).toJson(QJsonDocument::Compact));
+    // Every frame lost is counted once: those skipped, and those dropped whose place was held.
+    const qint64 lost = number(stopped, "lost");
+    EXPECT_GE(lost, number(stopped, "skipped")) << shown.toStdString();
+    EXPECT_GT(lost, number(stopped, "frames")) << shown.toStdString();
+    EXPECT_LE(lost, number(stopped, "skipped") + number(stopped, "dropped")) << shown.toStdString();
+    EXPECT_TRUE(window_->toast()->text().startsWith("Saved ")) << window_->toast()->text().toStdString();
+    EXPECT_TRUE(window_->toast()->text().endsWith(
+        QString(" (%1 frames dropped: the encoder couldn't keep up)").arg(lost)))
+        << window_->toast()->text().toStdString() << "\n" << shown.toStdString();
+}
+
+TEST_F(LostFrames, AStreamThatLosesFramesSaysSoWhileItRunsInTheLiveMenuAndWhenItEnds) {
+    testing_support::RtmpServer nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    destinations::storeSavedPlatforms(QJsonArray{QJsonObject{
+        {"id", "nginx-s"}, {"platform", "custom"}, {"name", "Slow"}, {"server", nginx.address()}}});
+    ASSERT_TRUE(takeCoreString(core_stream_key_set("nginx-s", "slow")).isEmpty());
+    QSettings().setValue("destinations/on", QStringList{"platform:nginx-s"});
+    ASSERT_NO_FATAL_FAILURE(open());
+    LiveControl* live = window_->live();
+    QToolButton* liveButton = button("LiveButton");
+    testing_support::whenModal([](QDialog* dialog) {
+        ASSERT_EQ(dialog->objectName(), "GoLiveDialog");
+        dialog->findChild<QPushButton*>("GoLiveButton")->click();
+    });
+    QTest::mouseClick(liveButton, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return !live->isStarting(); }));
+    ASSERT_TRUE(live->isLive()) << QJsonDocument(live->lastAnswer()).toJson().toStdString();
+
+    const QString note = "Slow: the encoder skipped ";
+    ASSERT_TRUE(eventually([&] { return window_->toast()->text().startsWith(note); }))
+        << window_->toast()->text().toStdString() << "\n"
+        << QJsonDocument(live->liveStatus()).toJson().toStdString();
+    ASSERT_TRUE(eventually([&] { return liveButton->toolTip().contains("\n" + note); }))
+        << liveButton->toolTip().toStdString();
+
+    // The menu's row counts what the core's status counts.
+    const QJsonObject status = live->liveStatus();
+    const qint64 lost = number(status, "lost_frames");
+    EXPECT_GT(lost, 0) << QJsonDocument(status).toJson().toStdString();
+    QMenu menu;
+    live->fillLiveMenu(&menu, status);
+    QStringList rows;
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == "LiveRow") {
+            rows.append(qobject_cast<QLabel*>(qobject_cast<QWidgetAction*>(action)->defaultWidget())->text());
+        }
+    }
+    EXPECT_EQ(rows, QStringList({QString("Slow · %1, %2 frames dropped")
+                                     .arg(status.value("state").toString() == "live" ? "live"
+                                                                                      : "reconnecting")
+                                     .arg(lost)}))
+        << QJsonDocument(status).toJson().toStdString();
+
+    live->stopLive(false);
+    const QString ended = window_->toast()->text();
+    EXPECT_TRUE(ended.startsWith("Stream ended. (")) << ended.toStdString();
+    EXPECT_TRUE(ended.contains(" frames dropped: the encoder couldn't keep up)")) << ended.toStdString();
+    ASSERT_TRUE(eventually([&] { return !live->isLiveOrStarting(); }));
+}
+
+}  // namespace
+}  // namespace tandra
