@@ -495,7 +495,10 @@ TANDRA_API char* core_golive_plan(const char* request_json);
  * "x264"}. Opens a real encoder session on the card each call. */
 TANDRA_API char* core_encoder_availability(int32_t width, int32_t height, int32_t fps);
 /* Per destination of the array (one answer per element, in order): {} unless "kind" is
- * "platform", else {"dest","duplicate_with","missing","per_stream","refused","same_as_last"}. */
+ * "platform", else {"dest","duplicate_with","lost","missing","no_keyring","per_stream","refused",
+ * "same_as_last","stored"}: "stored" whether a stream key is really stored for "dest"; "lost"
+ * (and "missing") when the element says "key_saved": true, types no "key" and none is stored;
+ * "no_keyring" when keys are kept only until the studio closes because no keyring answers. */
 TANDRA_API char* core_destinations_check(const char* request_json);
 /* The built-in platform catalogue for a canvas of width x height at fps, in catalogue order: one
  * object per platform ("id", "name", "color", "dashboard", "canvases", "servers" [{"name","url"}],

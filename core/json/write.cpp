@@ -99,11 +99,15 @@ char* write_f32(char* o, float v) {
     return write_float(o, v, 13, -6);
 }
 
-// 0: copied as it is; 'u': \u00xx; otherwise the letter after the backslash.
+// 0: copied as it is; 'u': \u00xx; '8': the first byte of a UTF-8 sequence to check; otherwise
+// the letter after the backslash.
 constexpr std::array<char, 256> escapes = [] {
     std::array<char, 256> table{};
     for (int c = 0; c < 0x20; ++c) {
         table[c] = 'u';
+    }
+    for (int c = 0x80; c < 0x100; ++c) {
+        table[c] = '8';
     }
     table['\b'] = 'b';
     table['\t'] = 't';
@@ -115,17 +119,50 @@ constexpr std::array<char, 256> escapes = [] {
     return table;
 }();
 
-// Whether any of eight bytes is a control character, a quotation mark or a backslash. Each test
-// sets a byte's high bit when that byte is below the bound (is zero, after the XOR); a borrow
-// may mark more bytes than the ones that qualify, but only when one does.
+// Whether any of eight bytes is a control character, a quotation mark, a backslash or a byte of
+// a multi-byte character. Each test sets a byte's high bit when that byte is below the bound (is
+// zero, after the XOR); a borrow may mark more bytes than the ones that qualify, but only when
+// one does.
 bool needs_escape(uint64_t w) {
     constexpr uint64_t ones = 0x0101010101010101;
     constexpr uint64_t highs = 0x8080808080808080;
     const uint64_t quote = w ^ (ones * '"');
     const uint64_t backslash = w ^ (ones * '\\');
     return (((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) |
-            ((backslash - ones) & ~backslash)) &
+            ((backslash - ones) & ~backslash) | w) &
            highs;
+}
+
+// The bytes of the UTF-8 sequence that starts at `in` (its first byte is 0x80 or above): its
+// length when it is well formed (no overlong form, no surrogate, nothing above U+10FFFF), else
+// the length of its longest well-formed beginning, at least 1, negated: the part one U+FFFD
+// stands for, as the Unicode Standard recommends.
+ptrdiff_t utf8_sequence(const unsigned char* in, const unsigned char* end) {
+    const unsigned char lead = in[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (in + i >= end || in[i] < low || in[i] > high) {
+            return -i;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
 }
 
 void write_string(WriteSink& out, std::string_view text) {
@@ -153,11 +190,32 @@ void write_string(WriteSink& out, std::string_view text) {
         if (in == end) {
             break;
         }
-        const auto c = static_cast<unsigned char>(*in++);
+        const auto c = static_cast<unsigned char>(*in);
+        const char e = escapes[c];
+        if (e == '8') {
+            const ptrdiff_t length =
+                utf8_sequence(reinterpret_cast<const unsigned char*>(in),
+                              reinterpret_cast<const unsigned char*>(end));
+            if (length > 0) {
+                o = std::copy_n(in, length, o);
+                in += length;
+                continue;
+            }
+            // Text from outside (a file, a server, a device's name) that is not UTF-8: each bad
+            // part becomes U+FFFD, so that no reply is ever invalid UTF-8.
+            in += -length;
+            out.commit(o);
+            // Three for the mark, then the rest unchanged and the closing mark.
+            o = out.room(3 + static_cast<size_t>(end - in) + 1);
+            *o++ = '\xEF';
+            *o++ = '\xBF';
+            *o++ = '\xBD';
+            continue;
+        }
+        ++in;
         out.commit(o);
         // Six for the escape, then the rest unchanged and the closing mark.
         o = out.room(6 + static_cast<size_t>(end - in) + 1);
-        const char e = escapes[c];
         *o++ = '\\';
         *o++ = e;
         if (e == 'u') {

@@ -23,7 +23,9 @@ void append_f64(std::string& out, double v);
 void append_f32(std::string& out, float v);
 
 // A JSON string: quotation mark and backslash escaped; \b \t \n \f \r; other controls below
-// U+0020 as \u00xx (lower-case hex); everything else, the slash included, unchanged.
+// U+0020 as \u00xx (lower-case hex); everything else, the slash included, unchanged, except bytes
+// that are not UTF-8: each ill-formed part (the longest beginning of a well-formed sequence, or
+// one byte) becomes U+FFFD, so the text written is always valid UTF-8.
 void append_string(std::string& out, std::string_view text);
 
 // Compact text: no white space; object members in the value's order (ascending byte order).

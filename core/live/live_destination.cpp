@@ -4,7 +4,10 @@
 
 #include "base/unicode.h"
 #include "json/write.h"
+#include "output/sink/start/address_kind.h"
+#include "output/stream/address/stream_address.h"
 #include "output/x264/x264_options_json.h"
+#include "platforms/catalog.h"
 #include "secrets/fingerprint.h"
 
 namespace tandra::live {
@@ -39,6 +42,13 @@ std::string scheme_of(const std::string& address) {
     std::string scheme = address.substr(0, colon);
     std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme;
+}
+
+// A platform whose stream key may be left empty (a custom server): its keyless push goes to the
+// address as it is.
+bool key_optional(const std::string& platform) {
+    const std::optional<platforms::Platform> found = platforms::catalog_lookup(platform);
+    return found && found->key_optional;
 }
 
 }  // namespace
@@ -177,20 +187,26 @@ std::expected<DestinationRecord, DestinationRefusal> read_destination(
             return refuse("Enter the server's WHIP address (http:// or https://).");
         }
     }
-    if (address.empty() || scheme_of(address).empty()) {
+    if (address.empty()) {
         return refuse("unknown destination");
     }
     const std::string scheme = scheme_of(address);
+    if (record.kind != "whip" && scheme != "rtmp" && scheme != "rtmps" && scheme != "srt") {
+        return refuse(std::string(output::stream::not_a_stream_address));
+    }
+    address = scheme + address.substr(scheme.size());  // "RTMP://" is RTMP
     record.protocol = record.kind == "whip" ? "whip" : scheme;
     const std::string key = destination_stream_key(destination, stored_key);
     const bool push = scheme == "rtmp" || scheme == "rtmps";
-    if (push && key.empty() && record.kind == "platform") {
+    if (push && key.empty() && record.kind == "platform" && !key_optional(record.platform)) {
         return refuse("No stream key is stored for " + record.name + ".", true);
     }
     while (push && !address.empty() && address.back() == '/') {
         address.pop_back();
     }
-    record.ingest = address;
+    // Shown as every label shows a destination: its scheme and server, never a WHIP path, an SRT
+    // stream id or passphrase, or an application that may hold the key.
+    record.ingest = output::redact_destination(address);
     record.address = address;
     if (!key.empty()) {
         record.key_fingerprint = stream_key_fingerprint(record.id, key);

@@ -62,16 +62,27 @@ bool signed_out(CredentialSlots& slots, const std::string& dest, const std::stri
     return true;
 }
 
+bool member_true(const json::Object& descriptor, std::string_view key) {
+    auto it = descriptor.find(key);
+    return it != descriptor.end() && std::get_if<bool>(&it->second.data) != nullptr &&
+           *std::get_if<bool>(&it->second.data);
+}
+
 json::Value entry(CredentialSlots& slots, const json::Object& descriptor,
                   const std::vector<std::optional<IngestKey>>& keys,
-                  const json::Array& request, size_t index) {
+                  const json::Array& request, size_t index, bool no_keyring) {
     const std::string dest = member_text(descriptor, "dest");
     const std::string platform_id = member_text(descriptor, "platform");
     const std::string typed_key = member_text(descriptor, "key");
     const std::optional<platforms::Platform> platform = platforms::catalog_lookup(platform_id);
     const bool per_stream = platform && platform->key_per_stream;
-    const bool missing = !keys[index] && platform && !platform->key_optional &&
-                         signed_out(slots, dest, platform_id);
+    const std::optional<std::string> held = slots.read_stream_key(dest);
+    const bool stored = held && !trim_white_space(*held).empty();
+    // A key the destination saved that the store no longer holds: kept only until the studio
+    // closed (no keyring), or taken out of the keyring meanwhile. Its stream would go without it.
+    const bool lost = member_true(descriptor, "key_saved") && !stored && typed_key.empty();
+    const bool missing = lost || (!keys[index] && platform && !platform->key_optional &&
+                                  signed_out(slots, dest, platform_id));
     json::Array duplicates;
     if (const std::optional<IngestKey>& mine = keys[index]) {
         for (size_t j = 0; j < keys.size(); ++j) {
@@ -84,17 +95,21 @@ json::Value entry(CredentialSlots& slots, const json::Object& descriptor,
     json::Object out;
     out.emplace("dest", dest);
     out.emplace("duplicate_with", std::move(duplicates));
+    out.emplace("lost", lost);
     out.emplace("missing", missing);
+    out.emplace("no_keyring", no_keyring);
     out.emplace("per_stream", per_stream);
     out.emplace("refused", slots.stream_key_matches(dest, typed_key, stream_key_refused_word));
     out.emplace("same_as_last",
                 per_stream && slots.stream_key_matches(dest, typed_key, stream_key_last_word));
+    out.emplace("stored", stored);
     return json::Value(std::move(out));
 }
 
 }  // namespace
 
-json::Value check_destinations(CredentialSlots& slots, const json::Value& request) {
+json::Value check_destinations(CredentialSlots& slots, const json::Value& request,
+                               bool no_keyring) {
     const json::Array* elements = request.if_array();
     if (elements == nullptr) {
         return json::Value(json::Array{});
@@ -109,7 +124,8 @@ json::Value check_destinations(CredentialSlots& slots, const json::Value& reques
     for (size_t i = 0; i < elements->size(); ++i) {
         const json::Object* descriptor = platform_descriptor((*elements)[i]);
         answer.push_back(descriptor == nullptr ? json::Value(json::Object{})
-                                               : entry(slots, *descriptor, keys, *elements, i));
+                                               : entry(slots, *descriptor, keys, *elements, i,
+                                                       no_keyring));
     }
     return json::Value(std::move(answer));
 }

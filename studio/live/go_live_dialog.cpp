@@ -33,6 +33,7 @@
 #include "live/info/stream_info_editor.h"
 #include "live/info/stream_manager_dialog.h"
 #include "live/key_state.h"
+#include "live/platforms/saved_platforms.h"
 #include "mixer/enter_guard.h"
 #include "theme/theme_manager.h"
 #include "theme/wheel_guard.h"
@@ -440,6 +441,8 @@ void GoLiveDialog::saveChoices() {
             if (!failure.isEmpty()) {
                 qWarning().noquote() << "go live: couldn't save the new stream key:"
                                      << QString::fromUtf8(failure);
+            } else {
+                markKeySaved(dest);
             }
         }
         if (audioSent_.value(i)) {

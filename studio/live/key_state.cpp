@@ -1,11 +1,14 @@
 #include "live/key_state.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QStringList>
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "live/platforms/platform_core.h"
+#include "live/platforms/saved_platforms.h"
 
 namespace tandra {
 namespace {
@@ -24,7 +27,18 @@ KeyCheck describeKeyState(const QJsonObject& state, const QString& name) {
     KeyCheck check;
     QStringList reasons;
     QStringList help;
-    if (state.value(QStringLiteral("missing")).toBool()) {
+    const bool noKeyring = state.value(QStringLiteral("no_keyring")).toBool();
+    if (state.value(QStringLiteral("lost")).toBool()) {
+        // A key the destination saved that the core no longer holds: its stream would go without it.
+        reasons.append(noKeyring ? tr("key kept only until Tandra Studio closed") : tr("saved key is gone"));
+        help.append(noKeyring ? tr("This computer has no keyring, so %1's stream key was kept only until Tandra Studio "
+                                   "closed. Paste it again to go live with it.")
+                                    .arg(name)
+                              : tr("%1's saved stream key is no longer in the keyring. Paste it again to go live with "
+                                   "it.")
+                                    .arg(name));
+        check.missing = true;
+    } else if (state.value(QStringLiteral("missing")).toBool()) {
         reasons.append(tr("no stream key"));
         help.append(tr("%1 needs its stream key to go live. Paste it here and it's saved for next "
                        "time.")
@@ -52,6 +66,9 @@ KeyCheck describeKeyState(const QJsonObject& state, const QString& name) {
     }
     check.attention = !reasons.isEmpty();
     check.label = check.attention ? reasons.join(QStringLiteral(" \u00b7 ")) : tr("ready");
+    if (noKeyring && check.attention) {
+        help.append(platforms::keptUntilCloseText() + QLatin1Char('.'));
+    }
     check.help = help.join(QLatin1Char(' '));
     return check;
 }
@@ -60,7 +77,22 @@ QJsonArray checkStreamKeys(const QJsonArray& records) {
     if (records.isEmpty()) {
         return {};
     }
-    const QByteArray text = QJsonDocument(records).toJson(QJsonDocument::Compact);
+    // Each saved destination says whether a key was saved for it; the core answers whether that
+    // key is still stored.
+    QHash<QString, bool> keySaved;
+    for (const QJsonValue& one : savedPlatforms()) {
+        const QJsonObject saved = one.toObject();
+        keySaved.insert(saved.value(QStringLiteral("id")).toString(), saved.value(QStringLiteral("key_saved")).toBool());
+    }
+    QJsonArray asked;
+    for (const QJsonValue& one : records) {
+        QJsonObject record = one.toObject();
+        if (keySaved.value(record.value(QStringLiteral("dest")).toString())) {
+            record.insert(QStringLiteral("key_saved"), true);
+        }
+        asked.append(record);
+    }
+    const QByteArray text = QJsonDocument(asked).toJson(QJsonDocument::Compact);
     return QJsonDocument::fromJson(takeCoreString(core_destinations_check(text.constData()))).array();
 }
 

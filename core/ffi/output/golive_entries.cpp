@@ -7,6 +7,7 @@
 #include "secrets/credential_slots.h"
 #include "secrets/destinations_check.h"
 #include "secrets/golive_plan.h"
+#include "secrets/process_secret_store.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -28,8 +29,8 @@ char* core_destinations_check(const char* request_json) {
         auto request = json::parse_json_value(c_text_argument(request_json));
         // A text that does not read is an empty request.
         const json::Value empty{json::Array{}};
-        return value_to_c_string(
-            check_destinations(credential_slots(), request ? *request : empty));
+        return value_to_c_string(check_destinations(credential_slots(), request ? *request : empty,
+                                                    secret_store_state().fallback));
     });
 }
 

@@ -31,8 +31,8 @@ TEST(CredentialEntries, AStreamKeyIsStoredTrimmedAndClearedByABlankOne) {
     EXPECT_EQ(take(core_destinations_check(
                   R"([{"kind":"platform","dest":"dest-key-1","platform":"kick","server":"s","key":"live_abc","name":"x"},
                       {"kind":"platform","dest":"dest-key-1","platform":"kick","server":"s/","name":"y"}])")),
-              R"([{"dest":"dest-key-1","duplicate_with":["y"],"missing":false,"per_stream":false,"refused":false,"same_as_last":false},)"
-              R"({"dest":"dest-key-1","duplicate_with":["x"],"missing":false,"per_stream":false,"refused":false,"same_as_last":false}])");
+              R"([{"dest":"dest-key-1","duplicate_with":["y"],"lost":false,"missing":false,"no_keyring":false,"per_stream":false,"refused":false,"same_as_last":false,"stored":true},)"
+              R"({"dest":"dest-key-1","duplicate_with":["x"],"lost":false,"missing":false,"no_keyring":false,"per_stream":false,"refused":false,"same_as_last":false,"stored":true}])");
     EXPECT_EQ(take(core_stream_key_set("dest-key-1", " \t ")), "(null)");
     EXPECT_EQ(core_stream_key_exists("dest-key-1"), 0);
     EXPECT_EQ(take(core_stream_key_set("never-set", "")), "(null)");

@@ -172,6 +172,50 @@ TEST(AppendString, EscapesLongRunsOfCharactersThatNeedEscapes) {
     }
 }
 
+// Text from outside (a server's close details, a file name, a device's name) may be any bytes:
+// what is written is always UTF-8, each ill-formed part one U+FFFD, well-formed characters of
+// every length kept, also inside long runs that are copied eight bytes at a time.
+TEST(AppendString, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
+    const std::string r = "\xef\xbf\xbd";  // U+FFFD
+    const struct {
+        std::string text;
+        std::string json;
+    } cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa5 \xf4\x8f\xbf\xbf",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa5 \xf4\x8f\xbf\xbf"},
+        {"\xef\xbf\xbd", r},                            // a real U+FFFD stays one
+        {"cut \xc3", "cut " + r},                         // a character cut short at the end
+        {"cut \xe2\x82", "cut " + r},                    // ... its beginning is one mark
+        {"cut \xf0\x9f\x8e", "cut " + r},
+        {"\xe2\x82x", r + "x"},                          // cut short before other text
+        {"\x80\xbf", r + r},                             // stray continuation bytes
+        {"\xc0\xaf", r + r},                             // an overlong "/"
+        {"\xe0\x80\xaf", r + r + r},                    // overlong in three bytes
+        {"\xed\xa0\x80", r + r + r},                    // a surrogate
+        {"\xf4\x90\x80\x80", r + r + r + r},           // above U+10FFFF
+        {"\xf5\xff\xfe", r + r + r},
+        {"a\"\xff\n", "a\\\"" + r + "\\n"},          // beside escapes
+        {std::string(13, 'x') + "\xc3" + std::string(13, 'y'),
+         std::string(13, 'x') + r + std::string(13, 'y')},
+        {std::string(9, '\xff'), [&] {
+             std::string all;
+             for (int i = 0; i < 9; ++i) all += r;
+             return all;
+         }()},
+    };
+    for (const auto& c : cases) {
+        for (size_t before : {0, 1, 15}) {
+            std::string out(before, 'x');
+            out.shrink_to_fit();
+            append_string(out, c.text);
+            EXPECT_EQ(out, std::string(before, 'x') + "\"" + c.json + "\"") << c.text;
+        }
+        // The whole value reads back: a reply always parses.
+        const std::string text = to_compact_text(Value(Object{{"error", Value(c.text)}}));
+        EXPECT_TRUE(parse_json_value(text)) << text;
+    }
+}
+
 Value sample() {
     return Value(Object{
         {"name", Value("Scene \"1\"")},

@@ -60,7 +60,7 @@ TEST(LiveDestination, AnRtmpDestinationGetsItsKeyAfterTheServer) {
     EXPECT_EQ(record->name, "Home");
     EXPECT_EQ(record->protocol, "rtmp");
     EXPECT_EQ(record->address, "rtmp://example.org/live/abc");
-    EXPECT_EQ(record->ingest, "rtmp://example.org/live") << "the key is never shown";
+    EXPECT_EQ(record->ingest, "rtmp://example.org") << "the key is never shown";
     EXPECT_FALSE(record->vertical);
     EXPECT_EQ(record->ask.width, 1280u);
     EXPECT_EQ(record->ask.height, 720u);
@@ -85,6 +85,85 @@ TEST(LiveDestination, AStoredKeyIsUsedWhenTheRecordCarriesNone) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().error, "No stream key is stored for Other.");
     EXPECT_TRUE(missing.error().needs_key);
+}
+
+TEST(LiveDestination, OnlyStreamServersAreTakenAndAnAddressInCapitalsIsOne) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> refusal;  // none: read, going to `address`
+        std::string address;
+    };
+    const std::string other = "use an RTMP, RTMPS or SRT stream address";
+    const Case cases[] = {
+        {R"({"kind":"custom","url":"RTMP://Host.example/live","key":"k"})", std::nullopt,
+         "rtmp://Host.example/live/k"},
+        {R"({"kind":"custom","url":"Rtmps://host/app/","key":"k"})", std::nullopt,
+         "rtmps://host/app/k"},
+        {R"({"kind":"custom","url":"SRT://host:9000?mode=caller"})", std::nullopt,
+         "srt://host:9000?mode=caller"},
+        {R"({"kind":"custom","url":"file:///home/me/important.flv","key":"k"})", other, ""},
+        {R"({"kind":"custom","url":"FILE:///home/me/important.flv"})", other, ""},
+        {R"({"kind":"custom","url":"file:/home/me/important.flv"})", other, ""},
+        {R"({"kind":"custom","url":"/home/me/important.flv"})", other, ""},
+        {R"({"kind":"custom","url":"https://live.example/app","key":"k"})", other, ""},
+        {R"({"kind":"custom","url":"tcp://127.0.0.1:1935/live","key":"k"})", other, ""},
+        {R"({"kind":"platform","platform":"twitch","server":"udp://h:9","key":"k"})", other, ""},
+        {R"({"kind":"whip","url":"HTTPS://h/whip","token":"t"})", std::nullopt, "https://h/whip"},
+        {R"({"kind":"whip","url":"rtmp://h/app"})",
+         "Enter the server's WHIP address (http:// or https://).", ""},
+        {R"({"kind":"custom","url":""})", "unknown destination", ""},
+    };
+    for (const Case& c : cases) {
+        auto record = read(c.text);
+        if (c.refusal) {
+            ASSERT_FALSE(record) << c.text;
+            EXPECT_EQ(record.error().error, *c.refusal) << c.text;
+            EXPECT_FALSE(record.error().needs_key) << c.text;
+        } else {
+            ASSERT_TRUE(record) << c.text << ": " << record.error().error;
+            EXPECT_EQ(record->whip ? record->whip->endpoint : record->address, c.address) << c.text;
+        }
+    }
+}
+
+// The ingest the status shows is the server alone, as every label shows it: never a WHIP path
+// (often the key), an SRT stream id or passphrase, user information or the application.
+TEST(LiveDestination, TheIngestIsTheSchemeAndServerOnly) {
+    struct Case {
+        const char* text;
+        const char* ingest;
+    };
+    const Case cases[] = {
+        {R"({"kind":"custom","url":"rtmp://example.org/live/","key":"abc"})", "rtmp://example.org"},
+        {R"({"kind":"custom","url":"rtmps://name:secret@live.example:443/app","key":"k"})",
+         "rtmps://live.example:443"},
+        {R"({"kind":"custom","url":"srt://host:9000?streamid=publish:KEY&passphrase=hunter22hunter"})",
+         "srt://host:9000"},
+        {R"({"kind":"custom","url":"srt://host:9000?mode=caller","key":"KEY"})", "srt://host:9000"},
+        {R"({"kind":"whip","url":"https://whip.example/whip/KEY?token=t"})", "https://whip.example"},
+        {R"({"kind":"whip","url":"http://127.0.0.1:8080/KEY#x","token":"t"})",
+         "http://127.0.0.1:8080"},
+    };
+    for (const Case& c : cases) {
+        auto record = read(c.text);
+        ASSERT_TRUE(record) << c.text << ": " << record.error().error;
+        EXPECT_EQ(record->ingest, c.ingest) << c.text;
+    }
+}
+
+// A custom server's key is optional, as its form says: without one its push goes to the address
+// as typed. A platform that needs a key still asks for it.
+TEST(LiveDestination, AKeylessCustomServerIsPushedToItsAddress) {
+    auto custom = read(R"({"kind":"platform","platform":"custom","dest":"local","name":"Local nginx",
+                          "server":"rtmp://127.0.0.1:1935/live/studio"})");
+    ASSERT_TRUE(custom) << custom.error().error;
+    EXPECT_EQ(custom->address, "rtmp://127.0.0.1:1935/live/studio");
+    EXPECT_TRUE(custom->key_fingerprint.empty());
+    auto twitch = read(R"({"kind":"platform","platform":"twitch","dest":"t","name":"Twitch",
+                          "server":"rtmp://live.twitch.tv/app"})");
+    ASSERT_FALSE(twitch);
+    EXPECT_EQ(twitch.error().error, "No stream key is stored for Twitch.");
+    EXPECT_TRUE(twitch.error().needs_key);
 }
 
 TEST(LiveDestination, AnSrtKeyBecomesItsStreamId) {
@@ -221,7 +300,8 @@ TEST(LiveDestination, WhatCannotGoLiveIsRefusedWithItsSentence) {
     EXPECT_EQ(read(R"({"kind":"whip","url":"rtmp://h"})").error().error,
               "Enter the server's WHIP address (http:// or https://).");
     EXPECT_EQ(read(R"({"kind":"custom"})").error().error, "unknown destination");
-    EXPECT_EQ(read(R"({"kind":"custom","url":"no scheme"})").error().error, "unknown destination");
+    EXPECT_EQ(read(R"({"kind":"custom","url":"no scheme"})").error().error,
+              "use an RTMP, RTMPS or SRT stream address");
     EXPECT_EQ(read("[]").error().error, "unknown destination");
 }
 

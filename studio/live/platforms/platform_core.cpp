@@ -1,5 +1,6 @@
 #include "live/platforms/platform_core.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include "core/core_string.h"
@@ -96,6 +97,16 @@ QString coreWriteSlot(const QString& id, const QString& slot, const QString& val
 
 QString writeSlot(const QString& id, const QString& slot, const QString& value) {
     return testWriter() ? testWriter()(id, slot, value) : coreWriteSlot(id, slot, value);
+}
+
+bool streamKeysWithoutKeyring() {
+    const QJsonObject state = parseObject(takeCoreString(core_credential_store_state()));
+    return state.value(QStringLiteral("stream_keys")).toObject().value(QStringLiteral("fallback")).toBool();
+}
+
+QString keptUntilCloseText() {
+    return QCoreApplication::translate("tandra::PlatformsDialog",
+                                       "Kept until Tandra Studio closes: this computer has no keyring");
 }
 
 bool slotHeld(const QString& id, const QString& slot) {

@@ -39,6 +39,10 @@ QJsonObject hardwareEncoders(int width, int height, int fps);
 // "stream-key" is the destination's stream key, "encode-override" its encode override.
 QString writeSlot(const QString& id, const QString& slot, const QString& value);
 bool slotHeld(const QString& id, const QString& slot);
+// Stream keys are kept only until Tandra Studio closes: no keyring answered the core.
+bool streamKeysWithoutKeyring();
+// What the form says where a key is typed on such a computer.
+QString keptUntilCloseText();
 // The stored encode override's JSON text, empty when none.
 QString encodeOverrideText(const QString& id);
 

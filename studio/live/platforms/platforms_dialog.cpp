@@ -343,6 +343,10 @@ void PlatformsDialog::buildForm() {
     form_->addRow(tr("Stream key"), keyEdit_);
     keyNote_ = platformMutedLabel();
     form_->addRow(QString(), keyNote_);
+    keyringNote_ = platformMutedLabel(platforms::keptUntilCloseText());
+    keyringNote_->setObjectName(QStringLiteral("PlatformKeyringNote"));
+    form_->addRow(QString(), keyringNote_);
+    setRowVisible(keyringNote_, platforms::streamKeysWithoutKeyring());
     owncastUrlEdit_ = new QLineEdit();
     owncastUrlEdit_->setPlaceholderText(QStringLiteral("https://owncast.example.com"));
     form_->addRow(tr("Web address"), owncastUrlEdit_);

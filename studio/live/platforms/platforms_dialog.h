@@ -125,6 +125,7 @@ class PlatformsDialog : public QDialog {
     QComboBox* serverCombo_ = nullptr;
     QLineEdit* keyEdit_ = nullptr;
     QLabel* keyNote_ = nullptr;
+    QLabel* keyringNote_ = nullptr;  // keys kept only until the studio closes: said where it is typed
     QLineEdit* nameEdit_ = nullptr;
     QLineEdit* owncastUrlEdit_ = nullptr;
     QLineEdit* owncastTokenEdit_ = nullptr;

@@ -351,17 +351,18 @@ void PlatformsDialog::fillFromSaved() {
         advancedButton_->setChecked(kbps > 0 || (!encoder.isEmpty() && encoder != QLatin1String("auto")));
         updateBitrateAdvice();
     }
-    bool perStream = false;
-    for (const QJsonValue& entry : mainPlatforms_) {
-        if (entry[QStringLiteral("id")].toString() == platform) {
-            perStream = entry[QStringLiteral("key_per_stream")].toBool();
-            break;
-        }
-    }
-    if (form_->isRowVisible(keyEdit_) && (!perStream || platforms::slotHeld(destinationId_, QStringLiteral("stream-key")))) {
+    // Only a key the core really holds is "kept": one saved on a computer without a keyring is
+    // gone after a restart, and the form asks for it again.
+    const bool held = platforms::slotHeld(destinationId_, QStringLiteral("stream-key"));
+    if (form_->isRowVisible(keyEdit_) && held) {
         keyEdit_->setPlaceholderText(tr("Kept — leave blank, or paste a new key to replace it"));
-        keyNote_->setText(tr("Your saved stream key stays in the keychain. Type a new one only to replace it. %1")
+        keyNote_->setText((platforms::streamKeysWithoutKeyring()
+                               ? tr("Your saved stream key is kept until Tandra Studio closes. Type a new one only to "
+                                    "replace it. %1")
+                               : tr("Your saved stream key stays in the keychain. Type a new one only to replace it. %1"))
                               .arg(keyNote_->text()));
+    } else if (form_->isRowVisible(keyEdit_) && record.value(QStringLiteral("key_saved")).toBool()) {
+        keyEdit_->setPlaceholderText(tr("Paste your stream key again: it is no longer stored"));
     }
     if (platform == QLatin1String("youtube")) {
         studioServer_ = record.value(QStringLiteral("server")).toString();

@@ -123,6 +123,12 @@ void PlatformsDialog::save() {
     if (!override.isEmpty()) {
         record.insert(QStringLiteral("encode"), QJsonDocument::fromJson(override).object());
     }
+    // Whether a stream key was saved for it (never the key): the Go live window asks the core
+    // whether that key is still stored, which a computer without a keyring forgets at a restart.
+    const bool keySaved = !own && (!key.isEmpty() || (!adding && editRecord_.value(QStringLiteral("key_saved")).toBool()));
+    if (keySaved) {
+        record.insert(QStringLiteral("key_saved"), true);
+    }
     if (audioCombo_->currentData().toString() == QLatin1String("vod_safe")) {
         record.insert(QStringLiteral("audio_mix"), QStringLiteral("vod_safe"));
     }

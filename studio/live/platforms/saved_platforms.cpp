@@ -32,4 +32,17 @@ void storeSavedPlatform(const QJsonObject& record) {
     setSavedPlatforms(list);
 }
 
+void markKeySaved(const QString& id) {
+    QJsonArray list = savedPlatforms();
+    for (int i = 0; i < list.size(); ++i) {
+        QJsonObject record = list[i].toObject();
+        if (record.value(QStringLiteral("id")).toString() == id) {
+            record.insert(QStringLiteral("key_saved"), true);
+            list[i] = record;
+            setSavedPlatforms(list);
+            return;
+        }
+    }
+}
+
 }  // namespace tandra

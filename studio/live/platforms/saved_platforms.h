@@ -14,5 +14,8 @@ void setSavedPlatforms(const QJsonArray& list);
 // Replaces the first record with the same "id", or appends it; the list is read right before,
 // so records another window wrote meanwhile stay.
 void storeSavedPlatform(const QJsonObject& record);
+// Notes on the saved destination `id` that a stream key was saved for it ("key_saved"; never the
+// key); nothing when no destination has that id.
+void markKeySaved(const QString& id);
 
 }  // namespace tandra

@@ -7,6 +7,8 @@
 // destination whose open chat is told it is live and follows the broadcast set up for it (Google
 // and YouTube played by the HTTPS stand-in the test hooks point the core at).
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -210,6 +212,58 @@ TEST(GoingLiveRoad, ADestinationThatRefusesFailsAloneAndTheOtherStaysLive) {
     EXPECT_TRUE(air.renderer->state->more.strict()->empty());
 }
 
+// A custom server needs no key, as its form says: without one, its push goes to the address as
+// typed. The live status shows each ingest as the labels do, its scheme and server: never the
+// application and stream name, an SRT stream id or passphrase.
+TEST(GoingLiveRoad, AKeylessCustomServerGoesLiveAndTheStatusShowsOnlyEachServer) {
+    peers::NginxRtmp nginx;
+    ASSERT_NO_FATAL_FAILURE(nginx.start());
+    const std::string passphrase = "tandra-road-passphrase";
+    peers::SrtListener srt;
+    ASSERT_NO_FATAL_FAILURE(srt.start(0, passphrase));
+    OnAir air;
+    ASSERT_NE(air.core, nullptr);
+    ASSERT_NE(air.renderer, nullptr);
+
+    const std::string rtmp_server = "rtmp://127.0.0.1:" + std::to_string(nginx.port);
+    const std::string srt_server = "srt://127.0.0.1:" + std::to_string(srt.port);
+    const std::string request =
+        R"([{"kind":"platform","platform":"custom","dest":"keyless-local","name":"Local nginx","server":")" +
+        rtmp_server + R"(/live/keyless","encoder":"x264"},)" +
+        R"({"kind":"custom","dest":{"id":"srt-sealed"},"name":"Sealed SRT","url":")" + srt_server +
+        "?mode=caller&passphrase=" + passphrase + R"(&streamid=publish:secret-stream-id","encoder":"x264"}])";
+    const json::Value answer = answer_of(core_live_start(air.core.get(), air.renderer, request.c_str()));
+    ASSERT_EQ(answer.find("error"), nullptr) << json::to_compact_text(answer);
+    for (const json::Value& result : *answer.find("results")->if_array()) {
+        EXPECT_NE(result.find("ok"), nullptr) << json::to_compact_text(answer);
+    }
+    EXPECT_TRUE(wait_for([&] {
+        return size_of(nginx.recording("keyless")) > 50000 && size_of(srt.received()) > 50000;
+    })) << nginx.error_log();
+
+    const json::Value status = answer_of(core_live_status(air.core.get()));
+    std::map<std::string, std::string> ingests;
+    for (const json::Value& one : *status.find("canvases")->if_array()) {
+        ingests[text_of(one, "destination_id")] = text_of(one, "ingest");
+    }
+    EXPECT_EQ(ingests, (std::map<std::string, std::string>{{"keyless-local", rtmp_server},
+                                                           {"srt-sealed", srt_server}}))
+        << json::to_compact_text(status);
+    const std::string shown = json::to_compact_text(status);
+    for (const std::string& hidden : {passphrase, std::string("secret-stream-id"), std::string("/live")}) {
+        EXPECT_EQ(shown.find(hidden), std::string::npos) << hidden << " in " << shown;
+    }
+
+    const json::Value stopped = answer_of(core_live_stop(air.core.get()));
+    ASSERT_NE(stopped.find("canvases"), nullptr) << json::to_compact_text(stopped);
+    nginx.process.stop(SIGQUIT);
+    const peers::ProbeCounts counts = peers::probe_file(nginx.recording("keyless"));
+    EXPECT_GT(counts.video_frames, 0);
+    EXPECT_GT(counts.video_key_frames, 0);
+    EXPECT_EQ(counts.video_codec, "h264");
+    EXPECT_GT(peers::probe_file(srt.received()).video_frames, 0);
+}
+
 // The first destination's figure in the live status.
 uint64_t status_figure(TandraCore* core, std::string_view member) {
     const json::Value status = answer_of(core_live_status(core));
@@ -277,6 +331,15 @@ TEST(GoingLiveRoad, TheEntriesRefuseWhatTheyCannotStart) {
     EXPECT_EQ(start_error(R"([{"kind":"whip","url":"rtmp://x"}])"),
               "Enter the server's WHIP address (http:// or https://).");
     EXPECT_EQ(start_error(R"([{"kind":"custom"}])"), "unknown destination");
+    // Only stream servers: a file, a web address or tcp:// is refused before anything opens.
+    for (const char* address : {"file:///tmp/tandra-never-written.flv", "FILE:///tmp/x.flv",
+                                "https://live.example/app", "tcp://127.0.0.1:1935/live"}) {
+        const std::string request =
+            std::string(R"([{"kind":"custom","key":"k","url":")") + address + R"("}])";
+        EXPECT_EQ(start_error(request.c_str()), "use an RTMP, RTMPS or SRT stream address")
+            << address;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/tandra-never-written.flv"));
     const json::Value no_key = answer_of(core_live_start(
         air.core.get(), air.renderer,
         R"([{"kind":"platform","dest":"no-key-here","name":"Somewhere","server":"rtmp://127.0.0.1:1/app"}])"));

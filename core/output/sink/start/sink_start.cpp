@@ -25,6 +25,7 @@ extern "C" {
 #include "output/sink/start/publish_start.h"
 #include "output/sink/start/push_card.h"
 #include "output/sink/start/push_writer.h"
+#include "output/stream/address/stream_address.h"
 
 namespace tandra::output {
 
@@ -79,26 +80,31 @@ std::expected<Destination, OutputError> destination_of(const OutputTarget& targe
             if constexpr (std::is_same_v<T, FileTarget>) {
                 return Destination{MuxerFile{t.path}, "file", {}};
             } else if constexpr (std::is_same_v<T, StreamTarget>) {
-                if (address_kind(t.name) == AddressKind::Push) {
-                    if (auto refusal = push_address_refusal(t.name)) {
-                        return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
-                    }
-                    return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name),
-                                       true};
+                // Only a stream server is sent to: any other address (a file, a web address,
+                // tcp:// or udp://) is refused before anything opens it.
+                const std::string address = lower_scheme(t.name);
+                if (address_kind(address) != AddressKind::Push) {
+                    return std::unexpected(
+                        Stream{label_of(address), std::string(stream::not_a_stream_address)});
                 }
-                return Destination{MuxerAddress{t.name}, label_of(t.name), protocol_of(t.name)};
+                if (auto refusal = push_address_refusal(address)) {
+                    return std::unexpected(Stream{label_of(address), std::move(*refusal)});
+                }
+                return Destination{MuxerAddress{address}, label_of(address), protocol_of(address),
+                                   true};
             } else if constexpr (std::is_same_v<T, VodStreamTarget>) {
                 // Only an RTMP or RTMPS server takes the second track; any other address (SRT, or
-                // one without a scheme that FFmpeg would open as a local file) is refused.
-                if (!t.name.starts_with("rtmp:") && !t.name.starts_with("rtmps:")) {
+                // one that is no stream server) is refused.
+                const std::string address = lower_scheme(t.name);
+                if (!address.starts_with("rtmp:") && !address.starts_with("rtmps:")) {
                     return std::unexpected(
-                        Stream{label_of(t.name), "VOD-safe audio requires Twitch RTMP or RTMPS"});
+                        Stream{label_of(address), "VOD-safe audio requires Twitch RTMP or RTMPS"});
                 }
-                if (auto refusal = push_address_refusal(t.name)) {
-                    return std::unexpected(Stream{label_of(t.name), std::move(*refusal)});
+                if (auto refusal = push_address_refusal(address)) {
+                    return std::unexpected(Stream{label_of(address), std::move(*refusal)});
                 }
-                return Destination{MuxerAddress{t.name}, label_of(t.name), "Twitch, VOD-safe audio",
-                                   true, t.vod_track};
+                return Destination{MuxerAddress{address}, label_of(address),
+                                   "Twitch, VOD-safe audio", true, t.vod_track};
             } else {
                 return std::unexpected(not_in_build("publishing over WHIP or Quillet"));
             }
@@ -201,7 +207,7 @@ std::expected<OutputSinkPtr, OutputError> start_sink(const SinkOpening& opening,
         job.channel_packets = lane_packets;
         job.clock = times.clock;
         opened = start_publish_writer(opening, publishers, std::move(job));
-    } else if (destination->push) {
+    } else if (destination->push && !writer) {
         PushWriterStart push;
         push.address = std::get<MuxerAddress>(destination->target).address;
         push.opening = &opening;

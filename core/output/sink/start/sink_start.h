@@ -1,9 +1,9 @@
 #pragma once
 // Starting an output's sink from what the encode opens it with: the destination's writing thread
-// by target kind (files and plain network addresses get the muxer's, RTMP, RTMPS and SRT servers
-// the push's once their address passes its check, WHIP and Quillet targets the publishing threads
-// when the build gives publishers; the kinds this build cannot write are refused with a clear
-// text), its lane bounded by packets and bytes, and the feed the
+// by target kind (files get the muxer's, RTMP, RTMPS and SRT servers the push's once their address
+// passes its check, any other stream address is refused before anything opens it, WHIP and Quillet
+// targets get the publishing threads when the build gives publishers; the kinds this build cannot
+// write are refused with a clear text), its lane bounded by packets and bytes, and the feed the
 // encode thread hands packets to. This is the sink maker of the real engine.
 
 #include <chrono>
@@ -32,7 +32,8 @@ inline constexpr size_t file_lane_packets = muxer_channel_packets;
 // (a file), plus 16 MiB; a file's never less than the muxer's own default.
 uint64_t lane_byte_limit(bool file, uint64_t bits_per_second);
 
-// `writer` starts the writing thread; the muxer's unless a caller gives its own. An Opus target
+// `writer` starts the writing thread of a file or a stream; the muxer's or the push's unless a
+// caller gives its own. An Opus target
 // is published over WHIP and a layered target over Quillet when `publishers` has a publisher for
 // it; without one they are refused. A push takes its reconnect flag from `reconnects` when that
 // finds one for it.

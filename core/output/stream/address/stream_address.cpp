@@ -22,7 +22,7 @@ std::optional<std::string_view> check_stream_address(std::string_view address) {
         }
         return std::nullopt;
     }
-    return "use an RTMP, RTMPS or SRT stream address";
+    return not_a_stream_address;
 }
 
 }  // namespace tandra::output::stream

@@ -8,6 +8,9 @@
 
 namespace tandra::output::stream {
 
+// What an address that is no RTMP, RTMPS or SRT server gets.
+inline constexpr std::string_view not_a_stream_address = "use an RTMP, RTMPS or SRT stream address";
+
 // None when the address is usable, else the text to show as it is: "the stream address is
 // invalid", "use an RTMP, RTMPS or SRT stream address", "the SRT address needs a port" or "the
 // stream address needs an application and stream key".

@@ -152,6 +152,7 @@ class PushRun {
         ConnectProgress fresh;
         fresh.secure = job_.secure;
         fresh.label = job_.label;
+        fresh.address = job_.address;
         fresh.binding = binding;
         fresh.local_side = [lister = job_.card_lister](const SocketAddress& peer,
                                                        const std::optional<IpAddress>& bound) {
@@ -510,7 +511,7 @@ FirstPacketWait await_first_packet(PacketReceiver& packets, std::chrono::nanosec
 
 void run_stream_push(StreamPushJob& job, StreamPushCounters& counters) {
     PushRun run(job, counters);
-    const ThreadLogListenerGuard listener = push_log_listener(run.refused_);
+    const ThreadLogListenerGuard listener = push_log_listener(run.refused_, job.address);
     std::optional<EncodedPacket> first;
     if (await_first_packet(job.packets, job.start_delay, *job.status, first) ==
         FirstPacketWait::Ended) {

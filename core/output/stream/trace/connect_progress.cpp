@@ -14,10 +14,11 @@
 namespace tandra::output::stream {
 namespace {
 
+bool space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
 std::string_view trim(std::string_view text) {
-    const auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
     while (!text.empty() && space(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && space(text.back()))
@@ -103,6 +104,36 @@ bool is_server_refusal(std::string_view text) {
     return false;
 }
 
+std::string without_addresses(std::string_view line, std::string_view address) {
+    std::string text(line);
+    if (!address.empty()) {
+        for (size_t at = text.find(address); at != std::string::npos; at = text.find(address, at)) {
+            text.erase(at, address.size());
+        }
+    }
+    const auto scheme_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '+' || c == '-' || c == '.';
+    };
+    for (size_t mark = text.find("://"); mark != std::string::npos; mark = text.find("://", mark)) {
+        size_t begin = mark;
+        while (begin > 0 && scheme_char(text[begin - 1])) {
+            --begin;
+        }
+        size_t end = mark + 3;
+        while (end < text.size() && !space(text[end])) {
+            ++end;
+        }
+        text.erase(begin, end - begin);
+        mark = begin;
+    }
+    return text;
+}
+
+bool is_refusal_line(std::string_view line, std::string_view address) {
+    return is_server_refusal(without_addresses(line, address));
+}
+
 std::optional<SocketAddress> parse_logged_address(std::string_view line, std::string_view lead) {
     const size_t at = line.find(lead);
     if (at == std::string_view::npos)
@@ -131,7 +162,7 @@ void read_connect_log_line(ConnectProgress& p, int level, std::string_view raw) 
         }
     }
     const bool error = is_error_level(level);
-    if (error && is_server_refusal(line)) {
+    if (error && is_refusal_line(line, p.address)) {
         p.refused = true;
     }
     if (contains(line, "Starting connection attempt to ")) {
@@ -242,10 +273,12 @@ std::string describe_local_side_plain(const SocketAddress& peer,
     return fmt::format("{} (the system's choice)", ip_text(mine));
 }
 
-ThreadLogListenerGuard push_log_listener(std::shared_ptr<std::atomic<bool>> refused) {
+ThreadLogListenerGuard push_log_listener(std::shared_ptr<std::atomic<bool>> refused,
+                                         std::string address) {
     return set_thread_log_listener(
-        [refused = std::move(refused)](int level, std::string_view text) {
-            if (is_error_level(level) && is_server_refusal(text)) {
+        [refused = std::move(refused), address = std::move(address)](int level,
+                                                                     std::string_view text) {
+            if (is_error_level(level) && is_refusal_line(text, address)) {
                 refused->store(true);
             }
         });

@@ -35,6 +35,9 @@ struct ConnectProgress {
     Instant start{};
     std::optional<SocketAddress> peer;
     std::string label;                  // the destination label: never the stream key
+    // The address the attempt opens, stream key and all: only taken out of FFmpeg's lines before
+    // they are read, never shown.
+    std::string address;
     std::optional<std::string> detail;  // the first telling error line
     bool secure = false;
     bool refused = false;
@@ -59,6 +62,14 @@ uint64_t progress_elapsed_ms(const ConnectProgress& progress);
 // owner does not match hostname".
 bool is_server_refusal(std::string_view text);
 
+// FFmpeg's line with the addresses it quotes taken out: every copy of `address` (the one the
+// attempt opens), then every other URL ("scheme://" up to the next white space). An address's own
+// words (an SRT "passphrase=" option, a key that reads "unauthorized") are never the server's.
+std::string without_addresses(std::string_view line, std::string_view address);
+
+// Whether FFmpeg's line, its addresses taken out, names a refusal (`is_server_refusal`).
+bool is_refusal_line(std::string_view line, std::string_view address);
+
 // FFmpeg's error level and the more severe ones.
 inline bool is_error_level(int level) {
     return level <= 16;
@@ -77,8 +88,10 @@ std::optional<SocketAddress> parse_logged_address(std::string_view line, std::st
 std::string describe_local_side_plain(const SocketAddress& peer,
                                       const std::optional<IpAddress>& binding);
 
-// The push thread's listener: an error-level refusal line sets `refused`.
-[[nodiscard]] ThreadLogListenerGuard push_log_listener(std::shared_ptr<std::atomic<bool>> refused);
+// The push thread's listener: an error-level refusal line sets `refused`; `address` is the one
+// the push opens, taken out of each line first.
+[[nodiscard]] ThreadLogListenerGuard push_log_listener(std::shared_ptr<std::atomic<bool>> refused,
+                                                       std::string address);
 
 // The connect thread's listener: every line goes to `read_connect_log_line` under "progress".
 [[nodiscard]] ThreadLogListenerGuard connect_log_listener(SharedProgress progress);

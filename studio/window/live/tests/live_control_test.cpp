@@ -31,6 +31,7 @@
 #include <filesystem>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "diagnostics/restart_guard.h"
 #include "testing/ffprobe.h"
@@ -184,9 +185,14 @@ TEST_F(LiveControls, AStartTheCoreRefusesComesBackAndLeavesTheButtonOff) {
     CoreClient client;
     testing_support::openTwoPictureScenes(client, folder.path());
     QSettings settings;
+    // Signed in to Kick, so the Go live window expects the sign-in to give the key, but none is
+    // stored: the core refuses the start. (A custom server needs no key.)
+    qputenv("TANDRA_ACCOUNT_STORE", "memory");
+    takeCoreString(core_credential_slot_set("p", "kick-access", "token"));
+    const auto signedOut = qScopeGuard([] { takeCoreString(core_credential_slot_set("p", "kick-access", "")); });
     settings.setValue("destinations/platforms",
                       QJsonDocument(QJsonArray{QJsonObject{{"id", "p"},
-                                                           {"platform", "custom"},
+                                                           {"platform", "kick"},
                                                            {"name", "Local"},
                                                            {"server", "rtmp://127.0.0.1:9/live"}}})
                           .toJson());

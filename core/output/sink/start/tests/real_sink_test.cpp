@@ -1,7 +1,7 @@
 // Whole encodes through the engine with its real body and the studio's own sinks: the software
-// encoder program, FFmpeg's sound encoders, the muxer writing fragmented MP4, Matroska and a plain
-// FLV stream, and Debian's ffprobe reading them back. Also: a sink whose writer never answers its
-// start leaves the encode thread free.
+// encoder program, FFmpeg's sound encoders, the muxer writing fragmented MP4 and Matroska, and
+// Debian's ffprobe reading them back. Also: a sink whose writer never answers its start leaves the
+// encode thread free, and a file named as a stream address is refused and left as it was.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -182,12 +184,27 @@ TEST_F(RealSink, AMatroskaRecordingOfTheProgram) {
               std::vector<std::string>{"matroska,webm"});
 }
 
-TEST_F(RealSink, APlainStreamAddressIsWrittenAsFlv) {
-    const std::filesystem::path file = folder / "plain.stream";
-    record(StreamTarget{"file:" + file.string()});
-    expect_program(file, "aac", 1024);
-    EXPECT_EQ(ffprobe::lines_of(ffprobe::text(file, "-show_entries format=format_name -of default=nw=1:nk=1")),
-              std::vector<std::string>{"flv"});
+TEST_F(RealSink, AFileAddressGivenAsAStreamIsRefusedAndTheFileKeepsWhatItHeld) {
+    const std::filesystem::path file = folder / "kept.flv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "kept";
+    }
+    auto handle = start_encode(body_test::small_software_encode(), studio_encode_parts());
+    ASSERT_TRUE(handle) << fmt_output_error(handle.error());
+    for (const std::string& address : {"file://" + file.string(), "file:" + file.string()}) {
+        auto id = add_output(*handle->shared, StreamTarget{address}, std::nullopt, 0, 0ns,
+                             std::nullopt);
+        ASSERT_FALSE(id) << address;
+        EXPECT_NE(fmt_output_error(id.error()).find("use an RTMP, RTMPS or SRT stream address"),
+                  std::string::npos)
+            << fmt_output_error(id.error());
+    }
+    EXPECT_EQ(feed(*handle->shared, pictures_in_program), pictures_in_program);
+    EXPECT_EQ(stop_encode(*handle), StopOutcome::Joined);
+    std::ifstream in(file, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, "kept");
 }
 
 TEST_F(RealSink, ARecordingsFinalStatusCountsWhatItWrote) {

@@ -15,6 +15,8 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "output/errors/output_log.h"
@@ -157,7 +159,7 @@ TEST(SinkStart, AStreamKeepsRealTimeAndAFileDoesNot) {
                            fake_writer(&writer, true));
     ASSERT_TRUE(file);
     EXPECT_FALSE((*file)->keeps_real_time());
-    auto stream = start_sink(Opening(StreamTarget{"udp://127.0.0.1:9"}).opening, quick(),
+    auto stream = start_sink(Opening(StreamTarget{"rtmp://127.0.0.1:9/live"}).opening, quick(),
                              fake_writer(&writer, true));
     ASSERT_TRUE(stream);
     EXPECT_TRUE((*stream)->keeps_real_time());
@@ -245,7 +247,7 @@ PacketPtr video_packet(int64_t pts, bool key) {
 }
 
 TEST(SinkStart, ADelayedStreamHoldsItsPacketsAndDrainsThemAtTheEnd) {
-    Opening o(StreamTarget{"udp://127.0.0.1:9/KEY"});
+    Opening o(StreamTarget{"rtmp://127.0.0.1:9/live/KEY"});
     o.opening.delay = SinkDelay{100'000'000, 5s};
     std::shared_ptr<std::vector<int64_t>> seen;
     auto made = start_sink(o.opening, quick(), reading_writer(&seen));
@@ -274,7 +276,7 @@ TEST(SinkStart, ADelayedStreamHoldsItsPacketsAndDrainsThemAtTheEnd) {
 }
 
 TEST(SinkStart, ADelayedStreamStoppedAtOnceGivesWhatItHoldsUp) {
-    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    Opening o(StreamTarget{"rtmp://127.0.0.1:9/live"});
     o.opening.delay = SinkDelay{100'000'000, 30s};
     std::shared_ptr<std::vector<int64_t>> seen;
     auto made = start_sink(o.opening, quick(), reading_writer(&seen));
@@ -309,7 +311,7 @@ std::optional<SinkDelayFigures> figures_when(SinkStatusCell& status, Wanted want
 
 TEST(SinkStart, ADelayedStreamsSnapshotCountsThePacketsItHoldsBack) {
     auto clock = std::make_shared<ManualClock>(0, 1000s);
-    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    Opening o(StreamTarget{"rtmp://127.0.0.1:9/live"});
     o.opening.delay = SinkDelay{100'000'000, 30s};
     SinkTimes times = quick();
     times.clock = clock;
@@ -342,7 +344,7 @@ TEST(SinkStart, ADelayedStreamsSnapshotCountsThePacketsItHoldsBack) {
 
 TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
     auto clock = std::make_shared<ManualClock>(0, 1000s);
-    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    Opening o(StreamTarget{"rtmp://127.0.0.1:9/live"});
     o.opening.delay = SinkDelay{100'000'000, 30s};
     SinkTimes times = quick();
     times.clock = clock;
@@ -386,7 +388,7 @@ TEST(SinkStart, ADelayedStreamsSnapshotShowsWhatItHoldsAndWhenItStartsSending) {
 
 TEST(SinkStart, ASnapshotOfAStreamWithoutADelayHasNoDelayFigures) {
     FakeWriter* writer = nullptr;
-    auto made = start_sink(Opening(StreamTarget{"udp://127.0.0.1:9"}).opening, quick(),
+    auto made = start_sink(Opening(StreamTarget{"rtmp://127.0.0.1:9/live"}).opening, quick(),
                            fake_writer(&writer, true));
     ASSERT_TRUE(made) << error_text(made);
     EXPECT_EQ(sink_status_snapshot(*(*made)->shares.status).delay, std::nullopt);
@@ -394,7 +396,7 @@ TEST(SinkStart, ASnapshotOfAStreamWithoutADelayHasNoDelayFigures) {
 }
 
 TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
-    Opening o(StreamTarget{"udp://user:pw@127.0.0.1:9/KEY"});
+    Opening o(StreamTarget{"rtmp://user:pw@127.0.0.1:9/live/KEY"});
     std::shared_ptr<std::vector<int64_t>> seen;
     auto made = start_sink(o.opening, quick(), reading_writer(&seen));
     ASSERT_TRUE(made) << error_text(made);
@@ -406,8 +408,8 @@ TEST(SinkStart, AStreamWritesItsStartingAndEndingLines) {
         EXPECT_EQ(line.find("KEY"), std::string::npos) << line;
         EXPECT_EQ(line.find("pw"), std::string::npos) << line;
         starting =
-            starting || line == "[tandra-out] udp://127.0.0.1:9 (UDP): starting, 1 stream(s)";
-        ended = ended || line.starts_with("[tandra-out] udp://127.0.0.1:9: ended after ");
+            starting || line == "[tandra-out] rtmp://127.0.0.1:9 (RTMP): starting, 1 stream(s)";
+        ended = ended || line.starts_with("[tandra-out] rtmp://127.0.0.1:9: ended after ");
     }
     EXPECT_TRUE(starting);
     EXPECT_TRUE(ended);
@@ -440,10 +442,11 @@ WriterStart held_writer(std::shared_ptr<std::optional<PacketReceiver>>* held) {
 }
 
 TEST(SinkStart, AStreamWhoseWriterFallsBehindDropsToTheNextKeyframeAndCounts) {
-    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    Opening o(StreamTarget{"rtmp://127.0.0.1:9/live"});
     std::shared_ptr<std::optional<PacketReceiver>> held;
     auto made = start_sink(o.opening, quick(), held_writer(&held));
     ASSERT_TRUE(made) << error_text(made);
+    lock_sink_status(*(*made)->shares.status)->went_live = true;  // drops on air count as drops
     const auto send = [&](int64_t from, int64_t to) {
         for (int64_t i = from; i < to; ++i) {
             PacketPtr packet = video_packet(i, i % 30 == 0);
@@ -475,16 +478,81 @@ TEST(SinkStart, AChannelHoldsSecondsOfTheTakenStreams) {
     EXPECT_EQ(lane_byte_limit(true, 80'000'000), 100'000'000u + 16777216u);
 }
 
-TEST(AddressKind, PushAddressesByTheirScheme) {
-    EXPECT_EQ(address_kind("rtmp:host/app"), AddressKind::Push);
-    EXPECT_EQ(address_kind("rtmps://host"), AddressKind::Push);
-    EXPECT_EQ(address_kind("srt://host:1"), AddressKind::Push);
-    EXPECT_EQ(address_kind("udp://host:1"), AddressKind::Plain);
-    EXPECT_EQ(address_kind("file:/tmp/out.flv"), AddressKind::Plain);
+TEST(AddressKind, OnlyStreamServersInAnyLetterCaseArePushedTo) {
+    struct Case {
+        const char* address;
+        AddressKind kind;
+        const char* lowered;
+    };
+    const Case cases[] = {
+        {"rtmp:host/app", AddressKind::Push, "rtmp:host/app"},
+        {"rtmps://host", AddressKind::Push, "rtmps://host"},
+        {"srt://host:1", AddressKind::Push, "srt://host:1"},
+        {"RTMP://Host/App/KEY", AddressKind::Push, "rtmp://Host/App/KEY"},
+        {"Rtmps://Host/app", AddressKind::Push, "rtmps://Host/app"},
+        {"SRT://Host:9000?streamid=ABC", AddressKind::Push, "srt://Host:9000?streamid=ABC"},
+        {"udp://host:1", AddressKind::Other, "udp://host:1"},
+        {"file:/tmp/out.flv", AddressKind::Other, "file:/tmp/out.flv"},
+        {"FILE:///tmp/out.flv", AddressKind::Other, "file:///tmp/out.flv"},
+        {"https://host/app", AddressKind::Other, "https://host/app"},
+        {"tcp://127.0.0.1:1935", AddressKind::Other, "tcp://127.0.0.1:1935"},
+        {"rtmpx://host/app", AddressKind::Other, "rtmpx://host/app"},
+        {"srt", AddressKind::Other, "srt"},
+        {"/tmp/out.flv", AddressKind::Other, "/tmp/out.flv"},
+        {"host/app", AddressKind::Other, "host/app"},
+        {"", AddressKind::Other, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(address_kind(c.address), c.kind) << c.address;
+        EXPECT_EQ(lower_scheme(c.address), c.lowered) << c.address;
+    }
+}
+
+// An address that is no stream server never opens: a file named by it keeps what it held.
+TEST(SinkStart, AnAddressThatIsNoStreamServerIsRefusedBeforeAnythingOpens) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("tandra-sink-start-kept-" + std::to_string(::getpid()) + ".flv");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "kept";
+    }
+    const std::string cases[] = {
+        "file://" + file.string(),
+        "FILE://" + file.string(),
+        "file:" + file.string(),
+        file.string(),
+        "https://live.example.com/app/KEY",
+        "tcp://127.0.0.1:1935/live/KEY",
+        "udp://127.0.0.1:9",
+    };
+    for (const std::string& address : cases) {
+        for (const bool vod : {false, true}) {
+            const OutputTarget target = vod ? OutputTarget(VodStreamTarget{address, 99})
+                                            : OutputTarget(StreamTarget{address});
+            const std::string why = vod ? "VOD-safe audio requires Twitch RTMP or RTMPS"
+                                        : "use an RTMP, RTMPS or SRT stream address";
+            EXPECT_EQ(error_text(start_sink(Opening(target).opening, quick())),
+                      "stream to " + redact_destination(lower_scheme(address)) + ": " + why)
+                << address;
+        }
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, "kept");
+    std::filesystem::remove(file);
+}
+
+// An address in capitals is the same server: it is checked and pushed to in lower case.
+TEST(SinkStart, AStreamAddressInCapitalsIsCheckedLikeOneInLowerCase) {
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"RTMP://live.host/"}).opening)),
+              "stream to rtmp://live.host: the stream address needs an application and stream key");
+    EXPECT_EQ(error_text(start_sink(Opening(StreamTarget{"SRT://host?streamid=KEY"}).opening)),
+              "stream to srt://host: the SRT address needs a port");
 }
 
 TEST(SinkStart, ClosingALiveSinkLetsItFinishWhatItHolds) {
-    Opening o(StreamTarget{"udp://127.0.0.1:9"});
+    Opening o(StreamTarget{"rtmp://127.0.0.1:9/live"});
     std::shared_ptr<std::vector<int64_t>> seen;
     std::shared_ptr<std::atomic<bool>> aborted;
     auto made = start_sink(o.opening, quick(), reading_writer(&seen, &aborted));

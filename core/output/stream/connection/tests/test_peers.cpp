@@ -210,13 +210,15 @@ std::string NginxRtmp::error_log() const {
     return read_all(folder.path / "error.log");
 }
 
-void SrtListener::start(uint16_t on_port) {
+void SrtListener::start(uint16_t on_port, const std::string& passphrase) {
     const std::string program = "/usr/bin/srt-live-transmit";
     ASSERT_TRUE(program_exists(program))
         << "srt-live-transmit is missing (Debian package srt-tools)";
     port = on_port != 0 ? on_port : free_udp_port();
     process = spawn({program, "-q", "-autoreconnect:no",
-                     fmt::format("srt://:{}?mode=listener", port), "file://con"},
+                     fmt::format("srt://:{}?mode=listener{}", port,
+                                 passphrase.empty() ? "" : "&passphrase=" + passphrase),
+                     "file://con"},
                     received(), folder.path / "stderr.log");
     ASSERT_GT(process.pid, 0);
     ASSERT_TRUE(wait_for_udp(port))

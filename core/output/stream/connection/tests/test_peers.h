@@ -65,8 +65,8 @@ struct SrtListener {
     uint16_t port = 0;
     Child process;
     // srt-live-transmit listening on a free port (or the one given), writing
-    // <folder>/received.ts.
-    void start(uint16_t on_port = 0);
+    // <folder>/received.ts; with a passphrase, only callers that give it are let in.
+    void start(uint16_t on_port = 0, const std::string& passphrase = {});
     std::filesystem::path received() const { return folder.path / "received.ts"; }
 };
 

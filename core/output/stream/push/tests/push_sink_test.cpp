@@ -706,13 +706,17 @@ TEST(PushSink, AnSrtPushWithAChosenCardGoesOutOnTheSystemsRouteAndSaysSo) {
     EXPECT_GT(counts.audio_frames, 0);
 }
 
-TEST(PushSink, AnSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) {
+// A listener killed and started again on its port; with a passphrase, FFmpeg's failure lines
+// quote the address and its "passphrase=", which is no refusal of the server's.
+void reach_srt_listener_again(const std::string& passphrase) {
     test::SrtListener srt;
-    ASSERT_NO_FATAL_FAILURE(srt.start());
+    ASSERT_NO_FATAL_FAILURE(srt.start(0, passphrase));
     const test::TestProgram& program = test::test_program(false);
     PacketChannel channel = make_packet_channel(0, 10000);
-    StreamPushJob job = program_job(program, std::move(channel.receiver),
-                                    fmt::format("srt://127.0.0.1:{}?mode=caller", srt.port));
+    StreamPushJob job = program_job(
+        program, std::move(channel.receiver),
+        fmt::format("srt://127.0.0.1:{}?mode=caller{}", srt.port,
+                    passphrase.empty() ? "" : "&passphrase=" + passphrase));
     job.reconnect_window = 30s;
     job.attempt_timeout = 5s;
     const auto status = job.status;
@@ -722,23 +726,42 @@ TEST(PushSink, AnSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) 
         run_stream_push(job, counters);
     });
     std::vector<SinkState> heard;
+    bool given_up = false;
     {
         ChannelFeeder feeder(program, channel.sender, true);
         ASSERT_TRUE(hear(observer, SinkState::Live, heard));
         srt.process.stop(SIGKILL);
         ASSERT_TRUE(hear(observer, SinkState::Reconnecting, heard));
-        const uint16_t port = srt.port;
-        ASSERT_NO_FATAL_FAILURE(srt.start(port));
-        ASSERT_TRUE(hear(observer, SinkState::Live, heard));
-        // What the listener started again receives: pictures from a key picture on.
-        const auto until = Clock::now() + long_bound;
-        while (test::probe_file(srt.received()).video_frames < 30 && Clock::now() < until) {
-            std::this_thread::sleep_for(100ms);
+        // The listener stays down until an attempt has failed against it.
+        const auto failed_by = Clock::now() + long_bound;
+        while (Clock::now() < failed_by) {
+            const SinkStatus now = *lock_sink_status(*status);
+            if (now.finished || now.note == std::string(unreachable_text)) {
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        const SinkStatus failed = *lock_sink_status(*status);
+        given_up = failed.finished;
+        EXPECT_FALSE(given_up) << failed.error.value_or("");
+        EXPECT_EQ(failed.note, std::string(unreachable_text));
+        if (!given_up) {
+            const uint16_t port = srt.port;
+            ASSERT_NO_FATAL_FAILURE(srt.start(port, passphrase));
+            ASSERT_TRUE(hear(observer, SinkState::Live, heard));
+            // What the listener started again receives: pictures from a key picture on.
+            const auto until = Clock::now() + long_bound;
+            while (test::probe_file(srt.received()).video_frames < 30 && Clock::now() < until) {
+                std::this_thread::sleep_for(100ms);
+            }
         }
     }
     channel.sender.close();
     channel.sender = {};
     push.join();
+    if (given_up) {
+        return;
+    }
     srt.process.stop(SIGINT);
     const SinkStatus copy = *lock_sink_status(*status);
     EXPECT_TRUE(copy.finished);
@@ -749,6 +772,15 @@ TEST(PushSink, AnSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) 
     EXPECT_EQ(counts.video_codec, "h264");
     EXPECT_GE(counts.video_frames, 30);
     EXPECT_GT(counts.video_key_frames, 0);
+    EXPECT_EQ(copy.error, std::nullopt) << *copy.error;
+}
+
+TEST(PushSink, AnSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) {
+    reach_srt_listener_again("");
+}
+
+TEST(PushSink, AnEncryptedSrtListenerKilledAndStartedAgainIsReachedAgainWithinTheWindow) {
+    reach_srt_listener_again("tandra-proof-passphrase");
 }
 
 TEST(PushSink, AReconnectRequestWhileLiveConnectsAgainAndOneWhileNotConnectedIsIgnored) {

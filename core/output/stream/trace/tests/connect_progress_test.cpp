@@ -171,12 +171,84 @@ TEST(ConnectProgress, StagesNeverMoveBack) {
     EXPECT_EQ(p.stage, 4);
 }
 
+// Lines FFmpeg 5.1 logs at error level (the context prefix as its log callback gets it, or
+// without), read against the address the attempt opened: the words of the address itself are
+// never the server's refusal.
+TEST(ConnectProgress, TheWordsOfTheAddressInFFmpegsLineAreNoRefusal) {
+    struct Case {
+        const char* address;
+        const char* line;
+        bool refusal;
+    };
+    const char* srt_passphrase =
+        "srt://127.0.0.1:9999?mode=caller&passphrase=abcdefghij&connect_timeout=1500";
+    const char* rtmp_words = "rtmp://127.0.0.1:9997/live/password-unauthorized";
+    const Case cases[] = {
+        // The listener of an encrypted SRT stream is down.
+        {srt_passphrase,
+         "[srt @ 0x55770d2a5340] Connection to srt://127.0.0.1:9999?mode=caller&passphrase="
+         "abcdefghij&connect_timeout=1500 failed: Input/output error\n",
+         false},
+        {srt_passphrase,
+         "Connection to srt://127.0.0.1:9999?mode=caller&passphrase=abcdefghij&connect_timeout="
+         "1500 failed: Input/output error",
+         false},
+        // FFmpeg quoting a form of the address of its own (another protocol below it).
+        {rtmp_words,
+         "[tcp @ 0x56324fc68ec0] Connection to tcp://127.0.0.1:9997?tcp_nodelay=0 failed: "
+         "Connection refused\n",
+         false},
+        {rtmp_words, "[rtmp @ 0x56324fc6b280] Cannot open connection tcp://127.0.0.1:9997?"
+                     "tcp_nodelay=0\n",
+         false},
+        {rtmp_words, "rtmp://127.0.0.1:9997/live/password-unauthorized: Connection refused", false},
+        // The server's own words still refuse, wherever the address stands.
+        {"rtmp://127.0.0.1:1935/live/key", "Server error: Publish denied\n", true},
+        {srt_passphrase,
+         "Connection to srt://127.0.0.1:9999?mode=caller&passphrase=abcdefghij&connect_timeout="
+         "1500 failed: Connection setup failure: connection rejected",
+         true},
+        {"rtmps://live.example.com/app/key",
+         "[tls @ 0x5603] Error in the pull function: peer certificate failed verification\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_refusal_line(c.line, c.address), c.refusal) << c.line;
+        Hand hand;
+        ConnectProgress p = progress_on(hand, false, "label");
+        p.address = c.address;
+        read_connect_log_line(p, error, c.line);
+        EXPECT_EQ(p.refused, c.refusal) << c.line;
+    }
+    install_ffmpeg_log();
+    for (const Case& c : cases) {
+        auto refused = std::make_shared<std::atomic<bool>>(false);
+        {
+            auto guard = push_log_listener(refused, c.address);
+            av_log(nullptr, AV_LOG_ERROR, "%s", c.line);
+        }
+        EXPECT_EQ(refused->load(), c.refusal) << c.line;
+    }
+}
+
+TEST(ConnectProgress, AddressesAreTakenOutOfALine) {
+    EXPECT_EQ(without_addresses("Connection to srt://h:1?passphrase=x failed: refused", ""),
+              "Connection to  failed: refused");
+    EXPECT_EQ(without_addresses("open rtmp:h/app/unauthorized: denied", "rtmp:h/app/unauthorized"),
+              "open : denied");
+    // An address with a space in it (a passphrase, say) goes whole, not only up to the space.
+    EXPECT_EQ(without_addresses("to srt://h:1?passphrase=my password failed",
+                                "srt://h:1?passphrase=my password"),
+              "to  failed");
+    EXPECT_EQ(without_addresses("a tcp://x b https://y/z c", ""), "a  b  c");
+}
+
 TEST(ConnectProgress, TheListenersHearOnlyTheirOwnThread) {
     install_ffmpeg_log();
     auto refused = std::make_shared<std::atomic<bool>>(false);
     auto progress = make_connect_progress(ConnectProgress{});
     {
-        auto guard = push_log_listener(refused);
+        auto guard = push_log_listener(refused, "");
         av_log(nullptr, AV_LOG_WARNING, "publish denied\n");
         EXPECT_FALSE(refused->load());
         std::thread other([&] {

@@ -5,7 +5,17 @@
 namespace quillet::transport::ngtcp2 {
 
 std::string ClipDetails(const std::string& details) {
-    return details.size() > 200 ? details.substr(0, 200) + "..." : details;
+    constexpr size_t kLimit = 200;
+    if (details.size() <= kLimit) return details;
+    // A UTF-8 character the limit falls inside is left out whole: the cut steps back over its
+    // continuation bytes (10xxxxxx) to its first byte, at most three of them.
+    size_t cut = kLimit;
+    const auto continuation = [&](size_t i) {
+        return (static_cast<unsigned char>(details[i]) & 0xC0) == 0x80;
+    };
+    for (size_t back = 0; back < 3 && cut > 0 && continuation(cut); ++back) --cut;
+    if (continuation(cut)) cut = kLimit;  // no character starts there: not UTF-8 text
+    return details.substr(0, cut) + "...";
 }
 
 std::string QuicErrorName(uint64_t code, bool application) {

@@ -27,7 +27,8 @@ struct CloseFacts {
 };
 
 WtConnection::CloseCause ExplainClose(const CloseFacts& facts);
-// Longer than 200 bytes: the first 200 and "...".
+// Longer than 200 bytes: the first 200 and "...", cut before a UTF-8 character that would not
+// fit whole.
 std::string ClipDetails(const std::string& details);
 // The RFC 9000 name of a transport error code ("PROTOCOL_VIOLATION"), or the application code.
 std::string QuicErrorName(uint64_t code, bool application);

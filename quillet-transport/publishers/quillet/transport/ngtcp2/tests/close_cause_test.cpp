@@ -48,6 +48,35 @@ TEST(CloseCause, ThisEndFirstThenTheServerThenSendsThenThePath) {
     EXPECT_EQ(c.text, "the server closed the WebTransport session");
 }
 
+// A server's close details are cut on a character boundary, never inside a character.
+TEST(CloseCause, LongDetailsAreCutBetweenCharacters) {
+    const std::string e_acute = "\xC3\xA9";        // two bytes
+    const std::string euro = "\xE2\x82\xAC";      // three bytes
+    const std::string emoji = "\xF0\x9F\x8E\xA5";  // four bytes
+    struct Case {
+        std::string details;
+        std::string clipped;
+    };
+    const Case cases[] = {
+        {std::string(200, 'x'), std::string(200, 'x')},
+        {std::string(201, 'x'), std::string(200, 'x') + "..."},
+        {std::string(199, 'x') + e_acute, std::string(199, 'x') + "..."},
+        {std::string(199, 'x') + e_acute + "y", std::string(199, 'x') + "..."},
+        {std::string(198, 'x') + e_acute + "y", std::string(198, 'x') + e_acute + "..."},
+        {std::string(198, 'x') + euro + "y", std::string(198, 'x') + "..."},
+        {std::string(197, 'x') + euro + "y", std::string(197, 'x') + euro + "..."},
+        {std::string(197, 'x') + emoji + "y", std::string(197, 'x') + "..."},
+        {std::string(199, 'x') + emoji, std::string(199, 'x') + "..."},
+        {std::string(196, 'x') + emoji + "y", std::string(196, 'x') + emoji + "..."},
+        // Not UTF-8 at all: cut at the limit (the reply's writer mends the bytes).
+        {std::string(150, 'x') + std::string(60, '\x80'),
+         std::string(150, 'x') + std::string(50, '\x80') + "..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipDetails(c.details), c.clipped) << c.details.size();
+    }
+}
+
 TEST(CloseCause, EarlierRefusalsAreAddedWhenTheOriginIsKnown) {
     CloseFacts f;
     f.have_client = true;
