@@ -26,6 +26,8 @@ struct OpenHandles {
     std::mutex lock;
     std::vector<const TandraCore*> cores;
     std::vector<const TandraRenderer*> renderers;
+    // Set once the exit has closed what was left open: a handle freed after that is gone already.
+    bool closed_at_exit = false;
 };
 
 // Never destroyed: the exit reads it after the process's static data may be gone.
@@ -54,6 +56,7 @@ void close_left_open() {
         std::lock_guard guard(open.lock);
         cores = open.cores;
         renderers = std::exchange(open.renderers, {});
+        open.closed_at_exit = true;
     }
     if (cores.empty() && renderers.empty()) {
         return;
@@ -115,10 +118,15 @@ bool note_core_closed(const TandraCore* core) {
 }
 
 void close_renderer(TandraRenderer* renderer) {
+    if (renderer == nullptr) {
+        return;
+    }
     {
         OpenHandles& open = open_handles();
         std::lock_guard guard(open.lock);
-        if (!take(open.renderers, renderer)) {
+        // A handle made by the renderer component itself (not through core_renderer_new) was never
+        // listed, and is freed like any other until the exit has closed the rest.
+        if (!take(open.renderers, renderer) && open.closed_at_exit) {
             return;
         }
     }
