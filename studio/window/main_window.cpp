@@ -36,6 +36,7 @@
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
+#include "live/info/stream_manager_dialog.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
@@ -465,6 +466,11 @@ void MainWindow::connectHeaderBar() {
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
         AboutDialog dialog(this);
+        dialog.exec();
+    });
+    // The title, category and tags, on every platform at once, live or not.
+    connect(headerBar_, &HeaderBar::streamInfoClicked, this, [this] {
+        StreamManagerDialog dialog(this);
         dialog.exec();
     });
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,
