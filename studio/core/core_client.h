@@ -112,10 +112,21 @@ class CoreClient : public QObject {
     // cannot describe it.
     static QJsonObject transitionInfo(const QString& type, int durationMs);
 
-    // Where recordings, screenshots and saved replays go: "output/media_folder" when set, else
-    // the default, "Tandra" in the user's movies folder (the home folder when there is none).
+    // Where recordings, screenshots and saved replays go: "output/media_folder" when it names an
+    // existing folder this user owns, else the default, "Tandra" in the user's movies folder (the
+    // home folder when there is none).
     static QString mediaFolder();
     static QString defaultMediaFolder();
+    // Stores a new media folder (empty or the default: back to the default) and announces a
+    // change; the reason it can't be used, with nothing stored, or empty.
+    QString setMediaFolder(const QString& folder);
+    // Empty when the folder is absolute, exists or can be made, is this user's and takes a file;
+    // else the text to show.
+    static QString checkWritableFolder(const QString& folder);
+    // Why the stored media folder isn't used, or empty when it is (or none is stored).
+    static QString refusedMediaFolderNotice();
+    // Says that through `notice`, once for each stored folder; done on every open.
+    void tellRefusedMediaFolder();
 
     // Monitor bus 1 to 4 as stored: {"device", "volume" (0 to 1), "enabled"}; bus 1 is on and
     // the others off until the user says otherwise. An empty object for any other number.
