@@ -31,6 +31,7 @@
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
+#include "inspector/chrome/reveal.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
@@ -307,7 +308,7 @@ void MainWindow::takeScreenshot(const QJsonObject& request) {
             const QString first = paths.first();
             toast_->showMessage(
                 screenshots::savedText(paths), 8000,
-                QCoreApplication::translate("Reveal", "Show in Explorer"), [first] {
+                revealActionText(), [first] {
                     // The file manager opens the folder that holds the picture.
                     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(first).absolutePath()));
                 });
