@@ -108,6 +108,8 @@ bool CoreClient::reopen(const QString& folder, QString* error) {
 
 void CoreClient::attach(TandraCore* handle, const QString& folder) {
     applyAudioSettings();
+    // Once the window that shows notices is up.
+    QMetaObject::invokeMethod(this, &CoreClient::tellRefusedMediaFolder, Qt::QueuedConnection);
     QSettings settings;
     core_automation_set_fire_log(handle, settings.value("automation/fire_log", true).toBool());
     refresh();

@@ -96,6 +96,42 @@ class CoreClient : public QObject {
     QJsonObject newSourcePlan(const QString& sourceId) const;
     // The system's audio endpoints, [{"id", "name", "input", "output", ...}]; needs no core.
     static QJsonArray audioDevices();
+    // The viewer-mix plan for a Cutter+ account or not, with at most `layers` rungs and the top
+    // rung's bitrate (below 1: automatic); empty without a core.
+    QJsonObject viewerMixPlan(bool cutterPlus, int layers, int kbps) const;
+    // A channel's sound as placed now ({"current", ...}: the set-up row); empty for no channel.
+    QJsonObject soundPlan(const QString& sourceId) const;
+    // The set_audio commands that give those sources' sound (none listed: every source) the place
+    // their kind and name suggest, their mixer folders too when asked.
+    QJsonArray smartDefaults(const QStringList& sourceIds, bool folders) const;
+    // What a new source of that type and name is ({"visibility", "folder"}); needs no core.
+    static QJsonObject sourceTypeInfo(const QString& typeId, const QString& name);
+
+    // Copying and pasting between layers and sources: each answer is the core's plan, read off
+    // the last published state ({"settings"}, {"style"}, {"transform"}; a paste's {"commands",
+    // "report"}, sent by the caller as its own batch), or {"error"}; empty without a core.
+    QJsonObject copySettings(const QString& sourceId) const;
+    QJsonObject copyStyle(const QString& layerId, const QStringList& parts) const;
+    QJsonObject copyTransform(const QString& layerId) const;
+    QJsonObject pasteFilters(const QString& fromId, const QStringList& layerIds) const;
+    QJsonObject pasteSettings(const QJsonObject& settings, const QStringList& sourceIds) const;
+    QJsonObject pasteStyle(const QJsonObject& style, const QStringList& layerIds) const;
+    QJsonObject pasteTransform(const QJsonObject& transform, const QStringList& layerIds) const;
+    // The commands and report that put another source in a layer's place ({"item", "source" or
+    // "create", "sizes"}).
+    QJsonObject replaceSource(const QJsonObject& request) const;
+
+    // The automations' run records, oldest first; empty without a core.
+    QJsonArray automationRuns() const;
+    // Runs the automation now: empty when it ran, else why not.
+    QString runRule(const QString& ruleId);
+    // Why global hotkeys can't work here, empty when they can (or without a core).
+    QString hotkeyProblem() const;
+    // Chat sounds on or off in the open core; storing the choice is the caller's.
+    void setChatSounds(bool on);
+    // "automation/fire_log", on until turned off; the setter hands it to an open core too.
+    static bool fireLogEnabled();
+    void setFireLog(bool on);
 
     // Finds the present device a camera or audio device source records; the error, or empty.
     QString reconnectSource(const QString& sourceId);
@@ -112,10 +148,21 @@ class CoreClient : public QObject {
     // cannot describe it.
     static QJsonObject transitionInfo(const QString& type, int durationMs);
 
-    // Where recordings, screenshots and saved replays go: "output/media_folder" when set, else
-    // the default, "Tandra" in the user's movies folder (the home folder when there is none).
+    // Where recordings, screenshots and saved replays go: "output/media_folder" when it names an
+    // existing folder this user owns, else the default, "Tandra" in the user's movies folder (the
+    // home folder when there is none).
     static QString mediaFolder();
     static QString defaultMediaFolder();
+    // Stores a new media folder (empty or the default: back to the default) and announces a
+    // change; the reason it can't be used, with nothing stored, or empty.
+    QString setMediaFolder(const QString& folder);
+    // Empty when the folder is absolute, exists or can be made, is this user's and takes a file;
+    // else the text to show.
+    static QString checkWritableFolder(const QString& folder);
+    // Why the stored media folder isn't used, or empty when it is (or none is stored).
+    static QString refusedMediaFolderNotice();
+    // Says that through `notice`, once for each stored folder; done on every open.
+    void tellRefusedMediaFolder();
 
     // Monitor bus 1 to 4 as stored: {"device", "volume" (0 to 1), "enabled"}; bus 1 is on and
     // the others off until the user says otherwise. An empty object for any other number.

@@ -16,25 +16,25 @@ QString RestartGuard::recordPath() const {
     return QDir(folder_).filePath(QStringLiteral("restart.json"));
 }
 
-bool RestartGuard::recordStart(qint64 nowMs) {
+bool RestartGuard::recordStart(qint64 nowMs, bool afterCrash) {
     armed_ = false;
     QList<qint64> earlier;
     QFile file(recordPath());
     if (file.open(QIODevice::ReadOnly)) {
         const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
-        for (const QJsonValue& start : record.value("starts").toArray()) {
-            const qint64 at = start.toInteger(0);
+        for (const QJsonValue& restart : record.value("restarts").toArray()) {
+            const qint64 at = restart.toInteger(0);
             if (at > nowMs - kWindowMs && at <= nowMs) {
                 earlier.append(at);
             }
         }
     }
-    starts_ = earlier;
-    starts_.append(nowMs);
-    // This launch counts as a restart when earlier ones fell in the window; the fourth in ten
-    // minutes stays down.
-    const bool withinLimit = earlier.size() < kMaxRestarts;
-    armed_ = withinLimit;
+    restarts_ = earlier;
+    if (afterCrash) {
+        restarts_.append(nowMs);
+    }
+    // Three restarts in ten minutes: the crash after the third stays down.
+    armed_ = restarts_.size() < kMaxRestarts;
     if (!QDir().mkpath(folder_) || !write()) {
         armed_ = false;
         return false;
@@ -48,12 +48,12 @@ void RestartGuard::disarm() {
 }
 
 bool RestartGuard::write() const {
-    QJsonArray starts;
-    for (qint64 at : starts_) {
-        starts.append(at);
+    QJsonArray restarts;
+    for (qint64 at : restarts_) {
+        restarts.append(at);
     }
     const QJsonObject record{
-        {"format", "tandra-restart"}, {"version", 1}, {"armed", armed_}, {"starts", starts}};
+        {"format", "tandra-restart"}, {"version", 2}, {"armed", armed_}, {"restarts", restarts}};
     QSaveFile file(recordPath());
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

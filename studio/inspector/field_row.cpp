@@ -26,6 +26,7 @@
 #include "inspector/media_form.h"
 #include "inspector/typed_values.h"
 #include "theme/theme_manager.h"
+#include "widgets/wrap_check_box.h"
 
 namespace tandra {
 namespace {
@@ -54,8 +55,10 @@ bool sameNumber(const QJsonValue& a, double b) {
 }  // namespace
 
 QString swatchStyle(const QColor& colour) {
-    return QStringLiteral(
-               "QPushButton { background: rgba(%1,%2,%3,%4); min-width: 44px; max-width: 44px; }")
+    // Only the swatch itself: the colour dialog it opens is its child, and its buttons would
+    // take the swatch's colour and width.
+    return QStringLiteral("QPushButton[tandraSwatch=\"true\"] { background: rgba(%1,%2,%3,%4); "
+                          "min-width: 44px; max-width: 44px; }")
         .arg(colour.red())
         .arg(colour.green())
         .arg(colour.blue())
@@ -137,6 +140,18 @@ void FieldRow::addRevealButton(QWidget* row, QHBoxLayout* layout) {
         connect(&ThemeManager::instance(), &ThemeManager::themeChanged, button,
                 [button, icon] { button->setIcon(ThemeManager::instance().icon(icon)); });
         reveal_ = button;
+    } else if (field_.playlist) {
+        // Beside Choose and Playlist the words would widen the row past the inspector's column:
+        // the same button shows its icon only.
+        auto* button = new QToolButton(row);
+        button->setIcon(ThemeManager::instance().icon(icon));
+        button->setIconSize(QSize(14, 14));
+        button->setText(revealActionText());
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setToolTip(tr("Open the folder this file is in, with the file selected"));
+        connect(&ThemeManager::instance(), &ThemeManager::themeChanged, button,
+                [button, icon] { button->setIcon(ThemeManager::instance().icon(icon)); });
+        reveal_ = button;
     } else {
         auto* button =
             new QPushButton(ThemeManager::instance().icon(icon), revealActionText(), row);
@@ -189,6 +204,7 @@ void FieldRow::build(QWidget* host) {
         }
         case FormField::Kind::Color: {
             swatch_ = new QPushButton(host);
+            swatch_->setProperty("tandraSwatch", true);
             swatch_->setToolTip(tr("Choose a color"));
             connect(swatch_, &QPushButton::clicked, this, &FieldRow::pickColour);
             widget_ = swatch_;
@@ -300,7 +316,8 @@ void FieldRow::build(QWidget* host) {
             break;
         }
         case FormField::Kind::Toggle: {
-            toggle_ = new QCheckBox(field_.label, host);
+            // A long choice wraps in a narrow column rather than widening the whole form past it.
+            toggle_ = new WrapCheckBox(field_.label, host);
             connect(toggle_, &QCheckBox::clicked, this, [this](bool on) {
                 if (field_.shown.isBool() && field_.shown.toBool() == on && !field_.mixed) {
                     return;

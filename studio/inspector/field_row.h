@@ -108,7 +108,8 @@ class FieldRow : public QObject {
     bool greyed_ = false;
 };
 
-// The style of a colour swatch button.
+// The style of a colour swatch button (one with the property "tandraSwatch" set), never of the
+// widgets inside it.
 QString swatchStyle(const QColor& colour);
 
 }  // namespace tandra

@@ -204,7 +204,9 @@ void InspectorPanel::addHeader(const QJsonObject& item, const QJsonObject& node)
     nameField_ = name;
     connect(name, &QLineEdit::editingFinished, this, [this, nodeId] { rename(nodeId); });
     texts->addWidget(name);
-    auto* caption = new QLabel(scene ? tr("Scene") : node.value("type_id").toString(), header);
+    // The type by the name the add menu gives it, never its id.
+    auto* caption = new QLabel(
+        scene ? tr("Scene") : typeDisplayName(node.value("type_id").toString()), header);
     caption->setObjectName(QStringLiteral("Caption"));
     texts->addWidget(caption);
     row->addLayout(texts, 1);

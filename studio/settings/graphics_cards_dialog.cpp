@@ -98,11 +98,18 @@ GraphicsCardsDialog::GraphicsCardsDialog(TandraCore* core, TandraRenderer* rende
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(12);
     layout->addWidget(captionLabel(tr("Graphics cards"), "DialogTitle"));
-    layout->addWidget(captionLabel(
+    // Only Windows has a graphics preference of its own per program to tell apart.
+#ifdef Q_OS_WIN
+    const QString intro =
         tr("Choose the graphics card that draws your scenes and the one that encodes your stream "
            "and recordings, separately. These are Studio's own choices: Windows' graphics "
-           "preference doesn't change them. Automatic is what Studio picks by itself."),
-        "Muted"));
+           "preference doesn't change them. Automatic is what Studio picks by itself.");
+#else
+    const QString intro =
+        tr("Choose the graphics card that draws your scenes and the one that encodes your stream "
+           "and recordings, separately. Automatic is what Studio picks by itself.");
+#endif
+    layout->addWidget(captionLabel(intro, "Muted"));
     loading_ = captionLabel(tr("Looking at your graphics cards…"), "Caption");
     layout->addWidget(loading_);
 

@@ -147,7 +147,10 @@ int runStudio(int argc, char** argv) {
     // never restarted after a crash.
     auto guard = std::make_unique<recovery::RestartGuard>(QDir(dataFolder).filePath("state"));
     const bool restartWanted = recovery::restartEnabled();
-    if (!guard->recordStart(QDateTime::currentMSecsSinceEpoch()) || !restartWanted) {
+    // Only the launches the crash helper made count towards its limit, never the user's own.
+    const bool afterCrash = arguments.contains(QStringLiteral("--recovered-from-crash")) ||
+                            arguments.contains(QStringLiteral("--crashed-at"));
+    if (!guard->recordStart(QDateTime::currentMSecsSinceEpoch(), afterCrash) || !restartWanted) {
         guard->disarm();
         qInfo().noquote() << "recovery: the restart after a crash is off for this launch";
     }

@@ -228,6 +228,8 @@ void ThemeManager::applyToApplication() {
     palette.setColor(QPalette::HighlightedText, color("color.text"));
     palette.setColor(QPalette::ToolTipBase, color("color.tooltip"));
     palette.setColor(QPalette::ToolTipText, color("color.tooltip.text"));
+    // A field's hint reads as a hint on the dark fields, not the default palette's dark grey.
+    palette.setColor(QPalette::PlaceholderText, color("color.text.tertiary"));
     // Fusion draws a disabled entry's text with the Disabled group and etches it with Light:
     // without a group of its own it would take the enabled colours and the light palette's white
     // etch, and read brighter than the entries that work.
@@ -240,6 +242,8 @@ void ThemeManager::applyToApplication() {
     palette.setColor(QPalette::Disabled, QPalette::Light, color("color.window"));
     palette.setColor(QPalette::Disabled, QPalette::Highlight, color("color.panel"));
     QApplication::setPalette(palette);
+    QColor accentWash = color("color.accent");
+    accentWash.setAlpha(46);
     // The chrome's own rules, in the theme's colours; the header bar and the live button keep
     // shades of their own.
     qApp->setStyleSheet(
@@ -254,10 +258,18 @@ void ThemeManager::applyToApplication() {
             "}"
             "#Panel { background: %6; }"
             "#FitBadge, #FloatingToolbar { background: %6; border: 1px solid %1;"
-            " border-radius: 8px; }")
+            " border-radius: 8px; }"
+            // A card that floats over a panel has a surface of its own under every row.
+            "#NewSourceCard { background: %7; border: 1px solid %8; border-radius: 10px; }"
+            // A switch of the transitions bar that is on looks on.
+            "#TransitionBar QToolButton:checked { background: %9; color: %2; border: 1px solid %4;"
+            " border-radius: 4px; }")
             .arg(styleColour(color("color.border")), styleColour(color("color.text")),
                  styleColour(dimmed), styleColour(color("color.accent")),
-                 styleColour(color("color.window")), styleColour(color("color.panel"))));
+                 styleColour(color("color.window")), styleColour(color("color.panel")),
+                 styleColour(color("color.surface.raised")),
+                 styleColour(color("color.border.strong")),
+                 styleColour(accentWash)));
     emit themeChanged();
 }
 

@@ -87,8 +87,7 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     replaySaveButton_->setText(tr("Save replay"));
     replaySaveButton_->setToolTip(tr("Save the replay buffer's last seconds to a file"));
     replaySaveButton_->hide();
-    liveButton_ =
-        makeIconButton("radio", tr("Go live to Orbisk or a WHIP server"), "color.live.text");
+    liveButton_ = makeIconButton("radio", liveTooltip(), "color.live.text");
     liveButton_->setObjectName(QStringLiteral("LiveButton"));
     liveButton_->setCheckable(true);
     liveButton_->setText(tr("Go live"));
@@ -354,7 +353,7 @@ void HeaderBar::setLive(bool on, const QString& text, const QString& tooltip, bo
         liveButton_->setChecked(on);
     }
     liveButton_->setText(on ? text : tr("Go live"));
-    liveButton_->setToolTip(on ? tooltip : tr("Go live to Orbisk or a WHIP server"));
+    liveButton_->setToolTip(on ? tooltip : liveTooltip());
     if (liveButton_->property("trouble").toBool() != trouble) {
         liveButton_->setProperty("trouble", trouble);
         refreshLiveIcon();
@@ -459,9 +458,19 @@ void HeaderBar::showCameraMenu() {
 }
 
 void HeaderBar::setDestinationsSummary(const QString& summary) {
+    destinationsSummary_ = summary;
     destinationsButton_->setToolTip(summary.isEmpty()
                                         ? tr("Choose where Go live sends the stream")
                                         : tr("Go live sends the stream to %1").arg(summary));
+    if (!liveButton_->isChecked()) {
+        liveButton_->setToolTip(liveTooltip());
+    }
+}
+
+QString HeaderBar::liveTooltip() const {
+    // The destinations the user chose, never services this build may not send to.
+    return destinationsSummary_.isEmpty() ? tr("Go live: choose where in Destinations first")
+                                          : tr("Go live to %1").arg(destinationsSummary_);
 }
 
 }  // namespace tandra

@@ -151,6 +151,8 @@ class HeaderBar : public QWidget {
     // The "On-screen notices" submenu: the notice centre's settings, edited and saved at once.
     void addNoticesMenu(QMenu* menu);
     void refreshLiveIcon();
+    // The Go live button's tooltip off air: where it sends the stream.
+    QString liveTooltip() const;
     // Disables a settings-menu entry whose request is marked unavailable.
     void markIfUnavailable(QAction* action, void (HeaderBar::*signal)());
 
@@ -168,6 +170,7 @@ class HeaderBar : public QWidget {
     QString cameraSceneName_;
     QToolButton* liveButton_ = nullptr;
     QToolButton* destinationsButton_ = nullptr;
+    QString destinationsSummary_;
     QToolButton* streamInfoButton_ = nullptr;
     QToolButton* minimizeButton_ = nullptr;
     QToolButton* maximizeButton_ = nullptr;

@@ -31,11 +31,13 @@
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
+#include "inspector/chrome/reveal.h"
 #include "inspector/inspector_panel.h"
 #include "inspector/sections/aurora/renderer_aurora_probe.h"
 #include "inspector/sections/effect_previews.h"
 #include "inspector/sections/renderer_media_hooks.h"
 #include "inspector/sections/timer_layer_menu.h"
+#include "live/info/stream_manager_dialog.h"
 #include "live/mix/quillet_mix_dialog.h"
 #include "looks/gradient_store.h"
 #include "mixer/mixer_panel.h"
@@ -306,7 +308,7 @@ void MainWindow::takeScreenshot(const QJsonObject& request) {
             const QString first = paths.first();
             toast_->showMessage(
                 screenshots::savedText(paths), 8000,
-                QCoreApplication::translate("Reveal", "Show in Explorer"), [first] {
+                revealActionText(), [first] {
                     // The file manager opens the folder that holds the picture.
                     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(first).absolutePath()));
                 });
@@ -471,6 +473,11 @@ void MainWindow::connectHeaderBar() {
     });
     connect(headerBar_, &HeaderBar::aboutRequested, this, [this] {
         AboutDialog dialog(this);
+        dialog.exec();
+    });
+    // The title, category and tags, on every platform at once, live or not.
+    connect(headerBar_, &HeaderBar::streamInfoClicked, this, [this] {
+        StreamManagerDialog dialog(this);
         dialog.exec();
     });
     connect(statusBar_, &StudioStatusBar::graphicsCardsRequested, headerBar_,

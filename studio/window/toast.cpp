@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -67,11 +69,29 @@ void Toast::showMessage(const QString& text, int msec, const QString& actionText
                                                      metrics.horizontalAdvance(QStringLiteral("  ")) +
                                                      40));
     }
-    adjustSize();
+    fitText(text, action_ ? actionText : QString());
     place();
     raise();
     show();
     hideTimer_->start(msec);
+}
+
+void Toast::fitText(const QString& text, const QString& actionText) {
+    // As wide as the message on one line, up to the widest a toast is (and the window leaves
+    // room for): a wrapped label left to itself picks a narrow column of four or five lines.
+    ensurePolished();
+    const QFontMetrics metrics(font());
+    int line = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, text).width();
+    if (!actionText.isEmpty()) {
+        line += metrics.horizontalAdvance(QStringLiteral("  ")) + metrics.horizontalAdvance(actionText);
+    }
+    const QMargins margins = contentsMargins();
+    int wanted = line + margins.left() + margins.right() + 2 * margin() + 2;
+    if (QWidget* host = parentWidget(); host != nullptr && host->width() > 0) {
+        wanted = std::min(wanted, std::max(host->width() - 48, minimumWidth()));
+    }
+    const int width = std::clamp(wanted, minimumWidth(), maximumWidth());
+    resize(width, heightForWidth(width));
 }
 
 void Toast::place() {

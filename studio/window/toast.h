@@ -25,6 +25,8 @@ class Toast : public QLabel {
 
   private:
     void runAction();
+    // Sizes the toast for the message (and its link).
+    void fitText(const QString& text, const QString& actionText);
 
     QTimer* hideTimer_;
     std::function<void()> action_;

@@ -15,16 +15,6 @@ QString text(const char* source) {
 
 void markUnavailableControls(HeaderBar& bar) {
     const struct {
-        const char* objectName;
-        const char* why;
-    } controls[] = {
-        {"StreamInfoButton",
-         QT_TRANSLATE_NOOP("tandra::HeaderBar", "Stream info is not available yet")},
-    };
-    for (const auto& control : controls) {
-        bar.markControlUnavailable(QString::fromLatin1(control.objectName), text(control.why));
-    }
-    const struct {
         void (HeaderBar::*signal)();
         const char* why;
     } requests[] = {

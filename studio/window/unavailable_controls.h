@@ -1,8 +1,7 @@
 #pragma once
-// The header bar's controls and settings-menu entries whose owners this build doesn't have yet
-// (stream info, choosing destinations, most settings dialogs): each is
-// disabled with a tooltip that says so, never a click that looks like it did something. An owner
-// that arrives takes its line out of the table.
+// The header bar's settings-menu entries whose owners this build doesn't have yet (most settings
+// dialogs): each is disabled with a tooltip that says so, never a click that looks like it did
+// something. An owner that arrives takes its line out of the table.
 
 namespace tandra {
 

@@ -1,5 +1,5 @@
 // A crash may bring back only a launch that recorded its start, three times in ten minutes at
-// most, and never one that had begun to quit.
+// most, and never one that had begun to quit; the user's own launches never use up the restarts.
 
 #include <gtest/gtest.h>
 
@@ -33,31 +33,46 @@ TEST(RestartGuard, ArmsOnlyWhenTheStartIsRecordedAndWithinTheLimit) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const qint64 minute = 60 * 1000;
+    struct Launch {
+        qint64 minutesBefore;
+        bool afterCrash;
+    };
     const struct {
         const char* name;
         QString folder;
-        QList<qint64> earlierStarts;  // minutes before now
+        QList<Launch> earlier;
+        bool afterCrash;  // this launch
         bool armed;
     } cases[] = {
-        {"a writable folder", QDir(scratch.path()).filePath("ok"), {}, true},
-        {"a folder that cannot be made", QDir(scratch.path()).filePath("a-file/state"), {}, false},
-        {"two restarts in the window", QDir(scratch.path()).filePath("two"), {-2, -1}, true},
-        {"three restarts in the window",
-         QDir(scratch.path()).filePath("three"),
-         {-3, -2, -1},
+        {"a writable folder", "ok", {}, false, true},
+        {"a folder that cannot be made", "a-file/state", {}, false, false},
+        {"the user opened it nine times in ten minutes",
+         "often",
+         {{9, false}, {8, false}, {7, false}, {6, false}, {5, false}, {4, false}, {3, false},
+          {2, false}, {1, false}},
+         false,
+         true},
+        {"the second restart after a crash", "second", {{2, false}, {1, true}}, true, true},
+        {"the third restart after a crash", "third", {{3, false}, {2, true}, {1, true}}, true, false},
+        {"the user's launch after three restarts",
+         "after-three",
+         {{4, true}, {3, true}, {2, true}},
+         false,
          false},
         {"older restarts fall out of the window",
-         QDir(scratch.path()).filePath("old"),
-         {-20, -15, -11},
+         "old",
+         {{20, true}, {15, true}, {11, true}},
+         true,
          true},
     };
     const qint64 now = 100 * minute;
     for (const auto& c : cases) {
-        for (qint64 earlier : c.earlierStarts) {
-            RestartGuard(c.folder).recordStart(now + earlier * minute);
+        const QString folder = QDir(scratch.path()).filePath(c.folder);
+        for (const Launch& launch : c.earlier) {
+            RestartGuard(folder).recordStart(now - launch.minutesBefore * minute, launch.afterCrash);
         }
-        RestartGuard guard(c.folder);
-        EXPECT_EQ(guard.recordStart(now), c.armed) << c.name;
+        RestartGuard guard(folder);
+        EXPECT_EQ(guard.recordStart(now, c.afterCrash), c.armed) << c.name;
         EXPECT_EQ(guard.armed(), c.armed) << c.name;
         EXPECT_EQ(armedOnDisk(guard), c.armed) << c.name;
     }

@@ -76,7 +76,14 @@ bool revealPath(const QString& path, QString* message) {
 }
 
 QString revealActionText() {
+    // The file manager by the name this system gives it.
+#if defined(Q_OS_WIN)
     return tr("Show in Explorer");
+#elif defined(Q_OS_MACOS)
+    return tr("Show in Finder");
+#else
+    return tr("Show in Files");
+#endif
 }
 
 void revealFor(QWidget* button, const QString& path) {

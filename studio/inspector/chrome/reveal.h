@@ -22,7 +22,8 @@ RevealTarget revealTarget(const QString& path);
 // Shows the path as `revealTarget` says; false when there is nothing to show or the file manager
 // could not be started. `message` (optional) gets the text to show at the button.
 bool revealPath(const QString& path, QString* message = nullptr);
-// "Show in Explorer": the label of the reveal action.
+// The label of the reveal action: "Show in Files" ("Show in Explorer" on Windows, "Show in Finder"
+// on macOS).
 QString revealActionText();
 // Reveals `path` for the button: a message is shown as a tool tip at its lower left corner.
 void revealFor(QWidget* button, const QString& path);

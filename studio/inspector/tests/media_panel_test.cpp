@@ -123,7 +123,7 @@ TEST(MediaRows, TheFileRowShowsItsFileInTheFileManager) {
     ASSERT_NE(row, nullptr);
     QAbstractButton* reveal = row->revealButton();
     ASSERT_NE(reveal, nullptr);
-    EXPECT_EQ(reveal->text(), "Show in Explorer");
+    EXPECT_EQ(reveal->text(), "Show in Files");
     EXPECT_EQ(reveal->toolTip(), "Open the folder this file is in, with the file selected");
     reveal->click();
     // The file moved away since: its folder shows.

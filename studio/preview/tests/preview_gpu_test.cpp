@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -199,6 +200,8 @@ TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
     testing_support::keepSettingsIn(settings.path());
     QTemporaryDir media;
     const QString first = media.filePath("first");
+    // A stored folder is used when it is there (choosing one makes it).
+    ASSERT_TRUE(QDir().mkpath(first));
     QSettings().setValue("output/media_folder", first);
     QTemporaryDir pictures;
     CoreClient client;

@@ -430,17 +430,22 @@ TEST_F(TransitionBarTest, TakeShowsInStudioModeAndPutsThePreviewOnAir) {
 }
 
 TEST_F(TransitionBarTest, HidePreviewFollowsTheSettingBothWays) {
+    // While hidden the button says what a click does next.
     bar->hidePreviewButton()->click();
     EXPECT_TRUE(PreviewWidget::previewHidden());
+    EXPECT_EQ(bar->hidePreviewButton()->text(), "Show preview");
     PreviewWidget::setPreviewHidden(false);
     EXPECT_FALSE(bar->hidePreviewButton()->isChecked());
+    EXPECT_EQ(bar->hidePreviewButton()->text(), "Hide preview");
     PreviewWidget::setPreviewHidden(true);
     EXPECT_TRUE(bar->hidePreviewButton()->isChecked());
+    EXPECT_EQ(bar->hidePreviewButton()->text(), "Show preview");
     PreviewWidget::setPreviewHidden(false);
     // A bar made while the preview is hidden starts checked.
     PreviewWidget::setPreviewHidden(true);
     TransitionBar other(client);
     EXPECT_TRUE(other.hidePreviewButton()->isChecked());
+    EXPECT_EQ(other.hidePreviewButton()->text(), "Show preview");
     PreviewWidget::setPreviewHidden(false);
 }
 

@@ -237,6 +237,7 @@ TransitionBar::TransitionBar(CoreClient& core, QWidget* parent) : QWidget(parent
             [this](bool hidden) {
                 const QSignalBlocker blocker(hidePreviewButton_);
                 hidePreviewButton_->setChecked(hidden);
+                showPreviewHidden(hidden);
             });
     connect(transitionBox_, &QComboBox::activated, this, &TransitionBar::onTransitionActivated);
     connect(durationBox_, &QSpinBox::valueChanged, this, &TransitionBar::onDurationChanged);
@@ -280,7 +281,7 @@ void TransitionBar::refresh() {
     const bool newIcons = listStale_;
     if (newIcons) {
         studioModeButton_->setIcon(theme.icon("columns-2"));
-        hidePreviewButton_->setIcon(theme.icon("eye-off"));
+        showPreviewHidden(hidePreviewButton_->isChecked());
     }
     studioModeButton_->setChecked(!preview.isEmpty());
 
@@ -667,6 +668,13 @@ void TransitionBar::saveTransition(const QJsonObject& transition, const QString&
             QJsonArray{QJsonObject{{"cmd", "set_saved_transitions"}, {"transitions", list}}})) {
         core_.setDefaultTransition(transition);
     }
+}
+
+// While the preview is hidden the button says what a click does next.
+void TransitionBar::showPreviewHidden(bool hidden) {
+    hidePreviewButton_->setText(hidden ? tr("Show preview") : tr("Hide preview"));
+    hidePreviewButton_->setIcon(ThemeManager::instance().icon(hidden ? "eye" : "eye-off"));
+    fitButtons();
 }
 
 void TransitionBar::fitButtons() {

@@ -90,6 +90,7 @@ class TransitionBar : public QWidget {
     void selectTransition(const QJsonObject& current);
     void addFromFile(bool shader);
     void choosePack(const QJsonObject& current);
+    void showPreviewHidden(bool hidden);
     void fitButtons();
 
     CoreClient& core_;

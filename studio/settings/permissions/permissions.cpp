@@ -162,10 +162,18 @@ QString kindReason(Kind kind) {
                 "macOS calls this Input Monitoring; Studio only watches for your hotkeys and the "
                 "keys your overlays show, and never records what you type."));
         case VirtualCamera:
+            // The video apps people use on this system.
+#ifdef Q_OS_MACOS
             return permissionText(QT_TRANSLATE_NOOP(
                 "QObject",
                 "Lets Zoom, Discord, FaceTime and other video apps use your Tandra Studio scene as "
                 "a camera."));
+#else
+            return permissionText(QT_TRANSLATE_NOOP(
+                "QObject",
+                "Lets Zoom, Discord, Meet and other video apps use your Tandra Studio scene as a "
+                "camera."));
+#endif
     }
     return {};
 }

@@ -100,6 +100,22 @@ TEST(GraphicsCardsDialog, ListsEveryCardAndKeepsAChoiceThatIsntHere) {
         << dialog.drawNote().toStdString();
 }
 
+// The dialog speaks of this system: no other system's graphics preference is named.
+TEST(GraphicsCardsDialog, NamesNoOtherSystemsSettings) {
+    GraphicsCardsDialog dialog(nullptr, nullptr);
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    ASSERT_TRUE(texts.contains("Choose the graphics card that draws your scenes and the one that "
+                               "encodes your stream and recordings, separately. Automatic is what "
+                               "Studio picks by itself."))
+        << texts.join(" | ").toStdString();
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.contains("Windows")) << text.toStdString();
+    }
+}
+
 TEST(GraphicsCardsDialog, ShowsTheCardsTheCoreFinds) {
     char* text = core_graphics_cards_state(nullptr, nullptr);
     const QJsonObject report = QJsonDocument::fromJson(QByteArray(text ? text : "")).object();

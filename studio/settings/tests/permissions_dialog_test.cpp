@@ -109,7 +109,7 @@ TEST(PermissionsDialog, AllowSetsTheCameraUpAndTheRowIsReadAgain) {
     EXPECT_EQ(rows[0].status, "Not yet");
     EXPECT_EQ(rows[0].statusStyle, "Muted");
     EXPECT_EQ(rows[0].description,
-              "Lets Zoom, Discord, FaceTime and other video apps use your Tandra Studio scene as a camera.");
+              "Lets Zoom, Discord, Meet and other video apps use your Tandra Studio scene as a camera.");
     ASSERT_NE(rows[0].press, nullptr);
     rows[0].press->click();
     EXPECT_FALSE(rows[0].press->isEnabled()) << "disabled until the answer comes";

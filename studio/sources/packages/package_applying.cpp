@@ -122,6 +122,8 @@ void TandraFiles::applyProfile(const QJsonObject& profile) {
                        QJsonArray{command});
     }
     applySettingsJson(profile.value("settings").toObject());
+    // A media folder the package named that isn't the user's is not used, and that is said.
+    core_.tellRefusedMediaFolder();
     applyCarriedLayout(profile.value("layout"));
 }
 
@@ -194,6 +196,7 @@ bool TandraFiles::finishImport(const QJsonObject& info, const QJsonObject& reply
     }
     if (kind == QLatin1String("tandra.backup")) {
         applySettingsJson(reply.value("settings").toObject());
+        core_.tellRefusedMediaFolder();
         applyCarriedLayout(reply.value("layout"));
         if (facts_.keepGradient) {
             for (const SavedGradient& gradient : restoredGradients(reply)) {

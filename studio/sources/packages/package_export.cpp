@@ -12,7 +12,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QWidget>
+
+#include <optional>
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
@@ -52,17 +55,23 @@ void setPreviewPictureEntry(PreviewPictureEntry entry) {
     previewPictureStandIn() = std::move(entry);
 }
 
-QString exportPreviewPath(quint64 job) {
-    return QDir::temp().filePath(QStringLiteral("tandra-export-preview-%1-%2.png")
-                                     .arg(QCoreApplication::applicationPid())
-                                     .arg(job));
+QString exportPreviewName(quint64 job) {
+    return QStringLiteral("tandra-export-preview-%1-%2.png")
+        .arg(QCoreApplication::applicationPid())
+        .arg(job);
 }
 
 QJsonObject runExport(TandraCore* core, TandraRenderer* renderer, const ExportJob& job) {
     QJsonObject request = job.request;
     QString picture;
+    // A folder of this user's alone, made under a name no one can guess, so that no other user of
+    // the computer can put a file in the picture's place; removed with everything in it.
+    std::optional<QTemporaryDir> folder;
     if (renderer != nullptr && !job.preview.isEmpty()) {
-        picture = exportPreviewPath(reinterpret_cast<quintptr>(&job));
+        folder.emplace(QDir::temp().filePath(QStringLiteral("tandra-export-XXXXXX")));
+    }
+    if (folder && folder->isValid()) {
+        picture = folder->filePath(exportPreviewName(reinterpret_cast<quintptr>(&job)));
         const QByteArray answer =
             drawPreviewPicture(renderer, QJsonDocument(job.preview).toJson(QJsonDocument::Compact), 1280,
                                800, QFile::encodeName(picture));
@@ -72,11 +81,7 @@ QJsonObject runExport(TandraCore* core, TandraRenderer* renderer, const ExportJo
             picture.clear();
         }
     }
-    const QJsonObject reply = coreBundleRequest(core, request);
-    if (!picture.isEmpty()) {
-        QFile::remove(picture);
-    }
-    return reply;
+    return coreBundleRequest(core, request);
 }
 
 QString cleanFileName(const QString& name) {

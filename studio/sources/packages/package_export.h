@@ -20,13 +20,13 @@ struct ExportJob {
 };
 
 // Writes the package on the calling thread: draws the preview picture first when there is a
-// renderer and something to draw, adds it to the request only when it was written, and removes
-// the picture file once the core has answered. Touches no widget.
+// renderer and something to draw, into a private folder made for it in the temporary folder
+// (only this user may enter it), adds it to the request only when it was written, and removes
+// the folder once the core has answered. Touches no widget.
 QJsonObject runExport(TandraCore* core, TandraRenderer* renderer, const ExportJob& job);
 
-// The picture file of one running export, in the temporary folder, told apart by the process
-// and the job.
-QString exportPreviewPath(quint64 job);
+// The name of one running export's picture file, told apart by the process and the job.
+QString exportPreviewName(quint64 job);
 
 // Draws `what` into a PNG of at most width x height at `path` and answers the core's reply text;
 // the core's preview picture entry unless a stand-in is set (tests). An empty function restores

@@ -131,7 +131,7 @@ QString RecordingSettingsDialog::apply() {
     QString error;
     const QString folder = QDir::fromNativeSeparators(folder_->text().trimmed());
     if (folder != CoreClient::mediaFolder()) {
-        if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QDir().mkpath(folder)) {
+        if (!CoreClient::checkWritableFolder(folder).isEmpty()) {
             error = tr("Couldn't use %1 as the recordings folder.").arg(folder_->text());
         } else {
             settings.setValue(QStringLiteral("output/media_folder"), QDir::cleanPath(folder));

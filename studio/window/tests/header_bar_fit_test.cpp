@@ -166,10 +166,10 @@ TEST_F(ShownBar, ACollapsedButtonTellsItsTextWithItsTooltip) {
         QApplication::sendEvent(live, &event);
         return QToolTip::text();
     };
-    EXPECT_EQ(hover(), "Go live to Orbisk or a WHIP server");
+    EXPECT_EQ(hover(), "Go live: choose where in Destinations first");
     bar_.resize(200, 48);
     ASSERT_EQ(live->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(hover(), "Go live\nGo live to Orbisk or a WHIP server");
+    EXPECT_EQ(hover(), "Go live\nGo live: choose where in Destinations first");
     EXPECT_EQ(live->accessibleName(), "Go live");
 }
 

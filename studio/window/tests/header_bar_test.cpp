@@ -124,6 +124,25 @@ TEST(HeaderBar, WindowButtonsNeverTakeFocus) {
     EXPECT_FALSE(bar.isDragArea(bar.findChild<QToolButton*>("LiveButton")->geometry().center()));
 }
 
+// Go live names the destinations the user chose, never a service none of them uses; while live
+// the live tooltip stays.
+TEST(HeaderBar, GoLiveNamesTheChosenDestinations) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* live = bar.findChild<QToolButton*>("LiveButton");
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->toolTip(), "Go live: choose where in Destinations first");
+    bar.setDestinationsSummary("Local nginx and Twitch");
+    EXPECT_EQ(live->toolTip(), "Go live to Local nginx and Twitch");
+    bar.setLive(true, "0:01", "Live for a second", false);
+    bar.setDestinationsSummary("Local nginx");
+    EXPECT_EQ(live->toolTip(), "Live for a second");
+    bar.setLive(false, {}, {}, false);
+    EXPECT_EQ(live->toolTip(), "Go live to Local nginx");
+    bar.setDestinationsSummary({});
+    EXPECT_EQ(live->toolTip(), "Go live: choose where in Destinations first");
+}
+
 TEST(HeaderBar, SettersOffShowTheBarsOwnTextsWhateverIsPassed) {
     CoreClient client;
     HeaderBar bar(client, QStringLiteral("Show"));
@@ -138,7 +157,7 @@ TEST(HeaderBar, SettersOffShowTheBarsOwnTextsWhateverIsPassed) {
         bool checked;
     } cases[] = {
         {[&] { bar.setLive(false, "1:02:03", "Live for an hour", true); }, live, "Go live",
-         "Go live to Orbisk or a WHIP server", false},
+         "Go live: choose where in Destinations first", false},
         {[&] { bar.setLive(true, "1:02:03", "Live for an hour", false); }, live, "1:02:03",
          "Live for an hour", true},
         {[&] { bar.setRecording(false, "0:10", "Recording to a file"); }, record, "Record",

@@ -68,7 +68,7 @@ TEST(MainWindowShots, AScreenshotOfTheProgramIsSavedAndNamedInTheToast) {
     const QStringList saved = QDir(shots.path()).entryList({"*.png"}, QDir::Files);
     ASSERT_EQ(saved.size(), 1) << told.toStdString();
     EXPECT_TRUE(told.startsWith("Saved " + saved.first())) << told.toStdString();
-    EXPECT_TRUE(told.contains("Show in Explorer"));
+    EXPECT_TRUE(told.contains("Show in Files"));
 }
 
 TEST(MainWindowShots, ClosingTheWindowClosesItsProjectors) {

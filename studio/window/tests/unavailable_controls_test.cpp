@@ -1,6 +1,6 @@
-// What a new user meets in the header bar and the settings menu on the offscreen platform: a
-// control or entry whose owner this build lacks is disabled and says so; the graphics cards and
-// About entries open their dialogs.
+// What a new user meets in the header bar and the settings menu on the offscreen platform: an
+// entry whose owner this build lacks is disabled and says so; Stream info, the graphics cards and
+// About open their windows.
 
 #include <gtest/gtest.h>
 
@@ -58,36 +58,37 @@ class UnavailableControls : public testing::Test {
     std::unique_ptr<MainWindow> window_;
 };
 
-TEST_F(UnavailableControls, ButtonsWithoutOwnersAreDisabledAndSaySo) {
+// Before going live, not only from the LIVE menu: the header's Stream info opens its window, and
+// is drawn as brightly as the canvas button beside it.
+TEST_F(UnavailableControls, StreamInfoOpensItsWindowBeforeGoingLive) {
     window_->show();
     ASSERT_TRUE(testing_support::exposed(window_.get()));
-    const struct {
-        const char* objectName;
-        const char* tooltip;
-    } cases[] = {
-        {"StreamInfoButton", "Stream info is not available yet"},
-    };
-    // A change of the collection refreshes the bar: the reasons stay.
+    // A change of the collection refreshes the bar: nothing marks the button on the way.
     ASSERT_TRUE(client_.transact(
         "Scene",
         {QJsonObject{{"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", "Three"}}}));
-    // Drawn as the program draws it: dimmer than the canvas button beside them, which works.
     ThemeManager::instance().applyToApplication();
     HeaderBar* bar = window_->headerBar();
     const QImage picture = bar->grab().toImage();
     auto* canvas = bar->findChild<QToolButton*>("CanvasButton");
+    auto* info = bar->findChild<QToolButton*>("StreamInfoButton");
     ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(canvas->isEnabled());
-    const double working = brightestInk(picture, canvas->geometry());
-    for (const auto& c : cases) {
-        auto* button = bar->findChild<QToolButton*>(c.objectName);
-        ASSERT_NE(button, nullptr) << c.objectName;
-        EXPECT_FALSE(button->isEnabled()) << c.objectName;
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tooltip)) << c.objectName;
-        EXPECT_LT(brightestInk(picture, button->geometry()), working * 0.6) << c.objectName;
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_FALSE(button->isChecked()) << c.objectName << ": a click looks like nothing";
-    }
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isEnabled());
+    EXPECT_EQ(info->toolTip(), "Title, category and tags, on every platform at once");
+    EXPECT_GT(brightestInk(picture, info->geometry()),
+              brightestInk(picture, canvas->geometry()) * 0.8);
+
+    QString opened;
+    QString title;
+    testing_support::whenModal([&](QDialog* dialog) {
+        opened = dialog->objectName();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    QTest::mouseClick(info, Qt::LeftButton);
+    EXPECT_EQ(opened, "StreamManagerDialog");
+    EXPECT_EQ(title, "Stream info");
     // The destinations button has its menu.
     auto* destinations = bar->findChild<QToolButton*>("AccountButton");
     ASSERT_NE(destinations, nullptr);

@@ -207,7 +207,7 @@ TEST_F(RevealTest, WhatARevealShowsAndSays) {
     EXPECT_TRUE(revealPath(dir.filePath("gone/deeper/old.png"), &message));
     EXPECT_EQ(message, "old.png isn't there any more; showing the nearest folder.");
     EXPECT_EQ(seen_, (QStringList{"select " + path, "open " + dir.path(), "open " + dir.path()}));
-    EXPECT_EQ(revealActionText(), "Show in Explorer");
+    EXPECT_EQ(revealActionText(), "Show in Files");
 }
 
 TEST_F(RevealTest, AFilterCardsFileRowRevealsItsFileAndGreysWithoutOne) {
@@ -225,7 +225,7 @@ TEST_F(RevealTest, AFilterCardsFileRowRevealsItsFileAndGreysWithoutOne) {
     FiltersSection section(&client, redSource);
     auto* maskReveal = section.cardOf(mask)->findChild<QToolButton*>("reveal");
     ASSERT_NE(maskReveal, nullptr);
-    EXPECT_EQ(maskReveal->toolTip(), "Show in Explorer");
+    EXPECT_EQ(maskReveal->toolTip(), "Show in Files");
     EXPECT_TRUE(maskReveal->isEnabled());
     maskReveal->click();
     EXPECT_EQ(seen_, QStringList{"select " + path});

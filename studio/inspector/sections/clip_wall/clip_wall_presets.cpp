@@ -86,7 +86,8 @@ void ClipWallSection::applyPreset(const QString& name) {
     }
     if (angled) {
         const StateReaders& state = core_->readers();
-        const QJsonObject canvas = state.mainCanvas();
+        // The canvas being edited: on the vertical canvas the wall turns there, in its layout.
+        const QJsonObject canvas = state.editCanvas();
         const QString canvasId = canvas.value("id").toString();
         const QJsonObject transform = angledTransform(canvasAspect(canvas));
         const QString scene = state.editScene();
@@ -128,6 +129,14 @@ void ClipWallSection::applyPreset(const QString& name) {
             commands.append(QJsonObject{{"cmd", "create_scene"},
                                         {"id", groupScene},
                                         {"name", uniqueName(state, tr("%1 group").arg(wallName))}});
+            // A new scene is laid out on the main canvas only; the wall's group on another
+            // canvas needs its layout there.
+            if (canvasId != state.mainCanvas().value("id").toString()) {
+                commands.append(QJsonObject{{"cmd", "create_layout"},
+                                            {"scene", groupScene},
+                                            {"canvas", canvasId},
+                                            {"from", QJsonObject{{"kind", "empty"}}}});
+            }
             commands.append(QJsonObject{
                 {"cmd", "add_item"}, {"scene", groupScene}, {"canvas", canvasId}, {"item", inner}});
             commands.append(QJsonObject{{"cmd", "remove_item"}, {"item", wall.value("id")}});

@@ -142,6 +142,23 @@ TEST_F(PackageOpening, AProfileResizesTheCanvasAndWritesOnlyItsOwnSettings) {
               QStringLiteral("Settings applied. Sign in or paste stream keys again where Studio asks."));
 }
 
+// A profile may name any folder for the recordings: one that isn't an existing folder of the
+// user's is not used, and the user is told so.
+TEST_F(PackageOpening, AProfilesMediaFolderThatIsntTheUsersIsNotUsedAndSaid) {
+    QTemporaryDir scratch;
+    const QString missing = QDir(scratch.path()).filePath("not-made");
+    inspection = {{"ok", true}, {"kind", "tandra.profile"}, {"name", "Night"}};
+    reply = {{"profile", QJsonObject{{"settings", QJsonObject{{"output/media_folder", missing}}}}},
+             {"changes", QJsonArray{"Recordings folder"}}};
+    QSignalSpy notices(&client, &CoreClient::notice);
+    answerSheet("Apply settings");
+    EXPECT_TRUE(files->open(package("night.tandraprofile")));
+    EXPECT_EQ(QSettings().value("output/media_folder").toString(), missing);
+    EXPECT_EQ(CoreClient::mediaFolder(), CoreClient::defaultMediaFolder());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().first().toString().startsWith(missing));
+}
+
 TEST_F(PackageOpening, ACollectionIsImportedOnThePoolAndOffered) {
     inspection = {{"ok", true}, {"kind", "tandra.scenes"}, {"name", "Friday"}};
     reply = {{"ok", true}, {"dir", "/collections/friday"}, {"name", "Friday"}};

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "core/core_client.h"
 #include "sources/packages/package_channel.h"
@@ -106,12 +111,14 @@ TEST_F(PackageExport, EachKindAsksTheCoreForItsOwnPackage) {
     EXPECT_EQ(requests.last().value("op").toString(), QStringLiteral("unknown"));
 }
 
-// Every export kind's preview picture: drawn by the renderer into a temporary file that the core
-// is given, and gone once the core has answered; a failed or impossible picture sends none.
+// Every export kind's preview picture: drawn by the renderer into a file in a private temporary
+// folder that the core is given, both gone once the core has answered; a failed or impossible
+// picture sends none.
 TEST_F(PackageExport, ThePreviewPictureIsDrawnForTheCoreAndRemovedAfterwards) {
     static char rendererStandIn;
     auto* renderer = reinterpret_cast<TandraRenderer*>(&rendererStandIn);
     QList<QJsonObject> drawn;
+    QSet<QString> folders;
     bool drawOk = true;
     setPreviewPictureEntry([&](TandraRenderer* given, const QByteArray& what, int width, int height,
                                const QByteArray& path) -> QByteArray {
@@ -129,7 +136,15 @@ TEST_F(PackageExport, ThePreviewPictureIsDrawnForTheCoreAndRemovedAfterwards) {
     setPackageChannel([&](TandraCore*, const QJsonObject& request) {
         requests.append(request);
         if (request.contains("preview")) {
-            EXPECT_TRUE(QFile::exists(request.value("preview").toString()));
+            const QFileInfo picture(request.value("preview").toString());
+            EXPECT_TRUE(picture.exists());
+            // In a folder of its own that no other user may enter or list.
+            const QFileInfo folder(picture.absolutePath());
+            EXPECT_EQ(folder.ownerId(), ::geteuid());
+            EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                      QFile::Permissions());
+            folders.insert(folder.absoluteFilePath());
         }
         return reply;
     });
@@ -164,9 +179,14 @@ TEST_F(PackageExport, ThePreviewPictureIsDrawnForTheCoreAndRemovedAfterwards) {
         const QString picture = requests.last().value("preview").toString();
         EXPECT_TRUE(QFileInfo(picture).fileName().startsWith(
             QStringLiteral("tandra-export-preview-%1-").arg(QCoreApplication::applicationPid())));
-        EXPECT_EQ(QFileInfo(picture).absolutePath(), QDir::temp().absolutePath());
+        const QDir folder = QFileInfo(picture).absoluteDir();
+        EXPECT_NE(folder.absolutePath(), QDir::temp().absolutePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).absolutePath(), QDir::temp().absolutePath());
         EXPECT_FALSE(QFile::exists(picture));
+        EXPECT_FALSE(folder.exists()) << "the folder goes with the picture";
     }
+    // Each export its own folder, never a name another user could make first.
+    EXPECT_EQ(folders.size(), 3);
 
     // A picture the core could not draw is left out, and its file with it.
     drawOk = false;

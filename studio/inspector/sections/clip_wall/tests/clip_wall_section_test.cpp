@@ -323,6 +323,39 @@ TEST_F(ClipWallTest, TheAngledWallMovesTheWallIntoAGroupOnceAndTurnsIt) {
     EXPECT_EQ(client.readers().editItems(scene).at(1).toObject().value("id").toString(), wallLayer);
 }
 
+// On the vertical canvas the wall is grouped and turned in the vertical layout, for that canvas's
+// shape; the main canvas's layout keeps its wall as it was.
+TEST_F(ClipWallTest, TheAngledWallOnTheVerticalCanvasStaysThere) {
+    ASSERT_TRUE(client.setVerticalCanvas(true));
+    client.setEditingVertical(true);
+    const QString scene = client.readers().editScene();
+    ASSERT_TRUE(client.transact("Layout", client.ensureLayoutCommand(scene)));
+    const QString main = client.readers().mainCanvas().value("id").toString();
+    const QString vertical = client.readers().editCanvas().value("id").toString();
+    ASSERT_NE(vertical, main);
+    const QJsonArray mainBefore = client.readers().layoutItems(main, scene);
+    ClipWallSection section(client, wall);
+    QSignalSpy refused(&client, &CoreClient::commitRejected);
+    section.button("Angled wall")->click();
+    EXPECT_TRUE(refused.isEmpty()) << refused.value(0).value(0).toString().toStdString();
+    EXPECT_EQ(client.undoLabel(), "Angled wall");
+
+    EXPECT_EQ(client.readers().layoutItems(main, scene), mainBefore);
+    const QJsonArray items = client.readers().layoutItems(vertical, scene);
+    ASSERT_EQ(items.size(), 2);
+    const QJsonObject group = items.at(1).toObject();
+    const QJsonObject content = group.value("content").toObject();
+    ASSERT_EQ(content.value("kind").toString(), "scene");
+    const QJsonArray resolution = client.readers().editCanvas().value("resolution").toArray();
+    const double aspect = resolution.at(0).toDouble() / resolution.at(1).toDouble();
+    ASSERT_LT(aspect, 1.0);
+    const QJsonObject transform = group.value("placement").toObject().value("transform").toObject();
+    EXPECT_NEAR(transform.value("pos").toArray().at(0).toDouble(), aspect * 0.5 - 0.15, 1e-9);
+    const QJsonArray inner = client.readers().layoutItems(vertical, content.value("scene").toString());
+    ASSERT_EQ(inner.size(), 1);
+    EXPECT_EQ(inner.at(0).toObject().value("content").toObject().value("source").toString(), wall);
+}
+
 class ClipWallRareClips : public ClipWallTest {
   protected:
     void SetUp() override {
