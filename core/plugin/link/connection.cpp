@@ -132,4 +132,25 @@ void HostConnection::run_reader() {
     }
 }
 
+HandshakeWatchdog::HandshakeWatchdog(HostConnection& connection, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    thread_ = std::thread([this, &connection, deadline] {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_until(lock, deadline, [this] { return done_; })) {
+            connection.cut(LinkError{LinkErrorKind::TimedOut, no_answer_text});
+        }
+    });
+}
+
+HandshakeWatchdog::~HandshakeWatchdog() {
+    done();
+    thread_.join();
+}
+
+void HandshakeWatchdog::done() {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+}
+
 }  // namespace tandra::plugin::link

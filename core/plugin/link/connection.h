@@ -16,11 +16,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -47,10 +49,33 @@ struct LinkOptions {
 
 struct LinkHandlers {
     std::function<bool(ReceivedMessage&)> message;
-    // Called once when the connection ends: on the reader or the writer thread, or in close()
-    // when neither ended it first.
+    // Called once when the connection ends: on the reader or the writer thread, in cut(), or
+    // in close() when nothing ended it first.
     std::function<void(const LinkError&)> ended;
 };
+
+class HostConnection;
+
+// Guards the opening exchange (Hello, HostHello, LoadPlugin and its answer): unless done() is
+// called within the limit, the connection is cut as "the plugin host didn't answer". Destroying
+// the watchdog ends it; it must not outlive the connection.
+class HandshakeWatchdog {
+  public:
+    explicit HandshakeWatchdog(HostConnection& connection,
+                               std::chrono::milliseconds limit = std::chrono::seconds(10));
+    HandshakeWatchdog(const HandshakeWatchdog&) = delete;
+    HandshakeWatchdog& operator=(const HandshakeWatchdog&) = delete;
+    ~HandshakeWatchdog();
+    void done();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+inline constexpr const char* no_answer_text = "the plugin host didn't answer";
 
 class HostConnection {
   public:
@@ -70,6 +95,10 @@ class HostConnection {
     bool send_close();
     // Shuts the socket both ways (every blocked read and write ends), then joins both threads.
     void close();
+
+    // Ends the connection with `reason` (what a watchdog that gave up on the host does); the
+    // threads end as close() would end them, but are joined only by close().
+    void cut(LinkError reason) { end(std::move(reason)); }
 
     bool ended() const { return ended_.load(); }
     // Why it ended, once it has.

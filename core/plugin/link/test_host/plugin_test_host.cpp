@@ -175,6 +175,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     socket_fd = socket->release();
+    for (std::string_view argument : arguments) {
+        if (argument == "--mute") {  // connected, but never reads or answers
+            while (true) {
+                pause();
+            }
+        }
+    }
     Host host;
     while (true) {
         auto received = link::read_message(socket_fd);

@@ -120,8 +120,8 @@ struct TestHost {
     Heard heard;
     std::unique_ptr<HostConnection> link;
 
-    TestHost() {
-        auto started = start_host_process(TANDRA_PLUGIN_TEST_HOST, {});
+    explicit TestHost(std::vector<std::string> arguments = {}) {
+        auto started = start_host_process(TANDRA_PLUGIN_TEST_HOST, arguments);
         EXPECT_TRUE(started.has_value()) << started.error().message;
         process.pid = started->pid;
         LinkOptions options;
@@ -322,6 +322,56 @@ TEST(PluginConnection, MessagesFlowBothWaysWithAStandInHost) {
     auto end = host.heard.end();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->message, "the other side closed the connection");
+}
+
+// A host that never answers is cut off by the watchdog; one that answers in time is not.
+TEST(PluginConnection, TheOpeningExchangeHasATimeLimit) {
+    {
+        TestHost mute({"--mute"});
+        HandshakeWatchdog watchdog(*mute.link, 500ms);
+        ASSERT_TRUE(mute.link->send(Hello{}));
+        auto end = mute.heard.end();
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(*end, (LinkError{LinkErrorKind::TimedOut, "the plugin host didn't answer"}));
+        EXPECT_FALSE(mute.link->send(Stop{}));
+    }
+    TestHost host;
+    {
+        HandshakeWatchdog watchdog(*host.link, 500ms);
+        ASSERT_NO_FATAL_FAILURE(host.open());
+        watchdog.done();
+    }
+    EXPECT_FALSE(host.link->ended());
+    ASSERT_TRUE(host.link->send(LoadPlugin{"p", "", ""}));
+    EXPECT_TRUE(host.heard.next<PluginInfo>().has_value());
+}
+
+// The close marker ends the writer after what was queued before it; later sends are dropped.
+// A ring whose memory can't be handed over is not announced at all.
+TEST(PluginConnection, TheWriterEndsAtTheCloseMarkerAndNothingIsSentHalfWay) {
+    TestHost host;
+    ASSERT_NO_FATAL_FAILURE(host.open());
+    ASSERT_TRUE(host.link->send(LoadPlugin{"before", "", ""}));
+    ASSERT_TRUE(host.link->send_close());
+    auto info = host.heard.next<PluginInfo>();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->plugin_id, "before");
+    host.link->close();
+    const uint64_t dropped = host.link->dropped();
+    EXPECT_FALSE(host.link->send(LoadPlugin{"after", "", ""}));
+    EXPECT_EQ(host.link->dropped(), dropped + 1);
+
+    TestHost second;
+    ASSERT_NO_FATAL_FAILURE(second.open());
+    ring::RingReader unmade;  // no memory behind it
+    unmade.channels = 2;
+    unmade.capacity = 4096;
+    EXPECT_FALSE(announce_output_ring(*second.link, 1, unmade));
+    EXPECT_EQ(second.link->dropped(), 1u);
+    ASSERT_TRUE(second.link->send(Stop{}));
+    EXPECT_EQ(second.exit_status(), 0);
+    // Everything the host said up to its end: no word of a ring without memory.
+    EXPECT_FALSE(second.heard.next<InstanceError>().has_value());
 }
 
 TEST(PluginConnection, AHostRefusesAProtocolItDoesntSpeak) {
