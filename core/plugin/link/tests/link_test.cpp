@@ -446,6 +446,37 @@ TEST(PluginConnection, DescriptorsFromAHostAreClosedOnArrival) {
     EXPECT_EQ(open_descriptors(), before);
 }
 
+// The host checks a ring against what announced it, and refuses one that disagrees.
+TEST(PluginConnection, AHostRefusesARingThatDisagreesWithItsAnnouncement) {
+    TestHost host;
+    ASSERT_NO_FATAL_FAILURE(host.open());
+    auto own = ring::create_reader_ring(2, 4096);
+    ASSERT_TRUE(own.has_value());
+    const int descriptors[] = {own->memory.fd()};
+    struct Case {
+        AudioRing announced;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{1, 4, 48000, 4096, 480, 32896, 0}, "audio ring: too small"},
+        {{2, 1, 48000, 4096, 480, 32896, 0}, "audio ring: its header doesn't match"},
+        {{3, 2, 48000, 2048, 480, 32896, 0}, "audio ring: its header doesn't match"},
+        {{4, 2, 44100, 4096, 480, 32896, 0}, "audio ring: its header doesn't match"},
+        {{5, 2, 48000, 4096, 480, 100, 0}, "audio ring: too small"},
+        {{6, 2, 48000, 8192, 480, 65664, 0},
+         "the shared memory holds 32896 bytes, fewer than the 65664 it should"},
+        {{7, 2, 48000, 4096, 480, 32896, 1}, "handle 1 came with no shared memory"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host.link->send(c.announced, descriptors));
+        auto refused = host.heard.next<InstanceError>();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->instance, c.announced.instance);
+        EXPECT_EQ(refused->reason, c.error) << c.announced.instance;
+    }
+    EXPECT_EQ(ring::read_ring_header(own->memory.bytes()).frames_written, 0u) << "no host wrote it";
+}
+
 // A host that lies in its ring's counters costs frames, never memory or a crash.
 TEST(PluginConnection, AHostLyingInItsRingsCountersCostsOnlyFrames) {
     TestHost host;
