@@ -131,7 +131,7 @@ LinkResult<void> write_message(int socket, const protocol::PluginMessage& messag
             continue;
         }
         if (sent == 0) {
-            return std::unexpected(LinkError{LinkErrorKind::Other, "the socket took nothing"});
+            return std::unexpected(LinkError{LinkErrorKind::Other, "the pipe took nothing"});
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             return system_failure("sendmsg", errno);

@@ -96,6 +96,13 @@ void append_frames(RingWriter& ring, uint64_t count, uint64_t time_ns, bool sile
 
 }  // namespace
 
+uint32_t filter_output_channels(const json::Value& schema) {
+    const json::Value* outputs = schema.find("outputs");
+    const json::Array* extra = outputs != nullptr ? outputs->if_array() : nullptr;
+    const size_t buses = std::min<size_t>(1 + (extra != nullptr ? extra->size() : 0), 4);
+    return static_cast<uint32_t>(2 * buses);
+}
+
 uint64_t ring_size(uint32_t channels, uint32_t capacity) {
     return ring_header_size + uint64_t{4} * channels * capacity;
 }

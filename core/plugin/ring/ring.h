@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "json/value.h"
 #include "plugin/shared/shared_memory.h"
 
 namespace tandra::plugin::ring {
@@ -38,6 +39,18 @@ inline constexpr size_t overruns = 48;
 inline constexpr size_t block_time = 56;
 inline constexpr size_t block_start_plus_one = 64;
 }  // namespace offset
+
+// The rings an instance can hold, all at 48000 Hz: its own sound and a filter's output (the
+// host writes), a filter's input and each audio feed (the studio writes).
+inline constexpr uint32_t own_sound_channels = 2;
+inline constexpr uint32_t own_sound_capacity = 4096;
+inline constexpr uint32_t filter_capacity = 8192;
+inline constexpr uint32_t filter_input_channels = 2;
+inline constexpr uint32_t feed_channels = 2;
+inline constexpr uint32_t feed_capacity = 4096;
+// A filter's output: 2 channels per bus, its own and one per extra output its schema declares
+// ("outputs"), at most 4 buses; a schema without an "outputs" array has 1.
+uint32_t filter_output_channels(const json::Value& schema);
 
 // Bytes of a ring: 128 + 4 * channels * capacity.
 uint64_t ring_size(uint32_t channels, uint32_t capacity);

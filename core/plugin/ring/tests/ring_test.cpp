@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "json/text_reader.h"
 #include "plugin/ring/ring.h"
 #include "plugin/shared/shared_memory.h"
 
@@ -73,6 +74,30 @@ TEST(SoundRing, ARingHoldsItsHeaderAndTheSizeItsShapeGives) {
             ASSERT_EQ(ring->memory.data()[at], 0) << at;
         }
     }
+}
+
+TEST(SoundRing, AFiltersOutputHasTwoChannelsForEachOfItsBusesUpToFour) {
+    struct Case {
+        const char* schema;
+        uint32_t channels;
+    };
+    const Case cases[] = {
+        {R"({"props":[]})", 2},
+        {R"({"props":[],"outputs":"clean"})", 2},
+        {R"({"props":[],"outputs":[]})", 2},
+        {R"({"props":[],"outputs":[["a","A"]]})", 4},
+        {R"({"props":[],"outputs":[["a","A"],["b","B"],["c","C"]]})", 8},
+        {R"({"props":[],"outputs":[1,2,3,4,5]})", 8},
+        {"5", 2},
+    };
+    for (const Case& c : cases) {
+        auto schema = json::parse_json_value(c.schema);
+        ASSERT_TRUE(schema.has_value());
+        const uint32_t channels = filter_output_channels(*schema);
+        EXPECT_EQ(channels, c.channels) << c.schema;
+        EXPECT_TRUE(valid_ring_shape(channels, filter_capacity));
+    }
+    EXPECT_EQ(ring_size(8, filter_capacity), 262272u);
 }
 
 using SoundRingDeathTest = ::testing::Test;
