@@ -184,6 +184,13 @@ TEST(PluginFrames, AFrameAndItsDescriptorsCrossTheSocketTogether) {
     ASSERT_TRUE(next.has_value());
     EXPECT_TRUE(std::holds_alternative<Stop>(next->message));
     EXPECT_TRUE(next->descriptors.empty()) << "the descriptor went with its own message";
+
+    // What stands in a frame's auxiliary and reserved bytes is ignored.
+    const uint8_t odd_stop[] = {0, 0, 0, 0, 0x0B, 0, 7, 9};
+    ASSERT_EQ(::write(pair.a.get(), odd_stop, sizeof(odd_stop)), 8);
+    auto odd = read_message(pair.b.get());
+    ASSERT_TRUE(odd.has_value()) << odd.error().message;
+    EXPECT_TRUE(std::holds_alternative<Stop>(odd->message));
 }
 
 TEST(PluginFrames, ReadsEndWithTheTextOfWhatWentWrong) {
