@@ -9,12 +9,19 @@
 #include <vector>
 
 #include "base/error.h"
-#include "render/card/transport/shared_memory.h"
+#include "plugin/shared/shared_memory.h"
+#include "plugin/shared/unique_fd.h"
 #include "render/card/transport/transport_offer.h"
-#include "render/card/transport/unique_fd.h"
 #include "render/sources/plugin_frames/frame_size.h"
 
 namespace tandra::render::plugin_frames {
+
+// The shared memory is the plug-in link's, which the host program shares.
+using tandra::plugin::duplicate_descriptor;
+using tandra::plugin::make_shared_memory;
+using tandra::plugin::map_shared_memory;
+using tandra::plugin::SharedMemory;
+using tandra::plugin::UniqueFd;
 
 inline constexpr uint32_t plugin_slot_count = 3;
 

@@ -8,15 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "render/card/transport/descriptor_passing.h"
-#include "render/card/transport/shared_memory.h"
+#include "plugin/shared/descriptor_passing.h"
+#include "plugin/shared/shared_memory.h"
+#include "plugin/shared/unique_fd.h"
 #include "render/card/transport/transport_offer.h"
-#include "render/card/transport/unique_fd.h"
 #include "render/sources/plugin_frames/frame_size.h"
 #include "render/sources/plugin_frames/plugin_slots.h"
 
 namespace tandra::render::plugin_frames {
 namespace {
+
+using tandra::plugin::receive_descriptors;
+using tandra::plugin::send_descriptors;
 
 // A host's size is refused before any memory is mapped for it: a size past the card's largest
 // texture must never turn into a memory file of width x height x 12 bytes.

@@ -1,5 +1,5 @@
 #pragma once
-// Shared memory for plug-in frames on Linux: an anonymous memory file (memfd) mapped whole,
+// Shared memory for plug-in frames and sound rings on Linux: an anonymous memory file (memfd) mapped whole,
 // whose descriptor travels to the plug-in host over a Unix socket.
 
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <span>
 
 #include "base/error.h"
-#include "render/card/transport/unique_fd.h"
+#include "plugin/shared/unique_fd.h"
 
-namespace tandra::render {
+namespace tandra::plugin {
 
 class SharedMemory {
   public:
@@ -44,10 +44,12 @@ Result<SharedMemory> make_shared_memory(size_t size);
 
 // Maps `size` bytes of a memory file received from elsewhere; takes the descriptor over (it is
 // closed with the mapping, and at once on a failure). A file shorter than `size` is refused
-// before it is mapped ("the shared memory holds N bytes, fewer than the M it should").
+// before it is mapped ("the shared memory holds N bytes, fewer than the M it should"), and so is
+// one that is not sealed against shrinking ("the shared memory isn't sealed at its size"): its
+// maker could cut it short under the mapping, and the next read of it would fault.
 Result<SharedMemory> map_shared_memory(int fd, size_t size);
 
 // A second descriptor of the same file, closed on exec (not inherited by child programs).
 Result<UniqueFd> duplicate_descriptor(int fd);
 
-}  // namespace tandra::render
+}  // namespace tandra::plugin

@@ -1,4 +1,4 @@
-#include "render/card/transport/shared_memory.h"
+#include "plugin/shared/shared_memory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::plugin {
 
 namespace {
 
@@ -67,6 +67,12 @@ Result<SharedMemory> map_shared_memory(int fd, size_t size) {
         return fail(fmt::format("the shared memory holds {} bytes, fewer than the {} it should",
                                 static_cast<long long>(info.st_size), size));
     }
+    // The size checked above holds only while nobody can shrink the file: a block its maker could
+    // still cut short is refused, however large it is now.
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0) {
+        return fail("the shared memory isn't sealed at its size");
+    }
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (data == MAP_FAILED) {
         return system_error("can't map shared memory");
@@ -107,4 +113,4 @@ Result<UniqueFd> duplicate_descriptor(int fd) {
     return copy;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::plugin

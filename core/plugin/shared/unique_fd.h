@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tandra::render {
+namespace tandra::plugin {
 
 class UniqueFd {
   public:
@@ -39,4 +39,4 @@ class UniqueFd {
     int fd_ = -1;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::plugin

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "render/card/transport/descriptor_passing.h"
-#include "render/card/transport/shared_memory.h"
+#include "plugin/shared/descriptor_passing.h"
+#include "plugin/shared/shared_memory.h"
 
-namespace tandra::render {
+namespace tandra::plugin {
 namespace {
 
 size_t open_descriptors() {
@@ -161,5 +161,48 @@ TEST(SharedMemory, ABlockShrunkAfterItWasSentIsRefusedBeforeItIsMapped) {
     EXPECT_EQ(open_descriptors(), open_before - 1) << "the refused block's descriptor is closed";
 }
 
+// A block whose maker can still shrink it is refused before it is mapped even while it is large
+// enough; the maker shrinking it afterwards faults nothing. One sealed against shrinking maps.
+TEST(SharedMemory, AReceivedBlockItsMakerCouldStillShrinkIsRefused) {
+    struct Case {
+        unsigned seals;
+        bool maps;
+    };
+    for (const Case& c : {Case{0, false}, Case{F_SEAL_GROW, false}, Case{F_SEAL_SHRINK, true}}) {
+        SCOPED_TRACE(c.seals);
+        int sockets[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The host: sends a block of 4096 bytes and shrinks it once the studio has looked.
+            const int fd = memfd_create("host-frames", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            char got = 0;
+            const bool done = fd >= 0 && ftruncate(fd, 4096) == 0 &&
+                              (c.seals == 0 || fcntl(fd, F_ADD_SEALS, c.seals) == 0) &&
+                              send_fd(sockets[1], fd).has_value() &&
+                              read(sockets[1], &got, 1) == 1 &&
+                              (ftruncate(fd, 100) == 0) != c.maps;
+            _exit(done ? 0 : 1);
+        }
+        auto fd = receive_fd(sockets[0]);
+        ASSERT_TRUE(fd.has_value()) << fd.error().message;
+        auto mapped = map_shared_memory(*fd, 4096);
+        ASSERT_EQ(write(sockets[0], "r", 1), 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        close(sockets[0]);
+        close(sockets[1]);
+        if (c.maps) {
+            ASSERT_TRUE(mapped.has_value()) << mapped.error().message;
+            mapped->data()[4095] = 1;  // the whole block still reads and writes
+            EXPECT_EQ(mapped->data()[4095], 1);
+        } else {
+            ASSERT_FALSE(mapped.has_value());
+            EXPECT_EQ(mapped.error().message, "the shared memory isn't sealed at its size");
+        }
+    }
+}
+
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::plugin

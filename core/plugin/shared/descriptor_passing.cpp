@@ -1,4 +1,4 @@
-#include "render/card/transport/descriptor_passing.h"
+#include "plugin/shared/descriptor_passing.h"
 
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::plugin {
 
 Result<void> send_descriptors(int socket, std::span<const uint8_t> message,
                               std::span<const int> descriptors) {
@@ -105,4 +105,4 @@ Result<int> receive_fd(int socket) {
     return received->descriptors[0].release();
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::plugin

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "render/card/transport/unique_fd.h"
+#include "plugin/shared/unique_fd.h"
 
-namespace tandra::render {
+namespace tandra::plugin {
 
 // At most this many descriptors travel with one message.
 inline constexpr size_t max_passed_descriptors = 16;
@@ -35,4 +35,4 @@ Result<ReceivedDescriptors> receive_descriptors(int socket, size_t max_message);
 Result<void> send_fd(int socket, int fd);
 Result<int> receive_fd(int socket);
 
-}  // namespace tandra::render
+}  // namespace tandra::plugin

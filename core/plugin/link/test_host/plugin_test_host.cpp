@@ -1,0 +1,193 @@
+// A stand-in for the plug-in host program in the link's tests: it speaks the protocol on the
+// descriptor its command line names, answers the opening exchange, writes the sound rings and
+// frame slots it is handed, and misbehaves on command (a pressed button's key says how).
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "plugin/link/announce.h"
+#include "plugin/link/frames.h"
+#include "plugin/link/host_process.h"
+#include "plugin/protocol/messages.h"
+#include "plugin/ring/ring.h"
+
+namespace {
+
+using namespace tandra::plugin;
+using namespace tandra::plugin::protocol;
+
+int socket_fd = -1;
+
+void send(const PluginMessage& message, std::span<const int> descriptors = {}) {
+    if (!link::write_message(socket_fd, message, descriptors)) {
+        _exit(4);
+    }
+}
+
+void log(uint64_t instance, std::string text) {
+    send(Log{3, instance, std::move(text)});
+}
+
+void set_frames_written(ring::RingWriter& ring, uint64_t value) {
+    std::memcpy(ring.memory.data() + ring::offset::frames_written, &value, 8);
+}
+
+struct Host {
+    std::optional<ring::RingWriter> ring;
+    std::optional<ring::RingReader> feed;
+    std::optional<tandra::plugin::SharedMemory> slot_memory;
+    FrameSlots slots;
+
+    void press(uint64_t instance, const std::string& key) {
+        if (key == "stall") {
+            while (true) {
+                pause();  // reads nothing more until it is killed
+            }
+        } else if (key == "garbage") {
+            const uint8_t bytes[] = {0xFF, 0xFF, 0xFF, 0x7F, 0x71, 0, 0, 0, 1, 2, 3};
+            (void)::write(socket_fd, bytes, sizeof(bytes));
+        } else if (key == "unknown") {
+            send(Stop{});  // a studio-to-host message, well formed: the studio's to refuse
+            const uint8_t bytes[] = {0, 0, 0, 0, 0x14, 0, 0, 0};
+            (void)::write(socket_fd, bytes, sizeof(bytes));
+        } else if (key == "lie-high" && ring) {
+            set_frames_written(*ring, std::numeric_limits<uint64_t>::max());
+            log(instance, "lied");
+        } else if (key == "lie-back" && ring) {
+            set_frames_written(*ring, 5);
+            log(instance, "lied");
+        } else if (key == "descriptor") {
+            const int fd = memfd_create("host-block", MFD_CLOEXEC);
+            if (fd < 0 || ftruncate(fd, 4096) != 0) {
+                _exit(5);
+            }
+            const int descriptors[] = {fd};
+            send(Log{3, instance, "here is memory"}, descriptors);
+            ftruncate(fd, 0);  // were it mapped, the studio's next read would fault
+            close(fd);
+        } else if (key == "foreign") {
+            const pid_t child = fork();
+            if (child == 0) {
+                send(Log{3, instance, "from another process"});
+                _exit(0);
+            }
+            waitpid(child, nullptr, 0);
+        } else if (key == "flood") {
+            for (uint64_t i = 1; i <= 1000; ++i) {
+                send(Heartbeat{i, 0});
+            }
+        }
+    }
+
+    void take(link::ReceivedMessage& received) {
+        PluginMessage& message = received.message;
+        if (auto* hello = std::get_if<Hello>(&message)) {
+            std::string refusal;
+            if (hello->protocol != protocol_version) {
+                refusal = fmt::format("protocol {} asked, this host speaks {}", hello->protocol,
+                                      protocol_version);
+            } else if (hello->abi_major != abi_major) {
+                refusal = fmt::format("plugin ABI {} asked, this host runs {}", hello->abi_major,
+                                      abi_major);
+            }
+            send(HostHello{protocol_version, abi_major, abi_minor, static_cast<uint32_t>(getpid()),
+                           hello->transports & transport_bit_shared_memory, refusal});
+        } else if (auto* load = std::get_if<LoadPlugin>(&message)) {
+            send(PluginInfo{load->plugin_id,
+                            fmt::format(R"({{"id":"{}","name":"Test"}})", load->plugin_id)});
+        } else if (auto* create = std::get_if<CreateInstance>(&message)) {
+            send(InstanceCreated{create->instance, 64, 32});
+        } else if (auto* announced = std::get_if<AudioRing>(&message)) {
+            auto opened = link::open_announced_ring(received, *announced);
+            if (!opened) {
+                send(InstanceError{announced->instance, opened.error().message});
+                return;
+            }
+            ring = std::move(*opened);
+            std::vector<float> stereo;
+            for (int i = 0; i < 480; ++i) {
+                stereo.push_back(static_cast<float>(i));
+                stereo.push_back(-static_cast<float>(i));
+            }
+            ring::write_ring(*ring, stereo, ring::monotonic_ns());
+            log(announced->instance, "wrote 480 frames");
+        } else if (auto* attached = std::get_if<AttachFeed>(&message)) {
+            auto opened = link::open_announced_feed(received, *attached);
+            if (!opened) {
+                send(InstanceError{attached->instance, opened.error().message});
+                return;
+            }
+            feed = std::move(*opened);
+            std::vector<float> left(feed->capacity), right(feed->capacity);
+            const std::vector<std::span<float>> both = {left, right};
+            const ring::RingRead read = ring::read_ring(*feed, both);
+            log(attached->instance, fmt::format("read {} frames from \"{}\", the first {} {}",
+                                                read.frames, attached->key, left[0], right[0]));
+        } else if (auto* given = std::get_if<FrameSlots>(&message)) {
+            auto mapped = link::map_handed_memory(
+                received, given->handle, uint64_t{given->width} * 4 * given->height * 3);
+            if (!mapped) {
+                send(InstanceError{given->instance, mapped.error().message});
+                return;
+            }
+            slot_memory = std::move(*mapped);
+            slots = *given;
+        } else if (auto* render = std::get_if<RenderFrame>(&message)) {
+            if (!slot_memory || render->slot >= slots.slots.size()) {
+                send(FrameFailed{render->instance, render->request, render->slot,
+                                 render->generation, "no such slot"});
+                return;
+            }
+            const FrameSlot& slot = slots.slots[render->slot];
+            std::memset(slot_memory->data() + slot.a, static_cast<int>(render->request & 0xFF),
+                        slot.b * slots.height);
+            send(FrameDone{render->instance, render->request, render->slot, render->generation, 0,
+                           1, false});
+        } else if (auto* press = std::get_if<PressButton>(&message)) {
+            this->press(press->instance, press->key);
+        } else if (std::holds_alternative<Stop>(message)) {
+            _exit(0);
+        } else {
+            send(Log{2, 0,
+                     fmt::format("the host ignored a message it doesn't take (type {})",
+                                 message_code(message))});
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    auto socket = link::host_socket_from_arguments(arguments);
+    if (!socket) {
+        fmt::print(stderr, "{}\n", socket.error().message);
+        return 2;
+    }
+    socket_fd = socket->release();
+    for (std::string_view argument : arguments) {
+        if (argument == "--mute") {  // connected, but never reads or answers
+            while (true) {
+                pause();
+            }
+        }
+    }
+    Host host;
+    while (true) {
+        auto received = link::read_message(socket_fd);
+        if (!received) {
+            return 3;
+        }
+        host.take(*received);
+    }
+}
