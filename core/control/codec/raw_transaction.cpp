@@ -25,7 +25,8 @@ std::expected<RawTransaction, std::string> read_raw_transaction(const json::Valu
         return std::unexpected(json::missing_member_error("commands").text());
     }
     if (!commands->is_array()) {
-        return std::unexpected(json::wrong_kind_error(json::Found::of(*commands), "a sequence").text());
+        return std::unexpected(
+            json::wrong_kind_error(json::Found::of(*commands), "a sequence").text());
     }
     if (commands->if_array()->empty()) {
         return std::unexpected(std::string(commands_empty_text));

@@ -47,7 +47,8 @@ const Uuid* placed_node(const Item& item) {
 }  // namespace
 
 bool is_source_or_scene(const ModelState& state, bool scenes_allowed, const Uuid& id) {
-    return state.sources.find(id) != nullptr || (scenes_allowed && state.scenes.find(id) != nullptr);
+    return state.sources.find(id) != nullptr ||
+           (scenes_allowed && state.scenes.find(id) != nullptr);
 }
 
 Resolved resolve_scene_ref(const ModelState& state, std::string_view ref) {

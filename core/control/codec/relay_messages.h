@@ -89,16 +89,16 @@ struct StudioClose {
     friend bool operator==(const StudioClose&, const StudioClose&) = default;
 };
 constexpr auto describe(json::As<StudioClose>) {
-    return json::fields(json::required("ch", &StudioClose::ch),
-                        json::optional_defaulted("reason", &StudioClose::reason)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("ch", &StudioClose::ch),
+        json::optional_defaulted("reason", &StudioClose::reason).omit_when(json::when_none));
 }
 
 using StudioSays = std::variant<StudioHello, StudioClose>;
 constexpr auto describe(json::As<StudioSays>) {
-    return json::internally_tagged<StudioSays>(
-        "StudioSays", "type", json::struct_variant<StudioHello>("hello", "Hello"),
-        json::struct_variant<StudioClose>("close", "Close"));
+    return json::internally_tagged<StudioSays>("StudioSays", "type",
+                                               json::struct_variant<StudioHello>("hello", "Hello"),
+                                               json::struct_variant<StudioClose>("close", "Close"));
 }
 
 // The whole text of one text frame; the error names line and column.

@@ -69,9 +69,8 @@ TEST(RawTransactionDepth, ParsedTextStopsWhereTheParserDoes) {
     auto parsed = json::parse_json_value(text);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_TRUE(read_raw_transaction(*parsed).has_value());
-    auto deeper = json::parse_json_value(
-        R"({"commands":[{"cmd":"create_rule","rule":{"only_if":)" + std::string(124, '[') +
-        std::string(124, ']') + "}}]}");
+    auto deeper = json::parse_json_value(R"({"commands":[{"cmd":"create_rule","rule":{"only_if":)" +
+                                         std::string(124, '[') + std::string(124, ']') + "}}]}");
     ASSERT_FALSE(deeper.has_value());
     EXPECT_EQ(deeper.error().message, "recursion limit exceeded");
 }

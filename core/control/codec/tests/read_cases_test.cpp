@@ -128,12 +128,24 @@ void expect_cases(const std::string& family) {
     }
 }
 
-TEST(RemoteReads, RawTransactions) { expect_cases("raw_transaction"); }
-TEST(RemoteReads, Commands) { expect_cases("command"); }
-TEST(RemoteReads, Steps) { expect_cases("step"); }
-TEST(RemoteReads, Conditions) { expect_cases("condition"); }
-TEST(RemoteReads, Triggers) { expect_cases("trigger"); }
-TEST(RemoteReads, Enumerations) { expect_cases("enumeration"); }
+TEST(RemoteReads, RawTransactions) {
+    expect_cases("raw_transaction");
+}
+TEST(RemoteReads, Commands) {
+    expect_cases("command");
+}
+TEST(RemoteReads, Steps) {
+    expect_cases("step");
+}
+TEST(RemoteReads, Conditions) {
+    expect_cases("condition");
+}
+TEST(RemoteReads, Triggers) {
+    expect_cases("trigger");
+}
+TEST(RemoteReads, Enumerations) {
+    expect_cases("enumeration");
+}
 
 }  // namespace
 }  // namespace tandra::control

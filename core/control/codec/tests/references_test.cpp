@@ -57,8 +57,8 @@ struct Snapshot {
             item.content = item_contents::Source{logo};
             scene.layouts[vertical] = SceneLayout{vertical, FrameSize{}, {item}};
         });
-        state.replaced = std::move(state.replaced)
-                             .set(logo_layer, std::vector<std::string>{"Old Logo", "ΟΔΟΣ"});
+        state.replaced =
+            std::move(state.replaced).set(logo_layer, std::vector<std::string>{"Old Logo", "ΟΔΟΣ"});
         state.scene_dividers = std::move(state.scene_dividers)
                                    .set(section, share(SceneDivider{section, " Straße Part "}));
         Rule r;
@@ -166,8 +166,8 @@ TEST(References, LayersNeedAMainCanvas) {
 
 TEST(References, ReplacedNamesListEveryMatchInOrder) {
     Snapshot s;
-    s.state.replaced = std::move(s.state.replaced)
-                           .set(s.camera_high, std::vector<std::string>{"old logo"});
+    s.state.replaced =
+        std::move(s.state.replaced).set(s.camera_high, std::vector<std::string>{"old logo"});
     const Scene& show = **s.state.scenes.find(s.show);
     const std::vector<Item>& layers = show.layouts.at(main_canvas_id(s.state)).items;
     std::vector<Uuid> exact;
@@ -190,8 +190,7 @@ TEST(References, FramingsEffectsSectionsAndAutomations) {
     EXPECT_EQ(shown(resolve_framing_ref(layer, uuid_text(s.wide))), id_of(s.wide));
     EXPECT_EQ(shown(resolve_framing_ref(layer, " Wide Σ ")), id_of(s.wide));
     EXPECT_EQ(shown(resolve_framing_ref(layer, "WIDE σ")), id_of(s.wide));
-    EXPECT_EQ(shown(resolve_framing_ref(layer, " Tight ")),
-              "that layer has no framing \"Tight\"");
+    EXPECT_EQ(shown(resolve_framing_ref(layer, " Tight ")), "that layer has no framing \"Tight\"");
     EXPECT_EQ(shown(resolve_framing_ref(bare, "Wide")), "that layer has no framings");
 
     EXPECT_EQ(shown(resolve_effect_ref(s.state, uuid_text(s.blur), std::nullopt)), id_of(s.blur));

@@ -38,7 +38,8 @@ TEST(RelaySays, ReadsEachVariantInBothForms) {
         {R"(["replaced"])", R"(ok {"type":"replaced"})"},
         {R"({"type":"error","error":""})", R"(ok {"type":"error","error":""})"},
         {R"(["error","gone"])", R"(ok {"type":"error","error":"gone"})"},
-        {" \t\r\n{\"type\":\"open\",\"ch\":4294967295} \n", R"(ok {"type":"open","ch":4294967295})"},
+        {" \t\r\n{\"type\":\"open\",\"ch\":4294967295} \n",
+         R"(ok {"type":"open","ch":4294967295})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read(c.text), c.outcome) << c.text;
@@ -47,7 +48,8 @@ TEST(RelaySays, ReadsEachVariantInBothForms) {
 
 TEST(RelaySays, RefusesWithTheReadersTexts) {
     const Case cases[] = {
-        {R"(["close"])", "invalid length 0, expected struct variant RelaySays::Close with 1 element"},
+        {R"(["close"])",
+         "invalid length 0, expected struct variant RelaySays::Close with 1 element"},
         {R"(["close",9,1])", "invalid length 2, expected 1 element in sequence"},
         {R"(["ready","a","b"])", "invalid length 2, expected 1 element in sequence"},
         {R"(["ready",1,"a"])", "invalid type: integer `1`, expected a string"},
@@ -60,8 +62,7 @@ TEST(RelaySays, RefusesWithTheReadersTexts) {
         {R"({"type":"error"})", "missing field `error`"},
         {R"({"rid":"x"})", "missing field `type`"},
         {"[]", "missing field `type`"},
-        {R"({"type":"open","ch":4294967296})",
-         "invalid value: integer `4294967296`, expected u32"},
+        {R"({"type":"open","ch":4294967296})", "invalid value: integer `4294967296`, expected u32"},
         {R"({"type":"open","ch":-1})", "invalid value: integer `-1`, expected u32"},
         {R"({"type":"open","ch":1.0})", "invalid type: floating point `1.0`, expected u32"},
         {R"({"type":"open","ch":"1"})", "invalid type: string \"1\", expected u32"},

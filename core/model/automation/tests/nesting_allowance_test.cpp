@@ -33,8 +33,8 @@ json::Value not_chain(int levels) {
 // `repeats` "repeat" steps, each holding the next in its list: two levels a step.
 json::Value repeat_chain(int repeats) {
     json::Value v = json::Object{{"kind", "stop"}};
-    const json::Value times = json::Object{{"kind", "literal"},
-                                           {"value", json::Object{{"type", "number"}, {"value", 2}}}};
+    const json::Value times = json::Object{
+        {"kind", "literal"}, {"value", json::Object{{"type", "number"}, {"value", 2}}}};
     for (int i = 0; i < repeats; ++i) {
         json::Array steps;
         steps.push_back(std::move(v));
