@@ -15,6 +15,7 @@
 
 #include "json/read_error.h"
 #include "json/record.h"
+#include "json/record_content.h"
 
 namespace tandra::control {
 
@@ -100,6 +101,12 @@ constexpr auto describe(json::As<StudioSays>) {
                                                json::struct_variant<StudioHello>("hello", "Hello"),
                                                json::struct_variant<StudioClose>("close", "Close"));
 }
+
+// The readers of the two variants that carry a text, given what the message reader hands on after
+// the tag: in the object form every member but "type" in message order, a repeat kept (and so
+// refused as a duplicate), in the array form the elements after the first.
+json::Read<RelayReady> read_relay_ready(const json::Content& remainder);
+json::Read<RelayError> read_relay_error(const json::Content& remainder);
 
 // The whole text of one text frame; the error names line and column.
 std::expected<RelaySays, json::ReadError> parse_relay_says(std::string_view text);

@@ -108,3 +108,44 @@ TEST(StudioSays, WritesCompactWithTheTypeFirst) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+json::Content text(std::string s) {
+    return json::Content{std::move(s)};
+}
+json::Content members(std::vector<json::ContentMember> m) {
+    return json::Content{std::move(m)};
+}
+json::Content elements(std::vector<json::Content> e) {
+    return json::Content{std::move(e)};
+}
+
+std::string ready(const json::Content& remainder) {
+    auto read = read_relay_ready(remainder);
+    return read ? "ok " + read->rid : read.error().text();
+}
+
+TEST(RelayVariantReaders, TakeTheRemainderAfterTheTag) {
+    EXPECT_EQ(ready(members({{"note", json::Content{true}}, {"rid", text("r1")}})), "ok r1");
+    EXPECT_EQ(ready(members({{"rid", text("a")}, {"rid", text("a")}})), "duplicate field `rid`");
+    EXPECT_EQ(ready(members({{"Rid", text("a")}})), "missing field `rid`");
+    EXPECT_EQ(ready(members({{"rid", json::Content{uint64_t{3}}}})),
+              "invalid type: integer `3`, expected a string");
+    EXPECT_EQ(ready(elements({text("")})), "ok ");
+    EXPECT_EQ(ready(elements({})),
+              "invalid length 0, expected struct variant RelaySays::Ready with 1 element");
+    EXPECT_EQ(ready(elements({text("a"), text("b")})),
+              "invalid length 2, expected 1 element in sequence");
+    EXPECT_EQ(ready(elements({json::Content{uint64_t{1}}, text("a")})),
+              "invalid type: integer `1`, expected a string");
+
+    auto error = read_relay_error(elements({text("gone")}));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->error, "gone");
+    EXPECT_EQ(read_relay_error(members({})).error().text(), "missing field `error`");
+}
+
+}  // namespace
+}  // namespace tandra::control
