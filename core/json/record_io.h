@@ -85,6 +85,19 @@ std::expected<T, ReadError> read_nested_value(const Value& value, int allowance,
     return out;
 }
 
+// A value read as the member of a tagged value's body is read: by the buffered rules (a too long
+// array is "invalid length L, expected N elements in sequence", a unit enumeration also takes
+// {"name": {}}, a tag may be an index where the options allow one in buffered content).
+template <typename T>
+std::expected<T, ReadError> read_buffered_value(const Value& value,
+                                                const ReadOptions& options = read_options_for<T>()) {
+    ReadContext ctx{options};
+    Cursor in{BufferedCursor(value, ctx)};
+    std::expected<T, ReadError> out;
+    read_in_place(in, out);
+    return out;
+}
+
 // A value of the tagged family V read straight into `out`, a wider variant whose first
 // alternatives are V's (tagged_table in record_described.h): as read_value<V> reads it, without
 // a V made and then moved across. On an error `out` holds what the read had made by then.

@@ -20,12 +20,21 @@
 #include "model/automation/detector_reference.h"
 #include "model/automation/step.h"
 #include "model/automation/trigger.h"
+#include "model/automation/trigger_stream.h"
 #include "model/records/automation/shot.h"
+#include "model/records/layers/border_audio.h"
+#include "model/records/layers/item_location.h"
 #include "model/records/layers/placement.h"
+#include "model/records/layers/transform.h"
+#include "model/records/layers/turn3d.h"
 #include "model/records/scenes/canvas.h"
 #include "model/records/scenes/frame_size.h"
+#include "model/records/sources/audio_presence.h"
+#include "model/records/sources/fade.h"
 #include "model/records/transitions/glide_path.h"
+#include "model/records/transitions/transition.h"
 #include "model/records/values/alias_entry.h"
+#include "model/records/values/easing.h"
 #include "model/records/values/property_value.h"
 
 namespace tandra::control {
@@ -77,6 +86,17 @@ const std::map<std::string, std::function<Outcome(const json::Value&)>>& readers
         {"CanvasRole", enumeration<CanvasRole>},
         {"Namespace", enumeration<Namespace>},
         {"Value", enumeration<tandra::Value>},
+        {"ShotFormat", enumeration<ShotFormat>},
+        {"ProgramBinding", enumeration<ProgramBinding>},
+        {"AudioPresence", enumeration<AudioPresence>},
+        {"Transition", enumeration<Transition>},
+        {"Bounds", enumeration<Bounds>},
+        {"Turn3d", enumeration<Turn3d>},
+        {"ItemLocation", enumeration<ItemLocation>},
+        {"BorderAudio", enumeration<BorderAudio>},
+        {"Easing", enumeration<Easing>},
+        {"Fade", enumeration<Fade>},
+        {"CategoryRef", enumeration<CategoryRef>},
     };
     return all;
 }
