@@ -45,6 +45,7 @@ class BufferedCursor {
     ReadError fail(ReadError e) const { return e; }
     Found found(Found f) const { return ctx_->adjust_buffered(f); }
     const ReadOptions& options() const { return ctx_->options; }
+    int allowance() const { return ctx_->remaining; }
     bool tag_index_allowed() const { return ctx_->options.tag_index != TagIndex::never; }
 
     Read<void> read_null() const { return {}; }

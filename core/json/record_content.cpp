@@ -1,5 +1,7 @@
 #include "json/record_content.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 
 namespace tandra::json {
@@ -140,7 +142,7 @@ std::expected<Value, ReadError> content_to_value(const Content& content, ReadCon
     if (const auto* elements = std::get_if<Content::Array>(&content.data)) {
         TRY(ctx.enter());
         Array out;
-        out.reserve(elements->size());
+        out.reserve(std::min(elements->size(), max_reserved_elements));
         for (const Content& e : *elements) {
             out.push_back(TRY(content_to_value(e, ctx)));
         }
@@ -171,7 +173,7 @@ std::expected<Value, ReadError> copy_value(const Value& value, ReadContext& ctx)
     if (const Array* elements = value.if_array()) {
         TRY(ctx.enter());
         Array out;
-        out.reserve(elements->size());
+        out.reserve(std::min(elements->size(), max_reserved_elements));
         for (const Value& e : *elements) {
             out.push_back(TRY(copy_value(e, ctx)));
         }

@@ -4,6 +4,7 @@
 // tree, it keeps an object's members in the order met, repeats included, so a body buffered from
 // text can still refuse a repeated key.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -42,6 +43,10 @@ Shape shape_of(const Value& value);
 // The number a node holds (its shape is a number).
 Number number_of(const Content& content);
 Number number_of(const Value& value);
+
+// Room reserved ahead for the elements of a copied array, at most, whatever length the input
+// gives: a longer one still grows and is taken whole. (Objects are maps and reserve nothing.)
+inline constexpr size_t max_reserved_elements = 32768;
 
 // A value-tree copy of buffered content (a repeated key keeps its last value) or of a value, each
 // container taking one level of the read's allowance.

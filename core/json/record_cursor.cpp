@@ -24,6 +24,10 @@ const ReadOptions& Cursor::options() const {
     return std::visit([](const auto& in) -> const ReadOptions& { return in.options(); }, in_);
 }
 
+int Cursor::allowance() const {
+    return std::visit([](const auto& in) { return in.allowance(); }, in_);
+}
+
 bool Cursor::tag_index_allowed() const {
     return std::visit([](const auto& in) { return in.tag_index_allowed(); }, in_);
 }

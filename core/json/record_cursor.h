@@ -38,6 +38,9 @@ class Cursor {
     // What a codec found, worded as the source words it (buffered content may differ).
     Found found(Found f) const;
     const ReadOptions& options() const;
+    // The nesting levels this read has left where the cursor stands (see allowance() of each
+    // cursor): a read nested in this one, of a value this one gave, starts with these.
+    int allowance() const;
     bool tag_index_allowed() const;
 
     Read<void> read_null();

@@ -70,6 +70,34 @@ std::expected<T, ReadError> read_value(const Value& value,
     return out;
 }
 
+// A read nested in another read of the same message, of a value that read gave (an entry read
+// again from its value, as rules read their steps, tests and triggers): it takes its levels from
+// the `allowance` the enclosing read had left where the value stands (Cursor::allowance), never a
+// fresh one, so one message nests at most 127 levels however many reads it passes through and
+// wherever its value came from. max_nesting is the whole allowance of a read of its own.
+template <typename T>
+std::expected<T, ReadError> read_nested_value(const Value& value, int allowance,
+                                              const ReadOptions& options = read_options_for<T>()) {
+    ReadContext ctx{options, allowance};
+    Cursor in{ValueCursor(value, ctx)};
+    std::expected<T, ReadError> out;
+    read_in_place(in, out);
+    return out;
+}
+
+// A value read as the member of a tagged value's body is read: by the buffered rules (a too long
+// array is "invalid length L, expected N elements in sequence", a unit enumeration also takes
+// {"name": {}}, a tag may be an index where the options allow one in buffered content).
+template <typename T>
+std::expected<T, ReadError> read_buffered_value(const Value& value,
+                                                const ReadOptions& options = read_options_for<T>()) {
+    ReadContext ctx{options};
+    Cursor in{BufferedCursor(value, ctx)};
+    std::expected<T, ReadError> out;
+    read_in_place(in, out);
+    return out;
+}
+
 // A value of the tagged family V read straight into `out`, a wider variant whose first
 // alternatives are V's (tagged_table in record_described.h): as read_value<V> reads it, without
 // a V made and then moved across. On an error `out` holds what the read had made by then.
@@ -78,6 +106,16 @@ Read<void> read_value_into(const Value& value, Into& out,
                            const ReadOptions& options = read_options_for<V>()) {
     static_assert(DescribedTagged<V>, "a tagged family is read into a wider variant");
     ReadContext ctx{options};
+    Cursor in{ValueCursor(value, ctx)};
+    return read_tagged(in, std::addressof(out), tagged_table<V, Into>);
+}
+
+// read_value_into as a nested read: the levels come from `allowance`, as in read_nested_value.
+template <typename V, typename Into>
+Read<void> read_nested_value_into(const Value& value, Into& out, int allowance,
+                                  const ReadOptions& options = read_options_for<V>()) {
+    static_assert(DescribedTagged<V>, "a tagged family is read into a wider variant");
+    ReadContext ctx{options, allowance};
     Cursor in{ValueCursor(value, ctx)};
     return read_tagged(in, std::addressof(out), tagged_table<V, Into>);
 }

@@ -27,6 +27,9 @@ class TextCursor {
     // What a codec found, worded as this source words it.
     Found found(Found f) const { return f; }
     const ReadOptions& options() const { return ctx_->options; }
+    // A whole allowance: what read_raw gives was already bounded by the text reader where it
+    // stands, so a read nested in this one cannot reach deeper than the text does.
+    int allowance() const { return max_nesting; }
     bool tag_index_allowed() const { return ctx_->options.tag_index == TagIndex::always; }
 
     Read<void> read_null() { return reader_->read_null(); }

@@ -25,6 +25,7 @@ class ValueCursor {
     ReadError fail(ReadError e) const { return e; }
     Found found(Found f) const { return f; }
     const ReadOptions& options() const { return ctx_->options; }
+    int allowance() const { return ctx_->remaining; }
     bool tag_index_allowed() const { return ctx_->options.tag_index == TagIndex::always; }
 
     Read<void> read_null() const { return {}; }

@@ -68,17 +68,17 @@ json::Read<size_t> read_test_tag(const json::Value& tag) {
 
 // Read straight into the test: a known test made first and moved across would compile a move of
 // every kind here.
-json::Read<Test> read_test(const json::Value& value) {
+json::Read<Test> read_test(const json::Value& value, int allowance) {
     Test out;
-    TRY(json::read_value_into<KnownTest>(value, out));
+    TRY(json::read_nested_value_into<KnownTest>(value, out, allowance));
     return out;
 }
 
-json::Read<Test> deserialize_test(const json::Value& value) {
-    if (!TRY((entry_kind_known<KnownTest, Test>(value)))) {
+json::Read<Test> deserialize_test(const json::Value& value, int allowance) {
+    if (!TRY((entry_kind_known<KnownTest, Test>(value, allowance)))) {
         return Test(TestUnknown{value});
     }
-    return read_test(value);
+    return read_test(value, allowance);
 }
 
 Result<json::Value> write_test_value(const Test& test) {
@@ -86,7 +86,7 @@ Result<json::Value> write_test_value(const Test& test) {
     return test_document(w, test);
 }
 
-json::Read<Condition> deserialize_condition(const json::Value& value) {
+json::Read<Condition> deserialize_condition(const json::Value& value, int allowance) {
     bool negated = false;
     if (value.is_object()) {
         if (const json::Value* flag = value.find("not")) {
@@ -96,7 +96,7 @@ json::Read<Condition> deserialize_condition(const json::Value& value) {
             negated = *flag->if_bool();
         }
     }
-    Test test = TRY(deserialize_test(value));
+    Test test = TRY(deserialize_test(value, allowance));
     return Condition{std::move(test), negated};
 }
 

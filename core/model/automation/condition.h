@@ -96,12 +96,12 @@ json::Read<size_t> read_test_tag(const json::Value& tag);
 // A known test from an object whose text "kind" names its kind; the kind's members are read from
 // the same object and the others ("not" among them) ignored. A kind naming no known test fails
 // with the unknown-variant error.
-json::Read<Test> read_test(const json::Value& value);
+json::Read<Test> read_test(const json::Value& value, int allowance = json::max_nesting);
 
 // One test: an object with a text "kind" (the needs-kind error otherwise); a kind nobody knows is
 // kept whole as `TestUnknown`; a known kind is read with read_test, whose error comes back
 // unchanged.
-json::Read<Test> deserialize_test(const json::Value& value);
+json::Read<Test> deserialize_test(const json::Value& value, int allowance = json::max_nesting);
 
 // A known test as an object with "kind" and its members; an unknown one as the object it owns.
 Result<json::Value> write_test_value(const Test& test);
@@ -114,8 +114,9 @@ struct Condition {
 };
 
 // "not", when present, must be true or false, checked before the kind; then the test is read
-// from the same object with deserialize_test.
-json::Read<Condition> deserialize_condition(const json::Value& value);
+// from the same object with deserialize_test. `allowance` as for deserialize_step.
+json::Read<Condition> deserialize_condition(const json::Value& value,
+                                            int allowance = json::max_nesting);
 
 // The test's object with "not": true when negated, and no "not" otherwise; an unknown test whose
 // own "not" already says the flag is written exactly as it came, "not": false included.
@@ -135,7 +136,7 @@ struct Codec<tandra::Condition> {
     template <typename In>
     static Read<void> read(In& in, tandra::Condition& out) {
         Value value = TRY(in.read_raw());
-        auto condition = tandra::deserialize_condition(value);
+        auto condition = tandra::deserialize_condition(value, in.allowance());
         if (!condition) {
             return std::unexpected(in.fail(std::move(condition).error()));
         }
@@ -152,7 +153,7 @@ struct Codec<tandra::Test> {
     template <typename In>
     static Read<void> read(In& in, tandra::Test& out) {
         Value value = TRY(in.read_raw());
-        auto test = tandra::deserialize_test(value);
+        auto test = tandra::deserialize_test(value, in.allowance());
         if (!test) {
             return std::unexpected(in.fail(std::move(test).error()));
         }

@@ -28,8 +28,9 @@ inline constexpr std::string_view not_flag_text = "not must be true or false";
 // even an unknown value of a nested enumeration, never makes the entry unknown. An entry that is
 // not an object with a text "kind" is the needs-kind error. The probe is read into an `Into`:
 // `Known` itself, or the entry's own variant whose first alternatives are the known kinds.
+// The probe stands where the entry does, so it takes its level from the same `allowance`.
 template <typename Known, typename Into = Known>
-json::Read<bool> entry_kind_known(const json::Value& entry) {
+json::Read<bool> entry_kind_known(const json::Value& entry, int allowance = json::max_nesting) {
     const json::Value* kind = entry.find("kind");
     if (kind == nullptr || !kind->is_string()) {
         return std::unexpected(json::ReadError{std::string(needs_kind_text)});
@@ -37,7 +38,8 @@ json::Read<bool> entry_kind_known(const json::Value& entry) {
     json::Object probe;
     probe.emplace("kind", *kind);
     Into scratch;
-    json::Read<void> probed = json::read_value_into<Known>(json::Value(std::move(probe)), scratch);
+    json::Read<void> probed = json::read_nested_value_into<Known>(json::Value(std::move(probe)), scratch,
+                                              allowance);
     return probed || !probed.error().message.starts_with("unknown variant");
 }
 

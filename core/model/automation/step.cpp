@@ -27,17 +27,17 @@ json::Read<size_t> read_step_tag(const json::Value& tag) {
 
 // Read straight into the step: a known step made first and moved across would compile a move of
 // every kind here.
-json::Read<Step> read_step(const json::Value& value) {
+json::Read<Step> read_step(const json::Value& value, int allowance) {
     Step out;
-    TRY(json::read_value_into<KnownStep>(value, out));
+    TRY(json::read_nested_value_into<KnownStep>(value, out, allowance));
     return out;
 }
 
-json::Read<Step> deserialize_step(const json::Value& value) {
-    if (!TRY((entry_kind_known<KnownStep, Step>(value)))) {
+json::Read<Step> deserialize_step(const json::Value& value, int allowance) {
+    if (!TRY((entry_kind_known<KnownStep, Step>(value, allowance)))) {
         return Step(StepUnknown{value});
     }
-    return read_step(value);
+    return read_step(value, allowance);
 }
 
 json::Read<std::vector<Step>> read_step_list(const json::Value& value) {

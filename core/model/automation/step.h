@@ -135,12 +135,13 @@ json::Read<size_t> read_step_tag(const json::Value& tag);
 // A known step from an object whose text "kind" names its kind; the kind's members are read from
 // the same object and the others ignored. A kind naming no known step fails with the
 // unknown-variant error.
-json::Read<Step> read_step(const json::Value& value);
+json::Read<Step> read_step(const json::Value& value, int allowance = json::max_nesting);
 
 // One step entry: an object with a text "kind" ("a condition, step or trigger needs a kind"
 // otherwise); a kind nobody knows is kept whole as `StepUnknown`; a known kind is read with
-// read_step, whose error comes back unchanged.
-json::Read<Step> deserialize_step(const json::Value& value);
+// read_step, whose error comes back unchanged. `allowance` is the nesting levels left where the
+// value stands in the message it came from (json::read_nested_value); a step of its own has all.
+json::Read<Step> deserialize_step(const json::Value& value, int allowance = json::max_nesting);
 
 // A JSON array of step entries, in order; the first that fails fails the list.
 json::Read<std::vector<Step>> read_step_list(const json::Value& value);
@@ -160,7 +161,7 @@ struct Codec<tandra::Step> {
     template <typename In>
     static Read<void> read(In& in, tandra::Step& out) {
         Value value = TRY(in.read_raw());
-        auto step = tandra::deserialize_step(value);
+        auto step = tandra::deserialize_step(value, in.allowance());
         if (!step) {
             return std::unexpected(in.fail(std::move(step).error()));
         }

@@ -65,16 +65,16 @@ json::Read<size_t> read_trigger_tag(const json::Value& tag) {
     return read_kind_tag(tag, trigger_tags);
 }
 
-json::Read<Trigger> read_trigger(const json::Value& value) {
-    KnownTrigger known = TRY(json::read_value<KnownTrigger>(value));
+json::Read<Trigger> read_trigger(const json::Value& value, int allowance) {
+    KnownTrigger known = TRY(json::read_nested_value<KnownTrigger>(value, allowance));
     return from_known(std::move(known));
 }
 
-json::Read<Trigger> deserialize_trigger(const json::Value& value) {
-    if (!TRY(entry_kind_known<KnownTrigger>(value))) {
+json::Read<Trigger> deserialize_trigger(const json::Value& value, int allowance) {
+    if (!TRY(entry_kind_known<KnownTrigger>(value, allowance))) {
         return Trigger(TriggerUnknown{value});
     }
-    return read_trigger(value);
+    return read_trigger(value, allowance);
 }
 
 Result<std::string> write_trigger(const Trigger& trigger) {

@@ -102,12 +102,13 @@ json::Read<size_t> read_trigger_tag(const json::Value& tag);
 // A known trigger from an object whose text "kind" names its kind; the kind's members are read
 // from the same object and the others ignored. A kind naming no known trigger fails with the
 // unknown-variant error.
-json::Read<Trigger> read_trigger(const json::Value& value);
+json::Read<Trigger> read_trigger(const json::Value& value, int allowance = json::max_nesting);
 
 // One trigger: an object with a text "kind" (the needs-kind error otherwise); a kind nobody
 // knows is kept whole as `TriggerUnknown`; a known kind is read with read_trigger, whose error
 // comes back unchanged.
-json::Read<Trigger> deserialize_trigger(const json::Value& value);
+json::Read<Trigger> deserialize_trigger(const json::Value& value,
+                                        int allowance = json::max_nesting);
 
 // The trigger as compact JSON text ("kind" first), and as a document value (members in
 // ascending key order); an unknown trigger as the object it owns.
@@ -125,7 +126,7 @@ struct Codec<tandra::Trigger> {
     template <typename In>
     static Read<void> read(In& in, tandra::Trigger& out) {
         Value value = TRY(in.read_raw());
-        auto trigger = tandra::deserialize_trigger(value);
+        auto trigger = tandra::deserialize_trigger(value, in.allowance());
         if (!trigger) {
             return std::unexpected(in.fail(std::move(trigger).error()));
         }
