@@ -95,7 +95,12 @@ inline void watchModalDialogs() {
                       << watch->since.elapsed() / 1000 << " s: its answer was refused, or nobody "
                       << "answered it (whenModal); it is closed";
         watch->shown = nullptr;
-        when_modal_detail::closeStuck(modal);
+        // Closed after the watch returns: what the close opens (a question, say) is watched too.
+        QTimer::singleShot(0, modal, [stuck = QPointer<QWidget>(modal)] {
+            if (stuck) {
+                when_modal_detail::closeStuck(stuck);
+            }
+        });
     });
     timer->start();
 }
@@ -139,12 +144,12 @@ inline void answerModals(std::shared_ptr<Answers> answers) {
             }
         });
         if (!answers->done) {
-            poll->stop();  // before the answer, which may open the next dialog in a loop of its own
+            stop();
         }
+        // Answered while the dialog's first events are handled, as the tests expect (a file
+        // dialog takes a selected file then). A dialog the answer itself opens in a loop of its own
+        // is not seen by this look: a whenModal given inside the answer takes it.
         answers->act(dialog);
-        if (!answers->done) {
-            poll->deleteLater();
-        }
     });
     poll->start();
 }
