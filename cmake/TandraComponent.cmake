@@ -29,10 +29,11 @@ endfunction()
 # The test program runs as a few CTest tests, each one start of the program for a share of its
 # cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
 # to start. A failing case is named in the failing test's output. Without SHARDS a program gets one
-# share per FILES_PER_SHARD test files (25 unless given). TEST_HEADERS names headers most of the program's test
-# files include and that cost seconds each to compile: the program then precompiles them with
-# GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test files build
-# model states: they read one shared header that holds the model state's records with GoogleTest's.
+# share per FILES_PER_SHARD test files (25 unless given). TEST_HEADERS names headers most of the
+# program's test files include and that cost seconds each to compile: the program then precompiles
+# them with GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test
+# files build model states: they read one shared header that holds the model state's records with
+# GoogleTest's.
 function(tandra_component)
     cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS;FILES_PER_SHARD"
                           "DEPS;TEST_DEPS;TEST_HEADERS;SEPARATE;SUBDIRS" ${ARGN})
