@@ -22,18 +22,20 @@ endfunction()
 # "model/<role>/<header>.h" for a component inside a larger folder), and a test program of every
 # .cpp under tests/ (its own and each sub-folder's).
 #
-#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n] [MODEL_TEST_HEADERS]
+#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n | FILES_PER_SHARD n]
+#                    [MODEL_TEST_HEADERS]
 #                    [TEST_HEADERS h ...] [SEPARATE file.cpp ...] [SUBDIRS folder ...])
 #
 # The test program runs as a few CTest tests, each one start of the program for a share of its
 # cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
 # to start. A failing case is named in the failing test's output. Without SHARDS a program gets one
-# share per 25 test files, at most eight. TEST_HEADERS names headers most of the program's test
-# files include and that cost seconds each to compile: the program then precompiles them with
-# GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test files build
-# model states: they read one shared header that holds the model state's records with GoogleTest's.
+# share per FILES_PER_SHARD test files (25 unless given). TEST_HEADERS names headers most of the
+# program's test files include and that cost seconds each to compile: the program then precompiles
+# them with GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test
+# files build model states: they read one shared header that holds the model state's records with
+# GoogleTest's.
 function(tandra_component)
-    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS"
+    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS;FILES_PER_SHARD"
                           "DEPS;TEST_DEPS;TEST_HEADERS;SEPARATE;SUBDIRS" ${ARGN})
     set(target tandra_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -73,18 +75,36 @@ function(tandra_component)
         else()
             tandra_use_test_headers(${target}_tests ${ARG_TEST_HEADERS})
         endif()
-        tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${tests})
+        if(ARG_FILES_PER_SHARD)
+            set(per_shard FILES_PER_SHARD ${ARG_FILES_PER_SHARD})
+        else()
+            set(per_shard "")
+        endif()
+        tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${per_shard} ${tests})
     endif()
 endfunction()
 
 # CTest tests for one GoogleTest program: `shards` starts of it, each running its share of cases.
+# Without a count the program gets one share per FILES_PER_SHARD of its test files (25 unless
+# given), so that a program that grows is cut into more shares by itself. The limit is one only a
+# hang reaches: a share takes well under a minute on a loaded machine.
+#
+#   tandra_test_shards(program name shards [FILES_PER_SHARD n] [WORKING_DIRECTORY folder]
+#                      [ENVIRONMENT VAR=value ...] test files ...)
 function(tandra_test_shards program name shards)
+    cmake_parse_arguments(ARG "" "FILES_PER_SHARD;WORKING_DIRECTORY" "ENVIRONMENT" ${ARGN})
     if(NOT shards)
-        list(LENGTH ARGN files)
-        math(EXPR shards "(${files} + 24) / 25")
-        if(shards GREATER 8)
-            set(shards 8)
+        if(NOT ARG_FILES_PER_SHARD)
+            set(ARG_FILES_PER_SHARD 25)
         endif()
+        list(LENGTH ARG_UNPARSED_ARGUMENTS files)
+        math(EXPR shards "(${files} + ${ARG_FILES_PER_SHARD} - 1) / ${ARG_FILES_PER_SHARD}")
+        if(shards LESS 1)
+            set(shards 1)
+        endif()
+    endif()
+    if(NOT ARG_WORKING_DIRECTORY)
+        set(ARG_WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
@@ -95,10 +115,10 @@ function(tandra_test_shards program name shards)
             set(test_name "${name}.${number}-of-${shards}")
         endif()
         add_test(NAME ${test_name} COMMAND ${program} --gtest_brief=1
-                 WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-        set_tests_properties(${test_name} PROPERTIES
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
-            TIMEOUT 900)
+                 WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+        set(environment ${ARG_ENVIRONMENT} "GTEST_TOTAL_SHARDS=${shards}"
+                        "GTEST_SHARD_INDEX=${index}")
+        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200)
     endforeach()
 endfunction()
 

@@ -37,6 +37,7 @@
 #include "base/error.h"
 #include "base/thread.h"
 #include "capture/desktop_windows/desktop_windows.h"
+#include "capture/device_identities/device_identities.h"
 #include "capture/device_identities/present_devices.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "chat/raid_control/raid_providers.h"
@@ -260,7 +261,14 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     auto core = std::make_unique<TandraCore>();
     core->outputs = std::make_shared<live::CoreOutputs>();
-    core->model = spawn_model(std::move(initial.state), folder);
+    // The C interface's edits reach the device layer through the model: it reads this core's
+    // present devices at each edit, and a device the session learned brings the audio bridge
+    // another cycle.
+    TandraCore* opened = core.get();
+    core->model = spawn_model(
+        std::move(initial.state), folder, {},
+        edit_devices([opened] { return opened->devices; },
+                     [opened] { wake_audio_bridge(opened->audio_bridge); }));
     if (initial.from_file) {
         apply_repairs(*core->model, *folder);
     }

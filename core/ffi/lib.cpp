@@ -17,7 +17,6 @@
 #include "base/fatal.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
-#include "capture/device_identities/device_identities.h"
 #include "control/window_requests.h"
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/automation/automation_engines.h"
@@ -33,11 +32,9 @@
 #include "json/write.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/model_handle.h"
-#include "model/devices/device_session.h"
 #include "model/edit/transactions/edit_transaction.h"
 #include "model/records/values/new_id.h"
 #include "model/state/model_state.h"
-#include "services/core_services.h"
 
 namespace tandra {
 namespace {
@@ -161,21 +158,7 @@ char* core_apply_transaction(TandraCore* core, const char* tx_json) {
         if (!transaction) {
             return error_reply("bad transaction: " + transaction.error().text());
         }
-        std::vector<DeviceInUse> in_use =
-            attach_device_identities(*transaction, *model_snapshot(*core->model), *core->devices);
-        TransactionResult outcome = submit_transaction(*core->model, std::move(*transaction));
-        if (std::holds_alternative<transaction_results::Committed>(outcome)) {
-            for (const DeviceInUse& pair : in_use) {
-                device_session_remember(pair.source, pair.device);
-            }
-            // The commit's notice brings the bridge a cycle anyway; one that remembered devices
-            // wakes it again, so that a cycle that ran before they were remembered is followed
-            // by one that sees them.
-            if (!in_use.empty()) {
-                wake_audio_bridge(core->audio_bridge);
-            }
-        }
-        return outcome_reply(outcome);
+        return outcome_reply(submit_edit(*core->model, std::move(*transaction)));
     });
 }
 

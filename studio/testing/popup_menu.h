@@ -74,6 +74,29 @@ inline bool withPopupMenu(const std::function<void()>& open,
     return shown;
 }
 
+// Whether `open` shows no menu while it runs or by the time it returns: what a test of a menu that
+// must not open holds to when the menu would open within the event (exec() or popup()), so that
+// the test need not wait out the hang limit for one that never comes.
+inline bool showsNoPopupMenu(const std::function<void()>& open) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = true;
+            menu->close();
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        shown = true;
+        menu->close();
+    }
+    return !shown;
+}
+
 // The lines of the menu `open` shows; empty when none showed.
 inline QStringList popupLines(const std::function<void()>& open) {
     QStringList lines;

@@ -1,8 +1,10 @@
 #include "capture/device_identities/device_identities.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +15,11 @@
 #include "base/uuid.h"
 #include "capture/device_identities/present_devices.h"
 #include "json/value.h"
+#include "model/collection/edit_devices.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
+#include "model/devices/device_session.h"
 #include "model/edit/transactions/edit_transaction.h"
 #include "model/records/values/property_bag.h"
 #include "model/records/values/property_value.h"
@@ -138,6 +142,17 @@ std::vector<DeviceInUse> attach_device_identities(Transaction& transaction,
     }
     std::ranges::move(appended, std::back_inserter(commands));
     return in_use;
+}
+
+EditDevices edit_devices(std::function<std::shared_ptr<const PresentDevices>()> present,
+                         std::function<void()> learned) {
+    return EditDevices{
+        [present = std::move(present)](Transaction& transaction, const ModelState& snapshot) {
+            const std::shared_ptr<const PresentDevices> devices = present();
+            return devices ? attach_device_identities(transaction, snapshot, *devices)
+                           : std::vector<DeviceInUse>{};
+        },
+        std::move(learned)};
 }
 
 }  // namespace tandra

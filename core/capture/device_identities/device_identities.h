@@ -4,21 +4,19 @@
 // gets that device's stable identity stored beside it, so the undo step that changes the device
 // also changes the identity, and a renumbered device is found again later.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/uuid.h"
 #include "capture/device_identities/present_devices.h"
+#include "model/collection/edit_devices.h"
 #include "model/devices/device_identity.h"
+#include "model/devices/device_session.h"
 #include "model/edit/transactions/edit_transaction.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
-
-struct DeviceInUse {
-    Uuid source;
-    DeviceIdentity device;
-    friend bool operator==(const DeviceInUse&, const DeviceInUse&) = default;
-};
 
 // Appends to the transaction's commands, after all it had, a "device_identity" set_property for
 // each source that a create_source or a "device" set_property concerns (the present device's
@@ -29,5 +27,11 @@ struct DeviceInUse {
 std::vector<DeviceInUse> attach_device_identities(Transaction& transaction,
                                                   const ModelState& snapshot,
                                                   const PresentDevices& present);
+
+// The collection's device layer (spawn_model's): attach_device_identities over the list `present`
+// answers at each edit (none: nothing is attached), and `learned` told after the device session
+// learned devices.
+EditDevices edit_devices(std::function<std::shared_ptr<const PresentDevices>()> present,
+                         std::function<void()> learned);
 
 }  // namespace tandra

@@ -2,6 +2,10 @@
 
 #include <chrono>
 #include <new>
+#include <variant>
+#include <vector>
+
+#include "model/devices/device_session.h"
 
 namespace tandra {
 namespace {
@@ -208,8 +212,9 @@ TransactionResult submit(const Sender<ModelRequest>& requests, Transaction trans
 
 std::unique_ptr<ModelHandle> spawn_model(ModelState state,
                                          std::optional<std::filesystem::path> folder,
-                                         SaverTiming timing) {
+                                         SaverTiming timing, EditDevices devices) {
     std::unique_ptr<ModelHandle> handle(new ModelHandle());
+    handle->devices_ = std::move(devices);
     handle->snapshots_ = std::make_shared<SnapshotCell>(std::make_shared<const ModelState>(state));
     handle->subscribers_ = std::make_shared<ModelSubscribers>();
 
@@ -256,6 +261,27 @@ ModelHandle::~ModelHandle() {
 
 TransactionResult submit_transaction(ModelHandle& handle, Transaction transaction) {
     return submit(handle.requests_, std::move(transaction));
+}
+
+TransactionResult submit_edit(ModelHandle& handle, Transaction transaction) {
+    if (!handle.devices_.attach) {
+        return submit(handle.requests_, std::move(transaction));
+    }
+    const std::vector<DeviceInUse> in_use =
+        handle.devices_.attach(transaction, *handle.snapshots_->load());
+    TransactionResult outcome = submit(handle.requests_, std::move(transaction));
+    if (std::holds_alternative<transaction_results::Committed>(outcome) && !in_use.empty()) {
+        for (const DeviceInUse& pair : in_use) {
+            device_session_remember(pair.source, pair.device);
+        }
+        // The commit's notice brings the device layer's watchers a look anyway; telling them
+        // again once the devices are remembered makes sure a look taken before that is followed
+        // by one that sees them.
+        if (handle.devices_.learned) {
+            handle.devices_.learned();
+        }
+    }
+    return outcome;
 }
 
 TransactionResult submit_transaction(const ModelClient& client, Transaction transaction) {

@@ -14,6 +14,7 @@
 
 #include "base/channel.h"
 #include "base/thread.h"
+#include "model/collection/edit_devices.h"
 #include "model/collection/model_notices.h"
 #include "model/collection/saver.h"
 #include "model/edit/transactions/edit_transaction.h"
@@ -62,13 +63,14 @@ class ModelHandle {
   private:
     friend std::unique_ptr<ModelHandle> spawn_model(ModelState,
                                                     std::optional<std::filesystem::path>,
-                                                    SaverTiming);
+                                                    SaverTiming, EditDevices);
     friend ModelClient model_client(const ModelHandle&);
     friend std::shared_ptr<const ModelState> model_snapshot(const ModelHandle&);
     friend EventSubscription subscribe_events(ModelHandle&);
     friend EventSubscription subscribe_to_end(ModelHandle&);
     friend bool save_now(ModelHandle&, std::chrono::milliseconds);
     friend TransactionResult submit_transaction(ModelHandle&, Transaction);
+    friend TransactionResult submit_edit(ModelHandle&, Transaction);
     friend TransactionResult undo_and_wait(ModelHandle&);
     friend TransactionResult redo_and_wait(ModelHandle&);
     friend HistoryLabels undo_redo_labels(ModelHandle&);
@@ -78,15 +80,16 @@ class ModelHandle {
     std::optional<Sender<SaveNowRequest>> save_now_;  // none without a collection folder
     std::shared_ptr<SnapshotCell> snapshots_;
     std::shared_ptr<ModelSubscribers> subscribers_;
+    EditDevices devices_;
     NamedThread model_thread_;
     std::optional<NamedThread> saver_thread_;  // none without a collection folder
 };
 
 // Starts the saver (with a folder) and then the model thread for `state`. Without a folder
-// nothing is ever written.
+// nothing is ever written. `devices` is the device layer submit_edit asks.
 std::unique_ptr<ModelHandle> spawn_model(ModelState state,
                                          std::optional<std::filesystem::path> folder,
-                                         SaverTiming timing = {});
+                                         SaverTiming timing = {}, EditDevices devices = {});
 
 // Applies a transaction on the model thread and waits for the answer. When the answer is
 // committed with revision N, snapshot N is published and every subscriber was offered its
@@ -99,6 +102,11 @@ inline TransactionResult apply_and_wait(ModelHandle& handle, Transaction transac
 inline TransactionResult apply_and_wait(const ModelClient& client, Transaction transaction) {
     return submit_transaction(client, std::move(transaction));
 }
+// An edit from outside the core (the C interface's transactions): the device layer given at
+// opening first appends the identities of the devices it points sources at, then it is applied as
+// submit_transaction applies it. Once it commits, the device session learns those devices and the
+// device layer is told; a refused edit teaches the session nothing.
+TransactionResult submit_edit(ModelHandle& handle, Transaction transaction);
 TransactionResult undo_and_wait(ModelHandle& handle);
 TransactionResult redo_and_wait(ModelHandle& handle);
 HistoryLabels undo_redo_labels(ModelHandle& handle);

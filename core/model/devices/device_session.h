@@ -18,6 +18,13 @@
 
 namespace tandra {
 
+// A source and the present device an edit points it at.
+struct DeviceInUse {
+    Uuid source;
+    DeviceIdentity device;
+    friend bool operator==(const DeviceInUse&, const DeviceInUse&) = default;
+};
+
 struct DeviceMemory {
     DeviceIdentity device;                   // the device resolved last
     std::vector<DeviceIdentity> lookalikes;  // others seen beside it that looked the same

@@ -529,11 +529,11 @@ TEST_F(CropMode, TurnsOnOnlyForAPictureAndEndsWithTheSelection) {
     preview.setCropMode(true);
     EXPECT_TRUE(preview.cropMode());
     // No context menu while cropping.
-    EXPECT_TRUE(testing_support::popupLines([&] {
-                    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                            preview.mapToGlobal(QPoint(5, 5)));
-                    QApplication::sendEvent(&preview, &event);
-                }).isEmpty());
+    EXPECT_TRUE(testing_support::showsNoPopupMenu([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                preview.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&preview, &event);
+    }));
     preview.setSelectedItem(layerA);
     EXPECT_FALSE(preview.cropMode());
 }

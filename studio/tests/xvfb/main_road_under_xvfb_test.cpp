@@ -28,6 +28,7 @@
 #include "testing/qt_eventually.h"
 #include "testing/scratch_settings.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 #include "testing/xvfb_server.h"
 #include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
@@ -633,10 +634,12 @@ int main(int argc, char** argv) {
         // Without the server Qt cannot start on xcb; the test then reports why.
         if (startError.empty()) {
             QApplication app(argc, argv);
+            tandra::testing_support::watchModalDialogs();
             result = RUN_ALL_TESTS();
         } else {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             QApplication app(argc, argv);
+            tandra::testing_support::watchModalDialogs();
             result = RUN_ALL_TESTS();
         }
     }

@@ -10,6 +10,9 @@
 
 #include "model/collection/collection_storage.h"
 #include "model/collection/model_handle.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_session.h"
+#include "model/records/values/new_id.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {
@@ -62,6 +65,46 @@ TEST_F(ModelThread, ACommitIsPublishedAndNotifiedBeforeItsAnswer) {
     // An older snapshot stays as it was for whoever holds it.
     EXPECT_EQ(before->rev, 0u);
     EXPECT_EQ(scene_name(*before), "Scene");
+}
+
+// An edit from outside goes to the device layer first: what it appends is applied in the same
+// step, and only a commit teaches the device session the devices it answered, then tells the
+// layer. Edits of the core's own never reach it.
+TEST_F(ModelThread, AnEditFromOutsideAsksTheDeviceLayerAndOnlyACommitIsLearned) {
+    const DeviceIdentity webcam = new_identity("video", "v4l2", "cam-1", "Webcam");
+    const Uuid camera = new_id();
+    std::vector<uint64_t> seen_revs;
+    int learned = 0;
+    EditDevices devices{[&](Transaction& transaction, const ModelState& snapshot) {
+                            seen_revs.push_back(snapshot.rev);
+                            transaction.commands.push_back(commands::Rename{scene, "Seen"});
+                            return std::vector<DeviceInUse>{{camera, webcam}};
+                        },
+                        [&] { ++learned; }};
+    auto model = spawn_model(initial, std::nullopt, {}, std::move(devices));
+
+    ASSERT_EQ(committed_rev(submit_edit(*model, rename(scene, "One"))), 1u);
+    EXPECT_EQ(scene_name(*model_snapshot(*model)), "Seen") << "appended in the same transaction";
+    EXPECT_EQ(undo_redo_labels(*model).undo, "Rename");
+    const std::optional<DeviceMemory> remembered = remembered_device(camera);
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->device, webcam);
+    EXPECT_EQ(learned, 1);
+    forget_device_session(camera);
+
+    // A refused edit: asked, but nothing is learned.
+    Transaction refused = rename(scene, "Two");
+    refused.commands.push_back(commands::Rename{new_id(), "Nobody"});
+    EXPECT_FALSE(committed_rev(submit_edit(*model, std::move(refused))));
+    EXPECT_FALSE(remembered_device(camera));
+    EXPECT_EQ(learned, 1);
+    EXPECT_EQ(seen_revs, (std::vector<uint64_t>{0, 1}));
+
+    // The core's own edits go straight to the model.
+    ASSERT_EQ(committed_rev(submit_transaction(*model, rename(scene, "Three"))), 2u);
+    EXPECT_EQ(scene_name(*model_snapshot(*model)), "Three");
+    EXPECT_EQ(seen_revs.size(), 2u);
+    EXPECT_FALSE(remembered_device(camera));
 }
 
 // A subscriber to the model's end hears none of its commits, beside one that hears them all, and
