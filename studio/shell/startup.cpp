@@ -208,6 +208,7 @@ int runStudio(int argc, char** argv) {
     window.reset();
     client.reset();
     watchdog.finish();
+    shutdown::end();
     // The event loop ended and everything closed in order: a clean run.
     previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);

@@ -28,6 +28,7 @@
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "core/core_string.h"
+#include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
@@ -81,6 +82,7 @@
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
+#include "window/window_floor.h"
 #include "window/unavailable_controls.h"
 #include "window/window_layout_file.h"
 
@@ -131,6 +133,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     setWindowTitle(tr("Tandra Studio"));
     resize(1440, 900);
     setAcceptDrops(true);
+    // An application quit closes the dialogs and this window in order, under the quit watch.
+    qApp->installEventFilter(new QuitThroughMainWindow(this));
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);
@@ -334,6 +338,9 @@ void MainWindow::buildDocks() {
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
+    // The program panel is never smaller than its content; the window keeps the theme's floor.
+    new KeepContentWhole(canvasArea_);
+    new WindowFloor(this);
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
     layersPanel_ = new LayersPanel(core_);
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
@@ -593,9 +600,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (live_) {
         live_->stopForQuit(kQuitOutputsMs);
     }
+    shutdown::step(QStringLiteral("saving the panel layout"));
     saveWindowLayout();
+    shutdown::step(QStringLiteral("hiding the panels"));
+    for (QDockWidget* panel : docks_->panels()) {
+        if (panel->isFloating()) {
+            panel->hide();
+        }
+    }
     // Projectors never outlive the main window, nor keep the program running.
     ProjectorWindow::setContext(nullptr, {});
+    shutdown::step(QStringLiteral("hiding the main window (the previews let go of their windows)"));
     QMainWindow::closeEvent(event);
 }
 
