@@ -49,7 +49,11 @@ class InspectorPanel : public QWidget {
     ~InspectorPanel() override;
 
     void showItem(const QString& itemId);
-    void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+    // The background colour found around a source with the similarity it suggests, for the
+    // chroma key's automatic colour; the page is built again with it.
+    void setKeyColorProbe(FiltersSection::KeyColorProbe probe);
+    // The colours of a picture the aurora follows, with their weights; the page is built again.
+    void setPaletteProbe(AuroraProbe probe);
     // The status text of a live source (a camera, a capture, a receiver) for its Status row.
     using StatusTextHook = std::function<QString(const QString& sourceId)>;
     void setStatusTextHook(StatusTextHook hook);
@@ -192,7 +196,7 @@ class InspectorPanel : public QWidget {
     // The rebuild comes from a capture listing that arrived: it asks for no new one.
     bool listsArrived_ = false;
     int rebuilds_ = 0;
-    FiltersSection::KeyColorProbe keyColorFinder_;
+    FiltersSection::KeyColorProbe keyColorProbe_;
     FiltersSection::AmbientProbe ambientProbe_;
     LibraryOpener libraryOpener_;
     StatusTextHook statusTextHook_;

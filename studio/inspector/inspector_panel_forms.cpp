@@ -151,7 +151,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
     const QString owner = node.value("id").toString();
     if (!owner.isEmpty()) {
         auto* filters =
-            new FiltersSection(&client_, owner, keyColorFinder_, nullptr, ambientProbe_);
+            new FiltersSection(&client_, owner, keyColorProbe_, nullptr, ambientProbe_);
         filters->setProperty("inspectorFoldKey", QStringLiteral("filters"));
         filters_ = filters;
         form_->addWidget(filters);

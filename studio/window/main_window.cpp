@@ -47,6 +47,7 @@
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
+#include "preview/presentation/source_looks.h"
 #include "preview/presentation/source_thumbnail.h"
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
@@ -370,7 +371,19 @@ void MainWindow::buildDocks() {
         return main ? main->renderer() : nullptr;
     };
     inspector->sections().setMediaHooks(rendererMediaHooks(mainRenderer, core_.handle()));
-    inspector->sections().setAuroraProbe(rendererAuroraProbe(mainRenderer));
+    inspector->setPaletteProbe(rendererAuroraProbe(mainRenderer));
+    // The chroma key's automatic colour: what the renderer found around the source's picture.
+    inspector->setKeyColorProbe([mainRenderer, core = core_.handle()](
+                                    const QString& sourceId, QColor* colour, double* tolerance) {
+        double share = 0;
+        if (!sourceSceneColor(mainRenderer(), core, sourceId, colour, &share)) {
+            return false;
+        }
+        if (tolerance != nullptr) {
+            *tolerance = suggestedKeyTolerance(share);
+        }
+        return true;
+    });
     // The status line of a live source: the main preview's words on it, asked again as it draws.
     inspector->setStatusTextHook([main = QPointer<PreviewWidget>(mainPreview_)](const QString& id) {
         return main ? main->liveSourceNote(id) : QString();
