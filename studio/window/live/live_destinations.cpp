@@ -194,7 +194,7 @@ void LiveControl::offerHideVerticalCanvas() {
 }
 
 void LiveControl::streamDelaySettings() {
-    StreamDelayDialog dialog(&window_);
+    StreamDelayDialog dialog(isLive(), &window_);
     dialog.exec();
 }
 
