@@ -20,6 +20,7 @@
 #include "inspector/filters/filters_section.h"
 #include "inspector/form_field.h"
 #include "inspector/form_popups.h"
+#include "inspector/layout_size_row.h"
 #include "inspector/receivers/home_network_prompt.h"
 #include "inspector/sections/layer_sections.h"
 
@@ -57,6 +58,12 @@ class InspectorPanel : public QWidget {
     // The status text of a live source (a camera, a capture, a receiver) for its Status row.
     using StatusTextHook = std::function<QString(const QString& sourceId)>;
     void setStatusTextHook(StatusTextHook hook);
+    // The size of the picture a source sends now (false while it sends none), for a camera's
+    // layout size row; read at the time of use.
+    using PictureSizeProbe = std::function<bool(const QString& sourceId, QSize* size)>;
+    void setPictureSizeProbe(PictureSizeProbe probe) { pictureSize_ = std::move(probe); }
+    // The preview learnt new picture sizes of the source: the layout size row follows.
+    void onLiveSizesChanged(const QString& sourceId);
     // A web page's state ({"state", "can_reload", "media_asked", "local_apps_asked",
     // "codecs_hint"}) and its reload (true when the open page was told to load again).
     using PageStateHook = std::function<QJsonObject(const QString& sourceId)>;
@@ -162,6 +169,7 @@ class InspectorPanel : public QWidget {
     // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).
     QWidget* addStatusRow(QFormLayout* block, QToolButton* button = nullptr);
     void addCameraStatusRow(QFormLayout* block);
+    void addLayoutSizeRow(QFormLayout* block, const QString& sourceId);
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;
@@ -200,6 +208,9 @@ class InspectorPanel : public QWidget {
     FiltersSection::AmbientProbe ambientProbe_;
     LibraryOpener libraryOpener_;
     StatusTextHook statusTextHook_;
+    PictureSizeProbe pictureSize_;
+    QPointer<inspector::LayoutSizeRow> layoutSizeRow_;
+    QString layoutSizeSource_;
     PageStateHook pageStateHook_;
     PageReloadHook pageReloadHook_;
     // A web page's live rows: the alert and "Reload now" beside its status, the banners of what

@@ -384,6 +384,21 @@ void MainWindow::buildDocks() {
         }
         return true;
     });
+    // A camera's layout size row: the size of the picture the card sends now, as the renderer
+    // last recorded it.
+    inspector->setPictureSizeProbe([mainRenderer](const QString& sourceId, QSize* size) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        TandraRenderer* drawing = mainRenderer();
+        if (drawing == nullptr || size == nullptr ||
+            core_renderer_source_size(drawing, sourceId.toUtf8().constData(), &width, &height) != 1) {
+            return false;
+        }
+        *size = QSize(static_cast<int>(width), static_cast<int>(height));
+        return true;
+    });
+    connect(mainPreview_, &PreviewWidget::liveSizesChanged, inspector,
+            &InspectorPanel::onLiveSizesChanged);
     // The status line of a live source: the main preview's words on it, asked again as it draws.
     inspector->setStatusTextHook([main = QPointer<PreviewWidget>(mainPreview_)](const QString& id) {
         return main ? main->liveSourceNote(id) : QString();
