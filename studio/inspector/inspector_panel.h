@@ -20,7 +20,7 @@
 #include "inspector/filters/filters_section.h"
 #include "inspector/form_field.h"
 #include "inspector/form_popups.h"
-#include "inspector/layout_size_row.h"
+#include "inspector/chrome/layout_size_row.h"
 #include "inspector/receivers/home_network_prompt.h"
 #include "inspector/sections/layer_sections.h"
 

@@ -1,4 +1,4 @@
-#include "inspector/layout_size_row.h"
+#include "inspector/chrome/layout_size_row.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "inspector/layout_size_row.h"
+#include "inspector/chrome/layout_size_row.h"
 #include "sources/typed_values.h"
 #include "testing/qt_printers.h"
 

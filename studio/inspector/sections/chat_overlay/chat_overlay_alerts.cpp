@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "core/core_client.h"
-#include "ffi/chat/chat_entries.h"
+#include "core/optional_core_entry.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "preview/geometry/scene_geometry.h"
 #include "sources/typed_values.h"
@@ -33,6 +33,20 @@
 namespace tandra {
 
 namespace {
+
+using TestAlertEntry = uint8_t(const char*);
+using SimulateChatEntry = void(uint32_t, float);
+
+TestAlertEntry* testAlertEntry() {
+    static TestAlertEntry* const entry = optionalCoreEntry<TestAlertEntry>("core_send_test_alert");
+    return entry;
+}
+
+SimulateChatEntry* simulateChatEntry() {
+    static SimulateChatEntry* const entry =
+        optionalCoreEntry<SimulateChatEntry>("core_chat_simulate");
+    return entry;
+}
 
 struct AlertKind {
     const char* key;
@@ -133,6 +147,13 @@ QWidget* ChatOverlaySection::buildTestRow() {
     test_->setPopupMode(QToolButton::MenuButtonPopup);
     layout->addWidget(test_);
     layout->addStretch(1);
+    if (!testAlertEntry() || !simulateChatEntry()) {
+        // A core without the chat bus's samples: say so instead of a button that does nothing.
+        test_->setEnabled(false);
+        test_->setToolTip(tr("Sample chat and events aren't available in this version of Tandra "
+                             "yet."));
+        return row;
+    }
     test_->setToolTip(tr("Show sample chat and events in your chat overlays and the Chat panel, "
                          "to style them before anyone chats. Nothing is sent to any platform, but "
                          "if you are live, viewers see the samples on stream."));
@@ -159,13 +180,15 @@ QWidget* ChatOverlaySection::buildTestRow() {
 }
 
 void ChatOverlaySection::sendTestAlert(const QString& kind) {
-    // A sample event of the built-in chat, on the chat bus as the sample channel's: no platform
-    // hears of it.
-    core_send_test_alert(kind.toUtf8().constData());
+    if (TestAlertEntry* entry = testAlertEntry()) {
+        entry(kind.toUtf8().constData());
+    }
 }
 
 void ChatOverlaySection::simulateChat(unsigned seconds, float perSecond) {
-    core_chat_simulate(seconds, perSecond);
+    if (SimulateChatEntry* entry = simulateChatEntry()) {
+        entry(seconds, perSecond);
+    }
 }
 
 QWidget* ChatOverlaySection::alertFileRow(const QString& key) {

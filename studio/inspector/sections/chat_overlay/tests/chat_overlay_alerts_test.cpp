@@ -20,7 +20,7 @@
 
 #include "core/core_client.h"
 #include "core/core_string.h"
-#include "ffi/chat/chat_entries.h"
+#include "core/optional_core_entry.h"
 #include "testing/qt_eventually.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "inspector/sections/chat_overlay/tests/chat_overlay_fixture.h"
@@ -172,7 +172,11 @@ TEST_F(ChatOverlayTest, AlertWordsSendOnlyWhatChanged) {
 
 // The chat as the core holds it now: its rows as compact JSON texts.
 QStringList chatRowTexts() {
-    const QJsonObject snapshot = parseObject(takeCoreString(core_chat_snapshot()));
+    using Snapshot = char*();
+    Snapshot* snapshotEntry = optionalCoreEntry<Snapshot>("core_chat_snapshot");
+    EXPECT_NE(snapshotEntry, nullptr) << "the core library answers the chat";
+    const QJsonObject snapshot =
+        snapshotEntry ? parseObject(takeCoreString(snapshotEntry())) : QJsonObject();
     QStringList rows;
     for (const QJsonValue& row : snapshot.value("rows").toArray()) {
         rows << QString::fromUtf8(QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact));
