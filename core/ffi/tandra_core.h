@@ -977,6 +977,25 @@ TANDRA_API int32_t core_renderer_ambient_color(TandraRenderer* renderer, const c
                                                float* out);
 TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const char* node_id,
                                                float* out, uint32_t capacity, int32_t* count);
+/* What a source's latest picture is made of: the picture the clock recorded for it, else the
+ * source drawn alone now. The palette: its colours (red, green, blue from 0 to 1 and a weight,
+ * the share of the picture's at least half-opaque pixels), most common first, the first
+ * `capacity` copied into `out` and their whole number in `count`: 1, or 0 and a count of 0
+ * without a picture; -1 for a null renderer, an unreadable id, a null `count` or a null `out`
+ * with a non-zero capacity. The scene colour: the colour most common around the picture's edges
+ * (red, green, blue and the share of the edge that holds it) copied into `out` (room for four):
+ * 1, or 0 with `out` untouched without a picture; -1 on a bad argument (a null core among
+ * them). The saved region: the part the fractions name (clamped, at least a pixel each way)
+ * written as a PNG file at `path` (its folder made when missing): 1 with the picture's height
+ * in `picture_height` when given; 0 without a picture; 2 when the file could not be written;
+ * -1 on a bad argument (a null or non-UTF-8 path, a path not ending in ".png"). */
+TANDRA_API int32_t core_renderer_source_palette(TandraRenderer* renderer, const char* source_id,
+                                                float* out, uint32_t capacity, int32_t* count);
+TANDRA_API int32_t core_renderer_scene_color(TandraRenderer* renderer, TandraCore* core,
+                                             const char* source_id, float* out);
+TANDRA_API int32_t core_renderer_save_region(TandraRenderer* renderer, const char* source_id,
+                                             double x, double y, double width, double height,
+                                             const char* path, int32_t* picture_height);
 
 /* ---- Graphics cards ---- */
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "diagnostics/session_log.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra::hangwatch {
 namespace {
@@ -264,7 +265,7 @@ void start(QObject* application, Options options) {
     }
     auto* beat = new QTimer(application);
     beat->setInterval(heartbeatMs(options));
-    const bool testStall = qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS") &&
+    const bool testStall = testHooksOn() &&
                            qEnvironmentVariable("TANDRA_TEST_STALL_UI_MS").toInt() > 0;
     auto first = std::make_shared<bool>(true);
     QObject::connect(beat, &QTimer::timeout, application, [state, testStall, first, application] {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/shutdown.h"
@@ -52,6 +53,42 @@ void QuitWatchdog::finish() {
     if (thread_.joinable()) {
         thread_.join();
     }
+}
+
+namespace {
+
+std::unique_ptr<QuitWatchdog>& processWatch() {
+    static std::unique_ptr<QuitWatchdog> watch;
+    return watch;
+}
+
+}  // namespace
+
+void begin(const QString& reason, int milliseconds, int exitCode) {
+    std::unique_ptr<QuitWatchdog>& watch = processWatch();
+    if (watch) {
+        return;
+    }
+    watch = std::make_unique<QuitWatchdog>();
+    watch->start(milliseconds, exitCode);
+    step(QStringLiteral("quit watch started (%1, %2 ms)").arg(reason).arg(milliseconds));
+}
+
+void cancel() {
+    std::unique_ptr<QuitWatchdog>& watch = processWatch();
+    if (!watch) {
+        return;
+    }
+    watch.reset();
+    qWarning().noquote() << "shutdown: the quit was called off; the quit watch is cancelled";
+}
+
+void end() {
+    processWatch().reset();
+}
+
+bool watching() {
+    return processWatch() != nullptr;
 }
 
 }  // namespace tandra::shutdown

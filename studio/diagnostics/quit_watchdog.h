@@ -2,6 +2,8 @@
 // Ends a quit that hangs. Its exit is a quit, not a crash: the restart is disarmed first, so a
 // studio that was live and hung while quitting does not come back live.
 
+#include <QString>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,5 +30,13 @@ class QuitWatchdog {
 
 // The first quit step: disarms the restart (and records the step).
 void beginQuit();
+
+// The process-wide quit watch: `begin` starts it for `reason` (nothing when one already runs):
+// the program ends with `exitCode` unless `cancel` (the quit was called off: logged) or `end`
+// (the quit is done) comes within `milliseconds`.
+void begin(const QString& reason, int milliseconds, int exitCode);
+void cancel();
+void end();
+bool watching();
 
 }  // namespace tandra::shutdown

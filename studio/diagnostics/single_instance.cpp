@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "diagnostics/session_log.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra::single {
 namespace {
@@ -184,7 +185,7 @@ HandOffResult sendToRunning(const QString& name, const QStringList& files, int a
 }
 
 int answerTimeoutMs() {
-    if (qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS")) {
+    if (testHooksOn()) {
         bool ok = false;
         const int ms = qEnvironmentVariable("TANDRA_TEST_HANDOFF_MS").toInt(&ok);
         if (ok && ms > 0) {

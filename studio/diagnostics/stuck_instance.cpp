@@ -18,6 +18,7 @@
 
 #include "diagnostics/log_folder.h"
 #include "diagnostics/session_log.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra::single {
 namespace {
@@ -192,7 +193,7 @@ bool endStuckProcesses(const QList<qint64>& pids, QString* report) {
 bool askToEndStuck(QWidget* parent, StuckCase which, const QList<qint64>& pids, bool responding,
                    QString* report) {
     const bool launch = which == StuckCase::Launch;
-    if (qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS") &&
+    if (testHooksOn() &&
         qEnvironmentVariableIsSet("TANDRA_TEST_STUCK_ANSWER")) {
         const QString answer = qEnvironmentVariable("TANDRA_TEST_STUCK_ANSWER");
         std::fprintf(stderr, "stuck-studio: asked (%s, pids %s, %s), answered %s\n",

@@ -146,8 +146,13 @@ void InspectorPanel::showItem(const QString& itemId) {
     rebuild();
 }
 
-void InspectorPanel::setKeyColorFinder(FiltersSection::KeyColorProbe finder) {
-    keyColorFinder_ = std::move(finder);
+void InspectorPanel::setKeyColorProbe(FiltersSection::KeyColorProbe probe) {
+    keyColorProbe_ = std::move(probe);
+    rebuild();
+}
+
+void InspectorPanel::setPaletteProbe(AuroraProbe probe) {
+    sections_.setAuroraProbe(std::move(probe));
     rebuild();
 }
 

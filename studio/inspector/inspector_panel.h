@@ -20,6 +20,7 @@
 #include "inspector/filters/filters_section.h"
 #include "inspector/form_field.h"
 #include "inspector/form_popups.h"
+#include "inspector/chrome/layout_size_row.h"
 #include "inspector/receivers/home_network_prompt.h"
 #include "inspector/sections/layer_sections.h"
 
@@ -49,10 +50,20 @@ class InspectorPanel : public QWidget {
     ~InspectorPanel() override;
 
     void showItem(const QString& itemId);
-    void setKeyColorFinder(FiltersSection::KeyColorProbe finder);
+    // The background colour found around a source with the similarity it suggests, for the
+    // chroma key's automatic colour; the page is built again with it.
+    void setKeyColorProbe(FiltersSection::KeyColorProbe probe);
+    // The colours of a picture the aurora follows, with their weights; the page is built again.
+    void setPaletteProbe(AuroraProbe probe);
     // The status text of a live source (a camera, a capture, a receiver) for its Status row.
     using StatusTextHook = std::function<QString(const QString& sourceId)>;
     void setStatusTextHook(StatusTextHook hook);
+    // The size of the picture a source sends now (false while it sends none), for a camera's
+    // layout size row; read at the time of use.
+    using PictureSizeProbe = std::function<bool(const QString& sourceId, QSize* size)>;
+    void setPictureSizeProbe(PictureSizeProbe probe) { pictureSize_ = std::move(probe); }
+    // The preview learnt new picture sizes of the source: the layout size row follows.
+    void onLiveSizesChanged(const QString& sourceId);
     // A web page's state ({"state", "can_reload", "media_asked", "local_apps_asked",
     // "codecs_hint"}) and its reload (true when the open page was told to load again).
     using PageStateHook = std::function<QJsonObject(const QString& sourceId)>;
@@ -158,6 +169,7 @@ class InspectorPanel : public QWidget {
     // The shared "Status" row (its label, and `button` beside it, hidden until the status asks).
     QWidget* addStatusRow(QFormLayout* block, QToolButton* button = nullptr);
     void addCameraStatusRow(QFormLayout* block);
+    void addLayoutSizeRow(QFormLayout* block, const QString& sourceId);
     QList<FormField> glideClipForm() const;
     // The scene that directly holds the layer on show (the edited scene when none is found).
     QString itemScene() const;
@@ -192,10 +204,13 @@ class InspectorPanel : public QWidget {
     // The rebuild comes from a capture listing that arrived: it asks for no new one.
     bool listsArrived_ = false;
     int rebuilds_ = 0;
-    FiltersSection::KeyColorProbe keyColorFinder_;
+    FiltersSection::KeyColorProbe keyColorProbe_;
     FiltersSection::AmbientProbe ambientProbe_;
     LibraryOpener libraryOpener_;
     StatusTextHook statusTextHook_;
+    PictureSizeProbe pictureSize_;
+    QPointer<inspector::LayoutSizeRow> layoutSizeRow_;
+    QString layoutSizeSource_;
     PageStateHook pageStateHook_;
     PageReloadHook pageReloadHook_;
     // A web page's live rows: the alert and "Reload now" beside its status, the banners of what

@@ -45,6 +45,7 @@
 #include "inspector/source_form.h"
 #include "inspector/text_debounce.h"
 #include "inspector/typed_values.h"
+#include "sources/typed_values.h"
 #include "mixer/apps/application_audio_picker.h"
 #include "mixer/newsource/capture_sound.h"
 #include "panels/layer_transforms.h"
@@ -151,7 +152,7 @@ void InspectorPanel::buildSingle(const QJsonObject& item) {
     const QString owner = node.value("id").toString();
     if (!owner.isEmpty()) {
         auto* filters =
-            new FiltersSection(&client_, owner, keyColorFinder_, nullptr, ambientProbe_);
+            new FiltersSection(&client_, owner, keyColorProbe_, nullptr, ambientProbe_);
         filters->setProperty("inspectorFoldKey", QStringLiteral("filters"));
         filters_ = filters;
         form_->addWidget(filters);
@@ -708,6 +709,7 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         }
     }
     if (isCameraSource(node)) {
+        addLayoutSizeRow(block, sourceId);
         addCameraStatusRow(block);
     } else if (isCaptureSource(node)) {
         addStatusRow(block);
@@ -728,6 +730,53 @@ void InspectorPanel::addSourceRows(const QJsonObject& node) {
         SourceStatusLine* status = sourceStatusLine(client_, sourceId, {});
         block->addRow(QString(), status);
         statusLine_ = status;
+    }
+}
+
+void InspectorPanel::addLayoutSizeRow(QFormLayout* block, const QString& sourceId) {
+    auto* line = new QWidget(block->parentWidget());
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(line);
+    label->setObjectName(QStringLiteral("LayoutSizeLabel"));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setToolTip(tr("Crops and framings on this layer are measured in this size. Whatever "
+                         "resolution the card sends is stretched to it, so your layers keep their "
+                         "framing when the mode changes."));
+    auto* match = new QPushButton(tr("Match picture"), line);
+    match->setObjectName(QStringLiteral("MatchPicture"));
+    layout->addWidget(label, 1);
+    layout->addWidget(match, 0);
+    block->addRow(tr("Layout size"), line);
+    const auto live = [this, sourceId](QSize* size) {
+        return pictureSize_ && pictureSize_(sourceId, size);
+    };
+    layoutSizeSource_ = sourceId;
+    layoutSizeRow_ = new inspector::LayoutSizeRow(
+        label, match,
+        {[this, sourceId] {
+             return inspector::layoutSizeOf(recordValues(client_.readers().source(sourceId)));
+         },
+         live});
+    connect(match, &QPushButton::clicked, this, [this, sourceId, live] {
+        QSize size;
+        if (!live(&size) || !size.isValid()) {
+            return;
+        }
+        client_.transact(tr("Layout size"),
+                         QJsonArray{QJsonObject{
+                             {"cmd", "set_property"},
+                             {"node", sourceId},
+                             {"key", "layout_size"},
+                             {"value", typedText(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))}}});
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    });
+}
+
+void InspectorPanel::onLiveSizesChanged(const QString& sourceId) {
+    if (layoutSizeRow_ && sourceId == layoutSizeSource_) {
+        layoutSizeRow_->update();
     }
 }
 

@@ -8,13 +8,14 @@
 #include "core/core_string.h"
 #include "core/optional_core_entry.h"
 #include "ffi/tandra_core.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra {
 
 namespace pluginupdates {
 
 QString busyReason() {
-    if (qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS") &&
+    if (testHooksOn() &&
         qEnvironmentVariableIsSet("TANDRA_TEST_BUSY_FILE")) {
         QFile file(qEnvironmentVariable("TANDRA_TEST_BUSY_FILE"));
         if (!file.open(QIODevice::ReadOnly)) {

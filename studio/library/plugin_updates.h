@@ -20,7 +20,7 @@ namespace tandra {
 namespace pluginupdates {
 
 // What keeps the studio on air ("live", "recording", "replay buffer"); empty when off air. With
-// TANDRA_TEST_HOOKS and TANDRA_TEST_BUSY_FILE set, the file's trimmed text (none when it can't be
+// TANDRA_TEST_HOOKS "1" and TANDRA_TEST_BUSY_FILE set, the file's trimmed text (none when it can't be
 // opened), read again on every call; otherwise the core's answer, empty when the core can't say.
 QString busyReason();
 // One request to the plug-in manager, answered as an object (empty when unreadable).

@@ -1,4 +1,5 @@
 #include "mixer/mixer_strip.h"
+#include "theme/drag_handle.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -79,11 +80,10 @@ MixerStrip::MixerStrip(CoreClient* client, const MixerChannel& channel, const Op
         name->setText(name->fontMetrics().elidedText(channel.name, Qt::ElideRight, 75));
     }
     name_ = name;
-    handle_ = new QLabel(this);
-    handle_->setObjectName("DragHandle");
-    handle_->setPixmap(ThemeManager::instance().icon(QStringLiteral("grip-vertical")).pixmap(12, 16));
+    // The same grip as the filter cards': strips side by side move left and right, rows up and
+    // down, by dragging or with Alt and the arrows.
+    handle_ = new DragHandle(this, strips ? Qt::Horizontal : Qt::Vertical, this);
     handle_->setAccessibleName(tr("Reorder %1").arg(channel.name));
-    handle_->setToolTip(tr("Drag to reorder"));
     typeIcon_ = new QLabel(this);
     typeIcon_->setPixmap(
         ThemeManager::instance().icon(soundSourceIconName(channel.typeId)).pixmap(16, 16));

@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace tandra {
 
+class DragHandle;
+
 class ChannelMeter;
 class CoreClient;
 class Fader;
@@ -74,7 +76,7 @@ class MixerStrip : public QFrame {
     MonitorButton* monitor_ = nullptr;
     QMenu* more_ = nullptr;
     QLabel* name_ = nullptr;
-    QLabel* handle_ = nullptr;
+    DragHandle* handle_ = nullptr;
     QLabel* typeIcon_ = nullptr;
 };
 

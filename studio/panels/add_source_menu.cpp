@@ -11,6 +11,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "panels/add_request.h"
 #include "panels/cleanup_dialog.h"
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
@@ -18,6 +19,7 @@
 #include "panels/menus/menu_section_labels.h"
 #include "sources/source_names.h"
 #include "sources/source_types.h"
+#include "sources/typed_values.h"
 #include "theme/long_menu.h"
 #include "theme/theme_manager.h"
 
@@ -127,9 +129,37 @@ AddSourceMenu::AddSourceMenu(LayersPanel& panel, AddSourceLists lists, QWidget* 
     scenes_->setIcon(theme.icon("clapperboard"));
     QMenu* mirrors = liveSubmenu(tr("Mirror of"), &AddSourceMenu::fillMirrors);
     mirrors->setIcon(theme.icon("copy"));
+    // A picture that changes by itself with a rule: the rule, its icon and the new source's name.
+    QMenu* dynamic = addMenu(sourceTypeIcon(QStringLiteral("tandra.dynamic")), tr("Dynamic Source"));
+    dynamic->setObjectName(QStringLiteral("DynamicSourceMenu"));
+    const struct {
+        const char* rule;
+        const char* icon;
+        QString label;
+        QString name;
+    } rules[] = {
+        {"category", "gamepad-2", tr("By game / category"), tr("Game logo")},
+        {"title", "type", tr("By stream title"), tr("Title art")},
+        {"date", "leaf", tr("By date && seasons"), tr("Seasonal banner")},
+        {"time", "clock", tr("By time of day"), tr("Time of day")},
+    };
+    for (const auto& rule : rules) {
+        const QString key = QString::fromLatin1(rule.rule);
+        // A clock's picture changes at the next scene on air; the others at once.
+        const bool clock = key == QLatin1String("date") || key == QLatin1String("time");
+        const QJsonObject library{{"changes_by", key},
+                                  {"on_air_change", clock ? "next_scene" : "now"}};
+        connect(dynamic->addAction(theme.icon(QString::fromLatin1(rule.icon)), rule.label),
+                &QAction::triggered, this, [this, library, wanted = rule.name] {
+                    const QString name = uniqueName(panel_.core().readers(), wanted);
+                    panel_.addSource(AddRequest{tr("Add %1").arg(name),
+                                                QStringLiteral("tandra.dynamic"), name,
+                                                QJsonObject{{"library", typedOpaque(library)}}});
+                });
+    }
     existing_ = liveSubmenu(tr("Existing source"), &AddSourceMenu::fillExisting);
     existing_->setIcon(theme.icon("copy"));
-    for (QMenu* list : {scenes_, mirrors, existing_}) {
+    for (QMenu* list : {scenes_, mirrors, dynamic, existing_}) {
         makeMenuLong(list, nullptr, 2);
     }
     divider_ = addAction(theme.icon("minus"), tr("Divider"));

@@ -37,6 +37,7 @@
 #include "window/chrome/repaint_counter.h"
 #include "window/main_window.h"
 #include "window/new_source_asking.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra {
 namespace {
@@ -88,7 +89,7 @@ bool keepsLog(const QStringList& arguments) {
     }
     return !arguments.contains(QStringLiteral("--snapshot")) ||
            (arguments.contains(QStringLiteral("--quit-for-update-after")) &&
-            qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS"));
+            testHooksOn());
 }
 
 }  // namespace
@@ -211,6 +212,7 @@ int runStudio(int argc, char** argv) {
     window.reset();
     client.reset();
     watchdog.finish();
+    shutdown::end();
     // The event loop ended and everything closed in order: a clean run.
     previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);

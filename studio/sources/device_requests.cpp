@@ -9,6 +9,7 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "sources/device_lists.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra {
 namespace {
@@ -36,7 +37,7 @@ QHash<QString, LayoutSize>& layoutSizes() {
 
 QJsonArray audioDeviceList() {
     const QString file = qEnvironmentVariable("TANDRA_TEST_AUDIO_DEVICES");
-    if (qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS") && !file.isEmpty()) {
+    if (testHooksOn() && !file.isEmpty()) {
         QFile list(file);
         if (list.open(QIODevice::ReadOnly)) {
             return QJsonDocument::fromJson(list.readAll()).array();

@@ -15,7 +15,7 @@
 
 namespace tandra {
 
-// With TANDRA_TEST_HOOKS set and TANDRA_TEST_AUDIO_DEVICES naming a readable file: its array;
+// With TANDRA_TEST_HOOKS "1" and TANDRA_TEST_AUDIO_DEVICES naming a readable file: its array;
 // otherwise the core's endpoints.
 QJsonArray audioDeviceList();
 QList<AudioDevice> audioInputList();

@@ -28,6 +28,7 @@
 #include "core/core_client.h"
 #include "core/core_jobs.h"
 #include "core/core_string.h"
+#include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
 #include "inspector/chrome/pick_another.h"
 #include "inspector/chrome/renderer_page_hooks.h"
@@ -48,6 +49,7 @@
 #include "panels/rebuild_counts.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvases/canvas_area.h"
+#include "preview/presentation/source_looks.h"
 #include "preview/presentation/source_thumbnail.h"
 #include "preview/projectors/projector_window.h"
 #include "preview/projectors/screenshot_actions.h"
@@ -83,6 +85,7 @@
 #include "window/status/status_line.h"
 #include "window/studio_status_bar.h"
 #include "window/toast.h"
+#include "window/window_floor.h"
 #include "window/unavailable_controls.h"
 #include "window/window_layout_file.h"
 
@@ -133,6 +136,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     setWindowTitle(tr("Tandra Studio"));
     resize(1440, 900);
     setAcceptDrops(true);
+    // An application quit closes the dialogs and this window in order, under the quit watch.
+    qApp->installEventFilter(new QuitThroughMainWindow(this));
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);
@@ -336,6 +341,9 @@ void MainWindow::buildDocks() {
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
+    // The program panel is never smaller than its content; the window keeps the theme's floor.
+    new KeepContentWhole(canvasArea_);
+    new WindowFloor(this);
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
     layersPanel_ = new LayersPanel(core_);
     connect(layersPanel_, &LayersPanel::copyLayerRequested, this, &MainWindow::copyLayer);
@@ -365,7 +373,34 @@ void MainWindow::buildDocks() {
         return main ? main->renderer() : nullptr;
     };
     inspector->sections().setMediaHooks(rendererMediaHooks(mainRenderer, core_.handle()));
-    inspector->sections().setAuroraProbe(rendererAuroraProbe(mainRenderer));
+    inspector->setPaletteProbe(rendererAuroraProbe(mainRenderer));
+    // The chroma key's automatic colour: what the renderer found around the source's picture.
+    inspector->setKeyColorProbe([mainRenderer, core = core_.handle()](
+                                    const QString& sourceId, QColor* colour, double* tolerance) {
+        double share = 0;
+        if (!sourceSceneColor(mainRenderer(), core, sourceId, colour, &share)) {
+            return false;
+        }
+        if (tolerance != nullptr) {
+            *tolerance = suggestedKeyTolerance(share);
+        }
+        return true;
+    });
+    // A camera's layout size row: the size of the picture the card sends now, as the renderer
+    // last recorded it.
+    inspector->setPictureSizeProbe([mainRenderer](const QString& sourceId, QSize* size) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        TandraRenderer* drawing = mainRenderer();
+        if (drawing == nullptr || size == nullptr ||
+            core_renderer_source_size(drawing, sourceId.toUtf8().constData(), &width, &height) != 1) {
+            return false;
+        }
+        *size = QSize(static_cast<int>(width), static_cast<int>(height));
+        return true;
+    });
+    connect(mainPreview_, &PreviewWidget::liveSizesChanged, inspector,
+            &InspectorPanel::onLiveSizesChanged);
     // The status line of a live source: the main preview's words on it, asked again as it draws.
     inspector->setStatusTextHook([main = QPointer<PreviewWidget>(mainPreview_)](const QString& id) {
         return main ? main->liveSourceNote(id) : QString();
@@ -606,9 +641,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (live_) {
         live_->stopForQuit(kQuitOutputsMs);
     }
+    shutdown::step(QStringLiteral("saving the panel layout"));
     saveWindowLayout();
+    shutdown::step(QStringLiteral("hiding the panels"));
+    for (QDockWidget* panel : docks_->panels()) {
+        if (panel->isFloating()) {
+            panel->hide();
+        }
+    }
     // Projectors never outlive the main window, nor keep the program running.
     ProjectorWindow::setContext(nullptr, {});
+    shutdown::step(QStringLiteral("hiding the main window (the previews let go of their windows)"));
     QMainWindow::closeEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include "clock/renderer/keep_ready_answer.h"
 #include "clock/renderer/renderer_handle.h"
 #include "clock/renderer/source_crop.h"
+#include "clock/renderer/source_looks.h"
 #include "clock/renderer/source_queries.h"
 #include "clock/renderer/source_status_report.h"
 #include "ffi/entry_guard.h"
@@ -147,6 +148,46 @@ TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const c
             return -1;
         }
         return tandra::aurora_colours_answer(*renderer->state, *id, out, capacity, count);
+    });
+}
+
+TANDRA_API int32_t core_renderer_source_palette(TandraRenderer* renderer, const char* source_id,
+                                                float* out, uint32_t capacity, int32_t* count) {
+    return tandra::guarded_entry("core_renderer_source_palette", [&]() -> int32_t {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(source_id);
+        if (renderer == nullptr || !renderer->state || !id || count == nullptr ||
+            (out == nullptr && capacity > 0)) {
+            return -1;
+        }
+        return tandra::source_palette_answer(*renderer->state, *id, out, capacity, count,
+                                             tandra::clock::SystemTickClock().unix_ms());
+    });
+}
+
+TANDRA_API int32_t core_renderer_scene_color(TandraRenderer* renderer, TandraCore* core,
+                                             const char* source_id, float* out) {
+    return tandra::guarded_entry("core_renderer_scene_color", [&]() -> int32_t {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(source_id);
+        if (renderer == nullptr || !renderer->state || core == nullptr || !id || out == nullptr) {
+            return -1;
+        }
+        return tandra::source_edge_colour_answer(*renderer->state, *id, out,
+                                                 tandra::clock::SystemTickClock().unix_ms());
+    });
+}
+
+TANDRA_API int32_t core_renderer_save_region(TandraRenderer* renderer, const char* source_id,
+                                             double x, double y, double width, double height,
+                                             const char* path, int32_t* picture_height) {
+    return tandra::guarded_entry("core_renderer_save_region", [&]() -> int32_t {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(source_id);
+        if (renderer == nullptr || !renderer->state || !id || path == nullptr ||
+            !tandra::is_valid_utf8(path)) {
+            return -1;
+        }
+        return tandra::save_source_region(*renderer->state, *id, x, y, width, height, path,
+                                          picture_height,
+                                          tandra::clock::SystemTickClock().unix_ms());
     });
 }
 

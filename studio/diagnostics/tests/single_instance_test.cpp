@@ -299,7 +299,9 @@ TEST(SingleInstance, TheAnswerTimeOutFollowsTheTestSwitchOnlyUnderTestHooks) {
                  {"1", "0", 20000},
                  {"1", "-5", 20000},
                  {"1", "soon", 20000},
-                 {nullptr, "300", 20000}};
+                 {nullptr, "300", 20000},
+                 {"0", "300", 20000},
+                 {"yes", "300", 20000}};
     for (const auto& c : cases) {
         if (c.hooks != nullptr) {
             qputenv("TANDRA_TEST_HOOKS", c.hooks);

@@ -9,6 +9,7 @@
 #include "core/optional_core_entry.h"
 #include "inspector/typed_values.h"
 #include "sources/device_lists.h"
+#include "diagnostics/test_hooks.h"
 
 namespace tandra {
 namespace {
@@ -29,7 +30,7 @@ QString afterScheme(const QString& id) {
 }  // namespace
 
 QJsonArray audioDevices() {
-    if (qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS")) {
+    if (testHooksOn()) {
         QFile file(qEnvironmentVariable("TANDRA_TEST_AUDIO_DEVICES"));
         if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
             return QJsonDocument::fromJson(file.readAll()).array();

@@ -18,7 +18,7 @@ struct DeviceChoice {
 };
 
 // The core's audio endpoints (an empty list when this core cannot list them); with
-// TANDRA_TEST_HOOKS set, the file TANDRA_TEST_AUDIO_DEVICES names stands in for the core.
+// TANDRA_TEST_HOOKS "1", the file TANDRA_TEST_AUDIO_DEVICES names stands in for the core.
 QJsonArray audioDevices();
 
 // Inputs or outputs, without monitors, in the core's order; a shared name becomes "%1 #%2".

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "inspector/filters/drag_handle.h"
+#include "theme/drag_handle.h"
 #include "theme/drag_reorder.h"
 #include "inspector/field_row.h"
 #include "inspector/filters/filter_form.h"

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QSignalSpy>
 
@@ -137,6 +138,42 @@ TEST(CameraRows, ReconnectShowsWhenTheStatusAsksForItAndSaysWhatFailed) {
     ASSERT_NE(panel.liveStatus(), nullptr);
     EXPECT_FALSE(panel.liveStatus()->text().isEmpty());
     EXPECT_NE(panel.liveStatus()->text(), status);
+}
+
+TEST(CameraRows, TheLayoutSizeRowTakesTheSizeTheCardSends) {
+    CoreClient client;
+    ASSERT_TRUE(openWithCamera(client));
+    InspectorPanel panel(client);
+    QSize sending;  // what the card sends now; invalid: nothing
+    panel.setPictureSizeProbe([&](const QString& sourceId, QSize* size) {
+        EXPECT_EQ(sourceId, cameraSource);
+        *size = sending;
+        return sending.isValid();
+    });
+    panel.showItem(cameraLayer);
+    auto* label = panel.findChild<QLabel*>("LayoutSizeLabel");
+    auto* match = panel.findChild<QPushButton*>("MatchPicture");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(label->text(), "Not set yet");
+    EXPECT_EQ(match->text(), "Match picture");
+    EXPECT_FALSE(match->isEnabled());
+    EXPECT_EQ(match->toolTip(), "The card isn't sending a picture right now");
+
+    sending = QSize(1280, 720);
+    panel.onLiveSizesChanged(cameraSource);
+    EXPECT_TRUE(match->isEnabled());
+    EXPECT_EQ(match->toolTip(), "Use the size the card sends now (1280 × 720). Crops keep their "
+                                "pixel numbers, so they may need redoing.");
+    match->click();
+    EXPECT_EQ(storedText(valuesOf(client, cameraSource), "layout_size"), "1280x720");
+    EXPECT_EQ(client.undoLabel(), "Layout size");
+    ASSERT_TRUE(testing_support::eventually([&] {
+        auto* shown = panel.findChild<QLabel*>("LayoutSizeLabel");
+        return shown != nullptr && shown->text() == "1280 × 720";
+    }));
+    EXPECT_FALSE(panel.findChild<QPushButton*>("MatchPicture")->isEnabled())
+        << "the card sends the stored size: nothing to take";
 }
 
 }  // namespace

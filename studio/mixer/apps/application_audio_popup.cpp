@@ -1,4 +1,5 @@
 #include "mixer/apps/application_audio_popup.h"
+#include "mixer/apps/application_rows.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -23,21 +24,12 @@ constexpr int kPollMs = 3000;
 constexpr int kIdentityRole = Qt::UserRole;
 constexpr int kIconRole = Qt::UserRole + 1;
 constexpr int kDetailRole = Qt::UserRole + 2;
+constexpr int kPlayingRole = Qt::UserRole + 3;
+constexpr int kKindRole = Qt::UserRole + 4;
 
 QPointer<ApplicationAudioPopup>& openPopup() {
     static QPointer<ApplicationAudioPopup> popup;
     return popup;
-}
-
-QString iconSourceOf(const QJsonObject& entry) {
-    const QString icon = entry.value("icon").toString();
-    if (!icon.isEmpty()) {
-        return icon;
-    }
-    const QString executable = entry.value("identity").toObject().value("executable").toString();
-    return executable.contains(QLatin1Char('/')) || executable.contains(QLatin1Char('\\'))
-               ? executable
-               : QString();
 }
 
 bool containsApp(const QJsonArray& apps, const QJsonObject& identity) {
@@ -254,91 +246,73 @@ void ApplicationAudioPopup::finishChecks() {
 }
 
 void ApplicationAudioPopup::refill() {
-    const QString needle = search_->text().trimmed();
     const ApplicationLists& lists = ApplicationLists::instance();
-    QJsonArray shown;
-    const auto visible = [&](const QJsonObject& identity) {
-        return needle.isEmpty() ||
-               identity.value("name").toString().contains(needle, Qt::CaseInsensitive) ||
-               identity.value("executable").toString().contains(needle, Qt::CaseInsensitive);
-    };
     const int scroll = list_->verticalScrollBar() ? list_->verticalScrollBar()->value() : 0;
     list_->clear();
-    const auto header = [&](const QString& text) {
-        auto* item = new QListWidgetItem(text.toUpper(), list_);
-        item->setFlags(Qt::NoItemFlags);
-    };
-    const auto addGroup = [&](const QString& title, const QJsonArray& entries) {
-        bool headed = false;
-        for (const auto& value : entries) {
-            const QJsonObject entry = value.toObject();
-            const QJsonObject identity = entry.value("identity").toObject();
-            if (identity.isEmpty() || !visible(identity) || containsApp(shown, identity)) {
-                continue;
-            }
-            if (!headed) {
-                header(title);
-                headed = true;
-            }
-            shown.append(identity);
-            auto* item = new QListWidgetItem(identity.value("name").toString(), list_);
-            item->setData(kIdentityRole, identity);
-            item->setToolTip(identity.value("executable").toString());
-            const QString source = iconSourceOf(entry);
-            item->setData(kIconRole, source);
-            const QPixmap pixmap = source.isEmpty()
-                                       ? QPixmap()
-                                       : IconLoader::instance().pixmap(source, 20, list_->viewport());
-            item->setIcon(pixmap.isNull() ? fallback_ : QIcon(pixmap));
-            if (checks_) {
-                const bool ticked = containsApp(apps_, identity);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-                const QString group = exclude_ && !ticked ? knownApplicationGroup(identity)
-                                                          : QString();
-                if (!group.isEmpty()) {
-                    // Voice chat and browsers are often left out of an "every app but" rule.
-                    item->setData(kDetailRole, QObject::tr("%1, often left out").arg(group));
-                    const QString sentence = QObject::tr(
-                        "Often left out, so viewers don't hear it twice or hear what's private. "
-                        "Up to you.");
-                    item->setToolTip(item->toolTip().isEmpty()
-                                         ? sentence
-                                         : item->toolTip() + QLatin1Char('\n') + sentence);
-                    item->setText(item->text() + QStringLiteral("  ·  ") +
-                                  item->data(kDetailRole).toString());
-                }
-            } else if (!chosen_.isEmpty() && sameApplication(chosen_, identity)) {
-                item->setSelected(true);
-            }
+    const QList<ApplicationRow> rows =
+        buildApplicationRows(lists.running(), lists.installed(), extra_, search_->text(),
+                             lists.hasInstalled());
+    for (const ApplicationRow& row : rows) {
+        if (row.kind != ApplicationRow::App) {
+            auto* item = new QListWidgetItem(
+                row.kind == ApplicationRow::Header ? row.name.toUpper() : row.name, list_);
+            item->setFlags(Qt::NoItemFlags);
+            item->setData(kKindRole, row.kind);
+            item->setData(Qt::AccessibleTextRole, row.kind == ApplicationRow::Header
+                                                      ? QObject::tr("%1, group").arg(row.name)
+                                                      : row.name);
+            continue;
         }
-    };
-    const QJsonObject running = lists.running();
-    const QString error = running.value("error").toString();
-    if (!error.isEmpty() && needle.isEmpty()) {
-        auto* note = new QListWidgetItem(error, list_);
-        note->setFlags(Qt::NoItemFlags);
+        const QJsonObject& identity = row.identity;
+        auto* item = new QListWidgetItem(row.name, list_);
+        item->setData(kKindRole, row.kind);
+        item->setData(kIdentityRole, identity);
+        item->setToolTip(row.tooltip);
+        item->setData(kIconRole, row.iconSource);
+        item->setData(kPlayingRole, row.producingAudio);
+        const QPixmap pixmap = row.iconSource.isEmpty()
+                                   ? QPixmap()
+                                   : IconLoader::instance().pixmap(row.iconSource, 20, list_->viewport());
+        item->setIcon(pixmap.isNull() ? fallback_ : QIcon(pixmap));
+        QString detail = row.detail;
+        bool checked = false;
+        if (checks_) {
+            checked = containsApp(apps_, identity);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+            const QString group = exclude_ && !checked ? knownApplicationGroup(identity) : QString();
+            if (!group.isEmpty()) {
+                // Voice chat and browsers are often left out of an "every app but" rule.
+                detail = QObject::tr("%1, often left out").arg(group);
+                const QString sentence = QObject::tr(
+                    "Often left out, so viewers don't hear it twice or hear what's private. "
+                    "Up to you.");
+                item->setToolTip(item->toolTip().isEmpty()
+                                     ? sentence
+                                     : item->toolTip() + QLatin1Char('\n') + sentence);
+            }
+        } else if (!chosen_.isEmpty() && sameApplication(chosen_, identity)) {
+            checked = true;
+            item->setSelected(true);
+        }
+        item->setData(kDetailRole, detail);
+        QStringList words{row.name};
+        if (checked) {
+            words << QObject::tr("current");
+        }
+        if (row.producingAudio) {
+            words << QObject::tr("playing");
+        }
+        item->setData(Qt::AccessibleTextRole, words.join(QStringLiteral(", ")));
+        QString text = row.name;
+        if (!detail.isEmpty()) {
+            text += QStringLiteral("  ·  ") + detail;
+        }
+        if (row.producingAudio) {
+            text += QStringLiteral("  ·  ") + tr("Playing");
+        }
+        item->setText(text);
     }
-    addGroup(tr("Active apps"), running.value("applications").toArray());
-    if (!needle.isEmpty()) {
-        addGroup(tr("Background"), running.value("background").toArray());
-    }
-    const QJsonObject installed = lists.installed();
-    QJsonArray games;
-    QJsonArray programs;
-    for (const auto& value : installed.value("installed").toArray()) {
-        (value.toObject().value("game").toBool() ? games : programs).append(value);
-    }
-    addGroup(tr("Games"), games);
-    QJsonArray suggested;
-    for (const auto& value : extra_) {
-        suggested.append(QJsonObject{{"identity", value}});
-    }
-    for (const auto& value : installed.value("suggested").toArray()) {
-        suggested.append(value);
-    }
-    addGroup(tr("Suggested apps"), suggested);
-    addGroup(tr("Installed"), programs);
     if (list_->verticalScrollBar()) {
         list_->verticalScrollBar()->setValue(scroll);
     }

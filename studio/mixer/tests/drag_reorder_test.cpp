@@ -12,9 +12,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "theme/drag_handle.h"
 #include "theme/drag_reorder.h"
 #include "mixer/mixer_panel.h"
 #include "mixer/mixer_strip.h"
@@ -116,6 +118,43 @@ TEST(DragReorder, AChannelDraggedByItsNameMovesInTheMixer) {
     MixerStrip* top = panel.strip(before[1]);
     drag(handle, top->mapToGlobal(QPoint(10, 1)));
     ASSERT_TRUE(testing_support::eventually([&] { return panel.channelIds() == before; }));
+}
+
+TEST(DragReorder, TheMixersGripIsTheFilterCardsGripAndAltArrowsMoveIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testing_support::keepSettingsIn(folder.path());
+    const struct {
+        const char* view;
+        const char* tooltip;
+        Qt::Key later;
+    } cases[] = {{"rows", "Drag to reorder (or Alt+↑/↓)", Qt::Key_Down},
+                 {"vertical", "Drag to reorder (or Alt+←/→)", Qt::Key_Right}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        QSettings().clear();
+        QSettings().setValue("mixer/view", c.view);
+        CoreClient client;
+        QString error;
+        ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+        ASSERT_TRUE(addOnAir(client, {soundSource(micId, "tandra.audio_input", "Mic"),
+                                      soundSource(musicId, "tandra.audio_input", "Music")}));
+        MixerPanel panel(client);
+        panel.resize(480, 400);
+        panel.show();
+        ASSERT_TRUE(testing_support::exposed(&panel));
+        const QStringList before = panel.channelIds();
+        ASSERT_EQ(before.size(), 2);
+        auto* grip = qobject_cast<DragHandle*>(panel.strip(before[0])->grips().first());
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(grip->toolTip(), QString::fromUtf8(c.tooltip));
+        QTest::keyClick(grip, c.later, Qt::AltModifier);
+        ASSERT_TRUE(testing_support::eventually([&] {
+            return panel.channelIds() == QStringList{before[1], before[0]};
+        }));
+        EXPECT_EQ(client.undoLabel(), "Reorder mixer");
+    }
+    QSettings().clear();
 }
 
 TEST(DragReorder, AChangeDuringADragWaitsForItsEnd) {

@@ -28,6 +28,7 @@
 #include "panels/cleanup_dialog.h"
 #include "panels/input_overlay_prompt.h"
 #include "panels/layers_panel.h"
+#include "sources/typed_values.h"
 #include "panels/rebuild_counts.h"
 #include "panels/rows/layer_row_widget.h"
 #include "preview/geometry/scene_geometry.h"
@@ -208,6 +209,16 @@ TEST(LayersPanel, EachAddEntrySendsItsBatch) {
          "Speakers",
          "device"},
         {{"Mirror of", "Red"}, "Add mirror of Red", "tandra.mirror", "Red mirror", "source"},
+        {{"Dynamic Source", "By game / category"}, "Add Game logo", "tandra.dynamic", "Game logo",
+         "library"},
+        {{"Dynamic Source", "By stream title"}, "Add Title art", "tandra.dynamic", "Title art",
+         "library"},
+        {{"Dynamic Source", "By date && seasons"}, "Add Seasonal banner", "tandra.dynamic",
+         "Seasonal banner", "library"},
+        {{"Dynamic Source", "By time of day"}, "Add Time of day", "tandra.dynamic", "Time of day",
+         "library"},
+        {{"Dynamic Source", "By game / category"}, "Add Game logo 2", "tandra.dynamic",
+         "Game logo 2", "library"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -406,6 +417,32 @@ TEST(LayersPanel, EveryAddKeepsItsTypesDefaultsOnEveryRoad) {
                 EXPECT_EQ(f.client.layerSelection(), QStringList{layerInOne});
             }
         }
+    }
+}
+
+TEST(LayersPanel, ADynamicSourceChangesByTheRuleItsEntryNames) {
+    Fixture f;
+    const struct {
+        const char* entry;
+        const char* changesBy;
+        const char* onAir;
+    } cases[] = {{"By game / category", "category", "now"},
+                 {"By stream title", "title", "now"},
+                 {"By date && seasons", "date", "next_scene"},
+                 {"By time of day", "time", "next_scene"}};
+    QMenu* menu = f.panel.addMenu();
+    QMenu* dynamic = menu->findChild<QMenu*>("DynamicSourceMenu");
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_EQ(dynamic->title(), "Dynamic Source");
+    for (const auto& c : cases) {
+        QSignalSpy committed(&f.client, &CoreClient::committed);
+        entry(f.panel.addMenu(), {"Dynamic Source", c.entry})->trigger();
+        ASSERT_EQ(committed.count(), 1) << c.entry;
+        const QJsonObject values = committed.at(0).at(0).toJsonArray().at(0).toObject()
+                                       .value("props").toObject().value("values").toObject();
+        EXPECT_EQ(values.value("library"),
+                  typedOpaque(QJsonObject{{"changes_by", c.changesBy}, {"on_air_change", c.onAir}}))
+            << c.entry;
     }
 }
 

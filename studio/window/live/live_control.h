@@ -81,6 +81,8 @@ class LiveControl : public QObject {
     DestinationsMenu* destinationsMenu() const { return destinationsMenu_; }
     // The Stream delay dialog, modal on the window.
     void streamDelaySettings();
+    // Once nothing sends the vertical canvas while it shows: asks whether to hide it.
+    void offerHideVerticalCanvas();
     // Starts with these records; the completion (may be empty) gets the reply first.
     void startLive(const QJsonArray& records, std::function<void(const QJsonObject&)> completion);
     // Ends the stream. `afterDelay` with a running delay: the header shows "Ending in…" and the

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "core/core_client.h"
@@ -18,6 +19,7 @@
 #include "window/live/destinations_menu.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
+#include "window/live/live_offers.h"
 #include "live/go_live_dialog.h"
 #include "window/live/stream_delay_dialog.h"
 #include "window/main_window.h"
@@ -65,9 +67,26 @@ void LiveControl::runDestinationsMenu(QToolButton* button) {
         }
         if (!switchedOff.isEmpty()) {
             askEndStream(switchedOff);
+            offerHideVerticalCanvas();
         }
         if (switchedOn.isEmpty() || !isLive()) {
             return;
+        }
+        // A platform that sends the vertical canvas asks for it first; it goes live only then.
+        for (const QJsonValue& value : destinations::savedPlatforms()) {
+            const QJsonObject platform = value.toObject();
+            if (!switchedOn.contains(QStringLiteral("platform:") + platform.value("id").toString()) ||
+                destinations::platformCanvas(platform) != QLatin1String("vertical") ||
+                !core_.readers().activeVerticalCanvas().isEmpty()) {
+                continue;
+            }
+            QMessageBox box(&window_);
+            QPushButton* turnOn = liveoffers::fillTurnOnVertical(
+                box, platform.value("name").toString(), !core_.readers().verticalCanvas().isEmpty());
+            box.exec();
+            if (box.clickedButton() == turnOn) {
+                core_.setVerticalCanvas(true);
+            }
         }
         const destinations::Context context{accountName_, core_.readers().mainCanvas(),
                                             core_.readers().activeVerticalCanvas()};
@@ -92,11 +111,22 @@ void LiveControl::runDestinationsMenu(QToolButton* button) {
             }
             records.append(made);
         }
-        if (records.isEmpty() ||
-            QMessageBox::question(&window_, tr("Go live now?"),
-                                  tr("Start streaming to %1 too? Everything else carries on.")
-                                      .arg(destinations::names(switchedOn, accountName_)),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        if (records.isEmpty()) {
+            return;
+        }
+        QStringList added;
+        for (const QString& key : switchedOn) {
+            const QJsonObject made = destinations::record(key, context);
+            if (!made.isEmpty() && (made.value(QStringLiteral("canvas")).toString() != QLatin1String("vertical") ||
+                                    !context.verticalCanvas.isEmpty())) {
+                added.append(key);
+            }
+        }
+        QMessageBox ask(&window_);
+        QPushButton* goLive =
+            liveoffers::fillGoLiveNow(ask, destinations::names(added, accountName_));
+        ask.exec();
+        if (ask.clickedButton() != goLive || !isLive()) {
             return;
         }
         // A key that needs a look is shown in the Go live window first.
@@ -150,8 +180,21 @@ void LiveControl::runDestinationsMenu(QToolButton* button) {
     });
 }
 
+void LiveControl::offerHideVerticalCanvas() {
+    if (!liveoffers::hideVerticalWorthAsking(!core_.readers().activeVerticalCanvas().isEmpty(),
+                                             destinations::savedPlatforms())) {
+        return;
+    }
+    QMessageBox box(&window_);
+    QPushButton* hide = liveoffers::fillHideVertical(box);
+    box.exec();
+    if (box.clickedButton() == hide) {
+        core_.setVerticalCanvas(false);
+    }
+}
+
 void LiveControl::streamDelaySettings() {
-    StreamDelayDialog dialog(&window_);
+    StreamDelayDialog dialog(isLive(), &window_);
     dialog.exec();
 }
 

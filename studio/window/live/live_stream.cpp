@@ -34,6 +34,7 @@
 #include "window/live/live_recovery.h"
 #include "window/live/encoder_options.h"
 #include "window/live/end_plan.h"
+#include "window/live/live_offers.h"
 #include "live/go_live_dialog.h"
 #include "live/info/stream_manager_dialog.h"
 #include "window/live/stream_delay_dialog.h"
@@ -657,10 +658,14 @@ void LiveControl::fillLiveMenu(QMenu* menu, const QJsonObject& status) {
         });
         const QList<endplan::Row> plan = endplan::rows(status, accountName_);
         const QStringList raids = endplan::raidPlatforms(plan, endplan::raidCapable(plan));
-        if (!raids.isEmpty()) {
+        {
             QAction* raid = menu->addAction(tr("Raid…"));
             raid->setObjectName(QStringLiteral("Raid"));
             connect(raid, &QAction::triggered, this, [this, raids] {
+                if (raids.isEmpty()) {
+                    window_.showToast(liveoffers::noRaidText(), 4000);
+                    return;
+                }
                 // From the menu: the raid goes out and the stream carries on.
                 auto* dialog = new chat::RaidDialog(chat::RaidDialog::Mode::Live, raids, &window_);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,27 +62,53 @@ int StreamDelayDialog::askStopWhen(int delaySecs, QWidget* parent) {
     return box.clickedButton() == now ? 1 : 2;
 }
 
-StreamDelayDialog::StreamDelayDialog(QWidget* parent) : QDialog(parent) {
+StreamDelayDialog::StreamDelayDialog(bool live, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("StreamDelayDialog"));
     setWindowTitle(tr("Stream delay"));
+    setMinimumWidth(440);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(tr("Viewers see the stream this long after it happens. It applies "
-                                "from the next time you go live."));
-    intro->setObjectName(QStringLiteral("Muted"));
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    auto* form = new QFormLayout();
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(12);
+    auto wrapped = [layout](const QString& text, const char* objectName) {
+        auto* label = new QLabel(text);
+        label->setObjectName(QString::fromLatin1(objectName));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        return label;
+    };
+    wrapped(tr("Holds your stream back before it goes out, so viewers see everything this much "
+               "later. Made for competitive games, where a live view could give your position "
+               "away."),
+            "Muted");
     on_ = new QCheckBox(tr("Delay the stream"));
     on_->setChecked(QSettings().value(kDelayOn, false).toBool());
-    form->addRow(on_);
+    layout->addWidget(on_);
+    auto* form = new QFormLayout();
+    auto* field = new QHBoxLayout();
     seconds_ = new QSpinBox();
     seconds_->setRange(1, kMaxDelaySecs);
+    seconds_->setSingleStep(1);
     seconds_->setSuffix(tr(" s"));
     seconds_->setValue(storedDelay());
     seconds_->setEnabled(on_->isChecked());
-    connect(on_, &QCheckBox::toggled, seconds_, &QSpinBox::setEnabled);
-    form->addRow(tr("Delay"), seconds_);
+    duration_ = new QLabel(durationText(seconds_->value()));
+    duration_->setObjectName(QStringLiteral("Muted"));
+    field->addWidget(seconds_);
+    field->addWidget(duration_);
+    field->addStretch(1);
+    form->addRow(tr("Delay"), field);
     layout->addLayout(form);
+    wrapped(tr("Only what goes out to Orbisk and your platforms waits. Your recording, the replay "
+               "buffer and the virtual camera stay in real time. Studio keeps the delayed stream "
+               "in memory, about as much as it sends in that time."),
+            "Caption");
+    if (live) {
+        wrapped(tr("You're live now: a new delay applies the next time you go live."), "Caption");
+    }
+    layout->addStretch(1);
+    connect(on_, &QCheckBox::toggled, seconds_, &QSpinBox::setEnabled);
+    connect(seconds_, &QSpinBox::valueChanged, duration_,
+            [this](int value) { duration_->setText(durationText(value)); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         apply();

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QCheckBox;
+class QLabel;
 class QSpinBox;
 
 namespace tandra {
@@ -19,7 +20,8 @@ class StreamDelayDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit StreamDelayDialog(QWidget* parent = nullptr);
+    // `live`: the studio streams now, and the dialog says a new delay waits for the next start.
+    explicit StreamDelayDialog(bool live, QWidget* parent = nullptr);
 
     // "%1 s" below a minute, "%1 min" for whole minutes, else "%1 min %2 s".
     static QString durationText(int seconds);
@@ -32,10 +34,13 @@ class StreamDelayDialog : public QDialog {
 
     QCheckBox* onBox() const { return on_; }
     QSpinBox* secondsBox() const { return seconds_; }
+    // The delay beside the field, as a duration.
+    QLabel* durationLabel() const { return duration_; }
 
   private:
     QCheckBox* on_ = nullptr;
     QSpinBox* seconds_ = nullptr;
+    QLabel* duration_ = nullptr;
 };
 
 }  // namespace tandra

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -28,10 +29,16 @@ class SourcesManagerEntry : public testing::Test {
         window_ = std::make_unique<MainWindow>(client_, "Test", QString());
     }
     void TearDown() override {
+        // Gathered first: deleting a manager deletes the top-level popups it holds, which the
+        // list of top-level widgets would still name.
+        QList<QPointer<SourcesManager>> managers;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<SourcesManager*>(widget) != nullptr) {
-                delete widget;
+            if (auto* manager = qobject_cast<SourcesManager*>(widget)) {
+                managers << manager;
             }
+        }
+        for (const QPointer<SourcesManager>& manager : managers) {
+            delete manager.data();
         }
         QSettings().clear();
     }

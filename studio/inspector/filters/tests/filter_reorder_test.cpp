@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "core/core_client.h"
-#include "inspector/filters/drag_handle.h"
+#include "theme/drag_handle.h"
 #include "theme/drag_reorder.h"
 #include "inspector/filters/filter_commands.h"
 #include "inspector/filters/filters_section.h"

@@ -410,9 +410,12 @@ TEST_F(LiveControls, TheLiveMenuListsTheStreamsDestinations) {
         entries.append(action->text());
     }
     EXPECT_EQ(entries, QStringList({"Rock && Roll", "B"}));
-    // The destinations menu is one entry away; no destination here can raid.
+    // The destinations menu is one entry away; no destination here can raid, and Raid… says so.
     EXPECT_NE(menu.findChild<QAction*>("AddDestination"), nullptr);
-    EXPECT_EQ(menu.findChild<QAction*>("Raid"), nullptr);
+    QAction* raid = menu.findChild<QAction*>("Raid");
+    ASSERT_NE(raid, nullptr);
+    raid->trigger();
+    EXPECT_EQ(window.toast()->text(), "None of the places you're live on can raid.");
     // The stream info window opens from here while live.
     QAction* info = menu.findChild<QAction*>("StreamInfo");
     ASSERT_NE(info, nullptr);

@@ -258,8 +258,10 @@ TEST_F(LiveToServer, SwitchingADestinationOffAndOnWhileLiveEndsAndAddsOnlyIt) {
     testing_support::whenModal([](QDialog* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), "Start streaming to Two too? Everything else carries on.");
-        box->button(QMessageBox::Yes)->click();
+        EXPECT_EQ(box->text(), "Go live on Two now?");
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "Go live now");
+        box->defaultButton()->click();
     });
     ASSERT_TRUE(testing_support::withPopupMenu([&] { destinationsButton->click(); }, [](QMenu* menu) {
         QAction* two = testing_support::menuEntry(menu, "Two");

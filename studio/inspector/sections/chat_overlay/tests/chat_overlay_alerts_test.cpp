@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -18,7 +19,9 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
 #include "core/optional_core_entry.h"
+#include "testing/qt_eventually.h"
 #include "inspector/sections/chat_overlay/chat_overlay_section.h"
 #include "inspector/sections/chat_overlay/tests/chat_overlay_fixture.h"
 #include "sources/typed_values.h"
@@ -167,17 +170,56 @@ TEST_F(ChatOverlayTest, AlertWordsSendOnlyWhatChanged) {
     EXPECT_EQ(client.undoLabel(), "Alert words");
 }
 
-TEST_F(ChatOverlayTest, SendATestSaysWhenTheCoreHasNoSamples) {
-    ChatOverlaySection section(client, chat);
-    const bool samples = optionalCoreEntry<void>("core_send_test_alert") != nullptr &&
-                         optionalCoreEntry<void>("core_chat_simulate") != nullptr;
-    EXPECT_EQ(section.testButton()->isEnabled(), samples);
-    if (!samples) {
-        EXPECT_EQ(section.testButton()->toolTip(),
-                  "Sample chat and events aren't available in this version of Tandra yet.");
-    } else {
-        ASSERT_NE(section.testButton()->menu(), nullptr);
+// The chat as the core holds it now: its rows as compact JSON texts.
+QStringList chatRowTexts() {
+    using Snapshot = char*();
+    Snapshot* snapshotEntry = optionalCoreEntry<Snapshot>("core_chat_snapshot");
+    EXPECT_NE(snapshotEntry, nullptr) << "the core library answers the chat";
+    const QJsonObject snapshot =
+        snapshotEntry ? parseObject(takeCoreString(snapshotEntry())) : QJsonObject();
+    QStringList rows;
+    for (const QJsonValue& row : snapshot.value("rows").toArray()) {
+        rows << QString::fromUtf8(QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact));
     }
+    return rows;
+}
+
+int sampleRows() {
+    int count = 0;
+    for (const QString& row : chatRowTexts()) {
+        count += row.contains(QStringLiteral("\"channel\":\"sample\"")) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(ChatOverlayTest, SendATestPutsASampleOnTheChatAndItsMenuPicksTheKind) {
+    ChatOverlaySection section(client, chat);
+    QToolButton* test = section.testButton();
+    EXPECT_TRUE(test->isEnabled());
+    EXPECT_EQ(test->text(), "Send a test");
+    EXPECT_EQ(test->toolTip(),
+              "Show sample chat and events in your chat overlays and the Chat panel, to style "
+              "them before anyone chats. Nothing is sent to any platform, but if you are live, "
+              "viewers see the samples on stream.");
+    ASSERT_NE(test->menu(), nullptr);
+    QStringList entries;
+    for (QAction* action : test->menu()->actions()) {
+        if (!action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    EXPECT_EQ(entries, (QStringList{"Chat message", "Follow", "Subscription", "Glints",
+                                    "Redemption", "Raid", "Simulate busy chat (30 s)",
+                                    "Simulate a raid flood (15 s)", "Stop simulating"}));
+
+    const int before = sampleRows();
+    test->click();
+    ASSERT_TRUE(testing_support::eventually([&] { return sampleRows() > before; }))
+        << chatRowTexts().join('\n').toStdString();
+    // Stopping a simulation that doesn't run changes nothing on the chat.
+    const int after = sampleRows();
+    test->menu()->actions().last()->trigger();
+    EXPECT_EQ(sampleRows(), after);
 }
 
 }  // namespace

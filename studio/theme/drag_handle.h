@@ -1,6 +1,7 @@
 #pragma once
-// The small grip that starts dragging the row it belongs to (a filter card): a move cursor, a
-// place in the tab order, and a tool tip that names the keys doing the same one place at a time.
+// The small grip that starts dragging the row it belongs to (a filter card, a mixer channel): a
+// move cursor, a place in the tab order, and a tool tip that names the keys doing the same one
+// place at a time.
 
 #include <QPointer>
 #include <QWidget>

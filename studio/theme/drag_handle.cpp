@@ -1,4 +1,4 @@
-#include "inspector/filters/drag_handle.h"
+#include "theme/drag_handle.h"
 
 #include <QPainter>
 
