@@ -80,10 +80,13 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target) {
 
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                        std::string_view bytes) {
+    // A file named without a folder goes into the working folder, whose mode isn't ours.
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    if (auto made = make_private_folder(folder); !made) {
-        return made;
+    if (target.has_parent_path()) {
+        if (auto made = make_private_folder(folder); !made) {
+            return made;
+        }
     }
     const std::filesystem::path temporary = temporary_path_for(target);
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));

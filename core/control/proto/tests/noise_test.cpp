@@ -181,6 +181,17 @@ TEST(NoiseOpening, RefusesWhatIsNotAnOpening) {
               "malformed: missing field `mode` at line 1 column 7");
 }
 
+TEST(NoiseOpening, AFirstMessageThatIsNoHandshakeFailsIt) {
+    const NoiseKeypair studio = generate_noise_keypair();
+    for (const size_t size : {size_t{0}, size_t{95}, size_t{200}, size_t{65536}}) {
+        const auto accepted = accept_opening(studio.private_key, std::vector<uint8_t>(size, 7));
+        ASSERT_FALSE(accepted) << size;
+        EXPECT_EQ(accepted.error().kind, RemoteProtoError::Kind::handshake) << size;
+        EXPECT_TRUE(remote_proto_error_text(accepted.error())
+                        .starts_with("the secure handshake failed ("));
+    }
+}
+
 TEST(NoiseKeyFile, WrittenCompactlyAndReadBack) {
     const NoiseKeypair pair = generate_noise_keypair();
     EXPECT_EQ(pair.public_key, x25519_public(pair.private_key));
