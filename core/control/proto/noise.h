@@ -89,7 +89,7 @@ struct FinishedOpening {
     std::vector<uint8_t> message;
 };
 
-// 32 bytes from the system's random source; a source that fails stops the program with
+// Fills `out` from the system's random source; a source that fails stops the program with
 // "the system's random numbers".
 void noise_random_bytes(std::span<uint8_t> out);
 
