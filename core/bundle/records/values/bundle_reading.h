@@ -1,7 +1,8 @@
 #pragma once
 // The reading rules and the printer of every package document. A document is parsed into a value
 // tree, its header looked at by its caller, and then read with these rules: a null is worded
-// "unit value" and a refused id counts its groups from 0 ("group 4" for the last). Every other
+// "unit value", a refused id counts its groups from 0 ("group 4" for the last), and of two
+// spellings of one id as map keys the later replaces the earlier. Every other
 // rule is the collection file's, and every record keeps its one codec. Written documents list
 // each object's members in ascending byte order, two spaces per level, with one final line feed.
 
@@ -20,6 +21,7 @@ namespace tandra::bundle {
 inline constexpr json::ReadOptions bundle_read_options{
     .null_word = json::NullWord::unit_value,
     .uuid_count = json::UuidCount::from_zero,
+    .key_spellings = json::KeySpellings::later_wins,
 };
 
 // A record of a package document, read from its parsed value under the package rules.
