@@ -1,0 +1,44 @@
+#pragma once
+// The package record tables: inputs as JSON text, parsed into a value tree and read under the
+// package rules; outcomes "ok " and the record written back compactly, or the read's message.
+
+#include <initializer_list>
+#include <string>
+
+#include "bundle/records/values/bundle_reading.h"
+#include "json/testing/record_test_support.h"
+
+namespace tandra::bundle::testing {
+
+template <typename T>
+void expect_package_reads(std::initializer_list<json::testing::ReadCase> cases) {
+    json::testing::expect_value_reads(read_record<T>, cases);
+}
+
+// The package text of the record (members sorted at every level) without its layout.
+template <typename T>
+std::string package_text(const T& record) {
+    return json::testing::document_text(record);
+}
+
+// The record read from its text under the package rules; the test fails when it does not read.
+template <typename T>
+T package_record(std::string_view text) {
+    auto read = read_record<T>(json::testing::parsed(text));
+    EXPECT_TRUE(read.has_value()) << text << ": " << (read ? "" : read.error().text());
+    return read ? std::move(*read) : T{};
+}
+
+// Written as a package document, parsed and read back: equal.
+template <typename T>
+void expect_package_round_trip(const T& record) {
+    auto text = write_document_text(record);
+    ASSERT_TRUE(text) << text.error().message;
+    auto value = parse_document(*text);
+    ASSERT_TRUE(value) << value.error().text();
+    auto back = read_record<T>(*value);
+    ASSERT_TRUE(back) << back.error().text() << "\n" << *text;
+    EXPECT_TRUE(*back == record) << *text;
+}
+
+}  // namespace tandra::bundle::testing
