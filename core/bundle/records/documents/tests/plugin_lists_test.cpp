@@ -6,6 +6,7 @@
 
 #include "bundle/records/documents/collection_entry.h"
 #include "bundle/records/documents/plugin_lists.h"
+#include "bundle/records/documents/profile.h"
 #include "bundle/records/values/bundle_reading.h"
 #include "json/testing/record_test_support.h"
 
@@ -60,6 +61,31 @@ TEST(CollectionEntries, ReadByNameOrPosition) {
     auto back = read_collection_entries(*parse_document(*text));
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_EQ(*back, entries);
+}
+
+TEST(Profiles, KeepTheirValuesAsWritten) {
+    expect_value_reads(
+        read_profile,
+        {
+            {"{}", R"(ok {"canvases":[],"settings":{},"layout":null})"},
+            {"[]", R"(ok {"canvases":[],"settings":{},"layout":null})"},
+            {R"({"layout":null})", R"(ok {"canvases":[],"settings":{},"layout":null})"},
+            {R"({"layout":{"docks":[[1,2.5],{"b":-3}]},"canvases":[{"w":1920},7],)"
+             R"("settings":{"b":"x","a":[null]}})",
+             R"(ok {"canvases":[{"w":1920},7],"settings":{"a":[null],"b":"x"},)"
+             R"("layout":{"docks":[[1,2.5],{"b":-3}]}})"},
+            {R"({"canvases":null})", "invalid type: unit value, expected a sequence"},
+            {R"({"settings":[]})", "invalid type: sequence, expected a map"},
+            {R"([[],{},1,2])", "invalid length 4, expected fewer elements in array"},
+            {R"("p")", "invalid type: string \"p\", expected struct Profile"},
+        });
+    auto profile = read_profile(parsed(R"({"layout":{"x":[1,{"y":0.1}]},"settings":{"k":true}})"));
+    ASSERT_TRUE(profile);
+    auto text = write_document_text(*profile);
+    ASSERT_TRUE(text);
+    auto back = read_profile(*parse_document(*text));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, *profile);
 }
 
 }  // namespace

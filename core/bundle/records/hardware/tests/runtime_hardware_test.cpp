@@ -140,6 +140,8 @@ TEST(Package, NeedsItsLicenceAndNamesTheFirstMissingMember) {
             {R"({"url":"u"})", "missing field `name`"},
             {R"({"name":"MIT"})", "missing field `text`"},
             {R"(["MIT"])", "invalid length 2, expected struct License with 3 elements"},
+            {R"(["MIT","m"])", "invalid length 2, expected struct License with 3 elements"},
+            {R"(["MIT","m","T"])", R"(ok {"name":"MIT","url":"m","text":"T"})"},
         });
     expect_value_reads(read_extract,
                        {
@@ -151,6 +153,7 @@ TEST(Package, NeedsItsLicenceAndNamesTheFirstMissingMember) {
         {
             {R"({"anything":[1,{"x":null}]})", R"(ok {"packages":[],"unpackedBytes":0})"},
             {R"({"packages":null})", "invalid type: unit value, expected a sequence"},
+            {R"({"unpacked_bytes":9})", R"(ok {"packages":[],"unpackedBytes":0})"},
             {R"({"unpackedBytes":null})", "invalid type: unit value, expected u64"},
         });
 }
