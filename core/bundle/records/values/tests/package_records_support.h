@@ -41,4 +41,20 @@ void expect_package_round_trip(const T& record) {
     EXPECT_TRUE(*back == record) << *text;
 }
 
+// What the text reads as: "ok " and the record written back, or the read's message.
+template <typename T>
+std::string package_outcome(std::string_view text) {
+    return json::testing::outcome(read_record<T>(json::testing::parsed(text)));
+}
+
+// Both texts read, as the same record.
+template <typename T>
+void expect_same_record(std::string_view a, std::string_view b) {
+    auto first = read_record<T>(json::testing::parsed(a));
+    auto second = read_record<T>(json::testing::parsed(b));
+    ASSERT_TRUE(first) << a << ": " << first.error().text();
+    ASSERT_TRUE(second) << b << ": " << second.error().text();
+    EXPECT_TRUE(*first == *second) << a << " and " << b;
+}
+
 }  // namespace tandra::bundle::testing
