@@ -3,6 +3,9 @@
 #include <string>
 
 #include "model/records/layers/border.h"
+#include "model/records/layers/crop.h"
+#include "model/records/layers/item_motion.h"
+#include "model/records/layers/layer_transition.h"
 #include "model/records/layers/item.h"
 #include "model/records/layers/transform.h"
 #include "model/records/scenes/frame_size.h"
@@ -15,6 +18,7 @@ namespace {
 using testing::expect_package_reads;
 using testing::expect_package_round_trip;
 using testing::package_record;
+using testing::expect_same_record;
 using testing::package_text;
 
 // The member names of a compact object text at its top level, in order.
@@ -96,6 +100,33 @@ TEST(PackageScenes, LayersReadInEitherForm) {
     expect_package_reads<Item>({
         {"7", "invalid type: integer `7`, expected struct Item"},
         {"[]", "invalid length 0, expected struct Item with 20 elements"},
+    });
+}
+
+TEST(PackageScenes, CropsMotionsAndReveals) {
+    expect_same_record<CropPx>(R"({"left":0,"top":10,"right":0,"bottom":10})", "[0,10,0,10]");
+    expect_package_reads<CropPx>({
+        {"[0,10,0]", "invalid length 3, expected struct CropPx with 4 elements"},
+        {R"({"left":-1,"top":0,"right":0,"bottom":0})", "invalid value: integer `-1`, expected u32"},
+    });
+    const std::string motion_head =
+        R"("from_placement":{"kind":"full_canvas"},"from_crop":[0,0,0,0],"started_ms":5,)"
+        R"("duration_ms":300,"easing":["linear","in"])";
+    expect_same_record<Motion>("{" + motion_head + "}", "{" + motion_head + R"(,"from_opacity":null})");
+    const Motion positional = package_record<Motion>(
+        R"([{"kind":"full_canvas"},[0,0,0,0],null,5,300,["linear","in"]])");
+    EXPECT_FALSE(positional.from_opacity.has_value());
+    EXPECT_EQ(positional, package_record<Motion>("{" + motion_head + "}"));
+    expect_package_reads<Motion>({
+        {R"([{"kind":"full_canvas"},[0,0,0,0],null,5,300])",
+         "invalid length 5, expected struct Motion with 6 elements"},
+    });
+    const std::string reveal_transition = R"("transition":{"effect":"fade","duration_ms":200})";
+    EXPECT_EQ(package_record<Reveal>(R"({"showing":true,"started_ms":-5,)" + reveal_transition + "}").started_ms,
+              -5);
+    expect_package_reads<Reveal>({
+        {R"({"showing":1,"started_ms":0,)" + reveal_transition + "}",
+         "invalid type: integer `1`, expected a boolean"},
     });
 }
 
