@@ -13,20 +13,15 @@ namespace tandra::bundle {
 namespace {
 
 using testing::expect_package_reads;
+using testing::reads;
 using testing::expect_same_record;
 using testing::package_outcome;
 
-const std::string S = "67e55044-10b1-426f-9247-bb680e5fe0c8";
-
-bool reads(const std::string& outcome) {
-    return outcome.rfind("ok ", 0) == 0;
-}
-
 TEST(PackageStepRecords, ControlFlowVariablesOutputsAndPlugins) {
     expect_package_reads<Step>({
-        {R"({"kind":"if","when":{"kind":"muted","source":")" + S + R"("},"then":null})",
+        {R"({"kind":"if","when":{"kind":"muted","source":")" + testing::sample_id + R"("},"then":null})",
          "invalid type: unit value, expected a sequence"},
-        {R"({"kind":"while","when":{"kind":"muted","source":")" + S + R"("}})", "missing field `steps`"},
+        {R"({"kind":"while","when":{"kind":"muted","source":")" + testing::sample_id + R"("}})", "missing field `steps`"},
         {R"({"kind":"while"})", "missing field `when`"},
         {R"({"kind":"for","action":{"kind":"stop"}})", "missing field `ms`"},
         {R"({"kind":"for","action":{"kind":"stop"},"ms":-1})", "invalid value: integer `-1`, expected u32"},
@@ -37,7 +32,7 @@ TEST(PackageStepRecords, ControlFlowVariablesOutputsAndPlugins) {
          "unknown variant `start`, expected one of `on`, `off`, `toggle`"},
         {R"({"kind":"output","output":"record","to":2})", "invalid type: integer `2`, expected string or map"},
     });
-    EXPECT_TRUE(reads(package_outcome<Step>(R"({"kind":"if","when":{"kind":"muted","source":")" + S + R"("}})")));
+    EXPECT_TRUE(reads(package_outcome<Step>(R"({"kind":"if","when":{"kind":"muted","source":")" + testing::sample_id + R"("}})")));
     EXPECT_TRUE(reads(package_outcome<Step>(R"({"kind":"for","action":{"kind":"stop"},"ms":4294967295})")));
     EXPECT_EQ(package_outcome<Step>(R"({"kind":"for","action":{"kind":"dance","steps":2},"ms":1})"),
               R"(ok {"kind":"for","action":{"kind":"dance","steps":2},"ms":1})");
@@ -46,15 +41,15 @@ TEST(PackageStepRecords, ControlFlowVariablesOutputsAndPlugins) {
 }
 
 TEST(PackageStepRecords, ScenesLayersSourcesAndFilters) {
-    const std::string text_step = R"({"kind":"set_text","source":")" + S + R"(","text":"hi")";
+    const std::string text_step = R"({"kind":"set_text","source":")" + testing::sample_id + R"(","text":"hi")";
     expect_same_record<Step>(text_step + "}", text_step + R"(,"typing_ms":0})");
     expect_package_reads<Step>({
         {text_step + R"(,"typing_ms":1.5})", "invalid type: floating point `1.5`, expected u32"},
         {text_step + R"(,"typing_ms":4294967296})", "invalid value: integer `4294967296`, expected u32"},
         {text_step + R"(,"typing_ms":null})", "invalid type: unit value, expected u32"},
-        {R"({"kind":"set_muted","source":")" + S + R"(","to":true})",
+        {R"({"kind":"set_muted","source":")" + testing::sample_id + R"(","to":true})",
          "invalid type: boolean `true`, expected string or map"},
-        {R"({"kind":"neon_colors","source":")" + S + R"(","mode":"rainbow"})",
+        {R"({"kind":"neon_colors","source":")" + testing::sample_id + R"(","mode":"rainbow"})",
          "unknown variant `rainbow`, expected one of `own`, `single`, `light_ups`, `cycle`, `holiday`"},
     });
     EXPECT_TRUE(reads(package_outcome<Step>(text_step + R"(,"typing_ms":4294967295})")));
@@ -71,7 +66,7 @@ TEST(PackageStepRecords, Tests) {
     });
     EXPECT_EQ(package_outcome<tandra::Test>(R"({"kind":"any","conditions":[]})"), R"(ok {"conditions":[],"kind":"any"})");
     EXPECT_TRUE(reads(package_outcome<tandra::Test>(
-        R"({"kind":"not","condition":{"kind":"muted","source":")" + S + R"(","not":true}})")));
+        R"({"kind":"not","condition":{"kind":"muted","source":")" + testing::sample_id + R"(","not":true}})")));
     EXPECT_TRUE(reads(package_outcome<tandra::Test>(R"({"kind":"all","conditions":[{"kind":"Muted"}]})")));
 }
 

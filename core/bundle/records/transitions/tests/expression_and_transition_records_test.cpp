@@ -17,12 +17,9 @@ namespace tandra::bundle {
 namespace {
 
 using testing::expect_package_reads;
+using testing::reads;
 using testing::expect_same_record;
 using testing::package_outcome;
-
-bool reads(const std::string& outcome) {
-    return outcome.rfind("ok ", 0) == 0;
-}
 
 TEST(PackageExpressions, ExpressionsAndReferences) {
     expect_same_record<Expression>(R"({"kind":"literal","value":{"type":"number","value":3}})",

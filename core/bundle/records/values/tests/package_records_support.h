@@ -47,6 +47,14 @@ std::string package_outcome(std::string_view text) {
     return json::testing::outcome(read_record<T>(json::testing::parsed(text)));
 }
 
+// An id for the tables.
+inline const std::string sample_id = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+
+// The outcome is a record read.
+inline bool reads(const std::string& outcome) {
+    return outcome.rfind("ok ", 0) == 0;
+}
+
 // Both texts read, as the same record.
 template <typename T>
 void expect_same_record(std::string_view a, std::string_view b) {
