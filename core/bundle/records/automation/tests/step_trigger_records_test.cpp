@@ -101,6 +101,8 @@ TEST(PackageAutomationRecords, WaitsLoopsAndLabels) {
         // An unknown word inside a known step is refused, as the collection file refuses it.
         {with_id(R"({"kind":"wait_until",)" + manual_when + R"(,"on_timeout":"Continue"})"),
          "unknown variant `Continue`, expected `fail` or `continue`"},
+        {with_id(R"({"kind":"wait_until",)" + manual_when + R"(,"on_timeout":"Fail"})"),
+         "unknown variant `Fail`, expected `fail` or `continue`"},
         {with_id(R"({"kind":"wait_until",)" + manual_when + R"(,"timeout_ms":null})"),
          "invalid type: unit value, expected u32"},
         {R"({"kind":"wait_until","when":{"kind":"muted","source":"x","not":"yes"}})",
@@ -166,6 +168,24 @@ TEST(PackageAutomationRecords, SceneCategoryApplicationAndTimeTriggers) {
     EXPECT_TRUE(starts_with(
         package_outcome<tandra::Test>(R"({"kind":"time_window","days":[],"start_minute":0,"end_minute":1439})"),
         "ok "));
+}
+
+// What this build does not know is written back as it was stored, members in byte order.
+TEST(PackageAutomationRecords, UnknownKindsRoundTripAsStored) {
+    const std::string rule = with_id(
+        R"({"id":"ID","name":"Later","enabled":true,"future":{"x":1},)"
+        R"("trigger":{"kind":"moon_rise","phase":[1,2],"at":{"b":true,"a":null}},)"
+        R"("steps":[{"kind":"teleport","to":"ID","speed":0.5}],)"
+        R"("only_if":{"kind":"all","conditions":[{"kind":"is_raining","mm":3}]}})");
+    const Rule read = package_record<Rule>(rule);
+    const std::string text = package_text(read);
+    EXPECT_NE(text.find(R"("trigger":{"at":{"a":null,"b":true},"kind":"moon_rise","phase":[1,2]})"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find(with_id(R"("steps":[{"kind":"teleport","speed":0.5,"to":"ID"}])")), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"({"kind":"is_raining","mm":3})"), std::string::npos) << text;
+    EXPECT_EQ(text.find("future"), std::string::npos) << text;
+    testing::expect_package_round_trip(read);
 }
 
 }  // namespace
