@@ -519,14 +519,14 @@ struct Codec<std::map<K, T, Cmp, A>> {
         while (TRY(members.next())) {
             K key = TRY(KeyCodec<K>::read(in, members.key()));
             if constexpr (!std::is_same_v<K, std::string>) {
-                if (in.options().key_spellings == KeySpellings::later_wins) {
-                    spellings.clear();
-                }
-                auto [at, fresh] = spellings.try_emplace(key, members.key());
-                if (!fresh && at->second != members.key()) {
-                    return std::unexpected(in.fail(ReadError{
-                        "the members `" + at->second + "` and `" + std::string(members.key()) +
-                        "` name one key `" + KeyCodec<K>::text(key) + "`"}));
+                if (in.options().key_spellings == KeySpellings::refused) {
+                    auto [at, fresh] = spellings.try_emplace(key, members.key());
+                    if (!fresh && at->second != members.key()) {
+                        return std::unexpected(in.fail(ReadError{
+                            "the members `" + at->second + "` and `" +
+                            std::string(members.key()) + "` name one key `" +
+                            KeyCodec<K>::text(key) + "`"}));
+                    }
                 }
             }
             auto value_in = members.value();

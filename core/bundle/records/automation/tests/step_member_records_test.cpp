@@ -70,6 +70,22 @@ TEST(PackageStepRecords, Tests) {
     EXPECT_TRUE(reads(package_outcome<tandra::Test>(R"({"kind":"all","conditions":[{"kind":"Muted"}]})")));
 }
 
+// A media point's members stand beside those of the test or trigger that holds it.
+TEST(PackageStepRecords, MediaPoints) {
+    const std::string head = R"({"kind":"media_progress","source":")" + testing::sample_id + R"(",)";
+    EXPECT_EQ(package_outcome<tandra::Test>(head + R"("point":"finished","percent":50,"other":1})"),
+              "ok " + std::string(R"({"kind":"media_progress","source":")") + testing::sample_id +
+                  R"(","point":"finished"})");
+    expect_package_reads<tandra::Test>({
+        {head + R"("point":"seconds_left","percent":5})", "missing field `seconds`"},
+        {head + R"("point":"percent"})", "missing field `percent`"},
+        {head + R"("percent":5})", "missing field `point`"},
+        {R"({"kind":"media_progress","point":"percent","percent":5})", "missing field `source`"},
+    });
+    EXPECT_TRUE(package_outcome<tandra::Test>(head + R"("point":"Percent","percent":5})").rfind("unknown variant `Percent`", 0) == 0);
+    EXPECT_NE(package_outcome<tandra::Test>(head + R"("point":"percent","percent":150})").find("150"), std::string::npos);
+}
+
 TEST(PackageStepRecords, Triggers) {
     expect_package_reads<Trigger>({
         {R"({"kind":"recording"})", "missing field `started`"},
