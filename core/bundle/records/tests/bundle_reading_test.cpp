@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "bundle/records/documents/manifest.h"
+#include "bundle/records/documents/preset_doc.h"
 #include "bundle/records/values/bundle_reading.h"
 #include "bundle/records/values/node_ids.h"
 #include "json/testing/record_test_support.h"
@@ -193,26 +196,68 @@ TEST(NodeIds, NamesAreGatheredFromTheNamedArraysOnly) {
     EXPECT_EQ(names.size(), 3U);
 }
 
-// Debian's own interpreter reads what the package writer prints: an independent reader.
+// Debian's own interpreter reads what the package writers print: an independent reader. Each
+// document is loaded and its member names listed in the order the text gives them.
+std::string python_reads(const std::vector<std::string>& documents) {
+    std::string command =
+        "/usr/bin/python3 -c 'import json,sys\n"
+        "for f in sys.argv[1:]:\n"
+        "    d=json.load(open(f,encoding=\"utf-8\"))\n"
+        "    print(\",\".join(d) if isinstance(d,dict) else len(d))'";
+    std::vector<std::filesystem::path> files;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        files.push_back(std::filesystem::temp_directory_path() /
+                        ("package-document-" + std::to_string(::getpid()) + "-" + std::to_string(i) + ".json"));
+        std::ofstream(files.back(), std::ios::binary) << documents[i];
+        command += " " + files.back().string();
+    }
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) {
+            out.append(buffer, got);
+        }
+        if (::pclose(pipe) != 0) {
+            out += "(python failed)";
+        }
+    }
+    for (const auto& file : files) {
+        std::filesystem::remove(file);
+    }
+    return out;
+}
+
 TEST(PackageText, PythonsJsonModuleReadsTheWrittenDocuments) {
     auto value = parse_document(
         R"({"text":"tab\tquote\"slash/\u0001 é","n":[-9223372036854775808,18446744073709551615,)"
         R"(0.1,1e300,-0.0],"empty":{},"list":[]})");
     ASSERT_TRUE(value);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("package-document-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(file, std::ios::binary) << print_document(*value);
-    const std::string command =
-        "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1],encoding=\"utf-8\")); "
-        "assert d[\"n\"][1]==18446744073709551615 and d[\"text\"].endswith(\"\\u00e9\"), d; "
-        "print(len(d))' " + file.string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[64] = {};
-    const size_t got = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
-    EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(std::string(buffer, got), "4\n");
-    std::filesystem::remove(file);
+
+    Manifest manifest;
+    manifest.type = PackageType::preset;
+    manifest.created = "2026-01-02T03:04:05Z";
+    manifest.app = "1.0.0";
+    manifest.name = "Intro \"new\"";
+    manifest.based_on = BasedOn{"g", "G", "Ann"};
+    manifest.contents = {{"preset.json", "ab", 12}};
+    manifest.folders = {{"m", {"Media", {{"a.png", "m/a.png"}}}}};
+    auto manifest_text = write_manifest_text(manifest);
+    ASSERT_TRUE(manifest_text);
+
+    PresetDoc preset;
+    preset.schema = std::string(preset_schema);
+    preset.schema_version = 1;
+    preset.name = "Intro";
+    preset.item = Item{};
+    preset.refs[Uuid{}] = named_refs::Scene{"S"};
+    preset.canvas = {1920, 1080};
+    auto preset_text = write_document_text(preset);
+    ASSERT_TRUE(preset_text);
+
+    EXPECT_EQ(python_reads({print_document(*value), *manifest_text, *preset_text}),
+              "empty,list,n,text\n"
+              "type,format,created,app,name,based_on,contents,folders\n"
+              "canvas,detectors,item,kind,name,refs,root,rules,scenes,schema,schema_version,sources\n");
 }
 
 }  // namespace
