@@ -497,7 +497,8 @@ struct KeyCodec<std::string> {
 
 // A map ("a map"): members in the order the source gives them; a member name given twice keeps
 // the value met last. Two different names that read as one key (two spellings of one id) are
-// refused: which one was meant can't be told, and keeping either would lose the other's value.
+// refused: which one was meant can't be told, and keeping either would lose the other's value
+// (unless the read's options let the later one win).
 template <typename K, typename T, typename Cmp, typename A>
 struct Codec<std::map<K, T, Cmp, A>> {
     using Map = std::map<K, T, Cmp, A>;
@@ -518,11 +519,14 @@ struct Codec<std::map<K, T, Cmp, A>> {
         while (TRY(members.next())) {
             K key = TRY(KeyCodec<K>::read(in, members.key()));
             if constexpr (!std::is_same_v<K, std::string>) {
-                auto [at, fresh] = spellings.try_emplace(key, members.key());
-                if (!fresh && at->second != members.key()) {
-                    return std::unexpected(in.fail(ReadError{
-                        "the members `" + at->second + "` and `" + std::string(members.key()) +
-                        "` name one key `" + KeyCodec<K>::text(key) + "`"}));
+                if (in.options().key_spellings == KeySpellings::refused) {
+                    auto [at, fresh] = spellings.try_emplace(key, members.key());
+                    if (!fresh && at->second != members.key()) {
+                        return std::unexpected(in.fail(ReadError{
+                            "the members `" + at->second + "` and `" +
+                            std::string(members.key()) + "` name one key `" +
+                            KeyCodec<K>::text(key) + "`"}));
+                    }
                 }
             }
             auto value_in = members.value();

@@ -35,6 +35,10 @@ enum class UuidCount : uint8_t { from_one, from_zero };
 // protocol describes a command's body: floats in plain decimal without exponent, NUL as \0.
 enum class BufferedFound : uint8_t { as_read, plain };
 
+// Two member names of a map that read as one key (two spellings of one id): refused, since which
+// was meant can't be told; or, as in package documents, the one met later replaces the earlier.
+enum class KeySpellings : uint8_t { refused, later_wins };
+
 struct ReadOptions {
     NullWord null_word = NullWord::null;
     UnitOnText unit_on_text = UnitOnText::variant_identifier;
@@ -42,6 +46,7 @@ struct ReadOptions {
     AdjacentTag adjacent_tag = AdjacentTag::word_or_index;
     UuidCount uuid_count = UuidCount::from_one;
     BufferedFound buffered_found = BufferedFound::as_read;
+    KeySpellings key_spellings = KeySpellings::refused;
 
     friend constexpr bool operator==(const ReadOptions&, const ReadOptions&) = default;
 };

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "answers/parsed/runtime_hardware.h"
-#include "tests/parsed_test_support.h"
+#include "bundle/records/hardware/runtime_hardware.h"
+#include "json/testing/record_test_support.h"
 
-namespace tandra {
+namespace tandra::bundle {
 namespace {
 
-using testing::expect_value_reads;
+using json::testing::expect_value_reads;
 
 TEST(Hardware, AnEmptyDeclarationWarnsAndDeclaresNothing) {
     expect_value_reads(
@@ -21,7 +21,7 @@ TEST(Hardware, AnEmptyDeclarationWarnsAndDeclaresNothing) {
             {R"({"whenNone":{"refuse":null}})",
              R"(ok {"summary":"","whenNone":"refuse","backends":[],"runtimes":{}})"},
             {R"({"whenNone":"Refuse"})", "unknown variant `Refuse`, expected `warn` or `refuse`"},
-            {R"({"whenNone":null})", "invalid type: null, expected string or map"},
+            {R"({"whenNone":null})", "invalid type: unit value, expected string or map"},
             {R"({"whenNone":1})", "invalid type: integer `1`, expected string or map"},
             {R"({"backends":{}})", "invalid type: map, expected a sequence"},
             {R"(["s","warn",[],{},1])", "invalid length 5, expected fewer elements in array"},
@@ -44,7 +44,7 @@ TEST(Hardware, BackendsInEitherFormAndTheirRequirements) {
                            {R"({"backends":[{"id":"cuda"}]})", "missing field `name`"},
                            {R"({"backends":[{"name":"CUDA"}]})", "missing field `id`"},
                            {R"({"backends":[{"id":"c","name":"C","timed":null}]})",
-                            "invalid type: null, expected a boolean"},
+                            "invalid type: unit value, expected a boolean"},
                        });
     expect_value_reads(
         read_backend,
@@ -92,7 +92,7 @@ TEST(GpuAndCpuRequirements, EveryMemberMayBeAbsentOrNull) {
              R"("minFreeMemoryMB":18446744073709551615,"api":null,"minFeatureLevel":null,)"
              R"("integrated":null})"},
             {R"({"minFreeMemoryMB":-1})", "invalid value: integer `-1`, expected u64"},
-            {R"({"vendors":null})", "invalid type: null, expected a sequence"},
+            {R"({"vendors":null})", "invalid type: unit value, expected a sequence"},
         });
     expect_value_reads(
         read_cpu_req,
@@ -124,10 +124,10 @@ TEST(Package, NeedsItsLicenceAndNamesTheFirstMissingMember) {
              "invalid length 5, expected struct Package with 7 elements"},
             {R"({"name":"o","version":"1","url":"u","sha256":"d","bytes":null,)"
              R"("license":{"name":"MIT","text":"T"}})",
-             "invalid type: null, expected u64"},
+             "invalid type: unit value, expected u64"},
             {R"({"name":"o","version":"1","url":"u","sha256":"d","extract":null,)"
              R"("license":{"name":"MIT","text":"T"}})",
-             "invalid type: null, expected a sequence"},
+             "invalid type: unit value, expected a sequence"},
             {R"({"name":"o","version":"1","url":"u","sha256":"d","license":"MIT"})",
              "invalid type: string \"MIT\", expected struct License"},
         });
@@ -136,10 +136,12 @@ TEST(Package, NeedsItsLicenceAndNamesTheFirstMissingMember) {
         {
             {R"({"name":"MIT","text":"T","sha256":"x"})",
              R"(ok {"name":"MIT","url":"","text":"T"})"},
-            {R"({"name":"MIT","text":"T","url":null})", "invalid type: null, expected a string"},
+            {R"({"name":"MIT","text":"T","url":null})", "invalid type: unit value, expected a string"},
             {R"({"url":"u"})", "missing field `name`"},
             {R"({"name":"MIT"})", "missing field `text`"},
             {R"(["MIT"])", "invalid length 2, expected struct License with 3 elements"},
+            {R"(["MIT","m"])", "invalid length 2, expected struct License with 3 elements"},
+            {R"(["MIT","m","T"])", R"(ok {"name":"MIT","url":"m","text":"T"})"},
         });
     expect_value_reads(read_extract,
                        {
@@ -150,10 +152,11 @@ TEST(Package, NeedsItsLicenceAndNamesTheFirstMissingMember) {
         read_runtime_asset,
         {
             {R"({"anything":[1,{"x":null}]})", R"(ok {"packages":[],"unpackedBytes":0})"},
-            {R"({"packages":null})", "invalid type: null, expected a sequence"},
-            {R"({"unpackedBytes":null})", "invalid type: null, expected u64"},
+            {R"({"packages":null})", "invalid type: unit value, expected a sequence"},
+            {R"({"unpacked_bytes":9})", R"(ok {"packages":[],"unpackedBytes":0})"},
+            {R"({"unpackedBytes":null})", "invalid type: unit value, expected u64"},
         });
 }
 
 }  // namespace
-}  // namespace tandra
+}  // namespace tandra::bundle

@@ -1,39 +1,39 @@
-#include "answers/parsed/runtime_hardware.h"
+#include "bundle/records/hardware/runtime_hardware.h"
 
-#include "json/record_io.h"
+#include "bundle/records/values/bundle_reading.h"
 
-namespace tandra {
+namespace tandra::bundle {
 
 std::expected<Hardware, json::ReadError> read_hardware(const json::Value& value) {
-    return json::read_value<Hardware>(value);
+    return read_record<Hardware>(value);
 }
 
 std::expected<Backend, json::ReadError> read_backend(const json::Value& value) {
-    return json::read_value<Backend>(value);
+    return read_record<Backend>(value);
 }
 
 std::expected<GpuReq, json::ReadError> read_gpu_req(const json::Value& value) {
-    return json::read_value<GpuReq>(value);
+    return read_record<GpuReq>(value);
 }
 
 std::expected<CpuReq, json::ReadError> read_cpu_req(const json::Value& value) {
-    return json::read_value<CpuReq>(value);
+    return read_record<CpuReq>(value);
 }
 
 std::expected<RuntimeAsset, json::ReadError> read_runtime_asset(const json::Value& value) {
-    return json::read_value<RuntimeAsset>(value);
+    return read_record<RuntimeAsset>(value);
 }
 
 std::expected<Package, json::ReadError> read_package(const json::Value& value) {
-    return json::read_value<Package>(value);
+    return read_record<Package>(value);
 }
 
 std::expected<License, json::ReadError> read_license(const json::Value& value) {
-    return json::read_value<License>(value);
+    return read_record<License>(value);
 }
 
 std::expected<Extract, json::ReadError> read_extract(const json::Value& value) {
-    return json::read_value<Extract>(value);
+    return read_record<Extract>(value);
 }
 
-}  // namespace tandra
+}  // namespace tandra::bundle

@@ -14,7 +14,7 @@
 #include "json/record_describe.h"
 #include "json/value.h"
 
-namespace tandra {
+namespace tandra::bundle {
 
 // The licence a package is distributed under.
 struct License {
@@ -171,7 +171,7 @@ constexpr auto describe(json::As<Self>) {
                         json::defaulted("runtimes", &Self::runtimes));
 }
 
-// From a parsed value: an object by member names, an array by position.
+// From a parsed value under the package rules: an object by member names, an array by position.
 std::expected<Hardware, json::ReadError> read_hardware(const json::Value& value);
 std::expected<Backend, json::ReadError> read_backend(const json::Value& value);
 std::expected<GpuReq, json::ReadError> read_gpu_req(const json::Value& value);
@@ -181,4 +181,4 @@ std::expected<Package, json::ReadError> read_package(const json::Value& value);
 std::expected<License, json::ReadError> read_license(const json::Value& value);
 std::expected<Extract, json::ReadError> read_extract(const json::Value& value);
 
-}  // namespace tandra
+}  // namespace tandra::bundle
