@@ -1,5 +1,6 @@
 #include "sysmon/memory_log.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +10,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include "base/thread.h"
 
 namespace tandra::sysmon {
 
@@ -134,9 +133,10 @@ bool start_memory_log(MemoryLogSetup setup) {
     state.stop = false;
     try {
         state.thread = std::thread([setup = std::move(setup)]() mutable {
-            set_current_thread_name("tandra-mem-log");
             run_memory_log(std::move(setup));
         });
+        // Named before start returns, so the thread is never seen under its starter's name.
+        ::pthread_setname_np(state.thread.native_handle(), "tandra-mem-log");
     } catch (const std::system_error&) {
         // Without a thread the log is simply absent.
         return false;
