@@ -60,6 +60,7 @@
 #include "model/collection/loading/load_report.h"
 #include "model/collection/model_handle.h"
 #include "model/records/sources/fade.h"
+#include "sysmon/memory_log.h"
 #include "model/records/transitions/transition.h"
 #include "model/records/transitions/transition_kinds.h"
 #include "model/state/model_state.h"
@@ -402,6 +403,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->folder = folder ? path_text(*folder) : std::string();
     // Closed at the latest when the process exits.
     note_core_open(core.get());
+    // Once a minute a line of what the studio's processes hold; the last close stops it.
+    (void)sysmon::start_studio_memory_log();
     return core;
 }
 

@@ -17,6 +17,7 @@
 #include "diagnostics/log_lines/diagnostic_line.h"
 #include "ffi/core_handle.h"
 #include "live/live_control.h"
+#include "sysmon/memory_log.h"
 
 namespace tandra {
 
@@ -141,6 +142,8 @@ void wait_for_core_threads_when_none_open() {
             return;  // another core's threads may rightly run on
         }
     }
+    // The memory log reads the process's tables until it is told to end.
+    sysmon::stop_memory_log();
     const std::vector<std::string> running =
         wait_for_listed_threads(std::chrono::steady_clock::now() + listed_thread_wait);
     if (running.empty()) {

@@ -16,9 +16,9 @@ json::Value kbps_table_to_json(const std::vector<Rate>& table);
 json::Value canvas_sources_to_json(const std::vector<CanvasSource>& sources);
 // The record's field names as members.
 json::Value best_settings_to_json(const StreamSettings& settings);
-// One platform of the catalogue as the destination editors read it: its members by name
-// ("canvases" as "main"/"vertical", "servers" as {"name", "url"}, "keyframe" with the members it
-// sets, "notes" null without any); "ingests" lists each route's id and name only.
+// One platform of the catalogue with all its members by name: an optional text that is not set
+// as null, a key-frame rule with all three members, the nested records whole; "dual_format"
+// always under that name.
 json::Value platform_to_json(const Platform& platform);
 
 }  // namespace tandra::platforms

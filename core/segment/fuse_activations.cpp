@@ -3,6 +3,7 @@
 
 #include <type_traits>
 
+#include "segment/node_inputs.h"
 #include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
@@ -49,12 +50,12 @@ Unfused unfused_convolution(SegmentStep& step) {
 
 void fuse_activations(SegmentPlan& plan) {
     std::vector<uint64_t> reads(plan.values.size(), 0);
-    for (SegmentStep& step : plan.steps) {
-        for_each_read(step, [&](uint64_t& value) {
+    for (const SegmentStep& step : plan.steps) {
+        for (const uint64_t value : list_node_inputs(step)) {
             if (value < reads.size()) {
                 ++reads[value];
             }
-        });
+        }
     }
 
     for (size_t i = 0; i + 1 < plan.steps.size(); ++i) {

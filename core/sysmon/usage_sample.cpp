@@ -1,5 +1,8 @@
 #include "sysmon/usage_sample.h"
 
+#include "base/file_text.h"
+#include "sysmon/process_tables.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +46,42 @@ CardUsage card_usage_of(const gpu_usage::CardEngineUsage& all,
     return usage;
 }
 
+// By card, the busiest process outside the studio's tree, by its busiest engine.
+std::map<std::string, OtherProcessUsage> busiest_others(const UsageReading& before,
+                                                        const UsageReading& after,
+                                                        uint64_t elapsed_ns) {
+    std::map<std::string, PidPercent> best;
+    const gpu_usage::DrmReading none;
+    for (const auto& [pid, clients] : after.process_clients) {
+        if (after.tree_pids.contains(pid)) {
+            continue;
+        }
+        const auto earlier = before.process_clients.find(pid);
+        for (const gpu_usage::CardEngineUsage& card : gpu_usage::usage_between(
+                 earlier != before.process_clients.end() ? earlier->second : none, clients,
+                 elapsed_ns)) {
+            const EngineMap engines(card.engines.begin(), card.engines.end());
+            const double busiest = busiest_engine_percent(engines);
+            if (!is_busy_percent(busiest)) {
+                continue;
+            }
+            const auto found = best.find(card.key);
+            best.insert_or_assign(
+                card.key,
+                pick_top_other(found != best.end() ? std::optional(found->second) : std::nullopt,
+                               PidPercent{pid, busiest}));
+        }
+    }
+    std::map<std::string, OtherProcessUsage> out;
+    for (const auto& [key, top] : best) {
+        const auto name = after.process_names.find(top.pid);
+        out.emplace(key, OtherProcessUsage{top.pid,
+                                           name != after.process_names.end() ? name->second : "",
+                                           top.percent});
+    }
+    return out;
+}
+
 }  // namespace
 
 MachineFacts this_machine() {
@@ -64,7 +103,17 @@ UsageReading read_usage(const std::filesystem::path& proc_root, uint32_t studio_
     const std::vector<ProcessStat> stats = read_process_stats(proc_root);
     const std::set<uint32_t> tree = process_tree(stats, studio_pid);
     reading.tree = tree_figures(stats, tree);
-    reading.clients = gpu_usage::read_drm_clients(proc_root, tree, &reading.own_clients);
+    reading.tree_pids = tree;
+    reading.clients = gpu_usage::read_drm_clients(proc_root, tree, &reading.own_clients,
+                                                  &reading.process_clients);
+    for (const auto& [pid, clients] : reading.process_clients) {
+        const std::optional<std::string> stat =
+            read_file_text(proc_root / std::to_string(pid) / "stat");
+        const std::optional<ProcessStart> start = stat ? parse_process_start(*stat) : std::nullopt;
+        if (start && !start->name.empty()) {
+            reading.process_names.emplace(pid, start->name);
+        }
+    }
     return reading;
 }
 
@@ -91,9 +140,15 @@ UsageSample usage_sample_between(const UsageReading& before, const UsageReading&
         gpu_usage::usage_between(before.clients, after.clients, elapsed_ns);
     const std::vector<gpu_usage::CardEngineUsage> own =
         gpu_usage::usage_between(before.own_clients, after.own_clients, elapsed_ns);
+    const std::map<std::string, OtherProcessUsage> others =
+        busiest_others(before, after, elapsed_ns);
     for (const gpu_usage::CardEngineUsage& card : all) {
         const auto mine = std::ranges::find(own, card.key, &gpu_usage::CardEngineUsage::key);
-        sample.cards.push_back(card_usage_of(card, mine != own.end() ? &*mine : nullptr));
+        CardUsage usage = card_usage_of(card, mine != own.end() ? &*mine : nullptr);
+        if (const auto other = others.find(card.key); other != others.end()) {
+            usage.top_other = other->second;
+        }
+        sample.cards.push_back(std::move(usage));
     }
     sample.gpu_supported = !after.clients.empty();
     return sample;

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "sysmon/gpu_usage/drm_usage.h"
@@ -20,6 +23,10 @@ struct UsageReading {
     TreeFigures tree;                   // the studio's process and those it started
     gpu_usage::DrmReading clients;      // every DRM client this process may look at
     gpu_usage::DrmReading own_clients;  // those held by the studio's processes
+    std::set<uint32_t> tree_pids;       // the studio's processes
+    // Every process's own clients, and the names of the processes that hold any.
+    std::map<uint32_t, gpu_usage::DrmReading> process_clients;
+    std::map<uint32_t, std::string> process_names;
 };
 
 // What the readings are measured in.
@@ -43,7 +50,9 @@ struct UsageSample {
 // Reads the counters under `proc_root` for the process `studio_pid` and its descendants.
 UsageReading read_usage(const std::filesystem::path& proc_root, uint32_t studio_pid, int64_t at_ns);
 
-// The sample between two readings. Time that went backwards, or none at all, gives 0 %.
+// The sample between two readings. Time that went backwards, or none at all, gives 0 %. Each
+// card names the busiest process outside the studio's tree that keeps one of its engines busy
+// at least 0.5 % (the lower id of equals), with the name it had at the later reading.
 UsageSample usage_sample_between(const UsageReading& before, const UsageReading& after,
                                  const MachineFacts& machine);
 

@@ -54,22 +54,33 @@ TEST(PlatformCatalogEntry, ListsEveryPlatformOnceInTheEditorsForm) {
         const json::Value* color = one.find("color");
         ASSERT_TRUE(color && color->if_string()) << text_of(&one);
         EXPECT_EQ(color->if_string()->size(), 7u) << "#RRGGBB: " << *color->if_string();
-        for (const char* name : {"name", "key_help", "dashboard"}) {
+        for (const char* name : {"name", "key_help", "canvas_confidence"}) {
             EXPECT_TRUE(one.find(name) && one.find(name)->is_string()) << name << " of " << ids.back();
         }
-        for (const char* name : {"canvases", "servers", "ingests", "codecs"}) {
+        // A text the platform leaves unset is null, never left out.
+        for (const char* name : {"dashboard", "notes", "server_list", "canvas_note"}) {
+            const json::Value* text = one.find(name);
+            EXPECT_TRUE(text && (text->is_string() || text->is_null())) << name << " of " << ids.back();
+        }
+        for (const char* name : {"canvases", "servers", "ingests", "codecs", "canvas_sources", "limit_sources"}) {
             EXPECT_TRUE(one.find(name) && one.find(name)->is_array()) << name << " of " << ids.back();
         }
         EXPECT_TRUE(one.find("best") && one.find("best")->is_object()) << ids.back();
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{R"("twitch")", R"("youtube")", R"("kick")", R"("rumble")",
-                                             R"("linkedin")", R"("tiktok")", R"("instagram")",
-                                             R"("custom")"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{R"("twitch")", R"("youtube")", R"("kick")", R"("chzzk")",
+                                             R"("facebook")", R"("instagram")", R"("linkedin")",
+                                             R"("owncast")", R"("rumble")", R"("soop")", R"("tiktok")",
+                                             R"("x")", R"("custom")"}));
     const json::Value* youtube = platform_in(all, "youtube");
     ASSERT_NE(youtube, nullptr);
     EXPECT_EQ(text_of(youtube->find("canvases")), R"(["main","vertical"])");
     EXPECT_EQ(text_of(youtube->find("servers")->if_array()->data()),
-              R"({"name":"Primary","url":"rtmp://a.rtmp.youtube.com/live2"})");
+              R"({"name":"Primary","url":"rtmps://a.rtmps.youtube.com/live2"})");
+    EXPECT_EQ(text_of(platform_in(all, "twitch")->find("dual_format")), "true");
+    EXPECT_EQ(text_of(platform_in(all, "twitch")->find("server_list")), R"("twitch")");
+    EXPECT_EQ(text_of(platform_in(all, "soop")->find("dashboard")), "null");
+    EXPECT_EQ(text_of(platform_in(all, "custom")->find("canvas_note")), R"("Any server: send either canvas.")");
+    EXPECT_EQ(text_of(platform_in(all, "x")->find("keyframe")), R"({"exact":3,"max":null,"prefer":null})");
     EXPECT_EQ(text_of(platform_in(all, "custom")->find("key_optional")), "true");
     EXPECT_EQ(text_of(platform_in(all, "tiktok")->find("key_per_stream")), "true");
     EXPECT_EQ(text_of(platform_in(all, "kick")->find("notes")), "null");

@@ -69,7 +69,7 @@ bool Combo::has(HotkeyModifier modifier) const {
     return std::find(modifiers.begin(), modifiers.end(), modifier) != modifiers.end();
 }
 
-std::optional<Combo> parse_combo(std::string_view text) {
+std::vector<std::string_view> split_combo_text(std::string_view text) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (true) {
@@ -78,6 +78,11 @@ std::optional<Combo> parse_combo(std::string_view text) {
         if (plus == std::string_view::npos) break;
         start = plus + 1;
     }
+    return parts;
+}
+
+std::optional<Combo> parse_combo(std::string_view text) {
+    const std::vector<std::string_view> parts = split_combo_text(text);
     Combo combo;
     combo.text = std::string(text);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {

@@ -23,6 +23,10 @@ struct Combo {
     friend bool operator==(const Combo&, const Combo&) = default;
 };
 
+// The pieces of `text` between its "+" signs, in order, as views into it; empty pieces are kept
+// ("Ctrl+" gives "Ctrl" and "", a lone "+" two empty pieces, "" one).
+std::vector<std::string_view> split_combo_text(std::string_view text);
+
 // The combination `text` names, or nothing when it names none: an empty part, an unknown
 // modifier or key, a repeated modifier, or no key last.
 std::optional<Combo> parse_combo(std::string_view text);

@@ -30,7 +30,8 @@ std::optional<double> first_of(const std::map<std::string, double>& engines,
 }  // namespace
 
 DrmReading read_drm_clients(const fs::path& proc_root, const std::set<uint32_t>& processes,
-                            DrmReading* of_processes) {
+                            DrmReading* of_processes,
+                            std::map<uint32_t, DrmReading>* by_process) {
     DrmReading out;
     std::error_code error;
     for (const fs::directory_entry& process : fs::directory_iterator(proc_root, error)) {
@@ -58,6 +59,9 @@ DrmReading read_drm_clients(const fs::path& proc_root, const std::set<uint32_t>&
                 auto key = std::pair{client->pdev, client->client_id};
                 if (wanted) {
                     of_processes->try_emplace(key, *client);
+                }
+                if (by_process != nullptr && pid <= UINT32_MAX) {
+                    (*by_process)[static_cast<uint32_t>(pid)].try_emplace(key, *client);
                 }
                 out.try_emplace(std::move(key), std::move(*client));
             }

@@ -22,10 +22,12 @@ using DrmReading = std::map<std::pair<std::string, uint64_t>, DrmClient>;
 
 // Walks <proc_root>/<pid>/fd for links into /dev/dri and parses their fdinfo files; processes
 // and files that vanish or are not ours to read are passed over. With `of_processes`, the clients
-// held by those processes are also put into it, from the same walk.
+// held by those processes are also put into it, from the same walk; with `by_process`, every
+// process's own clients under its id (a client held by several processes counts for each).
 DrmReading read_drm_clients(const std::filesystem::path& proc_root,
                             const std::set<uint32_t>& processes = {},
-                            DrmReading* of_processes = nullptr);
+                            DrmReading* of_processes = nullptr,
+                            std::map<uint32_t, DrmReading>* by_process = nullptr);
 
 struct CardEngineUsage {
     std::string key;  // the card's PCI location as the kernel names it

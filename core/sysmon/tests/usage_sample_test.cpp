@@ -95,6 +95,56 @@ TEST(UsageSample, EachCardShowsEveryonesUseAndTheStudiosOwn) {
         usage_sample_between(reading_at(0, 0), reading_at(second, 0), four_cores).gpu_supported);
 }
 
+TEST(UsageSample, EachCardNamesItsBusiestProcessOutsideTheStudio) {
+    UsageReading before = reading_at(0, 0);
+    UsageReading after = reading_at(second, 0);
+    const std::string radeon = "0000:03:00.0";
+    const std::string intel = "0000:00:02.0";
+    after.tree_pids = {10};
+    struct Process {
+        uint32_t pid;
+        const char* name;
+        uint64_t client;
+        std::string card;
+        uint64_t before_ns, after_ns;
+    };
+    const Process processes[] = {
+        {10, "tandra-studio", 1, radeon, 0, 900'000'000},  // the studio's own: never named
+        {50, "game", 2, radeon, 0, 400'000'000},
+        {40, "recorder", 3, radeon, 100'000'000, 500'000'000},  // as busy: the lower id wins
+        {60, "browser", 4, radeon, 0, 100'000'000},
+        {70, "idle", 5, intel, 0, 4'000'000},  // 0.4 %: no one is busy there
+        {80, "", 6, intel, 0, 0},
+    };
+    for (const Process& p : processes) {
+        if (p.before_ns != 0) {
+            add(before.process_clients[p.pid], client(p.client, "amdgpu", p.card, p.before_ns));
+        }
+        add(after.process_clients[p.pid], client(p.client, "amdgpu", p.card, p.after_ns));
+        add(after.clients, client(p.client, "amdgpu", p.card, p.after_ns));
+        if (*p.name != 0) {
+            after.process_names.emplace(p.pid, p.name);
+        }
+    }
+    const UsageSample sample = usage_sample_between(before, after, four_cores);
+    ASSERT_EQ(sample.cards.size(), 2u);
+    for (const CardUsage& card : sample.cards) {
+        if (card.key == radeon) {
+            ASSERT_TRUE(card.top_other);
+            EXPECT_EQ(*card.top_other, (OtherProcessUsage{40, "recorder", 40.0}));
+        } else {
+            EXPECT_FALSE(card.top_other) << card.key;
+        }
+    }
+    // A busy process without a name is named by nothing.
+    after.process_names.erase(40);
+    after.process_names.erase(50);
+    const UsageSample unnamed = usage_sample_between(before, after, four_cores);
+    const CardUsage& card = unnamed.cards[0].key == radeon ? unnamed.cards[0] : unnamed.cards[1];
+    ASSERT_TRUE(card.top_other);
+    EXPECT_EQ(card.top_other->name, "");
+}
+
 TEST(UsageBaseReport, TheStatusTextNamesTheCardByItsMakersWords) {
     struct Case {
         const char* status;

@@ -1,5 +1,7 @@
 #include "whip/ladder/ladder_plan.h"
 
+#include "whip/ladder/rung_lists.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -32,10 +34,10 @@ LadderPlan plan_ladder(uint32_t width, uint32_t height, uint32_t fps,
 
 std::string describe_ladder(const LadderPlan& plan, const EncoderCapacity& capacity) {
     std::string rungs;
-    for (const Rung& rung : plan.rungs) {
+    for (const std::string& label : rung_labels(plan.rungs)) {
         if (!rungs.empty())
             rungs += ' ';
-        rungs += fmt::format("{}x{}@{}", rung.width, rung.height, rung.fps);
+        rungs += label;
     }
     const std::string suffix = capacity.kind == EncoderKind::VideoToolbox
                                    ? fmt::format(", {}", apple_class_text(capacity.apple))

@@ -63,6 +63,37 @@ TEST(HotkeyCombo, EveryTextARuleMayStoreParses) {
     EXPECT_EQ(parse_combo("Return")->key, parse_combo("Enter")->key);
 }
 
+TEST(HotkeyCombo, TextsSplitAtEveryPlusKeepingEmptyPieces) {
+    struct Case {
+        const char* text;
+        std::vector<std::string_view> pieces;
+    };
+    const Case cases[] = {
+        {"A+B", {"A", "B"}},         {"Ctrl+", {"Ctrl", ""}}, {"A++B", {"A", "", "B"}},
+        {"+", {"", ""}},             {"", {""}},              {"F5", {"F5"}},
+        {"+A", {"", "A"}},           {"Ctrl+Shift+K", {"Ctrl", "Shift", "K"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(split_combo_text(c.text), c.pieces) << c.text;
+    }
+    // The pieces are views into the text itself.
+    const std::string text = "Alt+F4";
+    EXPECT_EQ(split_combo_text(text)[1].data(), text.data() + 4);
+}
+
+TEST(HotkeyCombo, BindingsKeepTheAcceptedTextsInOrderAndDropTheRest) {
+    HotkeyWatch watch;
+    set_combos(watch, {"Ctrl+Shift+K", "Hyper+K", "Alt+F4"});
+    auto watched = watch.combos.strict();
+    ASSERT_EQ(watched->combos.size(), 2u);
+    EXPECT_EQ(watched->combos[0].text, "Ctrl+Shift+K");
+    EXPECT_EQ(watched->combos[0].modifiers,
+              (std::vector{HotkeyModifier::ctrl, HotkeyModifier::shift}));
+    EXPECT_EQ(watched->combos[0].key, uint32_t{'k'});
+    EXPECT_EQ(watched->combos[1].text, "Alt+F4");
+    EXPECT_EQ(watched->combos[1].key, uint32_t{0xffbe + 3});
+}
+
 TEST(HotkeyCombo, SetCombosKeepsTheTextsThatParseInTheirOrder) {
     HotkeyWatch watch;
     set_combos(watch, {"Alt+2", "Ctrl+Ctrl+A", "F5"});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/hotkeys/hotkey_threads.h"
+#include "input/hotkeys/x11_key_source.h"
 #include "testing/poll_until.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -135,6 +136,36 @@ TEST(X11Hotkeys, AGrabbedCombinationRunsItsRulesWhenPressed) {
     // Stopping the listener gives the keys back.
     listener->threads.clear();
     EXPECT_TRUE(test_client_can_grab(desktop.display, XK_F5, ControlMask));
+}
+
+// The keyboard's state as the server holds it: a held combination reads as down, Meta with
+// only the right Super key held, and nothing once it is let go.
+TEST(X11Hotkeys, AHeldCombinationReadsAsDown) {
+    testing::X11Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << desktop.server.missing();
+    Result<std::unique_ptr<KeySource>> source = open_x11_key_source(desktop.server.name());
+    ASSERT_TRUE(source) << source.error().message;
+    ASSERT_NE(XKeysymToKeycode(desktop.display, XK_Super_R), 0) << "the server's keymap";
+
+    key(desktop.display, XK_Super_R, true);
+    key(desktop.display, XK_Control_L, true);
+    key(desktop.display, XK_k, true);
+    XSync(desktop.display, False);
+    ASSERT_TRUE((*source)->refresh());
+    EXPECT_TRUE((*source)->key_down(XK_k));
+    EXPECT_TRUE((*source)->modifier_down(HotkeyModifier::meta));
+    EXPECT_TRUE((*source)->modifier_down(HotkeyModifier::ctrl));
+    EXPECT_FALSE((*source)->modifier_down(HotkeyModifier::shift));
+    EXPECT_FALSE((*source)->key_down(XK_j));
+
+    key(desktop.display, XK_k, false);
+    key(desktop.display, XK_Control_L, false);
+    key(desktop.display, XK_Super_R, false);
+    XSync(desktop.display, False);
+    ASSERT_TRUE((*source)->refresh());
+    EXPECT_FALSE((*source)->key_down(XK_k));
+    EXPECT_FALSE((*source)->modifier_down(HotkeyModifier::meta));
+    EXPECT_FALSE((*source)->modifier_down(HotkeyModifier::ctrl));
 }
 
 TEST(X11Hotkeys, NoXServerIsAnError) {

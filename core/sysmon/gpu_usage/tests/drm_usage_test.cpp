@@ -103,6 +103,17 @@ TEST_F(FakeProc, BusyTimeBetweenReadingsBecomesPercentagesPerCard) {
         tree_clients.push_back(found.client_id);
     }
     EXPECT_EQ(tree_clients, (std::vector<uint64_t>{1, 4}));
+
+    // And every process's own clients under its id: a duplicated file once.
+    std::map<uint32_t, DrmReading> by_process;
+    (void)read_drm_clients(root, {}, nullptr, &by_process);
+    std::map<uint32_t, std::vector<uint64_t>> held;
+    for (const auto& [pid, clients] : by_process) {
+        for (const auto& [key, found] : clients) {
+            held[pid].push_back(found.client_id);
+        }
+    }
+    EXPECT_EQ(held, (std::map<uint32_t, std::vector<uint64_t>>{{100, {1}}, {200, {2}}, {400, {4}}}));
 }
 
 TEST(DrmUsage, CapacityDividesAndFiguresStayWithinAHundred) {

@@ -218,6 +218,16 @@ TEST(OverlayQuads, TriggersPressAsButtonsOrFillFromTheirEdge) {
     }
     const std::vector<OverlayElement> fill{element(ElementKind::PadTrigger, 1, 0)};
     EXPECT_EQ(build_overlay_quads(fill, pads({}), {}).size(), 1u);  // no pad: empty
+    // Fully pressed: the whole pressed picture over the base, from any edge.
+    PadState full = pad("a", 0);
+    full.left_trigger = 1;
+    for (uint8_t direction = 0; direction < 4; ++direction) {
+        const std::vector<OverlayElement> one{element(ElementKind::PadTrigger, direction, 0)};
+        const auto quads = build_overlay_quads(one, pads({full}), {});
+        ASSERT_EQ(quads.size(), 2u) << int(direction);
+        EXPECT_EQ(values(quads[1]), (std::array<float, 9>{100, 50, 30, 40, 10, 63, 30, 40, 0}))
+            << int(direction);
+    }
 }
 
 TEST(OverlayQuads, TheMouseDotMovesPastTheDeadZoneAndTheArrowTurns) {
