@@ -58,6 +58,8 @@ struct TickSnapshot {
     bool has_on_air_scene = false;
     uint64_t program_marker = 0;
     bool animating = false;            // the picture changes by itself at the tick's time
+    // Why it does, for the log (a name that lives as long as the program); empty when it does not.
+    std::string_view animating_cause{};
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     // The vertical canvas exists but is switched off: drawn for its running outputs only.
     bool vertical_canvas_off = false;
