@@ -18,6 +18,7 @@
 #include "clock/sources/source_interaction.h"
 #include "clock/sources/source_upkeep.h"
 #include "clock/sources/source_use_phase.h"
+#include "clock/switch_hold.h"
 #include "clock/switcher_step.h"
 #include "clock/delivery/vcam_own_scene.h"
 #include "clock/delivery/vertical_output.h"
@@ -176,7 +177,9 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     }
     ClockPacing local = pacing;
     const int64_t unix_ms = clock.unix_ms();
-    TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    // A switch whose pictures are still being decoded shows the collection as it was meanwhile.
+    TickSnapshot snapshot = hold_switch_for_pictures(shared, feed->snapshot_at(unix_ms),
+                                                     feed->generation(), clock.now(), unix_ms);
     // A picture read in since the last drawing (one a mirror shows, an overlay's keys) changes
     // the picture as much as an edit would.
     if (!snapshot.animating) {

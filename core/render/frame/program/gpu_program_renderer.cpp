@@ -567,6 +567,17 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     bool warm_still_images(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
                            const Uuid& scene, int64_t unix_ms) override {
+        return warm_pictures(model, kind, id, scene, unix_ms, false);
+    }
+
+    bool warm_switch_pictures(const std::shared_ptr<const void>& model, const Uuid& scene,
+                              int64_t unix_ms) override {
+        return warm_pictures(model, 3, scene, scene, unix_ms, true);
+    }
+
+    // `failed_settle`: a file whose read failed counts as settled.
+    bool warm_pictures(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
+                       const Uuid& scene, int64_t unix_ms, bool failed_settle) {
         const auto* state = static_cast<const ModelState*>(model.get());
         if (!state || !renderer_.pictures) {
             return false;
@@ -582,8 +593,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         loader.pick_image_file = [](const Source& source) {
             return render::shown_image_file(source);
         };
-        loader.settled = [&phase](std::string_view path) {
-            return phase.stores.stills.contains(path);
+        loader.settled = [&phase, failed_settle](std::string_view path) {
+            return phase.stores.stills.contains(path) ||
+                   (failed_settle && phase.stores.failed_reads.contains(path));
         };
         loader.uploading = [&phase](std::string_view path) {
             return std::ranges::any_of(phase.loading.uploads,

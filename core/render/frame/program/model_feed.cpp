@@ -117,7 +117,8 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     if (const Canvas* canvas = main_canvas(*state)) {
         out.canvas = MainCanvas{canvas->resolution.width, canvas->resolution.height,
                                 canvas->fps.num, canvas->fps.den};
-        out.has_on_air_scene = canvas_program_scene(*state, canvas->id).has_value();
+        out.main_program_scene = canvas_program_scene(*state, canvas->id);
+        out.has_on_air_scene = out.main_program_scene.has_value();
     }
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
