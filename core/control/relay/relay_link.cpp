@@ -342,6 +342,12 @@ class Link {
             drop(*found->second);
             channels_.erase(found);
         }
+        const std::shared_ptr<RelayDeviceHandler> handler = setup_.handler.lock();
+        if (handler == nullptr || handler->full()) {
+            send_close(
+                ch, handler == nullptr ? "Studio is closing" : "Studio has too many connections");
+            return;
+        }
         auto channel = std::make_shared<Channel>();
         channel->ch = ch;
         channel->handshake_deadline = clock_.monotonic_ns() + relay_handshake_wait;

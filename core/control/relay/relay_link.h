@@ -60,6 +60,8 @@ class RelayDeviceHandler {
     virtual ~RelayDeviceHandler() = default;
     // The pre-shared key of this opening, or the refusal's text.
     virtual std::expected<Key32, std::string> opening_key(const PendingOpening& opening) = 0;
+    // True while the server serves as many connections as it takes: a new channel is closed.
+    virtual bool full() const { return false; }
     // Serves the device until it is done; the reason, when given, goes to the relay with the
     // channel's close.
     virtual std::optional<std::string> serve(RelayDeviceChannel& channel) = 0;

@@ -14,6 +14,8 @@
 #   flood:   "ready", "open" 9, the device's first message, once the test has put "go" 256
 #            payloads more, a ping answered
 #            ("queued" with any close seen so far), then one payload more.
+#   refusal: "ready", "open" 3 and the device's first message on it, the answer noted, then once
+#            the test has put "go", "open" 4.
 #   quiet:   "ready", "open" 5, a ping answered ("opened"), then waits.
 #   mute:    never answers pings (each one noted as "ping"); "ready", then waits.
 import asyncio, json, os, struct, sys
@@ -158,6 +160,16 @@ async def handler(ws):
             await ws.close()
         elif case == "flood":
             await flood(ws)
+        elif case == "refusal":
+            await ws.send(json.dumps({"type": "ready", "rid": rid}))
+            await ws.send(json.dumps({"type": "open", "ch": 3}))
+            await ws.send(binary(3, Device().first()))
+            answer = await ws.recv()
+            note("events.log", answer if isinstance(answer, str) else "binary %r" % answer)
+            while not os.path.exists(os.path.join(root, "go")):
+                await asyncio.sleep(0.01)
+            await ws.send(json.dumps({"type": "open", "ch": 4}))
+            await texts(ws)
         elif case == "quiet":
             await ws.send(json.dumps({"type": "ready", "rid": rid}))
             await ws.send(json.dumps({"type": "open", "ch": 5}))

@@ -34,6 +34,9 @@ class EchoDevices final : public RelayDeviceHandler {
         openings_ += 1;
         changed_.notify_all();
         changed_.wait(held, [&] { return open_; });
+        if (refusal_) {
+            return std::unexpected(*refusal_);
+        }
         return filled(0x11);
     }
     std::optional<std::string> serve(RelayDeviceChannel& channel) override {
@@ -44,6 +47,10 @@ class EchoDevices final : public RelayDeviceHandler {
         }
         return std::nullopt;
     }
+    bool full() const override { return full_; }
+    void refuse(std::string text) { refusal_ = std::move(text); }
+    std::atomic<bool> full_{false};
+
     void set_gate(bool open) {
         std::lock_guard held(lock_);
         open_ = open;
@@ -59,6 +66,7 @@ class EchoDevices final : public RelayDeviceHandler {
     std::condition_variable changed_;
     bool open_ = true;
     int openings_ = 0;
+    std::optional<std::string> refusal_;
 };
 
 class RelayLinkTest : public ::testing::Test {
@@ -171,6 +179,20 @@ TEST_F(RelayLinkTest, TheTwoHundredAndFiftySeventhWaitingPayloadClosesTheChannel
     stop_ = true;
     EXPECT_EQ(outcome(), "Studio is closing");
     EXPECT_EQ(double_.lines("events.log").size(), 2u) << "nothing more for the dropped channel";
+}
+
+TEST_F(RelayLinkTest, RefusedOpeningsAndChannelsBeyondTheServersRoomAreClosedWithTheirReasons) {
+    devices_->refuse("that device isn't paired with Studio");
+    start("refusal");
+    EXPECT_TRUE(
+        event_seen(R"({"type":"close","ch":3,"reason":"that device isn't paired with Studio"})"));
+    devices_->full_ = true;
+    double_.put("go", "");
+    EXPECT_TRUE(
+        event_seen(R"({"type":"close","ch":4,"reason":"Studio has too many connections"})"));
+    stop_ = true;
+    EXPECT_EQ(outcome(), "Studio is closing");
+    EXPECT_EQ(double_.lines("events.log").size(), 2u) << "no message 2 for the refused opening";
 }
 
 TEST_F(RelayLinkTest, AChannelWithoutAHandshakeIsClosedAfterTenSeconds) {
