@@ -1,7 +1,5 @@
 #include "control/relay/relay_link.h"
 
-#include <pthread.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "base/hex_bytes.h"
+#include "base/thread.h"
 #include "base/unicode.h"
 #include "control/codec/relay_messages.h"
 #include "control/files/settings.h"
@@ -216,7 +215,7 @@ void run_session(const std::shared_ptr<Channel>& channel, Outbox& outbox,
 
 struct Session {
     std::shared_ptr<Channel> channel;
-    std::thread thread;
+    NamedThread thread;
 };
 
 void drop(Channel& channel) {
@@ -225,10 +224,6 @@ void drop(Channel& channel) {
         channel.dropped = true;
     }
     channel.changed.notify_all();
-}
-
-void set_thread_name(std::thread& thread, const char* name) {
-    pthread_setname_np(thread.native_handle(), name);
 }
 
 // The link thread's side of one connection.
@@ -352,10 +347,9 @@ class Link {
         channel->ch = ch;
         channel->handshake_deadline = clock_.monotonic_ns() + relay_handshake_wait;
         channels_[ch] = channel;
-        Session session{channel,
-                        std::thread([channel, this] { run_session(channel, outbox_, setup_); })};
-        set_thread_name(session.thread, "tandra-control-relay-dev");
-        sessions_.push_back(std::move(session));
+        sessions_.push_back({channel, NamedThread("tandra-control-relay-dev", [channel, this] {
+                                 run_session(channel, outbox_, setup_);
+                             })});
     }
 
     void take_binary(const std::string& data) {
@@ -520,20 +514,19 @@ void relay_link_thread(const std::function<std::optional<std::string>()>& attemp
 
 RelayLink::RelayLink(std::string_view relay_url, RelayLinkSetup setup) {
     setup.stop = &stop_;
-    thread_ =
-        std::thread([this, endpoint = relay_host_endpoint(relay_url), setup = std::move(setup)] {
-            const auto attempt = [&]() -> std::optional<std::string> {
-                auto connection = connect_relay(endpoint, setup);
-                if (!connection) {
-                    return connection.error();
-                }
-                auto outcome = run_relay_link(*connection, setup);
-                connection->close();
-                return outcome;
-            };
-            relay_link_thread(attempt, stop_, *setup.status, *setup.clock);
-        });
-    set_thread_name(thread_, "tandra-control-relay");
+    thread_ = NamedThread("tandra-control-relay", [this, endpoint = relay_host_endpoint(relay_url),
+                                                   setup = std::move(setup)] {
+        const auto attempt = [&]() -> std::optional<std::string> {
+            auto connection = connect_relay(endpoint, setup);
+            if (!connection) {
+                return connection.error();
+            }
+            auto outcome = run_relay_link(*connection, setup);
+            connection->close();
+            return outcome;
+        };
+        relay_link_thread(attempt, stop_, *setup.status, *setup.clock);
+    });
 }
 
 RelayLink::~RelayLink() {

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "base/clock.h"
+#include "base/thread.h"
 #include "control/proto/noise.h"
 #include "net/ws/ws_connection.h"
 
@@ -106,7 +106,7 @@ class RelayLink {
 
   private:
     std::atomic<bool> stop_{false};
-    std::thread thread_;
+    NamedThread thread_;
 };
 
 }  // namespace tandra::control

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "base/hex_bytes.h"
@@ -227,6 +229,29 @@ TEST_F(RelayLinkTest, TheSecretGoesOnlyWhereItCantBeReadOnTheWay) {
         }
     }
     EXPECT_TRUE(double_.lines("hello.log").empty());
+}
+
+bool a_thread_is_named(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        std::getline(comm, found);
+        if (found == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RelayLinkTest, TheStudiosLinkRunsOnItsOwnNamedThreadUntilItGoes) {
+    ASSERT_NE(double_.port(), 0);
+    {
+        RelayLink link("ws://127.0.0.1:" + std::to_string(double_.port()) + "/mute/", setup_);
+        ASSERT_TRUE(poll_until([&] { return state() == "connected"; }));
+        EXPECT_TRUE(a_thread_is_named(os_thread_name("tandra-control-relay")));
+    }
+    EXPECT_FALSE(a_thread_is_named(os_thread_name("tandra-control-relay")));
+    EXPECT_EQ(double_.lines("agent.log"), std::vector<std::string>{"TandraStudio/0.1.0"});
 }
 
 // The supervisor over attempts that end at once, on the manual clock.
