@@ -16,6 +16,8 @@
 #            ("queued" with any close seen so far), then one payload more.
 #   refusal: "ready", "open" 3 and the device's first message on it, the answer noted, then once
 #            the test has put "go", "open" 4.
+#   own:     "ready"; on channel 6 the device opens and sends bytes that are no UTF-8, on channel 8
+#            it opens and sends "leave"; each answer noted.
 #   quiet:   "ready", "open" 5, a ping answered ("opened"), then waits.
 #   mute:    never answers pings (each one noted as "ping"); "ready", then waits.
 import asyncio, json, os, struct, sys
@@ -115,6 +117,24 @@ async def serve(ws):
     await texts(ws)
 
 
+async def opened_device(ws, ch):
+    await ws.send(json.dumps({"type": "open", "ch": ch}))
+    device = Device()
+    await ws.send(binary(ch, device.first()))
+    device.second(await payload_for(ws, ch))
+    return device
+
+
+async def own(ws):
+    await ws.send(json.dumps({"type": "ready", "rid": rid}))
+    for ch, data in ((6, b"\xff\xfe"), (8, b"leave")):
+        device = await opened_device(ws, ch)
+        for frame in device.seal(data):
+            await ws.send(binary(ch, frame))
+        note("events.log", await ws.recv())
+    await texts(ws)
+
+
 async def flood(ws):
     await ws.send(json.dumps({"type": "ready", "rid": rid}))
     await ws.send(json.dumps({"type": "open", "ch": 9}))
@@ -158,6 +178,8 @@ async def handler(ws):
             await texts(ws)
         elif case == "refuse":
             await ws.close()
+        elif case == "own":
+            await own(ws)
         elif case == "flood":
             await flood(ws)
         elif case == "refusal":

@@ -43,6 +43,9 @@ class EchoDevices final : public RelayDeviceHandler {
     }
     std::optional<std::string> serve(RelayDeviceChannel& channel) override {
         while (auto message = channel.receive()) {
+            if (*message == "leave") {
+                return "removed, or fell too far behind";
+            }
             if (!channel.send(*message)) {
                 break;
             }
@@ -195,6 +198,15 @@ TEST_F(RelayLinkTest, RefusedOpeningsAndChannelsBeyondTheServersRoomAreClosedWit
     stop_ = true;
     EXPECT_EQ(outcome(), "Studio is closing");
     EXPECT_EQ(double_.lines("events.log").size(), 2u) << "no message 2 for the refused opening";
+}
+
+TEST_F(RelayLinkTest, ASessionThatEndsOnItsOwnClosesItsChannelWithItsReason) {
+    start("own");
+    EXPECT_TRUE(event_seen(R"({"type":"close","ch":6,"reason":"a message that wasn't text"})"));
+    EXPECT_TRUE(
+        event_seen(R"({"type":"close","ch":8,"reason":"removed, or fell too far behind"})"));
+    stop_ = true;
+    EXPECT_EQ(outcome(), "Studio is closing");
 }
 
 TEST_F(RelayLinkTest, AChannelWithoutAHandshakeIsClosedAfterTenSeconds) {
