@@ -16,8 +16,9 @@
 #            ("queued" with any close seen so far), then one payload more.
 #   refusal: "ready", "open" 3 and the device's first message on it, the answer noted, then once
 #            the test has put "go", "open" 4.
-#   own:     "ready"; on channel 6 the device opens and sends bytes that are no UTF-8, on channel 8
-#            it opens and sends "leave"; each answer noted.
+#   own:     "ready", "open" 6 and "close" 99; on channel 6 (opened again) the device opens and
+#            sends bytes that are no UTF-8, on channel 8 it opens and sends "leave"; each answer
+#            noted.
 #   quiet:   "ready", "open" 5, a ping answered ("opened"), then waits.
 #   mute:    never answers pings (each one noted as "ping"); "ready", then waits.
 import asyncio, json, os, struct, sys
@@ -127,6 +128,8 @@ async def opened_device(ws, ch):
 
 async def own(ws):
     await ws.send(json.dumps({"type": "ready", "rid": rid}))
+    await ws.send(json.dumps({"type": "open", "ch": 6}))  # replaced by the next open of 6
+    await ws.send(json.dumps({"type": "close", "ch": 99}))
     for ch, data in ((6, b"\xff\xfe"), (8, b"leave")):
         device = await opened_device(ws, ch)
         for frame in device.seal(data):

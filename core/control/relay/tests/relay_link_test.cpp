@@ -207,6 +207,8 @@ TEST_F(RelayLinkTest, ASessionThatEndsOnItsOwnClosesItsChannelWithItsReason) {
         event_seen(R"({"type":"close","ch":8,"reason":"removed, or fell too far behind"})"));
     stop_ = true;
     EXPECT_EQ(outcome(), "Studio is closing");
+    EXPECT_EQ(double_.lines("events.log").size(), 2u)
+        << "nothing for the replaced channel or for the close of an unknown one";
 }
 
 TEST_F(RelayLinkTest, AChannelWithoutAHandshakeIsClosedAfterTenSeconds) {
