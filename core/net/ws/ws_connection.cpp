@@ -42,7 +42,6 @@ using SecureStream = websocket::stream<asio::ssl::stream<tcp::socket>>;
 constexpr auto slice = std::chrono::milliseconds(50);
 constexpr auto send_time_limit = std::chrono::seconds(10);
 constexpr auto close_wait = std::chrono::seconds(1);
-constexpr size_t message_limit = 16 * 1024 * 1024;
 
 bool stop_set(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
@@ -165,7 +164,7 @@ void prepare_stream(Stream& ws, State& state, const WsOptions& options) {
             request.set(name, value);
         }
     }));
-    ws.read_message_max(message_limit);
+    ws.read_message_max(options.max_message_size);
     ws.control_callback([&state](websocket::frame_type kind, beast::string_view payload) {
         if (kind == websocket::frame_type::close) {
             // The pending read reports it; its own end may be a failure of the closing
@@ -511,6 +510,18 @@ Result<void> WsConnection::send_text(std::string_view text) {
     s.outgoing.assign(text);
     return finish_write(s, [&s](auto& ws, auto handler) {
         ws.text(true);
+        ws.async_write(asio::buffer(s.outgoing), std::move(handler));
+    });
+}
+
+Result<void> WsConnection::send_binary(std::span<const uint8_t> bytes) {
+    if (state_ == nullptr) {
+        return fail(std::string(ws_not_open));
+    }
+    State& s = *state_;
+    s.outgoing.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return finish_write(s, [&s](auto& ws, auto handler) {
+        ws.binary(true);
         ws.async_write(asio::buffer(s.outgoing), std::move(handler));
     });
 }

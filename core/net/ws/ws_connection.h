@@ -10,6 +10,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,8 @@ struct WsOptions {
     std::string user_agent = "Tandra Studio";
     // Set by another thread: the opening gives up within about 50 ms.
     const std::atomic<bool>* stop = nullptr;
+    // A longer message from the server breaks the connection.
+    size_t max_message_size = 16 * 1024 * 1024;
 };
 
 struct WsConnectError {
@@ -69,6 +72,7 @@ class WsConnection {
     Result<std::optional<WsMessage>> read_for(std::chrono::milliseconds wait);
 
     Result<void> send_text(std::string_view text);
+    Result<void> send_binary(std::span<const uint8_t> bytes);
     Result<void> ping(std::string_view payload = {});
     // A close frame without code or reason, waited for a moment, then the connection is dropped;
     // errors are ignored.

@@ -84,6 +84,38 @@ TEST_F(WsConnectionTest, TextGoesBothWaysOverTlsAndPlainConnections) {
     EXPECT_EQ(secure_->lines("requests.log").front(), "/echo\tTandra Studio");
 }
 
+TEST_F(WsConnectionTest, BinaryMessagesKeepEveryByteAndComeBackAsBinary) {
+    std::vector<uint8_t> bytes(70000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    }
+    WsConnection connection = open(plain_url("/echo"));
+    ASSERT_TRUE(connection.send_binary(bytes));
+    ASSERT_TRUE(connection.send_binary({}));
+    for (size_t expected : {bytes.size(), size_t{0}}) {
+        auto got = read_something(connection);
+        ASSERT_TRUE(got && *got);
+        EXPECT_EQ((*got)->frame, WsFrame::binary);
+        ASSERT_EQ((*got)->data.size(), expected);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + expected, (*got)->data.begin(),
+                               [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+    }
+}
+
+TEST_F(WsConnectionTest, AMessageOverTheCapBreaksTheConnection) {
+    WsOptions capped;
+    capped.max_message_size = 1024 * 1024;
+    WsConnection fits = open(plain_url("/big?1048576"), capped);
+    auto got = read_something(fits);
+    ASSERT_TRUE(got && *got);
+    EXPECT_EQ((*got)->data.size(), 1048576u);
+
+    WsConnection over = open(plain_url("/big?1048577"), capped);
+    auto broke = read_something(over);
+    ASSERT_TRUE(!broke || (*broke && (*broke)->frame == WsFrame::close));
+    EXPECT_FALSE(over.is_open());
+}
+
 TEST_F(WsConnectionTest, ReadForGivesNothingWhenTheServerIsQuietAndKeepsTheReadPending) {
     WsConnection connection = open(secure_url("/echo"));
     auto quiet = connection.read_for(100ms);

@@ -1,6 +1,7 @@
 # A WebSocket server for the connection tests (python3-websockets), over TLS when a certificate
 # lies in its folder. Paths: /echo sends every message back; /close closes with 4003 "go away";
-# /ping pings with "hi" and notes the pong, then echoes; /silent says nothing; /redirect answers
+# /ping pings with "hi" and notes the pong, then echoes; /silent says nothing;
+# /big?N sends one binary message of N bytes; /redirect answers
 # 302 to /echo?from=redirect; /loop redirects to itself; /refuse answers 401. Every request's
 # path and User-Agent go to "requests.log", every close code a client sent to "closes.log".
 import asyncio, http, os, ssl, sys
@@ -41,6 +42,9 @@ async def handler(ws):
             await pong
             note("pongs.log", "pong")
             await echo(ws)
+        elif path.startswith("/big"):
+            await ws.send(bytes(int(path.split("?")[1])))
+            await ws.wait_closed()
         elif path.startswith("/silent"):
             await ws.wait_closed()
     finally:
