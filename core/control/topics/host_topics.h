@@ -1,0 +1,27 @@
+#pragma once
+// The state topics built from what the studio host reports rather than from the project model:
+// each builder checks every member's type and fills defaults, so clients always receive the same
+// members with the same types. None fails.
+
+#include <optional>
+#include <string_view>
+
+#include "control/controller/control_host.h"
+#include "json/value.h"
+
+namespace tandra::control {
+
+// {"current", "current_name", "items"}: the collections a client can switch to and the open one
+// (the first flagged open); a later entry with an id already seen replaces it.
+json::Value collections_topic_state(ControlHost& host);
+
+// {"appearance", "id", "name", "revision", "tokens"} of the theme the window last reported.
+json::Value theme_topic_state(const std::optional<json::Value>& theme);
+
+// The updater's status reshaped into the update topic's sixteen members.
+json::Value update_topic_state(const std::optional<json::Object>& status);
+
+// The topic of that name among the three above, asked of the host; none for any other name.
+std::optional<json::Value> host_topic_state(std::string_view topic, ControlHost& host);
+
+}  // namespace tandra::control
