@@ -152,6 +152,41 @@ json::Value update_topic_state(const std::optional<json::Object>& status) {
     };
 }
 
+json::Value variables_topic_state(const std::map<std::string, std::string>& variables) {
+    json::Object items;
+    for (const auto& [name, value] : variables) {
+        items.emplace(name, json::Object{{"value", value}});
+    }
+    return json::Object{{"items", std::move(items)}};
+}
+
+json::Value stream_info_topic_state(const json::Value& record) {
+    const json::Object& input = object_or_empty(&record);
+    const auto copied = [&](std::string_view key, json::Value fallback) {
+        const json::Value* value = member(input, key);
+        return value != nullptr ? *value : std::move(fallback);
+    };
+    return json::Object{{"category", copied("category", json::Object{{"name", ""}})},
+                        {"tags", copied("tags", json::Array{})},
+                        {"title", copied("title", json::Value(""))}};
+}
+
+json::Value dynamic_topic_state(ControlHost& host) {
+    const auto text = [](const std::optional<std::string>& value) {
+        return value ? json::Value(*value) : json::Value();
+    };
+    json::Value category = text(host.dynamic_category());
+    return json::Object{{"category", std::move(category)}, {"title", text(host.dynamic_title())}};
+}
+
+json::Value audio_tracks_object(uint32_t mask) {
+    json::Object tracks;
+    for (uint32_t track = 1; track <= 6; ++track) {
+        tracks.emplace(std::to_string(track), (mask >> (track - 1) & 1U) != 0);
+    }
+    return tracks;
+}
+
 std::optional<json::Value> host_topic_state(std::string_view topic, ControlHost& host) {
     if (topic == "collections") {
         return collections_topic_state(host);
@@ -161,6 +196,18 @@ std::optional<json::Value> host_topic_state(std::string_view topic, ControlHost&
     }
     if (topic == "update") {
         return update_topic_state(host.update_status());
+    }
+    if (topic == "variables") {
+        return variables_topic_state(host.session_variables());
+    }
+    if (topic == "stream_info") {
+        return stream_info_topic_state(host.stream_info_record());
+    }
+    if (topic == "dynamic") {
+        return dynamic_topic_state(host);
+    }
+    if (topic == "avatars") {
+        return json::Value(host.avatars_state());
     }
     return std::nullopt;
 }

@@ -72,3 +72,22 @@ TEST(HostTopics, AskTheHostOnceAndOnlyForTheirOwnTopics) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST(AudioTracks, NameTheSixTracksOfTheMaskInByteOrder) {
+    const std::pair<uint32_t, const char*> cases[] = {
+        {5, R"({"1":true,"2":false,"3":true,"4":false,"5":false,"6":false})"},
+        {0, R"({"1":false,"2":false,"3":false,"4":false,"5":false,"6":false})"},
+        // Bits beyond the sixth track are not listed.
+        {0xFFFFFFC0U, R"({"1":false,"2":false,"3":false,"4":false,"5":false,"6":false})"},
+        {0x3F, R"({"1":true,"2":true,"3":true,"4":true,"5":true,"6":true})"},
+    };
+    for (const auto& [mask, want] : cases) {
+        EXPECT_EQ(json::to_compact_text(audio_tracks_object(mask)), want) << mask;
+    }
+}
+
+}  // namespace
+}  // namespace tandra::control
