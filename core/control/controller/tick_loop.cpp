@@ -1,0 +1,44 @@
+#include "control/controller/tick_loop.h"
+
+namespace tandra::control {
+
+namespace {
+
+class SteadyTickClock final : public TickClock {
+public:
+    TimePoint now() override { return std::chrono::steady_clock::now(); }
+    bool wait_for_wake(Receiver<Wake>& wake, TimePoint deadline) override {
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = deadline > now
+                              ? std::chrono::ceil<std::chrono::milliseconds>(deadline - now)
+                              : std::chrono::milliseconds::zero();
+        return wake.recv_timeout(left).has_value();
+    }
+};
+
+}  // namespace
+
+TickClock& steady_tick_clock() {
+    static SteadyTickClock clock;
+    return clock;
+}
+
+void run_tick(Receiver<Wake>& wake, const std::atomic<bool>& stopping, TickClock& clock,
+              const TickPasses& passes) {
+    TickClock::TimePoint next_tick = clock.now();
+    while (!stopping.load()) {
+        const TickClock::TimePoint top = clock.now();
+        if (top >= next_tick) {
+            passes.tick();
+            next_tick = top + tick_period;
+            continue;
+        }
+        if (clock.wait_for_wake(wake, next_tick) && !stopping.load()) {
+            passes.woken();
+        }
+    }
+}
+
+void wake_tick(const Sender<Wake>& wake) { (void)wake.try_send(Wake{}); }
+
+}  // namespace tandra::control
