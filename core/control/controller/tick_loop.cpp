@@ -39,6 +39,25 @@ void run_tick(Receiver<Wake>& wake, const std::atomic<bool>& stopping, TickClock
     }
 }
 
+void run_meters(Receiver<Wake>& wake, const std::atomic<bool>& stopping,
+                const std::atomic<uint32_t>& subscribers, TickClock& clock,
+                const std::function<bool(bool force)>& publish) {
+    std::optional<TickClock::TimePoint> last_sent;
+    while (!stopping.load()) {
+        if (subscribers.load() == 0) {
+            last_sent.reset();
+            clock.wait_for_wake(wake, TickClock::TimePoint::max());
+            continue;
+        }
+        const TickClock::TimePoint now = clock.now();
+        const bool force = !last_sent || now - *last_sent >= std::chrono::seconds(1);
+        if (publish(force)) {
+            last_sent = now;
+        }
+        clock.wait_for_wake(wake, clock.now() + meters_period);
+    }
+}
+
 void wake_tick(const Sender<Wake>& wake) { (void)wake.try_send(Wake{}); }
 
 }  // namespace tandra::control

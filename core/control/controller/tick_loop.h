@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <functional>
 
 #include "base/channel.h"
@@ -38,6 +40,16 @@ struct TickPasses {
 // Runs until `stopping` is set; the stop sends a wake-up so that the wait ends at once.
 void run_tick(Receiver<Wake>& wake, const std::atomic<bool>& stopping, TickClock& clock,
               const TickPasses& passes);
+
+inline constexpr std::chrono::milliseconds meters_period{100};
+
+// The meters thread ("tandra-control-meters"): while `subscribers` is above zero, publishes the
+// meters every 100 ms, forced when none went out yet in this run of subscriptions or a whole
+// second has passed since the last that went out (`publish` answers whether it went out); while
+// it is zero, waits for a wake-up without limit and forgets the last publication.
+void run_meters(Receiver<Wake>& wake, const std::atomic<bool>& stopping,
+                const std::atomic<uint32_t>& subscribers, TickClock& clock,
+                const std::function<bool(bool force)>& publish);
 
 // A wake-up without waiting; one already pending absorbs it.
 void wake_tick(const Sender<Wake>& wake);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "control/controller/tick_loop.h"
+#include "testing/poll_until.h"
 
 namespace tandra::control {
 namespace {
@@ -28,6 +29,9 @@ public:
         now_ += by;
     }
     bool wait_for_wake(Receiver<Wake>& wake, TimePoint deadline) override {
+        if (deadline == TimePoint::max()) {
+            ++waits_without_limit;
+        }
         for (;;) {
             const auto got = wake.recv_timeout(2ms);
             if (got) {
@@ -38,6 +42,8 @@ public:
             }
         }
     }
+
+    std::atomic<int> waits_without_limit = 0;
 
 private:
     std::mutex mutex_;
@@ -134,6 +140,59 @@ TEST(TickLoop, StopsAtOnceWhenWokenWithTheNextTickFarAway) {
     }
     // The stop's wake-up ran no woken pass.
     EXPECT_EQ(log.receiver.try_recv().error(), RecvError::Empty);
+}
+
+}  // namespace
+}  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST(MetersLoop, PublishesOnlyWhileSubscribedForcedOnceASecond) {
+    TestClock clock;
+    PassLog log = make_log();
+    std::atomic<bool> stopping = false;
+    std::atomic<uint32_t> subscribers = 0;
+    std::atomic<bool> changed = false;
+    auto [wake, wake_end] = make_channel<Wake>(1);
+    std::thread meters([&, receiver = std::move(wake_end)]() mutable {
+        run_meters(receiver, stopping, subscribers, clock, [&](bool force) {
+            // Read before the pass is logged, so that a change the test makes after seeing
+            // the pass applies to the next one.
+            const bool went_out = force || changed.load();
+            (void)log.sender.try_send(force ? "forced" : "unforced");
+            return went_out;
+        });
+    });
+    // Nobody subscribed: the loop waits without limit and builds nothing.
+    ASSERT_TRUE(poll_until([&] { return clock.waits_without_limit.load() == 1; }));
+    clock.advance(5000ms);
+    subscribers = 1;
+    wake_tick(wake);
+    EXPECT_EQ(log.next(), "forced");
+    clock.advance(100ms);
+    EXPECT_EQ(log.next(), "unforced");
+    // A value that went out unforced starts the second again.
+    changed = true;
+    clock.advance(100ms);
+    EXPECT_EQ(log.next(), "unforced");
+    changed = false;
+    clock.advance(900ms);
+    EXPECT_EQ(log.next(), "unforced");
+    clock.advance(100ms);
+    EXPECT_EQ(log.next(), "forced");
+    // The last subscriber gone, the loop waits; the next subscription publishes at once, forced.
+    subscribers = 0;
+    clock.advance(100ms);
+    ASSERT_TRUE(poll_until([&] { return clock.waits_without_limit.load() == 2; }));
+    EXPECT_EQ(log.receiver.try_recv().error(), RecvError::Empty);
+    subscribers = 1;
+    wake_tick(wake);
+    std::string pass = log.next();
+    EXPECT_EQ(pass, "forced");
+    stopping = true;
+    wake_tick(wake);
+    meters.join();
 }
 
 }  // namespace
