@@ -54,7 +54,8 @@ void run_meters(Receiver<Wake>& wake, const std::atomic<bool>& stopping,
         if (publish(force)) {
             last_sent = now;
         }
-        clock.wait_for_wake(wake, clock.now() + meters_period);
+        // Counted from the top of the pass, so that the build's own time keeps the 100 ms pace.
+        clock.wait_for_wake(wake, now + meters_period);
     }
 }
 
