@@ -64,6 +64,23 @@ std::optional<json::Value> cached_topic(ControllerShared& shared, std::string_vi
     return cached->second;
 }
 
+void record_activity(ControllerShared& shared, json::Value activity) {
+    auto recent = shared.recent_activity.strict();
+    recent->push_back(std::move(activity));
+    while (recent->size() > recent_activity_kept) {
+        recent->pop_front();
+    }
+}
+
+json::Value activity_topic_value(ControllerShared& shared) {
+    json::Array recent;
+    {
+        auto kept = shared.recent_activity.strict();
+        recent.assign(kept->begin(), kept->end());
+    }
+    return json::Object{{"recent", std::move(recent)}};
+}
+
 SendBucket new_send_bucket(std::chrono::steady_clock::time_point now) {
     SendBucket bucket;
     bucket.last = now;

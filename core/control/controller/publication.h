@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,7 +49,17 @@ struct ControllerShared {
     NamedLock<std::vector<Sender<ListenerMessage>>> listeners{"listeners"};
     NamedLock<std::vector<Sender<Wake>>> model_change_listeners{"model changes"};
     NamedLock<std::map<std::string, json::Value, std::less<>>> topic_cache{"cache"};
+    // The last activity events, oldest first.
+    NamedLock<std::deque<json::Value>> recent_activity{"activity"};
 };
+
+inline constexpr size_t recent_activity_kept = 50;
+
+// Keeps the activity event, letting the oldest go beyond 50.
+void record_activity(ControllerShared& shared, json::Value activity);
+
+// {"recent": [...]}, oldest first.
+json::Value activity_topic_value(ControllerShared& shared);
 
 // A new event queue of 4096 slots for one connection.
 Receiver<ListenerMessage> subscribe(ControllerShared& shared);

@@ -148,3 +148,22 @@ TEST(SendBucket, AllowsThreeAtOnceThenOneEveryThreeSeconds) {
 
 }  // namespace
 }  // namespace tandra::control
+
+namespace tandra::control {
+namespace {
+
+TEST(RecentActivity, KeepsTheLastFiftyOldestFirst) {
+    ControllerShared shared;
+    EXPECT_EQ(activity_topic_value(shared), parse(R"({"recent":[]})"));
+    for (uint64_t i = 1; i <= 52; ++i) {
+        record_activity(shared, json::Object{{"eid", i}});
+    }
+    const json::Value value = activity_topic_value(shared);
+    const json::Array& recent = *value.find("recent")->if_array();
+    ASSERT_EQ(recent.size(), recent_activity_kept);
+    EXPECT_EQ(recent.front(), parse(R"({"eid":3})"));
+    EXPECT_EQ(recent.back(), parse(R"({"eid":52})"));
+}
+
+}  // namespace
+}  // namespace tandra::control
