@@ -1,0 +1,35 @@
+# Checks JSON values against JSON Schemas with Debian's python3-jsonschema (draft 2020-12), for the
+# schema tests: it writes "port" when it is ready, waits for "cases.json" ({"cases": [{"schema",
+# "instance"}]}) and writes "verdicts.json", one text per case: "" when the value validates,
+# otherwise the validator's first message (a schema that is not itself valid says so).
+import json
+import os
+import sys
+import time
+
+import jsonschema
+
+folder = sys.argv[1]
+with open(os.path.join(folder, "port"), "w") as port:
+    port.write("1")
+
+cases_path = os.path.join(folder, "cases.json")
+while not os.path.exists(cases_path):
+    time.sleep(0.01)
+with open(cases_path) as cases_file:
+    cases = json.load(cases_file)["cases"]
+
+verdicts = []
+for case in cases:
+    try:
+        jsonschema.Draft202012Validator.check_schema(case["schema"])
+    except jsonschema.exceptions.SchemaError as error:
+        verdicts.append("bad schema: " + error.message)
+        continue
+    errors = sorted(jsonschema.Draft202012Validator(case["schema"]).iter_errors(case["instance"]),
+                    key=lambda e: list(e.path))
+    verdicts.append(errors[0].message if errors else "")
+
+with open(os.path.join(folder, "verdicts.json.tmp"), "w") as out:
+    json.dump(verdicts, out)
+os.rename(os.path.join(folder, "verdicts.json.tmp"), os.path.join(folder, "verdicts.json"))
