@@ -157,7 +157,8 @@ struct ArchiveEntry {
 };
 
 // Steps after the archive is open: entries, manifest, kind, listing, limits.
-std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<PackageType> kind) {
+std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<PackageType> kind,
+                                        std::span<const Ed25519PublicKey> trusted) {
     zip* archive = package.archive.get();
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) {
@@ -323,6 +324,25 @@ std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<Pa
     if (package.countersignature_bytes && !package.signature_bytes) {
         return std::unexpected(package_fault(PackageFault::bad_signature));
     }
+    if (package.signature_bytes) {
+        auto state = verify_signature(package.manifest_bytes, *package.signature_bytes, trusted);
+        if (!state) {
+            return std::unexpected(package_fault(PackageFault::bad_signature));
+        }
+        package.signature = std::move(*state);
+    }
+    if (package.countersignature_bytes) {
+        auto counter = verify_countersignature(package.manifest_bytes, *package.signature_bytes,
+                                               *package.countersignature_bytes, trusted);
+        if (!counter) {
+            return std::unexpected(package_fault(PackageFault::bad_signature));
+        }
+        if (counter->trusted_key) {
+            package.signature.developer_key = std::move(package.signature.key);
+            package.signature.key = std::move(*counter->trusted_key);
+            package.signature.signing = Signing::listed;
+        }
+    }
     package.limits = limits;
     return {};
 }
@@ -363,7 +383,8 @@ std::expected<std::string, PackageError> read_entry_by_index(zip* archive, uint6
 }
 
 std::expected<OpenedPackage, PackageError> open_package(const std::filesystem::path& path,
-                                                        std::optional<PackageType> kind) {
+                                                        std::optional<PackageType> kind,
+                                                        std::span<const Ed25519PublicKey> trusted) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
         return std::unexpected(io_fault(errno));
@@ -378,14 +399,14 @@ std::expected<OpenedPackage, PackageError> open_package(const std::filesystem::p
         package.path = path.string();
         package.archive.reset(archive);
         package.size = static_cast<uint64_t>(info.st_size);
-        TRY(prove(package, kind));
+        TRY(prove(package, kind, trusted));
         return package;
     };
     return with_names_twice_named(opening);
 }
 
-std::expected<OpenedPackage, PackageError> open_package_bytes(std::string bytes,
-                                                              std::optional<PackageType> kind) {
+std::expected<OpenedPackage, PackageError> open_package_bytes(
+    std::string bytes, std::optional<PackageType> kind, std::span<const Ed25519PublicKey> trusted) {
     auto shared = std::make_shared<const std::string>(std::move(bytes));
     const auto opening = [&](int flags) -> std::expected<OpenedPackage, PackageError> {
         OpenedPackage package;
@@ -406,7 +427,7 @@ std::expected<OpenedPackage, PackageError> open_package_bytes(std::string bytes,
         }
         zip_error_fini(&error);
         package.archive.reset(archive);
-        TRY(prove(package, kind));
+        TRY(prove(package, kind, trusted));
         return package;
     };
     return with_names_twice_named(opening);

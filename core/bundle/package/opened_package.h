@@ -17,6 +17,7 @@
 
 #include "bundle/package/package_error.h"
 #include "bundle/package/package_kinds.h"
+#include "bundle/package/signatures.h"
 #include "bundle/records/documents/manifest.h"
 #include "json/value.h"
 
@@ -47,16 +48,20 @@ struct OpenedPackage {
     std::string manifest_bytes;
     std::optional<std::string> signature_bytes;
     std::optional<std::string> countersignature_bytes;
+    SignatureState signature;
     std::unordered_map<std::string, ListedFile> listed;
     uint64_t size = 0;
     KindLimits limits;
 };
 
-// kind: the kind asked for, or nothing for any kind.
-std::expected<OpenedPackage, PackageError> open_package(const std::filesystem::path& path,
-                                                        std::optional<PackageType> kind);
-std::expected<OpenedPackage, PackageError> open_package_bytes(std::string bytes,
-                                                              std::optional<PackageType> kind);
+// kind: the kind asked for, or nothing for any kind. A signature that does not verify fails the
+// opening; `trusted` decides between publisher and self-signed, and which countersignatures count.
+std::expected<OpenedPackage, PackageError> open_package(
+    const std::filesystem::path& path, std::optional<PackageType> kind,
+    std::span<const Ed25519PublicKey> trusted = {});
+std::expected<OpenedPackage, PackageError> open_package_bytes(
+    std::string bytes, std::optional<PackageType> kind,
+    std::span<const Ed25519PublicKey> trusted = {});
 
 // A listed entry whole, bounded by the kind's JSON limit for ".json" names and 64 MiB otherwise.
 std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std::string_view name);
