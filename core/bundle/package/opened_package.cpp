@@ -15,6 +15,7 @@
 #include <limits>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,7 @@ std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<Pa
     }
     std::unordered_map<std::string, ArchiveEntry> entries;
     std::vector<std::string> files;  // archive order
+    std::unordered_set<std::string> composed_names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const uint64_t index = static_cast<uint64_t>(i);
         const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
@@ -211,7 +213,10 @@ std::expected<void, PackageError> prove(OpenedPackage& package, std::optional<Pa
             return std::unexpected(package_fault(
                 PackageFault::unsafe, quoted(name, " is packed in a way Studio doesn't read")));
         }
-        if (!entries.emplace(name, ArchiveEntry{index, stat.size}).second) {
+        // Two spellings of one name in Unicode (composed and decomposed) are one file on a
+        // system that normalises names, so they count as the same name.
+        if (!entries.emplace(name, ArchiveEntry{index, stat.size}).second ||
+            !composed_names.insert(to_nfc(name)).second) {
             return std::unexpected(
                 package_fault(PackageFault::unsafe, quoted(name, " is in the file twice")));
         }
