@@ -187,6 +187,16 @@ TEST(OpeningPackages, KindsAndTheirLimits) {
               "This file is too large to open: theme.json");
 }
 
+TEST(OpeningPackages, TooManyEntriesAreRefusedBeforeTheManifestIsRead) {
+    std::vector<FixtureEntry> entries;
+    entries.reserve(400'001);
+    for (int i = 0; i < 400'001; ++i) {
+        entries.emplace_back(std::to_string(i), "", ZIP_CM_STORE);
+    }
+    EXPECT_EQ(opening_text(testing::zip_bytes(entries)),
+              "This file is too large to open: 400001 files inside");
+}
+
 TEST(ReadingEntries, SizeAndFingerprintAreCheckedWhileUnpacking) {
     const FixtureEntry data{"data.bin", std::string(2'500'000, 'd')};
     const std::string bytes = package_bytes("tandra.preset", {preset_json, data});
