@@ -128,6 +128,17 @@ bool ed25519_verifies(const Ed25519PublicKey& key, const std::array<uint8_t, 64>
 
 }  // namespace
 
+bool ed25519_verifies_strictly(const Ed25519PublicKey& key, const std::array<uint8_t, 64>& signature,
+                               std::string_view message) {
+    const std::span<const uint8_t, 32> signature_point(signature.data(), 32);
+    const std::span<const uint8_t, 32> signature_scalar(signature.data() + 32, 32);
+    if (is_weak_point(key) || is_weak_point(signature_point) ||
+        !little_endian_below(signature_scalar, group_order)) {
+        return false;
+    }
+    return ed25519_verifies(key, signature, message);
+}
+
 std::expected<std::string, EnvelopeFailure> verify_release_envelope(
     std::string_view bytes, std::span<const Ed25519PublicKey> trusted_keys,
     std::string_view domain_text) {
@@ -155,15 +166,9 @@ std::expected<std::string, EnvelopeFailure> verify_release_envelope(
     if (!signature) {
         return std::unexpected(EnvelopeBadSignature{});
     }
-    const std::span<const uint8_t, 32> signature_point(signature->data(), 32);
-    const std::span<const uint8_t, 32> signature_scalar(signature->data() + 32, 32);
-    if (is_weak_point(*key) || is_weak_point(signature_point) ||
-        !little_endian_below(signature_scalar, group_order)) {
-        return std::unexpected(EnvelopeBadSignature{});
-    }
     std::string message(domain_text);
     message += envelope->manifest;
-    if (!ed25519_verifies(*key, *signature, message)) {
+    if (!ed25519_verifies_strictly(*key, *signature, message)) {
         return std::unexpected(EnvelopeBadSignature{});
     }
     return std::move(envelope->manifest);

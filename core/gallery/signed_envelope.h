@@ -35,6 +35,12 @@ struct EnvelopeUnusable {
 };
 using EnvelopeFailure = std::variant<EnvelopeBadSignature, EnvelopeUntrustedKey, EnvelopeUnusable>;
 
+// Whether `signature` over `message` verifies with `key` in the strict form of Ed25519: the
+// scalar below the group order, neither the key nor the signature's point of small order or
+// spelled with a y beyond the field. Packages and the gallery share this one check.
+bool ed25519_verifies_strictly(const Ed25519PublicKey& key, const std::array<uint8_t, 64>& signature,
+                               std::string_view message);
+
 // The manifest text of a signed file whose key is one of `trusted_keys` and whose signature
 // verifies in the strict form of Ed25519 (canonical scalar; neither the key nor the signature's
 // point of small order). The checks run in a fixed order, so an untrusted key is reported as

@@ -1,0 +1,85 @@
+#pragma once
+// Opening a package, from a file or from bytes in memory: the container, every entry's name,
+// kind and mode, the manifest and its agreement with the entries, and the kind's limits are all
+// proved before any file of it is used. Single entries are then read, streamed or unpacked with
+// their size and SHA-256 checked again while they unpack.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "bundle/package/package_error.h"
+#include "bundle/package/package_kinds.h"
+#include "bundle/package/signatures.h"
+#include "bundle/records/documents/manifest.h"
+#include "json/value.h"
+
+struct zip;
+
+namespace tandra::bundle {
+
+inline constexpr std::string_view manifest_entry = "manifest.json";
+inline constexpr std::string_view signature_entry = "signature.ed25519";
+inline constexpr std::string_view countersignature_entry = "countersignature.ed25519";
+inline constexpr size_t entry_piece = 1'048'576;
+
+struct ListedFile {
+    uint64_t index = 0;
+    Entry entry;
+};
+
+struct ZipCloser {
+    void operator()(zip* archive) const;
+};
+
+struct OpenedPackage {
+    std::string path;  // "(in memory)" for bytes
+    std::shared_ptr<const std::string> bytes;  // what a package opened from memory reads
+    std::unique_ptr<zip, ZipCloser> archive;
+    Manifest manifest;
+    std::optional<uint32_t> upgraded_from;
+    std::string manifest_bytes;
+    std::optional<std::string> signature_bytes;
+    std::optional<std::string> countersignature_bytes;
+    SignatureState signature;
+    std::unordered_map<std::string, ListedFile> listed;
+    uint64_t size = 0;
+    KindLimits limits;
+};
+
+// kind: the kind asked for, or nothing for any kind. A signature that does not verify fails the
+// opening; `trusted` decides between publisher and self-signed, and which countersignatures count.
+std::expected<OpenedPackage, PackageError> open_package(
+    const std::filesystem::path& path, std::optional<PackageType> kind,
+    std::span<const Ed25519PublicKey> trusted = {});
+std::expected<OpenedPackage, PackageError> open_package_bytes(
+    std::string bytes, std::optional<PackageType> kind,
+    std::span<const Ed25519PublicKey> trusted = {});
+
+// A listed entry whole, bounded by the kind's JSON limit for ".json" names and 64 MiB otherwise.
+std::expected<std::string, PackageError> read_entry(OpenedPackage& package, std::string_view name);
+
+// Pieces of at most 1 MiB, in order; a sink returning an errno code other than 0 ends the stream.
+using EntrySink = std::function<int(std::span<const char>)>;
+std::expected<void, PackageError> stream_entry(OpenedPackage& package, std::string_view name,
+                                               const EntrySink& sink);
+
+std::expected<json::Value, PackageError> read_json_entry(OpenedPackage& package,
+                                                         std::string_view name);
+
+// Written through "." + file name + ".part" beside the destination, never over something there.
+std::expected<void, PackageError> unpack_entry(OpenedPackage& package, std::string_view name,
+                                               const std::filesystem::path& destination);
+
+// Entry `index` whole, which must unpack to exactly `size` bytes.
+std::expected<std::string, PackageError> read_entry_by_index(zip* archive, uint64_t index,
+                                                             uint64_t size);
+
+}  // namespace tandra::bundle
