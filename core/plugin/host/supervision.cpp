@@ -570,7 +570,7 @@ std::optional<HostView> PluginHosts::view(const std::string& plugin_id) const {
     return HostView{record.state,       record.restarts,   record.violations,
                     record.host_pid,    record.connected,  record.watch_ticks,
                     record.host_token,  record.info,       record.loaded,
-                    record.link != nullptr};
+                    record.link != nullptr, record.longest_call_ms};
 }
 
 bool PluginHosts::send(const std::string& plugin_id, protocol::PluginMessage message) {

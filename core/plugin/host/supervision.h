@@ -131,6 +131,7 @@ struct HostView {
     std::optional<std::string> info;
     std::optional<std::string> loaded;
     bool linked = false;
+    uint32_t longest_call_ms = 0;
 };
 
 using LogSink = std::function<void(std::string_view plugin_id, uint8_t level, std::string_view line)>;

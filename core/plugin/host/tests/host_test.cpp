@@ -203,6 +203,23 @@ TEST(PluginHostSupervision, AHeartbeatTwoSecondsOldKeepsTheHostAndOneNanosecondM
     EXPECT_NE(hosts.view("beat.test").host_pid, first);
 }
 
+TEST(PluginHostSupervision, APluginCallOfTwoSecondsCountsAsHungThoughHeartbeatsCome) {
+    Hosts hosts;
+    hosts.hosts->add_host("busy.test");
+    ASSERT_TRUE(eventually([&] { return hosts.running("busy.test"); }));
+    ASSERT_TRUE(hosts.hosts->send("busy.test", protocol::PressButton{0, "busy:1999"}));
+    ASSERT_TRUE(eventually([&] { return hosts.view("busy.test").longest_call_ms == 1999; }));
+    hosts.watch_ticks("busy.test", 3);
+    EXPECT_TRUE(hosts.running("busy.test"));
+    EXPECT_EQ(hosts.view("busy.test").restarts, 0u);
+    ASSERT_TRUE(hosts.hosts->send("busy.test", protocol::PressButton{0, "busy:2000"}));
+    ASSERT_TRUE(eventually([&] { return hosts.log().size() == 2; }));
+    EXPECT_THAT(hosts.log(),
+                ElementsAre("1 hung: a plugin call ran 2000 ms without returning; killed",
+                            "2 host stopped (it hung: a plugin call ran 2000 ms without "
+                            "returning); starting it again in 500 ms"));
+}
+
 TEST(PluginHostSupervision, AHostThatNeverConnectsFailsAtTheConnectionLimit) {
     Hosts hosts;
     hosts.hosts->add_host("mute");

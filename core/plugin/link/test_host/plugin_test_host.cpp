@@ -84,6 +84,8 @@ struct Host {
                 _exit(0);
             }
             waitpid(child, nullptr, 0);
+        } else if (key.starts_with("busy:")) {  // a heartbeat telling of a call this long
+            send(Heartbeat{1, static_cast<uint32_t>(std::stoul(key.substr(5)))});
         } else if (key == "violate") {
             send(Stop{});  // well formed, but a studio-to-host message
         } else if (key == "flood") {
