@@ -340,10 +340,13 @@ TEST(PluginHostProcess, AHostStartedForAThreadThatEndedLivesOn) {
     std::thread([&] {
         auto spawned = spawn_host(TANDRA_PLUGIN_TEST_HOST, {"--plugin", "lives.test"}, {});
         ASSERT_TRUE(spawned) << spawned.error().message;
+        // Once it answers, the host has asked for its death signal.
+        ASSERT_TRUE(link::write_message(spawned->socket.get(), protocol::Hello{}));
+        ASSERT_TRUE(link::read_message(spawned->socket.get()));
         started = std::move(*spawned);
     }).join();
     ASSERT_TRUE(started);
-    // The thread is gone; the host still answers.
+    // The thread that asked for it is gone; the host still answers.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(link::write_message(started->socket.get(), protocol::Hello{}));
         auto answer = link::read_message(started->socket.get());
