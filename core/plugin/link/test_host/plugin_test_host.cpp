@@ -3,6 +3,8 @@
 // frame slots it is handed, and misbehaves on command (a pressed button's key says how).
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +84,10 @@ struct Host {
                 _exit(0);
             }
             waitpid(child, nullptr, 0);
+        } else if (key.starts_with("busy:")) {  // a heartbeat telling of a call this long
+            send(Heartbeat{1, static_cast<uint32_t>(std::stoul(key.substr(5)))});
+        } else if (key == "violate") {
+            send(Stop{});  // well formed, but a studio-to-host message
         } else if (key == "flood") {
             for (uint64_t i = 1; i <= 1000; ++i) {
                 send(Heartbeat{i, 0});
@@ -103,8 +109,15 @@ struct Host {
             send(HostHello{protocol_version, abi_major, abi_minor, static_cast<uint32_t>(getpid()),
                            hello->transports & transport_bit_shared_memory, refusal});
         } else if (auto* load = std::get_if<LoadPlugin>(&message)) {
+            if (load->library_path == "unloadable") {
+                send(PluginFailed{load->plugin_id, "the library has no plugin entry"});
+                return;
+            }
             send(PluginInfo{load->plugin_id,
                             fmt::format(R"({{"id":"{}","name":"Test"}})", load->plugin_id)});
+            if (load->library_path == "crashing") {  // a plug-in that brings its host down
+                _exit(7);
+            }
         } else if (auto* create = std::get_if<CreateInstance>(&message)) {
             send(InstanceCreated{create->instance, 64, 32});
         } else if (auto* announced = std::get_if<AudioRing>(&message)) {
@@ -168,6 +181,8 @@ struct Host {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Gone with the studio's thread that started it, which is the studio's spawner thread.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     auto socket = link::host_socket_from_arguments(arguments);
     if (!socket) {
@@ -175,8 +190,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     socket_fd = socket->release();
-    for (std::string_view argument : arguments) {
-        if (argument == "--mute") {  // connected, but never reads or answers
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const bool plugin = i > 0 && arguments[i - 1] == "--plugin";
+        if (arguments[i] == "--mute" || (plugin && arguments[i] == "mute")) {
+            while (true) {  // connected, but never reads or answers
+                pause();
+            }
+        }
+        if (plugin && arguments[i] == "silent") {  // reads the opening message, never answers
+            (void)link::read_message(socket_fd);
             while (true) {
                 pause();
             }

@@ -1,0 +1,589 @@
+#include "plugin/host/supervision.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <linux/sockios.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <thread>
+
+#include <fmt/format.h>
+
+namespace tandra::plugin::host {
+
+using namespace std::chrono_literals;
+using protocol::PluginMessage;
+
+struct HostsShared {
+    HostSettings settings;
+    mutable std::mutex plugins;  // "plugins"
+    std::map<std::string, HostRecord> hosts;
+    std::mutex threads_mutex;
+    std::map<std::string, NamedThread> threads;
+};
+
+std::string_view plugin_trust_text(PluginTrust trust) {
+    switch (trust) {
+        case PluginTrust::FirstParty: return "FirstParty";
+        case PluginTrust::Verified: return "Verified";
+        case PluginTrust::Community: return "Community";
+        case PluginTrust::Blocked: return "Blocked";
+    }
+    return "Community";
+}
+
+size_t count_failure(std::deque<std::chrono::nanoseconds>& recent, std::chrono::nanoseconds now) {
+    recent.push_back(now);
+    while (!recent.empty() && now - recent.front() > failure_window) {
+        recent.pop_front();
+    }
+    return recent.size();
+}
+
+std::chrono::milliseconds restart_backoff(size_t failures) {
+    switch (failures) {
+        case 0:
+        case 1: return 500ms;
+        case 2: return 1000ms;
+        case 3: return 2000ms;
+        default: return 4000ms;
+    }
+}
+
+void log_plugin_line(HostsShared& shared, std::string_view plugin_id, uint8_t level,
+                     std::string_view line) {
+    if (shared.settings.log_sink) {
+        shared.settings.log_sink(plugin_id, level, line);
+        return;
+    }
+    std::fputs(fmt::format("[plugin {}] {}\n", plugin_id, line).c_str(), stderr);
+}
+
+namespace {
+
+// Whether the host has taken everything written to it so far (or is gone).
+bool socket_drained(int socket) {
+    int queued = 0;
+    return ::ioctl(socket, SIOCOUTQ, &queued) != 0 || queued == 0;
+}
+
+// Cuts the socket unless done() comes before the deadline on the hosts' clock, or when the
+// supervision is told to stop.
+class HandshakeGuard {
+  public:
+    HandshakeGuard(int socket, std::shared_ptr<HostClock> clock, std::chrono::nanoseconds deadline,
+                   std::atomic<bool>& stop)
+        : thread_("tandra-plugin-handshake", [this, socket, clock, deadline, &stop] {
+              std::unique_lock lock(mutex_);
+              while (!done_) {
+                  if (clock->monotonic() >= deadline || stop.load()) {
+                      ::shutdown(socket, SHUT_RDWR);
+                      return;
+                  }
+                  changed_.wait_for(lock, 20ms);
+              }
+          }) {}
+    ~HandshakeGuard() { done(); }
+    void done() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    NamedThread thread_;  // last: it reads the members above
+};
+
+HostRunOutcome failed(std::string why) { return outcome::Failed{std::move(why)}; }
+HostRunOutcome disable(std::string why) { return outcome::Disable{std::move(why)}; }
+
+void reset_instances(HostsShared&, const std::string&) {
+    // The instances of the plug-in are bound again once the next host is live.
+}
+
+bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::string& id,
+                         uint64_t token, link::ReceivedMessage& received);
+
+HostRunOutcome watch_host(HostsShared& shared, const std::string& id, HostProcess& process,
+                          const std::shared_ptr<HostLink>& link, std::atomic<bool>& stop,
+                          std::atomic<bool>& reload) {
+    auto& clock = *shared.settings.clock;
+    auto broken = [&](HostRunOutcome result) {
+        link->connection->send_close();
+        link->connection->cut(link::LinkError{link::LinkErrorKind::UnexpectedEnd,
+                                              link::closed_text});
+        return result;
+    };
+    auto orderly = [&](HostRunOutcome result) {
+        link->send(protocol::Stop{});
+        bool ended = false;
+        for (int i = 0; i < 20 && !ended; ++i) {
+            ended = wait_host_exit(process, 50ms).has_value();
+        }
+        if (!ended) {
+            kill_host(process);
+        }
+        link->connection->send_close();
+        return result;
+    };
+    auto disabled_text = [&]() -> std::optional<std::string> {
+        std::lock_guard lock(shared.plugins);
+        auto found = shared.hosts.find(id);
+        if (found != shared.hosts.end()) {
+            ++found->second.watch_ticks;
+            if (auto* off = std::get_if<state::Disabled>(&found->second.state)) {
+                return off->why;
+            }
+        }
+        return std::nullopt;
+    };
+    while (true) {
+        if (auto disabled = disabled_text()) {
+            kill_host(process);
+            return broken(outcome::Disable{*disabled});
+        }
+        if (auto status = wait_host_exit(process, 100ms)) {
+            // A host whose plug-in was disabled meanwhile went because its link was cut.
+            if (auto disabled = disabled_text()) {
+                return broken(outcome::Disable{*disabled});
+            }
+            return broken(failed(fmt::format("it exited ({})", exit_status_text(*status))));
+        }
+        const bool reloading = reload.exchange(false);
+        if (stop.load()) {
+            return orderly(reloading ? HostRunOutcome(outcome::Restart{})
+                                     : HostRunOutcome(outcome::Stopped{}));
+        }
+        if (reloading) {
+            return orderly(outcome::Restart{});
+        }
+        std::chrono::nanoseconds silent{};
+        uint32_t longest = 0;
+        {
+            std::lock_guard lock(shared.plugins);
+            auto found = shared.hosts.find(id);
+            if (found != shared.hosts.end()) {
+                silent = clock.monotonic() - found->second.last_heartbeat;
+                longest = found->second.longest_call_ms;
+            }
+        }
+        if (longest < 2000 && silent <= 2s) {
+            continue;
+        }
+        kill_host(process);
+        const std::string reason =
+            longest >= 2000
+                ? fmt::format("a plugin call ran {} ms without returning", longest)
+                : fmt::format("no heartbeat for {} ms",
+                              std::chrono::duration_cast<std::chrono::milliseconds>(silent).count());
+        log_plugin_line(shared, id, 1, fmt::format("hung: {}; killed", reason));
+        return broken(failed("it hung: " + reason));
+    }
+}
+
+HostRunOutcome start_plugin_host(const std::shared_ptr<HostsShared>& shared, const std::string& id,
+                                 std::atomic<bool>& stop, std::atomic<bool>& reload) {
+    const HostSettings& settings = shared->settings;
+    auto& clock = *settings.clock;
+    auto installation = settings.installed ? settings.installed(id)
+                                           : Result<PluginInstallation>(fail("it isn't installed"));
+    if (!installation) {
+        return outcome::Missing{installation.error().message};
+    }
+    if (installation->trust == PluginTrust::Blocked) {
+        return disable("it's on the revocation list");
+    }
+    if (!settings.host_program) {
+        return disable("tandra-plugin-host isn't installed with this Studio");
+    }
+    uint64_t token = 0;
+    {
+        std::lock_guard lock(shared->plugins);
+        auto found = shared->hosts.find(id);
+        if (found == shared->hosts.end()) {
+            return outcome::Stopped{};
+        }
+        token = ++found->second.host_token;
+    }
+    auto started = spawn_host(
+        settings.host_program->string(), {"--plugin", id},
+        {fmt::format("TANDRA_PLUGIN_TRUST={}", plugin_trust_text(installation->trust))});
+    if (!started) {
+        if (started.error().socket) {
+            return failed("its socket couldn't be made: " + started.error().message);
+        }
+        return disable("tandra-plugin-host couldn't start: " + started.error().message);
+    }
+    HostProcess process = std::move(started->process);
+    UniqueFd socket = std::move(started->socket);
+    auto kill_and = [&](HostRunOutcome result) {
+        kill_host(process);
+        return result;
+    };
+
+    // The host is connected once it has read the opening message.
+    protocol::Hello hello;
+    hello.studio_pid = static_cast<uint32_t>(::getpid());
+    hello.transports = settings.transports;
+    hello.adapter = settings.adapter;
+    auto written = link::write_message(socket.get(), hello);
+    const auto connect_start = clock.monotonic();
+    auto publish = [&](bool connected) {  // after the limit's start is taken
+        std::lock_guard lock(shared->plugins);
+        if (auto found = shared->hosts.find(id); found != shared->hosts.end()) {
+            found->second.host_pid = process.pid;
+            found->second.connected = connected;
+        }
+    };
+    publish(false);
+    while (written && !socket_drained(socket.get())) {
+        if (stop.load()) {
+            return kill_and(outcome::Stopped{});
+        }
+        if (clock.monotonic() - connect_start >= settings.connect_limit) {
+            return kill_and(failed("it didn't connect: the plugin host didn't connect"));
+        }
+        wait_host_exit(process, 20ms);
+    }
+    HandshakeGuard guard(socket.get(), settings.clock, clock.monotonic() + settings.handshake_limit,
+                         stop);
+    publish(true);
+    auto answer = written ? link::read_message(socket.get())
+                          : link::LinkResult<link::ReceivedMessage>(std::unexpected(written.error()));
+    if (!answer && stop.load()) {
+        return kill_and(outcome::Stopped{});
+    }
+    if (!answer) {
+        std::optional<int> status = process.status;
+        if (!status) {
+            status = wait_host_exit(process, 100ms);
+        }
+        kill_host(process);
+        std::string why = "the handshake failed: " + answer.error().message;
+        if (status) {
+            why += fmt::format("; it exited ({})", exit_status_text(*status));
+        }
+        return failed(why);
+    }
+    auto* host_hello = std::get_if<protocol::HostHello>(&answer->message);
+    if (!host_hello) {
+        guard.done();
+        return kill_and(failed(fmt::format("it answered the handshake with message {}",
+                                           protocol::message_code(answer->message))));
+    }
+    if (!host_hello->refusal.empty()) {
+        guard.done();
+        return kill_and(disable("its host refused: " + host_hello->refusal));
+    }
+    if (host_hello->protocol != protocol::protocol_version || host_hello->abi_major != 1) {
+        guard.done();
+        return kill_and(disable(fmt::format("its host speaks protocol {}, ABI {}; this Studio speaks 2, 1",
+                                            host_hello->protocol, host_hello->abi_major)));
+    }
+    const uint32_t transports = host_hello->transports & settings.transports;
+    if (!link::write_message(socket.get(),
+                             protocol::LoadPlugin{id, installation->library, installation->sha256})) {
+        return kill_and(failed("it closed before loading"));
+    }
+    std::string info;
+    while (true) {
+        auto message = link::read_message(socket.get());
+        if (!message && stop.load()) {
+            return kill_and(outcome::Stopped{});
+        }
+        if (!message) {
+            return kill_and(failed("it closed while loading the plugin: " + message.error().message));
+        }
+        if (auto* line = std::get_if<protocol::Log>(&message->message)) {
+            log_plugin_line(*shared, id, line->level, line->text);
+        } else if (auto* refused = std::get_if<protocol::PluginFailed>(&message->message)) {
+            guard.done();
+            (void)link::write_message(socket.get(), protocol::Stop{});
+            return kill_and(disable("it couldn't be loaded: " + refused->reason));
+        } else if (auto* loaded = std::get_if<protocol::PluginInfo>(&message->message)) {
+            info = loaded->info;
+            break;
+        }
+    }
+    guard.done();
+
+    auto link = std::make_shared<HostLink>();
+    link->pid = process.pid;
+    link->transports = transports;
+    std::weak_ptr<HostsShared> weak = shared;
+    link->connection = link::HostConnection::start(
+        std::move(socket), link::LinkOptions{.expected_pid = process.pid},
+        link::LinkHandlers{.message = [weak, id, token](link::ReceivedMessage& received) {
+                               auto alive = weak.lock();
+                               return alive && handle_host_message(alive, id, token, received);
+                           },
+                           .ended = {}});
+    std::shared_ptr<HostLink> replaced;
+    {
+        std::lock_guard lock(shared->plugins);
+        auto found = shared->hosts.find(id);
+        if (found != shared->hosts.end()) {
+            HostRecord& record = found->second;
+            replaced = std::exchange(record.link, link);
+            record.state = state::Running{};
+            record.last_heartbeat = clock.monotonic();
+            record.longest_call_ms = 0;
+            record.info = info.empty() || (info.front() != '{' && info.front() != '[')
+                              ? std::nullopt
+                              : std::optional<std::string>(info);
+            record.loaded = installation->version;
+            if (settings.bind_instances) {
+                settings.bind_instances(id, *link, record.info);
+            }
+        }
+    }
+    if (!link->connection) {
+        return kill_and(failed("the handshake failed: the connection couldn't be kept"));
+    }
+    {
+        std::lock_guard lock(shared->plugins);
+        if (shared->hosts.find(id) == shared->hosts.end()) {
+            kill_host(process);
+            link->connection->close();
+            return outcome::Stopped{};
+        }
+    }
+    replaced.reset();  // an earlier run's link, released outside the lock
+    return watch_host(*shared, id, process, link, stop, reload);
+}
+
+bool handle_host_message(const std::shared_ptr<HostsShared>& shared, const std::string& id,
+                         uint64_t token, link::ReceivedMessage& received) {
+    const PluginMessage& message = received.message;
+    std::optional<std::string> violation;
+    std::optional<protocol::Log> line;
+    {
+        std::lock_guard lock(shared->plugins);
+        auto found = shared->hosts.find(id);
+        if (found == shared->hosts.end() || found->second.host_token != token ||
+            std::holds_alternative<state::Disabled>(found->second.state)) {
+            return false;
+        }
+        HostRecord& record = found->second;
+        if (protocol::is_studio_message(message) ||
+            std::holds_alternative<protocol::HostHello>(message) ||
+            std::holds_alternative<protocol::PluginFailed>(message)) {
+            violation = "unexpected host message";
+        } else if (auto* beat = std::get_if<protocol::Heartbeat>(&message)) {
+            record.last_heartbeat = shared->settings.clock->monotonic();
+            record.longest_call_ms = beat->busy_ms;
+        } else if (auto* log = std::get_if<protocol::Log>(&message)) {
+            line = *log;
+        }
+        if (violation) {
+            if (++record.violations < 3) {
+                return true;
+            }
+            record.state = state::Disabled{"repeated protocol violations: " + *violation};
+            return false;
+        }
+    }
+    if (line) {
+        log_plugin_line(*shared, id, line->level, line->text);
+    }
+    if (shared->settings.message) {
+        shared->settings.message(id, message);
+    }
+    return true;
+}
+
+void set_host_state(HostsShared& shared, const std::string& id, HostState state) {
+    std::lock_guard lock(shared.plugins);
+    if (auto found = shared.hosts.find(id); found != shared.hosts.end()) {
+        found->second.state = std::move(state);
+    }
+}
+
+void supervise_plugin_host(std::shared_ptr<HostsShared> shared, std::string id,
+                           std::shared_ptr<std::atomic<bool>> stop,
+                           std::shared_ptr<std::atomic<bool>> reload) {
+    auto& clock = *shared->settings.clock;
+    while (!stop->load()) {
+        HostRunOutcome result = start_plugin_host(shared, id, *stop, *reload);
+        std::shared_ptr<HostLink> released;  // destroyed with no lock held
+        if (std::holds_alternative<outcome::Stopped>(result)) {
+            return;
+        }
+        if (std::holds_alternative<outcome::Restart>(result)) {
+            std::lock_guard lock(shared->plugins);
+            if (auto found = shared->hosts.find(id); found != shared->hosts.end()) {
+                released = std::move(found->second.link);
+                found->second.state = state::Starting{};
+                found->second.info.reset();
+                reset_instances(*shared, id);
+            }
+        } else if (auto* failure = std::get_if<outcome::Failed>(&result)) {
+            std::string disabled_text;
+            std::chrono::milliseconds backoff{};
+            {
+                std::lock_guard lock(shared->plugins);
+                auto found = shared->hosts.find(id);
+                if (found == shared->hosts.end() || found->second.stop != stop ||
+                    std::holds_alternative<state::Disabled>(found->second.state)) {
+                    return;
+                }
+                HostRecord& record = found->second;
+                const size_t failures = count_failure(record.recent_stops, clock.monotonic());
+                released = std::move(record.link);
+                ++record.restarts;
+                reset_instances(*shared, id);
+                if (failures >= failures_that_disable) {
+                    disabled_text = fmt::format("it stopped {} times in 10 minutes (last: {})",
+                                                failures, failure->why);
+                    record.state = state::Disabled{disabled_text};
+                } else {
+                    backoff = restart_backoff(failures);
+                    record.state = state::Restarting{static_cast<uint64_t>(backoff.count()),
+                                                     failure->why};
+                }
+            }
+            released.reset();
+            if (!disabled_text.empty()) {
+                log_plugin_line(*shared, id, 1, "disabled for this session: " + disabled_text);
+                return;
+            }
+            log_plugin_line(*shared, id, 2,
+                            fmt::format("host stopped ({}); starting it again in {} ms",
+                                        failure->why, backoff.count()));
+            const auto from = clock.monotonic();
+            while (clock.monotonic() - from < backoff) {
+                if (stop->load()) {
+                    return;
+                }
+                clock.sleep_for(20ms);
+            }
+        } else if (auto* off = std::get_if<outcome::Disable>(&result)) {
+            set_host_state(*shared, id, state::Disabled{off->why});
+            log_plugin_line(*shared, id, 1, "disabled: " + off->why);
+            return;
+        } else if (auto* missing = std::get_if<outcome::Missing>(&result)) {
+            set_host_state(*shared, id, state::Missing{missing->why});
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+PluginHosts::PluginHosts(HostSettings settings) : shared_(std::make_shared<HostsShared>()) {
+    shared_->settings = std::move(settings);
+    if (!shared_->settings.clock) {
+        shared_->settings.clock = system_host_clock();
+    }
+}
+
+PluginHosts::~PluginHosts() {
+    std::map<std::string, NamedThread> threads;
+    {
+        std::lock_guard lock(shared_->plugins);
+        for (auto& [id, record] : shared_->hosts) {
+            record.stop->store(true);
+        }
+    }
+    {
+        std::lock_guard lock(shared_->threads_mutex);
+        threads = std::move(shared_->threads);
+    }
+    threads.clear();  // joins
+    std::map<std::string, HostRecord> records;
+    {
+        std::lock_guard lock(shared_->plugins);
+        records = std::move(shared_->hosts);
+    }
+}
+
+void PluginHosts::add_host(const std::string& plugin_id) {
+    std::shared_ptr<std::atomic<bool>> stop, reload;
+    {
+        std::lock_guard lock(shared_->plugins);
+        if (shared_->hosts.contains(plugin_id)) {
+            return;
+        }
+        HostRecord& record = shared_->hosts[plugin_id];
+        stop = record.stop;
+        reload = record.reload;
+    }
+    std::lock_guard lock(shared_->threads_mutex);
+    shared_->threads[plugin_id] = NamedThread("tandra-plugin-" + plugin_id, supervise_plugin_host,
+                                              shared_, plugin_id, stop, reload);
+}
+
+void PluginHosts::remove_host(const std::string& plugin_id) {
+    {
+        std::lock_guard lock(shared_->plugins);
+        auto found = shared_->hosts.find(plugin_id);
+        if (found == shared_->hosts.end()) {
+            return;
+        }
+        found->second.stop->store(true);
+    }
+    NamedThread thread;
+    {
+        std::lock_guard lock(shared_->threads_mutex);
+        if (auto found = shared_->threads.find(plugin_id); found != shared_->threads.end()) {
+            thread = std::move(found->second);
+            shared_->threads.erase(found);
+        }
+    }
+    if (thread.joinable()) {
+        thread.join();
+    }
+    std::optional<HostRecord> record;
+    {
+        std::lock_guard lock(shared_->plugins);
+        if (auto found = shared_->hosts.find(plugin_id); found != shared_->hosts.end()) {
+            record = std::move(found->second);
+            shared_->hosts.erase(found);
+        }
+    }
+}
+
+bool PluginHosts::reload(const std::string& plugin_id) {
+    std::lock_guard lock(shared_->plugins);
+    auto found = shared_->hosts.find(plugin_id);
+    if (found == shared_->hosts.end()) {
+        return false;
+    }
+    found->second.reload->store(true);
+    return true;
+}
+
+std::optional<HostView> PluginHosts::view(const std::string& plugin_id) const {
+    std::lock_guard lock(shared_->plugins);
+    auto found = shared_->hosts.find(plugin_id);
+    if (found == shared_->hosts.end()) {
+        return std::nullopt;
+    }
+    const HostRecord& record = found->second;
+    return HostView{record.state,       record.restarts,   record.violations,
+                    record.host_pid,    record.connected,  record.watch_ticks,
+                    record.host_token,  record.info,       record.loaded,
+                    record.link != nullptr, record.longest_call_ms};
+}
+
+bool PluginHosts::send(const std::string& plugin_id, protocol::PluginMessage message) {
+    std::shared_ptr<HostLink> link;
+    {
+        std::lock_guard lock(shared_->plugins);
+        auto found = shared_->hosts.find(plugin_id);
+        if (found == shared_->hosts.end() || !found->second.link) {
+            return false;
+        }
+        link = found->second.link;
+    }
+    return link->send(std::move(message));
+}
+
+}  // namespace tandra::plugin::host
