@@ -206,11 +206,10 @@ json::Value ndi_runtime_status() {
     return json::Value(std::move(status));
 }
 
-json::Value find_ndi_sources_json(uint32_t timeout_ms) {
+std::optional<std::vector<NdiSenderSighting>> find_ndi_senders(std::chrono::milliseconds wait) {
     auto calls = ndi_send_runtime();
-    json::Array entries;
     if (!calls) {
-        return json::Value(std::move(entries));
+        return std::nullopt;
     }
     // One discovery for the process: its first round is waited for, later asks answer at once.
     static std::mutex lock;  // "find"
@@ -223,11 +222,12 @@ json::Value find_ndi_sources_json(uint32_t timeout_ms) {
             abi::FindCreate create;
             finder = (*calls)->find_create_v2(&create);
             if (finder == nullptr) {
-                return json::Value(std::move(entries));
+                return std::nullopt;
             }
         }
         if (!first_round_done) {
-            (*calls)->find_wait_for_sources(finder, timeout_ms);
+            const auto ms = std::clamp<int64_t>(wait.count(), 0, UINT32_MAX);
+            (*calls)->find_wait_for_sources(finder, uint32_t(ms));
             first_round_done = true;
         }
         uint32_t count = 0;
@@ -238,7 +238,14 @@ json::Value find_ndi_sources_json(uint32_t timeout_ms) {
         }
     }
     std::ranges::sort(senders, {}, &NdiSenderSighting::name);
-    ndi_source_entries(senders, entries);
+    return senders;
+}
+
+json::Value find_ndi_sources_json(uint32_t timeout_ms) {
+    json::Array entries;
+    if (auto senders = find_ndi_senders(std::chrono::milliseconds(timeout_ms))) {
+        ndi_source_entries(*senders, entries);
+    }
     return json::Value(std::move(entries));
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers/ndi_sender_entries.h"
 #include "answers/parsed/ndi_output_settings.h"
 #include "audio/engine/audio_shared.h"
 #include "base/channel.h"
@@ -97,8 +98,11 @@ json::Value ndi_status_json(const NdiProgramOutput* output);
 // "trademark"} of this process's runtime look-up.
 json::Value ndi_runtime_status();
 
-// The senders discovery sees within the wait (a process-wide discovery, started on first use),
-// sorted by name, as the source picker lists them; empty without a runtime.
+// The senders discovery sees, sorted by name: a process-wide discovery, started on first use,
+// whose first round is waited for at most `wait`; none without a runtime.
+std::optional<std::vector<NdiSenderSighting>> find_ndi_senders(std::chrono::milliseconds wait);
+
+// The same as the source picker lists them; empty without a runtime.
 json::Value find_ndi_sources_json(uint32_t timeout_ms);
 
 }  // namespace tandra::ndi
