@@ -815,7 +815,7 @@ TANDRA_API char* core_ndi_sources(uint32_t wait_ms);
 /* The same as core_ndi_sources. */
 TANDRA_API char* core_ndi_find_sources(uint32_t timeout_ms);
 /* 1 when an NDI runtime this system can use is loaded, else 0; answers at once (the runtime is
- * looked for among the files, not waited for). This system loads none: 0. */
+ * looked for and loaded once, discovery is not waited for). */
 TANDRA_API int32_t core_ndi_available(void);
 /* The sentence for the user on the NDI runtime: missing, installed but not loadable, or NDI Tools
  * without the runtime, and what to install before restarting the studio. Never null. */
