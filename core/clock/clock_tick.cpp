@@ -108,6 +108,10 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     if (snapshot.canvas) {
         inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
     }
+    // An NDI output sends every tick at its canvas's size.
+    if (auto ndi = shared.ndi_pictures.strict(); !ndi->empty()) {
+        inputs.ndi_program = FrameSize{ndi->front()->width(), ndi->front()->height()};
+    }
     const InteractionState interaction = interaction_state(shared, clock.now());
     inputs.interacting = interaction.interacting;
     inputs.interacted_recently = interaction.recent;

@@ -667,6 +667,8 @@ TANDRA_API void core_set_gpu_priority(int32_t mode);
  * processor (0); on until said otherwise. A change is said in the log; the same value again does
  * nothing. TANDRA_HW_DECODE=0 keeps decoding on the processor either way. */
 TANDRA_API void core_set_hardware_decoding(int32_t enabled);
+/* The same as core_set_hardware_decoding. */
+TANDRA_API void core_set_hw_decode(int32_t enabled);
 
 /* ---- The host's log ---- */
 
@@ -786,18 +788,34 @@ TANDRA_API void core_set_web_store_dir(const char* folder);
 /* ---- NDI ---- */
 
 /* Switches NDI output on with the settings {"name","audio","extra","extra_scene","extra_name"}
- * (null, blank or non-UTF-8: the defaults). {"ok":true,"name","width","height"}, or {"error":
- * "bad arguments" | "bad NDI settings: ..." | "no canvas" | the reason the senders could not
- * start}; this system has no NDI sender. */
+ * (null, blank or non-UTF-8: the defaults): the main canvas's pictures as the clock offers them
+ * and the program's (or the six tracks') sound, with an optional extra sender.
+ * {"height","name","ok":true,"width"}, or {"error": "bad arguments" | "bad NDI settings: ..." |
+ * "no canvas" | the sentence on the NDI runtime to install | "NDI® output is already on" | the
+ * runtime's refusal of a sender's name}. */
 TANDRA_API char* core_ndi_output_start(TandraCore* core, TandraRenderer* renderer,
                                        const char* settings);
-/* The NDI senders seen within the wait (cut to 5000 ms), as an array of {"label", "machine",
- * "name", "url"}: "STUDIO-PC (Camera 1)" has the machine "STUDIO-PC" and the label "Camera 1", a
- * name without that form the machine "" and itself as label. This system has no NDI discovery:
- * the array is empty, at once. */
+/* The same as core_ndi_output_start, the renderer first. */
+TANDRA_API char* core_ndi_start(TandraRenderer* renderer, TandraCore* core, const char* settings);
+/* Switches NDI output off: {"dropped","frames"} of the program sender, or {"error": "bad
+ * arguments" | "NDI output is off"}. */
+TANDRA_API char* core_ndi_stop(TandraRenderer* renderer);
+/* {"audio","audio_frames","avg_send_ms","connections","dropped","extra": {"connections","name"}
+ * or null,"frames","height","name","on":true,"seconds","sources":[],"width"} while NDI output
+ * runs; the text null when nothing sends or for a null handle. */
+TANDRA_API char* core_ndi_status(TandraRenderer* renderer);
+/* The NDI runtime: {"available", "version" and "path" when loaded, else "error" and "message"
+ * (the sentence on what to install), "install_url", "ndi_url", "trademark"}. */
+TANDRA_API char* core_ndi_runtime(void);
+/* The NDI senders seen within the wait (cut to 5000 ms; only the first ask waits), sorted by
+ * name, as an array of {"label", "machine", "name", "url"}: "STUDIO-PC (Camera 1)" has the
+ * machine "STUDIO-PC" and the label "Camera 1", a name without that form the machine "" and
+ * itself as label. Empty, at once, where no NDI runtime could be loaded. */
 TANDRA_API char* core_ndi_sources(uint32_t wait_ms);
+/* The same as core_ndi_sources. */
+TANDRA_API char* core_ndi_find_sources(uint32_t timeout_ms);
 /* 1 when an NDI runtime this system can use is loaded, else 0; answers at once (the runtime is
- * looked for among the files, not waited for). This system loads none: 0. */
+ * looked for and loaded once, discovery is not waited for). */
 TANDRA_API int32_t core_ndi_available(void);
 /* The sentence for the user on the NDI runtime: missing, installed but not loadable, or NDI Tools
  * without the runtime, and what to install before restarting the studio. Never null. */
@@ -1007,6 +1025,8 @@ TANDRA_API int32_t core_renderer_save_region(TandraRenderer* renderer, const cha
  * "draw_pending" and "on_air" are false; without a core no stalled encoder is read. Lists the
  * cards anew on every call; {"error": text} when the GPU library cannot be loaded. */
 TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer);
+/* The same report for the renderer's core (the encoder stalls read when a renderer is given). */
+TANDRA_API char* core_gpu_report(TandraRenderer* renderer);
 /* Asks the renderer to be made again on the drawing card chosen now; it happens on a later
  * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
  * then. Nothing for a null renderer. */
@@ -1022,6 +1042,8 @@ TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
  * that is not JSON, not an object ("invalid type: ..., expected a map") or a value of neither
  * form, and nothing is changed then. */
 TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
+/* The same as core_gpu_choice_request. */
+TANDRA_API char* core_gpu_choice(TandraRenderer* renderer, const char* request);
 
 /* ---- Recording, going live, the replay buffer and the virtual camera ---- */
 

@@ -87,18 +87,23 @@ void poll_loop(uint64_t round) {
     StreamInfoThreads& all = threads();
     std::unique_lock guard(all.lock);
     const auto over = [&] { return all.stopping || all.round != round; };
-    while (!over()) {
-        all.changed.wait_for(guard, all.period, over);
-        if (over()) {
-            break;
-        }
-        if (all.live.load(std::memory_order_acquire)) {
-            guard.unlock();
-            const auto platforms = stream_info_platforms();
-            poll_platform_reports(*platforms);
-            guard.lock();
-        }
-    }
+    StreamInfoPollCadence cadence;
+    cadence.period = all.period;
+    // The lock is held only while waiting.
+    cadence.wait = [&](std::chrono::milliseconds period) {
+        guard.lock();
+        all.changed.wait_for(guard, period, over);
+        const bool going_on = !over();
+        guard.unlock();
+        return going_on;
+    };
+    cadence.live = [&] { return all.live.load(std::memory_order_acquire); };
+    cadence.poll = [] {
+        const auto platforms = stream_info_platforms();
+        poll_platform_reports(*platforms);
+    };
+    guard.unlock();
+    run_stream_info_poll(cadence);
 }
 
 std::string quoted_title(const stream_automation::StreamInfo& record) {
@@ -261,6 +266,14 @@ void kick_stream_info_seen(std::string title, std::optional<std::pair<uint64_t, 
     std::optional<SeenChange> change = visit_store(
         [&](StreamInfoBook& book) { return note_platform_reading(book, "kick", std::move(seen)); });
     follow_change_in_thread(std::move(change));
+}
+
+void run_stream_info_poll(const StreamInfoPollCadence& cadence) {
+    while (cadence.wait(cadence.period)) {
+        if (cadence.live()) {
+            cadence.poll();
+        }
+    }
 }
 
 void set_stream_info_live(bool live) {

@@ -41,6 +41,17 @@ void on_twitch_report(const TwitchReport& update);
 // decimal, the name only when not empty) and followed on its own thread.
 void kick_stream_info_seen(std::string title, std::optional<std::pair<uint64_t, std::string>> category);
 
+// The poll's cadence apart from its thread and clock: `wait` lets one period pass (false: the
+// poll is over), then the platforms are polled once when the live flag is set, which stays set
+// while a delayed destination drains. Its first check comes a period after it starts.
+struct StreamInfoPollCadence {
+    std::chrono::milliseconds period{120'000};
+    std::function<bool(std::chrono::milliseconds period)> wait;
+    std::function<bool()> live;
+    std::function<void()> poll;
+};
+void run_stream_info_poll(const StreamInfoPollCadence& cadence);
+
 // The studio goes live (true) or stops; the first true starts the poll thread.
 void set_stream_info_live(bool live);
 // The poll's period; 120 s unless a test asks for another before the first set_stream_info_live.

@@ -103,6 +103,20 @@ char* choose_cards(TandraRenderer* renderer, const json::Value& request) {
     return value_to_c_string(card_choice_answer(move.applies));
 }
 
+char* gpu_choice_entry(TandraRenderer* renderer, const char* request) {
+    if (request == nullptr || !is_valid_utf8(request)) {
+        return error_reply(not_json);
+    }
+    auto parsed = json::parse_json_value(request);
+    if (!parsed) {
+        return error_reply(not_json);
+    }
+    if (asks_to_retry_encoders(*parsed)) {
+        return retry_encoders();
+    }
+    return choose_cards(renderer, *parsed);
+}
+
 }  // namespace
 }  // namespace tandra
 
@@ -110,17 +124,13 @@ extern "C" {
 
 TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request) {
     return tandra::guarded_entry("core_gpu_choice_request", [&]() -> char* {
-        if (request == nullptr || !tandra::is_valid_utf8(request)) {
-            return tandra::error_reply(tandra::not_json);
-        }
-        auto parsed = tandra::json::parse_json_value(request);
-        if (!parsed) {
-            return tandra::error_reply(tandra::not_json);
-        }
-        if (tandra::asks_to_retry_encoders(*parsed)) {
-            return tandra::retry_encoders();
-        }
-        return tandra::choose_cards(renderer, *parsed);
+        return tandra::gpu_choice_entry(renderer, request);
+    });
+}
+
+TANDRA_API char* core_gpu_choice(TandraRenderer* renderer, const char* request) {
+    return tandra::guarded_entry("core_gpu_choice", [&]() -> char* {
+        return tandra::gpu_choice_entry(renderer, request);
     });
 }
 

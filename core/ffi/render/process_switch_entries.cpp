@@ -18,6 +18,11 @@ TANDRA_API void core_set_hardware_decoding(int32_t enabled) {
                           [&] { tandra::set_hw_decode_enabled(enabled != 0); });
 }
 
+TANDRA_API void core_set_hw_decode(int32_t enabled) {
+    tandra::guarded_entry("core_set_hw_decode",
+                          [&] { tandra::set_hw_decode_enabled(enabled != 0); });
+}
+
 TANDRA_API void core_set_use_webview2(int32_t engine) {
     tandra::guarded_entry("core_set_use_webview2",
                           [&] { tandra::web::set_web_engine_default(engine); });

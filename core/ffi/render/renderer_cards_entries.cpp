@@ -15,25 +15,40 @@
 #include "ffi/tandra_core.h"
 #include "model/collection/data_folder.h"
 
+namespace {
+
+// The report; the remembered encoder stalls are read from the data folder when a core is open
+// (a renderer is made only for one).
+char* cards_state(bool read_stalled, TandraRenderer* renderer) {
+    tandra::Result<tandra::CardsInventory> inventory = tandra::present_card_inventory();
+    if (!inventory) {
+        return tandra::error_reply(inventory.error().message);
+    }
+    tandra::CardsReportInputs inputs;
+    inputs.inventory = std::move(*inventory);
+    inputs.choice = tandra::gpu::gpu_choice();
+    // The memory lives in the data folder, where the core applies it and a retry forgets it.
+    if (read_stalled) {
+        inputs.stalled =
+            tandra::encoder_memory_read(tandra::encoder_memory_path(tandra::data_dir()))
+                .stalled;
+    }
+    return tandra::value_to_c_string(tandra::graphics_cards_state(
+        inputs, renderer != nullptr ? renderer->state.get() : nullptr));
+}
+
+}  // namespace
+
 extern "C" {
 
 TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer) {
-    return tandra::guarded_entry("core_graphics_cards_state", [&]() -> char* {
-        tandra::Result<tandra::CardsInventory> inventory = tandra::present_card_inventory();
-        if (!inventory) {
-            return tandra::error_reply(inventory.error().message);
-        }
-        tandra::CardsReportInputs inputs;
-        inputs.inventory = std::move(*inventory);
-        inputs.choice = tandra::gpu::gpu_choice();
-        // The memory lives in the data folder, where the core applies it and a retry forgets it.
-        if (core != nullptr) {
-            inputs.stalled =
-                tandra::encoder_memory_read(tandra::encoder_memory_path(tandra::data_dir()))
-                    .stalled;
-        }
-        return tandra::value_to_c_string(tandra::graphics_cards_state(
-            inputs, renderer != nullptr ? renderer->state.get() : nullptr));
+    return tandra::guarded_entry("core_graphics_cards_state",
+                                 [&]() -> char* { return cards_state(core != nullptr, renderer); });
+}
+
+TANDRA_API char* core_gpu_report(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_gpu_report", [&]() -> char* {
+        return cards_state(renderer != nullptr, renderer);
     });
 }
 

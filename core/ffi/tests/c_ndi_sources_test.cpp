@@ -1,4 +1,4 @@
-// The NDI source picker's list through the C interface, on a system without NDI discovery.
+// The NDI source picker's list through the C interface, on a system without an NDI runtime.
 
 #include <gtest/gtest.h>
 

@@ -61,6 +61,21 @@ TEST_F(HardwareDecoding, OnlyAChangeIsSaid) {
               "media: decode videos on the graphics card: on\n");
 }
 
+// The shorter name sets the same switch: a value the other name set is no change.
+TEST_F(HardwareDecoding, BothNamesSetOneSwitch) {
+    testing::internal::CaptureStderr();
+    core_set_hw_decode(1);  // on already
+    core_set_hw_decode(0);
+    core_set_hardware_decoding(0);
+    EXPECT_EQ(opened_now(), switched_off);
+    core_set_hardware_decoding(1);
+    core_set_hw_decode(3);
+    EXPECT_NE(opened_now(), switched_off);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "media: decode videos on the graphics card: off\n"
+              "media: decode videos on the graphics card: on\n");
+}
+
 TEST(WebEngineSwitch, TheUsersEngineUnlessTheEnvironmentSaysOtherwise) {
     unsetenv("TANDRA_WEB_ENGINE");
     core_set_use_webview2(1);

@@ -2,14 +2,17 @@
 
 #include <cstdio>  // before jpeglib.h, which uses FILE
 
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <expected>
 #include <span>
 #include <system_error>
 #include <variant>
@@ -36,7 +39,29 @@ bool twin_free(const fs::path& path) {
     return !file_name_taken(twin);
 }
 
-Result<void> write_png(const fs::path& part, std::span<const uint8_t> rgba, PictureSize size) {
+std::string errno_text() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+// Writes and closes the part file, flushed; the first failure's text.
+Result<void> finish_file(FILE* file, Result<void> encoded) {
+    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    const std::string flush_error = flushed ? std::string() : errno_text();
+    const bool closed = std::fclose(file) == 0;
+    const std::string close_error = closed ? std::string() : errno_text();
+    if (!encoded) {
+        return encoded;
+    }
+    if (!flushed) {
+        return fail(flush_error);
+    }
+    if (!closed) {
+        return fail(close_error);
+    }
+    return {};
+}
+
+Result<void> write_png(FILE* file, std::span<const uint8_t> rgba, PictureSize size) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -45,13 +70,13 @@ Result<void> write_png(const fs::path& part, std::span<const uint8_t> rgba, Pict
     image.format = PNG_FORMAT_RGBA;
     const auto stride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
     const bool written =
-        png_image_write_to_file(&image, part.c_str(), 0, rgba.data(), stride, nullptr) != 0;
+        png_image_write_to_stdio(&image, file, 0, rgba.data(), stride, nullptr) != 0;
     std::string why = image.message;
     png_image_free(&image);
     if (!written) {
-        return fail(why.empty() ? "the PNG encoder failed" : why);
+        return finish_file(file, fail(why.empty() ? "the PNG encoder failed" : why));
     }
-    return {};
+    return finish_file(file, {});
 }
 
 // libjpeg reports failures through its error manager: this one keeps the text and jumps back to
@@ -100,37 +125,60 @@ bool encode_jpeg(FILE* file, const uint8_t* rgba, uint32_t width, uint32_t heigh
     return true;
 }
 
-std::string errno_text() {
-    return std::error_code(errno, std::generic_category()).message();
-}
-
-Result<void> write_jpeg(const fs::path& part, std::span<const uint8_t> rgba, PictureSize size,
+Result<void> write_jpeg(FILE* file, std::span<const uint8_t> rgba, PictureSize size,
                         uint8_t quality) {
     if (size.width > 65535 || size.height > 65535) {
-        return fail("a JPEG picture is at most 65535 pixels a side");
-    }
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (file == nullptr) {
-        return fail(errno_text());
+        return finish_file(file, fail("a JPEG picture is at most 65535 pixels a side"));
     }
     std::setvbuf(file, nullptr, _IOFBF, 8192);
     std::vector<uint8_t> row(uint64_t{size.width} * 3);
     JpegErrors errors{};
     const bool encoded = encode_jpeg(file, rgba.data(), size.width, size.height,
                                      std::clamp<int>(quality, 1, 100), row.data(), errors);
-    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-    const std::string flush_error = flushed ? std::string() : errno_text();
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded) {
-        return fail(errors.text);
+    return finish_file(file, encoded ? Result<void>{} : fail(errors.text));
+}
+
+// The part file of a free name, made here and now so that no other save writes into it: the
+// first numbered name that is free and whose part file this call could create. The target, the
+// part and its open file; or the name tried and the system's text for why its part file could
+// not be made.
+struct PartFile {
+    fs::path target;
+    fs::path part;
+    FILE* file = nullptr;
+};
+
+struct PartFailure {
+    fs::path target;
+    std::string why;
+};
+
+std::expected<PartFile, PartFailure> create_part_file(const fs::path& folder,
+                                                      std::string_view base,
+                                                      std::string_view extension) {
+    for (uint64_t n = 1;; ++n) {
+        fs::path target = numbered_file_name(folder, base, dotted(extension), n);
+        if (file_name_taken(target)) {
+            continue;
+        }
+        fs::path part = hidden_part_path(target);
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;  // another save writes this name's picture
+            }
+            return std::unexpected(PartFailure{std::move(target), errno_text()});
+        }
+        FILE* file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
+            const std::string why = errno_text();
+            ::close(fd);
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            return std::unexpected(PartFailure{std::move(target), why});
+        }
+        return PartFile{std::move(target), std::move(part), file};
     }
-    if (!flushed) {
-        return fail(flush_error);
-    }
-    if (!closed) {
-        return fail(errno_text());
-    }
-    return {};
 }
 
 }  // namespace
@@ -156,7 +204,6 @@ Result<fs::path> save_shot_picture(const fs::path& folder, std::string_view base
                                    const ShotSize& size) {
     const auto* jpeg = std::get_if<ShotFormatJpeg>(&format);
     const std::string_view extension = jpeg ? "jpg" : "png";
-    const fs::path target = unique_shot_path(folder, base, extension);
     const tandra::PictureSize fitted = fit_shot_size(size, picture.width, picture.height);
     const uint64_t length = uint64_t{picture.width} * picture.height * 4;  // never wraps
     if (!picture.rgba || length > picture.rgba->size()) {
@@ -171,19 +218,23 @@ Result<fs::path> save_shot_picture(const fs::path& folder, std::string_view base
     }
     const std::span<const uint8_t> written = scaled.empty() ? pixels : scaled;
     const PictureSize written_size = scaled.empty() ? from : to;
-    const fs::path part = hidden_part_path(target);
-    const std::string failure = "can't save " + target.string() + ": ";
-    Result<void> encoded = jpeg ? write_jpeg(part, written, written_size, jpeg->quality)
-                                : write_png(part, written, written_size);
+    // The part file is made exclusively, so a save running at the same time writes its own.
+    std::expected<PartFile, PartFailure> part = create_part_file(folder, base, extension);
+    if (!part) {
+        return fail("can't save " + part.error().target.string() + ": " + part.error().why);
+    }
+    const std::string failure = "can't save " + part->target.string() + ": ";
+    Result<void> encoded = jpeg ? write_jpeg(part->file, written, written_size, jpeg->quality)
+                                : write_png(part->file, written, written_size);
     std::error_code ignored;
     if (!encoded) {
-        fs::remove(part, ignored);
+        fs::remove(part->part, ignored);
         return fail(failure + encoded.error().message);
     }
     // Another save may have taken the name meanwhile: the picture then takes the next free one.
-    auto moved = move_to_free_file_name(part, folder, base, dotted(extension));
+    auto moved = move_to_free_file_name(part->part, folder, base, dotted(extension));
     if (!moved) {
-        fs::remove(part, ignored);
+        fs::remove(part->part, ignored);
         return fail(failure + moved.error());
     }
     return *moved;

@@ -1,9 +1,10 @@
 #pragma once
 // Screenshots saved as files: a free name in the folder ("Screenshot 2026-12-20 13-05-09.png",
 // then "... (2).png" and on), the picture shrunk to the save settings' box when it is larger, and
-// the file written as PNG or JPEG under a hidden ".<name>.part" beside it and moved to the first
-// free name, never over another file, so nothing is ever half written under the final name and
-// two saves at once keep two pictures.
+// the file written as PNG or JPEG under a hidden ".<name>.part" beside it (made exclusively, so
+// two saves at once never write into one part file) and moved to the first free name, never over
+// another file, so nothing is ever half written under the final name and two saves at once keep
+// two pictures.
 
 #include <cstdint>
 #include <filesystem>

@@ -41,6 +41,26 @@ TEST(CGraphicsCards, ARendererNamesTheCardItDrawsOn) {
     core_renderer_free(renderer);
 }
 
+// The dialog's report and its card choice under their shorter names answer as the longer ones.
+TEST(CGraphicsCards, TheShorterNamesGiveTheSameAnswers) {
+    // Each call lists the cards anew: a card that an earlier test's renderer just let go may
+    // still change between two calls, so the two answers are compared once they settle.
+    std::string longer;
+    std::string shorter;
+    const bool same = poll_until([&] {
+        longer = take(core_graphics_cards_state(nullptr, nullptr));
+        shorter = take(core_gpu_report(nullptr));
+        return shorter == longer;
+    });
+    EXPECT_TRUE(same) << shorter << "\n" << longer;
+    EXPECT_NE(longer.find("\"cards\":[{"), std::string::npos) << longer;
+    for (const char* request : {"not json", "[1]", R"({"retry_encoders": true})", "{}"}) {
+        const std::string answer = take(core_gpu_choice_request(nullptr, request));
+        EXPECT_EQ(take(core_gpu_choice(nullptr, request)), answer) << request;
+    }
+    EXPECT_EQ(take(core_gpu_choice(nullptr, nullptr)), take(core_gpu_choice_request(nullptr, nullptr)));
+}
+
 // The status bar's usage report: empty until the system monitor has its first sample (the first
 // ask starts it), then this process's figures, and with a renderer the card it draws on.
 TEST(CGpuUsage, EmptyUntilTheFirstSampleThenTheStudiosFigures) {

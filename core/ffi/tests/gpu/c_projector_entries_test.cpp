@@ -17,6 +17,7 @@
 
 #include "ffi/tandra_core.h"
 #include "media/test_media/test_media.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 
@@ -647,7 +648,11 @@ TEST(CNdiOutputStart, SettingsAreCheckedBeforeTheSenderIsAskedFor) {
         const char* settings;
         const char* answer;
     };
-    const char* unavailable = R"({"error":"NDI output is not available on this system"})";
+    // Without an NDI runtime every start that gets that far says what to install.
+    const std::string missing = "{\"error\":\"" +
+                                render::ndi_runtime_missing_text(render::ndi_runtime_probe()) +
+                                "\"}";
+    const char* unavailable = missing.c_str();
     const Case cases[] = {
         {"no core", nullptr, h.renderer, nullptr, R"({"error":"bad arguments"})"},
         {"no renderer", h.core, nullptr, nullptr, R"({"error":"bad arguments"})"},

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/screenshots/shot_files.h"
@@ -190,6 +191,104 @@ TEST(ShotFiles, FailuresLeaveNothingUnderTheFinalName) {
     ASSERT_FALSE(too_wide);
     EXPECT_TRUE(too_wide.error().message.starts_with("can't save ")) << too_wide.error().message;
     EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
+// What Pillow, a decoder we did not write, reads of each file: one line per file of the name, its
+// format, its size and, for a JPEG, the smallest and largest entry of its first quantisation
+// table (all 1 at quality 100, all 255 at quality 1 in a baseline file).
+std::vector<std::string> pillow_readings(const fs::path& folder) {
+    const std::string script =
+        "import os, sys\n"
+        "from PIL import Image\n"
+        "folder = sys.argv[1]\n"
+        "for name in sorted(os.listdir(folder)):\n"
+        "    with Image.open(os.path.join(folder, name)) as im:\n"
+        "        im.load()\n"
+        "        line = f'{name} {im.format} {im.width}x{im.height} {im.mode}'\n"
+        "        if im.format == 'JPEG':\n"
+        "            table = im.quantization[0]\n"
+        "            line += f' q{min(table)}-{max(table)}'\n"
+        "        print(line)\n";
+    const fs::path script_path = folder / ".read.py";
+    std::ofstream(script_path) << script;
+    const std::string command = "/usr/bin/python3 '" + script_path.string() + "' '" +
+                                (folder / "shots").string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::vector<std::string> lines;
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return lines;
+    }
+    std::string line;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+        if (c == '\n') {
+            lines.push_back(std::exchange(line, {}));
+        } else {
+            line += char(c);
+        }
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << "Pillow (python3-pil) read the files: " << testing::PrintToString(lines);
+    return lines;
+}
+
+TEST(ShotFiles, AnotherDecoderReadsTheFilesAtTheirSavedSizesAndQualities) {
+    Folder folder;
+    const fs::path shots = folder.path() / "shots";
+    fs::create_directory(shots);
+    const ShotPicture full_hd = picture_of(1920, 1080, {30, 120, 220, 255});
+    struct Case {
+        std::string base;
+        ShotFormat format;
+        ShotSize size;
+    };
+    const Case cases[] = {
+        {"fit square", ShotFormatPng{}, ShotSizeFit{1280, 1280}},
+        {"fit larger", ShotFormatPng{}, ShotSizeFit{3840, 2160}},
+        {"jpeg quality 0", ShotFormatJpeg{0}, ShotSizeOriginal{}},
+        {"jpeg quality 250", ShotFormatJpeg{250}, ShotSizeFit{1280, 1280}},
+    };
+    for (const Case& c : cases) {
+        Result<fs::path> saved = save_shot_picture(shots, c.base, full_hd, c.format, c.size);
+        ASSERT_TRUE(saved) << c.base << ": " << saved.error().message;
+    }
+    EXPECT_EQ(pillow_readings(folder.path()),
+              (std::vector<std::string>{"fit larger.png PNG 1920x1080 RGBA",
+                                        "fit square.png PNG 1280x720 RGBA",
+                                        "jpeg quality 0.jpg JPEG 1920x1080 RGB q255-255",
+                                        "jpeg quality 250.jpg JPEG 1280x720 RGB q1-1"}));
+}
+
+TEST(ShotFiles, SavesOfOneBaseNameAtOnceEachKeepTheirOwnFile) {
+    Folder folder;
+    const ShotPicture picture = picture_of(64, 64, {10, 20, 30, 255});
+    constexpr int saves = 3;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::string base = "base " + std::to_string(round);
+        std::vector<Result<fs::path>> results(saves, fail("not run"));
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < saves; ++i) {
+                threads.emplace_back([&, i] {
+                    results[i] = save_shot_picture(folder.path(), base, picture, ShotFormatPng{},
+                                                   ShotSizeOriginal{});
+                });
+            }
+        }
+        std::vector<std::string> names;
+        for (const Result<fs::path>& result : results) {
+            ASSERT_TRUE(result) << result.error().message;
+            names.push_back(result->filename().string());
+            EXPECT_EQ(png_size(*result), (std::array<uint32_t, 2>{64, 64}));
+        }
+        std::ranges::sort(names);
+        EXPECT_EQ(names, (std::vector<std::string>{base + " (2).png", base + " (3).png",
+                                                   base + ".png"}));
+    }
+    // Every part file went with its picture.
+    for (const std::string& name : folder.names()) {
+        EXPECT_FALSE(name.ends_with(".part")) << name;
+    }
 }
 
 TEST(ShotFiles, ThePartFileIsHiddenBesideTheTarget) {

@@ -84,4 +84,53 @@ using RecvFreeVideoV2Fn = void (*)(RecvInstance, const VideoFrameV2*);
 using RecvFreeAudioV2Fn = void (*)(RecvInstance, const AudioFrameV2*);
 }
 
+// Sending. A sender is made under its name (other computers see the machine's name followed by
+// it in parentheses), in no groups, and here never clocked by the runtime: the program clock
+// paces the pictures.
+struct SendCreate {
+    const char* ndi_name = nullptr;
+    const char* groups = nullptr;
+    bool clock_video = false;
+    bool clock_audio = false;
+};
+
+// Metadata sent to every receiver that connects (an XML text).
+struct MetadataFrame {
+    int32_t length = 0;
+    int64_t timecode = 0;
+    char* data = nullptr;
+};
+
+inline constexpr uint32_t four_cc_nv12 = four_cc('N', 'V', '1', '2');
+inline constexpr uint32_t four_cc_rgbx = four_cc('R', 'G', 'B', 'X');
+inline constexpr uint32_t four_cc_rgba = four_cc('R', 'G', 'B', 'A');
+inline constexpr int32_t frame_format_progressive = 1;
+// The timecode that asks the runtime to make one up.
+inline constexpr int64_t timecode_synthesize = INT64_MAX;
+
+// Discovery of the senders on the network, this computer's own among them.
+struct FindCreate {
+    bool show_local_sources = true;
+    const char* groups = nullptr;
+    const char* extra_ips = nullptr;
+};
+
+using SendInstance = void*;
+using FindInstance = void*;
+
+extern "C" {
+using VersionFn = const char* (*)();
+using SendCreateFn = SendInstance (*)(const SendCreate*);
+using SendDestroyFn = void (*)(SendInstance);
+using SendVideoV2Fn = void (*)(SendInstance, const VideoFrameV2*);
+using SendAudioV2Fn = void (*)(SendInstance, const AudioFrameV2*);
+using SendGetConnectionsFn = int32_t (*)(SendInstance, uint32_t timeout_ms);
+using SendClearConnectionMetadataFn = void (*)(SendInstance);
+using SendAddConnectionMetadataFn = void (*)(SendInstance, const MetadataFrame*);
+using FindCreateV2Fn = FindInstance (*)(const FindCreate*);
+using FindDestroyFn = void (*)(FindInstance);
+using FindGetCurrentSourcesFn = const Source* (*)(FindInstance, uint32_t* count);
+using FindWaitForSourcesFn = bool (*)(FindInstance, uint32_t timeout_ms);
+}
+
 }  // namespace tandra::render::ndi_abi

@@ -1,0 +1,123 @@
+// NDI output through the C interface: without a runtime every entry says what to install; with
+// the recording runtime the tests build, the program's pictures go out on the clock's ticks under
+// the sender's name, and the status and stop answers count them. The old and the new name of an
+// entry give one answer.
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ffi/tandra_core.h"
+#include "output/ndi/tests/fixture/recording_runtime.h"
+#include "render/sources/ndi_runtime/ndi_runtime_probe.h"
+#include "tests/c_interface_support.h"
+#include "testing/poll_until.h"
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+struct FreeRenderer {
+    void operator()(TandraRenderer* renderer) const { core_renderer_free(renderer); }
+};
+using Renderer = std::unique_ptr<TandraRenderer, FreeRenderer>;
+
+std::string error_text(std::string_view text) {
+    return "{\"error\":\"" + std::string(text) + "\"}";
+}
+
+TEST(CNdiOutput, WithoutARuntimeEveryEntrySaysWhatToInstall) {
+    ASSERT_EQ(std::getenv("TANDRA_NDI_LIBRARY"), nullptr);
+    const std::string missing = render::ndi_runtime_missing_text(render::ndi_runtime_probe());
+    ASSERT_NE(missing.find("isn't installed"), std::string::npos) << missing;
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    Renderer renderer(core_renderer_new(nullptr));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(take(core_ndi_start(renderer.get(), core.get(), nullptr)), error_text(missing));
+    EXPECT_EQ(take(core_ndi_output_start(core.get(), renderer.get(), nullptr)),
+              error_text(missing));
+    EXPECT_EQ(take(core_ndi_stop(renderer.get())), R"({"error":"NDI output is off"})");
+    EXPECT_EQ(take(core_ndi_status(renderer.get())), "null");
+    const std::string runtime = take(core_ndi_runtime());
+    EXPECT_NE(runtime.find(R"("available":false)"), std::string::npos) << runtime;
+    EXPECT_NE(runtime.find("\"message\":\"" + missing + "\""), std::string::npos) << runtime;
+    EXPECT_NE(runtime.find(R"("error":"libndi.so.6 isn't installed")"), std::string::npos)
+        << runtime;
+    EXPECT_NE(runtime.find(R"("trademark":"NDI® is a registered trademark of Vizrt NDI AB.")"),
+              std::string::npos);
+    EXPECT_EQ(take(core_ndi_find_sources(60000)), "[]");
+    EXPECT_EQ(take(core_ndi_sources(60000)), "[]");
+    // Refusals of the arguments come first, under both names.
+    EXPECT_EQ(take(core_ndi_start(nullptr, core.get(), nullptr)), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_ndi_output_start(core.get(), nullptr, nullptr)),
+              R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_ndi_start(renderer.get(), core.get(), "{\"name\": 3}")).rfind(
+                  R"({"error":"bad NDI settings: )", 0),
+              0u);
+    EXPECT_EQ(take(core_ndi_stop(nullptr)), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_ndi_status(nullptr)), "null");
+}
+
+RecordingNdiRecord& record() {
+    void* library = dlopen(TANDRA_NDI_RECORDING_RUNTIME, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(library, nullptr) << "the runtime was not loaded";
+    auto find = reinterpret_cast<RecordingNdiRecordFn>(dlsym(library, "recording_ndi_record"));
+    return *find();
+}
+
+// Run alone, in a child process whose runtime look-up finds the recording runtime.
+TEST(CNdiOutput, DISABLED_TheProgramGoesOutOnTheClocksTicks) {
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    Renderer renderer(core_renderer_new(nullptr));
+    ASSERT_NE(renderer, nullptr);
+    const std::string started =
+        take(core_ndi_start(renderer.get(), core.get(), R"({"name":"  Desk  "})"));
+    ASSERT_EQ(started.rfind(R"({"height":)", 0), 0u) << started;
+    EXPECT_NE(started.find(R"("name":"Desk","ok":true)"), std::string::npos) << started;
+    // The old name refuses a second start as the new one does.
+    EXPECT_EQ(take(core_ndi_output_start(core.get(), renderer.get(), nullptr)),
+              R"({"error":"NDI® output is already on"})");
+    EXPECT_EQ(take(core_ndi_start(renderer.get(), core.get(), nullptr)),
+              R"({"error":"NDI® output is already on"})");
+    const bool sent = poll_until([] { return record().video_count >= 3; });
+    ASSERT_TRUE(sent) << "pictures sent: " << record().video_count;
+    ASSERT_GE(record().sender_count, 1);
+    EXPECT_STREQ(record().senders[0].name, "Desk");
+    for (int i = 0; i < 3; ++i) {
+        const RecordedVideo& video = record().videos[i];
+        const std::string size = std::to_string(video.xres) + "x" + std::to_string(video.yres);
+        EXPECT_NE(started.find("\"height\":" + std::to_string(video.yres)), std::string::npos)
+            << size << " " << started;
+        EXPECT_NE(started.find("\"width\":" + std::to_string(video.xres)), std::string::npos)
+            << size << " " << started;
+        EXPECT_EQ(video.sender, 0);
+    }
+    const std::string status = take(core_ndi_status(renderer.get()));
+    EXPECT_NE(status.find(R"("name":"Desk","on":true)"), std::string::npos) << status;
+    const std::string stopped = take(core_ndi_stop(renderer.get()));
+    EXPECT_EQ(stopped.rfind(R"({"dropped":)", 0), 0u) << stopped;
+    EXPECT_EQ(stopped.find(R"("frames":0})"), std::string::npos) << stopped;
+    EXPECT_EQ(take(core_ndi_status(renderer.get())), "null");
+    EXPECT_FALSE(record().senders[0].alive);
+    std::printf("ndi road: ok\n");
+}
+
+TEST(CNdiOutput, WithARuntimeTheProgramGoesOutOnTheClocksTicks) {
+    ffi_testing::ScopedEnv runtime("TANDRA_NDI_LIBRARY", TANDRA_NDI_RECORDING_RUNTIME);
+    const ffi_testing::ChildRun run =
+        ffi_testing::run_test_alone("CNdiOutput.DISABLED_TheProgramGoesOutOnTheClocksTicks");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ndi road: ok"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ndi: sending \"Desk\" ("), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ndi: stopped sending \"Desk\" ("), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace tandra
