@@ -91,7 +91,7 @@ bool ThemeManager::apply(const QString& id) {
             paths.insert(theme.id, theme.path);
         }
     }
-    ThemeLoadResult loaded = loadTheme(id, paths, builtInTheme());
+    ChainLoadResult loaded = loadTheme(id, paths, builtInTheme());
     if (!loaded.ok) {
         emit themeError(QStringLiteral("Couldn't apply theme \"%1\":\n%2")
                             .arg(id, loaded.errors.join(QLatin1Char('\n'))));

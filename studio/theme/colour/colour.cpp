@@ -307,4 +307,12 @@ QColor fromOkLch(const OkLch& lch) {
     return fromLinearRgb(linear, 1.0);
 }
 
+QColor readableTextOn(const QColor& background) {
+    const OkLch back = toOkLch(background);
+    const QColor tint = fromOkLch({0.19, std::min(0.04, back.chroma), back.hue});
+    if (contrastRatio(tint, background) > contrastRatio(QColor(Qt::white), background))
+        return tint;
+    return QColor(Qt::white);
+}
+
 }  // namespace tandra::colour

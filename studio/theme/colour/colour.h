@@ -61,4 +61,7 @@ QColor fromOkLch(const OkLch& lch);
 LinearRgb okLabToLinear(double lightness, double a, double b);
 bool inGamut(const LinearRgb& linear);
 
+// A dark tint of the background's hue when it reads better on it than white, else white.
+QColor readableTextOn(const QColor& background);
+
 }  // namespace tandra::colour
