@@ -100,7 +100,8 @@ bool ThemeManager::apply(const QString& id) {
     LoadedTheme& theme = loaded.theme;
     const bool unchanged = appliedOnce_ && theme.header.id == current_.header.id &&
                            theme.header.name == current_.header.name &&
-                           theme.colours == colors_ && theme.numbers == numbers_;
+                           theme.colours == colors_ && theme.numbers == numbers_ &&
+                           theme.texts == current_.texts;
     if (unchanged) {
         return true;
     }
