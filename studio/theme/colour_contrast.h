@@ -1,12 +1,13 @@
 #pragma once
-// How far apart two colours read for the eye: the contrast ratio of their relative luminances,
-// from 1 (the same) to 21 (black on white).
+// The contrast of two colours lives with the other colour functions; this name stays for the
+// widgets that ask for a relative luminance by it.
 
-#include <QColor>
+#include "theme/colour/colour.h"
 
 namespace tandra::colour {
 
-double relativeLuminance(const QColor& colour);
-double contrastRatio(const QColor& a, const QColor& b);
+inline double relativeLuminance(const QColor& colour) {
+    return luminance(colour);
+}
 
 }  // namespace tandra::colour

@@ -184,48 +184,9 @@ class TokenResolver {
 
 }  // namespace
 
-bool parseColor(const QString& text, QColor& out) {
-    static const QRegularExpression hex(
-        QStringLiteral("^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
-    static const QRegularExpression functional(QStringLiteral(
-        R"(^rgba?\(\s*([\d.]+)\s*,\s*([\d.]+)\s*,\s*([\d.]+)\s*(?:,\s*([\d.]+)\s*)?\)$)"));
-    const QString trimmed = text.trimmed();
-    if (const QRegularExpressionMatch m = hex.match(trimmed); m.hasMatch()) {
-        QString digits = m.captured(1);
-        if (digits.size() == 3) {
-            digits = QStringLiteral("%1%1%2%2%3%3").arg(digits[0]).arg(digits[1]).arg(digits[2]);
-        }
-        const uint rgb = digits.left(6).toUInt(nullptr, 16);
-        const int alpha = digits.size() == 8 ? digits.mid(6).toInt(nullptr, 16) : 255;
-        out = QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff), alpha);
-        return true;
-    }
-    const QRegularExpressionMatch m = functional.match(trimmed);
-    if (!m.hasMatch()) {
-        return false;
-    }
-    const auto number = [&m](int index, double absent) {
-        if (!m.hasCaptured(index)) {
-            return absent;
-        }
-        bool read = false;
-        const double value = m.captured(index).toDouble(&read);
-        return read ? value : 0.0;
-    };
-    const double red = number(1, 0);
-    const double green = number(2, 0);
-    const double blue = number(3, 0);
-    const double alpha = number(4, 1);
-    if (red > 255 || green > 255 || blue > 255 || alpha > 1) {
-        return false;
-    }
-    out = QColor(int(red), int(green), int(blue), int(std::lround(alpha * 255)));
-    return true;
-}
-
-ThemeLoadResult loadTheme(const QString& id, const QHash<QString, QString>& paths,
+ChainLoadResult loadTheme(const QString& id, const QHash<QString, QString>& paths,
                           const LoadedTheme& builtIn) {
-    ThemeLoadResult result;
+    ChainLoadResult result;
     QList<ThemeLayer> chain;
     QString chainError;
     if (!readChain(id, paths, builtIn, chain, chainError)) {

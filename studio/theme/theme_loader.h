@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "theme/engine/theme.h"
 #include "theme/theme_list.h"
 
 namespace tandra {
@@ -21,21 +22,16 @@ struct LoadedTheme {
     QHash<QString, QString> texts;
 };
 
-struct ThemeLoadResult {
+struct ChainLoadResult {
     bool ok = false;
     LoadedTheme theme;
     // Each problem once, in the order met; a failed load changes nothing for its caller.
     QStringList errors;
 };
 
-// A colour text: "#rgb", "#rrggbb", "#rrggbbaa" (alpha last), "rgb(r, g, b)" or
-// "rgba(r, g, b, a)" with a from 0 to 1; white space around it is allowed. False leaves `out`
-// as it was.
-bool parseColor(const QString& text, QColor& out);
-
 // Loads theme `id`: `paths` gives the file of each listed user theme by id, `builtIn` is the
 // built-in theme (its header's id names it in a chain).
-ThemeLoadResult loadTheme(const QString& id, const QHash<QString, QString>& paths,
+ChainLoadResult loadTheme(const QString& id, const QHash<QString, QString>& paths,
                           const LoadedTheme& builtIn);
 
 }  // namespace tandra

@@ -91,7 +91,7 @@ bool ThemeManager::apply(const QString& id) {
             paths.insert(theme.id, theme.path);
         }
     }
-    ThemeLoadResult loaded = loadTheme(id, paths, builtInTheme());
+    ChainLoadResult loaded = loadTheme(id, paths, builtInTheme());
     if (!loaded.ok) {
         emit themeError(QStringLiteral("Couldn't apply theme \"%1\":\n%2")
                             .arg(id, loaded.errors.join(QLatin1Char('\n'))));
@@ -100,7 +100,8 @@ bool ThemeManager::apply(const QString& id) {
     LoadedTheme& theme = loaded.theme;
     const bool unchanged = appliedOnce_ && theme.header.id == current_.header.id &&
                            theme.header.name == current_.header.name &&
-                           theme.colours == colors_ && theme.numbers == numbers_;
+                           theme.colours == colors_ && theme.numbers == numbers_ &&
+                           theme.texts == current_.texts;
     if (unchanged) {
         return true;
     }

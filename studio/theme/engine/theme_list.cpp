@@ -1,4 +1,4 @@
-#include "theme/theme_list.h"
+#include "theme/engine/theme_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,17 +47,43 @@ bool parseThemeHeader(const QByteArray& bytes, const QString& label, ThemeSummar
     return true;
 }
 
-bool readThemeText(const QString& path, QByteArray& bytes, QString& error) {
+static BundleReader& installedBundleReader() {
+    static BundleReader reader = nullptr;
+    return reader;
+}
+
+void setThemeBundleReader(BundleReader reader) {
+    installedBundleReader() = reader;
+}
+
+QByteArray readThemeFile(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = themeListText("can't read %1").arg(path);
-        return false;
+        return {};
     }
-    if (path.endsWith(QLatin1String(".tandratheme"))) {
+    const QByteArray bytes = file.readAll();
+    if (!path.endsWith(QLatin1String(".tandratheme")))
+        return bytes;
+    const BundleReader reader = installedBundleReader();
+    if (reader == nullptr) {
         error = themeListText("%1: this build can't read theme bundles").arg(path);
+        return {};
+    }
+    QString readerError;
+    QByteArray inside = reader(bytes, readerError);
+    if (inside.isEmpty())
+        error = themeListText("%1: %2").arg(path, readerError);
+    return inside;
+}
+
+bool readThemeText(const QString& path, QByteArray& bytes, QString& error) {
+    QString readError;
+    bytes = readThemeFile(path, readError);
+    if (!readError.isEmpty()) {
+        error = readError;
         return false;
     }
-    bytes = file.readAll();
     if (bytes.isEmpty()) {
         error = themeListText("%1 is empty").arg(path);
         return false;
