@@ -49,6 +49,9 @@ void runPhase(const QString& phase, const QString& settings) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TANDRA_ACCOUNT_STORE"));
+    // The run's share of the program's cases is not the child's: it runs this one case.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/tandra-bus"));
     env.insert(QString::fromLatin1(kPhase), phase);
     env.insert(QString::fromLatin1(kSettings), settings);
