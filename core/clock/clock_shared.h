@@ -32,6 +32,8 @@
 #include "clock/windows/plugin_preview_slots.h"
 #include "clock/windows/present_settings.h"
 #include "clock/program_source.h"
+#include "clock/redraw_log.h"
+#include "clock/switch_hold.h"
 #include "clock/sources/source_info_tables.h"
 #include "clock/supervisor_record.h"
 #include "clock/windows/surface_bindings.h"
@@ -197,6 +199,11 @@ struct ClockShared {
     SupervisorClock* supervisor_clock = &system_supervisor_clock();
     // The signals of the animation test this clock raises.
     AnimationSignals* animation = &animation_signals();
+    // What the last drawing showed, for the debug lines on drawings without a change.
+    NamedLock<RedrawNote> redraw_note{"redraw note"};
+    // The collection last drawn and a switch waiting for its pictures.
+    NamedLock<SwitchHold> switch_hold{"switch hold"};
+    std::atomic<bool> redraw_debug{redraw_debug_asked()};
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};

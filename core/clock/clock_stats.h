@@ -17,6 +17,7 @@ struct ClockStats {
     uint64_t record_renders = 0;
     uint64_t vcam_renders = 0;
     uint64_t vertical_draws = 0;  // not reported
+    uint64_t preview_draws = 0;   // preview windows and the studio preview drawn; not reported
     uint64_t timed = 0;
     double wait_ms = 0;
     double wait_max_ms = 0;

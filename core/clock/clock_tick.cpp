@@ -11,12 +11,14 @@
 #include "clock/windows/plugin_preview_refresh.h"
 #include "clock/windows/plugin_preview_slots.h"
 #include "clock/program_frame_step.h"
+#include "clock/redraw_log.h"
 #include "clock/delivery/readback_polling.h"
 #include "clock/renderer_jobs.h"
 #include "clock/side_previews.h"
 #include "clock/sources/source_interaction.h"
 #include "clock/sources/source_upkeep.h"
 #include "clock/sources/source_use_phase.h"
+#include "clock/switch_hold.h"
 #include "clock/switcher_step.h"
 #include "clock/delivery/vcam_own_scene.h"
 #include "clock/delivery/vertical_output.h"
@@ -26,6 +28,12 @@
 namespace tandra::clock {
 
 namespace {
+
+// Every picture the tick's phases drew, whoever it was for.
+uint64_t drawings(const ClockStats& stats) {
+    return stats.rendered + stats.record_renders + stats.vertical_draws + stats.vcam_renders +
+           stats.preview_draws;
+}
 
 void skip_frame(ClockShared& shared, std::string_view why) {
     log_line(shared, "[render-supervisor] frame skipped: " + std::string(why) + "\n");
@@ -169,12 +177,17 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     }
     ClockPacing local = pacing;
     const int64_t unix_ms = clock.unix_ms();
-    TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    // A switch whose pictures are still being decoded shows the collection as it was meanwhile.
+    TickSnapshot snapshot = hold_switch_for_pictures(shared, feed->snapshot_at(unix_ms),
+                                                     feed->generation(), clock.now(), unix_ms);
     // A picture read in since the last drawing (one a mirror shows, an overlay's keys) changes
     // the picture as much as an edit would.
     if (!snapshot.animating) {
         auto renderer = shared.renderer_slot.lenient();
         snapshot.animating = *renderer && (*renderer)->pictures_arrived();
+        if (snapshot.animating) {
+            snapshot.animating_cause = "pictures arrived";
+        }
     }
     if (snapshot.canvas && follow_frame_rate(local, snapshot.canvas->fps_numerator,
                                              snapshot.canvas->fps_denominator, clock.now())) {
@@ -200,6 +213,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             pacing = local;
             return;
         }
+        const uint64_t drawn_before = drawings(*shared.stats.strict());
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point,
@@ -210,7 +224,12 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         present_bound_windows(shared, snapshot, unix_ms);
         retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),
                                plugin_preview_idle);
-        shared.stats.strict()->ticks += 1;
+        const bool drew = [&shared, drawn_before] {
+            auto stats = shared.stats.strict();
+            stats->ticks += 1;
+            return drawings(*stats) != drawn_before;
+        }();
+        note_redraw(shared, snapshot, drew, tick_start);
         run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms,
                           UpkeepAsks{in_use.isolated_in_play, in_use.projector_refresh});
     }

@@ -58,6 +58,8 @@ struct TickSnapshot {
     bool has_on_air_scene = false;
     uint64_t program_marker = 0;
     bool animating = false;            // the picture changes by itself at the tick's time
+    // Why it does, for the log (a name that lives as long as the program); empty when it does not.
+    std::string_view animating_cause{};
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     // The vertical canvas exists but is switched off: drawn for its running outputs only.
     bool vertical_canvas_off = false;
@@ -66,6 +68,8 @@ struct TickSnapshot {
     bool has_studio_preview = false;  // the collection's preview names a scene that exists
     bool live_source_in_use = false;  // a source of a live kind that a scene uses
     std::optional<VcamOwnScene> vcam_scene{};
+    // The scene on air on the main canvas, when it has one.
+    std::optional<Uuid> main_program_scene{};
     // The model state itself, handed unchanged to the renderer bound to the same collection;
     // the clock never looks inside.
     std::shared_ptr<const void> model{};
@@ -398,6 +402,13 @@ class ProgramRenderer {
     virtual bool warm_still_images(const std::shared_ptr<const void>& /*model*/, uint8_t /*kind*/,
                                    const Uuid& /*id*/, const Uuid& /*scene*/, int64_t /*unix_ms*/) {
         return false;
+    }
+    // The same ask for the scene a switch of the main canvas brings, for the clock's wait: a file
+    // that could not be read counts as settled, so no switch waits for a picture that is not
+    // coming. By default the warm-up's answer.
+    virtual bool warm_switch_pictures(const std::shared_ptr<const void>& model, const Uuid& scene,
+                                      int64_t unix_ms) {
+        return warm_still_images(model, 3, scene, scene, unix_ms);
     }
     // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
     // anything else a simulated loss) and says what it did. A renderer that cannot do that to its

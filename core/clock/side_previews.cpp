@@ -65,6 +65,8 @@ void side_preview(ClockShared& shared, const TickSnapshot& snapshot, int64_t uni
         note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
                           [](const Error& error) { return error.message; });
         shared.stats.strict()->vertical_draws += 1;
+    } else {
+        shared.stats.strict()->preview_draws += 1;
     }
     if (!drawn) {
         *shared.error_text.strict() = drawn.error().message;

@@ -24,38 +24,66 @@ bool has_input_overlay(const IdMap<Source>& sources) {
 
 }  // namespace
 
-bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals) {
-    if (signals.transition_running.load(std::memory_order_relaxed) ||
-        signals.transition_media_playing.load(std::memory_order_relaxed) ||
-        signals.sound_moves_picture.load(std::memory_order_relaxed) ||
-        signals.neon_letters_due.load(std::memory_order_relaxed) ||
-        signals.text_revealing.load(std::memory_order_relaxed)) {
-        return true;
+std::optional<std::string_view> animation_cause(const ModelState& state, int64_t now_ms,
+                                                const AnimationSignals& signals) {
+    const auto raised = [](const std::atomic<bool>& signal) {
+        return signal.load(std::memory_order_relaxed);
+    };
+    if (raised(signals.transition_running)) {
+        return "transition running";
+    }
+    if (raised(signals.transition_media_playing)) {
+        return "transition media playing";
+    }
+    if (raised(signals.sound_moves_picture)) {
+        return "sound-reactive layer";
+    }
+    if (raised(signals.neon_letters_due)) {
+        return "neon letters due";
+    }
+    if (raised(signals.text_revealing)) {
+        return "text revealing";
     }
     if (has_input_overlay(state.sources) &&
-        (signals.fresh_input.load(std::memory_order_relaxed) ||
-         render::input_changed_since_drawn()) &&
+        (raised(signals.fresh_input) || render::input_changed_since_drawn()) &&
         on_air_has_input_overlay(on_air_sources(state, now_ms), state.sources)) {
-        return true;
+        return "input overlay input";
     }
     if (timers_and_texts_fingerprint(state) !=
         signals.drawn_texts_fingerprint.load(std::memory_order_relaxed)) {
-        return true;
+        return "timer or text not drawn yet";
     }
-    if (switcher_changes_near(state, now_ms, switcher_margin_ms) ||
-        neon_signs_change(state.sources, now_ms)) {
-        return true;
+    if (switcher_changes_near(state, now_ms, switcher_margin_ms)) {
+        return "switcher switching";
+    }
+    if (neon_signs_change(state.sources, now_ms)) {
+        return "neon sign changing";
     }
     if (collection_has_moving_source(state.sources) && moving_source_on_air(state, now_ms)) {
-        return true;
+        return "moving source on air";
     }
-    if (items_have_running_motion(state.scenes, now_ms) ||
-        items_have_running_reveal(state.scenes, now_ms) ||
-        items_have_animated_border(state.scenes)) {
-        return true;
+    if (items_have_running_motion(state.scenes, now_ms)) {
+        return "layer motion";
+    }
+    if (items_have_running_reveal(state.scenes, now_ms)) {
+        return "layer reveal";
+    }
+    if (items_have_animated_border(state.scenes)) {
+        return "animated border";
     }
     // What moves on the renderer's side, asked by the renderer's own rules.
-    return render::needs_redraw(clock_redraw_facts(state, now_ms, signals));
+    const render::RedrawFacts facts = clock_redraw_facts(state, now_ms, signals);
+    if (const std::optional<render::RedrawCause> cause = render::redraw_cause(facts)) {
+        return render::redraw_cause_name(*cause);
+    }
+    if (facts.redraw_flag) {
+        return "renderer's own redraw";
+    }
+    return std::nullopt;
+}
+
+bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals) {
+    return animation_cause(state, now_ms, signals).has_value();
 }
 
 }  // namespace tandra::clock

@@ -5,6 +5,8 @@
 // nothing.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "clock/animation_signals.h"
 #include "model/state/model_state.h"
@@ -18,5 +20,10 @@ namespace tandra::clock {
 // fade or own motion, an ambient tint or aurora easing, a typing text, a visualizer showing
 // sound.
 bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals);
+
+// The same tests in the same order, naming the first that answers yes ("transition running",
+// "timer or text not drawn yet", "filter fade", ...) for the log; none when nothing moves.
+std::optional<std::string_view> animation_cause(const ModelState& state, int64_t now_ms,
+                                                const AnimationSignals& signals);
 
 }  // namespace tandra::clock

@@ -146,6 +146,7 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
         renderer_made ? std::string() : *shared.start_failure.lenient();
     SurfacePresences presences;
     bool drew = false;
+    uint64_t previews_drawn = 0;
     for (const BoundWindow& window : windows) {
         const std::optional<SurfaceKey> key = surface_key_from_u32(window.surface);
         if (!key) {
@@ -155,6 +156,7 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
         if (const WindowReport* report = report_of(reports, window)) {
             presence = report->presence;
             drew = drew || report->drew;
+            previews_drawn += report->drew && window.surface < preview_key_count ? 1 : 0;
         } else if (!failed_start.empty()) {
             presence.error = failed_start;
         } else {
@@ -169,6 +171,9 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
     *shared.surface_presences.strict() = std::move(presences);
     note_presented_windows(shared, snapshot, windows, reports);
     shared.surface_bindings.settle_tick(reports);
+    if (previews_drawn != 0) {
+        shared.stats.strict()->preview_draws += previews_drawn;
+    }
     if (drew) {
         call_frame_callback(shared);
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clock/animation/clock_redraw_facts.h"
@@ -92,6 +93,65 @@ TEST(ClockRedrawFacts, EachFactTheClockHasNamesTheRenderersCause) {
         // The renderer's own flag and the facts only it has are never claimed by the clock.
         EXPECT_FALSE(facts.redraw_flag);
         EXPECT_FALSE(facts.pictures_pending);
+        EXPECT_EQ(is_animating(state, now, signals), row.cause.has_value());
+        // The log names the same cause.
+        EXPECT_EQ(animation_cause(state, now, signals),
+                  row.cause ? std::optional(render::redraw_cause_name(*row.cause)) : std::nullopt);
+    }
+}
+
+struct CauseRow {
+    std::string what;
+    std::function<void(ModelState&, const Uuid& scene, AnimationSignals&)> change;
+    std::optional<std::string_view> cause;
+};
+
+// The clock's own tests come before the renderer's and name themselves; the first that holds is
+// the one named.
+TEST(ClockRedrawFacts, TheClocksOwnTestsNameTheirCause) {
+    const auto text_drawn = [](ModelState& state, AnimationSignals& signals) {
+        const Uuid text = add_source(state, "Words", "tandra.text");
+        set_source_property(state, text, "text", Value(PropertyText{"Hello"}));
+        signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(state);
+        return text;
+    };
+    const std::vector<CauseRow> rows = {
+        {"a text drawn as it stands",
+         [&](ModelState& state, const Uuid&, AnimationSignals& signals) {
+             text_drawn(state, signals);
+         },
+         std::nullopt},
+        {"a text edited since it was drawn",
+         [&](ModelState& state, const Uuid&, AnimationSignals& signals) {
+             const Uuid text = text_drawn(state, signals);
+             set_source_property(state, text, "text", Value(PropertyText{"Hello again"}));
+         },
+         "timer or text not drawn yet"},
+        {"a transition running over an edited text",
+         [&](ModelState& state, const Uuid&, AnimationSignals& signals) {
+             const Uuid text = text_drawn(state, signals);
+             set_source_property(state, text, "text", Value(PropertyText{"Hello again"}));
+             signals.transition_running = true;
+         },
+         "transition running"},
+        {"a filter's fade beside a text drawn as it stands",
+         [&](ModelState& state, const Uuid& scene, AnimationSignals& signals) {
+             add_filter(state, scene, "Blur");
+             edit_scene(state, scene, [](Scene& s) {
+                 s.filters[0].fades.emplace("radius", Fade{0, now - 10, 1000, {}});
+             });
+             text_drawn(state, signals);
+         },
+         "filter fade"},
+    };
+    for (const CauseRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ModelState state = new_collection(64, 36, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        AnimationSignals signals;
+        signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(state);
+        row.change(state, scene, signals);
+        EXPECT_EQ(animation_cause(state, now, signals), row.cause);
         EXPECT_EQ(is_animating(state, now, signals), row.cause.has_value());
     }
 }

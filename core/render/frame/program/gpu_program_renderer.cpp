@@ -198,7 +198,12 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     void program_drawn(const ModelState& state, int64_t unix_ms) const {
         store_motion(state, unix_ms);
-        // What the timers and texts showed is drawn now: they move again when it changes.
+        texts_drawn(state);
+    }
+
+    // What the timers and texts showed is drawn now, on whichever road drew the collection: they
+    // move again when it changes.
+    static void texts_drawn(const ModelState& state) {
         animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(state),
                                                           std::memory_order_relaxed);
         remember_drawn_token_texts(state);
@@ -363,6 +368,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             draw_picture_apart(road_, pass, *phases_, *state, *draw, unix_ms);
         if (drawn) {
             drawn->still_moving = !pass.transitions.empty();
+            texts_drawn(*state);
         }
         if (which == SidePreview::Studio) {
             // A new scene in the studio-mode preview is a cut: the fade its change began is
@@ -401,6 +407,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             draw_picture_apart(road_, vertical_state_, *phases_, *state, *draw, unix_ms, nv12);
         if (drawn) {
             drawn->still_moving = !vertical_state_.transitions.empty();
+            texts_drawn(*state);
         }
         return drawn;
     }
@@ -421,9 +428,12 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         const render::TextFrame pinned = pin_token_values(unix_ms);
         // A frame is never refused for copies the clock has not collected yet.
         copies_.make_room(road_);
-        return copy_left_running(
-            start_picture_apart(road_, vertical_state_, *phases_, *state, *draw, unix_ms, ask.nv12),
-            width, height, ask.nv12);
+        const auto ticket =
+            start_picture_apart(road_, vertical_state_, *phases_, *state, *draw, unix_ms, ask.nv12);
+        if (ticket) {
+            texts_drawn(*state);
+        }
+        return copy_left_running(ticket, width, height, ask.nv12);
     }
 
     std::optional<DrawingAdapter> drawing_adapter() const override {
@@ -443,18 +453,29 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         // first, as a projector window's surface is made there.
         WindowPictures pictures;
         follow_random_picks(snapshot.model);
-        const bool program_drawn = last_ms_ == unix_ms;
+        const bool drawn_this_tick = last_ms_ == unix_ms;
         pictures.main =
-            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, program_drawn);
+            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, drawn_this_tick);
         pictures.vertical = side_preview_picture(road_, vertical_state_, *phases_, snapshot,
                                                  SidePreview::Vertical, unix_ms);
         pictures.studio = side_preview_picture(road_, studio_state_, *phases_, snapshot,
                                                SidePreview::Studio, unix_ms);
         std::vector<WindowReport> reports = windows_.present(windows, pictures);
+        bool main_drew = false;
+        bool side_drew = false;
         for (WindowReport& report : reports) {
             report.still_moving = report.drew && window_still_moving(report.surface);
+            main_drew = main_drew || (report.drew && report.surface == 0);
+            side_drew = side_drew || (report.drew && (report.surface == 1 || report.surface == 2));
         }
-        draw_projectors(snapshot, unix_ms, pictures.main, program_drawn);
+        if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
+            if (main_drew) {
+                program_drawn(*state, unix_ms);
+            } else if (side_drew) {
+                texts_drawn(*state);
+            }
+        }
+        draw_projectors(snapshot, unix_ms, pictures.main, drawn_this_tick);
         return reports;
     }
 
@@ -546,6 +567,17 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     bool warm_still_images(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
                            const Uuid& scene, int64_t unix_ms) override {
+        return warm_pictures(model, kind, id, scene, unix_ms, false);
+    }
+
+    bool warm_switch_pictures(const std::shared_ptr<const void>& model, const Uuid& scene,
+                              int64_t unix_ms) override {
+        return warm_pictures(model, 3, scene, scene, unix_ms, true);
+    }
+
+    // `failed_settle`: a file whose read failed counts as settled.
+    bool warm_pictures(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
+                       const Uuid& scene, int64_t unix_ms, bool failed_settle) {
         const auto* state = static_cast<const ModelState*>(model.get());
         if (!state || !renderer_.pictures) {
             return false;
@@ -561,8 +593,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         loader.pick_image_file = [](const Source& source) {
             return render::shown_image_file(source);
         };
-        loader.settled = [&phase](std::string_view path) {
-            return phase.stores.stills.contains(path);
+        loader.settled = [&phase, failed_settle](std::string_view path) {
+            return phase.stores.stills.contains(path) ||
+                   (failed_settle && phase.stores.failed_reads.contains(path));
         };
         loader.uploading = [&phase](std::string_view path) {
             return std::ranges::any_of(phase.loading.uploads,

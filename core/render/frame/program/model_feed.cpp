@@ -117,7 +117,8 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     if (const Canvas* canvas = main_canvas(*state)) {
         out.canvas = MainCanvas{canvas->resolution.width, canvas->resolution.height,
                                 canvas->fps.num, canvas->fps.den};
-        out.has_on_air_scene = canvas_program_scene(*state, canvas->id).has_value();
+        out.main_program_scene = canvas_program_scene(*state, canvas->id);
+        out.has_on_air_scene = out.main_program_scene.has_value();
     }
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
@@ -125,7 +126,12 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
         return model && static_cast<const ModelState*>(model)->sources.find(source) != nullptr;
     };
     // A text showing a token moves when the token's value does, the project unchanged.
-    out.animating = is_animating(*state, unix_ms, signals) || render::text_vars_changed(*state);
+    if (const std::optional<std::string_view> cause = animation_cause(*state, unix_ms, signals)) {
+        out.animating_cause = *cause;
+    } else if (render::text_vars_changed(*state)) {
+        out.animating_cause = "token value changed";
+    }
+    out.animating = !out.animating_cause.empty();
     out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.vertical_canvas_off = !out.has_vertical_canvas && vertical_canvas(*state) != nullptr;

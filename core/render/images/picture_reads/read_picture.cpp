@@ -1,6 +1,7 @@
 #include "render/images/picture_reads/read_picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstdio>
 
@@ -50,7 +51,13 @@ std::optional<DecodedPicture> decode_any(const std::string& path, uint32_t max_s
     return decode_png_still(path, max_side, allow);
 }
 
+std::atomic<uint64_t> decodes_started{0};
+
 }  // namespace
+
+uint64_t picture_decode_count() {
+    return decodes_started.load(std::memory_order_relaxed);
+}
 
 std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t max_side) {
     return decode_picture_within(path, max_side, {});
@@ -65,6 +72,7 @@ std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32
     if (!file) {
         return std::nullopt;
     }
+    decodes_started.fetch_add(1, std::memory_order_relaxed);
     // Larger than the card takes: decoded whole, within the budget, and made smaller below.
     const DecodeAllowance whole = [&allow](uint32_t width, uint32_t height) {
         return allow ? allow(width, height)

@@ -58,4 +58,8 @@ std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t
 std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32_t max_side,
                                                  const DecodeAllowance& allow);
 
+// How many picture files this process has started to decode (each file opened by the two above),
+// on whatever thread: a picture kept decoded is never counted again.
+uint64_t picture_decode_count();
+
 }  // namespace tandra::render
