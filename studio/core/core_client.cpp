@@ -143,18 +143,27 @@ bool CoreClient::followProgramSwitch(const QJsonObject& change) {
     }
     for (const QJsonValue& value : events) {
         const QJsonObject event = value.toObject();
+        // The commit's own record changes nothing in the state.
+        if (event.value("event").toString() == QLatin1String("committed")) {
+            continue;
+        }
         if (event.value("event").toString() != QLatin1String("program_changed") ||
             !event.value("canvas").isString() || !event.value("scene").isString() ||
             readers_.scene(event.value("scene").toString()).isEmpty()) {
             return false;
         }
     }
+    bool switched = false;
     for (const QJsonValue& value : events) {
         const QJsonObject event = value.toObject();
+        if (event.value("event").toString() != QLatin1String("program_changed")) {
+            continue;
+        }
+        switched = true;
         readers_.setProgram(event.value("canvas").toString(), event.value("scene").toString(),
                             change.value("rev").toInteger(0));
     }
-    return true;
+    return switched;
 }
 
 void CoreClient::refresh() {

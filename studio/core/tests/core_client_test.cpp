@@ -126,6 +126,14 @@ QJsonObject coreState(CoreClient& client) {
     return state;
 }
 
+// The state without the time it was written at, which differs between any two pulls.
+QJsonObject withoutTime(QJsonObject state) {
+    QJsonObject collection = state.value("collection").toObject();
+    collection.remove("saved_at");
+    state.insert("collection", collection);
+    return state;
+}
+
 QJsonObject switchTo(CoreClient& client, const QString& scene) {
     return {{"cmd", "set_program"},
             {"canvas", client.readers().mainCanvas().value("id")},
@@ -177,7 +185,7 @@ TEST(CoreClient, AProgramSwitchIsFollowedWithoutAPull) {
         EXPECT_GE(changed.count(), 1) << c.road;
         EXPECT_EQ(client.fullPulls() - before, c.pulls) << c.road;
         EXPECT_EQ(client.readers().programScene(), c.program) << c.road;
-        EXPECT_EQ(client.state(), coreState(client)) << c.road;
+        EXPECT_EQ(withoutTime(client.state()), withoutTime(coreState(client))) << c.road;
         // The commit's own notice, arriving later, asks for nothing more.
         QCoreApplication::processEvents();
         EXPECT_EQ(client.fullPulls() - before, c.pulls) << c.road;
